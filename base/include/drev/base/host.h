@@ -1,0 +1,17 @@
+#pragma once
+// How a library asks the user: the program answers with message boxes, tests answer
+// directly. A library never shows a window of its own.
+#include <string>
+
+namespace drev {
+
+class UserHost {
+public:
+    virtual ~UserHost() = default;
+    // A Yes/No question; true for Yes.
+    virtual bool askYesNo(const std::string& text) = 0;
+    // A notice the user only acknowledges.
+    virtual void notify(const std::string& text) = 0;
+};
+
+}  // namespace drev

@@ -1,0 +1,122 @@
+#pragma once
+// The XML layer every document of DREV goes through (libxml2 underneath).
+// Parsing never touches the network, never loads a DTD and never expands external
+// entities. A node is a light handle into its document: the document must outlive it.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drev/base/error.h"
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace drev::xml {
+
+enum class NodeKind { Element, Text, CData, Comment, ProcessingInstruction, Attribute, Document, Other };
+
+// A parse error: number err::XmlParse, the parser's reason in Description, and its code
+// and line for the message the program shows.
+class ParseError : public Error {
+public:
+    ParseError(int code, std::string reason, int line);
+    int Code;
+    std::string Reason;
+    int Line;
+};
+
+class Node {
+public:
+    Node() = default;
+    explicit Node(_xmlNode* node) : node_(node) {}
+
+    bool isNull() const { return node_ == nullptr; }
+    explicit operator bool() const { return node_ != nullptr; }
+    bool operator==(const Node& other) const { return node_ == other.node_; }
+
+    NodeKind kind() const;
+    bool isElement() const { return kind() == NodeKind::Element; }
+    // The node name as written (element name; "#text", "#comment" for the others).
+    std::string name() const;
+
+    Node firstChild() const;      // any kind
+    Node nextSibling() const;     // any kind
+    Node parent() const;
+    std::vector<Node> children() const;            // all kinds, in order
+    std::vector<Node> childElements() const;       // elements only, in order
+    Node firstChildElement(std::string_view name) const;  // null when none
+
+    // Attribute text; empty when absent.
+    std::string attribute(std::string_view name) const;
+    bool hasAttribute(std::string_view name) const;
+    void setAttribute(std::string_view name, std::string_view value);
+    void removeAttribute(std::string_view name);
+
+    // The concatenated text of the node and its descendants.
+    std::string text() const;
+    // Replaces the children with one text node.
+    void setText(std::string_view text);
+
+    // Creates an element of that name, appends it as the last child and returns it.
+    Node appendElement(std::string_view name);
+    // Appends an element with text content and returns it.
+    Node appendTextElement(std::string_view name, std::string_view text);
+    // Moves a node (of the same document, or created by it) to be the last child.
+    Node appendChild(Node child);
+    // Unlinks and frees this node and its subtree; the handle becomes invalid.
+    void remove();
+
+    // XPath relative to this node. A malformed expression raises err::XPathSyntax.
+    std::vector<Node> selectNodes(std::string_view xpath) const;
+    Node selectSingleNode(std::string_view xpath) const;  // null when none
+
+    // A deep copy of this node belonging to the same document, not yet linked.
+    Node cloneDeep() const;
+
+    _xmlNode* raw() const { return node_; }
+
+private:
+    _xmlNode* node_ = nullptr;
+};
+
+class Document {
+public:
+    Document();  // an empty document without a root
+    ~Document();
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    static Document parse(std::string_view bytes);          // raises ParseError
+    static Document parseFile(const std::filesystem::path& path);  // ParseError or err::FileNotFound
+    static Document withRoot(std::string_view rootName);
+
+    Node root() const;
+    Node setRoot(std::string_view name);   // replaces any root
+    Node createElement(std::string_view name);  // unlinked
+    // Copies a node (of any document) into this one, unlinked.
+    Node importNode(Node node);
+    Document clone() const;
+
+    // Serialised as UTF-8 with an XML declaration; indent for readable files.
+    std::string toString(bool indent = false) const;
+    void save(const std::filesystem::path& path, bool indent = true) const;
+
+    std::vector<Node> selectNodes(std::string_view xpath) const;
+    Node selectSingleNode(std::string_view xpath) const;
+
+    _xmlDoc* raw() const { return doc_; }
+
+private:
+    explicit Document(_xmlDoc* doc) : doc_(doc) {}
+    static std::string trimReason(const char* message);
+    _xmlDoc* doc_ = nullptr;
+};
+
+// Any text as an XPath string literal: 'abc', "it's", or concat('a', "'", 'b"c').
+std::string xpathLiteral(std::string_view text);
+
+}  // namespace drev::xml

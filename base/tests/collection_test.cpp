@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drev/base/collection.h"
+#include "drev/base/factory.h"
+
+using namespace drev;
+
+namespace {
+long errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.Number;
+    }
+    return 0;
+}
+}  // namespace
+
+TEST(KeyedCollection, PositionsAndKeys) {
+    KeyedCollection<std::string> c;
+    c.Add("first", "1");
+    c.Add("second");
+    c.Add("third", "Key");
+    EXPECT_EQ(c.Count(), 3);
+    // Item(1) is a position, Item("1") a key: here they differ in meaning but not in result;
+    // the next check tells them apart.
+    EXPECT_EQ(c.Item(1), "first");
+    EXPECT_EQ(c.Item("1"), "first");
+    EXPECT_EQ(c.Item(2), "second");
+    EXPECT_EQ(c.Item("KEY"), "third");  // keys ignore case
+    c.Remove(1);
+    EXPECT_EQ(c.Item(1), "second");     // later members move up
+    EXPECT_EQ(c.Item("key"), "third");
+    EXPECT_EQ(errorOf([&] { c.Item("1"); }), err::InvalidArgument);
+}
+
+TEST(KeyedCollection, Errors) {
+    KeyedCollection<int> c;
+    c.Add(10, "a");
+    EXPECT_EQ(errorOf([&] { c.Item(0); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { c.Item(2); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { c.Item("b"); }), err::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { c.Add(11, "A"); }), err::DuplicateKey);
+    EXPECT_EQ(c.Count(), 1);  // the refused member was not added
+    EXPECT_EQ(errorOf([&] { c.Remove(5); }), err::SubscriptOutOfRange);
+}
+
+TEST(KeyedCollection, EnumeratesInPositionOrder) {
+    KeyedCollection<int> c;
+    for (int i = 1; i <= 5; ++i) c.Add(i * i);
+    c.Remove(3);
+    std::vector<int> seen(c.begin(), c.end());
+    EXPECT_EQ(seen, (std::vector<int>{1, 4, 16, 25}));
+}
+
+namespace {
+struct Widget {
+    int value = 7;
+};
+struct Other {};
+}  // namespace
+
+TEST(ClassFactory, CreatesByNameWithoutRegardToCase) {
+    ClassFactory::Register<Widget>("Test.Widget", [] { return std::make_shared<Widget>(); });
+    auto w = ClassFactory::Create<Widget>("test.WIDGET");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->value, 7);
+    EXPECT_EQ(errorOf([] { ClassFactory::Create<Widget>("Test.Missing"); }), err::InvalidArgument);
+    EXPECT_EQ(errorOf([] { ClassFactory::Create<Other>("Test.Widget"); }), err::TypeMismatch);
+}
