@@ -11,6 +11,8 @@ std::string standardDescription(long number) {
     case err::DivisionByZero: return "Division by zero";
     case err::TypeMismatch: return "Type mismatch";
     case err::FileNotFound: return "File not found";
+    case err::FileAccess: return "Path/File access error";
+    case err::BadFileFormat: return "Invalid file format";
     case err::ObjectNotSet: return "Object variable or With block variable not set";
     case err::DuplicateKey: return "This key is already associated with an element of this collection";
     default: return "Application-defined or object-defined error";

@@ -118,3 +118,24 @@ TEST(OleDate, KnownDates) {
     EXPECT_NEAR(oleDateFromIso("2000-01-01T00:00:01.5"), 36526.0 + 1.5 / 86400, 1e-12);
     EXPECT_THROW(oleDateFromIso("01/02/2000"), Error);
 }
+
+#include "drev/base/xml_schema.h"
+
+TEST(XmlSchema, ValidatesAndNamesTheViolation) {
+    auto schema = Schema::fromText(R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="root">
+    <xs:complexType><xs:sequence>
+      <xs:element name="n" type="xs:double" minOccurs="0" maxOccurs="unbounded"/>
+    </xs:sequence></xs:complexType>
+  </xs:element>
+</xs:schema>)");
+    EXPECT_TRUE(schema->violations(Document::parse("<root><n>1.5</n></root>")).empty());
+    auto bad = schema->violations(Document::parse("<root><n>x</n></root>"));
+    ASSERT_FALSE(bad.empty());
+    EXPECT_NE(bad.front().find("'n'"), std::string::npos) << bad.front();
+    EXPECT_THROW(schema->validate(Document::parse("<other/>")), ParseError);
+    EXPECT_THROW(Schema::fromText("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:bogus/></xs:schema>"),
+                 ParseError);
+    EXPECT_THROW(Schema::fromFile("/nonexistent.xsd"), Error);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The project file and the configuration archive: zip containers holding one XML entry
+// "DREVfile.xml". The project entry is stored deflated without a password; the
+// configuration entry is encrypted with a password built from an 84-value key table.
+// Archives are read in memory; nothing is extracted to disk. Every loaded document is
+// validated against its schema ("DREVProjectv2.xsd", "DREVCFGv2.xsd" in the data folder).
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "drev/base/host.h"
+#include "drev/base/xml.h"
+#include "drev/base/xml_schema.h"
+
+namespace drev::storage {
+
+using KeyTable = std::array<int, 84>;
+
+// The key that opens the configuration archive shipped with DREV; the program may
+// replace it through its setting (see KeyTableFromText).
+const KeyTable& DefaultConfigKey();
+// The key as text: 84 whole numbers 0..255 separated by commas; anything else raises
+// error 5.
+KeyTable KeyTableFromText(std::string_view text);
+std::string KeyTableToText(const KeyTable& key);
+
+class ZipFile {
+public:
+    static constexpr const char* EntryName = "DREVfile.xml";
+    static constexpr const char* ProjectSchemaFile = "DREVProjectv2.xsd";
+    static constexpr const char* ConfigSchemaFile = "DREVCFGv2.xsd";
+    static constexpr const char* TemplateFile = "template.drev";
+    static constexpr const char* ConfigVersionFile = "CFGversion.xml";
+    // An entry larger than this is refused rather than read into memory.
+    static constexpr std::size_t MaxEntryBytes = 64u * 1024u * 1024u;
+
+    // Compiles both schemas of the data folder; a missing or invalid schema fails at once.
+    explicit ZipFile(std::filesystem::path dataFolder, KeyTable key = DefaultConfigKey());
+
+    // Writes the configuration archive (encrypted entry). The file at path is replaced
+    // only once the new archive is complete.
+    void SaveCFG(const xml::Document& document, const std::filesystem::path& path) const;
+    // Writes the project archive (one deflated entry, no password). The file at path is
+    // replaced only once the new archive is complete; on failure it is left untouched.
+    void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
+    // Reads and validates the configuration document. Archive faults raise Error
+    // (FileNotFound, BadFileFormat); a malformed or invalid document raises
+    // xml::ParseError. The document is replaced only on success.
+    void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
+    // The same for a project file; the first entry is read whatever its name, and an
+    // encrypted entry is refused.
+    void LoadProject(xml::Document& document, const std::filesystem::path& path) const;
+    // The base document of a saved project, from the template in the data folder. A
+    // template that does not parse or validate is reported through host with the
+    // message "Unable to create a new project.  The reason was: " and gives nothing.
+    std::optional<xml::Document> CreateProject(UserHost* host) const;
+    // Increments the configuration version in CFGversion.xml and dates it now.
+    xml::Document CreateCFG() const;
+
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+private:
+    std::string MakeEntryPassword(const KeyTable& key, std::string_view entryName) const;
+    std::string readEntry(const std::filesystem::path& path, const std::string* password) const;
+    void writeArchive(const std::string& content, const std::filesystem::path& path,
+                      const std::string* password) const;
+
+    std::filesystem::path dataFolder_;
+    KeyTable key_;
+    std::shared_ptr<xml::Schema> projectSchema_;
+    std::shared_ptr<xml::Schema> configSchema_;
+};
+
+}  // namespace drev::storage

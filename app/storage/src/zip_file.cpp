@@ -1,0 +1,289 @@
+#include "drev/storage/zip_file.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/number_text.h"
+#include "drev/base/ole_date.h"
+
+namespace drev::storage {
+namespace {
+
+// The configuration archive's key: XORed cyclically with the entry name it gives a
+// password of 84 printable characters.
+constexpr KeyTable kDefaultKey = {
+    105, 27, 8,  125, 64, 41, 91, 31,  2,  48,  4,  69, 50, 59, 96, 103, 86, 24, 29, 9,  8,
+    29,  59, 85, 110, 101, 106, 111, 67, 16, 9,  22, 7,  69, 26, 87, 47, 38, 117, 28, 61, 18,
+    29,  88, 23, 13,  42, 68, 12, 0,   121, 47, 29, 24, 33, 23, 22, 64, 86, 16, 32, 7,  59,
+    103, 14, 42, 88, 53, 96, 9,  30,  69, 48, 110, 62, 49, 43, 81, 60, 19, 3,  65, 76, 8};
+
+std::string zipReason(zip_error_t* error) {
+    const char* text = zip_error_strerror(error);
+    return text ? text : "unknown archive error";
+}
+
+[[noreturn]] void archiveFault(const std::filesystem::path& path, const std::string& reason) {
+    raise(err::BadFileFormat, "The file " + path.string() + " is not a readable DREV archive: " + reason, "ZipFile");
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        raise(err::FileNotFound, "File not found: " + path.string(), "ZipFile");
+    auto size = std::filesystem::file_size(path, ec);
+    // The container can hardly be larger than its entry; refuse absurd files early.
+    if (ec || size > 2 * ZipFile::MaxEntryBytes) archiveFault(path, "the file is too large");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) raise(err::FileAccess, "Cannot read the file " + path.string(), "ZipFile");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) raise(err::FileAccess, "Cannot read the file " + path.string(), "ZipFile");
+    return bytes;
+}
+
+// Replaces target with content: write a new file beside it, then rename it over.
+void replaceFile(const std::filesystem::path& target, const std::string& content) {
+    std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::random_device random;
+    std::filesystem::path temp =
+        folder / ("." + target.filename().string() + ".saving-" + std::to_string(random()) + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) raise(err::FileAccess, "Cannot write the file " + target.string(), "ZipFile");
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            raise(err::FileAccess, "Cannot write the file " + target.string() + " (disk full?)", "ZipFile");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        raise(err::FileAccess, "Cannot replace the file " + target.string() + ": " + ec.message(), "ZipFile");
+    }
+}
+
+zip_uint16_t configEncryption() {
+    if (zip_encryption_method_supported(ZIP_EM_AES_256, 1)) return ZIP_EM_AES_256;
+    if (zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) return ZIP_EM_TRAD_PKWARE;
+    raise(err::InvalidArgument, "This build of the zip library cannot encrypt an archive entry", "ZipFile");
+}
+
+}  // namespace
+
+const KeyTable& DefaultConfigKey() { return kDefaultKey; }
+
+KeyTable KeyTableFromText(std::string_view text) {
+    KeyTable key{};
+    std::size_t count = 0, pos = 0;
+    while (pos <= text.size()) {
+        std::size_t comma = text.find(',', pos);
+        std::string_view item = text.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+        if (count >= key.size()) raise(err::InvalidArgument, "The configuration key has more than 84 values");
+        int value = ParseInteger16Strict(item);
+        if (value < 0 || value > 255) raise(err::InvalidArgument, "A configuration key value lies outside 0 to 255");
+        key[count++] = value;
+        if (comma == std::string_view::npos) break;
+        pos = comma + 1;
+    }
+    if (count != key.size()) raise(err::InvalidArgument, "The configuration key needs 84 values");
+    return key;
+}
+
+std::string KeyTableToText(const KeyTable& key) {
+    std::string text;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (i) text += ',';
+        text += std::to_string(key[i]);
+    }
+    return text;
+}
+
+ZipFile::ZipFile(std::filesystem::path dataFolder, KeyTable key)
+    : dataFolder_(std::move(dataFolder)), key_(key) {
+    projectSchema_ = xml::Schema::fromFile(dataFolder_ / ProjectSchemaFile);
+    configSchema_ = xml::Schema::fromFile(dataFolder_ / ConfigSchemaFile);
+}
+
+std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view entryName) const {
+    // Each key value XORed with the entry name's characters, the name used cyclically.
+    std::string password;
+    password.reserve(key.size());
+    std::size_t p = 0;
+    for (int k : key) {
+        auto code = static_cast<unsigned char>(entryName[p]);
+        password.push_back(static_cast<char>(code ^ static_cast<unsigned>(k)));
+        p = (p + 1) % entryName.size();
+    }
+    if (password.find('\0') != std::string::npos)
+        raise(err::InvalidArgument, "The configuration key gives a password with a NUL character", "ZipFile");
+    return password;
+}
+
+std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password) const {
+    std::string bytes = readWholeFile(path);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!source) {
+        std::string reason = zipReason(&error);
+        zip_error_fini(&error);
+        archiveFault(path, reason);
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        zip_source_free(source);
+        std::string reason = zipReason(&error);
+        zip_error_fini(&error);
+        archiveFault(path, reason);
+    }
+    zip_error_fini(&error);
+    std::string content;
+    std::string fault;
+    if (zip_get_num_entries(archive, 0) < 1) {
+        fault = "the archive holds no entry";
+    } else {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, 0, 0, &stat) != 0) {
+            fault = zip_strerror(archive);
+        } else if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > MaxEntryBytes) {
+            fault = "the entry is too large";
+        } else if (!password && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+            fault = "the entry is password-protected";
+        } else {
+            zip_file_t* entry = password ? zip_fopen_index_encrypted(archive, 0, 0, password->c_str())
+                                         : zip_fopen_index(archive, 0, 0);
+            if (!entry) {
+                fault = zip_strerror(archive);
+            } else {
+                content.resize(static_cast<std::size_t>(stat.size));
+                zip_int64_t got = content.empty() ? 0 : zip_fread(entry, content.data(), content.size());
+                if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) fault = zip_file_strerror(entry);
+                if (zip_fclose(entry) != 0 && fault.empty()) fault = "the entry is damaged";
+            }
+        }
+    }
+    zip_discard(archive);
+    if (!fault.empty()) archiveFault(path, fault);
+    return content;
+}
+
+void ZipFile::writeArchive(const std::string& content, const std::filesystem::path& path,
+                           const std::string* password) const {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!target) {
+        std::string reason = zipReason(&error);
+        zip_error_fini(&error);
+        raise(err::OutOfMemory, reason, "ZipFile");
+    }
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_source_free(target);
+        std::string reason = zipReason(&error);
+        zip_error_fini(&error);
+        raise(err::OutOfMemory, reason, "ZipFile");
+    }
+    zip_error_fini(&error);
+    std::string fault;
+    zip_source_t* entry = zip_source_buffer(archive, content.data(), content.size(), 0);
+    zip_int64_t index = entry ? zip_file_add(archive, EntryName, entry, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        if (entry) zip_source_free(entry);
+        fault = zip_strerror(archive);
+    } else if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0) {
+        fault = zip_strerror(archive);
+    } else if (password &&
+               zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), configEncryption(), password->c_str()) != 0) {
+        fault = zip_strerror(archive);
+    }
+    if (!fault.empty()) {
+        zip_discard(archive);
+        zip_source_free(target);
+        raise(err::FileAccess, "Cannot build the archive for " + path.string() + ": " + fault, "ZipFile");
+    }
+    if (zip_close(archive) != 0) {
+        fault = zip_strerror(archive);
+        zip_discard(archive);
+        zip_source_free(target);
+        raise(err::FileAccess, "Cannot build the archive for " + path.string() + ": " + fault, "ZipFile");
+    }
+    // Read the finished archive back out of the memory source.
+    std::string bytes;
+    if (zip_source_open(target) == 0) {
+        zip_source_seek(target, 0, SEEK_END);
+        zip_int64_t size = zip_source_tell(target);
+        zip_source_seek(target, 0, SEEK_SET);
+        if (size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            if (zip_source_read(target, bytes.data(), bytes.size()) != size) bytes.clear();
+        }
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    if (bytes.empty()) raise(err::FileAccess, "Cannot build the archive for " + path.string(), "ZipFile");
+    replaceFile(path, bytes);
+}
+
+void ZipFile::SaveCFG(const xml::Document& document, const std::filesystem::path& path) const {
+    std::string password = MakeEntryPassword(key_, EntryName);
+    writeArchive(document.toString(false), path, &password);
+}
+
+void ZipFile::SaveProject(const xml::Document& document, const std::filesystem::path& path) const {
+    if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
+    writeArchive(document.toString(false), path, nullptr);
+}
+
+void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path) const {
+    std::string password = MakeEntryPassword(key_, EntryName);
+    xml::Document loaded = xml::Document::parse(readEntry(path, &password));
+    configSchema_->validate(loaded);
+    document = std::move(loaded);
+}
+
+void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path) const {
+    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr));
+    projectSchema_->validate(loaded);
+    document = std::move(loaded);
+}
+
+std::optional<xml::Document> ZipFile::CreateProject(UserHost* host) const {
+    xml::Document document;
+    try {
+        LoadProject(document, dataFolder_ / TemplateFile);
+    } catch (const xml::ParseError& e) {
+        if (host) host->notify("Unable to create a new project.  The reason was: \r\n" + e.Reason);
+        return std::nullopt;
+    }
+    return document;
+}
+
+xml::Document ZipFile::CreateCFG() const {
+    std::filesystem::path file = dataFolder_ / ConfigVersionFile;
+    xml::Document document = xml::Document::parseFile(file);
+    configSchema_->validate(document);
+    xml::Node date = document.selectSingleNode("/dataroot/CFGID/CFGID_Date");
+    xml::Node version = document.selectSingleNode("/dataroot/CFGID/CFGID_Version");
+    if (!date || !version) raise(err::InvalidArgument, file.string() + " lacks CFGID_Date or CFGID_Version", "ZipFile");
+    date.setText(oleDateToIso(oleDateNow()));
+    version.setText(WriteNumberBare(ReadLeadingNumber(version.text()) + 1));
+    replaceFile(file, document.toString(true));
+    return document;
+}
+
+}  // namespace drev::storage
