@@ -1,0 +1,64 @@
+#pragma once
+// The chemistry's access to the private state of the data-model classes: helpers shared
+// by the chemistry members of cWater (water_members.cpp) and the case calculations
+// (case_members.cpp, blending of feeds). Internal to the model library.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "chemistry.h"
+#include "drev/model/collections.h"
+#include "drev/model/projitem.h"
+#include "drev/model/qty.h"
+#include "drev/model/water.h"
+
+namespace drev::model {
+
+struct WaterChemistry {
+    // Which amount of a solute the formulas read.
+    enum class Amount { Concentration, Balanced };
+
+    // True once the water's solute collection has been created (read or set).
+    static bool hasSoluteList(const cWater& water) { return water.impurities_ != nullptr; }
+
+    // The water's solutes as charge, molar mass and the chosen amount, in order.
+    static std::vector<chemistry::Ion> ions(cWater& water, Amount amount = Amount::Concentration);
+
+    // Temperature of the water in °C, unit index 2 read as °F (the dissociation fits,
+    // the re-speciation at the water's pH and the rebalance solver).
+    static double celsius(cWater& water);
+    // The same with every unit index above 2 read as 0 °C (the gas equilibrium and the
+    // re-speciation on scale).
+    static double celsiusStrict(cWater& water);
+
+    // Dissociation constants from the water's own solutes: pK1 and pK2 of carbonic acid
+    // at the given temperature, pKa of boric acid at the water's temperature, and
+    // 10^(−pK1) for selector 1, 10^(−pK2) for any other selector.
+    static double pK1Carbonic(cWater& water, double celsius);
+    static double pK2Carbonic(cWater& water, double celsius);
+    static double pKaBoricAcid(cWater& water);
+    static double carbonicK(cWater& water, int selector, double celsius);
+
+    // The solute whose component's short name equals the name exactly (case and blanks
+    // count), the last one when several do; error 9 when there is none.
+    static std::shared_ptr<cSolute> exactSpecies(cWater& water, std::string_view shortName);
+    // The solute that fdSoluteIndex finds for the name; error 9 when there is none.
+    static std::shared_ptr<cSolute> foundSpecies(cWater& water, std::string_view shortName);
+
+    // Molar mass of a solute's component [g/mol].
+    static double molarMass(cSolute& solute);
+    static int charge(cSolute& solute);
+
+    // A new solute of the given component with the given concentration and balanced
+    // concentration [mg/L].
+    static std::shared_ptr<cSolute> newSolute(std::shared_ptr<cComponent> component,
+                                              double concentration, double balanced);
+
+    // The rebalance solver on the water, with an iteration limit (200 for Rebalance).
+    static void rebalance(cWater& water, int iterationLimit);
+
+    // Rebuilds the case's blended feed WaterFed from its feed waters (CalWaterMixture).
+    static void blendFeeds(cDREVProjItem& item);
+};
+
+}  // namespace drev::model
