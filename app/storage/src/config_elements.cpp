@@ -1,0 +1,253 @@
+// Element and membrane assignment from the element, membrane and B-value tables of the
+// configuration document.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "config_fields.h"
+#include "drev/base/error.h"
+#include "drev/base/text.h"
+#include "drev/model/collections.h"
+#include "drev/model/element.h"
+#include "drev/model/qty.h"
+#include "drev/model/water.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/element_assignment.h"
+#include "drev/storage/globals.h"
+
+namespace drev::storage {
+namespace {
+
+// The unit index every assigned quantity ends in.
+constexpr std::int16_t kAreaSquareMetre = 2;
+constexpr std::int16_t kLengthMetre = 2;
+constexpr std::int16_t kAValueBase = 1;
+constexpr std::int16_t kBValueBase = 1;
+
+// Re-expresses a quantity in unit `toIndex` and labels it with that unit: its text from
+// the cached list when the list names the unit (otherwise the text stays). The index is
+// set in every case, so the value and its label never disagree.
+void normalise(model::cQty& quantity, UnitCategory category, std::int16_t toIndex,
+               const std::shared_ptr<model::colQty>& units) {
+    quantity.Value(cDREVMain().ConvertUnit(toIndex, category, quantity.Value(), quantity.Unit_Index()));
+    if (units)
+        for (const auto& unit : *units)
+            if (unit->Unit_Index() == toIndex) {
+                quantity.Unit(unit->Unit());
+                break;
+            }
+    quantity.Unit_Index(toIndex);
+}
+
+// The B-value list of a reference water ("NA", "MG", "CA"); nullptr for any other text.
+std::shared_ptr<model::colBValues> referenceList(model::cMembrane& membrane, const std::string& ion) {
+    if (ion == "NA") return membrane.B_value_Na_stream();
+    if (ion == "MG") return membrane.B_value_Mg_stream();
+    if (ion == "CA") return membrane.B_value_Ca_stream();
+    return nullptr;
+}
+
+void emptyList(model::colBValues& list) {
+    for (std::int32_t position = list.Count(); position >= 1; --position) list.Remove(position);
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// What the configuration failed to give the element, in words; empty when complete.
+std::vector<std::string> missingData(model::cElement& element, model::cMembrane& membrane, bool elementRow,
+                                     bool membraneRow, bool bValueRows) {
+    std::vector<std::string> missing;
+    if (!elementRow)
+        missing.push_back(element.Ele_Type().empty() ? "no element type"
+                                                     : "no element data for the element type \"" + element.Ele_Type() + "\"");
+    if (!membraneRow)
+        missing.push_back(membrane.MTypeCode().empty() ? "no membrane"
+                                                       : "no membrane data for \"" + membrane.MTypeCode() + "\"");
+    const auto bValueCount = membrane.B_value_Na_stream()->Count() + membrane.B_value_Mg_stream()->Count() +
+                             membrane.B_value_Ca_stream()->Count();
+    if (!bValueRows || bValueCount == 0) missing.push_back("no B values");
+    if (elementRow) {
+        const std::pair<const char*, double> geometry[] = {
+            {"active area", element.Effective_Surface_Area()->Value()},
+            {"leaf length", element.Leaf_Length()->Value()},
+            {"path length", element.pathLength()->Value()},
+            {"feed channel thickness", element.brineThickness()->Value()},
+        };
+        for (const auto& [name, value] : geometry)
+            if (!(value > 0.0)) missing.push_back(std::string("no positive ") + name);
+    }
+    if (membraneRow && !(membrane.A_value()->Value() > 0.0)) missing.push_back("no positive A value");
+    return missing;
+}
+
+void reportAssignmentError(long number, const std::string& description) {
+    ShowStorageMessage("Err #: " + std::to_string(number) + "\n" + description + "\nOn Assignment of Element Data.");
+}
+
+}  // namespace
+
+std::string TranslateProductName(const std::string& ProductName) {
+    auto current = config::firstText(config::programDocument(),
+                                     config::keyedPath("XREF_PRODUCT_TRANSLATION", "PROD_NAME_IN", ProductName,
+                                                       "PROD_NAME_OUT"));
+    return current ? *current : ProductName;
+}
+
+std::string GetProductMembrane(const std::string& ProductName) {
+    auto code = config::firstText(config::programDocument(),
+                                  config::keyedPath("XREF_PRODUCT_MEMBRANE", "ProductName", ProductName, "Membrane"));
+    return code ? *code : std::string();
+}
+
+bool LoadElementType(const std::shared_ptr<model::cElement>& Element) {
+    auto type = config::firstText(
+        config::programDocument(),
+        config::keyedPath("XREF_ELEMENT_TYPE", "ProductName", trim(Element->ProdName()), "Element_Type"));
+    if (!type) return false;
+    Element->Ele_Type(*type);
+    return true;
+}
+
+bool LoadMembraneData(const std::shared_ptr<model::cMembrane>& Membrane, const std::string& MembraneCode) {
+    const xml::Node row =
+        config::programDocument().selectSingleNode(config::keyedPath("qry_Membrane_Data", "Membrane", MembraneCode));
+    model::cMembrane& membrane = *Membrane;
+    auto aValue = membrane.A_value();
+    if (!row.isNull()) {
+        using config::number;
+        if (auto v = number(row, "A_Val")) aValue->Value(*v);
+        if (auto v = number(row, "Pct_Poly_Sulflon")) membrane.PercentPolySulfoneSolids(*v);
+        if (auto v = number(row, "Leakage_Factor")) membrane.leakage_factor(*v);
+        if (auto v = config::nonEmptyText(row, "Unit")) aValue->Unit(*v);
+        if (auto v = config::integer16(row, "Unit_Idx")) aValue->Unit_Index(*v);
+        if (auto v = number(row, "A_TCF_Factor_Lo")) membrane.A_TCF_Factor_Lo(*v);
+        if (auto v = number(row, "A_TCF_Factor_Hi")) membrane.A_TCF_Factor_Hi(*v);
+        if (auto v = number(row, "B_TCF_Factor_Lo")) membrane.B_TCF_Factor_Lo(*v);
+        if (auto v = number(row, "B_TCF_Factor_Hi")) membrane.B_TCF_Factor_Hi(*v);
+        if (auto v = number(row, "PH_A")) membrane.BVal_pH_CO_A(*v);
+        if (auto v = number(row, "PH_B")) membrane.BVal_pH_CO_B(*v);
+        if (auto v = number(row, "PH_C")) membrane.BVal_pH_CO_C(*v);
+        if (auto v = number(row, "PH_D")) membrane.BVal_pH_CO_D(*v);
+        if (auto v = number(row, "PH_E")) membrane.BVal_pH_CO_E(*v);
+        if (auto v = number(row, "PH_F")) membrane.BVal_pH_CO_F(*v);
+        if (auto v = number(row, "PH_G")) membrane.BVal_pH_CO_G(*v);
+        if (auto v = config::integer32(row, "PH_CalcType")) membrane.BVal_pH_CO_CalcType(*v);
+        if (auto v = config::integer16(row, "Boron_Avail")) membrane.CanCalcBoron(*v);
+        if (auto v = config::integer16(row, "Phos_Avail")) membrane.CanCalcPhos(*v);
+        if (auto v = config::integer16(row, "Misc_Avail")) membrane.MiscCheck(*v);
+    }
+    // Row or no row: the A value ends in unit 1; already there, value and text stay.
+    if (aValue->Unit_Index() != kAValueBase) normalise(*aValue, ucAValue, kAValueBase, g_AValueUnits);
+    return !row.isNull();
+}
+
+bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, const std::string& MembraneCode) {
+    const auto rows = config::programDocument().selectNodes(config::keyedPath("qry_BVAL", "Membrane", trim(MembraneCode)));
+    if (rows.empty()) return false;
+
+    model::cMembrane& membrane = *Membrane;
+    emptyList(*membrane.B_value_Na_stream());
+    emptyList(*membrane.B_value_Mg_stream());
+    emptyList(*membrane.B_value_Ca_stream());
+
+    for (const xml::Node& row : rows) {
+        auto list = referenceList(membrane, upperCase(trim(config::text(row, "Ion_1"))));
+        if (!list) continue;  // a reference water other than Na, Mg and Ca
+
+        list->Bvalue(nullptr);
+        auto bValue = list->Bvalue();  // a new B value, not yet in the list
+        auto component = bValue->Component();
+        auto quantity = bValue->Qty();
+        const std::string componentName = trim(config::text(row, "Ion_2"));
+        component->C_Name(componentName);
+        component->Short_Name(componentName);
+        if (auto v = config::number(row, "B_Val")) quantity->Value(*v);
+        quantity->Unit(trim(config::text(row, "Unit")));
+        if (auto v = config::integer16(row, "Unit_Idx")) quantity->Unit_Index(*v);
+
+        if (quantity->Unit_Index() != kBValueBase) normalise(*quantity, ucBValue, kBValueBase, g_BValueUnits);
+        list->Add(bValue);
+    }
+    return true;
+}
+
+bool LoadElementTypeData(const std::shared_ptr<model::cElement>& Element) {
+    model::cElement& element = *Element;
+    const xml::Node row = config::programDocument().selectSingleNode(
+        config::keyedPath("XREF_ELEMENT_DATA", "Ele_Type", trim(element.Ele_Type())));
+    auto area = element.Effective_Surface_Area();
+    auto leafLength = element.Leaf_Length();
+    auto pathLength = element.pathLength();
+    auto thickness = element.brineThickness();
+
+    if (!row.isNull()) {
+        using config::number;
+        if (auto v = number(row, "brineThickness")) thickness->Value(*v);
+        if (auto v = number(row, "PressDropCo")) element.PressDropCoefficient(*v);
+        if (auto v = number(row, "PressDropExponent")) element.PressDropExponent(*v);
+        if (auto v = number(row, "PolarizationCo")) element.PolarizationCoefficient(*v);
+        if (auto v = number(row, "PolarizationExpo")) element.PolarizationExponent(*v);
+        if (auto v = number(row, "ByPassFlowFactor")) element.ByPassFlowFactor(*v);
+        if (auto v = number(row, "Effective_SArea")) area->Value(*v);
+        if (auto v = number(row, "Leaf_Len")) leafLength->Value(*v);
+        if (auto v = number(row, "PathLen")) pathLength->Value(*v);
+        if (auto v = config::integer16(row, "SArea_Unit")) area->Unit_Index(*v);
+        if (auto v = number(row, "Fouling_Factor")) element.Membrane()->fouling_factor(*v);
+        // Permeate side: stored as read, without unit conversion.
+        if (auto v = number(row, "PWTID")) element.PWTID(*v);
+        if (auto v = number(row, "PWTLength")) element.PWTLength(*v);
+        if (auto v = number(row, "InterConnID")) element.InterConnID(*v);
+        if (auto v = number(row, "InterConnLength")) element.InterConnLength(*v);
+        if (auto v = number(row, "AdapterID")) element.AdapterID(*v);
+        if (auto v = number(row, "AdapterLength")) element.AdapterLength(*v);
+        if (auto v = number(row, "PermOutletID")) element.PermOutletID(*v);
+        element.AvgLengthFactor(number(row, "AvgLengthFactor").value_or(0.0));  // empty sets 0
+        if (auto v = config::integer16(row, "Len_Unit")) {
+            leafLength->Unit_Index(*v);
+            pathLength->Unit_Index(*v);
+        }
+        if (auto v = config::integer16(row, "Thickness_Unit")) thickness->Unit_Index(*v);
+    }
+
+    // Row or no row: area in m², lengths and thickness in m, even when already there.
+    normalise(*area, ucArea, kAreaSquareMetre, g_AreaUnits);
+    for (const auto& length : {pathLength, leafLength, thickness}) normalise(*length, ucLength, kLengthMetre, g_LengthUnits);
+    // The hydraulic diameter of the feed channel: half its thickness, in its unit.
+    auto hydraulicDiameter = element.Hydraulic_Diameter();
+    hydraulicDiameter->Unit(thickness->Unit());
+    hydraulicDiameter->Unit_Index(thickness->Unit_Index());
+    hydraulicDiameter->Value(thickness->Value() / 2.0);
+    return !row.isNull();
+}
+
+void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
+    try {
+        if (!Element) raise(drev::err::ObjectNotSet, "No element to assign.", "AssignElementData");
+        Element->ProdName(TranslateProductName(Element->ProdName()));
+        auto membrane = Element->Membrane();
+        membrane->MTypeCode(GetProductMembrane(Element->ProdName()));
+        LoadElementType(Element);
+        const bool membraneRow = LoadMembraneData(membrane, membrane->MTypeCode());
+        const bool bValueRows = LoadMembraneBValues(membrane, membrane->MTypeCode());
+        const bool elementRow = LoadElementTypeData(Element);
+
+        const auto missing = missingData(*Element, *membrane, elementRow, membraneRow, bValueRows);
+        if (missing.empty()) return;
+        std::string description = "The configuration data do not describe the element product \"" +
+                                  Element->ProdName() + "\" completely: ";
+        for (std::size_t i = 0; i < missing.size(); ++i) description += (i ? ", " : "") + missing[i];
+        description += ". The element cannot be calculated until its product is one the configuration describes.";
+        reportAssignmentError(drev::err::InvalidArgument, description);
+    } catch (const Error& error) {
+        reportAssignmentError(error.Number, error.Description);
+    } catch (const std::exception& error) {
+        reportAssignmentError(drev::err::InvalidArgument, error.what());
+    }
+}
+
+}  // namespace drev::storage

@@ -1,0 +1,275 @@
+// Filling an element and its membrane from the configuration document.
+#include <string>
+#include <vector>
+
+#include "drev/storage/element_assignment.h"
+#include "storage_test_support.h"
+
+namespace drev::storage {
+namespace {
+
+using testing::loadFixture;
+using testing::StorageTest;
+
+class AssignElementDataTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        loadUnitLists();
+        g_CfgDoc = loadFixture("elements.xml");
+    }
+
+    static std::shared_ptr<model::cElement> element(const std::string& product) {
+        auto made = std::make_shared<model::cElement>();
+        made->ProdName(product);
+        return made;
+    }
+
+    static std::vector<std::string> names(const std::shared_ptr<model::colBValues>& list) {
+        std::vector<std::string> result;
+        for (const auto& bValue : *list) result.push_back(bValue->Component()->Short_Name());
+        return result;
+    }
+
+    bool reported(const std::string& part) const {
+        for (const auto& message : host.messages)
+            if (message.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(AssignElementDataTest, FillsElementAndMembraneInTheAssignedUnits) {
+    auto e = element("BW8-4000");
+    e->Membrane()->initial_performance_factor(0.9);  // not the configuration's business
+    e->Membrane()->MType("kept");
+    AssignElementData(e);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+
+    EXPECT_EQ(e->ProdName(), "BW8-4000");
+    EXPECT_EQ(e->Ele_Type(), "E8-400 ");  // as the type table gives it; the data row is found trimmed
+
+    // Geometry by hand: 0.8 mm = 0.0008 m; 400 ft2 × 0.09290304 = 37.161216 m2;
+    // 101.6 cm = 1.016 m; 96.5 cm = 0.965 m. Relative 1e-12.
+    struct Length {
+        const char* what;
+        std::shared_ptr<model::cQty> quantity;
+        double metres;
+    };
+    const Length lengths[] = {{"thickness", e->brineThickness(), 0.0008},
+                              {"leaf length", e->Leaf_Length(), 1.016},
+                              {"path length", e->pathLength(), 0.965},
+                              {"hydraulic diameter", e->Hydraulic_Diameter(), 0.0004}};
+    for (const auto& length : lengths) {
+        EXPECT_NEAR(length.quantity->Value(), length.metres, 1e-12 * length.metres) << length.what;
+        EXPECT_EQ(length.quantity->Unit(), "m") << length.what;
+        EXPECT_EQ(length.quantity->Unit_Index(), 2) << length.what;
+    }
+    EXPECT_NEAR(e->Effective_Surface_Area()->Value(), 37.161216, 1e-12 * 37.161216);
+    EXPECT_EQ(e->Effective_Surface_Area()->Unit(), "m2");
+    EXPECT_EQ(e->Effective_Surface_Area()->Unit_Index(), 2);
+
+    // The first of the two E8-400 rows; permeate-side values stored as read.
+    EXPECT_EQ(e->PressDropCoefficient(), 0.0113);
+    EXPECT_EQ(e->PressDropExponent(), 1.75);
+    EXPECT_EQ(e->PolarizationCoefficient(), 0.0085);
+    EXPECT_EQ(e->PolarizationExponent(), 0.6);
+    EXPECT_EQ(e->ByPassFlowFactor(), 0.01);
+    EXPECT_EQ(e->PWTID(), 0.0254);
+    EXPECT_EQ(e->PWTLength(), 1.016);
+    EXPECT_EQ(e->InterConnID(), 0.022);
+    EXPECT_EQ(e->InterConnLength(), 0.15);
+    EXPECT_EQ(e->AdapterID(), 0.02);
+    EXPECT_EQ(e->AdapterLength(), 0.1);
+    EXPECT_EQ(e->PermOutletID(), 0.025);
+    EXPECT_EQ(e->AvgLengthFactor(), 0.5);
+
+    auto m = e->Membrane();
+    EXPECT_EQ(m->MTypeCode(), "BWM-A");
+    EXPECT_EQ(m->fouling_factor(), 0.85);
+    // A value: 8.3333333333e-5 in unit 2 ÷ 0.0006944444444 per unit 1 = 0.12 (relative 1e-9,
+    // the digits the table gives).
+    EXPECT_NEAR(m->A_value()->Value(), 0.12, 1e-9 * 0.12);
+    EXPECT_EQ(m->A_value()->Unit(), "gfd/psi");
+    EXPECT_EQ(m->A_value()->Unit_Index(), 1);
+    EXPECT_EQ(m->PercentPolySulfoneSolids(), 15.0);
+    EXPECT_EQ(m->leakage_factor(), 0.001);
+    EXPECT_EQ(m->A_TCF_Factor_Lo(), 2640.0);
+    EXPECT_EQ(m->A_TCF_Factor_Hi(), 3020.0);
+    EXPECT_EQ(m->B_TCF_Factor_Lo(), 3000.0);
+    EXPECT_EQ(m->B_TCF_Factor_Hi(), 3500.0);
+    const double ph[] = {m->BVal_pH_CO_A(), m->BVal_pH_CO_B(), m->BVal_pH_CO_C(), m->BVal_pH_CO_D(),
+                         m->BVal_pH_CO_E(), m->BVal_pH_CO_F(), m->BVal_pH_CO_G()};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(ph[k], k + 1.0) << "PH_" << static_cast<char>('A' + k);
+    EXPECT_EQ(m->BVal_pH_CO_CalcType(), 2);
+    EXPECT_EQ(m->CanCalcBoron(), 1);
+    EXPECT_EQ(m->CanCalcPhos(), 2);  // 2.5 rounds to the even 2
+    EXPECT_EQ(m->MiscCheck(), 4);    // 3.5 rounds to the even 4
+    EXPECT_EQ(m->initial_performance_factor(), 0.9);
+    EXPECT_EQ(m->MType(), "kept");
+
+    // B values in document order per reference water; "na " counts as Na, "K" is ignored.
+    EXPECT_EQ(names(m->B_value_Na_stream()), (std::vector<std::string>{"Na", "SO4"}));
+    EXPECT_EQ(names(m->B_value_Mg_stream()), std::vector<std::string>{"Mg"});
+    EXPECT_EQ(names(m->B_value_Ca_stream()), std::vector<std::string>{"Ca"});
+    auto calcium = m->B_value_Ca_stream()->Item(1);
+    EXPECT_EQ(calcium->Component()->C_Name(), "Ca");  // " Ca " trimmed
+    EXPECT_EQ(calcium->Qty()->Unit(), "gfd");
+    EXPECT_EQ(calcium->Qty()->Value(), 0.02);
+    // 28.8 in B-value unit 2 ÷ 1440 per unit 1 = 0.02 gfd (relative 1e-12).
+    auto sulfate = m->B_value_Na_stream()->Item(2)->Qty();
+    EXPECT_NEAR(sulfate->Value(), 0.02, 1e-12 * 0.02);
+    EXPECT_EQ(sulfate->Unit(), "gfd");
+    EXPECT_EQ(sulfate->Unit_Index(), 1);
+}
+
+TEST_F(AssignElementDataTest, ProductNamesWithQuotesAreFoundExactly) {
+    auto e = element("BW8-4000 \"Q\" O'K");
+    AssignElementData(e);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(e->Membrane()->MTypeCode(), "BWM-A");
+    EXPECT_EQ(e->Ele_Type(), "E8-400");
+}
+
+TEST_F(AssignElementDataTest, OneTranslationPerAssignment) {
+    auto e = element("BW8-ELDER");
+    AssignElementData(e);
+    EXPECT_EQ(e->ProdName(), "BW8-OLD");
+    EXPECT_TRUE(reported("BW8-OLD"));  // the intermediate name has no data of its own
+    host.messages.clear();
+    AssignElementData(e);
+    EXPECT_EQ(e->ProdName(), "BW8-4000");
+    EXPECT_EQ(e->Membrane()->MTypeCode(), "BWM-A");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(AssignElementDataTest, OnlyTheElementTypeLookupTrimsTheProductName) {
+    auto e = element("BW8-4000 ");
+    AssignElementData(e);
+    EXPECT_EQ(e->ProdName(), "BW8-4000 ");
+    EXPECT_EQ(e->Membrane()->MTypeCode(), "");  // membrane lookup untrimmed: no row
+    EXPECT_EQ(e->Ele_Type(), "E8-400 ");        // element type lookup trimmed: found
+    EXPECT_TRUE(reported("no membrane"));
+}
+
+// The configuration knows nothing of the product: the element keeps zeros (or another
+// product's numbers), so the assignment says so instead of leaving them to a later
+// calculation.
+TEST_F(AssignElementDataTest, AnUnknownProductIsReported) {
+    auto e = element("ZZ-9999");
+    AssignElementData(e);
+    EXPECT_EQ(e->ProdName(), "ZZ-9999");
+    EXPECT_EQ(e->Ele_Type(), "");
+    EXPECT_EQ(e->Membrane()->MTypeCode(), "");
+    for (const auto& q : {e->Effective_Surface_Area(), e->Leaf_Length(), e->pathLength(), e->brineThickness(),
+                          e->Hydraulic_Diameter()})
+        EXPECT_EQ(q->Value(), 0.0);
+    EXPECT_EQ(e->Effective_Surface_Area()->Unit(), "m2");
+    EXPECT_EQ(e->pathLength()->Unit(), "m");
+    EXPECT_EQ(e->Membrane()->A_value()->Value(), 0.0);
+    EXPECT_EQ(e->Membrane()->A_value()->Unit(), "gfd/psi");
+
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string& message = host.messages.front();
+    EXPECT_EQ(message.rfind("Err #: 5\n", 0), 0u) << message;
+    EXPECT_NE(message.find("\"ZZ-9999\""), std::string::npos);
+    EXPECT_NE(message.find("no element type"), std::string::npos);
+    EXPECT_NE(message.find("no membrane"), std::string::npos);
+    EXPECT_NE(message.find("no B values"), std::string::npos);
+    EXPECT_NE(message.find("\nOn Assignment of Element Data."), std::string::npos);
+}
+
+TEST_F(AssignElementDataTest, LetterCaseOfAKeyMatters) {
+    AssignElementData(element("bw8-4000"));
+    EXPECT_TRUE(reported("\"bw8-4000\""));
+}
+
+TEST_F(AssignElementDataTest, BValueListsAreReplacedOnlyWhenTheMembraneHasRows) {
+    auto e = element("BW8-4000");
+    AssignElementData(e);
+    auto m = e->Membrane();
+
+    // No rows at all: the previous product's B values stay, and that is reported.
+    e->ProdName("BW8-4000LE");
+    AssignElementData(e);
+    EXPECT_EQ(names(m->B_value_Na_stream()), (std::vector<std::string>{"Na", "SO4"}));
+    EXPECT_EQ(m->B_value_Mg_stream()->Count(), 1);
+    EXPECT_TRUE(reported("no B values"));
+    host.messages.clear();
+
+    // Rows for Na only: all three lists are emptied first.
+    e->ProdName("SW8-4000HR");
+    AssignElementData(e);
+    EXPECT_EQ(names(m->B_value_Na_stream()), std::vector<std::string>{"Na"});
+    EXPECT_EQ(m->B_value_Mg_stream()->Count(), 0);
+    EXPECT_EQ(m->B_value_Ca_stream()->Count(), 0);
+    EXPECT_TRUE(host.messages.empty());
+
+    // Rows for other reference waters only: all lists end empty, which is reported.
+    e->ProdName("BW8-OTHERIONS");
+    AssignElementData(e);
+    EXPECT_EQ(m->B_value_Na_stream()->Count() + m->B_value_Mg_stream()->Count() + m->B_value_Ca_stream()->Count(), 0);
+    EXPECT_TRUE(reported("no B values"));
+}
+
+TEST_F(AssignElementDataTest, AnEmptyAverageLengthFactorSetsZeroWhileOtherEmptyFieldsKeepTheirValue) {
+    auto e = element("BW8-EMPTYAVG");
+    e->AvgLengthFactor(0.7);
+    e->PWTID(0.033);
+    AssignElementData(e);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(e->AvgLengthFactor(), 0.0);
+    EXPECT_EQ(e->PWTID(), 0.033);
+    // 0.7 mm = 0.0007 m; already metres and square metres stay as they are.
+    EXPECT_NEAR(e->brineThickness()->Value(), 0.0007, 1e-12 * 0.0007);
+    EXPECT_EQ(e->Effective_Surface_Area()->Value(), 37.0);
+    EXPECT_EQ(e->Leaf_Length()->Value(), 1.0);
+}
+
+// An error stops the assignment at its step; the message gives number and description.
+TEST_F(AssignElementDataTest, ErrorsAreReportedAndStopTheAssignment) {
+    struct Case {
+        const char* product;
+        const char* start;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"BW8-NOFIELD", "Err #: 91\n", "Leakage_Factor"},  // a row without a field
+        {"BW8-BIGINT", "Err #: 6\n", ""},                    // SArea_Unit beyond 16 bits
+        {"BW8-BVNOUNIT", "Err #: 5\n", "unit index 0"},      // a B value without unit index
+    };
+    for (const auto& c : cases) {
+        host.messages.clear();
+        auto e = element(c.product);
+        AssignElementData(e);
+        ASSERT_EQ(host.messages.size(), 1u) << c.product;
+        const std::string& message = host.messages.front();
+        EXPECT_EQ(message.rfind(c.start, 0), 0u) << message;
+        EXPECT_NE(message.find(c.detail), std::string::npos) << message;
+        EXPECT_NE(message.find("\nOn Assignment of Element Data."), std::string::npos) << message;
+        EXPECT_EQ(e->Effective_Surface_Area()->Unit(), "") << c.product << ": the last step did not run";
+    }
+}
+
+TEST_F(AssignElementDataTest, WithoutAConfigurationDocumentNothingIsAssigned) {
+    g_CfgDoc.reset();
+    auto e = element("BW8-4000");
+    AssignElementData(e);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages.front().rfind("Err #: 91\n", 0), 0u);
+    EXPECT_EQ(e->Ele_Type(), "");
+    AssignElementData(nullptr);
+    EXPECT_EQ(host.messages.size(), 2u);
+}
+
+TEST_F(AssignElementDataTest, StepLookupsByName) {
+    EXPECT_EQ(TranslateProductName("BW8-OLD"), "BW8-4000");
+    EXPECT_EQ(TranslateProductName("BW8-OLD "), "BW8-OLD ");  // untrimmed: no row, unchanged
+    EXPECT_EQ(GetProductMembrane("SW8-4000HR"), "SWM-NA");
+    EXPECT_EQ(GetProductMembrane("unknown"), "");
+    // A value that would end or extend a quoted expression is only ever a literal.
+    EXPECT_EQ(GetProductMembrane("x'] | //*[Membrane='BWM-A"), "");
+    EXPECT_EQ(GetProductMembrane("x\"] | //Membrane | a[\"'"), "");
+}
+
+}  // namespace
+}  // namespace drev::storage

@@ -1,0 +1,113 @@
+#pragma once
+// Shared helpers of the storage tests: the configuration fixtures, a clean set of program
+// globals per test, and a notifier that records the messages a routine shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/xml.h"
+#include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/globals.h"
+
+namespace drev::storage::testing {
+
+inline std::string fixturePath(std::string_view name) {
+    return std::string(DREV_SOURCE_DIR) + "/app/storage/tests/fixtures/" + std::string(name);
+}
+
+inline std::shared_ptr<xml::Document> loadFixture(std::string_view name) {
+    return std::make_shared<xml::Document>(xml::Document::parseFile(fixturePath(name)));
+}
+
+// Records what a storage routine shows; answers No to questions.
+class RecordingHost : public UserHost {
+public:
+    bool askYesNo(const std::string& text) override {
+        messages.push_back(text);
+        return false;
+    }
+    void notify(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// Every test starts without globals and leaves none behind; it records messages.
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearGlobals();
+        g_AppTitle = "DREV v2.0";
+        g_Host = &host;
+    }
+    void TearDown() override { clearGlobals(); }
+
+    // The unit lists of start-up, from the unit fixture.
+    void loadUnitLists() {
+        auto units = loadFixture("units.xml");
+        const cDREVMain main{};
+        g_TempUnits = main.GetQtyDataXML(ucTemperature, *units);
+        g_FlowUnits = main.GetQtyDataXML(ucFlowRate, *units);
+        g_PressUnits = main.GetQtyDataXML(ucPressure, *units);
+        g_LengthUnits = main.GetQtyDataXML(ucLength, *units);
+        g_AreaUnits = main.GetQtyDataXML(ucArea, *units);
+        g_AValueUnits = main.GetQtyDataXML(ucAValue, *units);
+        g_BValueUnits = main.GetQtyDataXML(ucBValue, *units);
+    }
+
+    static void clearGlobals() {
+        g_CfgDoc.reset();
+        g_AppTitle.clear();
+        g_Host = nullptr;
+        g_NumberLocale = NumberLocale{};
+        for (auto* list : {&g_ConcUnits, &g_TempUnits, &g_FlowUnits, &g_PressUnits, &g_LengthUnits, &g_AreaUnits,
+                           &g_AValueUnits, &g_BValueUnits, &g_PowerUnits, &g_SpecEnergyUnits, &g_GuidelinePressList})
+            list->reset();
+        for (auto* list : {&g_UnitSetList, &g_BalanceChemList, &g_DosingChemList, &g_ProductList, &g_WaterTypeList,
+                           &g_LanguageList})
+            list->reset();
+        g_SpareSalts.reset();
+    }
+
+    RecordingHost host;
+    const cDREVMain main{};
+};
+
+// Expects the call to raise error `number`; `what` names the case in a failure.
+template <class Call>
+void expectError(Call&& call, long number, const std::string& what) {
+    try {
+        call();
+        ADD_FAILURE() << what << ": no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Number, number) << what << ": " << error.Description;
+    }
+}
+
+// The text with each placeholder replaced (its first occurrence).
+inline std::string fill(std::string text, std::initializer_list<std::pair<std::string_view, std::string>> values) {
+    for (const auto& [placeholder, value] : values) text.replace(text.find(placeholder), placeholder.size(), value);
+    return text;
+}
+
+// A description entry with its texts.
+inline std::shared_ptr<model::cDesc> makeDesc(std::int32_t id, const std::string& name,
+                                              const std::vector<std::string>& texts = {}) {
+    auto entry = std::make_shared<model::cDesc>();
+    entry->ID(id);
+    entry->RName(name);
+    for (const auto& text : texts) entry->Descs()->Add(text);
+    return entry;
+}
+
+inline std::shared_ptr<model::colDesc> makeDescList(const std::vector<std::shared_ptr<model::cDesc>>& entries) {
+    auto list = std::make_shared<model::colDesc>();
+    for (auto entry : entries) list->Add(entry);
+    return list;
+}
+
+}  // namespace drev::storage::testing
