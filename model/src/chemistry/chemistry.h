@@ -175,3 +175,51 @@ std::vector<double> blendWeights(std::span<const double> fractions);
 double blendHydrogenIon(double hydrogenSum, double hydroxideSum);
 
 }  // namespace drev::model::chemistry
+
+namespace drev::model::chemistry {
+
+// ------------------------------------------ saturation of sparingly soluble salts
+
+// Ionic strength at which the sulfate solubility fits are read [mol/kg]. Calcium
+// sulfate: 0.01 below I = 0.012 (sic: the floor is 0.01), 1.8 above 1.8, else I.
+// Barium and strontium sulfate: 0.01 below 0.01, 1.8 above 1.8, else I.
+double calciumSulfateFitStrength(double ionicStrength);
+double sulfateFitStrength(double ionicStrength);
+
+// Solubility products [(mol/L)²] fitted in the ionic strength I:
+//   CaSO4  8e-5 + 0.0022 X − 0.0004 X²                 (X from calciumSulfateFitStrength)
+//   BaSO4  −3e-11 + 1e-8 X − 2e-9 X² for I ≥ 0.026, else the constant 2.3e-10
+//   SrSO4  1e-7 + 3e-5 X − 9e-6 X²                      (X from sulfateFitStrength)
+double calciumSulfateKsp(double ionicStrength);
+double bariumSulfateKsp(double ionicStrength);
+double strontiumSulfateKsp(double ionicStrength);
+inline constexpr double kBariumSulfateFitFrom = 0.026;    // I below which BaSO4 is constant
+inline constexpr double kBariumSulfateLowKsp = 2.3e-10;   // (mol/L)²
+inline constexpr double kCalciumFluorideKsp = 5.2e-11;    // (mol/L)³
+// Magnesium hydroxide A I² + B I + C [(mol/L)³], I not limited; without coefficients of
+// its own the product is kMagnesiumHydroxideKsp.
+double magnesiumHydroxideKsp(double a, double b, double c, double ionicStrength);
+inline constexpr double kMagnesiumHydroxideKsp = 1.2e-11;
+
+// Solubility of silica [mg/L] at T [°C] and pH: S = 2 T + 75, times 1.8634 − 0.1232 pH
+// below pH 7.0, unchanged from 7.0 to 7.8, times 0.0087 e^(0.6042 pH) above 7.8.
+double silicaSolubility(double celsius, double pH);
+
+// 100 × ion product ÷ (solubility × safety factor) [%]; a safety factor of 0 is an
+// error 11 that names the salt.
+double percentSaturation(double ionProduct, double solubility, double safetyFactor,
+                         const std::string& salt);
+
+// ------------------------------------------------------- Stiff & Davis stability index
+
+// K of the index at ionic strength I [mol/kg] and T [°C]:
+//   I < 0.5        0.925 log10 I + 3.9075 − 0.0192 T
+//   0.5 ≤ I < 1.1  0.7788 log10 I + 3.88 − 0.0188 T
+//   I ≥ 1.1        0.0495 I + 3.9207 − 0.0179 T
+// An ionic strength of 0 or less in a logarithmic range is an error 5, not −∞.
+double stiffDavisK(double ionicStrength, double celsius);
+// S&DSI = pH − pCa − pAlk − K with pCa = 5.0 − log10(2.5 Ca), pAlk = 4.69897 −
+// log10(0.82 HCO3); calcium and bicarbonate in mg/L, both above 0.
+double stiffDavisIndex(double pH, double calcium, double bicarbonate, double ionicStrength, double celsius);
+
+}  // namespace drev::model::chemistry

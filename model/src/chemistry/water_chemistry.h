@@ -59,6 +59,35 @@ struct WaterChemistry {
 
     // Rebuilds the case's blended feed WaterFed from its feed waters (CalWaterMixture).
     static void blendFeeds(cDREVProjItem& item);
+
+    // ---- case water operations and case calculations (case_water.cpp, softening.cpp,
+    // concentrate.cpp, saturation.cpp, stiff_davis.cpp) ----
+
+    // Deep copy of one water into another (CpWaterData): values, quantities into the
+    // target's own quantity objects, saturation entries as new entries, solutes as new
+    // solutes sharing the source's components; the target's equivalents are recomputed.
+    static void copyWater(cWater& source, cWater& target, bool balanced);
+    // Clears a water's values and quantities and its solutes' amounts (ResetWaterData).
+    static void resetWater(cWater& water);
+    // Gives the target one new, empty solute per solute of the source, sharing the
+    // source's components; an absent source fails with error 91 after the target's
+    // solutes were removed (AssignComponent).
+    static void assignComponents(cWater* source, cWater& target);
+    // The outflow of a blend point from its two inflows (cConvergence::CalOutput).
+    static void blendPointOutput(cConvergence& point);
+    // Ion-exchange softening of the case's adjusted feed; the sodium added [mg/L].
+    static double soften(cDREVProjItem& item, double calciumLeakage, double magnesiumLeakage);
+    // The concentrate of the case at a concentration factor, scaling ions only
+    // (CalcIPRejectFromIons) or every solute (CalcIPRejectFromAdj).
+    static void concentrateScalingIons(cDREVProjItem& item, double factor, double langelierIndex);
+    static void concentrateAdjustedFeed(cDREVProjItem& item, double factor);
+    // Percent saturation of the six sparingly soluble salts into water.SaturatedChems.
+    static void saturation(cDREVProjItem& item, cWater& water);
+    // The Stiff & Davis index of a water at T [°C] and the given pH.
+    static double stiffDavis(cWater& water, double celsius, double pH);
+    // The signed charge of a solute's component; a charge of 0 is an error 11 that names
+    // the component and says what needed it.
+    static int nonZeroCharge(cSolute& solute, std::string_view purpose);
 };
 
 }  // namespace drev::model
