@@ -1,0 +1,69 @@
+#pragma once
+/// Variable pump controller: chooses the boost pressure ahead of a stage that brings a
+/// controlled stream (the permeate of the pass) to its set-point flow.
+///
+/// A bracketing root search on the measured flow q(p): the pressure rises by half again
+/// from 400 psi until the flow exceeds the set point (upper limit 2000 psi); the bracket
+/// [PL, PH] around the set point is then narrowed with inverse quadratic interpolation
+/// through the last three steps, a secant between the bracket ends, or bisection.
+/// One call of `BoostPressure` is one step; the sequential solution calculates the loop
+/// downstream and asks `LoopClosed`, which ends the search when
+///     |SP − q| / (q + SP) < Tolerance / 100,
+/// or gives up when the bracket has collapsed twice (it widens it once in between).
+/// A search that gives up although the flow is not at the set point (the set point needs
+/// more than the 2000 psi limit, or the flow does not rise with pressure) is recorded in
+/// `SetpointMissed`, so that the run can report it instead of passing it as a design.
+///
+/// Units: pressures in psi, flows in gpm, `Tolerance` in percent. `P`, `i` and `D` are
+/// tuning terms that the calculation order sets and the result document reports; the
+/// search does not use them.
+#include <array>
+#include <cstdint>
+
+namespace drev::engine {
+
+class Stream;
+
+class Pump {
+public:
+    /// The pressure limit of the search, psi.
+    static constexpr double MaximumPressure = 2000;
+    /// The first pressure of a search when no earlier search has closed, psi.
+    static constexpr double FirstPressure = 400;
+    /// Factor by which the pressure rises while no step has exceeded the set point.
+    static constexpr double RiseFactor = 1.5;
+
+    /// The next boost pressure, psi; advances the search by one step. `Refine` is not used.
+    double BoostPressure(bool& Refine);
+    /// True when the controlled flow is close enough to the set point (or the search
+    /// gives up at a collapsed bracket); a True answer ends the search.
+    bool LoopClosed();
+
+    double D = 0;          // derivative term (reported only)
+    double i = 0;          // integral term (reported only)
+    double P = 0;          // proportional term (reported only)
+    double Tolerance = 0;  // closing tolerance, percent
+    double Setpoint = 0;   // set-point flow of the controlled stream, gpm
+    Stream* ControlStream = nullptr;  // the controlled stream; not owned
+
+    /// True when the last search ended without reaching the set point within the
+    /// tolerance (it gave up at a collapsed bracket); False after a search that closed
+    /// on the set point, and before any search has ended.
+    bool SetpointMissed() const { return setpointMissed_; }
+    /// The pressure at which the last closed search ended, psi (0 before the first).
+    double StartPressure() const { return startPressure_; }
+
+private:
+    double controlledFlow() const;  // error 91 when ControlStream is not set
+
+    std::int16_t stepCount_ = 0;              // steps since the search began; 0: next starts one
+    std::array<double, 6> pressures_{};       // [0] last returned, [1..5] earlier, newest first
+    std::array<double, 6> flows_{};           // [0] latest measured flow, [1..5] as pressures_
+    double highPressure_ = 0, highFlow_ = 0;  // PH, QH: lowest pressure above the set point
+    double lowPressure_ = 0, lowFlow_ = 0;    // PL, QL: highest pressure below the set point
+    double startPressure_ = 0;                // pressure where the last closed search ended
+    bool widened_ = false;                    // the bracket was widened once in this search
+    bool setpointMissed_ = false;
+};
+
+}  // namespace drev::engine

@@ -1,0 +1,83 @@
+#pragma once
+/// The calculation engine's entry: a system document in, a result document out.
+///
+/// `RunSystem` reads the system document element by element into a new flowsheet
+/// (solutes, membranes, element constructions, streams, the system feed, permeate and
+/// concentrate, and the units: stages, blend points, split points, pH adjustment
+/// points), orders it, solves it and writes the result document: every declared stream,
+/// every solved unit in calculation order, and the system's feed, permeate and
+/// concentrate references. Values are in the engine's units (gpm, psi, °C, mg/L, m²);
+/// numbers are read by the leading-number rule and written with a period as decimal
+/// separator whatever the locale.
+///
+/// Errors leave as drev::Error: the keyed lists' 5 (not declared), 457 (declared twice),
+/// 9 (a pressure vessel without elements), 13 (an ionic charge that is not a whole
+/// number), 6 (a whole number out of range), 0x800403E9 from "SetCalcOrder",
+/// 0x800403E8 and every error met while solving from "DoCalc". On an error no result
+/// document is handed back.
+///
+/// The engine never shows a window: its refinement question and its notices go to the
+/// host. Without a host the question is answered No and notices are only recorded.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drev/base/xml.h"
+#include "drev/engine/element.h"
+#include "drev/engine/ion_handoff.h"
+
+namespace drev {
+class UserHost;
+}
+
+namespace drev::engine {
+
+class colComponents;
+class ROSystem;
+
+class XMLEngine {
+public:
+    XMLEngine();
+    explicit XMLEngine(UserHost* host);
+    ~XMLEngine();
+    XMLEngine(const XMLEngine&) = delete;
+    XMLEngine& operator=(const XMLEngine&) = delete;
+
+    /// Calculates the plant the system document describes and returns the result document.
+    xml::Document RunSystem(const xml::Document& sysDoc);
+
+    /// Where questions and notices go; not owned; may be null.
+    UserHost* Host = nullptr;
+    /// The four-character beginning of the membrane identifiers of the nanofiltration
+    /// family that gets a rough first pass and, on the user's Yes, a refining pass.
+    std::string RoughCalculationPrefix{engine::RoughCalculationPrefix};
+    /// The charge-coupled ion model that every element of the engine's runs uses when
+    /// the calculation refines a nanofiltration membrane; it keeps its last solution from
+    /// run to run.
+    ChargedIonHandoff& ChargedIons() { return *ions_; }
+
+    /// The two halves of a run, for callers that work on a flowsheet of their own:
+    /// reading a system document into an empty flowsheet (elements get `ions` as their
+    /// charge-coupled ion model), and writing the result document of a solved one.
+    static void ReadDocument(const xml::Node& root, ROSystem& system, ChargedIonTransport* ions = nullptr);
+    static xml::Document WriteResults(ROSystem& system);
+
+    /// Every notice of the last run, in order (also those given to the host).
+    const std::vector<std::string>& Notices() const { return notices_; }
+    /// The component list of the last run (replaced at the start of every run).
+    const colComponents& EngineComponents() const { return *components_; }
+
+private:
+    class RecordingHost;
+
+    std::unique_ptr<colComponents> components_;
+    std::vector<std::string> notices_;
+    std::unique_ptr<RecordingHost> host_;
+    std::unique_ptr<ChargedIonHandoff> ions_;
+};
+
+/// Registers the engine's creatable class with the class factory under
+/// "DREVCalcEngine.XMLEngine".
+void registerClasses();
+
+}  // namespace drev::engine

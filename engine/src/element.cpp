@@ -1,0 +1,345 @@
+#include "drev/engine/element.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "drev/base/checked.h"
+#include "drev/base/error.h"
+#include "drev/engine/element_type.h"
+#include "drev/engine/membrane.h"
+#include "drev/engine/permeability.h"
+#include "drev/engine/polarization.h"
+#include "drev/engine/stream.h"
+
+namespace drev::engine {
+
+namespace k = element_constants;
+
+/// The working streams and per-solute arrays of one calculation, kept from call to call
+/// so that the iterations allocate nothing. Arrays are indexed by solute position − 1.
+struct Element::Work {
+    std::unique_ptr<Stream> bypass;   // Bp: the feed's bypass, merged into the concentrate
+    std::unique_ptr<Stream> wall;     // X: feed side at the membrane surface, average flow
+    std::vector<double> feed;         // W_i, working feed concentrations, mg/L
+    std::vector<double> bNa;          // B values of the Na reference water, gpm/ft²
+    std::vector<int> charge;          // z_i
+    std::vector<double> diffusion;    // D_i, 1e-9 m²/s
+    std::vector<double> molar;        // c_i/M_i of the element feed
+    std::vector<double> diffusivity23;  // D*_i^(2/3) of the polarization model
+    std::vector<double> beta;         // polarization factors at the trial flux
+    std::vector<double> previous;     // permeate concentrations before an inner pass, mg/L
+    std::size_t carbonicAcid = 0;     // position − 1 of "H2CO3"
+
+    void resize(std::size_t n) {
+        for (std::vector<double>* v : {&feed, &bNa, &diffusion, &molar, &diffusivity23, &beta,
+                                       &previous})
+            v->resize(n);
+        charge.resize(n);
+    }
+};
+
+namespace {
+
+double sumOfConcentrations(const colSolutes& solutes) {
+    double total = 0;
+    for (const Solute& solute : solutes) total += solute.Concentration;
+    return total;
+}
+
+}  // namespace
+
+void raise_part_not_set(const char* what) {
+    raise(err::ObjectNotSet, std::string("The element's ") + what + " is not set", "Element");
+}
+
+Element::Element() : work_(std::make_unique<Work>()) {}
+Element::~Element() = default;
+
+std::int16_t Element::perform_calculations(bool Refine) {
+    const Stream& F = required_part(Feed_Stream, "feed stream");
+    Stream& P = required_part(Permeate_Stream, "permeate stream");
+    Stream& C = required_part(Concentrate_Stream, "concentrate stream");
+    engine::Membrane& M = required_part(Membrane, "membrane");
+    const engine::ElementType& E = required_part(ElementType, "element type");
+
+    const double bypassFactor = E.Bypass_Flow_Factor;
+    if (!(bypassFactor >= 0 && bypassFactor <= 1))
+        raise(err::InvalidArgument,
+              "The bypass flow factor of element construction \"" + E.ID +
+                  "\" must lie between 0 and 1",
+              "Element");
+
+    // Streams and per-solute data of this call; a change of the solute list (a new run)
+    // makes new working streams.
+    const colSolutes& fed = F.Solute();
+    const std::size_t n = static_cast<std::size_t>(fed.Count());
+    if (static_cast<std::size_t>(P.Solute().Count()) != n ||
+        static_cast<std::size_t>(C.Solute().Count()) != n)
+        raise(err::SubscriptOutOfRange, "The element's streams do not hold the same solutes",
+              "Element");
+    Work& w = *work_;
+    if (!working_ || static_cast<std::size_t>(working_->Solute().Count()) != n) {
+        working_ = std::make_unique<Stream>();
+        w.bypass = std::make_unique<Stream>();
+        w.wall = std::make_unique<Stream>();
+    }
+    w.resize(n);
+    Stream& W = *working_;
+    Stream& Bp = *w.bypass;
+    Stream& X = *w.wall;
+
+    // 1. Bypass and working feed; W.Pressure holds the trans-membrane pressure until the end.
+    Bp.copy_from(F);
+    Bp.flow = bypassFactor * F.flow;
+    W.copy_from(F);
+    W.flow -= Bp.flow;
+    W.Pressure -= P.Pressure;
+    const double TMP = W.Pressure;   // psi
+
+    // 2. No driving pressure.
+    if (TMP < 0) {
+        P.flow = 0;
+        C.copy_from(F);
+        return element_status::NoPermeate;
+    }
+    // 3. Nothing to treat: whatever bypasses the membrane leaves as concentrate.
+    if (W.flow <= 0) {
+        P.flow = 0;
+        C.copy_from(Bp);
+        return element_status::AllPermeate;
+    }
+    // 4. Beyond any solution.
+    const colSolutes& Ws = W.Solute();
+    double S = 0;   // mg/L
+    for (std::size_t i = 0; i < n; ++i) {
+        w.feed[i] = Ws[i].Concentration;
+        S += w.feed[i];
+    }
+    if (S > k::MaximumTotalSolids) {
+        P.flow = 0;
+        C.copy_from(F);
+        return element_status::NoPermeate;
+    }
+
+    // Per-solute data that stays fixed for the call.
+    {
+        if (M.B_value_Na_stream.Count() < static_cast<long>(n))
+            raise(err::SubscriptOutOfRange,
+                  "The membrane has fewer B values than the run has solutes", "Element");
+        for (std::size_t i = 0; i < n; ++i) {
+            const Solute& solute = fed[i];
+            w.charge[i] = solute.Ionic_Charge();
+            w.diffusion[i] = solute.Diffusion_Constant();
+            w.molar[i] = chk::div(solute.Concentration, solute.Molecular_Weight(),
+                                  "molecular weight of a solute");
+            w.bNa[i] = M.B_value_Na_stream.Item(static_cast<long>(i + 1)).Value;
+        }
+        const Solute& carbonicAcid = W.Solute().Item(CollectionIndex("H2CO3"));
+        w.carbonicAcid = static_cast<std::size_t>(&carbonicAcid - &Ws[0]);
+    }
+    const std::size_t h = w.carbonicAcid;
+
+    // 5. Permeability, B values at the working feed, flux cap and the first flux.
+    const double pi_f = W.osmotic_pressure();   // psi
+    const PermeabilityData permeability{M.A_value, M.PercentPolysulfoneSolids, E.Leaf_Length};
+    const double A_eff = effective_permeability(permeability, W.temperature, pi_f, TMP) *
+                         M.Fouling_Factor *
+                         permeability_temperature_factor(M.A_TCF_Factor_Lo, M.A_TCF_Factor_Hi,
+                                                         F.temperature);   // gpm/(ft²·psi)
+    M.Feed_Stream = &W;
+    M.CalculateDms();
+    const double area = E.Effective_Surface_Area * k::SquareFeetPerSquareMetre;   // ft²
+    const double Jcap =
+        std::min({TMP * A_eff,
+                  k::MaximumFeedFraction * chk::div(W.flow, area, "membrane area of the element"),
+                  k::MaximumFlux});
+    P.temperature = W.temperature;
+
+    const FeedChannel channel{E.Brine_Thickness, E.Path_Length, E.Effective_Surface_Area};
+    const ReynoldsCorrelation friction{E.Pressure_Drop_Coefficient, E.Pressure_Drop_Exponent};
+    auto pressureDrop = [&](const Stream& s) {
+        return feed_channel_pressure_drop(channel, friction, s.flow,
+                                          [&s] { return s.kinematic_viscosity(); });
+    };
+
+    colSolutes& Ps = P.Solute();
+    double lo = 0, hi = Jcap;
+    // Osmotic pressure per mg/L of the working feed; a feed without solutes has none.
+    const double r = S > 0 ? pi_f / S : 0.0;
+    double pi_p = r * sumOfConcentrations(Ps);
+    double dP = pressureDrop(W);   // psi; the working feed does not change in the estimate
+    double J = (TMP - dP / 2 - pi_f + pi_p) * A_eff;
+    if (J > hi) J = hi;
+    if (J < lo) J = (lo + hi) / 2;
+
+    // 6. First estimate without polarization, osmotic pressure linear in the total.
+    //    Ends when π_p changes by less than 0.5 % or not at all (a permeate without
+    //    solutes keeps π_p at 0); more than MaxEstimatePasses passes is an error.
+    for (int pass = 1;; ++pass) {
+        if (pass > k::MaxEstimatePasses)
+            raise(err::EngineNotConverged,
+                  "The element's first flux estimate did not converge in " +
+                      std::to_string(k::MaxEstimatePasses) + " passes",
+                  "Element");
+        const double J_old = J, pi_old = pi_p;
+        for (std::size_t i = 0; i < n; ++i)
+            Ps[i].Concentration = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
+        Ps[h].Concentration = w.feed[h];
+        P.correct_charge_imbalance();
+        pi_p = r * sumOfConcentrations(Ps);
+        J = chk::finite((TMP - dP / 2 - pi_f + pi_p) * A_eff, "estimated flux of the element");
+        if (J < J_old && J_old < hi) hi = J_old;
+        if (J > J_old && J_old > lo) lo = J_old;
+        if (!(lo < J && J < hi)) J = (hi + lo) / 2;
+        if (k::EstimateTolerance * pi_p > std::fabs(pi_old - pi_p) || pi_p == pi_old) break;
+    }
+
+    // 7. Main iteration on the bracket [lo, hi].
+    lo = 0;
+    hi = Jcap;
+    const bool nanofiltration = Refine && ChargedIons != nullptr && M.ID.size() >= 4 &&
+                                std::string_view(M.ID).substr(0, 4) == RoughCalculationPrefix;
+    polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23);
+    const double feedViscosity = F.kinematic_viscosity();   // m²/s
+    const ReynoldsCorrelation polarization{E.Polarization_Coefficient, E.Polarization_Exponent};
+    X.copy_from(W);   // the wall stream keeps the working feed's temperature, pH and pressure
+    colSolutes& Xs = X.Solute();
+
+    // Average feed-side concentrations from the balance over half the element, raised to
+    // the membrane surface by the polarization factors (at least by 1).
+    auto averageAndWall = [&](double averageFlow) {
+        const double Wf = W.flow;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double p = Ps[i].Concentration;
+            double a = (w.feed[i] * Wf - (Wf - averageFlow) * p) / averageFlow;
+            if (a < 0) a = w.feed[i] / 2;
+            double x = a;
+            if (a > 0) {
+                const double m = std::max((a - p) * w.beta[i] / a + p / a, 1.0);
+                x = a * m;
+            }
+            Xs[i].Concentration = x;
+        }
+        X.flow = averageFlow;
+    };
+
+    int outer = 0;   // i of the bracket iteration
+    for (;;) {
+        if (outer >= k::MaxOuterSteps)
+            raise(err::EngineNotConverged,
+                  "The element's flux did not converge in " + std::to_string(k::MaxOuterSteps) +
+                      " steps",
+                  "Element");
+        // 8.1 Flows at the trial flux.
+        P.flow = area * J;
+        C.flow = std::max(W.flow - P.flow, 0.0);
+        const double averageFlow = (C.flow + W.flow) / 2;
+        // 8.2 Polarization at the trial flux and the average feed-side flow.
+        polarization_factors(
+            w.diffusivity23, J,
+            mass_transfer_factor(channel, polarization, averageFlow, feedViscosity), w.beta);
+
+        bool allConverged = true;
+        if (nanofiltration) {
+            // 8.3 The ion model gives the charged solutes' permeate.
+            ChargedIons->solve_charged_ions(*this, W, J, w.beta);
+            averageAndWall(averageFlow);
+        } else {
+            // 8.4 Inner passes on the permeate composition.
+            for (int j = 1;; ++j) {
+                for (std::size_t i = 0; i < n; ++i) w.previous[i] = Ps[i].Concentration;
+                averageAndWall(averageFlow);
+                X.correct_charge_imbalance();
+                M.Feed_Stream = &X;
+                M.Permeate_Stream = &P;
+                M.perform_calculations(J);
+                // Carbon dioxide passes unchanged; no solute ends above its feed value.
+                Ps[h].Concentration = w.feed[h];
+                for (std::size_t i = 0; i < n; ++i)
+                    if (Ps[i].Concentration > w.feed[i]) Ps[i].Concentration = w.feed[i];
+                P.correct_charge_imbalance();
+
+                bool innerDone = true;
+                allConverged = true;
+                const bool narrow = k::NarrowBracketInner * hi > hi - lo;
+                const bool halfDamping = k::NarrowBracketDamping * hi > hi - lo;
+                const bool extraDamping = (j + outer) % k::ExtraDampingPeriod == 9;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const double p = Ps[i].Concentration, q = w.previous[i];
+                    if (std::fabs(p - q) > k::InnerRelativeTolerance * (q + p) &&
+                        p > k::InnerNegligible) {
+                        allConverged = false;
+                        if (p - q > k::InnerLargeChange || narrow) innerDone = false;
+                        double damped = halfDamping ? 0.5 * q + 0.5 * p : 0.25 * q + 0.75 * p;
+                        if (extraDamping) damped = 0.5 * q + 0.5 * damped;
+                        Ps[i].Concentration = damped;
+                    }
+                }
+                Ps[h].Concentration = w.feed[h];
+                if (!allConverged) P.correct_charge_imbalance();
+                if (j + outer > k::InnerOuterLimit) {
+                    allConverged = true;
+                    break;
+                }
+                if (innerDone) break;
+            }
+        }
+
+        // 8.5 Driving pressure at the wall. A drop beyond the trans-membrane pressure is
+        //     held at it: the feed side cannot lose more than it has over the permeate.
+        const double pi_w = X.osmotic_pressure();
+        const double pi_perm = P.osmotic_pressure();
+        dP = std::min(pressureDrop(X), TMP);
+        // 8.6 Flux from the driving pressure.
+        const double J_calc =
+            chk::finite((TMP - dP / 2 - pi_w + pi_perm) * A_eff, "flux of the element");
+        ++outer;
+        // 8.7 Bracket.
+        if (J_calc == J) {
+            lo = J;
+            hi = J;
+        } else if (J_calc < J) {
+            hi = J;
+            if (J < k::VanishingFlux) hi = lo;
+        } else {
+            lo = J;
+        }
+        // 8.8 Next trial: the computed flux when well inside the bracket, else bisection.
+        const double margin = (hi - lo) * k::TrialMargin;
+        J = (lo + margin < J_calc && J_calc < hi - margin) ? J_calc : (hi + lo) / 2;
+        // 8.9
+        if (k::BracketTolerance * hi >= hi - lo && allConverged) break;
+    }
+
+    // 9. Concentrate; pressures relative to the permeate until the end.
+    const double concentrateOverPermeate = dP < TMP ? TMP - dP : 0.0;   // psi
+    const double permeatePressure = P.Pressure;
+    if (k::AllPermeateMargin * P.flow > W.flow) {
+        // The whole treated flow permeates; the permeate keeps its own pressure.
+        P.copy_from(W);
+        P.Pressure = permeatePressure;
+        C.copy_from(Bp);
+        W.Pressure = permeatePressure + TMP;
+        return element_status::AllPermeate;
+    }
+    P.temperature = W.temperature;
+    P.pH = W.pH;
+    C.flow = W.flow - P.flow;
+    C.temperature = W.temperature;
+    C.pH = W.pH;
+    if (C.flow > 0) {
+        colSolutes& Cs = C.Solute();
+        for (std::size_t i = 0; i < n; ++i)
+            Cs[i].Concentration = (W.flow * w.feed[i] - P.flow * Ps[i].Concentration) / C.flow;
+    }
+    P.Rebalance();
+    W.Pressure = permeatePressure + TMP;
+    C.Pressure = permeatePressure + concentrateOverPermeate;
+    C.merge_streams(C, Bp);
+    return element_status::Solved;
+}
+
+}  // namespace drev::engine

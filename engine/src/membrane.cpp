@@ -1,0 +1,68 @@
+#include "drev/engine/membrane.h"
+
+#include <cstddef>
+
+#include "drev/base/error.h"
+#include "drev/base/text.h"
+#include "drev/engine/stream.h"
+
+namespace drev::engine {
+
+Membrane::Membrane(const colComponents& components) {
+    // One B value per component in each reference water, in the component list's order.
+    // The list hands its components out read-only; the B values only point at them.
+    for (colBvalues* list : {&B_value_Na_stream, &B_value_Mg_stream, &B_value_Ca_stream})
+        for (const Component& component : components)
+            list->Add(component.ID, 0.0, const_cast<Component*>(&component));
+
+    const std::size_t n = static_cast<std::size_t>(components.Count());
+    Dm_.assign(n, 0.0);
+    molar_.assign(n, 0.0);
+    passing_.assign(n, 0.0);
+
+    int position = 0;
+    for (const Component& component : components) {
+        ++position;
+        if (component.Ionic_Charge > 0)
+            CationIndex_.push_back(position);
+        else if (component.Ionic_Charge < 0)
+            AnionIndex_.push_back(position);
+        else
+            ++NeutralCount_;
+
+        const std::string name = foldCase(component.ID);
+        if (name == "mg") MgIndex_ = position;
+        else if (name == "ca") CaIndex_ = position;
+        else if (name == "sr") SrIndex_ = position;
+        else if (name == "ba") BaIndex_ = position;
+        else if (name == "na") NaIndex_ = position;
+        else if (name == "h3bo3") BoricAcidIndex_ = position;
+        else if (name == "sio2") SilicaIndex_ = position;
+    }
+}
+
+Stream& Membrane::feed() const {
+    if (!Feed_Stream) raise(err::ObjectNotSet, "The membrane's feed stream is not set", "Membrane");
+    return *Feed_Stream;
+}
+
+Stream& Membrane::permeate() const {
+    if (!Permeate_Stream)
+        raise(err::ObjectNotSet, "The membrane's permeate stream is not set", "Membrane");
+    return *Permeate_Stream;
+}
+
+double Membrane::Dm(int position) const {
+    if (position < 1 || static_cast<std::size_t>(position) > Dm_.size())
+        raise(err::SubscriptOutOfRange, {}, "Membrane");
+    return Dm_[static_cast<std::size_t>(position - 1)];
+}
+
+void Membrane::RetrieveIonicDms(std::span<double> CalculatedBvalues) const {
+    if (CalculatedBvalues.size() <= Dm_.size())
+        raise(err::SubscriptOutOfRange, "The array for the membrane's B values is too small",
+              "Membrane");
+    for (std::size_t i = 0; i < Dm_.size(); ++i) CalculatedBvalues[i + 1] = Dm_[i];
+}
+
+}  // namespace drev::engine

@@ -1,0 +1,100 @@
+// Permeate composition of a membrane at a given water flux (solution-diffusion with
+// electroneutral salt pairs and a shared passage of the divalent cations).
+#include <cstddef>
+
+#include "drev/base/checked.h"
+#include "drev/engine/membrane.h"
+#include "drev/engine/stream.h"
+
+namespace drev::engine {
+
+double solution_diffusion_passage(double B, double flux) {
+    if (B == 0) return 0;
+    return chk::div(B, B + flux, "solute passage (B + J)");
+}
+
+void Membrane::perform_calculations(double flux) {
+    const Stream& feedStream = feed();
+    Stream& permeateStream = permeate();
+    const colSolutes& fed = feedStream.Solute();
+    colSolutes& passed = permeateStream.Solute();
+    const std::size_t n = Dm_.size();
+    if (static_cast<std::size_t>(fed.Count()) < n || static_cast<std::size_t>(passed.Count()) < n)
+        raise(err::SubscriptOutOfRange, "A membrane stream lacks solutes of the run", "Membrane");
+
+    // 1. Molar feed concentrations; nothing has passed yet.
+    for (std::size_t i = 0; i < n; ++i) {
+        molar_[i] = chk::div(fed[i].Concentration, fed[i].Molecular_Weight(),
+                             "molecular weight of a solute");
+        passing_[i] = 0;
+    }
+
+    // 2. Ion pairing: the least permeable cation with the least permeable anion, and so on;
+    //    the side used up moves to its next ion, the other keeps its unpaired remainder.
+    //    Without anions (or cations) nothing pairs and no ion passes.
+    const std::size_t cations = CationIndex_.size();
+    const std::size_t anions = AnionIndex_.size();
+    if (cations > 0 && anions > 0) {
+        std::size_t j = 0, k = 0;
+        std::size_t c = static_cast<std::size_t>(CationIndex_[0] - 1);
+        std::size_t a = static_cast<std::size_t>(AnionIndex_[0] - 1);
+        double Rc = molar_[c], Ra = molar_[a];
+        double zc = fed[c].Ionic_Charge(), za = fed[a].Ionic_Charge();
+        while (j < cations && k < anions) {
+            double Bs = 0;
+            if (Dm_[c] != 0 && Dm_[a] != 0)
+                Bs = chk::div(zc - za, zc / Dm_[a] - za / Dm_[c], "salt-pair coefficient");
+            const double f = solution_diffusion_passage(Bs, flux);
+            if (Ra * -za > Rc * zc) {
+                // The anion offers more equivalents than the cation needs: the cation is used up.
+                passing_[c] += f * Rc;
+                passing_[a] -= f * (zc / za) * Rc;
+                Ra += Rc * zc / za;
+                Rc = 0;
+                if (++j < cations) {
+                    c = static_cast<std::size_t>(CationIndex_[j] - 1);
+                    Rc = molar_[c];
+                    zc = fed[c].Ionic_Charge();
+                }
+            } else {
+                // The anion is used up (equal equivalents included).
+                passing_[c] -= f * (za / zc) * Ra;
+                passing_[a] += f * Ra;
+                Rc += Ra * za / zc;
+                Ra = 0;
+                if (++k < anions) {
+                    a = static_cast<std::size_t>(AnionIndex_[k] - 1);
+                    Ra = molar_[a];
+                    za = fed[a].Ionic_Charge();
+                }
+            }
+        }
+    }
+
+    // 3. The divalent cations share their total passage in proportion to M·Dm.
+    const int divalent[] = {MgIndex_, CaIndex_, SrIndex_, BaIndex_};
+    double SQ = 0, SM = 0;
+    for (int position : divalent) {
+        if (position < 1) continue;
+        const std::size_t x = static_cast<std::size_t>(position - 1);
+        SQ += passing_[x];
+        SM += molar_[x] * Dm_[x];
+    }
+    if (SM > 0) {
+        for (int position : divalent) {
+            if (position < 1) continue;
+            const std::size_t x = static_cast<std::size_t>(position - 1);
+            passing_[x] = SQ / SM * Dm_[x] * molar_[x];
+        }
+    }
+
+    // 4. Permeate concentrations: ions from the pairing, neutral solutes on their own.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fed[i].Ionic_Charge() != 0)
+            passed[i].Concentration = fed[i].Molecular_Weight() * passing_[i];
+        else
+            passed[i].Concentration = fed[i].Concentration * solution_diffusion_passage(Dm_[i], flux);
+    }
+}
+
+}  // namespace drev::engine

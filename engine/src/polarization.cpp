@@ -1,0 +1,73 @@
+#include "drev/engine/polarization.h"
+
+#include <cstddef>
+
+#include "drev/base/checked.h"
+
+namespace drev::engine {
+
+namespace c = polarization_constants;
+
+double FeedChannel::velocity(double flow) const {
+    const double crossSection =
+        chk::div(Effective_Surface_Area * Brine_Thickness, Path_Length, "feed path length");
+    return chk::div(flow, crossSection, "feed channel cross-section (area × brine thickness)") *
+           c::VelocityFactor;
+}
+
+namespace {
+
+double reynolds(const FeedChannel& channel, double velocity, double kinematicViscosity) {
+    return chk::div(velocity * channel.hydraulic_diameter(), kinematicViscosity,
+                    "kinematic viscosity");
+}
+
+}  // namespace
+
+double friction_pressure_drop(const FeedChannel& channel, const ReynoldsCorrelation& friction,
+                              double velocity, double kinematicViscosity) {
+    const double dh = channel.hydraulic_diameter();
+    const double Re = reynolds(channel, velocity, kinematicViscosity);
+    return friction.Coefficient * c::PressureDropFactor *
+           chk::pow(Re, friction.Exponent, "Reynolds number") *
+           chk::div(channel.Path_Length, dh, "hydraulic diameter") * velocity * velocity;
+}
+
+void polarization_diffusivities(std::span<const int> charge, std::span<const double> diffusion,
+                                std::span<const double> molar, std::span<double> diffusivity23) {
+    const std::size_t n = diffusivity23.size();
+    double S1 = 0;   // Σ z²·m
+    double S2 = 0;   // Σ z·m/D
+    for (std::size_t i = 0; i < n; ++i) {
+        const double z = charge[i];
+        S1 += z * z * molar[i];
+        S2 += z * chk::div(molar[i], diffusion[i], "diffusion constant of a solute");
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        double D = diffusion[j];
+        if (charge[j] != 0 && S1 * molar[j] != 0)
+            D = chk::div(1.0, 1.0 / D - charge[j] * S2 / S1, "effective ionic diffusivity");
+        diffusivity23[j] = chk::pow(D, 2.0 / 3.0, "effective ionic diffusivity");
+    }
+}
+
+double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelation& polarization,
+                            double flow, double kinematicViscosity) {
+    const double v = channel.velocity(flow);
+    const double Re = reynolds(channel, v, kinematicViscosity);
+    return polarization.Coefficient * c::CorrelationScale *
+           chk::pow(Re, polarization.Exponent, "Reynolds number") *
+           chk::pow(kinematicViscosity, 1.0 / 3.0, "kinematic viscosity") /
+           channel.hydraulic_diameter();
+}
+
+void polarization_factors(std::span<const double> diffusivity23, double flux,
+                          double massTransferFactor, std::span<double> beta) {
+    const double fluxMetresPerSecond = flux * c::FluxToMetresPerSecond;
+    for (std::size_t k = 0; k < beta.size(); ++k)
+        beta[k] = chk::exp(chk::div(fluxMetresPerSecond, diffusivity23[k] * massTransferFactor,
+                                    "mass-transfer coefficient"),
+                           "polarization factor");
+}
+
+}  // namespace drev::engine

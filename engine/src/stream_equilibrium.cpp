@@ -1,0 +1,170 @@
+// Carbonate and borate equilibrium of a stream: the dissociation-constant fits and the
+// Newton solution of the proton balance (Rebalance).
+#include <cmath>
+#include <string>
+
+#include "drev/base/checked.h"
+#include "drev/base/error.h"
+#include "stream_chemistry.h"
+
+namespace drev::engine {
+
+using namespace chemistry;
+
+namespace {
+
+constexpr double KelvinOffset = 273.15;
+
+// Σ z² c / M over the solutes (mmol/L of charge squared), with or without "OH".
+double chargeSquaredSum(const colSolutes& solutes, bool withHydroxide) {
+    double sum = 0;
+    for (const Solute& solute : solutes) {
+        if (!withHydroxide && solute.ID == "OH") continue;
+        const int z = solute.Ionic_Charge();
+        sum += static_cast<double>(z * z) * chk::div(solute.Concentration, solute.Molecular_Weight(),
+                                                     "solute molar mass");
+    }
+    return sum;
+}
+
+// Salinity s (g/kg) from Σ z² c / M through the seawater relation S = 29.22 X and a density
+// fit in t and S.
+double salinity(double chargeSum, double t) {
+    const double s = 29.22 * chargeSum;
+    const double density =
+        (-3.57340640226748E-17 * t * t + 3.87353879770305E-15 * t - 4.47519211620818E-13) * s * s +
+        (-2.8158767373654E-6 * t * t - 7.37300817291169E-6 * t + 1.00005143702176) +
+        (2.84159531718951E-11 * t * t - 2.84895225565125E-9 * t + 7.92342954016285E-7) * s;
+    return chk::div(0.001 * s, density, "salinity");
+}
+
+}  // namespace
+
+double Stream::boric_acid_pKa() const {
+    const double t = temperature;
+    const double T = t + KelvinOffset;
+    const double I = chargeSquaredSum(solutes_, false) / 2000.0;
+    const double I15 = chk::pow(I, 1.5, "ionic strength");
+    const double A = -0.0912 * I15 + chk::div(1573.21, T, "absolute temperature") + 28.6059 + 0.012078 * T -
+                     13.2258 * chk::log10(T, "absolute temperature") + (0.325 - 0.00033 * T) * I;
+    const double W = chk::div(4217.08490359625, T) - 4.38394037567627 + 0.0142187353625138 * T;
+    const double E = 0.0008424 * t * t - 0.3983 * t + 87.73;   // dielectric constant of water
+    const double rootI = chk::sqrt(I, "ionic strength");
+    const double D = chk::div(-3628000.0 * rootI, chk::pow(E * T, 1.5, "dielectric term"));
+    const double G = 1.0 + chk::div(181.08 * rootI, chk::pow(E * T, 0.5, "dielectric term"));
+    return I15 * (-0.000488 * t - 0.035) + (0.00052 * t + 0.266) * I + chk::div(D, G) + W - A;
+}
+
+double Stream::carbonate_pK2() const {
+    const double t = temperature;
+    const double T = t + KelvinOffset;
+    const double s = salinity(chargeSquaredSum(solutes_, false), t);
+    double pK = -0.38533 * chk::pow(s, 1.0 / 3.0, "salinity") + chk::div(2902.39, T, "absolute temperature") +
+                0.02379 * T - 6.416 - 0.000193433 * T * s + 0.05121 * s;
+    if (s > 34.99) {
+        const double dt = t - 25.0, ds = s - 35.0;
+        pK = pK - 0.00006 * dt * dt - 0.0012 * dt + (0.00018381 * dt + 0.0085829) * ds +
+             (0.00000004 * dt + 0.000102283) * ds * ds;
+    }
+    return pK;
+}
+
+double Stream::carbonic_acid_pK1() const {
+    const double t = temperature;
+    const double T = t + KelvinOffset;
+    const double s = salinity(chargeSquaredSum(solutes_, true), t);
+    double pK = -0.15747 * chk::pow(s, 1.0 / 3.0, "salinity") + 0.032786 * T +
+                chk::div(3404.71, T, "absolute temperature") - 14.809;
+    if (s > 34.99) {
+        const double dt = t - 25.0, ds = s - 35.0;
+        pK = pK - 0.000095 * dt * dt - 0.00355 * dt - 0.014 + 0.0000914286 * ds * ds + 0.0013143 * ds;
+    }
+    return pK;
+}
+
+// Newton iteration on the pH X, in the acid form (unknown H = 10^−X) when the equilibrium
+// lies below pH 7, else in the base form (unknown OH = 10^(X−14)). Ends when |f| ≤ 1E-15
+// mol/L, or the step in pH is at most 1E-4, or after 200 passes; without convergence the
+// last estimate is used. A step that leaves the positive range moves X a third of the way
+// towards 7 instead.
+void Stream::Rebalance() {
+    constexpr int MaxPasses = 200;
+    constexpr double ResidualTolerance = 1e-15;   // mol/L
+    constexpr double StepTolerance = 1e-4;        // pH units
+
+    const double KB = chk::pow(10.0, -boric_acid_pKa(), "boric acid constant");
+    const double K2 = chk::pow(10.0, -carbonate_pK2(), "carbonate constant");
+    const double K1 = chk::pow(10.0, -carbonic_acid_pK1(), "carbonic acid constant");
+    const double KbB = chk::div(Kw, KB), Kb2 = chk::div(Kw, K2), Kb1 = chk::div(Kw, K1);
+
+    const SpeciesPositions at = findSpecies(solutes_);
+    requireSpecies(at, {H3BO3, H2BO3, H2CO3, HCO3, CO3, OH}, "Rebalance");
+    const SpeciesMolar n = molarSpecies(solutes_, at);
+    const double nH3BO3 = n[H3BO3], nH2BO3 = n[H2BO3], nH2CO3 = n[H2CO3], nHCO3 = n[HCO3], nCO3 = n[CO3];
+    double nOH = n[OH];
+
+    const double pH0 = startingpH(pH, nOH);
+    if (nOH < HydroxideThreshold) nOH = chk::pow(10.0, pH0 - 14.0, "hydroxide");
+    const double H0 = chk::pow(10.0, -pH0, "hydrogen ion");
+
+    // Conserved: total borate, total carbonate, and the base and acid proton balances.
+    const double B = nH2BO3 + nH3BO3;
+    const double C = nCO3 + nHCO3 + nH2CO3;
+    const double Pb = nH2BO3 + (nOH - chk::div(Kw, nOH)) + nCO3 - nH2CO3;
+    const double Pa = nH3BO3 + (H0 - chk::div(Kw, H0)) + nH2CO3 - nCO3;
+
+    auto Q = [&](double H) { return H * H + K1 * H + K1 * K2; };
+    auto acidResidual = [&](double H) {
+        const double q = Q(H);
+        const double h2co3 = chk::div(C * H * H, q), co3 = chk::div(C * K1 * K2, q);
+        const double h3bo3 = chk::div(B * H, H + KB);
+        return Pa - h3bo3 - h2co3 + co3 - (H - chk::div(Kw, H));
+    };
+
+    const bool acidForm = acidResidual(1e-7) > 0;
+    double X = pH0;
+    double next = X;
+    for (int pass = 1; pass <= MaxPasses; ++pass) {
+        double f = 0;
+        if (acidForm) {
+            const double H = chk::pow(10.0, -X, "hydrogen ion");
+            const double q = Q(H);
+            f = acidResidual(H);
+            const double fPrime = -chk::div(B * KB, (H + KB) * (H + KB)) -
+                                  C * (chk::div(2 * H, q) - chk::div(H * H * (2 * H + K1), q * q)) -
+                                  chk::div(C * K1 * K2 * (2 * H + K1), q * q) - 1.0 - chk::div(Kw, H * H);
+            const double Hnext = H - chk::div(f, fPrime, "pH iteration");
+            next = Hnext > 0 ? -chk::log10(Hnext) : (2 * X + 7) / 3;
+        } else {
+            const double OHc = chk::pow(10.0, X - 14.0, "hydroxide");
+            const double g1 = chk::div(OHc * OHc, Kb1 * Kb2) + chk::div(OHc, Kb1) + 1.0;
+            const double g2 = chk::div(Kb1 * Kb2, OHc * OHc) + chk::div(Kb2, OHc) + 1.0;
+            const double h2co3 = chk::div(C, g1), co3 = chk::div(C, g2);
+            const double h2bo3 = chk::div(B * OHc, OHc + KbB);
+            f = Pb - h2bo3 - co3 + h2co3 - (OHc - chk::div(Kw, OHc));
+            const double fPrime =
+                -chk::div(B * KbB, (OHc + KbB) * (OHc + KbB)) -
+                chk::div(C * (chk::div(2 * Kb1 * Kb2, OHc * OHc * OHc) + chk::div(Kb2, OHc * OHc)), g2 * g2) -
+                chk::div(C * (chk::div(2 * OHc, Kb1 * Kb2) + chk::div(1.0, Kb1)), g1 * g1) - 1.0 -
+                chk::div(Kw, OHc * OHc);
+            const double OHnext = OHc - chk::div(f, fPrime, "pH iteration");
+            next = OHnext > 0 ? chk::log10(OHnext) + 14.0 : (2 * X + 7) / 3;
+        }
+        if (std::fabs(f) <= ResidualTolerance || std::fabs(X - next) <= StepTolerance) break;
+        X = next;
+    }
+
+    // Species at the final pH; computed in full before the stream is written.
+    const double H = chk::pow(10.0, -next, "hydrogen ion");
+    const double q = Q(H);
+    SpeciesMolar result;
+    result[OH] = chk::div(Kw, H);
+    result[H3BO3] = chk::div(B * H, H + KB);
+    result[H2BO3] = B - result[H3BO3];
+    result[H2CO3] = chk::div(C * H * H, q);
+    result[HCO3] = chk::div(C * K1 * H, q);
+    result[CO3] = chk::div(C * K1 * K2, q);
+    writeSpecies(*this, at, result, next);
+}
+
+}  // namespace drev::engine

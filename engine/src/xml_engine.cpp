@@ -1,0 +1,578 @@
+#include "drev/engine/xml_engine.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/base/host.h"
+#include "drev/base/number_text.h"
+#include "drev/engine/blend_split.h"
+#include "drev/engine/collections.h"
+#include "drev/engine/element.h"
+#include "drev/engine/element_type.h"
+#include "drev/engine/flowsheet.h"
+#include "drev/engine/membrane.h"
+#include "drev/engine/ph_adjust_unit.h"
+#include "drev/engine/stage.h"
+#include "drev/engine/stream.h"
+
+namespace drev::engine {
+
+namespace {
+
+using xml::Node;
+
+constexpr const char* Source = "RunSystem";
+
+[[noreturn]] void documentError(long number, const std::string& text) { raise(number, text, Source); }
+
+std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Every numeric value of the document follows the leading-number rule.
+double textNumber(const Node& node) { return ReadLeadingNumber(node.text()); }
+double attributeNumber(const Node& node, std::string_view name) {
+    return ReadLeadingNumber(node.attribute(name));
+}
+
+// The element children of a node in document order; text between elements (an
+// indented document) and comments are skipped, so layout never changes the result.
+template <class Visit>
+void forEachElement(const Node& parent, Visit visit) {
+    for (Node child = parent.firstChild(); child; child = child.nextSibling())
+        if (child.isElement()) visit(child);
+}
+
+// Reads a system document into a flowsheet.
+class DocumentReader {
+public:
+    DocumentReader(ROSystem& system, ChargedIonTransport* ions) : system_(system), ions_(ions) {}
+
+    void read(const Node& root) {
+        system_.SystemName = root.attribute("Name");
+        forEachElement(root, [&](const Node& child) {
+            const std::string name = child.name();
+            if (name == "soluteVector") ReadSoluteVector(child);
+            else if (name == "membrane") ReadMembrane(child);
+            else if (name == "elementConstruction") ReadElementConstruction(child);
+            else if (name == "stream") ReadStream(child);
+            else if (name == "feed") ReadFeed(child);
+            else if (name == "permeate") system_.Permeate = &stream(child, "the system permeate");
+            else if (name == "concentrate") system_.Concentrate = &stream(child, "the system concentrate");
+            else if (name == "convergence") ReadConvergence(child);
+            else if (name == "divergence") ReadDivergence(child);
+            else if (name == "pHadjust") ReadPHadjust(child);
+            else if (name == "stage") ReadStage(child);
+        });
+        checkComplete();
+    }
+
+private:
+    // The solute vector makes the component list from which every stream and membrane
+    // takes its solutes, so it must come first and only once.
+    void needSolutes(std::string_view what) {
+        if (!solutesRead_)
+            documentError(err::InvalidArgument,
+                          "The system document declares " + std::string(what) + " before its soluteVector.");
+        objectsMade_ = true;
+    }
+
+    void ReadSoluteVector(const Node& node) {
+        if (solutesRead_ || objectsMade_)
+            documentError(err::InvalidArgument,
+                          "The soluteVector must come once, before every stream, membrane and unit.");
+        solutesRead_ = true;
+        colComponents& components = system_.SoluteList();
+        forEachElement(node, [&](const Node& solute) {
+            if (solute.name() != "solute") return;
+            const std::string id = solute.attribute("name");
+            std::int16_t charge = 0;
+            try {
+                charge = ParseInteger16Strict(solute.attribute("ionicCharge"));
+            } catch (const Error& e) {
+                documentError(e.Number, "The ionic charge of solute " + inQuotes(id) + " is not a whole number: " +
+                                            inQuotes(solute.attribute("ionicCharge")) + ".");
+            }
+            if (components.ContainsKey(id))
+                documentError(err::DuplicateKey, "The solute " + inQuotes(id) +
+                                                     " is declared twice (names compare without regard to case).");
+            components.Add(id, charge, attributeNumber(solute, "molecularWeight"),
+                           attributeNumber(solute, "diffusionConstant"));
+        });
+    }
+
+    void ReadMembrane(const Node& node) {
+        needSolutes("a membrane");
+        const std::string id = node.attribute("name");
+        if (system_.MembraneList().ContainsKey(id))
+            documentError(err::DuplicateKey, "The membrane " + inQuotes(id) + " is declared twice.");
+        Membrane& membrane = system_.MembraneList().Add(id);
+        forEachElement(node, [&](const Node& child) {
+            const std::string name = child.name();
+            if (name == "initialPerformanceFactor") membrane.Initial_Performance_Factor = textNumber(child);
+            else if (name == "Avalue") membrane.A_value = textNumber(child);
+            else if (name == "foulingFactor") membrane.Fouling_Factor = textNumber(child);
+            else if (name == "leakageFactor") membrane.leakage_factor = textNumber(child);
+            else if (name == "percentPolysulfoneSolids") membrane.PercentPolysulfoneSolids = textNumber(child);
+            else if (name == "A_TCF_Factor_Lo") membrane.A_TCF_Factor_Lo = textNumber(child);
+            else if (name == "A_TCF_Factor_Hi") membrane.A_TCF_Factor_Hi = textNumber(child);
+            else if (name == "B_TCF_Factor_Lo") membrane.B_TCF_Factor_Lo = textNumber(child);
+            else if (name == "B_TCF_Factor_Hi") membrane.B_TCF_Factor_Hi = textNumber(child);
+            else if (name == "Bval_pH_CO_A") membrane.pH_A = textNumber(child);
+            else if (name == "Bval_pH_CO_B") membrane.pH_B = textNumber(child);
+            else if (name == "Bval_pH_CO_C") membrane.pH_C = textNumber(child);
+            else if (name == "Bval_pH_CO_D") membrane.pH_D = textNumber(child);
+            else if (name == "Bval_pH_CO_E") membrane.pH_E = textNumber(child);
+            else if (name == "Bval_pH_CO_F") membrane.pH_F = textNumber(child);
+            else if (name == "Bval_pH_CO_G") membrane.pH_G = textNumber(child);
+            else if (name == "Bval_pH_CO_CalcType") membrane.pH_CalcType = ToInteger32(textNumber(child));
+            else if (name == "BforNa") readBvalues(child, membrane.B_value_Na_stream, id);
+            else if (name == "BforMg") readBvalues(child, membrane.B_value_Mg_stream, id);
+            else if (name == "BforCa") readBvalues(child, membrane.B_value_Ca_stream, id);
+        });
+    }
+
+    void readBvalues(const Node& list, colBvalues& values, const std::string& membrane) {
+        forEachElement(list, [&](const Node& entry) {
+            const std::string name = entry.attribute("name");
+            if (!values.ContainsKey(name))
+                documentError(err::InvalidArgument, "The B value of membrane " + inQuotes(membrane) + " names " +
+                                                        inQuotes(name) + ", which the soluteVector does not declare.");
+            values.Item(name).Value = attributeNumber(entry, "value");
+        });
+    }
+
+    void ReadElementConstruction(const Node& node) {
+        const std::string id = node.attribute("name");
+        if (system_.ElementTypeList().ContainsKey(id))
+            documentError(err::DuplicateKey, "The element construction " + inQuotes(id) + " is declared twice.");
+        ElementType& type = system_.ElementTypeList().Add(id);
+        forEachElement(node, [&](const Node& child) {
+            const std::string name = child.name();
+            double* target = nullptr;
+            if (name == "effectiveSurfaceArea") target = &type.Effective_Surface_Area;
+            else if (name == "hydraulicDiameter") target = &type.Hydraulic_Diameter;
+            else if (name == "brineThickness") target = &type.Brine_Thickness;
+            else if (name == "leafLength") target = &type.Leaf_Length;
+            else if (name == "pathLength") target = &type.Path_Length;
+            else if (name == "pressureDropCoefficient") target = &type.Pressure_Drop_Coefficient;
+            else if (name == "pressureDropExponent") target = &type.Pressure_Drop_Exponent;
+            else if (name == "polarizationCoefficient") target = &type.Polarization_Coefficient;
+            else if (name == "polarizationExponent") target = &type.Polarization_Exponent;
+            else if (name == "bypassFlowFactor") target = &type.Bypass_Flow_Factor;
+            else if (name == "PWTID") target = &type.PWTID;
+            else if (name == "PWTLength") target = &type.PWTLength;
+            else if (name == "interConnID") target = &type.InterConnID;
+            else if (name == "interConnLength") target = &type.InterConnLength;
+            else if (name == "adapterID") target = &type.AdapterID;
+            else if (name == "adapterLength") target = &type.AdapterLength;
+            else if (name == "permOutletID") target = &type.PermOutletID;
+            else if (name == "avgLengthFactor") target = &type.AvgLengthFactor;
+            if (target) *target = textNumber(child);
+        });
+    }
+
+    void ReadStream(const Node& node) {
+        needSolutes("a stream");
+        const std::string id = node.attribute("id");
+        if (system_.StreamList().ContainsKey(id))
+            documentError(err::DuplicateKey, "The stream " + inQuotes(id) + " is declared twice.");
+        system_.StreamList().Add(id);
+    }
+
+    // The declared stream named by the node's `stream` attribute.
+    Stream& stream(const Node& node, const std::string& usedBy) {
+        const std::string id = node.attribute("stream");
+        if (!system_.StreamList().ContainsKey(id))
+            documentError(err::InvalidArgument, "The stream " + inQuotes(id) + " of " + usedBy +
+                                                    " is not declared before its use.");
+        return system_.StreamList().Item(id);
+    }
+
+    // Links an inflow to the unit that consumes it. A stream feeds one unit only: a second
+    // consumer would silently take the stream from the first.
+    Stream& inflow(const Node& node, Unit& unit) {
+        Stream& s = stream(node, describe(unit));
+        if (s.FlowsTo && s.FlowsTo != &unit)
+            documentError(err::InvalidArgument, "The stream " + inQuotes(s.ID) + " is named as the feed of both " +
+                                                    describe(*s.FlowsTo) + " and " + describe(unit) + ".");
+        s.FlowsTo = &unit;
+        return s;
+    }
+
+    void ReadFeed(const Node& node) {
+        Stream& feed = stream(node, "the system feed");
+        system_.Feed = &feed;
+        forEachElement(node, [&](const Node& child) {
+            const std::string name = child.name();
+            if (name == "flow") feed.flow = textNumber(child);
+            else if (name == "temperature") feed.temperature = textNumber(child);
+            else if (name == "pH") feed.pH = textNumber(child);
+            else if (name == "pressure") feed.Pressure = textNumber(child);
+            else if (name == "solutes")
+                forEachElement(child, [&](const Node& solute) {
+                    if (solute.name() != "solute") return;
+                    const std::string id = solute.attribute("name");
+                    if (!feed.Solute().ContainsKey(id))
+                        documentError(err::InvalidArgument, "The feed solute " + inQuotes(id) +
+                                                                " is not declared in the soluteVector.");
+                    feed.Solute().Item(id).Concentration = attributeNumber(solute, "concentration");
+                });
+        });
+        if (feed.flow < 0)
+            documentError(err::InvalidArgument, "The system feed has a negative flow (" + WriteNumberBare(feed.flow) +
+                                                    " gpm).");
+    }
+
+    void ReadConvergence(const Node& node) {
+        needSolutes("a blend point");
+        Convergence& blend = system_.AddUnit<Convergence>(&system_.SoluteList());
+        blend.ID = node.attribute("id");
+        forEachElement(node, [&](const Node& child) {
+            const std::string name = child.name();
+            if (name == "feed1") blend.Feed1 = &inflow(child, blend);
+            else if (name == "feed2") blend.Feed2 = &inflow(child, blend);
+            else if (name == "output") blend.OutFlow = &stream(child, describe(blend));
+        });
+        if (blend.Feed1 && blend.Feed1 == blend.Feed2)
+            documentError(err::InvalidArgument, "The stream " + inQuotes(blend.Feed1->ID) + " is named as both inflows of " +
+                                                    describe(blend) + ".");
+    }
+
+    void ReadDivergence(const Node& node) {
+        needSolutes("a split point");
+        Divergence& split = system_.AddUnit<Divergence>();
+        split.ID = node.attribute("id");
+        forEachElement(node, [&](const Node& child) {
+            const std::string name = child.name();
+            if (name == "feed") split.Feed = &inflow(child, split);
+            else if (name == "output1") split.OutFlow1 = &stream(child, describe(split));
+            else if (name == "output2") {
+                split.OutFlow2 = &stream(child, describe(split));
+                split.FixedFlow = attributeNumber(child, "flow");
+            }
+        });
+        if (split.FixedFlow < 0)
+            documentError(err::InvalidArgument, "The split point " + inQuotes(split.ID) + " has a negative fixed flow (" +
+                                                    WriteNumberBare(split.FixedFlow) + " gpm).");
+    }
+
+    void ReadPHadjust(const Node& node) {
+        needSolutes("a pH adjustment point");
+        pHadjust& unit = system_.AddUnit<pHadjust>();
+        unit.ID = node.attribute("id");
+        forEachElement(node, [&](const Node& child) {
+            const std::string name = child.name();
+            if (name == "feed") unit.Feed = &inflow(child, unit);
+            else if (name == "output") unit.OutFlow = &stream(child, describe(unit));
+            else if (name == "adjustment") {
+                unit.pH = attributeNumber(child, "pH");
+                unit.DosingChem = child.attribute("DosingChem");
+            } else if (name == "degasifier") {
+                unit.DegasType = ToInteger16(attributeNumber(child, "DegasType"));
+                unit.DegasAmount = attributeNumber(child, "DegasAmount");
+            }
+        });
+    }
+
+    void ReadStage(const Node& node) {
+        needSolutes("a stage");
+        Stage& stage = system_.AddUnit<Stage>(system_.SoluteList());
+        stage.SetID(node.attribute("id"));
+        forEachElement(node, [&](const Node& child) {
+            const std::string name = child.name();
+            if (name == "feed") stage.Feed_Stream = &inflow(child, stage);
+            else if (name == "permeate") stage.Permeate_Stream = &stream(child, describe(stage));
+            else if (name == "concentrate") stage.Concentrate_Stream = &stream(child, describe(stage));
+            else if (name == "fixedPump") {
+                stage.Booster_Pump_Pressure = attributeNumber(child, "boost");
+                stage.PumpEfficiency = attributeNumber(child, "efficiency");
+            } else if (name == "variablePump") {
+                Stream& controlled = stream(child, describe(stage));
+                // A later variable pump replaces an earlier one, link and all.
+                if (stage.Pump && stage.Pump->ControlStream && stage.Pump->ControlStream->LoopsTo == &stage)
+                    stage.Pump->ControlStream->LoopsTo = nullptr;
+                auto pump = std::make_unique<Pump>();
+                pump->ControlStream = &controlled;
+                controlled.LoopsTo = &stage;
+                pump->Setpoint = attributeNumber(child, "setpoint");
+                pump->Tolerance = attributeNumber(child, "tolerance");
+                stage.Pump = std::move(pump);
+                stage.PumpEfficiency = attributeNumber(child, "efficiency");
+            } else if (name == "permeateBackPressure") stage.Permeate_Backpressure = textNumber(child);
+            else if (name == "numberOfPressureVessels") {
+                stage.Number_of_Pressure_Vessels = ToInteger16(textNumber(child));
+                if (stage.Number_of_Pressure_Vessels < 0)
+                    documentError(err::InvalidArgument, describe(stage) + " has a negative number of pressure vessels.");
+            } else if (name == "pressureVessel") readPressureVessel(child, stage);
+            else if (name == "pressureDropInPlumbing") stage.Pressure_Drop_In_Plumbing = textNumber(child);
+        });
+    }
+
+    void readPressureVessel(const Node& node, Stage& stage) {
+        Pressure_Vessel& vessel = stage.Pressure_Vessel();
+        forEachElement(node, [&](const Node& child) {
+            const std::string typeName = child.attribute("elementConstruction");
+            const std::string membraneName = child.attribute("membrane");
+            if (!system_.ElementTypeList().ContainsKey(typeName))
+                documentError(err::InvalidArgument, "The element construction " + inQuotes(typeName) + " of " +
+                                                        describe(stage) + " is not declared before its use.");
+            if (!system_.MembraneList().ContainsKey(membraneName))
+                documentError(err::InvalidArgument, "The membrane " + inQuotes(membraneName) + " of " +
+                                                        describe(stage) + " is not declared before its use.");
+            Element& element =
+                vessel.Element().Add(&system_.ElementTypeList().Item(typeName), &system_.MembraneList().Item(membraneName));
+            element.ChargedIons = ions_;
+        });
+        if (vessel.Element().Count() == 0)
+            documentError(err::SubscriptOutOfRange, "The pressure vessel of " + describe(stage) + " holds no element.");
+        vessel.Feed_Stream = vessel.Element().Item(1).Feed_Stream;
+        vessel.Concentrate_Stream = vessel.Element().Item(vessel.Element().Count()).Concentrate_Stream;
+    }
+
+    // The system feed, permeate and concentrate, and every stream a unit names, are needed
+    // to order, solve and write the plant.
+    void checkComplete() const {
+        if (!system_.Feed) documentError(err::InvalidArgument, "The system document has no feed element.");
+        if (!system_.Permeate) documentError(err::InvalidArgument, "The system document has no permeate element.");
+        if (!system_.Concentrate)
+            documentError(err::InvalidArgument, "The system document has no concentrate element.");
+        for (const auto& unit : system_.Units()) {
+            const char* missing = missingStream(*unit);
+            if (missing)
+                documentError(err::InvalidArgument, describe(*unit) + " has no " + missing + " stream.");
+        }
+    }
+
+    static const char* missingStream(const Unit& unit) {
+        const std::string_view kind = unit.ClassName();
+        if (kind == "Stage") {
+            const auto& stage = static_cast<const Stage&>(unit);
+            if (!stage.Feed_Stream) return "feed";
+            if (!stage.Permeate_Stream) return "permeate";
+            if (!stage.Concentrate_Stream) return "concentrate";
+            if (stage.Pressure_Vessel().Element().Count() == 0) return "pressure vessel (element)";
+        } else if (kind == "Convergence") {
+            const auto& blend = static_cast<const Convergence&>(unit);
+            if (!blend.Feed1) return "feed1";
+            if (!blend.Feed2) return "feed2";
+            if (!blend.OutFlow) return "output";
+        } else if (kind == "Divergence") {
+            const auto& split = static_cast<const Divergence&>(unit);
+            if (!split.Feed) return "feed";
+            if (!split.OutFlow1) return "output1";
+            if (!split.OutFlow2) return "output2";
+        } else if (kind == "pHadjust") {
+            const auto& adjust = static_cast<const pHadjust&>(unit);
+            if (!adjust.Feed) return "feed";
+            if (!adjust.OutFlow) return "output";
+        }
+        return nullptr;
+    }
+
+public:
+    static std::string describe(const CalcObject& object) {
+        const std::string_view kind = object.ClassName();
+        const char* word = kind == "Stage"         ? "the stage "
+                           : kind == "Convergence" ? "the blend point "
+                           : kind == "Divergence"  ? "the split point "
+                           : kind == "pHadjust"    ? "the pH adjustment point "
+                                                   : "the stream ";
+        return word + inQuotes(object.ID);
+    }
+
+private:
+    ROSystem& system_;
+    ChargedIonTransport* ions_;
+    bool solutesRead_ = false;
+    bool objectsMade_ = false;
+};
+
+// Writes the result document of a solved flowsheet.
+class ResultWriter {
+public:
+    explicit ResultWriter(ROSystem& system) : system_(system) {}
+
+    xml::Document write() {
+        xml::Document doc;
+        Node root = doc.setRoot("system");
+        root.setAttribute("Name", system_.SystemName);
+        for (Stream& stream : system_.StreamList()) {
+            Node element = root.appendElement("stream");
+            element.setAttribute("id", stream.ID);
+            WriteStreamValues(stream, element);
+        }
+        for (CalcUnit& entry : *system_.CalcOrder()) {
+            const std::string_view kind = entry.Cobject->ClassName();
+            if (kind == "Stage") writeStage(static_cast<Stage&>(*entry.Cobject), root);
+            else if (kind == "Convergence") writeConvergence(static_cast<Convergence&>(*entry.Cobject), root);
+            else if (kind == "Divergence") writeDivergence(static_cast<Divergence&>(*entry.Cobject), root);
+            else if (kind == "pHadjust") writePHadjust(static_cast<pHadjust&>(*entry.Cobject), root);
+        }
+        reference(root, "feed", system_.Feed);
+        reference(root, "permeate", system_.Permeate);
+        reference(root, "concentrate", system_.Concentrate);
+        return doc;
+    }
+
+private:
+    static void number(Node parent, std::string_view name, double value) {
+        parent.appendTextElement(name, WriteNumber(value));
+    }
+
+    static Node reference(Node parent, std::string_view name, const Stream* stream) {
+        Node element = parent.appendElement(name);
+        element.setAttribute("stream", stream ? stream->ID : std::string());
+        return element;
+    }
+
+    static void WriteStreamValues(const Stream& stream, Node parent) {
+        number(parent, "flow", stream.flow);
+        number(parent, "pH", stream.pH);
+        number(parent, "pressure", stream.Pressure);
+        number(parent, "temperature", stream.temperature);
+        number(parent, "osmoticPressure", stream.osmotic_pressure());
+        Node solutes = parent.appendElement("solutes");
+        for (const Solute& solute : stream.Solute()) {
+            Node element = solutes.appendElement("solute");
+            element.setAttribute("name", solute.ID);
+            element.setAttribute("concentration", WriteNumber(solute.Concentration));
+        }
+    }
+
+    static void writeStage(Stage& stage, Node root) {
+        Node element = root.appendElement("stage");
+        element.setAttribute("id", stage.ID);
+        reference(element, "feed", stage.Feed_Stream);
+        reference(element, "permeate", stage.Permeate_Stream);
+        reference(element, "concentrate", stage.Concentrate_Stream);
+        number(element, "pressureDropInPlumbing", stage.Pressure_Drop_In_Plumbing);
+        number(element, "permeateBackPressure", stage.Permeate_Backpressure);
+        number(element, "numberOfPressureVessels", stage.Number_of_Pressure_Vessels);
+        number(element, "boostPressure", stage.Booster_Pump_Pressure);
+        // The power takes an efficiency of 0 as 0.8; the efficiency is written first.
+        number(element, "pumpEfficiency", stage.PumpEfficiency);
+        number(element, "pumpPower", stage.PumpPower());
+        if (stage.Pump) {
+            const Pump& pump = *stage.Pump;
+            Node variable = reference(element, "variablePump", pump.ControlStream);
+            variable.setAttribute("setpoint", WriteNumber(pump.Setpoint));
+            variable.setAttribute("tolerance", WriteNumber(pump.Tolerance));
+            variable.setAttribute("p", WriteNumber(pump.P));
+            variable.setAttribute("i", WriteNumber(pump.i));
+            variable.setAttribute("d", WriteNumber(pump.D));
+            // A search that gave up short of the set point is flagged for the reader.
+            if (pump.SetpointMissed()) variable.setAttribute("setpointMissed", WriteNumber(1));
+        }
+        Pressure_Vessel& vessel = stage.Pressure_Vessel();
+        Node vesselElement = element.appendElement("pressureVessel");
+        WriteStreamValues(*vessel.Feed_Stream, vesselElement.appendElement("feed"));
+        for (Element& e : vessel.Element()) {
+            Node item = vesselElement.appendElement("element");
+            item.setAttribute("elementConstruction", e.ElementType->ID);
+            item.setAttribute("membrane", e.Membrane->ID);
+            WriteStreamValues(*e.Permeate_Stream, item.appendElement("permeate"));
+            WriteStreamValues(*e.Concentrate_Stream, item.appendElement("concentrate"));
+        }
+        WriteStreamValues(vessel.Permeate_Stream(), vesselElement.appendElement("permeate"));
+        WriteStreamValues(*vessel.Concentrate_Stream, vesselElement.appendElement("concentrate"));
+    }
+
+    static void writeConvergence(const Convergence& blend, Node root) {
+        Node element = root.appendElement("convergence");
+        element.setAttribute("id", blend.ID);
+        reference(element, "feed1", blend.Feed1);
+        reference(element, "feed2", blend.Feed2);
+        reference(element, "output", blend.OutFlow);
+    }
+
+    static void writeDivergence(const Divergence& split, Node root) {
+        Node element = root.appendElement("divergence");
+        element.setAttribute("id", split.ID);
+        reference(element, "feed", split.Feed);
+        reference(element, "output1", split.OutFlow1);
+        reference(element, "output2", split.OutFlow2).setAttribute("flow", WriteNumber(split.FixedFlow));
+    }
+
+    static void writePHadjust(const pHadjust& unit, Node root) {
+        Node element = root.appendElement("pHadjust");
+        element.setAttribute("id", unit.ID);
+        reference(element, "feed", unit.Feed);
+        reference(element, "output", unit.OutFlow);
+        Node adjustment = element.appendElement("adjustment");
+        adjustment.setAttribute("pH", WriteNumber(unit.pH));
+        adjustment.setAttribute("DosingChem", unit.DosingChem);
+        adjustment.setAttribute("DosingAmount", WriteNumber(unit.DosingAmount));
+    }
+
+    ROSystem& system_;
+};
+
+}  // namespace
+
+// Records every notice and passes questions and notices on to the engine's host (read
+// at each call, so that a host set after construction is used).
+class XMLEngine::RecordingHost final : public UserHost {
+public:
+    RecordingHost(UserHost* const& host, std::vector<std::string>& notices) : host_(host), notices_(notices) {}
+    bool askYesNo(const std::string& text) override { return host_ && host_->askYesNo(text); }
+    void notify(const std::string& text) override {
+        notices_.push_back(text);
+        if (host_) host_->notify(text);
+    }
+
+private:
+    UserHost* const& host_;
+    std::vector<std::string>& notices_;
+};
+
+XMLEngine::XMLEngine()
+    : components_(std::make_unique<colComponents>()),
+      host_(std::make_unique<RecordingHost>(Host, notices_)),
+      ions_(std::make_unique<ChargedIonHandoff>()) {}
+
+XMLEngine::XMLEngine(UserHost* host) : XMLEngine() { Host = host; }
+
+XMLEngine::~XMLEngine() = default;
+
+xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
+    components_ = std::make_unique<colComponents>();
+    notices_.clear();
+    ions_->StartRun(host_.get());
+    const Node root = sysDoc.root();
+    if (!root) raise(err::ObjectNotSet, "The system document has no document element.", Source);
+
+    ROSystem system(*components_);
+    system.RoughCalculationPrefix = RoughCalculationPrefix;
+    system.Host = host_.get();
+    ReadDocument(root, system, ions_.get());
+
+    system.SetCalcOrder();
+    // A unit that the walk from the system feed never reached would stay uncalculated.
+    for (const auto& unit : system.Units())
+        if (unit->CalcFlag == 0)
+            raise(err::InvalidArgument,
+                  "No stream from the system feed reaches " + DocumentReader::describe(*unit) + ".", Source);
+
+    system.DoCalc();
+    return WriteResults(system);
+}
+
+void XMLEngine::ReadDocument(const xml::Node& root, ROSystem& system, ChargedIonTransport* ions) {
+    DocumentReader(system, ions).read(root);
+}
+
+xml::Document XMLEngine::WriteResults(ROSystem& system) {
+    if (!system.CalcOrder()) raise(err::ObjectNotSet, "The flowsheet has no calculation order.", Source);
+    return ResultWriter(system).write();
+}
+
+void registerClasses() {
+    ClassFactory::Register<XMLEngine>("DREVCalcEngine.XMLEngine",
+                                      std::function<std::shared_ptr<XMLEngine>()>(
+                                          [] { return std::make_shared<XMLEngine>(); }));
+}
+
+}  // namespace drev::engine

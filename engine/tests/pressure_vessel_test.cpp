@@ -1,0 +1,191 @@
+// The pressure vessel: elements in series and the losses of the permeate side.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/engine/element.h"
+#include "drev/engine/pressure_vessel.h"
+#include "drev/engine/stream.h"
+#include "plant_test_support.h"
+
+namespace drev::engine {
+namespace {
+
+using namespace plant_testing;
+
+struct VesselRig {
+    VesselRig() : vessel(kit.components) {}
+
+    // Fills the vessel with `count` elements and feeds it 40 gpm of brackish water at
+    // 200 psi against a permeate pressure of 10 psi.
+    void build(int count, std::int32_t stageNumber) {
+        kit.fill(vessel, count);
+        vessel.StageNumber = stageNumber;
+        feed(40, 200);
+    }
+    void feed(double flow, double pressure) {
+        vessel.Feed_Stream->copy_from(kit.brackish(flow, pressure));
+        vessel.Permeate_Stream().Pressure = 10;
+    }
+    std::int16_t calculate() {
+        bool refine = false;
+        return vessel.perform_calculations(refine);
+    }
+    std::vector<double> permeatePressures() {
+        std::vector<double> p;
+        for (const Element& e : vessel.Element()) p.push_back(e.Permeate_Stream->Pressure);
+        return p;
+    }
+    void expectVesselBalances() {
+        StreamValues in = valuesOf(*vessel.Feed_Stream);
+        const StreamValues vesselFeed = in;
+        for (const Element& e : vessel.Element()) {
+            expectBalance({in}, {valuesOf(*e.Permeate_Stream), valuesOf(*e.Concentrate_Stream)}, "element");
+            in = valuesOf(*e.Concentrate_Stream);
+        }
+        expectBalance({vesselFeed}, {valuesOf(vessel.Permeate_Stream()), valuesOf(*vessel.Concentrate_Stream)}, "vessel");
+    }
+
+    UnitKit kit;
+    Pressure_Vessel vessel;
+};
+
+class VesselTest : public ::testing::Test, public VesselRig {};
+
+TEST_F(VesselTest, ASolvedVesselBalancesAndLeavesItsOutletPressure) {
+    build(6, 1);
+    EXPECT_EQ(calculate(), 0);
+    expectVesselBalances();
+    EXPECT_EQ(vessel.Permeate_Stream().Pressure, 10);
+    EXPECT_EQ(vessel.Concentrate_Stream, vessel.Element().Item(6).Concentrate_Stream);
+    EXPECT_GT(vessel.Permeate_Stream().flow, 0);
+    // Concentrate pressure falls from element to element.
+    double previous = vessel.Feed_Stream->Pressure;
+    for (const Element& e : vessel.Element()) {
+        EXPECT_LT(e.Concentrate_Stream->Pressure, previous);
+        previous = e.Concentrate_Stream->Pressure;
+    }
+}
+
+TEST_F(VesselTest, WithoutPermeateSideLossesEveryElementSeesTheOutletPressure) {
+    kit.type().AvgLengthFactor = 0;
+    build(4, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        calculate();
+        EXPECT_EQ(permeatePressures(), std::vector<double>(4, 10.0));
+        for (const Element& e : vessel.Element()) {
+            EXPECT_EQ(e.DPFlow, 0);
+            EXPECT_EQ(e.DPconnector, 0);
+        }
+    }
+}
+
+TEST_F(VesselTest, PermeatePressuresRiseAwayFromTheOutletFromTheSecondPassOn) {
+    struct Case {
+        std::int32_t stage;
+        bool outletAtFirst;  // even stages take their permeate out at element 1
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        VesselRig t;
+        t.build(5, c.stage);
+        t.calculate();
+        EXPECT_EQ(t.permeatePressures(), std::vector<double>(5, 10.0)) << "first pass, stage " << c.stage;
+        t.calculate();
+        std::vector<double> p = t.permeatePressures();
+        if (!c.outletAtFirst) std::reverse(p.begin(), p.end());
+        EXPECT_GT(p[0], 10) << "stage " << c.stage;
+        for (std::size_t i = 1; i < p.size(); ++i) EXPECT_GT(p[i], p[i - 1]) << "stage " << c.stage << " " << i;
+    }
+}
+
+// The losses of one element alone, by hand from the tube and connector formulas.
+struct HandLosses {
+    double tube, connector;
+};
+HandLosses handLosses(const ElementType& t, double permeateGpm, bool adapter) {
+    const double pi = 3.14159265358979;
+    const double q = permeateGpm / 448.83114;  // ft³/s, collected = own
+    const double D = t.PWTID / 12, A = D * D * pi / 4;
+    const auto f = [](double re) { return 1 / std::pow(1.82 * std::log10(re) - 1.64, 2); };
+    const auto re = [](double v, double d) { return d * v * 62.4 / 0.00067197; };
+    const double vt = q * t.AvgLengthFactor / A;  // (2 Qv − Qe) = Qe
+    const double ve = q / A;
+    const double tube = vt * vt * 31.2 * f(re(vt, D)) * (t.PWTLength / 12) / D / 4651.2 + ve * ve / 2 * 124.8 / 4651.2;
+    const double d = adapter ? t.AdapterID : t.InterConnID;
+    const double L = adapter ? t.AdapterLength : t.InterConnLength;
+    const double X = std::pow(1 - std::pow(d / (adapter ? t.PermOutletID : t.PWTID), 2), 2);
+    const double vc = q / (std::pow(d / 12, 2) * pi / 4);
+    const double K = vc * vc * 31.2 / 4651.2;
+    const double connector = (0.5 * (1 - std::pow(d / t.PWTID, 2)) + L * f(re(vc, d / 12)) / d + X) * K;
+    return {tube, connector};
+}
+
+TEST_F(VesselTest, OneElementTakesTheAdapterOnlyInAnEvenStage) {
+    kit.type().AdapterID = 0.6;
+    kit.type().AdapterLength = 4;
+    kit.type().PermOutletID = 1.2;
+    for (std::int32_t stage : {1, 2}) {
+        VesselRig t;
+        t.kit.type() = kit.type();
+        t.build(1, stage);
+        t.calculate();
+        const Element& e = t.vessel.Element().Item(1);
+        const HandLosses hand = handLosses(t.kit.type(), e.Permeate_Stream->flow, stage == 2);
+        // Relative 1e-12: the same formulas evaluated in another order.
+        EXPECT_NEAR(e.DPFlow, hand.tube, 1e-12 * hand.tube) << "stage " << stage;
+        EXPECT_NEAR(e.DPconnector, hand.connector, 1e-12 * hand.connector) << "stage " << stage;
+        EXPECT_GT(hand.connector, 0);
+    }
+}
+
+TEST_F(VesselTest, AFirstElementWithoutPermeatePassesTheFeedOnWithoutStaleValues) {
+    build(3, 1);
+    calculate();  // a normal pass leaves permeate in every element
+    feed(40, 5);  // now below the permeate pressure of 10 psi
+    EXPECT_EQ(calculate(), 3);
+    EXPECT_EQ(vessel.Permeate_Stream().flow, 0);
+    EXPECT_EQ(vessel.Concentrate_Stream->flow, 40);
+    for (const Element& e : vessel.Element()) {
+        EXPECT_EQ(e.Permeate_Stream->flow, 0);
+        EXPECT_EQ(e.Concentrate_Stream->flow, 40);
+        EXPECT_EQ(e.Concentrate_Stream->Solute().Item("CL").Concentration, 860);
+    }
+    EXPECT_EQ(vessel.Concentrate_Stream->Solute().Item("NA").Concentration, 560);
+}
+
+TEST_F(VesselTest, AFirstElementWithNothingToTreatPassesTheFeedToThePermeate) {
+    build(3, 1);
+    calculate();
+    feed(0, 200);
+    EXPECT_EQ(calculate(), 4);
+    EXPECT_EQ(vessel.Permeate_Stream().flow, 0);
+    EXPECT_EQ(vessel.Permeate_Stream().Pressure, 10);
+    EXPECT_EQ(vessel.Permeate_Stream().Solute().Item("CL").Concentration, 860);
+    EXPECT_EQ(vessel.Concentrate_Stream->flow, 0);
+    EXPECT_EQ(vessel.Concentrate_Stream->Solute().Item("CL").Concentration, 860);
+    for (const Element& e : vessel.Element()) EXPECT_EQ(e.Permeate_Stream->flow, 0);
+}
+
+TEST_F(VesselTest, AnElementWithoutPermeateFlowHasNoPermeateSideLoss) {
+    // A fouling factor of 0 leaves no water permeability: the elements solve with no
+    // permeate, and the tube and connector carry no flow and lose no pressure.
+    kit.membrane().Fouling_Factor = 0;
+    build(2, 1);
+    EXPECT_EQ(calculate(), 0);
+    EXPECT_EQ(vessel.Permeate_Stream().flow, 0);
+    for (const Element& e : vessel.Element()) {
+        EXPECT_EQ(e.DPFlow, 0);
+        EXPECT_EQ(e.DPconnector, 0);
+    }
+}
+
+TEST_F(VesselTest, AVesselWithoutElementsCannotBeSolved) {
+    vessel.Feed_Stream = &kit.brackish(40, 200);
+    const Error e = raised([&] { calculate(); });
+    EXPECT_EQ(e.Number, err::SubscriptOutOfRange);
+}
+
+}  // namespace
+}  // namespace drev::engine

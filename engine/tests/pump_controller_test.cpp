@@ -1,0 +1,136 @@
+// The variable pump controller's pressure search against plants of known response.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/engine/pump_controller.h"
+#include "drev/engine/stream.h"
+#include "plant_test_support.h"
+
+namespace drev::engine {
+namespace {
+
+using plant_testing::raised;
+
+// A pump on a plant whose controlled flow follows the boost pressure by a given law.
+struct PumpedPlant {
+    PumpedPlant(double setpoint, std::function<double(double)> response, double tolerance = 0.01)
+        : response(std::move(response)) {
+        pump.Setpoint = setpoint;
+        pump.Tolerance = tolerance;
+        pump.ControlStream = &controlled;
+    }
+    // One pass round the loop: the pump's pressure, the plant's flow, the loop test.
+    double step() {
+        bool refine = false;
+        const double p = pump.BoostPressure(refine);
+        controlled.flow = response(p);
+        closed = pump.LoopClosed();
+        return p;
+    }
+
+    Stream controlled;
+    Pump pump;
+    std::function<double(double)> response;
+    bool closed = false;
+};
+
+TEST(PumpController, TheFirstPressureOfANewPumpIs400) {
+    PumpedPlant plant(100, [](double p) { return p / 10; });
+    EXPECT_EQ(plant.step(), 400);
+}
+
+TEST(PumpController, BelowTheSetPointAtTheLimitItGivesUpAndSaysSo) {
+    // Flow rises with pressure but 2000 psi give only 20 of the 100 gpm wanted.
+    PumpedPlant plant(100, [](double p) { return p / 100; });
+    const std::vector<double> expected = {400, 600, 900, 1350, 2000, 2000, 2000};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(plant.step(), expected[k]) << "call " << k + 1;
+        // Open after every call but the last; after the sixth the collapsed bracket is
+        // widened once, after the seventh the search gives up.
+        EXPECT_EQ(plant.closed, k + 1 == expected.size()) << "call " << k + 1;
+    }
+    EXPECT_TRUE(plant.pump.SetpointMissed());
+}
+
+TEST(PumpController, ASearchThatMeetsTheSetPointIsNotFlagged) {
+    PumpedPlant plant(162.5, [](double p) { return 0.2 * p; });
+    int steps = 0;
+    while (!plant.closed && steps < 50) {
+        plant.step();
+        ++steps;
+    }
+    ASSERT_TRUE(plant.closed);
+    EXPECT_FALSE(plant.pump.SetpointMissed());
+    // Closed at the pressure that gives 162.5 gpm (812.5 psi) within the tolerance 0.01 %.
+    const double converged = plant.pump.StartPressure();
+    EXPECT_NEAR(converged, 812.5, 812.5 * 2e-4);
+    // The next search starts where this one ended.
+    bool refine = false;
+    EXPECT_EQ(plant.pump.BoostPressure(refine), converged);
+}
+
+TEST(PumpController, AFirstPressureAboveTheSetPointIsHalved) {
+    // 400 psi give 200 gpm against a set point of 100: bisection between 0 and 400; the
+    // secant is not taken because the start pressure is 0 and the latest flow is the
+    // high-bracket flow itself.
+    PumpedPlant plant(100, [](double p) { return p / 2; });
+    EXPECT_EQ(plant.step(), 400);
+    EXPECT_EQ(plant.step(), 200);
+}
+
+TEST(PumpController, TheThirdStepInterpolatesThroughTheOrigin) {
+    // q = p² / 1000 with SP = 90: steps at 400 (160 gpm) and 200 (40 gpm); the inverse
+    // quadratic through (0, 0), (40, 200) and (160, 400) gives, at q = 90,
+    // 200·(90−160)(90)/((40−160)(40)) + 400·(90−40)(90)/((160)(160−40)) = 262.5 + 93.75.
+    PumpedPlant plant(90, [](double p) { return p * p / 1000; });
+    plant.step();
+    plant.step();
+    EXPECT_NEAR(plant.step(), 356.25, 1e-9);
+}
+
+TEST(PumpController, TheLoopTestUsesTheRelativeDistanceFromTheSetPoint) {
+    struct Case {
+        double flow;
+        bool closed;
+    };
+    // Tolerance 0.01 % → t = 1e-4: 99.995 against 100 gives 0.000025, 99.9 gives 0.0005.
+    for (const Case c : {Case{99.995, true}, Case{100.004, true}, Case{99.9, false}, Case{100.5, false}}) {
+        Stream controlled;
+        Pump pump;
+        pump.Setpoint = 100;
+        pump.Tolerance = 0.01;
+        pump.ControlStream = &controlled;
+        bool refine = false;
+        pump.BoostPressure(refine);
+        controlled.flow = c.flow;
+        EXPECT_EQ(pump.LoopClosed(), c.closed) << c.flow;
+    }
+}
+
+TEST(PumpController, TuningTermsDoNotChangeThePressures) {
+    PumpedPlant plain(150, [](double p) { return 0.3 * p - 0.0001 * p * p; });
+    PumpedPlant tuned(150, [](double p) { return 0.3 * p - 0.0001 * p * p; });
+    tuned.pump.P = 123;
+    tuned.pump.i = -4;
+    tuned.pump.D = 9;
+    for (int k = 0; k < 12 && !plain.closed; ++k) EXPECT_EQ(plain.step(), tuned.step());
+}
+
+TEST(PumpController, ZeroFlowAndSetPointDivideByZero) {
+    PumpedPlant plant(0, [](double) { return 0.0; });
+    const Error e = raised([&] { plant.step(); });
+    EXPECT_EQ(e.Number, err::DivisionByZero);
+}
+
+TEST(PumpController, WithoutAControlledStreamTheLoopTestFails) {
+    Pump pump;
+    const Error e = raised([&] { pump.LoopClosed(); });
+    EXPECT_EQ(e.Number, err::ObjectNotSet);
+}
+
+}  // namespace
+}  // namespace drev::engine

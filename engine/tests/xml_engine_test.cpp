@@ -1,0 +1,474 @@
+// The engine end to end: system documents in, result documents out.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <locale>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/base/number_text.h"
+#include "drev/base/xml.h"
+#include "drev/engine/flowsheet.h"
+#include "drev/engine/stage.h"
+#include "drev/engine/xml_engine.h"
+#include "plant_test_support.h"
+
+namespace drev::engine {
+namespace {
+
+using namespace plant_testing;
+
+xml::Document run(const xml::Document& doc, UserHost* host = nullptr) {
+    XMLEngine engine(host);
+    return engine.RunSystem(doc);
+}
+
+xml::Document run(const std::string& text, UserHost* host = nullptr) { return run(xml::Document::parse(text), host); }
+
+std::vector<std::string> childNames(const xml::Node& node) {
+    std::vector<std::string> names;
+    for (const xml::Node& child : node.childElements()) names.push_back(child.name());
+    return names;
+}
+
+// Balances of every element, the vessel and the stage of one stage element of a result.
+void expectStageBalances(const xml::Document& result, const xml::Node& stage) {
+    const std::string id = stage.attribute("id");
+    const xml::Node vessel = stage.firstChildElement("pressureVessel");
+    StreamValues feed = streamValues(vessel.firstChildElement("feed"));
+    const StreamValues vesselFeed = feed;
+    int k = 0;
+    for (const xml::Node& element : vessel.childElements()) {
+        if (element.name() != "element") continue;
+        const StreamValues permeate = streamValues(element.firstChildElement("permeate"));
+        const StreamValues concentrate = streamValues(element.firstChildElement("concentrate"));
+        expectBalance({feed}, {permeate, concentrate}, id + " element " + std::to_string(++k));
+        // The feed channel loses pressure: the concentrate never leaves above the feed.
+        EXPECT_LE(concentrate.pressure, feed.pressure + 1e-9) << id << " element " << k;
+        feed = concentrate;
+    }
+    expectBalance({vesselFeed},
+                  {streamValues(vessel.firstChildElement("permeate")), streamValues(vessel.firstChildElement("concentrate"))},
+                  id + " vessel");
+    expectBalance({declaredStream(result, stage.firstChildElement("feed").attribute("stream"))},
+                  {declaredStream(result, stage.firstChildElement("permeate").attribute("stream")),
+                   declaredStream(result, stage.firstChildElement("concentrate").attribute("stream"))},
+                  id + " stage");
+}
+
+// ------------------------------------------------------------------ documents without units
+
+TEST(XmlEngine, DocumentWithoutUnitsListsEveryStreamInDocumentOrder) {
+    SmallPlant plant;
+    plant.units = "<stream id=\"zz\"/><stream id=\"aa\"/>";
+    const xml::Document result = run(plant.text());
+    const xml::Node root = result.root();
+    EXPECT_EQ(root.name(), "system");
+    EXPECT_EQ(root.attribute("Name"), "small  iter: 0  err: 0");
+    EXPECT_EQ(childNames(root),
+              (std::vector<std::string>{"stream", "stream", "stream", "stream", "stream", "feed", "permeate", "concentrate"}));
+    std::vector<std::string> ids;
+    for (const xml::Node& s : root.selectNodes("stream")) ids.push_back(s.attribute("id"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "zz", "aa"}));
+    EXPECT_EQ(single(result, "/system/feed").attribute("stream"), "1");
+    EXPECT_EQ(single(result, "/system/permeate").attribute("stream"), "2");
+    EXPECT_EQ(single(result, "/system/concentrate").attribute("stream"), "3");
+
+    // The feed keeps the values it was given; a declared stream that no unit reaches
+    // keeps the zeros of a new stream.
+    const StreamValues feed = declaredStream(result, "1");
+    EXPECT_EQ(feed.flow, 100);
+    EXPECT_EQ(feed.pH, 7.6);
+    EXPECT_EQ(feed.concentration.at("NA"), 560);
+    EXPECT_EQ(feed.concentration.at("H2BO3"), 0);
+    EXPECT_GT(feed.osmoticPressure, 0);
+    const StreamValues idle = declaredStream(result, "aa");
+    EXPECT_EQ(idle.flow, 0);
+    EXPECT_EQ(idle.osmoticPressure, 0);
+    // Stream values in the order of the table, solutes in the order of the solute vector.
+    EXPECT_EQ(childNames(single(result, "/system/stream[@id='1']")),
+              (std::vector<std::string>{"flow", "pH", "pressure", "temperature", "osmoticPressure", "solutes"}));
+    EXPECT_EQ(single(result, "/system/stream[@id='1']/solutes/solute[1]").attribute("name"), "NA");
+    EXPECT_EQ(single(result, "/system/stream[@id='1']/solutes/solute[12]").attribute("name"), "SIO2");
+    EXPECT_EQ(single(result, "/system/stream[@id='1']/flow").text(), " 100");
+}
+
+TEST(XmlEngine, UnitElementsOfTheResult) {
+    SmallPlant plant;
+    plant.streams = 6;
+    plant.permeate = "5";
+    plant.concentrate = "4";
+    plant.units = "<pHadjust id=\"P1 pH\"><feed stream=\"1\"/><output stream=\"2\"/>"
+                  "<adjustment pH=\"6.8\" DosingChem=\"H2SO4\"/><degasifier DegasType=\"0\" DegasAmount=\"0\"/></pHadjust>" +
+                  divergenceText("D", 2, 3, 6, 20) + stageText("P1 S1", 3, 5, 4, 2, 3, "<fixedPump boost=\"150\" efficiency=\"0\"/>");
+    const xml::Document result = run(plant.text());
+    EXPECT_EQ(childNames(result.root()),
+              (std::vector<std::string>{"stream", "stream", "stream", "stream", "stream", "stream", "pHadjust",
+                                        "divergence", "stage", "feed", "permeate", "concentrate"}));
+
+    const xml::Node adjust = single(result, "/system/pHadjust");
+    EXPECT_EQ(childNames(adjust), (std::vector<std::string>{"feed", "output", "adjustment"}));
+    const xml::Node adjustment = adjust.firstChildElement("adjustment");
+    EXPECT_EQ(adjustment.attribute("pH"), " 6.8");
+    EXPECT_EQ(adjustment.attribute("DosingChem"), "H2SO4");
+    EXPECT_GT(attributeNumber(adjustment, "DosingAmount"), 0);
+    EXPECT_NEAR(declaredStream(result, "2").pH, 6.8, 1e-12);
+
+    const xml::Node split = single(result, "/system/divergence");
+    EXPECT_EQ(childNames(split), (std::vector<std::string>{"feed", "output1", "output2"}));
+    EXPECT_EQ(split.firstChildElement("output2").attribute("stream"), "6");
+    EXPECT_EQ(split.firstChildElement("output2").attribute("flow"), " 20");
+
+    // A fixed pump: no variablePump; the efficiency 0 is written as given and the power
+    // taken with 0.8.
+    const xml::Node stage = single(result, "/system/stage");
+    EXPECT_EQ(childNames(stage), (std::vector<std::string>{"feed", "permeate", "concentrate", "pressureDropInPlumbing",
+                                                           "permeateBackPressure", "numberOfPressureVessels",
+                                                           "boostPressure", "pumpEfficiency", "pumpPower",
+                                                           "pressureVessel"}));
+    EXPECT_EQ(stage.firstChildElement("numberOfPressureVessels").text(), " 2");
+    EXPECT_EQ(stage.firstChildElement("pumpEfficiency").text(), " 0");
+    EXPECT_NEAR(number(stage.firstChildElement("pumpPower")), 80 * 150 / (0.8 * 1714 * 1.341), 1e-12);
+    const xml::Node vessel = stage.firstChildElement("pressureVessel");
+    EXPECT_EQ(childNames(vessel),
+              (std::vector<std::string>{"feed", "element", "element", "element", "permeate", "concentrate"}));
+    const xml::Node first = vessel.firstChildElement("element");
+    EXPECT_EQ(first.attribute("elementConstruction"), "EC");
+    EXPECT_EQ(first.attribute("membrane"), "BW");
+    EXPECT_EQ(childNames(first), (std::vector<std::string>{"permeate", "concentrate"}));
+    // The vessel works on a share of the stage feed: 80 gpm over 2 vessels.
+    EXPECT_EQ(streamValues(vessel.firstChildElement("feed")).flow, 40);
+    expectStageBalances(result, stage);
+}
+
+// ------------------------------------------------------------------ one stage with a feed pump
+
+class OneStagePlant : public ::testing::Test {
+protected:
+    static double setpoint(const xml::Document& doc) {
+        return attributeNumber(single(doc, "/system/stage/variablePump"), "setpoint");
+    }
+};
+
+TEST_F(OneStagePlant, ReachesTheSetPointWithClosedBalancesAt15C) {
+    const xml::Document doc = loadSample("one_stage_brackish.xml");
+    ASSERT_EQ(number(doc, "/system/feed/temperature"), 15);
+    const double sp = setpoint(doc);
+    ASSERT_NEAR(sp / number(doc, "/system/feed/flow"), 0.75, 1e-12);  // 75 % recovery
+
+    const xml::Document result = run(doc);
+    const double permeate = declaredStream(result, "2").flow;
+    // The controller's tolerance 0.01 % closes the loop at |SP − q| / (q + SP) < 1e-4.
+    EXPECT_LT(std::fabs(sp - permeate) / (permeate + sp), 1e-4);
+
+    const xml::Node stage = single(result, "/system/stage");
+    expectStageBalances(result, stage);
+    // The stage permeate leaves at the back pressure.
+    EXPECT_EQ(declaredStream(result, "2").pressure, number(stage.firstChildElement("permeateBackPressure")));
+
+    // Pump power, kW = Q · boost / (efficiency · 1714 · 1.341) with Q the stage feed in gpm.
+    const double boost = number(stage.firstChildElement("boostPressure"));
+    const double efficiency = number(stage.firstChildElement("pumpEfficiency"));
+    EXPECT_EQ(efficiency, 0.8);
+    EXPECT_NEAR(number(stage.firstChildElement("pumpPower")),
+                declaredStream(result, "1").flow * boost / (efficiency * 1714 * 1.341), 1e-12);
+    // The controller's tuning: P = 0.015 / (membrane area × A value) of the loop, i = 6 P.
+    const xml::Node pump = stage.firstChildElement("variablePump");
+    EXPECT_NEAR(attributeNumber(pump, "p"), 0.015 / (4 * 6 * 1.15e-4 * 37.16), 1e-12);
+    EXPECT_NEAR(attributeNumber(pump, "i"), 6 * attributeNumber(pump, "p"), 1e-12);
+    EXPECT_EQ(attributeNumber(pump, "d"), 0);
+    EXPECT_FALSE(pump.hasAttribute("setpointMissed"));
+    // Brackish water at 75 % recovery: a boost between 100 and 400 psi is plausible.
+    EXPECT_GT(boost, 100);
+    EXPECT_LT(boost, 400);
+}
+
+TEST_F(OneStagePlant, ConcentratePressureFallsAlongTheVessel) {
+    const xml::Document result = run(loadSample("one_stage_brackish.xml"));
+    const xml::Node vessel = single(result, "/system/stage/pressureVessel");
+    double previous = number(vessel.selectSingleNode("feed/pressure"));
+    int count = 0;
+    for (const xml::Node& pressure : vessel.selectNodes("element/concentrate/pressure")) {
+        EXPECT_LT(number(pressure), previous);
+        previous = number(pressure);
+        ++count;
+    }
+    EXPECT_EQ(count, 6);
+    // The vessel's concentrate is the last element's.
+    EXPECT_EQ(number(vessel.selectSingleNode("concentrate/pressure")), previous);
+}
+
+TEST_F(OneStagePlant, WarmerWaterNeedsLessPumpPressure) {
+    xml::Document cold = loadSample("one_stage_brackish.xml");
+    xml::Document warm = loadSample("one_stage_brackish.xml");
+    setText(warm, "/system/feed/temperature", 25);
+    const double coldBoost = number(run(cold), "/system/stage/boostPressure");
+    const double warmBoost = number(run(warm), "/system/stage/boostPressure");
+    // Water permeability rises about 3 % per °C: ten degrees save well over 10 %.
+    EXPECT_LT(warmBoost, 0.9 * coldBoost);
+}
+
+// ------------------------------------------------------------------ two stages, recycle, blending
+
+// Feed 100 gpm; a bypass of 10 gpm around the pass blended into the product; 15 gpm of
+// the second stage's concentrate recycled to the first stage's feed; the feed pump
+// holds the pass permeate (both stages blended) at 60 gpm.
+std::string stageRecycleAndBlending() {
+    SmallPlant plant;
+    plant.streams = 12;
+    plant.permeate = "12";
+    plant.concentrate = "10";
+    plant.units = divergenceText("S1 D1", 1, 2, 3, 10) + convergenceText("P1 C1", 2, 9, 4) +
+                  stageText("P1 S1", 4, 5, 6, 2, 6,
+                            "<variablePump stream=\"11\" setpoint=\"60\" tolerance=\"0.01\" efficiency=\"0.8\"/>") +
+                  stageText("P1 S2", 6, 7, 8, 1, 6, "<fixedPump boost=\"20\" efficiency=\"0.75\"/>") +
+                  divergenceText("P1 D1", 8, 10, 9, 15) + convergenceText("P1 C2", 5, 7, 11) +
+                  convergenceText("S1 C1", 11, 3, 12);
+    return plant.text();
+}
+
+TEST(TwoStagePlant, CalculationOrderAndLoopMarks) {
+    const xml::Document doc = xml::Document::parse(stageRecycleAndBlending());
+    colComponents components;
+    ROSystem system(components);
+    XMLEngine::ReadDocument(doc.root(), system);
+    system.SetCalcOrder();
+    std::vector<std::string> order;
+    for (const CalcUnit& entry : *system.CalcOrder())
+        order.push_back(std::string(entry.Cobject->ClassName()) + " " + entry.Cobject->ID);
+    // Breadth-first from the feed: the fixed-flow branch of a split first; the recycle
+    // blend point is taken last (pass 3) and opens the recycle loop; the stage with the
+    // variable pump waits until nothing else can proceed.
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "Stream 1", "Divergence S1 D1", "Stream 3", "Stream 2", "Convergence P1 C1", "Stream 4",
+                         "Stage P1 S1", "Stream 5", "Stream 6", "Stage P1 S2", "Stream 7", "Convergence P1 C2",
+                         "Stream 8", "Stream 11", "Convergence S1 C1", "Divergence P1 D1", "Stream 12",
+                         "Stream 9", "Stream 10"}));
+    const colCalcOrder& entries = *system.CalcOrder();
+    EXPECT_EQ(entries.Item(5).EndStream->ID, "9");   // the recycle closes the blend loop
+    EXPECT_EQ(entries.Item(7).EndStream->ID, "11");  // the pass permeate closes the pump loop
+    EXPECT_EQ(entries.Item(14).BeginCount(), 1);
+    EXPECT_EQ(entries.Item(14).BeginLoop(1), 7);
+    EXPECT_EQ(entries.Item(18).BeginCount(), 1);
+    EXPECT_EQ(entries.Item(18).BeginLoop(1), 5);
+    EXPECT_TRUE(system.StreamList().Item("9").EndLoop);
+    int marked = 0;
+    for (const CalcUnit& entry : entries) marked += entry.BeginCount() + (entry.EndStream ? 1 : 0);
+    EXPECT_EQ(marked, 4);
+    // The pump loop holds both stages: 2 + 1 vessels of 6 elements of 37.16 m².
+    const Stage& first = static_cast<const Stage&>(*entries.Item(7).Cobject);
+    EXPECT_NEAR(first.Pump->P, 0.015 / (3 * 6 * 1.15e-4 * 37.16), 1e-12);
+}
+
+TEST(TwoStagePlant, LoopsCloseAndEveryBlendAndSplitPointBalances) {
+    const xml::Document result = run(stageRecycleAndBlending());
+    // Units in calculation order.
+    std::vector<std::string> units;
+    for (const xml::Node& child : result.root().childElements())
+        if (child.name() != "stream" && child.hasAttribute("id")) units.push_back(child.attribute("id"));
+    EXPECT_EQ(units, (std::vector<std::string>{"S1 D1", "P1 C1", "P1 S1", "P1 S2", "P1 C2", "S1 C1", "P1 D1"}));
+
+    // The pump loop: the pass permeate at its set point.
+    EXPECT_LT(std::fabs(60 - declaredStream(result, "11").flow) / (60 + declaredStream(result, "11").flow), 1e-4);
+    // Split points: exact. Blend points: exact, except the recycle blend, whose outflow is
+    // the mix with the recycle of the previous pass and closes at the loop's 1 %.
+    for (const xml::Node& split : result.root().selectNodes("divergence")) {
+        const auto at = [&](const char* child) {
+            return declaredStream(result, split.firstChildElement(child).attribute("stream"));
+        };
+        expectBalance({at("feed")}, {at("output1"), at("output2")}, split.attribute("id"));
+        EXPECT_EQ(at("output2").flow, attributeNumber(split.firstChildElement("output2"), "flow"));
+    }
+    for (const xml::Node& blend : result.root().selectNodes("convergence")) {
+        const auto at = [&](const char* child) {
+            return declaredStream(result, blend.firstChildElement(child).attribute("stream"));
+        };
+        const bool recycle = blend.attribute("id") == "P1 C1";
+        expectBalance({at("feed1"), at("feed2")}, {at("output")}, blend.attribute("id"), recycle ? 0.01 : 1e-9);
+    }
+    for (const xml::Node& stage : result.root().selectNodes("stage")) expectStageBalances(result, stage);
+    // The recycle stream is the fixed 15 gpm; the system balance closes within the loop's 1 %.
+    EXPECT_EQ(declaredStream(result, "9").flow, 15);
+    expectBalance({declaredStream(result, "1")}, {declaredStream(result, "12"), declaredStream(result, "10")},
+                  "system", 0.01);
+}
+
+// ------------------------------------------------------------------ errors
+
+struct DocumentFault {
+    const char* name;
+    std::string document;
+    long number;
+};
+
+std::string withUnits(const std::string& units, int streams = 3) {
+    SmallPlant plant;
+    plant.streams = streams;
+    plant.units = units;
+    return plant.text();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) ADD_FAILURE() << "no " << from;
+    else text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(XmlEngineErrors, FaultyDocumentsFailWithTheirNumbers) {
+    const std::string plain = withUnits(stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>"));
+    const std::vector<DocumentFault> faults = {
+        {"stream used but never declared", withUnits(stageText("P1 S1", 1, 2, 7, 1, 1)), err::InvalidArgument},
+        {"solute declared twice in another letter case",
+         replaced(plain, R"(<solute name="SIO2")", R"(<solute name="Ca" ionicCharge="2" molecularWeight="40"/><solute name="SIO2")"),
+         err::DuplicateKey},
+        {"ionicCharge not a whole number", replaced(plain, R"(name="NA" ionicCharge="1")", R"(name="NA" ionicCharge="x")"),
+         err::TypeMismatch},
+        {"ionicCharge empty", replaced(plain, R"(name="NA" ionicCharge="1")", R"(name="NA" ionicCharge="")"),
+         err::TypeMismatch},
+        {"pressure vessel without element",
+         replaced(plain, R"(<element elementConstruction="EC" membrane="BW"/>)", ""), err::SubscriptOutOfRange},
+        {"membrane never declared", replaced(plain, R"(membrane="BW"/>)", R"(membrane="XX"/>)"), err::InvalidArgument},
+        {"B value of an undeclared solute", replaced(plain, R"(<Bvalue name="NA")", R"(<Bvalue name="K")"),
+         err::InvalidArgument},
+        {"number of vessels out of range",
+         replaced(plain, "<numberOfPressureVessels>1<", "<numberOfPressureVessels>40000<"), err::Overflow},
+        {"no feed element", replaced(replaced(plain, "<feed stream=\"1\">", "<feedx stream=\"1\">"), "</feed>", "</feedx>"),
+         err::InvalidArgument},
+        {"stream declared before the solute vector",
+         replaced(plain, "<soluteVector>", "<stream id=\"early\"/><soluteVector>"), err::InvalidArgument},
+        {"stream named as the feed of two units",
+         withUnits(stageText("P1 S1", 1, 2, 3, 1, 1) + divergenceText("D", 1, 4, 5, 10), 5), err::InvalidArgument},
+        {"unit that the feed cannot reach",
+         withUnits(stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>") +
+                       stageText("P1 S2", 4, 5, 6, 1, 1),
+                   6),
+         err::InvalidArgument},
+        {"negative fixed flow at a split point", withUnits(divergenceText("D", 1, 2, 3, -5)), err::InvalidArgument},
+        {"one stream as both inflows of a blend point", withUnits(convergenceText("C", 1, 1, 2)), err::InvalidArgument},
+    };
+    for (const DocumentFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const Error e = raised([&] { run(fault.document); });
+        EXPECT_EQ(e.Number, fault.number) << e.Description;
+        EXPECT_FALSE(e.Description.empty());
+    }
+}
+
+TEST(XmlEngineErrors, ALoopThatCannotCloseFailsAfter2000Jumps) {
+    // A tolerance of 0 can never be met: the pump loop jumps back until the limit.
+    const std::string doc = withUnits(stageText(
+        "P1 S1", 1, 2, 3, 1, 1, "<variablePump stream=\"2\" setpoint=\"10\" tolerance=\"0\" efficiency=\"0.8\"/>"));
+    const Error e = raised([&] { run(doc); });
+    EXPECT_EQ(e.Number, err::EngineNotConverged);
+    EXPECT_EQ(e.Source, "DoCalc");
+    EXPECT_EQ(e.Description,
+              "The DREV calculation engine failed to converge in 2000 iterations.  Please review your design and "
+              "make changes to allow DREV to complete the calculation.");
+}
+
+TEST(XmlEngineErrors, ErrorsOfTheUnitsLeaveWithSourceDoCalc) {
+    // A stage fed with flow but no vessels divides by zero (error 11).
+    const std::string doc = replaced(withUnits(stageText("P1 S1", 1, 2, 3, 1, 1)), "<numberOfPressureVessels>1<",
+                                     "<numberOfPressureVessels>0<");
+    const Error e = raised([&] { run(doc); });
+    EXPECT_EQ(e.Number, err::DivisionByZero);
+    EXPECT_EQ(e.Source, "DoCalc");
+}
+
+// ------------------------------------------------------------------ known traps
+
+TEST(XmlEngineTraps, ASetPointBeyondThePressureLimitIsReportedNotPassed) {
+    // Seawater at 95 % recovery would need far more than the pump's 2000 psi.
+    xml::Document doc = loadSample("seawater.xml");
+    setAttribute(doc, "/system/stage/variablePump", "setpoint", " 95");
+    ScriptedHost host;
+    XMLEngine engine(&host);
+    const xml::Document result = engine.RunSystem(doc);
+    EXPECT_EQ(number(result, "/system/stage/boostPressure"), 2000);
+    EXPECT_LT(declaredStream(result, "2").flow, 95);
+    ASSERT_EQ(host.notices.size(), 1u);
+    EXPECT_NE(host.notices[0].find("cannot bring stream 2 to its set point of 95 gpm"), std::string::npos)
+        << host.notices[0];
+    EXPECT_EQ(engine.Notices(), host.notices);
+    EXPECT_EQ(single(result, "/system/stage/variablePump").attribute("setpointMissed"), " 1");
+
+    // Without a host the notice is only recorded.
+    XMLEngine quiet;
+    quiet.RunSystem(doc);
+    EXPECT_EQ(quiet.Notices().size(), 1u);
+}
+
+TEST(XmlEngineTraps, FlowLostAtAClampedSplitInARecycleIsAnError) {
+    // The split sends its whole inflow round the recycle (its fixed flow exceeds the
+    // inflow): the loop closes by the 1 % test while nothing leaves the system.
+    SmallPlant plant;
+    plant.streams = 5;
+    plant.permeate = "5";
+    plant.concentrate = "3";
+    plant.units = convergenceText("C", 1, 4, 2) + divergenceText("D", 2, 3, 4, 1e6);
+    const Error e = raised([&] { run(plant.text()); });
+    EXPECT_EQ(e.Number, err::EngineNotConverged);
+    EXPECT_EQ(e.Source, "DoCalc");
+    EXPECT_NE(e.Description.find("flow balance"), std::string::npos) << e.Description;
+    EXPECT_NE(e.Description.find("split point D"), std::string::npos) << e.Description;
+    // The same recycle with a fixed flow below the inflow closes with the flows balanced.
+    plant.units = convergenceText("C", 1, 4, 2) + divergenceText("D", 2, 3, 4, 30);
+    const xml::Document result = run(plant.text());
+    EXPECT_NEAR(declaredStream(result, "3").flow, 100, 1e-9);
+}
+
+TEST(XmlEngineTraps, IndentedAndCompactDocumentsGiveTheSameResult) {
+    const xml::Document indented = loadSample("two_stage_brackish.xml");
+    std::string compact = indented.toString(false);
+    compact = std::regex_replace(compact, std::regex(">\\s+<"), "><");
+    ASSERT_EQ(compact.find("\n  <"), std::string::npos);
+    EXPECT_EQ(run(indented).toString(), run(compact).toString());
+}
+
+// ------------------------------------------------------------------ reproducibility
+
+TEST(XmlEngineOutput, ByteIdenticalAcrossRunsAndUnderAGermanLocale) {
+    const xml::Document doc = loadSample("two_stage_brackish.xml");
+    XMLEngine engine;
+    const std::string first = engine.RunSystem(doc).toString();
+    EXPECT_EQ(engine.RunSystem(doc).toString(), first);
+    EXPECT_EQ(run(doc).toString(), first);
+
+    const std::locale previous = std::locale::global(std::locale::classic());
+    std::locale german;
+    try {
+        german = std::locale("de_DE.UTF-8");
+    } catch (const std::runtime_error&) {
+        std::locale::global(previous);
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (Debian package: locales); "
+                        "the German-locale check did not run";
+    }
+    std::locale::global(german);
+    const std::string savedC = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", 12.5);
+    const std::string german12 = buffer;
+    const std::string underGerman = run(doc).toString();
+    std::setlocale(LC_ALL, savedC.c_str());
+    std::locale::global(previous);
+    EXPECT_EQ(german12, "12,5");  // the locale really was in force
+    EXPECT_EQ(underGerman, first);
+    EXPECT_NE(first.find(" 150"), std::string::npos);
+}
+
+TEST(XmlEngineOutput, RegisteredWithTheClassFactory) {
+    registerClasses();
+    const auto engine = ClassFactory::Create<XMLEngine>("drevcalcengine.xmlengine");
+    ASSERT_TRUE(engine);
+    SmallPlant plant;
+    EXPECT_EQ(engine->RunSystem(xml::Document::parse(plant.text())).root().attribute("Name"), "small  iter: 0  err: 0");
+}
+
+}  // namespace
+}  // namespace drev::engine
