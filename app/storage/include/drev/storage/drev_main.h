@@ -91,6 +91,40 @@ public:
     // GetProject, SaveProject and the other project-file members go here, and their
     // private helpers (LoadCases …) under the matching marker below.
 
+    // ---- project_reader.cpp ----
+    // The project read from the file named by g_ProjectFile, built completely before
+    // anything else changes; then g_ProjDoc holds its document and g_ProjectTitle the path.
+    // A file that cannot be opened (missing, not a zip archive, no entry, a protected or
+    // damaged entry, a document that does not parse or breaks the project schema) shows
+    // "Error in GetProject() routine loading the project file: ", the path and the reason,
+    // and gives no project. Any other error (a value that does not convert, the data model,
+    // the configuration) reaches the caller. On either failure the globals are unchanged.
+    std::shared_ptr<model::cDREVProject> GetProject() const;
+    // ---- project_writer.cpp ----
+    // Writes the project to FileName from the base document "template.drev" of the data
+    // folder. False, with the message "Unable to create a new project.  The reason was: ",
+    // when the base document cannot be loaded. Every other error reaches the caller. The file
+    // at FileName is replaced only once the new archive is complete and its document has
+    // been checked to open again; on any failure it is left as it was and so are g_ProjDoc
+    // and the cases. After a save every case's DateLastUpdated is the time of saving.
+    bool SaveProject(const std::shared_ptr<model::cDREVProject>& Project, const std::string& FileName) const;
+    // The fields of one case element, then its feed and pass elements, each a copy of the
+    // first of its level in the base document. SavedAt (an automation date) is written as
+    // Design_Date.
+    void SaveProjectCase(const std::shared_ptr<model::cDREVProjItem>& Case, xml::Node CaseElement,
+                         double SavedAt) const;
+    void SaveProjectCaseFeeds(const std::shared_ptr<model::cWater>& Water, xml::Node FeedElement) const;
+    // One new concentration element per solute of the water, in order, zeros included.
+    void SaveProjectCaseFeedConc(const std::shared_ptr<model::cWater>& Water, xml::Node FeedElement) const;
+    void SaveProjectCasePass(const std::shared_ptr<model::cSystemPass>& Pass, xml::Node PassElement) const;
+    void SaveProjectCasePassStage(const std::shared_ptr<model::cStage>& Stage, xml::Node StageElement) const;
+    // ---- stream_units.cpp ----
+    // Gives every stream and unit-bearing quantity of the case the unit marks (Unit_Index
+    // and Unit) of Water's flow, pressure, temperature and concentration (TDS); values are
+    // not changed.
+    void AssignStreamUnit2Proj(const std::shared_ptr<model::cDREVProjItem>& Case,
+                               const std::shared_ptr<model::cWater>& Water) const;
+
 private:
     // ---- units.cpp ----
     // The factor of a unit (number of that unit per base unit); 0 when it has none.
@@ -108,6 +142,17 @@ private:
                      const std::string& Default, const std::shared_ptr<model::cDesc>& Entry) const;
 
     // ---- project files: private helpers of the reader and writer ----
+    // project_reader.cpp: one case per case element, then each case's feeds and passes,
+    // each read from the case's own element.
+    void LoadCases(const std::shared_ptr<model::cDREVProject>& Project, const xml::Node& ProjectElement) const;
+    // project_parts_reader.cpp: the parts below a case, each from its own element.
+    void LoadFeeds(const std::shared_ptr<model::cDREVProjItem>& Case, const xml::Node& CaseElement) const;
+    void LoadFeedConc(const std::shared_ptr<model::cWater>& Water, const xml::Node& FeedElement) const;
+    void LoadPasses(const std::shared_ptr<model::cDREVProjItem>& Case, const xml::Node& CaseElement) const;
+    void LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, const xml::Node& PassElement) const;
+    // stream_units.cpp: the four stream marks of Source onto Target.
+    void AssignStreamUnits(const std::shared_ptr<model::cWater>& Target,
+                           const std::shared_ptr<model::cWater>& Source) const;
 };
 
 }  // namespace drev::storage

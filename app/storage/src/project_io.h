@@ -1,0 +1,51 @@
+#pragma once
+// What the project reader and writer share: the archive and field types of the data
+// folder, field access by name, and the few services of case editing and feed-water entry
+// that reading a project needs (solute list, saturation entries, ions of the balancing
+// chemical, copies of waters and elements).
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "drev/base/xml.h"
+#include "drev/base/xml_schema.h"
+#include "drev/model/types.h"
+#include "drev/storage/project_schema_types.h"
+#include "drev/storage/zip_file.h"
+
+namespace drev::storage::detail {
+
+// The archive reader and writer, the field types and the compiled project schema of the
+// data folder g_DataFolder. Built once and built again when the folder or its project
+// schema changes.
+struct ProjectArchive {
+    ZipFile Zip;
+    ProjectFieldTypes Types;
+    std::shared_ptr<xml::Schema> Schema;
+};
+std::shared_ptr<const ProjectArchive> CurrentProjectArchive();
+
+// A child field element that must be present; error 321 naming it when it is not.
+xml::Node RequiredField(const xml::Node& parent, std::string_view name);
+// The typed value of a required field.
+TypedValue ReadField(const ProjectFieldTypes& types, const xml::Node& parent, std::string_view name);
+
+// The water's solutes: one per component of the configuration document (g_CfgDoc). An
+// empty water is left alone; without a configuration document error 91.
+void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water);
+// Appends the six saturation entries CaSO4, BaSO4, SrSO4, CaF2, SiO2 and Mg(OH)2, each
+// named "<salt> (% Saturation)"; an empty water is left alone.
+void InitSaturatedChems(const std::shared_ptr<model::cWater>& Water);
+// The cation and anion of a balancing or dosing chemical by its name (NaCl, CaCl2, CaSO4,
+// H2SO4, HCl, NaOH; other names leave both unchanged); a chemical with a name then holds
+// the two ion names, cation first, as its Descs.
+void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string& Cation, std::string& Anion);
+// Deep copies: the source's values into the target's own objects (solutes keep sharing
+// their components). An empty target water is left alone.
+void CopyWater(const std::shared_ptr<model::cWater>& Source, const std::shared_ptr<model::cWater>& Target);
+void CopyElement(const std::shared_ptr<model::cElement>& Source, const std::shared_ptr<model::cElement>& Target,
+                 bool CopyStreams);
+void CopyMembrane(const std::shared_ptr<model::cMembrane>& Source, const std::shared_ptr<model::cMembrane>& Target);
+void CopyBValues(const std::shared_ptr<model::colBValues>& Source, const std::shared_ptr<model::colBValues>& Target);
+
+}  // namespace drev::storage::detail

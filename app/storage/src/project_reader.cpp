@@ -1,0 +1,203 @@
+// Opening a project file: the archive's document is loaded and validated, then turned
+// into a new project tree with its cases. Nothing of the program's state changes until the
+// whole project has been built, so a file that fails leaves the open project and its
+// document as they were.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/project_files.h"
+#include "drev/storage/units.h"
+#include "project_io.h"
+
+namespace drev::storage {
+namespace {
+
+constexpr const char* kLineBreak = "\r\n";
+
+// Water types that a read adds to the cached list (a pass naming an unknown type) are
+// taken out again when the read fails, so that a failed open changes nothing.
+class WaterTypeListGuard {
+public:
+    WaterTypeListGuard() : count_(g_WaterTypeList ? g_WaterTypeList->Count() : 0) {}
+    ~WaterTypeListGuard() {
+        if (kept_ || !g_WaterTypeList) return;
+        for (std::int32_t k = g_WaterTypeList->Count(); k > count_; --k) g_WaterTypeList->Remove(k);
+    }
+    void keep() { kept_ = true; }
+
+private:
+    std::int32_t count_;
+    bool kept_ = false;
+};
+
+// The unit text of an index in a cached unit list.
+void setUnit(const std::shared_ptr<model::cQty>& quantity, std::int16_t index,
+             const std::shared_ptr<model::colQty>& units) {
+    quantity->Unit_Index(index);
+    quantity->Unit(GetUnitNameByIndex(index, units));
+}
+
+// The name of a description list entry; an identifier beyond 16 bits names no entry.
+std::string descriptionName(const cDREVMain& main, const std::shared_ptr<model::colDesc>& list, std::int32_t id) {
+    if (id < INT16_MIN || id > INT16_MAX) return {};
+    return main.GetDescName(list, static_cast<std::int16_t>(id));
+}
+
+}  // namespace
+
+std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
+    const std::string path = g_ProjectFile;
+    auto archive = detail::CurrentProjectArchive();
+    auto document = std::make_shared<xml::Document>();
+    auto cannotOpen = [&](const std::string& reason) {
+        ShowStorageMessage("Error in GetProject() routine loading the project file: " + path + kLineBreak + kLineBreak +
+                           reason + kLineBreak + kLineBreak);
+        return nullptr;
+    };
+    try {
+        archive->Zip.LoadProject(*document, path);
+    } catch (const xml::ParseError& e) {
+        // Not well-formed, or against the schema: the parser's or validator's reason.
+        return cannotOpen(e.Reason);
+    } catch (const Error& e) {
+        // Missing, unreadable, not a zip archive, no entry, a protected or damaged entry.
+        if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
+        return cannotOpen(e.Description);
+    }
+
+    WaterTypeListGuard waterTypes;
+    auto project = std::make_shared<model::cDREVProject>();
+    project->ID(0);
+    const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
+    const ProjectFieldTypes& types = archive->Types;
+    auto field = [&](std::string_view name) { return detail::ReadField(types, projectElement, name); };
+    project->Proj_Name(field("Project_Name").AsText());
+    project->Proj_Info(field("Project_Info").AsText());
+    project->Analyzer()->PersonName(field("Analyzer").AsText());
+    project->Analyzer()->Company(field("CompanyInfo").AsText());
+    project->Display_hint(field("Display_hint").AsInt16());
+    project->Flow_Unit_Idx(field("Flow_Unit_Idx").AsInt16());
+    project->Press_Unit_Idx(field("Press_Unit_Idx").AsInt16());
+    project->Temperature_Unit(field("Temp_Unit_Idx").AsInt16());
+    project->Num_Cases(field("Num_Cases").AsInt16());
+    project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
+
+    LoadCases(project, projectElement);
+
+    // The project is complete: only now does it replace the open document.
+    g_ProjDoc = std::move(document);
+    g_ProjectTitle = path;
+    waterTypes.keep();
+    return project;
+}
+
+void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, const xml::Node& ProjectElement) const {
+    auto archive = detail::CurrentProjectArchive();
+    const ProjectFieldTypes& types = archive->Types;
+    auto cases = Project->Proj_Cases();
+    std::vector<xml::Node> caseElements;
+
+    for (const xml::Node& caseElement : ProjectElement.childElements()) {
+        if (caseElement.name() != "tblDREVCases") continue;
+        caseElements.push_back(caseElement);
+        auto field = [&](std::string_view name) { return detail::ReadField(types, caseElement, name); };
+        auto item = std::make_shared<model::cDREVProjItem>();
+        item->Parent_ID(Project->ID());
+
+        // The first case's feed starts from the configuration's components; every later
+        // case's from a copy of the first case's feed.
+        auto waterFed = item->WaterFed();
+        if (cases->Count() == 0) {
+            detail::LoadWaterComponents(waterFed);
+            detail::InitSaturatedChems(waterFed);
+        } else {
+            auto firstFed = cases->Item(1)->WaterFed();
+            item->CpWaterData(firstFed, waterFed, false);
+        }
+        auto system = item->System();
+        detail::LoadWaterComponents(system->feed_stream());
+
+        item->ItemNum(field("Case_Num").AsInt32());
+        item->Note(field("Case_Notes").AsText());
+        system->SName(field("Sys_Name").AsText());
+        item->ResultFileName(field("Rsults_File").AsText());
+        system->Recovery(field("Recovery").AsDouble());
+        item->Dosing_Chem()->ID(field("Dosing_Chem_Idx").AsInt32());
+        item->Dosing_Chem()->RName(descriptionName(*this, g_DosingChemList, item->Dosing_Chem()->ID()));
+        item->AcidAdded()->Value(field("Dosing_Chem_Added").AsDouble());
+        item->Balance_Chem()->ID(field("Balance_Chem_Idx").AsInt32());
+        item->Balance_Chem()->RName(descriptionName(*this, g_BalanceChemList, item->Balance_Chem()->ID()));
+        item->EnterIons(field("EnterIons").AsBoolean());
+        item->ScalingRecovery(field("Scaling_Recovry").AsDouble());
+        item->ScalingType(field("Scaling_Type").AsInt16());
+        item->ScalingMembrane(field("Scaling_Membrane").AsInt16());
+        item->ScalingAcidWater(field("Scaling_Feed_Acid").AsBoolean());
+        waterFed->Flow()->Value(field("Feed_Flow").AsDouble());
+        item->SmallCommercial(field("SmallCommercial").AsBoolean() ? 1 : 0);
+
+        // Elements that files of earlier versions lack.
+        system->EnablePWTdP(GetNodeValue(types, caseElement, "EnablePWTdP", TypedValue::OfBoolean(true)).AsBoolean());
+        item->DateLastUpdated(field("Design_Date").AsDate());
+        system->BlendPermeate(GetNodeValue(types, caseElement, "BlendPermeate", TypedValue::OfBoolean(false)).AsBoolean());
+        system->BlendPermeateFlow()->Value(
+            GetNodeValue(types, caseElement, "BlendPermeateFlow", TypedValue::OfReal(FieldKind::Double, 0.0)).AsDouble());
+
+        // The case's own quantities carry the project's units.
+        setUnit(system->BlendPermeateFlow(), Project->Flow_Unit_Idx(), g_FlowUnits);
+        setUnit(waterFed->Flow(), Project->Flow_Unit_Idx(), g_FlowUnits);
+        setUnit(waterFed->Pressure(), Project->Press_Unit_Idx(), g_PressUnits);
+        setUnit(waterFed->Temperature(), Project->Temperature_Unit(), g_TempUnits);
+
+        const double temperature = field("Temperature").AsDouble();
+        waterFed->Temperature()->Value(temperature);
+        item->Fed_Adjusted()->Temperature()->Value(temperature);
+        item->Fed_Rejected()->Temperature()->Value(temperature);
+        // The stored pH is that of the adjusted feed.
+        item->Fed_Adjusted()->pH(field("pH").AsDouble());
+
+        waterFed->TDS()->Value(field("TDS").AsDouble());
+        std::int16_t concentrationUnit = field("Conc_Unit_Index").AsInt16();
+        if (concentrationUnit < 1) concentrationUnit = 1;
+        setUnit(waterFed->TDS(), concentrationUnit, g_ConcUnits);
+
+        item->SpareSalts(g_SpareSalts);
+        cases->Add(item);
+    }
+
+    // Each case's feeds and passes come from the case's own element, so a document whose
+    // Case_Num values are not 1, 2, 3 … in order still gives every case its own parts.
+    for (std::int32_t k = 1; k <= cases->Count(); ++k) {
+        auto item = cases->Item(k);
+        const xml::Node& caseElement = caseElements[static_cast<std::size_t>(k - 1)];
+        LoadFeeds(item, caseElement);
+        LoadPasses(item, caseElement);
+
+        auto system = item->System();
+        auto waterFed = item->WaterFed();
+        auto passes = system->Passes();
+        const std::int32_t passCount = passes->Count();
+        if (passCount < 1) {
+            waterFed->ID(1);
+            waterFed->Water_Type(GetDescName(g_WaterTypeList, 1));
+        } else {
+            auto firstFeed = passes->Item(1)->feed_stream();
+            waterFed->Water_Type(firstFeed->Water_Type());
+            waterFed->ID(firstFeed->ID());
+            system->feed_stream()->Flow()->Value(firstFeed->Flow()->Value());
+            system->permeate_stream()->Flow()->Value(system->BlendPermeateFlow()->Value() +
+                                                     passes->Item(passCount)->permeate_stream()->Flow()->Value());
+        }
+        system->feed_stream()->ID(waterFed->ID());
+        system->feed_stream()->Water_Type(waterFed->Water_Type());
+
+        AssignStreamUnit2Proj(item, waterFed);
+        item->CalWaterMixture();
+    }
+}
+
+}  // namespace drev::storage

@@ -1,0 +1,62 @@
+// The unit marks of a case: every stream and every flow, pressure and dose quantity of the
+// case takes the unit index and unit text of the matching quantity of one template water
+// (the case's blended feed). Only the marks are copied; no value changes.
+#include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
+
+namespace drev::storage {
+namespace {
+
+void copyMarks(const std::shared_ptr<model::cQty>& target, const std::shared_ptr<model::cQty>& source) {
+    target->Unit_Index(source->Unit_Index());
+    target->Unit(source->Unit());
+}
+
+}  // namespace
+
+void cDREVMain::AssignStreamUnits(const std::shared_ptr<model::cWater>& Target,
+                                  const std::shared_ptr<model::cWater>& Source) const {
+    copyMarks(Target->Flow(), Source->Flow());
+    copyMarks(Target->Pressure(), Source->Pressure());
+    copyMarks(Target->Temperature(), Source->Temperature());
+    copyMarks(Target->TDS(), Source->TDS());
+}
+
+void cDREVMain::AssignStreamUnit2Proj(const std::shared_ptr<model::cDREVProjItem>& Case,
+                                      const std::shared_ptr<model::cWater>& Water) const {
+    const auto flow = Water->Flow();
+    const auto pressure = Water->Pressure();
+    const auto concentration = Water->TDS();
+    auto threeStreams = [&](auto& holder) {
+        AssignStreamUnits(holder->feed_stream(), Water);
+        AssignStreamUnits(holder->permeate_stream(), Water);
+        AssignStreamUnits(holder->Concentrate_Stream(), Water);
+    };
+
+    copyMarks(Case->AcidAdded(), concentration);
+    AssignStreamUnits(Case->Fed_Adjusted(), Water);
+    AssignStreamUnits(Case->Fed_Rejected(), Water);
+    for (const auto& feed : *Case->WaterFeeds()) AssignStreamUnits(feed, Water);
+
+    auto system = Case->System();
+    threeStreams(system);
+    for (const auto& pass : *system->Passes()) {
+        threeStreams(pass);
+        copyMarks(pass->SideFeed()->Dosing_Amt(), concentration);
+        copyMarks(pass->Pump()->Pressure(), pressure);
+        copyMarks(pass->ExitPressure(), pressure);
+        copyMarks(pass->Pump()->Set_Point(), flow);
+        for (const auto& stage : *pass->Stages()) {
+            copyMarks(stage->BackPressure(), pressure);
+            copyMarks(stage->BoosterPump()->Pressure(), pressure);
+            copyMarks(stage->PressDropInPlumbing(), pressure);
+            copyMarks(stage->RecircleStream()->Flow(), flow);
+            threeStreams(stage);
+            auto vessel = stage->PressureVessels()->PV();
+            threeStreams(vessel);
+            for (const auto& element : *vessel->Elements()) threeStreams(element);
+        }
+    }
+}
+
+}  // namespace drev::storage

@@ -1,0 +1,243 @@
+// Reading project documents that the writer of this program would not write: files of
+// earlier versions without the optional elements, empty values, stored zeros, units other
+// than the engine's, and case, feed, pass and stage numbers out of their usual order.
+#include <gtest/gtest.h>
+
+#include "drev/base/error.h"
+#include "project_file_support.h"
+
+using namespace drev;
+using namespace drev::storage;
+using namespace drev::storage::testing;
+
+namespace {
+
+void setField(const xml::Node& element, const char* name, const std::string& text) {
+    xml::Node field = element.firstChildElement(name);
+    ASSERT_TRUE(field) << name;
+    field.setText(text);
+}
+
+// The concentration elements of a feed, appended in order.
+void addConcentrations(xml::Node feed, const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [id, value] : values) {
+        xml::Node conc = feed.appendElement("tblDREVCaseFeedConc");
+        conc.appendTextElement("Solute_ID", id);
+        conc.appendTextElement("Concentration", value);
+    }
+}
+
+double concentration(const std::shared_ptr<model::cWater>& water, const char* ion) {
+    return water->Impurities()->Item(water->fdSoluteIndex(ion))->Concentration()->Value();
+}
+
+}  // namespace
+
+using ProjectReaderTest = ProjectFileTest;
+
+TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
+    xml::Document document = templateDocument();
+    xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    const xml::Node item = document.selectSingleNode("//tblDREVCases");
+    const xml::Node stage = document.selectSingleNode("//tblDREVSysStages");
+    // A file of the legacy converter: a description and a language after the project
+    // fields, no permeate-tube flag, no blending, no booster option.
+    xml::Node caseElement = item;
+    project.appendTextElement("Description", "Aus der alten Datenbank");
+    project.appendTextElement("Language_Idx", "1");
+    project.appendChild(caseElement);
+    for (const char* name : {"EnablePWTdP", "BlendPermeate", "BlendPermeateFlow"}) item.firstChildElement(name).remove();
+    stage.firstChildElement("BoosterPumpOption").remove();
+    setField(project, "Flow_Unit_Idx", "3");
+    setField(project, "Press_Unit_Idx", "2");
+    setField(project, "Temp_Unit_Idx", "2");
+    setField(item, "Conc_Unit_Index", "0");
+    setField(item, "Dosing_Chem_Idx", "9");
+    setField(stage, "PumpEfficiency", "");
+    setField(stage, "Num_PV", "0");
+    setField(stage, "Num_Ele_In_PV", "0");
+    setField(stage, "Ele_ProdName", "");
+    setField(document.selectSingleNode("//tblDREVSysPasses"), "fouling_factor", "0");
+    // Feed 1: calcium stored, sodium stored empty, chloride missing, an unknown solute.
+    addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80.5"}, {"3", ""}, {"99", "5"}});
+
+    auto read = open(writeProject("defaults.drev", document));
+    ASSERT_TRUE(read);
+    for (const auto& message : host.messages) ADD_FAILURE() << message;
+    auto c = read->Proj_Cases()->Item(1);
+    auto system = c->System();
+    EXPECT_TRUE(system->EnablePWTdP());
+    EXPECT_FALSE(system->BlendPermeate());
+    EXPECT_EQ(system->BlendPermeateFlow()->Value(), 0.0);
+    // Concentration unit index 0 is read as 1, with that unit's text.
+    EXPECT_EQ(c->WaterFed()->TDS()->Unit_Index(), 1);
+    EXPECT_EQ(c->WaterFed()->TDS()->Unit(), "mg/l");
+    // A dosing chemical that the list lacks: the identifier stays, the name is empty.
+    EXPECT_EQ(c->Dosing_Chem()->ID(), 9);
+    EXPECT_EQ(c->Dosing_Chem()->RName(), "");
+
+    auto pass = system->Passes()->Item(1);
+    auto st = pass->Stages()->Item(1);
+    EXPECT_EQ(st->BoosterPumpOption(), "Calc");
+    EXPECT_EQ(st->BoosterPump()->Efficiency(), 0.8);
+    EXPECT_EQ(pass->Pump()->Efficiency(), 0.8);   // stage 1's efficiency
+    EXPECT_EQ(st->Num_PVs(), 1);
+    auto vessel = st->PressureVessels()->PV();
+    EXPECT_EQ(vessel->ID(), 1);
+    EXPECT_EQ(vessel->Num_Elements(), 1);
+    ASSERT_EQ(vessel->Elements()->Count(), 1);
+    // An empty product is the first product of the configuration, filled from its data;
+    // a pass without fouling factor leaves the membrane's from the element data.
+    auto element = vessel->Elements()->Item(1);
+    EXPECT_EQ(element->ProdName(), "BW8-400");
+    EXPECT_EQ(element->Ele_Type(), "E8-400");
+    EXPECT_EQ(element->Membrane()->fouling_factor(), 0.85);
+    // An empty water type is water type 1, also for the case's feed.
+    EXPECT_EQ(pass->feed_stream()->ID(), 1);
+    EXPECT_EQ(pass->feed_stream()->Water_Type(), "Well Water, SDI < 3");
+    EXPECT_EQ(c->WaterFed()->ID(), 1);
+    EXPECT_EQ(system->feed_stream()->Water_Type(), "Well Water, SDI < 3");
+    // Empty side-feed fields leave the pass's own defaults.
+    EXPECT_EQ(pass->SideFeed()->pH(), 0.0);
+    EXPECT_EQ(pass->SideFeed()->Dosing_Chem()->RName(), "");
+    EXPECT_EQ(pass->SideFeed()->DegasOption(), 0);
+
+    auto feed = c->WaterFeeds()->Item(1);
+    EXPECT_EQ(concentration(feed, "Ca"), 80.5);
+    EXPECT_EQ(concentration(feed, "Na"), 0.0);
+    EXPECT_EQ(concentration(feed, "Cl"), 0.0);
+
+    // Every quantity carries the stored units (m3/h, bar, F) with the file's values.
+    for (const auto& stream : {c->WaterFed(), feed, system->feed_stream(), pass->Concentrate_Stream(),
+                               st->permeate_stream(), vessel->feed_stream(), element->Concentrate_Stream()}) {
+        EXPECT_EQ(stream->Flow()->Unit(), "m3/h");
+        EXPECT_EQ(stream->Flow()->Unit_Index(), 3);
+        EXPECT_EQ(stream->Pressure()->Unit(), "bar");
+        EXPECT_EQ(stream->Temperature()->Unit(), "F");
+        EXPECT_EQ(stream->Temperature()->Unit_Index(), 2);
+    }
+    EXPECT_EQ(c->Fed_Adjusted()->Temperature()->Value(), 25.0);
+    EXPECT_EQ(pass->Pump()->Set_Point()->Unit(), "m3/h");
+    EXPECT_EQ(st->PressDropInPlumbing()->Unit(), "bar");
+    EXPECT_EQ(st->PressDropInPlumbing()->Value(), 5.0);
+    EXPECT_EQ(c->AcidAdded()->Unit(), "mg/l");
+}
+
+// Cases numbered 7, 3 and 5 in that order, a case whose two passes share a number and a
+// feed whose Water_ID repeats another's: each part is read from its own element.
+TEST_F(ProjectReaderTest, PartsAreReadFromTheirOwnElements) {
+    xml::Document document = templateDocument();
+    xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    const xml::Node pattern = document.selectSingleNode("//tblDREVCases").cloneDeep();
+    document.selectSingleNode("//tblDREVCases").remove();
+    const char* numbers[] = {"7", "3", "5"};
+    for (int k = 0; k < 3; ++k) {
+        xml::Node item = pattern.cloneDeep();
+        project.appendChild(item);
+        setField(item, "Case_Num", numbers[k]);
+        setField(item, "Feed_Flow", std::to_string(10 * (k + 1)));
+        xml::Node feed = item.firstChildElement("tblDREVCaseFeed");
+        setField(feed, "PH", std::to_string(7 + k));
+        addConcentrations(feed, {{"1", std::to_string(100 + k)}});
+        xml::Node pass = item.firstChildElement("tblDREVSysPasses");
+        setField(pass, "Feed_Flow", std::to_string(20 * (k + 1)));
+        setField(pass.firstChildElement("tblDREVSysStages"), "SName", "Case " + std::string(numbers[k]));
+    }
+    // The first case gets a second feed numbered like the first, and a second pass numbered
+    // 1 again with a stage of its own.
+    xml::Node first = document.selectSingleNode("//tblDREVCases[1]");
+    xml::Node secondFeed = first.firstChildElement("tblDREVCaseFeed").cloneDeep();
+    secondFeed.selectSingleNode("tblDREVCaseFeedConc/Concentration").setText("42");
+    first.appendChild(secondFeed);
+    first.appendChild(first.firstChildElement("tblDREVSysPasses"));   // feeds before passes
+    xml::Node secondPass = first.firstChildElement("tblDREVSysPasses").cloneDeep();
+    setField(secondPass.firstChildElement("tblDREVSysStages"), "SName", "Case 7, second pass");
+    setField(secondPass, "Perm_Flow", "30");
+    first.appendChild(secondPass);
+
+    auto read = open(writeProject("numbers.drev", document));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Proj_Cases()->Count(), 3);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(numbers[k]);
+        auto c = read->Proj_Cases()->Item(k + 1);
+        EXPECT_EQ(c->ItemNum(), std::stoi(numbers[k]));
+        EXPECT_EQ(c->WaterFed()->Flow()->Value(), 10.0 * (k + 1));
+        EXPECT_EQ(c->WaterFeeds()->Item(1)->pH(), 7.0 + k);
+        EXPECT_EQ(concentration(c->WaterFeeds()->Item(1), "Ca"), 100.0 + k);
+        auto pass = c->System()->Passes()->Item(1);
+        EXPECT_EQ(pass->feed_stream()->Flow()->Value(), 20.0 * (k + 1));
+        EXPECT_EQ(pass->Stages()->Item(1)->Stage_Name(), "Case " + std::string(numbers[k]));
+        // The system's feed is the first pass's feed.
+        EXPECT_EQ(c->System()->feed_stream()->Flow()->Value(), 20.0 * (k + 1));
+    }
+    auto c7 = read->Proj_Cases()->Item(1);
+    ASSERT_EQ(c7->WaterFeeds()->Count(), 2);
+    EXPECT_EQ(concentration(c7->WaterFeeds()->Item(2), "Ca"), 42.0);
+    ASSERT_EQ(c7->System()->Passes()->Count(), 2);
+    EXPECT_EQ(c7->System()->Passes()->Item(2)->Stages()->Item(1)->Stage_Name(), "Case 7, second pass");
+    // Two passes: the system's permeate is the last pass's permeate plus the blend flow.
+    EXPECT_EQ(c7->System()->permeate_stream()->Flow()->Value(), 30.0);
+}
+
+TEST_F(ProjectReaderTest, ACaseWithoutPassesAndTheFeedsOfLaterCases) {
+    xml::Document document = templateDocument();
+    xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    xml::Node second = document.selectSingleNode("//tblDREVCases").cloneDeep();
+    second.firstChildElement("tblDREVSysPasses").remove();
+    setField(second, "Case_Num", "2");
+    setField(second, "BlendPermeate", "1");
+    setField(second, "BlendPermeateFlow", "4.5");
+    project.appendChild(second);
+    document.selectSingleNode("//tblDREVCases[1]/tblDREVSysPasses/Water_Type").setText("Seawater, Open Intake");
+
+    auto read = open(writeProject("nopass.drev", document));
+    ASSERT_TRUE(read);
+    auto first = read->Proj_Cases()->Item(1);
+    auto later = read->Proj_Cases()->Item(2);
+    EXPECT_EQ(first->WaterFed()->ID(), 3);
+    EXPECT_EQ(first->WaterFed()->Water_Type(), "Seawater, Open Intake");
+    EXPECT_EQ(later->System()->Passes()->Count(), 0);
+    EXPECT_EQ(later->WaterFed()->ID(), 1);
+    EXPECT_EQ(later->WaterFed()->Water_Type(), "Well Water, SDI < 3");
+    EXPECT_TRUE(later->System()->BlendPermeate());
+    EXPECT_EQ(later->System()->BlendPermeateFlow()->Value(), 4.5);
+    EXPECT_EQ(later->System()->BlendPermeateFlow()->Unit(), "gpm");
+    // Every case's feed holds the configuration's components; the later cases' feeds are
+    // copies of the first case's, with its six saturation entries.
+    EXPECT_EQ(first->WaterFed()->Impurities()->Count(), 22);
+    EXPECT_EQ(later->WaterFeeds()->Item(1)->Impurities()->Count(), 22);
+    ASSERT_EQ(first->WaterFed()->SaturatedChems()->Count(), 6);
+    EXPECT_EQ(first->WaterFed()->SaturatedChems()->Item(6)->Component()->C_Name(), "Mg(OH)2 (% Saturation)");
+    ASSERT_EQ(later->WaterFed()->SaturatedChems()->Count(), 6);
+    EXPECT_EQ(later->WaterFed()->SaturatedChems()->Item(6)->Component()->Short_Name(), "Mg(OH)2");
+    EXPECT_EQ(first->System()->feed_stream()->Impurities()->Count(), 22);
+}
+
+// A vessel of three elements: elements 2 and 3 are copies of element 1, each with its own
+// membrane and streams; the pass's fouling factor rules the membranes.
+TEST_F(ProjectReaderTest, FurtherElementsAreCopiesOfTheFirst) {
+    xml::Document document = templateDocument();
+    setField(document.selectSingleNode("//tblDREVSysStages"), "Num_Ele_In_PV", "3");
+    setField(document.selectSingleNode("//tblDREVSysStages"), "Ele_ProdName", "BW8-400");
+    setField(document.selectSingleNode("//tblDREVSysPasses"), "fouling_factor", "0.7");
+    auto read = open(writeProject("three.drev", document));
+    ASSERT_TRUE(read);
+    auto elements = read->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV()->Elements();
+    ASSERT_EQ(elements->Count(), 3);
+    auto first = elements->Item(1);
+    EXPECT_EQ(first->Membrane()->fouling_factor(), 0.7);
+    for (std::int32_t k = 2; k <= 3; ++k) {
+        auto copy = elements->Item(k);
+        EXPECT_NE(copy, first);
+        EXPECT_NE(copy->Membrane(), first->Membrane());
+        EXPECT_NE(copy->feed_stream(), first->feed_stream());
+        EXPECT_EQ(copy->ProdName(), "BW8-400");
+        EXPECT_EQ(copy->Ele_Type(), first->Ele_Type());
+        EXPECT_EQ(copy->Effective_Surface_Area()->Value(), first->Effective_Surface_Area()->Value());
+        EXPECT_EQ(copy->Membrane()->fouling_factor(), 0.7);
+        EXPECT_EQ(copy->Membrane()->A_value()->Value(), first->Membrane()->A_value()->Value());
+        ASSERT_EQ(copy->Membrane()->B_value_Na_stream()->Count(), first->Membrane()->B_value_Na_stream()->Count());
+        EXPECT_NE(copy->Membrane()->B_value_Na_stream()->Item(1), first->Membrane()->B_value_Na_stream()->Item(1));
+    }
+}

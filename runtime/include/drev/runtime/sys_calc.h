@@ -1,0 +1,61 @@
+#pragma once
+/// The calculation runtime bridge (DREVruntime2): a case's system from the data model
+/// calculated by the engine, the results written back into the same model objects.
+///
+/// One run: the engine's system document is written from the system (with the stream
+/// map that joins the model's streams into engine streams), the engine registered as
+/// "DREVCalcEngine.XMLEngine" is created through drev::ClassFactory and runs it, and its
+/// result document is loaded into the system. The bridge converts no units: the caller
+/// expresses the case in the engine's units (°C, gpm, psig, mg/L) before the call and
+/// converts it back afterwards.
+///
+/// Errors reach the caller unchanged (number, description, source), the engine's own
+/// among them (0x800403E8 no convergence, 0x800403E9 loops not closed). When the engine
+/// fails, or its result document does not fit the system, nothing is written into the
+/// system.
+#include <memory>
+
+#include "drev/base/xml.h"
+#include "drev/model/model.h"
+
+namespace drev {
+class UserHost;
+}
+
+namespace drev::runtime {
+
+/// The programmatic names of the bridge and of the engine it creates.
+inline constexpr const char* SysCalcProgId = "DREVrt2.DREVSysCalc";
+inline constexpr const char* EngineProgId = "DREVCalcEngine.XMLEngine";
+
+/// What the bridge needs of a calculation engine. The engine library's own XMLEngine is
+/// used as it is; a class registered under EngineProgId as a CalculationEngine (a test's
+/// stand-in) is used in its place.
+class CalculationEngine {
+public:
+    virtual ~CalculationEngine() = default;
+    /// Calculates the plant of the system document and returns the result document;
+    /// questions and notices of the run go to `host` (may be null).
+    virtual xml::Document RunSystem(const xml::Document& sysDoc, UserHost* host) = 0;
+};
+
+class DREVSysCalc {
+public:
+    /// Writes the results of `oResults`, a result document that the engine produced for
+    /// this same system (same stream identifiers, endpoint codes, passes and stages), into
+    /// `oDREVSys` without running the engine.
+    void LoadXML2DREVSys(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults);
+
+    /// Calculates `oDREVSys` and writes the results into it. `oResults` is not read; once
+    /// the engine has returned it holds the engine's result document. The engine's
+    /// refinement question and notices go to `host` (without one the question is
+    /// answered No).
+    void RunSysCalc(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults,
+                    UserHost* host = nullptr);
+};
+
+/// Registers DREVSysCalc under "DREVrt2.DREVSysCalc", and the engine library's XMLEngine
+/// under "DREVCalcEngine.XMLEngine" unless a class is registered under that name already.
+void registerClasses();
+
+}  // namespace drev::runtime

@@ -1,0 +1,76 @@
+#include "drev/runtime/sys_calc.h"
+
+#include <functional>
+#include <utility>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/engine/xml_engine.h"
+#include "drev/runtime/result_loading.h"
+#include "drev/runtime/stream_map.h"
+#include "drev/runtime/system_document.h"
+
+namespace drev::runtime {
+
+namespace {
+
+// The engine library's XMLEngine seen through the bridge's engine interface.
+class XMLEngineAdapter : public CalculationEngine {
+public:
+    explicit XMLEngineAdapter(std::shared_ptr<engine::XMLEngine> engine) : engine_(std::move(engine)) {}
+    xml::Document RunSystem(const xml::Document& sysDoc, UserHost* host) override {
+        engine_->Host = host;
+        return engine_->RunSystem(sysDoc);
+    }
+
+private:
+    std::shared_ptr<engine::XMLEngine> engine_;
+};
+
+// A new engine for one run: the class registered under EngineProgId, the engine
+// library's XMLEngine or else a CalculationEngine. The factory checks the class before it
+// creates anything, so the first attempt has no side effect when the class differs.
+std::shared_ptr<CalculationEngine> createEngine() {
+    try {
+        return std::make_shared<XMLEngineAdapter>(ClassFactory::Create<engine::XMLEngine>(EngineProgId));
+    } catch (const Error& error) {
+        if (error.Number != err::TypeMismatch) throw;
+    }
+    return ClassFactory::Create<CalculationEngine>(EngineProgId);
+}
+
+model::cDREVSys& systemOf(const std::shared_ptr<model::cDREVSys>& oDREVSys, const char* source) {
+    if (!oDREVSys) raise(err::ObjectNotSet, "No system was given to calculate.", source);
+    return *oDREVSys;
+}
+
+}  // namespace
+
+void DREVSysCalc::LoadXML2DREVSys(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults) {
+    model::cDREVSys& system = systemOf(oDREVSys, "LoadXML2DREVSys");
+    // Only the stream map of the rebuilt document is needed.
+    xml::Document sysDoc;
+    StreamMap map;
+    BuildSystemXml(system, sysDoc, map);
+    LoadResults(oResults, system, map);
+}
+
+void DREVSysCalc::RunSysCalc(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults, UserHost* host) {
+    model::cDREVSys& system = systemOf(oDREVSys, "RunSysCalc");
+    xml::Document sysDoc;
+    StreamMap map;
+    BuildSystemXml(system, sysDoc, map);
+    {
+        std::shared_ptr<CalculationEngine> engine = createEngine();
+        oResults = engine->RunSystem(sysDoc, host);
+    }  // the engine is released before the results are loaded
+    LoadResults(oResults, system, map);
+}
+
+void registerClasses() {
+    ClassFactory::Register<DREVSysCalc>(SysCalcProgId, std::function<std::shared_ptr<DREVSysCalc>()>(
+                                                           [] { return std::make_shared<DREVSysCalc>(); }));
+    if (!ClassFactory::IsRegistered(EngineProgId)) engine::registerClasses();
+}
+
+}  // namespace drev::runtime

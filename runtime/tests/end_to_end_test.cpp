@@ -1,0 +1,215 @@
+// The bridge with the real engine: brackish plants built in the data model, calculated,
+// and their results read back from the model and judged by the physics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/engine/element.h"
+#include "drev/engine/xml_engine.h"
+#include "drev/runtime/stream_map.h"
+#include "drev/runtime/sys_calc.h"
+#include "runtime_test_support.h"
+#include "runtime_test_systems.h"
+
+namespace drev::runtime {
+namespace {
+
+using namespace testing;
+
+// Relative closure of flow and salt balances (the engine's loops close far tighter).
+constexpr double BalanceTolerance = 1e-6;
+// The pass pump's controller closes when |SP − q| / (q + SP) < 0.01 % (the tolerance the
+// bridge writes).
+constexpr double ControllerTolerance = 0.01 / 100;
+
+// Quantities that pass a membrane stage unchanged in total, per minute: flow (gpm), the
+// mass flow of every species that no equilibrium converts (gpm·mg/L), and the molar flows
+// of total carbonate and total borate (gpm·mmol/L; their species re-speciate with pH).
+// Hydroxide follows the pH and is not conserved.
+std::map<std::string, double> conserved(model::cWater& water) {
+    std::map<std::string, double> q;
+    const double flow = water.Flow()->Value();
+    q["flow"] = flow;
+    double carbonate = 0, borate = 0;
+    for (const auto& solute : *water.Impurities()) {
+        const std::string name = solute->Component()->Short_Name();
+        const double c = solute->Concentration()->Value();
+        const double molar = c / solute->Component()->WM()->Value();
+        if (name == "H2CO3" || name == "HCO3" || name == "CO3") carbonate += molar;
+        else if (name == "H3BO3" || name == "H2BO3") borate += molar;
+        else if (name != "OH") q[name] = flow * c;
+    }
+    q["total carbonate"] = flow * carbonate;
+    q["total borate"] = flow * borate;
+    return q;
+}
+
+void expectBalance(model::cWater& feed, model::cWater& permeate, model::cWater& concentrate, const std::string& where) {
+    const auto in = conserved(feed), p = conserved(permeate), c = conserved(concentrate);
+    for (const auto& [name, entering] : in) {
+        const double leaving = p.at(name) + c.at(name);
+        EXPECT_NEAR(leaving, entering, BalanceTolerance * std::max(std::fabs(entering), std::fabs(leaving)) + 1e-12)
+            << where << ": " << name;
+    }
+}
+
+void expectFinite(model::cWater& water, const std::string& where) {
+    for (double v : {water.Flow()->Value(), water.pH(), water.Pressure()->Value(), water.Temperature()->Value(),
+                     water.OsmoticPressure()->Value()})
+        EXPECT_TRUE(std::isfinite(v)) << where;
+    EXPECT_GT(water.Impurities()->Count(), 0) << where;
+    for (const auto& solute : *water.Impurities()) {
+        EXPECT_TRUE(std::isfinite(solute->Concentration()->Value())) << where;
+        EXPECT_GE(solute->Concentration()->Value(), 0) << where << " " << solute->Component()->Short_Name();
+    }
+}
+
+double tds(model::cWater& water) {
+    double sum = 0;
+    for (const auto& solute : *water.Impurities()) sum += solute->Concentration()->Value();
+    return sum;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::registerClasses();
+        registerClasses();
+    }
+
+    std::shared_ptr<model::cDREVSys> calculate(const PlantDesign& design) {
+        auto system = buildSystem(design);
+        auto bridge = ClassFactory::Create<DREVSysCalc>(SysCalcProgId);
+        bridge->RunSysCalc(system, results, &host);
+        return system;
+    }
+
+    // Every stream, stage, pass and vessel of a calculated system, judged by the physics.
+    void expectSoundResults(model::cDREVSys& system) {
+        for (const NamedStream& stream : mappedStreams(system)) {
+            expectFinite(*stream.water, stream.label);
+            EXPECT_GE(stream.water->Flow()->Value(), 0) << stream.label;
+        }
+        for (const auto& pass : *system.Passes()) {
+            const std::string p = passLabel(*pass);
+            expectBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(), p);
+            EXPECT_LT(tds(*pass->permeate_stream()), 0.1 * tds(*pass->feed_stream())) << p << ": rejection";
+            for (const auto& stage : *pass->Stages()) {
+                const std::string s = stageLabel(*pass, *stage);
+                expectBalance(*stage->feed_stream(), *stage->permeate_stream(), *stage->Concentrate_Stream(), s);
+                // Concentrating the feed raises its osmotic pressure.
+                EXPECT_GT(stage->Concentrate_Stream()->OsmoticPressure()->Value(),
+                          stage->feed_stream()->OsmoticPressure()->Value())
+                    << s;
+                auto vessel = stage->PressureVessels()->PV();
+                double upstream = vessel->feed_stream()->Pressure()->Value();
+                int k = 0;
+                for (const auto& element : *vessel->Elements()) {
+                    const std::string e = s + " element " + std::to_string(++k);
+                    expectFinite(*element->feed_stream(), e + " feed");
+                    expectFinite(*element->permeate_stream(), e + " permeate");
+                    expectFinite(*element->Concentrate_Stream(), e + " concentrate");
+                    expectBalance(*element->feed_stream(), *element->permeate_stream(),
+                                  *element->Concentrate_Stream(), e);
+                    // Pressure falls along the vessel.
+                    EXPECT_LT(element->Concentrate_Stream()->Pressure()->Value(), upstream) << e;
+                    upstream = element->Concentrate_Stream()->Pressure()->Value();
+                }
+            }
+        }
+    }
+
+    static void expectAtSetPoint(model::cSystemPass& pass) {
+        const double setPoint = pass.Pump()->Set_Point()->Value();
+        const double flow = pass.permeate_stream()->Flow()->Value();
+        EXPECT_LT(std::fabs(setPoint - flow) / (flow + setPoint), ControllerTolerance)
+            << "pass " << pass.ID() << " permeate " << flow << " gpm for a set point of " << setPoint;
+    }
+
+    RecordingHost host;
+    xml::Document results;
+};
+
+TEST_F(EndToEnd, BrackishOnePassOfTwoStages) {
+    auto system = calculate(brackishOnePassTwoStages());
+    expectSoundResults(*system);
+    auto pass = system->Passes()->Item(1);
+    expectAtSetPoint(*pass);
+
+    // The system's own streams are the pass's.
+    EXPECT_EQ(system->permeate_stream()->Flow()->Value(), pass->permeate_stream()->Flow()->Value());
+    EXPECT_EQ(system->Concentrate_Stream()->Flow()->Value(), pass->Concentrate_Stream()->Flow()->Value());
+    // The feed pump: a brackish pressure for 15 gfd (between 100 and 400 psi), and power.
+    EXPECT_GT(pass->Pump()->Pressure()->Value(), 100);
+    EXPECT_LT(pass->Pump()->Pressure()->Value(), 400);
+    EXPECT_GT(pass->Pump()->PumpPower()->Value(), 0);
+    // Stage 2's fixed booster of 30 psi.
+    auto booster = pass->Stages()->Item(2)->BoosterPump();
+    EXPECT_EQ(booster->Pressure()->Value(), 30);
+    EXPECT_GT(booster->PumpPower()->Value(), 0);
+    EXPECT_TRUE(host.questions.empty());   // a brackish membrane asks nothing
+    EXPECT_EQ(results.root().name(), "system");
+}
+
+TEST_F(EndToEnd, BrackishTwoPassesWithCausticBeforeTheSecond) {
+    auto system = calculate(brackishTwoPasses());
+    expectSoundResults(*system);
+    auto pass1 = system->Passes()->Item(1);
+    auto pass2 = system->Passes()->Item(2);
+    expectAtSetPoint(*pass1);
+    expectAtSetPoint(*pass2);
+
+    // The second pass is fed with the first pass's permeate, raised to pH 8.3 by caustic.
+    EXPECT_NEAR(pass2->feed_stream()->Flow()->Value(), pass1->permeate_stream()->Flow()->Value(),
+                BalanceTolerance * pass1->permeate_stream()->Flow()->Value());
+    EXPECT_NEAR(pass2->feed_stream()->pH(), 8.3, 0.01);   // the adjustment's target
+    EXPECT_LT(pass1->permeate_stream()->pH(), 8.3);
+    EXPECT_GT(pass2->SideFeed()->Dosing_Amt()->Value(), 0);
+    // The concentrates of both passes make the system's concentrate.
+    EXPECT_NEAR(system->Concentrate_Stream()->Flow()->Value(),
+                pass1->Concentrate_Stream()->Flow()->Value() + pass2->Concentrate_Stream()->Flow()->Value(),
+                BalanceTolerance * system->Concentrate_Stream()->Flow()->Value());
+    EXPECT_LT(tds(*system->permeate_stream()), tds(*pass1->permeate_stream()));
+}
+
+TEST_F(EndToEnd, ResultDocumentLoadsTheSameValuesAgain) {
+    auto calculated = calculate(brackishOnePassTwoStages());
+    auto fresh = buildSystem(brackishOnePassTwoStages());
+    DREVSysCalc().LoadXML2DREVSys(fresh, results);
+    EXPECT_EQ(snapshot(*fresh), snapshot(*calculated));
+}
+
+TEST_F(EndToEnd, TheEnginesQuestionGoesToTheCallersHost) {
+    // A membrane of the nanofiltration family that gets a rough first pass: the engine asks
+    // whether to refine; this host answers No and the rough result is loaded.
+    auto design = brackishOnePassTwoStages();
+    design.passes[0].element.membraneCode = std::string(engine::RoughCalculationPrefix) + "270";
+    auto system = calculate(design);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_NE(host.questions[0].find("rough calculation"), std::string::npos) << host.questions[0];
+    expectSoundResults(*system);
+}
+
+TEST_F(EndToEnd, AnEngineErrorReachesTheCallerAndTheSystemIsUntouched) {
+    // The pass's feed names no stream: the document puts the system feed on stream 0,
+    // which it never declares, and the engine refuses it.
+    auto system = buildSystem(brackishOnePassTwoStages());
+    system->Passes()->Item(1)->Feed_source_type(999);
+    const std::string before = snapshot(*system);
+    xml::Document older = xml::Document::withRoot("older");
+    try {
+        DREVSysCalc().RunSysCalc(system, older, &host);
+        FAIL() << "the engine accepted an undeclared stream";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Number, err::InvalidArgument) << error.Description;  // the engine's missing key
+    }
+    EXPECT_EQ(snapshot(*system), before);
+    EXPECT_EQ(older.root().name(), "older");
+}
+
+}  // namespace
+}  // namespace drev::runtime

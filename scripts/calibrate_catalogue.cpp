@@ -1,0 +1,144 @@
+// calibrate_catalogue: fits the A and B values of the catalogue's membranes so that the
+// calculation engine reproduces each product's nominal rating.
+//   calibrate_catalogue <built DREVCFG.xml> <data/config/catalogue.xml>
+// For every membrane of the catalogue, on the first product that uses it (products that
+// share a membrane share its rating), A and a factor on all B values are adjusted until
+// the rated permeate flow is within 1e-6 (relative) and the rejection within 1e-5
+// percentage points of the nominal figures, at most 40 rounds; a membrane that does not
+// get there is reported and the tool ends with status 1 without writing anything. Each
+// round takes secant steps on log A against log flow and on log B against log passage
+// (100 - rejection). The new A (gfd/psig) and B (gfd) are written into the membrane's
+// attributes in the catalogue; the rest of the file is left as it stands. Rebuild
+// afterwards (the configuration is made from the catalogue) and run refdata_tests.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/number_text.h"
+#include "drev/base/xml.h"
+#include "element_rating.h"
+#include "tool_support.h"
+
+namespace {
+
+using drev::refdata::ElementPerformance;
+using drev::refdata::MembraneAdjustment;
+using drev::refdata::NominalRating;
+
+constexpr double kFlowTolerance = 1e-6;        // relative
+constexpr double kRejectionTolerance = 1e-5;   // percentage points
+constexpr int kRounds = 40;
+
+struct Fit {
+    std::string membrane;
+    double aValue;    // gpm/ft2/psig
+    double bFactor;   // on the configured B values
+    ElementPerformance performance;
+    bool converged;
+};
+
+// One secant step of log y against log x towards log target; a plain proportional step
+// until two points exist.
+double secantStep(double x0, double y0, double x1, double y1, double target, double exponentGuess) {
+    double slope = exponentGuess;
+    if (x0 > 0 && y0 > 0 && std::abs(std::log(x1) - std::log(x0)) > 1e-12) {
+        const double s = (std::log(y1) - std::log(y0)) / (std::log(x1) - std::log(x0));
+        if (s > 0.05 && s < 5) slope = s;
+    }
+    return x1 * std::exp((std::log(target) - std::log(y1)) / slope);
+}
+
+Fit calibrate(const drev::xml::Document& config, const NominalRating& rating) {
+    Fit fit{rating.membrane, drev::refdata::configuredAValue(config, rating.membrane), 1, {}, false};
+    double previousA = 0, previousFlow = 0, previousB = 0, previousPassage = 0;
+    const double targetPassage = 100 - rating.rejection;
+    for (int round = 0; round < kRounds; ++round) {
+        fit.performance = drev::refdata::rateElement(config, rating, MembraneAdjustment{fit.aValue, fit.bFactor});
+        const double flow = fit.performance.permeateFlow;
+        const double passage = 100 - fit.performance.rejection;
+        if (std::abs(flow / rating.permeateFlow - 1) < kFlowTolerance &&
+            std::abs(passage - targetPassage) < kRejectionTolerance) {
+            fit.converged = true;
+            break;
+        }
+        const double nextA = secantStep(previousA, previousFlow, fit.aValue, flow, rating.permeateFlow, 0.9);
+        const double nextB = secantStep(previousB, previousPassage, fit.bFactor, passage, targetPassage, 1.0);
+        previousA = fit.aValue, previousFlow = flow, previousB = fit.bFactor, previousPassage = passage;
+        fit.aValue = nextA;
+        fit.bFactor = nextB;
+    }
+    return fit;
+}
+
+std::string significant(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// Rewrites A and B of one membrane element of the catalogue text.
+void rewriteMembrane(std::string& catalogue, const std::string& code, double aGfd, double bGfd) {
+    const std::regex tag("<membrane\\s+code=\"" + std::regex_replace(code, std::regex(R"([.^$|()\[\]{}*+?\\-])"), R"(\$&)") +
+                         "\"[^>]*>");
+    std::smatch match;
+    if (!std::regex_search(catalogue, match, tag)) drev::tools::fail("The catalogue has no membrane " + code);
+    std::string element = match.str();
+    element = std::regex_replace(element, std::regex(R"(\bA="[^"]*")"), "A=\"" + significant(aGfd) + "\"");
+    element = std::regex_replace(element, std::regex(R"(\bB="[^"]*")"), "B=\"" + significant(bGfd) + "\"");
+    catalogue.replace(static_cast<std::size_t>(match.position()), static_cast<std::size_t>(match.length()), element);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: calibrate_catalogue <built DREVCFG.xml> <catalogue.xml>\n");
+        return 2;
+    }
+    return drev::tools::runTool("calibrate_catalogue", [&] {
+        const auto config = drev::xml::Document::parseFile(argv[1]);
+        const auto catalogueDoc = drev::xml::Document::parseFile(argv[2]);
+        std::ifstream in(argv[2], std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string catalogue = text.str();
+
+        // Unit 1 of the tables to the catalogue's units: gfd/psig and gfd.
+        const auto factor = [&](const char* table, const char* unit) {
+            const auto row = config.selectSingleNode("/dataroot/" + std::string(table) + "[Unit=" +
+                                                     drev::xml::xpathLiteral(unit) + "]/Convertion");
+            if (!row) drev::tools::fail(std::string("No unit ") + unit);
+            return drev::ReadLeadingNumber(row.text());
+        };
+        const double toGfdPerPsi = factor("XREF_AV_UNIT", "gfd/psig");
+
+        bool allConverged = true;
+        std::printf("%-12s %-12s %10s %9s %12s %12s %10s\n", "membrane", "product", "gpd", "rej %", "A gfd/psig",
+                    "B gfd", "rounds ok");
+        for (const auto& membrane : catalogueDoc.selectNodes("/catalogue/membrane")) {
+            const std::string code = membrane.attribute("code");
+            const auto product = catalogueDoc.selectSingleNode("/catalogue/product[@membrane=" +
+                                                               drev::xml::xpathLiteral(code) + "]");
+            if (!product) {
+                std::printf("%-12s no product uses it; left as it stands\n", code.c_str());
+                continue;
+            }
+            const NominalRating rating = drev::refdata::nominalRating(config, product.attribute("name"));
+            const Fit fit = calibrate(config, rating);
+            const double aGfd = fit.aValue * toGfdPerPsi;
+            const double bGfd = drev::ReadLeadingNumber(membrane.attribute("B")) * fit.bFactor;
+            std::printf("%-12s %-12s %10.1f %9.4f %12s %12s %10s\n", code.c_str(), rating.product.c_str(),
+                        fit.performance.permeateFlow, fit.performance.rejection, significant(aGfd).c_str(),
+                        significant(bGfd).c_str(), fit.converged ? "yes" : "NO");
+            allConverged = allConverged && fit.converged;
+            rewriteMembrane(catalogue, code, aGfd, bGfd);
+        }
+        if (!allConverged) drev::tools::fail("some membranes did not converge; nothing written");
+        drev::tools::replaceFile(argv[2], catalogue);
+    });
+}
