@@ -92,7 +92,10 @@ OleDate oleDateFromIso(const std::string& text) {
         }
         if (pos != text.size()) raise(err::TypeMismatch, "Not a date: \"" + text + "\"");
     }
-    return oleDateFromYmdHms(y, mo, d, h, mi, 0) + s / 86400.0;
+    // One expression with oleDateFromYmdHms, so that a date written and read back is the
+    // same double to the last bit.
+    long long days = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) + kEpochOffsetDays;
+    return static_cast<double>(days) + (h * 3600.0 + mi * 60.0 + s) / 86400.0;
 }
 
 }  // namespace drev

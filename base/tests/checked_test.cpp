@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "drev/test/errors.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,17 +9,7 @@
 #include "drev/base/error.h"
 
 using namespace drev;
-
-namespace {
-long errorOf(void (*f)()) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number;
-    }
-    return 0;
-}
-}  // namespace
+using drev::test::errorNumberOf;
 
 TEST(CheckedArithmetic, ValidResults) {
     EXPECT_DOUBLE_EQ(chk::div(1, 4), 0.25);
@@ -30,17 +22,17 @@ TEST(CheckedArithmetic, ValidResults) {
 }
 
 TEST(CheckedArithmetic, FaultsRaiseTheirNumbers) {
-    EXPECT_EQ(errorOf([] { chk::div(1, 0); }), err::DivisionByZero);
-    EXPECT_EQ(errorOf([] { chk::div(0, 0); }), err::DivisionByZero);
-    EXPECT_EQ(errorOf([] { chk::div(1e308, 1e-308); }), err::Overflow);
-    EXPECT_EQ(errorOf([] { chk::ln(0); }), err::InvalidArgument);
-    EXPECT_EQ(errorOf([] { chk::log10(-1); }), err::InvalidArgument);
-    EXPECT_EQ(errorOf([] { chk::sqrt(-1e-300); }), err::InvalidArgument);
-    EXPECT_EQ(errorOf([] { chk::pow(-8, 1.0 / 3.0); }), err::InvalidArgument);
-    EXPECT_EQ(errorOf([] { chk::pow(0, -1); }), err::DivisionByZero);
-    EXPECT_EQ(errorOf([] { chk::exp(1000); }), err::Overflow);
-    EXPECT_EQ(errorOf([] { chk::finite(std::numeric_limits<double>::quiet_NaN()); }), err::Overflow);
-    EXPECT_EQ(errorOf([] { chk::div(std::numeric_limits<double>::quiet_NaN(), 1); }), err::Overflow);
+    EXPECT_EQ(errorNumberOf([] { chk::div(1, 0); }), err::DivisionByZero);
+    EXPECT_EQ(errorNumberOf([] { chk::div(0, 0); }), err::DivisionByZero);
+    EXPECT_EQ(errorNumberOf([] { chk::div(1e308, 1e-308); }), err::Overflow);
+    EXPECT_EQ(errorNumberOf([] { chk::ln(0); }), err::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([] { chk::log10(-1); }), err::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([] { chk::sqrt(-1e-300); }), err::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([] { chk::pow(-8, 1.0 / 3.0); }), err::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([] { chk::pow(0, -1); }), err::DivisionByZero);
+    EXPECT_EQ(errorNumberOf([] { chk::exp(1000); }), err::Overflow);
+    EXPECT_EQ(errorNumberOf([] { chk::finite(std::numeric_limits<double>::quiet_NaN()); }), err::Overflow);
+    EXPECT_EQ(errorNumberOf([] { chk::div(std::numeric_limits<double>::quiet_NaN(), 1); }), err::Overflow);
 }
 
 TEST(CheckedArithmetic, TheTextNamesTheQuantity) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "drev/test/errors.h"
+
 #include <string>
 #include <vector>
 
@@ -7,17 +9,7 @@
 #include "drev/base/factory.h"
 
 using namespace drev;
-
-namespace {
-long errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number;
-    }
-    return 0;
-}
-}  // namespace
+using drev::test::errorNumberOf;
 
 TEST(KeyedCollection, PositionsAndKeys) {
     KeyedCollection<std::string> c;
@@ -34,18 +26,18 @@ TEST(KeyedCollection, PositionsAndKeys) {
     c.Remove(1);
     EXPECT_EQ(c.Item(1), "second");     // later members move up
     EXPECT_EQ(c.Item("key"), "third");
-    EXPECT_EQ(errorOf([&] { c.Item("1"); }), err::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([&] { c.Item("1"); }), err::InvalidArgument);
 }
 
 TEST(KeyedCollection, Errors) {
     KeyedCollection<int> c;
     c.Add(10, "a");
-    EXPECT_EQ(errorOf([&] { c.Item(0); }), err::SubscriptOutOfRange);
-    EXPECT_EQ(errorOf([&] { c.Item(2); }), err::SubscriptOutOfRange);
-    EXPECT_EQ(errorOf([&] { c.Item("b"); }), err::InvalidArgument);
-    EXPECT_EQ(errorOf([&] { c.Add(11, "A"); }), err::DuplicateKey);
+    EXPECT_EQ(errorNumberOf([&] { c.Item(0); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumberOf([&] { c.Item(2); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumberOf([&] { c.Item("b"); }), err::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([&] { c.Add(11, "A"); }), err::DuplicateKey);
     EXPECT_EQ(c.Count(), 1);  // the refused member was not added
-    EXPECT_EQ(errorOf([&] { c.Remove(5); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(errorNumberOf([&] { c.Remove(5); }), err::SubscriptOutOfRange);
 }
 
 TEST(KeyedCollection, EnumeratesInPositionOrder) {
@@ -68,6 +60,6 @@ TEST(ClassFactory, CreatesByNameWithoutRegardToCase) {
     auto w = ClassFactory::Create<Widget>("test.WIDGET");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->value, 7);
-    EXPECT_EQ(errorOf([] { ClassFactory::Create<Widget>("Test.Missing"); }), err::InvalidArgument);
-    EXPECT_EQ(errorOf([] { ClassFactory::Create<Other>("Test.Widget"); }), err::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { ClassFactory::Create<Widget>("Test.Missing"); }), err::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([] { ClassFactory::Create<Other>("Test.Widget"); }), err::TypeMismatch);
 }

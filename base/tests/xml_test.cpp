@@ -117,6 +117,11 @@ TEST(OleDate, KnownDates) {
     EXPECT_DOUBLE_EQ(oleDateFromIso("2000-01-01T12:00:00"), 36526.5);
     EXPECT_NEAR(oleDateFromIso("2000-01-01T00:00:01.5"), 36526.0 + 1.5 / 86400, 1e-12);
     EXPECT_THROW(oleDateFromIso("01/02/2000"), Error);
+    // Written and read back, a date to the second is the same double to the last bit.
+    for (int second : {0, 1, 17, 59}) {
+        OleDate d = oleDateFromYmdHms(2026, 12, 14, 6, 41, second);
+        EXPECT_EQ(oleDateFromIso(oleDateToIso(d)), d) << second;
+    }
 }
 
 #include "drev/base/xml_schema.h"

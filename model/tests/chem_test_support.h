@@ -1,4 +1,5 @@
 #pragma once
+#include "drev/test/errors.h"
 // Helpers of the water-chemistry tests: waters built from named species, and an
 // independent bisection of the proton balance that the rebalance solver keeps.
 #include <cmath>
@@ -116,15 +117,6 @@ inline chem::DissociationConstants constantsFor(double celsius, double chargeSum
             chem::constantFromPK(chem::pK2Carbonic(celsius, S))};
 }
 
-// Runs an action and returns the number of the drev::Error it raised (0 when none).
-template <class Action>
-long errorNumberOf(Action&& action) {
-    try {
-        action();
-    } catch (const drev::Error& e) {
-        return e.Number;
-    }
-    return 0;
-}
+using drev::test::errorNumberOf;
 
 }  // namespace chemtest
