@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const drev::xml::Document doc = drev::xml::Document::parse(bytes);
         drev::engine::XMLEngine engine;  // no host: the refinement question is answered No
+        // A loop that cannot close costs one pass round it per jump; a few jumps reach
+        // the same failure path as the program's 2000 in a fraction of the time.
+        engine.JumpLimit = 20;
         drev::xml::Document result = engine.RunSystem(doc);
         (void)result.toString();
     } catch (const drev::Error&) {

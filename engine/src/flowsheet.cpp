@@ -47,9 +47,9 @@ Unit* asUnit(CalcObject* object) {
     return nullptr;
 }
 
-[[noreturn]] void raiseNotConverged() {
+[[noreturn]] void raiseNotConverged(int limit) {
     raise(err::EngineNotConverged,
-          "The DREV calculation engine failed to converge in " + std::to_string(ROSystem::JumpLimit) +
+          "The DREV calculation engine failed to converge in " + std::to_string(limit) +
               " iterations.  Please review your design and make changes to allow DREV to complete "
               "the calculation.",
           DoCalcSource);
@@ -173,8 +173,13 @@ void ROSystem::SetCalcOrder() {
         }
         if (chosen == pending.end()) {
             std::string items;
-            for (CalcObject* object : pending)
-                items += " " + std::string(object->ClassName()) + "(" + object->ID + ")";
+            for (CalcObject* object : pending) {
+                items += ' ';
+                items += object->ClassName();
+                items += '(';
+                items += object->ID;
+                items += ')';
+            }
             raise(err::EngineLoopsNotClosed, "Failed to close loops with items: " + items,
                   SetCalcOrderSource);
         }
@@ -235,9 +240,9 @@ void ROSystem::solve() {
     for (;;) {
         if (position > count) {
             if (jumps < JumpLimit) break;
-            raiseNotConverged();
+            raiseNotConverged(JumpLimit);
         }
-        if (jumps >= JumpLimit) raiseNotConverged();
+        if (jumps >= JumpLimit) raiseNotConverged(JumpLimit);
 
         CalcUnit& entry = *entries[position - 1];
         CalcObject* object = entry.Cobject;

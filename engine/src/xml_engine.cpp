@@ -29,7 +29,14 @@ constexpr const char* Source = "RunSystem";
 
 [[noreturn]] void documentError(long number, const std::string& text) { raise(number, text, Source); }
 
-std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // Every numeric value of the document follows the leading-number rule.
 double textNumber(const Node& node) { return ReadLeadingNumber(node.text()); }
@@ -547,6 +554,7 @@ xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
     ROSystem system(*components_);
     system.RoughCalculationPrefix = RoughCalculationPrefix;
     system.Host = host_.get();
+    system.JumpLimit = JumpLimit;
     ReadDocument(root, system, ions_.get());
 
     system.SetCalcOrder();

@@ -89,6 +89,17 @@ TEST_F(StageTest, AFeedBelowThePermeatePressurePassesUntreated) {
     EXPECT_EQ(stage.Concentrate_Stream->Pressure, 0);
 }
 
+TEST_F(StageTest, AFeedThatBypassesEveryMembraneLeavesAsPermeate) {
+    calculate();  // a normal pass first, so that stale values would show
+    kit.type().Bypass_Flow_Factor = 1;  // nothing reaches the membranes: the element's code 4
+    EXPECT_EQ(calculate(), 4);
+    EXPECT_EQ(stage.Permeate_Stream->flow, 100);
+    EXPECT_EQ(stage.Permeate_Stream->Solute().Item("CL").Concentration, 860);
+    // The concentrate carries no flow and the feed's composition, not an earlier pass's.
+    EXPECT_EQ(stage.Concentrate_Stream->flow, 0);
+    EXPECT_EQ(stage.Concentrate_Stream->Solute().Item("CL").Concentration, 860);
+}
+
 TEST_F(StageTest, NoVesselsForAFeedWithFlowDividesByZero) {
     stage.Number_of_Pressure_Vessels = 0;
     const Error e = raised([&] { calculate(); });

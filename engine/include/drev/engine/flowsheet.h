@@ -65,7 +65,7 @@ private:
 class ROSystem {
 public:
     /// The limit of jumps back over the whole solution (rough and refining passes).
-    static constexpr int JumpLimit = 2000;
+    static constexpr int DefaultJumpLimit = 2000;
     /// The tuning of a variable pump: P = ProportionalArea / (membrane area × A value),
     /// i = IntegralFactor × P, D = 0.
     static constexpr double ProportionalArea = 0.015;
@@ -111,6 +111,10 @@ public:
     std::string RoughCalculationPrefix;
     /// Where the refinement question goes; without a host it is answered No.
     UserHost* Host = nullptr;
+    /// The jump limit of `DoCalc`: 2000 for every calculation of the program (no
+    /// document changes it); only the fuzz harness lowers it, to bound the time one
+    /// hostile input may take.
+    int JumpLimit = DefaultJumpLimit;
     bool RoughCalculation() const { return roughCalculation_; }
 
     /// Creates a unit owned by the flowsheet; the readers link it to its streams.

@@ -51,6 +51,9 @@ public:
     /// The four-character beginning of the membrane identifiers of the nanofiltration
     /// family that gets a rough first pass and, on the user's Yes, a refining pass.
     std::string RoughCalculationPrefix{engine::RoughCalculationPrefix};
+    /// The limit of jumps back of the sequential solution: 2000 for the program; only
+    /// the fuzz harness lowers it, to bound the time one hostile input may take.
+    int JumpLimit = 2000;
     /// The charge-coupled ion model that every element of the engine's runs uses when
     /// the calculation refines a nanofiltration membrane; it keeps its last solution from
     /// run to run.
