@@ -11,9 +11,9 @@
 // attributes in the catalogue; the rest of the file is left as it stands. Rebuild
 // afterwards (the configuration is made from the catalogue) and run refdata_tests.
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,16 +81,40 @@ std::string significant(double value) {
     return text;
 }
 
+// Replaces the value of one attribute inside a start tag (the name preceded by white space).
+void setTagAttribute(std::string& tag, const std::string& name, const std::string& value) {
+    const std::string key = name + "=\"";
+    for (std::size_t at = tag.find(key); at != std::string::npos; at = tag.find(key, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        const std::size_t start = at + key.size();
+        const std::size_t end = tag.find('"', start);
+        if (end == std::string::npos) break;
+        tag.replace(start, end - start, value);
+        return;
+    }
+    drev::tools::fail("The catalogue tag has no attribute " + name + ": " + tag);
+}
+
 // Rewrites A and B of one membrane element of the catalogue text.
 void rewriteMembrane(std::string& catalogue, const std::string& code, double aGfd, double bGfd) {
-    const std::regex tag("<membrane\\s+code=\"" + std::regex_replace(code, std::regex(R"([.^$|()\[\]{}*+?\\-])"), R"(\$&)") +
-                         "\"[^>]*>");
-    std::smatch match;
-    if (!std::regex_search(catalogue, match, tag)) drev::tools::fail("The catalogue has no membrane " + code);
-    std::string element = match.str();
-    element = std::regex_replace(element, std::regex(R"(\bA="[^"]*")"), "A=\"" + significant(aGfd) + "\"");
-    element = std::regex_replace(element, std::regex(R"(\bB="[^"]*")"), "B=\"" + significant(bGfd) + "\"");
-    catalogue.replace(static_cast<std::size_t>(match.position()), static_cast<std::size_t>(match.length()), element);
+    const std::string codeText = "code=\"" + code + "\"";
+    std::size_t begin = std::string::npos;
+    for (std::size_t at = catalogue.find("<membrane"); at != std::string::npos;
+         at = catalogue.find("<membrane", at + 1)) {
+        const std::size_t close = catalogue.find('>', at);
+        if (close == std::string::npos) break;
+        const std::size_t found = catalogue.find(codeText, at);
+        if (found != std::string::npos && found < close && std::isspace(static_cast<unsigned char>(catalogue[found - 1]))) {
+            begin = at;
+            break;
+        }
+    }
+    if (begin == std::string::npos) drev::tools::fail("The catalogue has no membrane " + code);
+    const std::size_t end = catalogue.find('>', begin) + 1;
+    std::string element = catalogue.substr(begin, end - begin);
+    setTagAttribute(element, "A", significant(aGfd));
+    setTagAttribute(element, "B", significant(bGfd));
+    catalogue.replace(begin, end - begin, element);
 }
 
 }  // namespace

@@ -201,6 +201,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
     lo = 0;
     hi = Jcap;
     const bool nanofiltration = Refine && ChargedIons != nullptr && M.ID.size() >= 4 &&
+                                RoughCalculationPrefix.size() == 4 &&
                                 std::string_view(M.ID).substr(0, 4) == RoughCalculationPrefix;
     polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23);
     const double feedViscosity = F.kinematic_viscosity();   // m²/s

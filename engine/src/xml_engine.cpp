@@ -332,6 +332,7 @@ private:
             Element& element =
                 vessel.Element().Add(&system_.ElementTypeList().Item(typeName), &system_.MembraneList().Item(membraneName));
             element.ChargedIons = ions_;
+            element.RoughCalculationPrefix = system_.RoughCalculationPrefix;
         });
         if (vessel.Element().Count() == 0)
             documentError(err::SubscriptOutOfRange, "The pressure vessel of " + describe(stage) + " holds no element.");

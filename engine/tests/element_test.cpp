@@ -394,7 +394,7 @@ TEST(ElementNanofiltration, BranchNeedsThePrefixRefinementAndAnIonModel) {
         bool attached;
         bool expectCalls;
     };
-    const std::string prefixed = std::string(RoughCalculationPrefix) + "270";
+    const std::string prefixed = std::string(DefaultRoughCalculationPrefix) + "270";
     std::string lower = prefixed;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });

@@ -202,14 +202,14 @@ TEST_F(FlowsheetTest, TheFirstElementOfAStageDecidesTheRoughPass) {
         bool rough;
     };
     const std::vector<Case> cases = {
-        {{"BW", "NF-X1", "NF-X1"}, false},  // later elements of the family do not count
-        {{"NF-X1", "BW"}, true},
+        {{"BW", "NFX-1", "NFX-1"}, false},  // later elements of the family do not count
+        {{"NFX-1", "BW"}, true},
         {{"nf-x1"}, false},                 // compared with regard to letter case
         {{"NF-"}, false},
     };
     for (const Case& c : cases) {
         system = std::make_unique<ROSystem>(components);
-        system->RoughCalculationPrefix = "NF-X";
+        system->RoughCalculationPrefix = "NFX-";
         system->Feed = &stream("F");
         stage("S1", "F", "P", "C", c.membranes);
         system->SetCalcOrder();
@@ -310,9 +310,9 @@ class RoughPass : public FlowsheetTest, public ::testing::WithParamInterface<Rou
 
 TEST_P(RoughPass, TheRefinementQuestionIsAskedOnceAfterTheRoughPass) {
     const RoughCase& rc = GetParam();
-    system->RoughCalculationPrefix = "NF-X";
+    system->RoughCalculationPrefix = "NFX-";
     system->Feed = &stream("F");
-    ScriptedStage& s = stage("S1", "F", "P", "K", {"NF-X 9"});
+    ScriptedStage& s = stage("S1", "F", "P", "K", {"NFX- 9"});
     ScriptedBlend& c = blend("C", "P", "R", "O");
     split("D", "O", "X", "R");
     c.script.answers = {false, true, false, true};  // one jump in every pass
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(FlowsheetTest, WithoutTheFamilyNoQuestionIsAsked) {
-    system->RoughCalculationPrefix = "NF-X";
+    system->RoughCalculationPrefix = "NFX-";
     system->Feed = &stream("F");
     ScriptedStage& s = stage("S1", "F", "P", "K", {"BW"});
     ScriptedHost host(true);

@@ -49,7 +49,7 @@ struct HandoffRig : ElementRig {
     std::vector<double> beta;
 
     HandoffRig() {
-        setNanofiltrationMembrane(membrane, "NF-X-400");
+        setNanofiltrationMembrane(membrane, "NFX-400");
         type.Bypass_Flow_Factor = 0;
     }
 
@@ -267,8 +267,8 @@ TEST(NanofiltrationElement, IonModelOnlyForThePrefixWhenRefining) {
         bool refine;
         bool used;
     };
-    for (const Case& c : {Case{"NF-X-400", true, true}, Case{"NF-X-400", false, false},
-                          Case{"nf-x-400", true, false}, Case{"XNF-X400", true, false}}) {
+    for (const Case& c : {Case{"NFX-400", true, true}, Case{"NFX-400", false, false},
+                          Case{"nfx-400", true, false}, Case{"XNFX-400", true, false}}) {
         NanofiltrationElement rig;
         rig.membrane.ID = c.membrane;
         rig.run(c.refine);

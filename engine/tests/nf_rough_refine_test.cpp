@@ -51,12 +51,12 @@ xml::Document plantWith(const std::vector<std::string>& membranes) {
     plant.units = stage;
 
     std::string text = plant.text();
-    text.insert(text.find("<stream id="), nanofiltrationMembrane("NF-X-400") + nanofiltrationMembrane("nf-x-500") +
-                                              nanofiltrationMembrane("XNF-X-600"));
+    text.insert(text.find("<stream id="), nanofiltrationMembrane("NFX-400") + nanofiltrationMembrane("nfx-500") +
+                                              nanofiltrationMembrane("XNFX-600"));
     return xml::Document::parse(text);
 }
 
-xml::Document nanofiltrationPlant() { return plantWith({"NF-X-400", "NF-X-400", "NF-X-400"}); }
+xml::Document nanofiltrationPlant() { return plantWith({"NFX-400", "NFX-400", "NFX-400"}); }
 
 struct PlantRun {
     xml::Document result;
@@ -65,7 +65,7 @@ struct PlantRun {
     bool ionModelUsed = false;
 };
 
-PlantRun run(const xml::Document& doc, bool answer, std::string_view prefix = RoughCalculationPrefix) {
+PlantRun run(const xml::Document& doc, bool answer, std::string_view prefix = DefaultRoughCalculationPrefix) {
     ScriptedHost host(answer);
     XMLEngine engine(&host);
     engine.RoughCalculationPrefix = std::string(prefix);
@@ -121,6 +121,16 @@ TEST(NanofiltrationPlant, YesRefinesWithTheIonModel) {
     for (const auto& [id, c] : systemConcentrate(refined).concentration) EXPECT_GE(c, 0.0) << id;
 }
 
+TEST(NanofiltrationPlant, TheEngineSettingNamesTheFamilyThatRefines) {
+    // The membrane "nfx-500" belongs to the family only when the setting says "nfx-":
+    // then it is asked about and refined exactly as "NFX-400" is under the default.
+    const PlantRun byDefault = run(plantWith({"NFX-400", "NFX-400", "NFX-400"}), true);
+    const PlantRun bySetting = run(plantWith({"nfx-500", "nfx-500", "nfx-500"}), true, "nfx-");
+    ASSERT_EQ(bySetting.questions.size(), 1u);
+    EXPECT_TRUE(bySetting.ionModelUsed);
+    EXPECT_EQ(systemPermeate(bySetting).concentration, systemPermeate(byDefault).concentration);
+}
+
 TEST(NanofiltrationPlant, OnlyThePrefixOnAFirstElementAsks) {
     struct Case {
         const char* name;
@@ -128,11 +138,11 @@ TEST(NanofiltrationPlant, OnlyThePrefixOnAFirstElementAsks) {
         bool asks;
     };
     const Case cases[] = {
-        {"prefix on every element", {"NF-X-400", "NF-X-400", "NF-X-400"}, true},
-        {"prefix on the first element only", {"NF-X-400", "BW", "BW"}, true},
-        {"prefix in another letter case", {"nf-x-500", "nf-x-500", "nf-x-500"}, false},
-        {"prefix later in the identifier", {"XNF-X-600", "XNF-X-600", "XNF-X-600"}, false},
-        {"prefix on later elements only", {"BW", "NF-X-400", "NF-X-400"}, false},
+        {"prefix on every element", {"NFX-400", "NFX-400", "NFX-400"}, true},
+        {"prefix on the first element only", {"NFX-400", "BW", "BW"}, true},
+        {"prefix in another letter case", {"nfx-500", "nfx-500", "nfx-500"}, false},
+        {"prefix later in the identifier", {"XNFX-600", "XNFX-600", "XNFX-600"}, false},
+        {"prefix on later elements only", {"BW", "NFX-400", "NFX-400"}, false},
         {"no nanofiltration membrane", {"BW", "BW", "BW"}, false},
     };
     for (const Case& c : cases) {

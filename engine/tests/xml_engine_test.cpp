@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cmath>
 #include <locale>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -425,7 +424,18 @@ TEST(XmlEngineTraps, FlowLostAtAClampedSplitInARecycleIsAnError) {
 TEST(XmlEngineTraps, IndentedAndCompactDocumentsGiveTheSameResult) {
     const xml::Document indented = loadSample("two_stage_brackish.xml");
     std::string compact = indented.toString(false);
-    compact = std::regex_replace(compact, std::regex(">\\s+<"), "><");
+    // Drop the white space between tags.
+    std::string squeezed;
+    for (std::size_t i = 0; i < compact.size(); ++i) {
+        if (compact[i] == '>') {
+            std::size_t next = compact.find_first_not_of(" \t\r\n", i + 1);
+            squeezed += '>';
+            if (next != std::string::npos && compact[next] == '<') i = next - 1;
+            continue;
+        }
+        squeezed += compact[i];
+    }
+    compact = squeezed;
     ASSERT_EQ(compact.find("\n  <"), std::string::npos);
     EXPECT_EQ(run(indented).toString(), run(compact).toString());
 }

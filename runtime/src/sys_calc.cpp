@@ -1,5 +1,7 @@
 #include "drev/runtime/sys_calc.h"
 
+#include "drev/base/number_text.h"
+
 #include <functional>
 #include <utility>
 
@@ -71,6 +73,15 @@ void registerClasses() {
     ClassFactory::Register<DREVSysCalc>(SysCalcProgId, std::function<std::shared_ptr<DREVSysCalc>()>(
                                                            [] { return std::make_shared<DREVSysCalc>(); }));
     if (!ClassFactory::IsRegistered(EngineProgId)) engine::registerClasses();
+}
+
+std::vector<std::string> StagesMissingSetpoint(const xml::Document& oResults) {
+    std::vector<std::string> stages;
+    if (!oResults.root()) return stages;
+    for (const xml::Node& stage : oResults.selectNodes("/*/stage[variablePump[@setpointMissed]]"))
+        if (ReadLeadingNumber(stage.firstChildElement("variablePump").attribute("setpointMissed")) != 0)
+            stages.push_back(stage.attribute("id"));
+    return stages;
 }
 
 }  // namespace drev::runtime

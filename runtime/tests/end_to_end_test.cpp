@@ -187,11 +187,24 @@ TEST_F(EndToEnd, TheEnginesQuestionGoesToTheCallersHost) {
     // A membrane of the nanofiltration family that gets a rough first pass: the engine asks
     // whether to refine; this host answers No and the rough result is loaded.
     auto design = brackishOnePassTwoStages();
-    design.passes[0].element.membraneCode = std::string(engine::RoughCalculationPrefix) + "270";
+    design.passes[0].element.membraneCode = std::string(engine::DefaultRoughCalculationPrefix) + "270";
     auto system = calculate(design);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_NE(host.questions[0].find("rough calculation"), std::string::npos) << host.questions[0];
     expectSoundResults(*system);
+}
+
+TEST_F(EndToEnd, ASetPointBeyondThePumpIsReportedNotPassedAsGood) {
+    // 99 % recovery of a brackish water needs far more than the pump's 2000 psi: the engine
+    // tells the host and marks the stage; met set points leave the list empty.
+    auto design = brackishOnePassTwoStages();
+    design.passes[0].setPoint = 0.99 * design.feedFlow;
+    calculate(design);
+    EXPECT_EQ(StagesMissingSetpoint(results), std::vector<std::string>{"P1 S1"});
+    EXPECT_FALSE(host.notices.empty());
+
+    calculate(brackishOnePassTwoStages());
+    EXPECT_TRUE(StagesMissingSetpoint(results).empty());
 }
 
 TEST_F(EndToEnd, AnEngineErrorReachesTheCallerAndTheSystemIsUntouched) {

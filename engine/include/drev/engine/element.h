@@ -28,8 +28,9 @@ class Element;
 
 /// The four-character beginning of the membrane identifiers of the nanofiltration family
 /// whose elements get the charge-coupled ion model when the calculation refines. Compared
-/// exactly, with regard to letter case.
-inline constexpr std::string_view RoughCalculationPrefix = "NF-X";
+/// exactly, with regard to letter case. The engine's setting starts from this value; the
+/// reference data names that family's membranes "NFX-…".
+inline constexpr std::string_view DefaultRoughCalculationPrefix = "NFX-";
 
 /// Result codes of Element::perform_calculations.
 namespace element_status {
@@ -121,6 +122,8 @@ public:
 
     /// Nanofiltration ion model; the branch stays off while none is attached. Not owned.
     ChargedIonTransport* ChargedIons = nullptr;
+    /// The membrane family that gets the ion model: the run's setting, given by the reader.
+    std::string RoughCalculationPrefix{DefaultRoughCalculationPrefix};
 
     /// The feed less the bypass of the last call (null before the first call).
     const Stream* WorkingFeed() const { return working_.get(); }

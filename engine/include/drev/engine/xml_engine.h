@@ -50,7 +50,7 @@ public:
     UserHost* Host = nullptr;
     /// The four-character beginning of the membrane identifiers of the nanofiltration
     /// family that gets a rough first pass and, on the user's Yes, a refining pass.
-    std::string RoughCalculationPrefix{engine::RoughCalculationPrefix};
+    std::string RoughCalculationPrefix{engine::DefaultRoughCalculationPrefix};
     /// The limit of jumps back of the sequential solution: 2000 for the program; only
     /// the fuzz harness lowers it, to bound the time one hostile input may take.
     int JumpLimit = 2000;

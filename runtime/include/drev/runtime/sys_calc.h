@@ -14,6 +14,8 @@
 /// fails, or its result document does not fit the system, nothing is written into the
 /// system.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "drev/base/xml.h"
 #include "drev/model/model.h"
@@ -53,6 +55,11 @@ public:
     void RunSysCalc(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults,
                     UserHost* host = nullptr);
 };
+
+/// The identifiers ("P1 S1" …) of the stages whose controlled pump could not bring its
+/// stream to the set point in the run that produced `oResults` (the engine marks them;
+/// its host was told). Empty when every set point was met.
+std::vector<std::string> StagesMissingSetpoint(const xml::Document& oResults);
 
 /// Registers DREVSysCalc under "DREVrt2.DREVSysCalc", and the engine library's XMLEngine
 /// under "DREVCalcEngine.XMLEngine" unless a class is registered under that name already.
