@@ -29,7 +29,24 @@ std::int16_t sourceIndex(std::int16_t fromIndex, const std::shared_ptr<model::cQ
 void cDREVMain::ConvertStreamUnits(std::int16_t FromIndex, std::int16_t ToIndex,
                                    const std::shared_ptr<model::cWater>& Stream, const std::string& UnitText,
                                    UnitCategory Category) const {
-    if (FromIndex == ToIndex || !Stream) return;
+    if (!Stream) return;
+    if (FromIndex == ToIndex) {
+        // Nothing to convert. A quantity that carries no unit mark yet (a stream made while
+        // the case was in these units, such as a blend point's) takes the mark, so that a
+        // later conversion knows its unit.
+        auto mark = [&](const std::shared_ptr<model::cQty>& quantity) {
+            if (quantity->Unit_Index() != 0 || ToIndex <= 0) return;
+            quantity->Unit_Index(ToIndex);
+            quantity->Unit(UnitText);
+        };
+        if (Category == ucTemperature) mark(Stream->Temperature());
+        if (Category == ucFlowRate) mark(Stream->Flow());
+        if (Category == ucPressure) {
+            mark(Stream->Pressure());
+            mark(Stream->OsmoticPressure());
+        }
+        return;
+    }
     switch (Category) {
         case ucTemperature: {
             auto temperature = Stream->Temperature();

@@ -162,6 +162,25 @@ TEST_F(CaseUnitsTest, EqualIndexesChangeNothing) {
     }
 }
 
+TEST_F(CaseUnitsTest, EqualIndexesMarkAStreamThatHasNoUnitYet) {
+    // A blend point's stream made while the case was in these units: its value stays and it
+    // takes the marks, so the next conversion knows what to convert from.
+    auto blends = built.theCase->System()->Convergences();
+    blends->Convergence(nullptr);
+    auto blend = blends->Convergence();
+    blends->Add(blend);
+    auto out = blend->Out_Stream();
+    out->Flow()->Value(42.0);
+    ASSERT_EQ(out->Flow()->Unit_Index(), 0);
+    main.ReCalcProjOnConvUnit(built.theCase, fuM3d, fuM3d, "m3/d", ucFlowRate, false);
+    EXPECT_EQ(out->Flow()->Value(), 42.0);
+    EXPECT_EQ(out->Flow()->Unit_Index(), fuM3d);
+    EXPECT_EQ(out->Flow()->Unit(), "m3/d");
+    // Converting it now works from that unit (1 m3/d = 1/5.450993 gpm).
+    main.ReCalcProjOnConvUnit(built.theCase, -1, fuGpm, "gpm", ucFlowRate, false);
+    EXPECT_NEAR(out->Flow()->Value(), 42.0 / 5.450993, 1e-6);
+}
+
 TEST_F(CaseUnitsTest, OwnUnitsAlreadyTheTargetKeepTheirValueAndTakeTheText) {
     main.ReCalcProjOnConvUnit(built.theCase, -1, fuM3d, "m3/day", ucFlowRate, false);
     for (const auto& s : built.stored) {

@@ -1,0 +1,705 @@
+#pragma once
+// The program's path through the delivered libraries, on the shipped reference data:
+// start-up from the configuration archive, a case built in the data model from the
+// configuration (components, products, units), the calculate command's run (feed
+// chemistry, engine units, flow network, stream identifiers, the runtime bridge with the
+// real engine, user units again), and readings of a calculated system in the engine's
+// units for comparison and physics checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/base/host.h"
+#include "drev/base/xml.h"
+#include "drev/model/model.h"
+#include "drev/runtime/stream_map.h"
+#include "drev/runtime/sys_calc.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/element_assignment.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/project_files.h"
+#include "drev/storage/units.h"
+#include "drev/storage/zip_file.h"
+
+namespace drev::integration {
+
+using namespace drev::model;
+using namespace drev::storage;
+
+// ------------------------------------------------------------------ hosts
+
+// Records what the libraries show; answers No (the engine's refinement question).
+class RecordingHost : public UserHost {
+public:
+    bool askYesNo(const std::string& text) override {
+        messages.push_back(text);
+        return false;
+    }
+    void notify(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// ------------------------------------------------------------------ start-up
+
+inline std::filesystem::path dataFolder() { return DREV_DATA_DIR; }
+inline std::filesystem::path configurationArchive() { return dataFolder() / "DREVCFG.DREVDB"; }
+
+// What start-up does before any window: the data folder, the configuration document from
+// the shipped archive (opened with the shipped key and validated against its schema) and
+// the lookup lists, in start-up's order. The storage messages go to `host`.
+inline void startUp(UserHost& host) {
+    g_AppTitle = "DREV v2.0";
+    g_Host = &host;
+    g_DataFolder = dataFolder();
+    auto document = std::make_shared<xml::Document>();
+    ZipFile(g_DataFolder).LoadCFG(*document, configurationArchive());
+    g_CfgDoc = document;
+
+    const cDREVMain main;
+    const xml::Document& config = *g_CfgDoc;
+    g_UnitSetList = main.GetCollectionDataXML(3, config);
+    g_BalanceChemList = main.GetCollectionDataXML(1, config);
+    g_DosingChemList = main.GetCollectionDataXML(6, config);
+    g_ProductList = main.GetCollectionDataXML(5, config);
+    g_WaterTypeList = main.GetCollectionDataXML(2, config);
+    g_LanguageList = main.GetCollectionDataXML(4, config);
+    g_FlowUnits = main.GetQtyDataXML(ucFlowRate, config);
+    g_PressUnits = main.GetQtyDataXML(ucPressure, config);
+    g_GuidelinePressList = main.GetQtyDataXML(ucGuidelinePressure, config);
+    g_ConcUnits = main.GetQtyDataXML(ucConcentration, config);
+    g_AreaUnits = main.GetQtyDataXML(ucArea, config);
+    g_AValueUnits = main.GetQtyDataXML(ucAValue, config);
+    g_BValueUnits = main.GetQtyDataXML(ucBValue, config);
+    g_TempUnits = main.GetQtyDataXML(ucTemperature, config);
+    g_LengthUnits = main.GetQtyDataXML(ucLength, config);
+    g_PowerUnits = main.GetQtyDataXML(ucPower, config);
+    g_SpecEnergyUnits = main.GetQtyDataXML(ucSpecificEnergy, config);
+    g_SpareSalts = main.GetSpareSaltsXML(config);
+
+    runtime::registerClasses();
+}
+
+// The program's state after start-up for every test; each test starts with no message.
+class IntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override { startUp(host); }
+    void TearDown() override { g_Host = nullptr; }
+
+    RecordingHost host;
+};
+
+// ------------------------------------------------------------------ a case
+
+struct Ion {
+    const char* name;   // component Short_Name
+    double mgL;
+};
+
+struct StageLayout {
+    std::int16_t vessels;
+    std::int16_t elements;   // per vessel
+};
+
+// One feed water and a one-pass system, as the entry form records it. Flows are given in
+// gpm and pressures in psig; the case is entered in the unit set's units.
+struct CaseDesign {
+    std::string name;
+    std::int16_t unitSet = usGpmPsig;
+    std::vector<Ion> analysis;        // mg/L, before the charge balance
+    double feedPH = 7.5;
+    double temperature = 25;          // °C
+    std::int16_t waterType = 1;       // identifier of g_WaterTypeList
+    double feedFlow = 100;            // gpm
+    double recovery = 0.75;           // pass recovery, a fraction
+    double pumpPressure = 150;        // psig; above 0: the pass pump is controlled
+    double pumpEfficiency = 0.8;
+    double fouling = 0.85;
+    std::string product;
+    std::vector<StageLayout> stages;
+};
+
+inline double toUnit(std::int16_t toIndex, UnitCategory category, double value, std::int16_t fromIndex) {
+    return cDREVMain().ConvertUnit(toIndex, category, value, fromIndex);
+}
+
+// A water holding every component of the configuration, with the given concentrations.
+inline std::shared_ptr<cWater> configuredWater(const std::vector<Ion>& analysis) {
+    auto water = std::make_shared<cWater>();
+    cDREVMain().GetWaterImpurityDataXML(water, *g_CfgDoc);
+    for (const Ion& ion : analysis) {
+        const std::int16_t position = water->fdSoluteIndex(ion.name);
+        if (position < 1) raise(err::InvalidArgument, std::string("no component ") + ion.name, "integration test");
+        water->Impurities()->Item(position)->Concentration()->Value(ion.mgL);
+    }
+    return water;
+}
+
+// Vessel of one stage: `elements` elements of the product, each filled from the
+// configuration, membranes at the pass's fouling factor.
+inline void fillVessel(cStage& stage, const CaseDesign& design, const StageLayout& layout) {
+    auto vessel = stage.PressureVessels()->PV();
+    vessel->ID(1);
+    vessel->PV_Name("Pressure Vessel");
+    vessel->Num_Elements(layout.elements);
+    auto elements = vessel->Elements();
+    for (std::int16_t e = 1; e <= layout.elements; ++e) {
+        elements->Element(nullptr);
+        auto element = elements->Element();
+        element->ID(e);
+        element->ProdName(design.product);
+        AssignElementData(element);
+        element->Membrane()->fouling_factor(design.fouling);
+        elements->Add(element);
+    }
+}
+
+// A project of one case, entered in the units of the design's unit set.
+inline std::shared_ptr<cDREVProject> buildProject(const CaseDesign& design) {
+    const std::int16_t flowUnit = FlowUnitOfUnitSet(design.unitSet);
+    const std::int16_t pressureUnit = PressureUnitOfUnitSet(design.unitSet);
+    auto flow = [&](double gpm) { return toUnit(flowUnit, ucFlowRate, gpm, fuGpm); };
+    auto pressure = [&](double psig) { return toUnit(pressureUnit, ucPressure, psig, puPsig); };
+
+    auto project = std::make_shared<cDREVProject>();
+    project->Proj_Name(design.name);
+    project->Unit()->ID(design.unitSet);
+    project->Unit()->RName(cDREVMain().GetDescName(g_UnitSetList, design.unitSet));
+    project->Flow_Unit_Idx(flowUnit);
+    project->Press_Unit_Idx(pressureUnit);
+    project->Temperature_Unit(tuCelsius);
+    project->Num_Cases(1);
+
+    auto item = std::make_shared<cDREVProjItem>();
+    item->ItemNum(1);
+    item->EnterIons(true);
+    item->Balance_Chem()->ID(1);
+    item->Balance_Chem()->RName(cDREVMain().GetDescName(g_BalanceChemList, 1));
+    item->Dosing_Chem()->ID(1);
+    item->Dosing_Chem()->RName(cDREVMain().GetDescName(g_DosingChemList, 1));
+    item->SpareSalts(g_SpareSalts);
+    const std::string waterType = cDREVMain().GetDescName(g_WaterTypeList, design.waterType);
+
+    // The blended feed carries the case's flow, temperature and units; the one feed water
+    // carries the analysis.
+    auto fed = configuredWater({});
+    fed->Flow()->Unit_Index(flowUnit);
+    fed->Flow()->Unit(GetUnitNameByIndex(flowUnit, g_FlowUnits));
+    fed->Flow()->Value(flow(design.feedFlow));
+    fed->Pressure()->Unit_Index(pressureUnit);
+    fed->Pressure()->Unit(GetUnitNameByIndex(pressureUnit, g_PressUnits));
+    fed->Temperature()->Unit_Index(tuCelsius);
+    fed->Temperature()->Unit(GetUnitNameByIndex(tuCelsius, g_TempUnits));
+    fed->Temperature()->Value(design.temperature);
+    fed->TDS()->Unit_Index(1);
+    fed->TDS()->Unit(GetUnitNameByIndex(1, g_ConcUnits));
+    fed->ID(design.waterType);
+    fed->Water_Type(waterType);
+    item->WaterFed(fed);
+
+    auto feed = configuredWater(design.analysis);
+    feed->FeedNum(1);
+    feed->ID(design.waterType);
+    feed->Feeding_Fraction(1.0F);
+    feed->pH(design.feedPH);
+    feed->Temperature()->Unit_Index(tuCelsius);
+    feed->Temperature()->Value(design.temperature);
+    item->WaterFeeds()->Add(feed);
+
+    auto system = item->System();
+    system->ID(1);
+    system->SName(design.name);
+    system->EnablePWTdP(true);
+    system->feed_stream()->ID(design.waterType);
+    system->feed_stream()->Water_Type(waterType);
+    system->feed_stream()->Flow()->Value(flow(design.feedFlow));
+    system->permeate_stream()->Flow()->Value(flow(design.feedFlow * design.recovery));
+
+    auto passes = system->Passes();
+    passes->SysPass(nullptr);
+    auto pass = passes->SysPass();
+    pass->ID(1);
+    pass->PassNum(1);
+    pass->Pass_Name(Variant(std::string("Pass 1")));
+    pass->Recovery(design.recovery);
+    pass->fouling_factor(design.fouling);
+    pass->feed_stream()->ID(design.waterType);
+    pass->feed_stream()->Water_Type(waterType);
+    pass->feed_stream()->Flow()->Value(flow(design.feedFlow));
+    pass->permeate_stream()->Flow()->Value(flow(design.feedFlow * design.recovery));
+    pass->Concentrate_Stream()->Flow()->Value(flow(design.feedFlow * (1 - design.recovery)));
+    pass->Pump()->Pressure()->Value(pressure(design.pumpPressure));
+    pass->Pump()->Efficiency(design.pumpEfficiency);
+    auto stages = pass->Stages();
+    for (std::size_t s = 0; s < design.stages.size(); ++s) {
+        stages->Stage(nullptr);
+        auto stage = stages->Stage();
+        const auto id = static_cast<std::int16_t>(s + 1);
+        stage->ID(id);
+        stage->Stage_Name("Stage " + std::to_string(id));
+        stage->Num_PVs(design.stages[s].vessels);
+        stage->PressDropInPlumbing()->Unit_Index(pressureUnit);
+        stage->PressDropInPlumbing()->Value(pressure(5.0));   // the new stage's 5 psi
+        stage->BoosterPump()->Efficiency(design.pumpEfficiency);
+        stage->BoosterPumpOption("None");
+        fillVessel(*stage, design, design.stages[s]);
+        stages->Add(std::shared_ptr<cStage>(stage));
+    }
+    passes->Add(pass);
+    pass->CalcPumpSetPoint();
+    system->Recovery(design.recovery);
+    item->ScalingRecovery(system->Recovery());
+
+    cDREVMain().AssignStreamUnit2Proj(item, fed);
+    project->Proj_Cases()->Add(item);
+    return project;
+}
+
+// ------------------------------------------------------------------ flow network
+
+// The endpoint pairs of a one-pass system and the blend points that gather the stage
+// permeates: stage s feeds from the pass feed or stage s − 1's concentrate, sends its
+// concentrate to stage s + 1 or the pass concentrate; blend point k joins the permeate
+// of stage 1 (or blend point k − 1's outflow) with stage k + 1's permeate.
+inline void buildFlowNetwork(cDREVProjItem& item) {
+    using namespace drev::runtime;
+    auto system = item.System();
+    auto systemNodes = system->Convergences();
+    for (std::int32_t k = systemNodes->Count(); k >= 1; --k) systemNodes->Remove(k);
+    auto passes = system->Passes();
+    if (passes->Count() != 1) raise(err::InvalidArgument, "the test network has one pass", "integration test");
+    const auto sysId = static_cast<std::int16_t>(system->ID());
+    auto pass = passes->Item(1);
+    auto nodes = pass->Convergences();
+    for (std::int32_t k = nodes->Count(); k >= 1; --k) nodes->Remove(k);
+
+    pass->Feed_source_type(epSysFeed);
+    pass->Feed_source_Idx(sysId);
+    pass->Permeate_Target_Type(epSysPermeate);
+    pass->Permeate_Target_Idx(sysId);
+    pass->Concentrate_Target_type(epSysConcentrate);
+    pass->Concentrate_Target_Idx(sysId);
+
+    auto stages = pass->Stages();
+    const auto n = static_cast<std::int16_t>(stages->Count());
+    for (std::int16_t s = 1; s <= n; ++s) {
+        auto stage = stages->Item(s);
+        stage->Feed_source_type(s == 1 ? epPassFeed : epStageConcentrate);
+        stage->Feed_source_Idx(static_cast<std::int16_t>(s == 1 ? 0 : s - 1));
+        stage->Concentrate_destination_type(s < n ? epStageFeed : epPassConcentrate);
+        stage->Concentrate_Destination_Idx(static_cast<std::int16_t>(s < n ? s + 1 : 0));
+        if (n == 1) {
+            stage->permeate_destination_type(epPassPermeate);
+            stage->Permeate_Destination_Idx(0);
+        } else {
+            stage->permeate_destination_type(s == 1 ? epConvFeed1 : epConvFeed2);
+            stage->Permeate_Destination_Idx(static_cast<std::int16_t>(s == 1 ? 1 : s - 1));
+        }
+    }
+    for (std::int16_t k = 1; k < n; ++k) {
+        nodes->Convergence(nullptr);
+        auto node = nodes->Convergence();
+        node->ID(k);
+        node->Feed1_source_type(k == 1 ? epStagePermeate : epConvOut);
+        node->Feed1_source_Idx(static_cast<std::int16_t>(k == 1 ? 1 : k - 1));
+        node->Feed2_source_type(epStagePermeate);
+        node->Feed2_source_Idx(static_cast<std::int16_t>(k + 1));
+        const bool last = k == n - 1;
+        node->Out_Destination_type(last ? epPassPermeate : epConvFeed1);
+        node->Out_Destination_Idx(last ? sysId : static_cast<std::int16_t>(k + 1));
+        nodes->Add(node);
+    }
+}
+
+// Every stream of the system numbered 1, 2, 3 …: the system's feed, permeate and
+// concentrate; per pass its concentrate, feed and permeate, per stage its own, its
+// vessel's and its elements' (concentrate, feed, permeate), then its blend points.
+inline void assignStreamIds(cDREVProjItem& item) {
+    std::int16_t next = 1;
+    auto number = [&next](const std::shared_ptr<cWater>& water) { water->ID(next++); };
+    auto unit = [&number](auto& holder) {
+        number(holder->Concentrate_Stream());
+        number(holder->feed_stream());
+        number(holder->permeate_stream());
+    };
+    auto system = item.System();
+    number(system->feed_stream());
+    number(system->permeate_stream());
+    number(system->Concentrate_Stream());
+    for (const auto& pass : *system->Passes()) {
+        unit(pass);
+        for (const auto& stage : *pass->Stages()) {
+            unit(stage);
+            auto vessel = stage->PressureVessels()->PV();
+            unit(vessel);
+            for (const auto& element : *vessel->Elements()) unit(element);
+        }
+        for (const auto& node : *pass->Convergences()) {
+            number(node->Feed1_Stream());
+            number(node->Feed2_Stream());
+            number(node->Out_Stream());
+        }
+    }
+    for (const auto& node : *system->Convergences()) {
+        number(node->Feed1_Stream());
+        number(node->Feed2_Stream());
+        number(node->Out_Stream());
+    }
+}
+
+// ------------------------------------------------------------------ the calculation run
+
+// The calculate command on case `caseNumber` with the raw feed entered as ions: each feed
+// balanced with NaCl, blended, the blend's hydroxide, balance and carbonate equilibrium,
+// its Stiff & Davis index and saturation; the blend copied into the system and first pass
+// feed; the case in the engine's units; flow network and stream identifiers; the runtime
+// bridge with the real engine; the case in the user's units again (also after an error,
+// which then reaches the caller).
+inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t caseNumber, UserHost& host) {
+    auto item = project->Proj_Cases()->Item(caseNumber);
+    item->AcidAdded()->Value(0);
+    for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
+    item->CalWaterMixture();
+    auto fed = item->WaterFed();
+    fed->CalOHonPH();
+    fed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
+    std::int32_t errorNumber = 0;
+    std::string errorText;
+    fed->CalcGasEquilibrium(CalEquilibrium::calCOO, errorNumber, errorText);
+    if (errorNumber != 0) raise(errorNumber, errorText, "CalcGasEquilibrium");
+    const double celsius = toUnit(tuCelsius, ucTemperature, fed->Temperature()->Value(), project->Temperature_Unit());
+    fed->StiffDavis(item->CalStiffDavis(static_cast<Wtyp>(-1), celsius, static_cast<float>(fed->pH()), fed));
+    item->CalcSaturation(fed);
+    auto systemFeed = item->System()->feed_stream();
+    item->CpWaterData(fed, systemFeed, true);
+    auto passes = item->System()->Passes();
+    if (passes->Count() >= 1) {
+        auto passFeed = passes->Item(1)->feed_stream();
+        item->CpWaterData(systemFeed, passFeed);
+    }
+
+    try {
+        ConvertProjectToCalcUnits(item);
+        for (const auto& pass : *passes)
+            if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
+        buildFlowNetwork(*item);
+        assignStreamIds(*item);
+        auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(runtime::SysCalcProgId);
+        xml::Document results;
+        auto system = item->System();
+        bridge->RunSysCalc(system, results, &host);
+    } catch (...) {
+        ConvertProjectToUserUnits(project, caseNumber, false);
+        throw;
+    }
+    ConvertProjectToUserUnits(project, caseNumber, false);
+}
+
+inline std::shared_ptr<cDREVSys> systemOf(cDREVProject& project) { return project.Proj_Cases()->Item(1)->System(); }
+
+// ------------------------------------------------------------------ readings
+
+// A quantity in the engine's unit of its category (gpm, psig, °C), from the unit its own
+// Unit_Index names. A quantity without a unit (index 0: the streams of the blend points,
+// made after the case went into the engine's units) holds engine units, as the return to
+// the user's units assumes.
+inline double inEngineUnits(cQty& quantity, UnitCategory category) {
+    const std::int16_t engineUnit = category == ucTemperature ? tuCelsius : 1;
+    const std::int16_t unit = quantity.Unit_Index() == 0 ? engineUnit : quantity.Unit_Index();
+    return toUnit(engineUnit, category, quantity.Value(), unit);
+}
+
+// Every value that the calculation writes into the system, in the engine's units, named
+// by its place in the tree.
+using Readings = std::map<std::string, double>;
+
+inline void readWater(Readings& r, const std::string& label, cWater& water) {
+    r[label + " flow"] = inEngineUnits(*water.Flow(), ucFlowRate);
+    r[label + " pressure"] = inEngineUnits(*water.Pressure(), ucPressure);
+    r[label + " osmotic pressure"] = inEngineUnits(*water.OsmoticPressure(), ucPressure);
+    r[label + " temperature"] = inEngineUnits(*water.Temperature(), ucTemperature);
+    r[label + " pH"] = water.pH();
+    for (const auto& solute : *water.Impurities())
+        r[label + " " + solute->Component()->Short_Name()] = solute->Concentration()->Value();
+}
+
+inline void readPump(Readings& r, const std::string& label, cPump& pump) {
+    r[label + " pressure"] = inEngineUnits(*pump.Pressure(), ucPressure);
+    r[label + " efficiency"] = pump.Efficiency();
+    r[label + " power"] = pump.PumpPower()->Value();
+}
+
+inline Readings readings(cDREVSys& system) {
+    Readings r;
+    readWater(r, "system feed", *system.feed_stream());
+    readWater(r, "system permeate", *system.permeate_stream());
+    readWater(r, "system concentrate", *system.Concentrate_Stream());
+    for (const auto& pass : *system.Passes()) {
+        const std::string p = "P" + std::to_string(pass->ID());
+        readWater(r, p + " feed", *pass->feed_stream());
+        readWater(r, p + " permeate", *pass->permeate_stream());
+        readWater(r, p + " concentrate", *pass->Concentrate_Stream());
+        readPump(r, p + " pump", *pass->Pump());
+        for (const auto& node : *pass->Convergences()) {
+            const std::string c = p + " C" + std::to_string(node->ID());
+            readWater(r, c + " feed1", *node->Feed1_Stream());
+            readWater(r, c + " feed2", *node->Feed2_Stream());
+            readWater(r, c + " output", *node->Out_Stream());
+        }
+        for (const auto& stage : *pass->Stages()) {
+            const std::string s = p + " S" + std::to_string(stage->ID());
+            readWater(r, s + " feed", *stage->feed_stream());
+            readWater(r, s + " permeate", *stage->permeate_stream());
+            readWater(r, s + " concentrate", *stage->Concentrate_Stream());
+            readPump(r, s + " booster", *stage->BoosterPump());
+            auto vessel = stage->PressureVessels()->PV();
+            readWater(r, s + " vessel feed", *vessel->feed_stream());
+            readWater(r, s + " vessel permeate", *vessel->permeate_stream());
+            readWater(r, s + " vessel concentrate", *vessel->Concentrate_Stream());
+            int k = 0;
+            for (const auto& element : *vessel->Elements()) {
+                const std::string e = s + " E" + std::to_string(++k);
+                readWater(r, e + " feed", *element->feed_stream());
+                readWater(r, e + " permeate", *element->permeate_stream());
+                readWater(r, e + " concentrate", *element->Concentrate_Stream());
+            }
+        }
+    }
+    return r;
+}
+
+// Two calculations agree when every reading of one is in the other and equal within
+// `relative` (zero readings: within `absolute`).
+inline void expectSameReadings(const Readings& expected, const Readings& actual, double relative, double absolute) {
+    EXPECT_EQ(expected.size(), actual.size());
+    int reported = 0;
+    for (const auto& [label, value] : expected) {
+        const auto found = actual.find(label);
+        if (found == actual.end()) {
+            ADD_FAILURE() << label << " is missing";
+            continue;
+        }
+        const double tolerance = relative * std::max(std::fabs(value), std::fabs(found->second)) + absolute;
+        if (std::fabs(found->second - value) > tolerance && ++reported <= 20)
+            ADD_FAILURE() << label << ": " << found->second << " where " << value << " was expected (difference "
+                          << found->second - value << ")";
+    }
+    EXPECT_EQ(reported, 0) << "readings that differ";
+}
+
+// ------------------------------------------------------------------ physics
+
+// Sum of the solute concentrations except dissolved carbon dioxide (a gas, no solid), mg/L.
+inline double totalDissolvedSolids(cWater& water) {
+    double sum = 0;
+    for (const auto& solute : *water.Impurities())
+        if (solute->Component()->Short_Name() != "H2CO3") sum += solute->Concentration()->Value();
+    return sum;
+}
+
+// Cation and anion equivalents of a water's concentrations, meq/L.
+struct Charges {
+    double cations = 0, anions = 0;
+};
+inline Charges charges(cWater& water, bool balanced) {
+    Charges c;
+    for (const auto& solute : *water.Impurities()) {
+        auto component = solute->Component();
+        const double mgL = balanced ? solute->Balance_Conc()->Value() : solute->Concentration()->Value();
+        const double meq = mgL * component->Charge() / component->WM()->Value();
+        (meq > 0 ? c.cations : c.anions) += std::fabs(meq);
+    }
+    return c;
+}
+
+// What passes a membrane unchanged in total: the flow, the mass flow of every species no
+// equilibrium converts (flow × mg/L), and the molar flows of total carbonate and total
+// borate (their species re-speciate with the pH). Hydroxide follows the pH.
+inline std::map<std::string, double> conserved(cWater& water) {
+    std::map<std::string, double> q;
+    const double flow = water.Flow()->Value();
+    q["flow"] = flow;
+    double carbonate = 0, borate = 0;
+    for (const auto& solute : *water.Impurities()) {
+        const std::string name = solute->Component()->Short_Name();
+        const double c = solute->Concentration()->Value();
+        const double molar = c / solute->Component()->WM()->Value();
+        if (name == "H2CO3" || name == "HCO3" || name == "CO3") carbonate += molar;
+        else if (name == "H3BO3" || name == "H2BO3") borate += molar;
+        else if (name != "OH") q[name] = flow * c;
+    }
+    q["total carbonate"] = flow * carbonate;
+    q["total borate"] = flow * borate;
+    return q;
+}
+
+// Flow and every conserved species close over a unit within `relative` of what enters.
+inline void expectBalance(cWater& feed, cWater& permeate, cWater& concentrate, const std::string& where,
+                          double relative) {
+    const auto in = conserved(feed), p = conserved(permeate), c = conserved(concentrate);
+    for (const auto& [name, entering] : in) {
+        const double leaving = p.at(name) + c.at(name);
+        EXPECT_NEAR(leaving, entering, relative * std::max(std::fabs(entering), std::fabs(leaving)) + 1e-12)
+            << where << ": " << name;
+    }
+}
+
+// Every reading finite, no flow or concentration below 0; flow and each conserved species
+// balanced (relative 1e-6) over the system, the pass, each stage, each stage's vessel and
+// each element, and at every blend point; a stage carries Num_PVs times its vessel's
+// flows; along each vessel the pressure falls and the osmotic pressure rises from element
+// to element, and each element's permeate is purer than its feed.
+inline void expectSoundCalculation(cDREVSys& system) {
+    constexpr double Balance = 1e-6;   // relative; the engine's loops close far tighter
+    for (const auto& [label, value] : readings(system)) {
+        EXPECT_TRUE(std::isfinite(value)) << label;
+        if (label.find(" pH") == std::string::npos && label.find("pressure") == std::string::npos) {
+            EXPECT_GE(value, 0) << label;
+        }
+    }
+    expectBalance(*system.feed_stream(), *system.permeate_stream(), *system.Concentrate_Stream(), "system", Balance);
+    for (const auto& pass : *system.Passes()) {
+        const std::string p = "P" + std::to_string(pass->ID());
+        expectBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(), p, Balance);
+        for (const auto& node : *pass->Convergences())
+            expectBalance(*node->Out_Stream(), *node->Feed1_Stream(), *node->Feed2_Stream(),
+                          p + " blend point " + std::to_string(node->ID()), Balance);
+        for (const auto& stage : *pass->Stages()) {
+            const std::string s = p + " S" + std::to_string(stage->ID());
+            expectBalance(*stage->feed_stream(), *stage->permeate_stream(), *stage->Concentrate_Stream(), s, Balance);
+            auto vessel = stage->PressureVessels()->PV();
+            expectBalance(*vessel->feed_stream(), *vessel->permeate_stream(), *vessel->Concentrate_Stream(),
+                          s + " vessel", Balance);
+            for (auto [ofStage, ofVessel] : {std::pair{stage->feed_stream(), vessel->feed_stream()},
+                                             std::pair{stage->permeate_stream(), vessel->permeate_stream()},
+                                             std::pair{stage->Concentrate_Stream(), vessel->Concentrate_Stream()}})
+                EXPECT_NEAR(ofStage->Flow()->Value(), stage->Num_PVs() * ofVessel->Flow()->Value(),
+                            Balance * ofStage->Flow()->Value())
+                    << s << ": the stage is Num_PVs vessels";
+
+            double pressure = vessel->feed_stream()->Pressure()->Value();
+            int k = 0;
+            for (const auto& element : *vessel->Elements()) {
+                const std::string e = s + " E" + std::to_string(++k);
+                cWater& feed = *element->feed_stream();
+                cWater& concentrate = *element->Concentrate_Stream();
+                expectBalance(feed, *element->permeate_stream(), concentrate, e, Balance);
+                EXPECT_LT(concentrate.Pressure()->Value(), pressure) << e << ": pressure falls along the vessel";
+                pressure = concentrate.Pressure()->Value();
+                EXPECT_GT(concentrate.OsmoticPressure()->Value(), feed.OsmoticPressure()->Value())
+                    << e << ": concentrating raises the osmotic pressure";
+                EXPECT_LT(totalDissolvedSolids(*element->permeate_stream()), totalDissolvedSolids(feed)) << e;
+            }
+            EXPECT_EQ(pressure, vessel->Concentrate_Stream()->Pressure()->Value()) << s;
+        }
+    }
+}
+
+// The pass's permeate within the closing tolerance of its pump's controller:
+// |SP − q| / (q + SP) < 0.01 %, the tolerance the bridge gives the engine.
+inline void expectPermeateAtSetPoint(cSystemPass& pass) {
+    const double setPoint = pass.Pump()->Set_Point()->Value();
+    const double flow = pass.permeate_stream()->Flow()->Value();
+    EXPECT_LT(std::fabs(setPoint - flow) / (flow + setPoint), 0.01 / 100)
+        << "permeate " << flow << " for a set point of " << setPoint;
+}
+
+// Pass 1's pump pressure in psig.
+inline double feedPressurePsig(cDREVSys& system) {
+    return inEngineUnits(*system.Passes()->Item(1)->Pump()->Pressure(), ucPressure);
+}
+
+// Average flux of pass 1 in gfd (US gallons per ft² per day): its permeate over the
+// membrane area of every element of every vessel.
+inline double averageFluxGfd(cDREVSys& system) {
+    constexpr double SquareMetresPerSquareFoot = 0.09290304;
+    auto pass = system.Passes()->Item(1);
+    double areaFt2 = 0;
+    for (const auto& stage : *pass->Stages())
+        for (const auto& element : *stage->PressureVessels()->PV()->Elements())
+            areaFt2 += stage->Num_PVs() * element->Effective_Surface_Area()->Value() / SquareMetresPerSquareFoot;
+    return inEngineUnits(*pass->permeate_stream()->Flow(), ucFlowRate) * 1440 / areaFt2;
+}
+
+// Share of the feed's dissolved solids that the system keeps back.
+inline double rejection(cDREVSys& system) {
+    return 1 - totalDissolvedSolids(*system.permeate_stream()) / totalDissolvedSolids(*system.feed_stream());
+}
+
+// ------------------------------------------------------------------ the reference cases
+
+// A hard brackish well water of about 2000 mg/L (cations 32.0 meq/L; the balance adds
+// chloride for the 0.6 meq/L the anions lack) through one pass of two stages, 4:2 vessels
+// of six "BW8-4000" (400 ft²): 150 gpm of permeate at 75 % recovery is 15 gfd.
+inline CaseDesign brackishDesign(std::int16_t unitSet = usGpmPsig) {
+    return {.name = "Brackish 4:2",
+            .unitSet = unitSet,
+            .analysis = {{"Ca", 140}, {"Mg", 45}, {"Na", 490}, {"HCO3", 280}, {"SO4", 340}, {"Cl", 700}},
+            .feedPH = 7.6,
+            .temperature = 25,
+            .waterType = 1,   // well water, SDI < 3
+            .feedFlow = 200,
+            .recovery = 0.75,
+            .pumpPressure = 150,
+            .product = "BW8-4000",
+            .stages = {{4, 6}, {2, 6}}};
+}
+
+// Standard seawater (35 g/kg, major ions; boron 4.5 mg/L as boric acid) through one stage
+// of eight vessels of six "SW8-4000HR": 112.5 gpm of permeate at 45 % recovery is 8.4 gfd.
+inline CaseDesign seawaterDesign() {
+    return {.name = "Seawater",
+            .unitSet = usGpmPsig,
+            .analysis = {{"Na", 10781}, {"Mg", 1284}, {"Ca", 412}, {"K", 399}, {"Sr", 7.9}, {"Cl", 19353},
+                         {"SO4", 2712}, {"HCO3", 105}, {"Br", 67}, {"CO3", 14}, {"F", 1.3}, {"H3BO3", 25.7}},
+            .feedPH = 8.1,
+            .temperature = 25,
+            .waterType = 7,   // seawater, open intake
+            .feedFlow = 250,
+            .recovery = 0.45,
+            .pumpPressure = 800,
+            .product = "SW8-4000HR",
+            .stages = {{8, 6}}};
+}
+
+// A project built, calculated once per test program, and what it showed.
+struct Calculated {
+    std::shared_ptr<cDREVProject> project;
+    Readings readings;                    // right after the calculation
+    std::vector<std::string> messages;    // what the libraries showed on the way
+};
+
+inline Calculated calculateDesign(const CaseDesign& design) {
+    RecordingHost seen;
+    UserHost* previous = g_Host;
+    g_Host = &seen;
+    Calculated result;
+    result.project = buildProject(design);
+    calculate(result.project, 1, seen);
+    g_Host = previous;
+    result.readings = readings(*systemOf(*result.project));
+    result.messages = seen.messages;
+    return result;
+}
+
+inline const Calculated& brackishGpm() {
+    static const Calculated calculated = calculateDesign(brackishDesign(usGpmPsig));
+    return calculated;
+}
+inline const Calculated& brackishCubicMetres() {
+    static const Calculated calculated = calculateDesign(brackishDesign(usM3hBar));
+    return calculated;
+}
+inline const Calculated& seawater() {
+    static const Calculated calculated = calculateDesign(seawaterDesign());
+    return calculated;
+}
+
+}  // namespace drev::integration
