@@ -12,6 +12,7 @@
 #include "drev/engine/xml_engine.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
+#include "drev/test/water_balance.h"
 #include "runtime_test_support.h"
 #include "runtime_test_systems.h"
 
@@ -26,35 +27,9 @@ constexpr double BalanceTolerance = 1e-6;
 // bridge writes).
 constexpr double ControllerTolerance = 0.01 / 100;
 
-// Quantities that pass a membrane stage unchanged in total, per minute: flow (gpm), the
-// mass flow of every species that no equilibrium converts (gpm·mg/L), and the molar flows
-// of total carbonate and total borate (gpm·mmol/L; their species re-speciate with pH).
-// Hydroxide follows the pH and is not conserved.
-std::map<std::string, double> conserved(model::cWater& water) {
-    std::map<std::string, double> q;
-    const double flow = water.Flow()->Value();
-    q["flow"] = flow;
-    double carbonate = 0, borate = 0;
-    for (const auto& solute : *water.Impurities()) {
-        const std::string name = solute->Component()->Short_Name();
-        const double c = solute->Concentration()->Value();
-        const double molar = c / solute->Component()->WM()->Value();
-        if (name == "H2CO3" || name == "HCO3" || name == "CO3") carbonate += molar;
-        else if (name == "H3BO3" || name == "H2BO3") borate += molar;
-        else if (name != "OH") q[name] = flow * c;
-    }
-    q["total carbonate"] = flow * carbonate;
-    q["total borate"] = flow * borate;
-    return q;
-}
-
+// Flow, every conserved species, total carbonate and total borate close over each unit.
 void expectBalance(model::cWater& feed, model::cWater& permeate, model::cWater& concentrate, const std::string& where) {
-    const auto in = conserved(feed), p = conserved(permeate), c = conserved(concentrate);
-    for (const auto& [name, entering] : in) {
-        const double leaving = p.at(name) + c.at(name);
-        EXPECT_NEAR(leaving, entering, BalanceTolerance * std::max(std::fabs(entering), std::fabs(leaving)) + 1e-12)
-            << where << ": " << name;
-    }
+    drev::test::expectBalance(feed, permeate, concentrate, where, BalanceTolerance);
 }
 
 void expectFinite(model::cWater& water, const std::string& where) {

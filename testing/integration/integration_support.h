@@ -1,4 +1,6 @@
 #pragma once
+#include "drev/test/water_balance.h"
+#include "drev/test/recording_host.h"
 // The program's path through the delivered libraries, on the shipped reference data:
 // start-up from the configuration archive, a case built in the data model from the
 // configuration (components, products, units), the calculate command's run (feed
@@ -37,15 +39,7 @@ using namespace drev::storage;
 // ------------------------------------------------------------------ hosts
 
 // Records what the libraries show; answers No (the engine's refinement question).
-class RecordingHost : public UserHost {
-public:
-    bool askYesNo(const std::string& text) override {
-        messages.push_back(text);
-        return false;
-    }
-    void notify(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
+using drev::test::RecordingHost;
 
 // ------------------------------------------------------------------ start-up
 
@@ -63,26 +57,7 @@ inline void startUp(UserHost& host) {
     ZipFile(g_DataFolder).LoadCFG(*document, configurationArchive());
     g_CfgDoc = document;
 
-    const cDREVMain main;
-    const xml::Document& config = *g_CfgDoc;
-    g_UnitSetList = main.GetCollectionDataXML(3, config);
-    g_BalanceChemList = main.GetCollectionDataXML(1, config);
-    g_DosingChemList = main.GetCollectionDataXML(6, config);
-    g_ProductList = main.GetCollectionDataXML(5, config);
-    g_WaterTypeList = main.GetCollectionDataXML(2, config);
-    g_LanguageList = main.GetCollectionDataXML(4, config);
-    g_FlowUnits = main.GetQtyDataXML(ucFlowRate, config);
-    g_PressUnits = main.GetQtyDataXML(ucPressure, config);
-    g_GuidelinePressList = main.GetQtyDataXML(ucGuidelinePressure, config);
-    g_ConcUnits = main.GetQtyDataXML(ucConcentration, config);
-    g_AreaUnits = main.GetQtyDataXML(ucArea, config);
-    g_AValueUnits = main.GetQtyDataXML(ucAValue, config);
-    g_BValueUnits = main.GetQtyDataXML(ucBValue, config);
-    g_TempUnits = main.GetQtyDataXML(ucTemperature, config);
-    g_LengthUnits = main.GetQtyDataXML(ucLength, config);
-    g_PowerUnits = main.GetQtyDataXML(ucPower, config);
-    g_SpecEnergyUnits = main.GetQtyDataXML(ucSpecificEnergy, config);
-    g_SpareSalts = main.GetSpareSaltsXML(config);
+    LoadLookupLists(*g_CfgDoc);
 
     runtime::registerClasses();
 }
@@ -519,37 +494,8 @@ inline Charges charges(cWater& water, bool balanced) {
     return c;
 }
 
-// What passes a membrane unchanged in total: the flow, the mass flow of every species no
-// equilibrium converts (flow × mg/L), and the molar flows of total carbonate and total
-// borate (their species re-speciate with the pH). Hydroxide follows the pH.
-inline std::map<std::string, double> conserved(cWater& water) {
-    std::map<std::string, double> q;
-    const double flow = water.Flow()->Value();
-    q["flow"] = flow;
-    double carbonate = 0, borate = 0;
-    for (const auto& solute : *water.Impurities()) {
-        const std::string name = solute->Component()->Short_Name();
-        const double c = solute->Concentration()->Value();
-        const double molar = c / solute->Component()->WM()->Value();
-        if (name == "H2CO3" || name == "HCO3" || name == "CO3") carbonate += molar;
-        else if (name == "H3BO3" || name == "H2BO3") borate += molar;
-        else if (name != "OH") q[name] = flow * c;
-    }
-    q["total carbonate"] = flow * carbonate;
-    q["total borate"] = flow * borate;
-    return q;
-}
-
-// Flow and every conserved species close over a unit within `relative` of what enters.
-inline void expectBalance(cWater& feed, cWater& permeate, cWater& concentrate, const std::string& where,
-                          double relative) {
-    const auto in = conserved(feed), p = conserved(permeate), c = conserved(concentrate);
-    for (const auto& [name, entering] : in) {
-        const double leaving = p.at(name) + c.at(name);
-        EXPECT_NEAR(leaving, entering, relative * std::max(std::fabs(entering), std::fabs(leaving)) + 1e-12)
-            << where << ": " << name;
-    }
-}
+using drev::test::conserved;
+using drev::test::expectBalance;
 
 // Every reading finite, no flow or concentration below 0; flow and each conserved species
 // balanced (relative 1e-6) over the system, the pass, each stage, each stage's vessel and

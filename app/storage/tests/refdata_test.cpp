@@ -39,25 +39,7 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         g_CfgDoc = shippedConfiguration();
-        const auto& doc = *g_CfgDoc;
-        g_UnitSetList = main.GetCollectionDataXML(3, doc);
-        g_BalanceChemList = main.GetCollectionDataXML(1, doc);
-        g_DosingChemList = main.GetCollectionDataXML(6, doc);
-        g_ProductList = main.GetCollectionDataXML(5, doc);
-        g_WaterTypeList = main.GetCollectionDataXML(2, doc);
-        g_LanguageList = main.GetCollectionDataXML(4, doc);
-        g_FlowUnits = main.GetQtyDataXML(ucFlowRate, doc);
-        g_PressUnits = main.GetQtyDataXML(ucPressure, doc);
-        g_GuidelinePressList = main.GetQtyDataXML(ucGuidelinePressure, doc);
-        g_ConcUnits = main.GetQtyDataXML(ucConcentration, doc);
-        g_AreaUnits = main.GetQtyDataXML(ucArea, doc);
-        g_AValueUnits = main.GetQtyDataXML(ucAValue, doc);
-        g_BValueUnits = main.GetQtyDataXML(ucBValue, doc);
-        g_TempUnits = main.GetQtyDataXML(ucTemperature, doc);
-        g_LengthUnits = main.GetQtyDataXML(ucLength, doc);
-        g_PowerUnits = main.GetQtyDataXML(ucPower, doc);
-        g_SpecEnergyUnits = main.GetQtyDataXML(ucSpecificEnergy, doc);
-        g_SpareSalts = main.GetSpareSaltsXML(doc);
+        LoadLookupLists(*g_CfgDoc);
     }
 
     std::vector<std::string> products() const {

@@ -22,21 +22,7 @@ inline std::filesystem::path projectConfigFixture() {
 // g_CfgDoc and the cached lists from a configuration document file.
 inline void loadStartupLists(const std::filesystem::path& configFile) {
     g_CfgDoc = std::make_shared<xml::Document>(xml::Document::parseFile(configFile));
-    const cDREVMain main;
-    const xml::Document& config = *g_CfgDoc;
-    g_TempUnits = main.GetQtyDataXML(ucTemperature, config);
-    g_FlowUnits = main.GetQtyDataXML(ucFlowRate, config);
-    g_PressUnits = main.GetQtyDataXML(ucPressure, config);
-    g_ConcUnits = main.GetQtyDataXML(ucConcentration, config);
-    g_LengthUnits = main.GetQtyDataXML(ucLength, config);
-    g_AreaUnits = main.GetQtyDataXML(ucArea, config);
-    g_AValueUnits = main.GetQtyDataXML(ucAValue, config);
-    g_BValueUnits = main.GetQtyDataXML(ucBValue, config);
-    g_BalanceChemList = main.GetCollectionDataXML(1, config);
-    g_WaterTypeList = main.GetCollectionDataXML(2, config);
-    g_ProductList = main.GetCollectionDataXML(5, config);
-    g_DosingChemList = main.GetCollectionDataXML(6, config);
-    g_SpareSalts = main.GetSpareSaltsXML(config);
+    LoadLookupLists(*g_CfgDoc);
 }
 
 }  // namespace drev::storage::testing

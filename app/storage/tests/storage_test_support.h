@@ -1,4 +1,5 @@
 #pragma once
+#include "drev/test/recording_host.h"
 // Shared helpers of the storage tests: the configuration fixtures, a clean set of program
 // globals per test, and a notifier that records the messages a routine shows.
 #include <gtest/gtest.h>
@@ -26,15 +27,7 @@ inline std::shared_ptr<xml::Document> loadFixture(std::string_view name) {
 }
 
 // Records what a storage routine shows; answers No to questions.
-class RecordingHost : public UserHost {
-public:
-    bool askYesNo(const std::string& text) override {
-        messages.push_back(text);
-        return false;
-    }
-    void notify(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
+using drev::test::RecordingHost;
 
 // Every test starts without globals and leaves none behind; it records messages.
 class StorageTest : public ::testing::Test {

@@ -55,4 +55,12 @@ inline std::shared_ptr<model::colSpareSalts> g_SpareSalts;
 // Shows a message through g_Host.
 void ShowStorageMessage(const std::string& text);
 
+// Builds the cached lists from the configuration document, in the order of start-up:
+// unit sets, balancing chemicals, dosing chemicals, element products, water types,
+// languages; the flow, pressure, guideline-pressure, concentration, area, A-value,
+// B-value, temperature, length, power and specific-energy units; the spare salts.
+void LoadLookupLists(const xml::Document& ConfigDocument);
+// Releases every cached list (the last steps of shut-down).
+void ReleaseLookupLists();
+
 }  // namespace drev::storage
