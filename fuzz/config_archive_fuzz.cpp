@@ -1,0 +1,73 @@
+// Reading a configuration made of arbitrary bytes. Input that begins like a zip archive
+// ("PK") is opened as the configuration archive itself (its entry read with the shipped
+// key); any other input is taken as the configuration document. A document that parses
+// and passes the schema then fills start-up's look-up lists and answers the guideline
+// look-ups. Bad input must end in a DREV error, never in a crash, a hang or a sanitizer
+// report.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "drev/base/error.h"
+#include "drev/base/xml.h"
+#include "drev/base/xml_schema.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/zip_file.h"
+
+namespace {
+
+using namespace drev;
+using namespace drev::storage;
+
+std::filesystem::path schemas;
+std::filesystem::path archiveFile;
+std::shared_ptr<xml::Schema> configSchema;
+
+void useDocument(xml::Document document) {
+    configSchema->validate(document);
+    g_CfgDoc = std::make_shared<xml::Document>(std::move(document));
+    LoadLookupLists(*g_CfgDoc);
+    const cDREVMain main;
+    for (std::int16_t waterType : {1, 3}) {
+        main.GetEleRecoveryLimitXML(0, waterType, *g_CfgDoc);
+        main.GetProdGuideXML(waterType, 0, *g_CfgDoc);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    schemas = std::filesystem::path(DREV_SOURCE_DIR) / "data/schemas";
+    configSchema = xml::Schema::fromFile(schemas / ZipFile::ConfigSchemaFile);
+    archiveFile = std::filesystem::temp_directory_path() /
+                  ("drev_config_fuzz_" + std::to_string(::getpid()) + ".DREVDB");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
+            {
+                std::ofstream out(archiveFile, std::ios::binary | std::ios::trunc);
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+            xml::Document document;
+            ZipFile(schemas).LoadCFG(document, archiveFile);
+            LoadLookupLists(document);
+        } else {
+            useDocument(xml::Document::parse(bytes));
+        }
+    } catch (const Error&) {
+        // Refused with a DREV error: what a bad configuration must give.
+    }
+    ReleaseLookupLists();
+    g_CfgDoc.reset();
+    return 0;
+}
