@@ -38,5 +38,24 @@ TEST_F(SeawaterCase, FeedPressureAndRejectionArePlausible) {
     EXPECT_GT(pressure, inEngineUnits(*system().Concentrate_Stream()->OsmoticPressure(), ucPressure));
 }
 
+TEST_F(SeawaterCase, ElementPressureDropsArePlausible) {
+    // An 8-inch element loses about 15 psi at its largest feed of 75 gpm, rising with about
+    // the 1.7th power of the flow: the lead element at about 31 gpm loses roughly 3 psi;
+    // allowed 1.5 to 6 psi. Every element stays below 15 psi.
+    auto vessel = system().Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV();
+    int k = 0;
+    for (const auto& element : *vessel->Elements()) {
+        const double drop = inEngineUnits(*element->feed_stream()->Pressure(), ucPressure) -
+                            inEngineUnits(*element->Concentrate_Stream()->Pressure(), ucPressure);
+        ++k;
+        if (k == 1) {
+            EXPECT_GT(drop, 1.5) << "lead element";
+            EXPECT_LT(drop, 6.0) << "lead element";
+        }
+        EXPECT_GT(drop, 0) << "element " << k;
+        EXPECT_LT(drop, 15) << "element " << k;
+    }
+}
+
 }  // namespace
 }  // namespace drev::integration
