@@ -55,12 +55,20 @@ TEST(ChemIons, IonicStrengthOfSodiumChloride) {
     EXPECT_NEAR(chem::ionicStrength(ions, 1000), 0.017129, 1e-6);  // hand value to 6 places
 }
 
-TEST(ChemIons, IonicStrengthOfSeawater) {
-    // Standard seawater analysis [mg/L]; TDS 35149.2 mg/L; ½ Σ m z² = 0.72256 mol/kg by hand.
-    const std::vector<chem::Ion> sea{
+namespace {
+// Standard seawater analysis [mg/L] of Na, Mg, Ca, K, Sr, Cl, SO4, HCO3, Br, F.
+const std::vector<chem::Ion>& seawater() {
+    static const std::vector<chem::Ion> sea{
         {1, 22.99, 10770}, {2, 24.305, 1290}, {2, 40.078, 412}, {1, 39.098, 399},
         {2, 87.62, 7.9},   {-1, 35.453, 19350}, {-2, 96.06, 2710}, {-1, 61.017, 142},
         {-1, 79.904, 67},  {-1, 18.998, 1.3}};
+    return sea;
+}
+}  // namespace
+
+TEST(ChemIons, IonicStrengthOfSeawater) {
+    // TDS 35149.2 mg/L; ½ Σ m z² = 0.72256 mol/kg by hand.
+    const auto& sea = seawater();
     EXPECT_NEAR(chem::ionicStrength(sea, 35149.2), 0.72256, 1e-4);  // hand sum, 4 places
     EXPECT_EQ(errorNumberOf([&] { chem::ionicStrength(sea, 1e6); }), drev::err::DivisionByZero);
 }
@@ -96,6 +104,24 @@ TEST(ChemConstants, SeawaterSalinity) {
     // Just below the threshold the seawater terms are off: pK1 is 0.014 higher
     // (apart from the tiny change of S itself).
     EXPECT_NEAR(chem::pK1Carbonic(25, 34.99) - chem::pK1Carbonic(25, 34.9901), 0.014, 1e-4);
+}
+
+TEST(ChemConstants, SeawaterAnalysis) {
+    // The standard seawater analysis: Σ z² C / M = 1394.3254 mmol/L, above the seawater
+    // threshold, so the extra terms of both carbonic fits are on, and at S ≠ 35 and
+    // T ≠ 25 °C those of pK2 no longer vanish. Values by hand from the fits.
+    const double sum = chem::chargeSum(seawater());
+    EXPECT_NEAR(sum, 1394.3254, 1e-4);                           // 4 decimals
+    struct Case { double celsius, salinity, pK1, pK2, pKa; };
+    const Case cases[] = {{25, 39.64823, 5.842672, 8.883448, 8.877671},
+                          {0, 39.49454, 6.097851, 9.343644, 9.138772}};
+    for (const Case& c : cases) {
+        const double S = chem::carbonicSalinity(c.celsius, sum);
+        EXPECT_NEAR(S, c.salinity, 1e-5) << c.celsius;                          // g/kg, 5 decimals
+        EXPECT_NEAR(chem::pK1Carbonic(c.celsius, S), c.pK1, 1e-6) << c.celsius;  // 6 decimals
+        EXPECT_NEAR(chem::pK2Carbonic(c.celsius, S), c.pK2, 1e-6) << c.celsius;
+        EXPECT_NEAR(chem::pKaBoricAcid(c.celsius, sum), c.pKa, 1e-6) << c.celsius;
+    }
 }
 
 TEST(ChemConstants, ArithmeticFaultsRaise) {

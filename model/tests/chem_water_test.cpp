@@ -19,6 +19,18 @@ namespace {
 
 std::shared_ptr<cWater> newWater() { return std::make_shared<cWater>(); }
 
+// The standard seawater analysis [mg/L].
+std::shared_ptr<cWater> seawater() {
+    auto sea = newWater();
+    const Species ions[] = {{"Na", 1, 22.99, 1},     {"Mg", 2, 24.305, 2}, {"Ca", 2, 40.078, 3},
+                            {"K", 1, 39.098, 4},     {"Sr", 2, 87.62, 5},  {"Cl", -1, 35.453, 6},
+                            {"SO4", -2, 96.06, 7},   {"HCO3", -1, 61.017, 8}, {"Br", -1, 79.904, 9},
+                            {"F", -1, 18.998, 10}};
+    const double mgPerLitre[] = {10770, 1290, 412, 399, 7.9, 19350, 2710, 142, 67, 1.3};
+    for (int k = 0; k < 10; ++k) addSolute(*sea, ions[k], mgPerLitre[k]);
+    return sea;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------- TDS
@@ -108,14 +120,9 @@ TEST(ChemWaterIonicStrength, SodiumChlorideAndSeawater) {
     // TDS 1000 mg/L → I = 1000 × 1000 / ((10⁶ − 1000) × 58.44)
     EXPECT_NEAR(salt->IonStrength(), 0.017129, 1e-6);
 
-    auto sea = newWater();
-    const Species ions[] = {{"Na", 1, 22.99, 1},     {"Mg", 2, 24.305, 2}, {"Ca", 2, 40.078, 3},
-                            {"K", 1, 39.098, 4},     {"Sr", 2, 87.62, 5},  {"Cl", -1, 35.453, 6},
-                            {"SO4", -2, 96.06, 7},   {"HCO3", -1, 61.017, 8}, {"Br", -1, 79.904, 9},
-                            {"F", -1, 18.998, 10}};
-    const double mgPerLitre[] = {10770, 1290, 412, 399, 7.9, 19350, 2710, 142, 67, 1.3};
-    for (int k = 0; k < 10; ++k) addSolute(*sea, ions[k], mgPerLitre[k]);
+    auto sea = seawater();
     EXPECT_NEAR(sea->IonStrength(), 0.72256, 1e-4);  // hand sum ½ Σ m z², TDS 35149.2 mg/L
+    EXPECT_NEAR(sea->TDS()->Value(), 35149.2, 1e-9);
 }
 
 TEST(ChemWaterIonicStrength, WrittenValueIsRecomputed) {
@@ -195,6 +202,19 @@ TEST(ChemWaterConstants, BoricAcidAtTheWatersTemperature) {
     }
 }
 
+TEST(ChemWaterConstants, BoricAcidOfSeawater) {
+    // Charge sum 1394.3254 mmol/L (I = 0.69716 mol/L): 8.877671 at 25 °C, 9.138772 at 0 °C,
+    // by hand from the fit; 77 °F is 25 °C.
+    struct Case { double value; int unit; double pKa; };
+    const Case cases[] = {{25, 1, 8.877671}, {77, 2, 8.877671}, {0, 1, 9.138772}, {32, 2, 9.138772}};
+    for (const Case& c : cases) {
+        auto sea = seawater();
+        sea->Temperature()->Value(c.value);
+        sea->Temperature()->Unit_Index(static_cast<std::int16_t>(c.unit));
+        EXPECT_NEAR(sea->pKaBoricAcid(), c.pKa, 1e-6) << c.value << " / " << c.unit;  // 6 decimals
+    }
+}
+
 TEST(ChemWaterConstants, NothingIsCached) {
     auto water = newWater();
     auto na = addSolute(*water, kNa, 0);
@@ -267,6 +287,48 @@ TEST(ChemGasEquilibrium, FloorsOfThePHMode) {
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(water->pH(), 7.5);
     }
+}
+
+TEST(ChemGasEquilibrium, DefaultFloorsAre1e8) {
+    // Amounts set through the equivalents [mmol/L]: carbonate = Equiv_Conc / 2 exactly.
+    struct Case { double carbonateEquivalents, bicarbonateEquivalents; long number; };
+    const Case cases[] = {
+        {2e-8, 1, 102},      // carbonate amount exactly at the default floor
+        {1, 1e-8, 101},      // bicarbonate amount exactly at the default floor
+        {1, 1.5e-8, 0},      // just above: a pH comes out
+    };
+    for (const Case& c : cases) {
+        auto water = carbonateWater(1, 1, 7.5);
+        water->Impurities()->Item(water->fdSoluteIndex("CO3"))->Equiv_Conc()->Value(c.carbonateEquivalents);
+        water->Impurities()->Item(water->fdSoluteIndex("HCO3"))->Equiv_Conc()->Value(c.bicarbonateEquivalents);
+        std::int32_t number = 0;
+        std::string text;
+        const double pH = water->CalcGasEquilibrium(CalEquilibrium::calPH, number, text);
+        EXPECT_EQ(number, c.number) << c.bicarbonateEquivalents;
+        if (c.number != 0) {
+            EXPECT_EQ(pH, 0);
+            EXPECT_EQ(water->pH(), 7.5);
+        } else {
+            // pH = pK2 − log10(nHCO3 / nCO3), nCO3 = 0.5 mmol/L; 1e-9 pH
+            EXPECT_NEAR(pH, pK2Of(1, 1) - std::log10(1.5e-8 / 0.5), 1e-9);
+        }
+    }
+}
+
+TEST(ChemGasEquilibrium, UnknownModeChangesNothing) {
+    auto water = carbonateWater(2, 0.5, 8.2);
+    water->Equi_CO2(0.3);
+    std::int32_t number = 42;
+    std::string text = "kept";
+    EXPECT_EQ(water->CalcGasEquilibrium(static_cast<CalEquilibrium>(4), number, text), 0);
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(water->pH(), 8.2);
+    EXPECT_EQ(water->Equi_CO2(), 0.3);
+    EXPECT_EQ(concentrationOf(*water, "CO3"), 0.5 * kCO3.molarMass);
+    EXPECT_EQ(concentrationOf(*water, "HCO3"), 2 * kHCO3.molarMass);
+    EXPECT_EQ(concentrationOf(*water, "H2CO3"), 0);
+    EXPECT_EQ(concentrationOf(*water, "OH"), 0);
 }
 
 TEST(ChemGasEquilibrium, CarbonateAndBicarbonateModes) {

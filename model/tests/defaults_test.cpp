@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextDefault{"cQty.Unit", [] { return fresh<cQty>()->Unit(); }},
         TextDefault{"cSpareSalt.SaltName", [] { return fresh<cSpareSalt>()->SaltName(); }},
+        // 5.0 psig is told by the unit index alone: the unit text keeps a new quantity's.
+        TextDefault{"cStage.PressDropInPlumbing.Unit", [] { return fresh<cStage>()->PressDropInPlumbing()->Unit(); }},
         TextDefault{"cWater.Water_Type", [] { return fresh<cWater>()->Water_Type(); }},
         TextDefault{"cComponent.Short_Name", [] { return fresh<cComponent>()->Short_Name(); }},
         TextDefault{"cElement.ProdName", [] { return fresh<cElement>()->ProdName(); }},
