@@ -48,6 +48,9 @@ TEST(Element, SodiumChlorideFeedBalancesAndStaysWithinItsLimits) {
         rig.membrane.Fouling_Factor;
     EXPECT_LE(rig.flux(), 0.0694);
     EXPECT_LE(rig.flux(), A_eff * 225);
+    // Third cap: at most 99 % of the working feed (feed less bypass) permeates; exact
+    // inequality, the cap does not bind at 46 gpm.
+    EXPECT_LE(rig.permeate.flow, 0.99 * rig.element.WorkingFeed()->flow);
 
     // Plausible for an 8-inch brackish element at standard test conditions: 9,000 to
     // 13,000 gpd at a recovery of 10 to 20 % and a salt rejection above 99 %.

@@ -103,9 +103,21 @@ TEST_F(StreamDosingTest, DosingIonsAreFoundWithoutRegardToCase) {
     for (const char* chemical : {"HCl", "H2SO4", "NaOH"}) {
         Stream s(mixed);
         fill(s, {{"Na", 700}, {"Cl", 1100}, {"So4", 300}, {"HCO3", 250}, {"H2CO3", 12}}, 7.8, 25.0);
+        const std::string name(chemical);
+        const char* ion = name == "HCl" ? "Cl" : name == "H2SO4" ? "So4" : "Na";
+        const double ionBefore = s.Solute().Item(ion).Concentration;
         double dose = 0;
-        s.AdjustpH(std::string(chemical) == "NaOH" ? 9.5 : 6.0, chemical, dose);
+        s.AdjustpH(name == "NaOH" ? 9.5 : 6.0, chemical, dose);
         EXPECT_GT(dose, 0.0) << chemical;
+        // The dose lands on the short-named ion: mol/L of ion added = mol/L of chemical
+        // (one Cl per HCl, one SO4 per H2SO4, one Na per NaOH); relative 1e-9.
+        const double ionMolarMass = s.Solute().Item(ion).Molecular_Weight();
+        const double chemicalMolarMass = name == "HCl"     ? ionMolarMass + 1
+                                         : name == "H2SO4" ? ionMolarMass + 2
+                                                           : ionMolarMass + s.Solute().Item("OH").Molecular_Weight();
+        const double addedMoles = (s.Solute().Item(ion).Concentration - ionBefore) / ionMolarMass / 1000;
+        const double doseMoles = dose / chemicalMolarMass / 1000;
+        EXPECT_NEAR(addedMoles, doseMoles, 1e-9 * doseMoles) << chemical;
     }
 }
 
