@@ -161,24 +161,34 @@ TEST(SystemDocument, PumpsOfTheStages) {
 // loaded back by position: a tenth stage or pass, or one whose number is not its
 // position, is refused before anything is written or calculated.
 TEST(SystemDocument, PassAndStageNumbersBeyondNineAreRefused) {
-    auto design = testing::smallOnePass();
-    design.passes[0].stages.assign(10, testing::StageDesign{});
-    auto system = buildSystem(design);
+    // A tenth stage ("P1 S10") and a tenth pass ("P10 S1", read back as pass 1), each
+    // numbered by its position.
+    auto tenStages = testing::smallOnePass();
+    tenStages.passes[0].stages.assign(10, testing::StageDesign{});
+    auto tenPasses = testing::smallOnePass();
+    tenPasses.passes.assign(10, tenPasses.passes[0]);
+    const std::pair<const testing::PlantDesign*, const char*> refused[] = {
+        {&tenStages, "Pass 1: the stage at position 10"}, {&tenPasses, "The pass at position 10"}};
+    for (const auto& [design, what] : refused) {
+        auto system = buildSystem(*design);
+        xml::Document document;
+        StreamMap map;
+        try {
+            BuildSystemXml(*system, document, map);
+            ADD_FAILURE() << what << " was accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.Number, err::SubscriptOutOfRange) << what;
+            EXPECT_NE(error.Description.find(what), std::string::npos) << error.Description;
+            EXPECT_NE(error.Description.find("1 to 9"), std::string::npos) << error.Description;
+        }
+        EXPECT_FALSE(document.root()) << what;
+        EXPECT_EQ(map.MaxID(), 0) << what;
+    }
+
+    tenStages.passes[0].stages.resize(9);
+    auto system = buildSystem(tenStages);
     xml::Document document;
     StreamMap map;
-    try {
-        BuildSystemXml(*system, document, map);
-        FAIL() << "a tenth stage was accepted";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.Number, err::SubscriptOutOfRange);
-        EXPECT_NE(error.Description.find("position 10"), std::string::npos) << error.Description;
-        EXPECT_NE(error.Description.find("1 to 9"), std::string::npos) << error.Description;
-    }
-    EXPECT_FALSE(document.root());
-    EXPECT_EQ(map.MaxID(), 0);
-
-    design.passes[0].stages.resize(9);
-    system = buildSystem(design);
     EXPECT_NO_THROW(BuildSystemXml(*system, document, map));
     EXPECT_TRUE(document.selectSingleNode("/system/stage[@id='P1 S9']"));
 }

@@ -73,9 +73,13 @@ TEST_F(ProductSpecTest, WithoutAProductListOnlyTheCatalogueAnswers) {
     EXPECT_EQ(fields(main.getProdSpec("BW8-4000"))[0], "10,500 (39.7)");
 }
 
-TEST_F(ProductSpecTest, ADescriptionHoldingTheSeparatorShiftsTheFields) {
-    g_ProductList = makeDescList({makeDesc(1, "P", {"600;psig", "b"})});
-    EXPECT_EQ(fields(main.getProdSpec("P"))[1], "psig");
+// The product list's fifth description is the feed pressure, ";" and its unit: inside a
+// field the separator becomes a blank, so the fields after it keep their places.
+TEST_F(ProductSpecTest, ADescriptionHoldingTheSeparatorStaysOneField) {
+    g_ProductList = makeDescList({makeDesc(1, "P", {"a", "b", "c", "d", "600;psig", "15", "NaCl", "2000", "1"})});
+    EXPECT_EQ(main.getProdSpec("P"), "a;b;c;d;600 psig;15;NaCl;2000;1");
+    g_ProductList = makeDescList({makeDesc(1, "P", {";;", "b"})});
+    EXPECT_EQ(fields(main.getProdSpec("P")), (std::vector<std::string>{"  ", "b", "", "", "", "", "", "", ""}));
 }
 
 // 35 names on 30 rows: two rows serve two names each, one row four names, the rest one.

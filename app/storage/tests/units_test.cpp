@@ -28,10 +28,14 @@ TEST_F(ConvertUnitTest, ConvertsBetweenUnitsWithoutLoadedLists) {
     const Conversion cases[] = {
         {"1 gpm to gpd", ucFlowRate, fuGpm, 1.0, fuGpd, 1440.0},
         {"5.450993 m3/d to gpm", ucFlowRate, fuM3d, 5.450993, fuGpm, 1.0},
+        {"1 gpm to m3/d", ucFlowRate, fuGpm, 1.0, fuM3d, 5.450993},
+        {"1440 gpd to gpm", ucFlowRate, fuGpd, 1440.0, fuGpm, 1.0},
+        {"1 gpm to m3/h", ucFlowRate, fuGpm, 1.0, fuM3h, 0.2271247},
         {"100 gpd to m3/h", ucFlowRate, fuGpd, 100.0, fuM3h, 100.0 * 0.2271247 / 1440.0},
         {"m3/h to m3/h unchanged", ucFlowRate, fuM3h, 3.7, fuM3h, 3.7},
         {"100 psig to bar", ucPressure, puPsig, 100.0, puBar, 6.894757},
         {"1 bar to psig", ucPressure, puBar, 1.0, puPsig, 1.0 / 0.06894757},
+        {"6.894757 bar to psig", ucPressure, puBar, 6.894757, puPsig, 100.0},
         {"212 F to C", ucTemperature, tuFahrenheit, 212.0, tuCelsius, 100.0},
         {"100 C to F", ucTemperature, tuCelsius, 100.0, tuFahrenheit, 212.0},
         {"-40 C to F", ucTemperature, tuCelsius, -40.0, tuFahrenheit, -40.0},
@@ -57,6 +61,7 @@ TEST_F(ConvertUnitTest, LoadedListsGiveTheFactors) {
     EXPECT_NEAR(main.ConvertUnit(2, ucArea, 400.0, 1), 37.161216, 1e-12 * 37.161216);
     // The pressure list's bar factor, as the built-in one.
     EXPECT_NEAR(main.ConvertUnit(puBar, ucPressure, 100.0, puPsig), 6.894757, 1e-12 * 6.894757);
+    EXPECT_NEAR(main.ConvertUnit(puPsig, ucPressure, 6.894757, puBar), 100.0, 1e-12 * 100.0);  // relative 1e-12
 }
 
 // A unit without a factor would turn the value into 0: the conversion refuses instead,

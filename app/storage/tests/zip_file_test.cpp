@@ -139,6 +139,24 @@ TEST_F(ZipFileTest, FaultyArchivesRaiseAndLeaveTheDocument) {
     }
 }
 
+// An entry that would unpack to more than the limit is refused before it is inflated: a
+// small archive of 64 MiB + 1 blanks (deflated to a few kilobytes) must not be read.
+TEST_F(ZipFileTest, AnEntryBeyondTheSizeLimitIsRefused) {
+    ZipFile zip(folder);
+    makeZip(folder / "huge.drev", {{"DREVfile.xml", std::string(ZipFile::MaxEntryBytes + 1, ' ')}});
+    ASSERT_LT(fs::file_size(folder / "huge.drev"), ZipFile::MaxEntryBytes / 64);
+    xml::Document doc = xml::Document::parse("<root><name>kept</name></root>");
+    try {
+        zip.LoadProject(doc, folder / "huge.drev");
+        ADD_FAILURE() << "an entry beyond the limit was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
+        EXPECT_NE(e.Description.find("too large"), std::string::npos) << e.Description;
+        EXPECT_NE(e.Description.find("huge.drev"), std::string::npos) << e.Description;
+    }
+    EXPECT_EQ(doc.root().firstChildElement("name").text(), "kept");
+}
+
 TEST_F(ZipFileTest, SchemaViolationNamesTheElement) {
     ZipFile zip(folder);
     makeZip(folder / "invalid.drev", {{"DREVfile.xml", "<root><num>abc</num></root>"}});
