@@ -15,7 +15,6 @@
 
 #include "drev/base/error.h"
 #include "drev/base/xml.h"
-#include "drev/base/xml_schema.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/zip_file.h"
@@ -25,12 +24,12 @@ namespace {
 using namespace drev;
 using namespace drev::storage;
 
-std::filesystem::path schemas;
 std::filesystem::path archiveFile;
-std::shared_ptr<xml::Schema> configSchema;
+// Built once: its constructor compiles both schemas of the data folder.
+std::unique_ptr<const ZipFile> configArchive;
 
 void useDocument(xml::Document document) {
-    configSchema->validate(document);
+    configArchive->configSchema().validate(document);
     g_CfgDoc = std::make_shared<xml::Document>(std::move(document));
     LoadLookupLists(*g_CfgDoc);
     const cDREVMain main;
@@ -43,8 +42,7 @@ void useDocument(xml::Document document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    schemas = std::filesystem::path(DREV_SOURCE_DIR) / "data/schemas";
-    configSchema = xml::Schema::fromFile(schemas / ZipFile::ConfigSchemaFile);
+    configArchive = std::make_unique<const ZipFile>(std::filesystem::path(DREV_SOURCE_DIR) / "data/schemas");
     archiveFile = std::filesystem::temp_directory_path() /
                   ("drev_config_fuzz_" + std::to_string(::getpid()) + ".DREVDB");
     return 0;
@@ -59,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             }
             xml::Document document;
-            ZipFile(schemas).LoadCFG(document, archiveFile);
+            configArchive->LoadCFG(document, archiveFile);
             LoadLookupLists(document);
         } else {
             useDocument(xml::Document::parse(bytes));

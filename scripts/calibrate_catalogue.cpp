@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/xml.h"
@@ -44,13 +45,18 @@ struct Fit {
 
 // One secant step of log y against log x towards log target; a plain proportional step
 // until two points exist.
+// A value that is not positive (a flow of 0, a rejection of 100 % or more) fails with its
+// name, rather than giving a NaN that the rating would take for "keep the configured A".
 double secantStep(double x0, double y0, double x1, double y1, double target, double exponentGuess) {
+    namespace chk = drev::chk;
     double slope = exponentGuess;
-    if (x0 > 0 && y0 > 0 && std::abs(std::log(x1) - std::log(x0)) > 1e-12) {
-        const double s = (std::log(y1) - std::log(y0)) / (std::log(x1) - std::log(x0));
+    const double logX1 = chk::ln(x1, "fitted value");
+    const double logY1 = chk::ln(y1, "rated figure");
+    if (x0 > 0 && y0 > 0 && std::abs(logX1 - std::log(x0)) > 1e-12) {
+        const double s = (logY1 - std::log(y0)) / (logX1 - std::log(x0));
         if (s > 0.05 && s < 5) slope = s;
     }
-    return x1 * std::exp((std::log(target) - std::log(y1)) / slope);
+    return x1 * chk::exp((chk::ln(target, "nominal figure") - logY1) / slope, "secant step");
 }
 
 Fit calibrate(const drev::xml::Document& config, const NominalRating& rating) {

@@ -40,10 +40,13 @@ std::string text(const Node& row, const char* field) {
 
 double number(const Node& row, const char* field) { return ReadLeadingNumber(text(row, field)); }
 
-// The factor of a unit of a unit table (its number per base unit).
+// The factor of a unit of a unit table (its number per base unit). Values are divided by
+// it, so a factor that is not positive fails here, naming the unit.
 double unitFactor(const Document& config, const char* table, double index) {
-    return number(row(config, "/dataroot/" + std::string(table) + "[UnitIndex=" + WriteNumberBare(index) + "]"),
-                  "Convertion");
+    const std::string path = "/dataroot/" + std::string(table) + "[UnitIndex=" + WriteNumberBare(index) + "]";
+    const double factor = number(row(config, path), "Convertion");
+    if (!(factor > 0) || !std::isfinite(factor)) fail("The unit at " + path + " has no positive conversion factor");
+    return factor;
 }
 
 // A figure of a specification text: the US figure before " (", thousands commas dropped.

@@ -69,23 +69,29 @@ std::shared_ptr<Schema> Schema::fromFile(const std::filesystem::path& path) {
     }
 }
 
-std::vector<std::string> Schema::violations(const Document& document) const {
+// The violations with their lines; empty when the document is valid.
+static Collected validateCollecting(xmlSchemaPtr schema, const Document& document) {
     Collected errors;
-    xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(impl_->schema);
+    xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(schema);
     if (!ctx) raise(err::OutOfMemory);
     xmlSchemaSetValidStructuredErrors(ctx, collect, &errors);
     int result = document.raw() ? xmlSchemaValidateDoc(ctx, document.raw()) : -1;
     xmlSchemaFreeValidCtxt(ctx);
-    if (result != 0 && errors.messages.empty()) errors.messages.push_back("line 0: The document is not valid.");
-    return errors.messages;
+    if (result != 0 && errors.messages.empty()) {
+        errors.messages.push_back("line 0: The document is not valid.");
+        errors.lines.push_back(0);
+    }
+    return errors;
+}
+
+std::vector<std::string> Schema::violations(const Document& document) const {
+    return validateCollecting(impl_->schema, document).messages;
 }
 
 void Schema::validate(const Document& document) const {
-    auto found = violations(document);
-    if (found.empty()) return;
-    int line = 0;
-    if (found.front().rfind("line ", 0) == 0) line = std::atoi(found.front().c_str() + 5);
-    throw ParseError(1871, found.front(), line);
+    Collected found = validateCollecting(impl_->schema, document);
+    if (found.messages.empty()) return;
+    throw ParseError(1871, found.messages.front(), found.lines.front());
 }
 
 }  // namespace drev::xml

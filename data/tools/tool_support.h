@@ -2,6 +2,7 @@
 // Shared by the host tools that produce and fit the reference data: strict number reading
 // for readable sources, replacing an output file whole, and the tools' error exit.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -15,11 +16,12 @@ namespace drev::tools {
 
 [[noreturn]] inline void fail(const std::string& text) { raise(err::InvalidArgument, text); }
 
-// A number written plainly (no blanks, no trailing text); anything else fails naming where.
+// A finite number written plainly (no blanks, no trailing text, no "nan" or "inf");
+// anything else fails naming where.
 inline double parseNumber(std::string_view text, const std::string& where) {
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         fail(where + ": \"" + std::string(text) + "\" is not a number.");
     return value;
 }

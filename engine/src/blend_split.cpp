@@ -11,30 +11,12 @@
 
 namespace drev::engine {
 
-namespace {
-
-Stream& required(Stream* stream, const CalcObject& unit, const char* member) {
-    if (!stream)
-        raise(err::ObjectNotSet, std::string(unit.ClassName()) + " " + unit.ID + " has no " + member +
-                                     " stream");
-    return *stream;
-}
-
-std::vector<Stream*> present(std::initializer_list<Stream*> streams) {
-    std::vector<Stream*> list;
-    for (Stream* s : streams)
-        if (s) list.push_back(s);
-    return list;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- blend point
 
 std::int16_t Convergence::perform_calculations() {
-    Stream& feed1 = required(Feed1, *this, "Feed1");
-    Stream& feed2 = required(Feed2, *this, "Feed2");
-    Stream& out = required(OutFlow, *this, "OutFlow");
+    Stream& feed1 = required(Feed1, "Feed1");
+    Stream& feed2 = required(Feed2, "Feed2");
+    Stream& out = required(OutFlow, "OutFlow");
     if (!InLoopFlag) {
         out.merge_streams(feed1, feed2);
         return 0;
@@ -56,9 +38,9 @@ std::int16_t Convergence::perform_calculations() {
 }
 
 bool Convergence::LoopClosed() {
-    Stream& feed1 = required(Feed1, *this, "Feed1");
-    Stream& feed2 = required(Feed2, *this, "Feed2");
-    Stream& out = required(OutFlow, *this, "OutFlow");
+    Stream& feed1 = required(Feed1, "Feed1");
+    Stream& feed2 = required(Feed2, "Feed2");
+    Stream& out = required(OutFlow, "OutFlow");
     Stream mix = components_ ? Stream(*components_) : Stream();
     mix.merge_streams(feed1, feed2);
 
@@ -83,9 +65,9 @@ std::vector<Stream*> Convergence::Outflows() const { return present({OutFlow}); 
 // ---------------------------------------------------------------- split point
 
 std::int16_t Divergence::perform_calculations() {
-    Stream& feed = required(Feed, *this, "Feed");
-    Stream& out1 = required(OutFlow1, *this, "OutFlow1");
-    Stream& out2 = required(OutFlow2, *this, "OutFlow2");
+    Stream& feed = required(Feed, "Feed");
+    Stream& out1 = required(OutFlow1, "OutFlow1");
+    Stream& out2 = required(OutFlow2, "OutFlow2");
     if (FixedFlow < 0)
         raise(err::InvalidArgument, "The split point " + ID + " has a negative fixed flow (" +
                                         WriteNumberBare(FixedFlow) + " gpm).");

@@ -13,6 +13,7 @@
 #include "drev/engine/permeability.h"
 #include "drev/engine/polarization.h"
 #include "drev/engine/stream.h"
+#include "stream_chemistry.h"
 
 namespace drev::engine {
 
@@ -41,15 +42,7 @@ struct Element::Work {
     }
 };
 
-namespace {
-
-double sumOfConcentrations(const colSolutes& solutes) {
-    double total = 0;
-    for (const Solute& solute : solutes) total += solute.Concentration;
-    return total;
-}
-
-}  // namespace
+using chemistry::totalConcentration;
 
 void raise_part_not_set(const char* what) {
     raise(err::ObjectNotSet, std::string("The element's ") + what + " is not set", "Element");
@@ -169,7 +162,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
     double lo = 0, hi = Jcap;
     // Osmotic pressure per mg/L of the working feed; a feed without solutes has none.
     const double r = S > 0 ? pi_f / S : 0.0;
-    double pi_p = r * sumOfConcentrations(Ps);
+    double pi_p = r * totalConcentration(Ps);
     double dP = pressureDrop(W);   // psi; the working feed does not change in the estimate
     double J = (TMP - dP / 2 - pi_f + pi_p) * A_eff;
     if (J > hi) J = hi;
@@ -189,7 +182,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
             Ps[i].Concentration = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
         Ps[h].Concentration = w.feed[h];
         P.correct_charge_imbalance();
-        pi_p = r * sumOfConcentrations(Ps);
+        pi_p = r * totalConcentration(Ps);
         J = chk::finite((TMP - dP / 2 - pi_f + pi_p) * A_eff, "estimated flux of the element");
         if (J < J_old && J_old < hi) hi = J_old;
         if (J > J_old && J_old > lo) lo = J_old;
@@ -200,9 +193,9 @@ std::int16_t Element::perform_calculations(bool Refine) {
     // 7. Main iteration on the bracket [lo, hi].
     lo = 0;
     hi = Jcap;
-    const bool nanofiltration = Refine && ChargedIons != nullptr && M.ID.size() >= 4 &&
+    const bool nanofiltration = Refine && ChargedIons != nullptr &&
                                 RoughCalculationPrefix.size() == 4 &&
-                                std::string_view(M.ID).substr(0, 4) == RoughCalculationPrefix;
+                                M.ID.starts_with(RoughCalculationPrefix);
     polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23);
     const double feedViscosity = F.kinematic_viscosity();   // m²/s
     const ReynoldsCorrelation polarization{E.Polarization_Coefficient, E.Polarization_Exponent};

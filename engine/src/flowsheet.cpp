@@ -238,11 +238,8 @@ void ROSystem::solve() {
     bool refine = false;
     std::int16_t lastStatus = 0;
     for (;;) {
-        if (position > count) {
-            if (jumps < JumpLimit) break;
-            raiseNotConverged(JumpLimit);
-        }
         if (jumps >= JumpLimit) raiseNotConverged(JumpLimit);
+        if (position > count) break;
 
         CalcUnit& entry = *entries[position - 1];
         CalcObject* object = entry.Cobject;

@@ -1,7 +1,6 @@
 #include "drev/engine/ion_handoff.h"
 
 #include <array>
-#include <string>
 
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
@@ -10,23 +9,12 @@
 #include "drev/engine/stream.h"
 
 namespace drev::engine {
-namespace {
-
-template <class T>
-T& required(T* object, const char* what) {
-    if (object == nullptr)
-        raise(err::ObjectNotSet, std::string("The element's ") + what + " is not set", "Element");
-    return *object;
-}
-
-}  // namespace
-
 void ChargedIonHandoff::solve_charged_ions(Element& element, const Stream& workingFeed, double flux,
                                            std::span<const double> beta) {
-    const Stream& feed = required(element.Feed_Stream, "feed stream");
-    Stream& permeate = required(element.Permeate_Stream, "permeate stream");
-    const engine::Membrane& membrane = required(element.Membrane, "membrane");
-    const engine::ElementType& type = required(element.ElementType, "element type");
+    const Stream& feed = required_part(element.Feed_Stream, "feed stream");
+    Stream& permeate = required_part(element.Permeate_Stream, "permeate stream");
+    const engine::Membrane& membrane = required_part(element.Membrane, "membrane");
+    const engine::ElementType& type = required_part(element.ElementType, "element type");
 
     // B values of the membrane at the working feed, positions 1..n.
     std::array<double, MaxSolutes + 1> passage{};

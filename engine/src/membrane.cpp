@@ -10,10 +10,9 @@ namespace drev::engine {
 
 Membrane::Membrane(const colComponents& components) {
     // One B value per component in each reference water, in the component list's order.
-    // The list hands its components out read-only; the B values only point at them.
+    // A const list still hands out writable members; the B values only point at them.
     for (colBvalues* list : {&B_value_Na_stream, &B_value_Mg_stream, &B_value_Ca_stream})
-        for (const Component& component : components)
-            list->Add(component.ID, 0.0, const_cast<Component*>(&component));
+        for (Component& component : components) list->Add(component.ID, 0.0, &component);
 
     const std::size_t n = static_cast<std::size_t>(components.Count());
     Dm_.assign(n, 0.0);

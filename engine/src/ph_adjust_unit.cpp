@@ -19,12 +19,7 @@ std::int16_t pHadjust::perform_calculations() {
 
 std::int16_t pHadjust::Calculate(bool& /*Refine*/) { return perform_calculations(); }
 
-std::vector<Stream*> pHadjust::Inflows() const {
-    return Feed ? std::vector<Stream*>{Feed} : std::vector<Stream*>{};
-}
-
-std::vector<Stream*> pHadjust::Outflows() const {
-    return OutFlow ? std::vector<Stream*>{OutFlow} : std::vector<Stream*>{};
-}
+std::vector<Stream*> pHadjust::Inflows() const { return present({Feed}); }
+std::vector<Stream*> pHadjust::Outflows() const { return present({OutFlow}); }
 
 }  // namespace drev::engine

@@ -55,10 +55,10 @@ double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelatio
                             double flow, double kinematicViscosity) {
     const double v = channel.velocity(flow);
     const double Re = reynolds(channel, v, kinematicViscosity);
-    return polarization.Coefficient * c::CorrelationScale *
-           chk::pow(Re, polarization.Exponent, "Reynolds number") *
-           chk::pow(kinematicViscosity, 1.0 / 3.0, "kinematic viscosity") /
-           channel.hydraulic_diameter();
+    return chk::div(polarization.Coefficient * c::CorrelationScale *
+                        chk::pow(Re, polarization.Exponent, "Reynolds number") *
+                        chk::pow(kinematicViscosity, 1.0 / 3.0, "kinematic viscosity"),
+                    channel.hydraulic_diameter(), "hydraulic diameter");
 }
 
 void polarization_factors(std::span<const double> diffusivity23, double flux,

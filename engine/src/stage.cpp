@@ -11,15 +11,6 @@
 
 namespace drev::engine {
 
-namespace {
-
-Stream& required(Stream* stream, const Stage& stage, const char* member) {
-    if (!stream) raise(err::ObjectNotSet, "Stage " + stage.ID + " has no " + member + " stream");
-    return *stream;
-}
-
-}  // namespace
-
 Stage::Stage(const colComponents& components)
     : vessel_(std::make_unique<engine::Pressure_Vessel>(components)) {}
 
@@ -36,9 +27,9 @@ void Stage::SetID(std::string id) {
 }
 
 std::int16_t Stage::perform_calculations(bool& Refine) {
-    Stream& feed = required(Feed_Stream, *this, "feed");
-    Stream& permeate = required(Permeate_Stream, *this, "permeate");
-    Stream& concentrate = required(Concentrate_Stream, *this, "concentrate");
+    Stream& feed = required(Feed_Stream, "feed");
+    Stream& permeate = required(Permeate_Stream, "permeate");
+    Stream& concentrate = required(Concentrate_Stream, "concentrate");
     engine::Pressure_Vessel& vessel = *vessel_;
     if (feed.flow == 0) {
         permeate.flow = 0;
@@ -84,15 +75,7 @@ double Stage::PumpPower() {
                     PumpEfficiency * GpmPsiPerHorsepower * HorsepowerPerKilowatt, "pump power");
 }
 
-std::vector<Stream*> Stage::Inflows() const {
-    return Feed_Stream ? std::vector<Stream*>{Feed_Stream} : std::vector<Stream*>{};
-}
-
-std::vector<Stream*> Stage::Outflows() const {
-    std::vector<Stream*> list;
-    if (Permeate_Stream) list.push_back(Permeate_Stream);
-    if (Concentrate_Stream) list.push_back(Concentrate_Stream);
-    return list;
-}
+std::vector<Stream*> Stage::Inflows() const { return present({Feed_Stream}); }
+std::vector<Stream*> Stage::Outflows() const { return present({Permeate_Stream, Concentrate_Stream}); }
 
 }  // namespace drev::engine

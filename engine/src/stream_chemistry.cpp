@@ -13,27 +13,9 @@ namespace chemistry {
 SpeciesPositions findSpecies(const colSolutes& solutes) {
     SpeciesPositions at;
     at.fill(Missing);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(solutes.Count()); ++i) {
-        const std::string& id = solutes[i].ID;
-        switch (id.size()) {
-        case 2:
-            if (id == "OH") at[OH] = i;
-            break;
-        case 3:
-            if (id == "CO3") at[CO3] = i;
-            break;
-        case 4:
-            if (id == "HCO3") at[HCO3] = i;
-            break;
-        case 5:
-            if (id == "H2CO3") at[H2CO3] = i;
-            else if (id == "H3BO3") at[H3BO3] = i;
-            else if (id == "H2BO3") at[H2BO3] = i;
-            break;
-        default:
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(solutes.Count()); ++i)
+        for (std::size_t k = 0; k < SpeciesCount; ++k)
+            if (solutes[i].ID == SpeciesNames[k]) at[k] = i;
     return at;
 }
 
@@ -66,6 +48,24 @@ SpeciesMolar molarSpecies(const colSolutes& solutes, const SpeciesPositions& pos
     SpeciesMolar mol;
     for (std::size_t k = 0; k < SpeciesCount; ++k) mol[k] = molar(solutes[positions[k]]);
     return mol;
+}
+
+SpeciesMolar speciesAt(double H, double B, double C, double KB, double K1, double K2) {
+    const double q = H * H + K1 * H + K1 * K2;
+    SpeciesMolar at;
+    at[OH] = chk::div(Kw, H);
+    at[H3BO3] = chk::div(B * H, H + KB);
+    at[H2BO3] = B - at[H3BO3];
+    at[H2CO3] = chk::div(C * H * H, q);
+    at[HCO3] = chk::div(C * K1 * H, q);
+    at[CO3] = chk::div(C * K1 * K2, q);
+    return at;
+}
+
+double totalConcentration(const colSolutes& solutes) {
+    double total = 0;
+    for (const Solute& solute : solutes) total += solute.Concentration;
+    return total;
 }
 
 void writeSpecies(Stream& stream, const SpeciesPositions& positions, const SpeciesMolar& mol, double pH) {

@@ -16,6 +16,8 @@ inline constexpr double Kw = 1.0e-14;
 inline constexpr double HydroxideThreshold = 1.9952623149688795e-6;   // 10^(−5.7)
 // A stream whose pH was never set (0, or less) is taken to start neutral.
 inline constexpr double NeutralpH = 7.0;
+// Kelvin at 0 °C.
+inline constexpr double KelvinOffset = 273.15;
 
 // The species of the carbonate and borate equilibrium, in the order they are written.
 enum Species : std::size_t { H3BO3, H2BO3, H2CO3, HCO3, CO3, OH, SpeciesCount };
@@ -46,6 +48,14 @@ void writeSpecies(Stream& stream, const SpeciesPositions& positions, const Speci
 
 // Molar concentrations of the six species; every one must be present.
 SpeciesMolar molarSpecies(const colSolutes& solutes, const SpeciesPositions& positions);
+
+// The six species at equilibrium at hydrogen-ion concentration H (mol/L) for total borate
+// B and total carbonate C (mol/L) and the constants KB (boric acid), K1 and K2 (carbonic
+// acid).
+SpeciesMolar speciesAt(double H, double B, double C, double KB, double K1, double K2);
+
+// Sum of the concentrations of every solute, mg/L.
+double totalConcentration(const colSolutes& solutes);
 
 // Molar concentration, mol/L, of a solute in mg/L.
 double molar(const Solute& solute);

@@ -66,14 +66,7 @@ void Stream::AdjustpH(double targetpH, std::string_view chemical, double& dose) 
     const double C = n[CO3] + n[HCO3] + n[H2CO3];
 
     const double H = chk::pow(10.0, -targetpH, "target hydrogen ion");
-    const double Q = H * H + K1 * H + K1 * K2;
-    SpeciesMolar target;
-    target[OH] = chk::div(Kw, H, "target hydrogen ion");
-    target[H3BO3] = chk::div(B * H, H + KB);
-    target[H2BO3] = B - target[H3BO3];
-    target[H2CO3] = chk::div(C * H * H, Q);
-    target[HCO3] = chk::div(C * K1 * H, Q);
-    target[CO3] = chk::div(C * K1 * K2, Q);
+    const SpeciesMolar target = speciesAt(H, B, C, KB, K1, K2);
 
     const double demand = (H - Hold) - (target[OH] - n[OH]) + (target[H3BO3] - n[H3BO3]) +
                           (2 * n[CO3] + n[HCO3]) - (2 * target[CO3] + target[HCO3]);
@@ -114,9 +107,7 @@ void Stream::Degasify(bool toEquilibrium, double amount) {
 
     double remaining;   // mol/L of carbonate left
     if (toEquilibrium) {
-        double tds = 0;
-        for (const engine::Solute& solute : solutes_) tds += solute.Concentration;
-        remaining = henryConstant(temperature + 273.15, tds) * amount;
+        remaining = henryConstant(temperature + KelvinOffset, totalConcentration(solutes_)) * amount;
     } else {
         remaining = (1.0 - amount) * C;
     }

@@ -13,8 +13,6 @@ using namespace chemistry;
 
 namespace {
 
-constexpr double KelvinOffset = 273.15;
-
 // Σ z² c / M over the solutes (mmol/L of charge squared), with or without "OH".
 double chargeSquaredSum(const colSolutes& solutes, bool withHydroxide) {
     double sum = 0;
@@ -156,15 +154,7 @@ void Stream::Rebalance() {
 
     // Species at the final pH; computed in full before the stream is written.
     const double H = chk::pow(10.0, -next, "hydrogen ion");
-    const double q = Q(H);
-    SpeciesMolar result;
-    result[OH] = chk::div(Kw, H);
-    result[H3BO3] = chk::div(B * H, H + KB);
-    result[H2BO3] = B - result[H3BO3];
-    result[H2CO3] = chk::div(C * H * H, q);
-    result[HCO3] = chk::div(C * K1 * H, q);
-    result[CO3] = chk::div(C * K1 * K2, q);
-    writeSpecies(*this, at, result, next);
+    writeSpecies(*this, at, speciesAt(H, B, C, KB, K1, K2), next);
 }
 
 }  // namespace drev::engine

@@ -1,14 +1,16 @@
 // Physical properties of a stream: osmotic pressure, viscosities, diffusivity and the
 // charge-balance correction. c in mg/L, M in g/mol, m = c / M in mmol/L, T in °C.
+#include <algorithm>
 #include <cmath>
 
 #include "drev/base/checked.h"
 #include "drev/engine/stream.h"
+#include "stream_chemistry.h"
 
 namespace drev::engine {
 namespace {
 
-constexpr double KelvinOffset = 273.15;           // K at 0 °C
+using chemistry::KelvinOffset;
 constexpr double MilligramsPerKilogram = 1.0e6;   // mg/L of water taken as mg/kg
 // Osmotic coefficient: Debye-Hückel slope factors and the temperature line of the
 // cation-anion interaction term, each used as the correlation gives it.
@@ -72,9 +74,7 @@ double Stream::osmotic_pressure() const {
 }
 
 double Stream::kinematic_viscosity() const {
-    double solids = 0;
-    for (const engine::Solute& solute : solutes_) solids += solute.Concentration;
-    if (solids > ViscositySolidsCap) solids = ViscositySolidsCap;
+    const double solids = std::min(chemistry::totalConcentration(solutes_), ViscositySolidsCap);
     const double x = solids / 1.0e6;
     const double nu25 = (ViscosityQuadratic * x * x + ViscosityLinear * x + ViscosityPureWater) * 1.0e-6;
     const double kelvin = temperature + KelvinOffset;

@@ -17,4 +17,16 @@ bool Unit::LoopClosed() {
               ID + ").LoopClosed");
 }
 
+Stream& Unit::required(Stream* stream, const char* member) const {
+    if (!stream) raise(err::ObjectNotSet, std::string(ClassName()) + " " + ID + " has no " + member + " stream");
+    return *stream;
+}
+
+std::vector<Stream*> Unit::present(std::initializer_list<Stream*> streams) {
+    std::vector<Stream*> list;
+    for (Stream* s : streams)
+        if (s) list.push_back(s);
+    return list;
+}
+
 }  // namespace drev::engine

@@ -44,14 +44,6 @@ double attributeNumber(const Node& node, std::string_view name) {
     return ReadLeadingNumber(node.attribute(name));
 }
 
-// The element children of a node in document order; text between elements (an
-// indented document) and comments are skipped, so layout never changes the result.
-template <class Visit>
-void forEachElement(const Node& parent, Visit visit) {
-    for (Node child = parent.firstChild(); child; child = child.nextSibling())
-        if (child.isElement()) visit(child);
-}
-
 // Reads a system document into a flowsheet.
 class DocumentReader {
 public:
@@ -59,7 +51,7 @@ public:
 
     void read(const Node& root) {
         system_.SystemName = root.attribute("Name");
-        forEachElement(root, [&](const Node& child) {
+        for (const Node& child : root.childElements()) {
             const std::string name = child.name();
             if (name == "soluteVector") ReadSoluteVector(child);
             else if (name == "membrane") ReadMembrane(child);
@@ -72,7 +64,7 @@ public:
             else if (name == "divergence") ReadDivergence(child);
             else if (name == "pHadjust") ReadPHadjust(child);
             else if (name == "stage") ReadStage(child);
-        });
+        }
         checkComplete();
     }
 
@@ -92,8 +84,8 @@ private:
                           "The soluteVector must come once, before every stream, membrane and unit.");
         solutesRead_ = true;
         colComponents& components = system_.SoluteList();
-        forEachElement(node, [&](const Node& solute) {
-            if (solute.name() != "solute") return;
+        for (const Node& solute : node.childElements()) {
+            if (solute.name() != "solute") continue;
             const std::string id = solute.attribute("name");
             std::int16_t charge = 0;
             try {
@@ -107,7 +99,7 @@ private:
                                                      " is declared twice (names compare without regard to case).");
             components.Add(id, charge, attributeNumber(solute, "molecularWeight"),
                            attributeNumber(solute, "diffusionConstant"));
-        });
+        }
     }
 
     void ReadMembrane(const Node& node) {
@@ -116,7 +108,7 @@ private:
         if (system_.MembraneList().ContainsKey(id))
             documentError(err::DuplicateKey, "The membrane " + inQuotes(id) + " is declared twice.");
         Membrane& membrane = system_.MembraneList().Add(id);
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "initialPerformanceFactor") membrane.Initial_Performance_Factor = textNumber(child);
             else if (name == "Avalue") membrane.A_value = textNumber(child);
@@ -138,17 +130,17 @@ private:
             else if (name == "BforNa") readBvalues(child, membrane.B_value_Na_stream, id);
             else if (name == "BforMg") readBvalues(child, membrane.B_value_Mg_stream, id);
             else if (name == "BforCa") readBvalues(child, membrane.B_value_Ca_stream, id);
-        });
+        }
     }
 
     void readBvalues(const Node& list, colBvalues& values, const std::string& membrane) {
-        forEachElement(list, [&](const Node& entry) {
+        for (const Node& entry : list.childElements()) {
             const std::string name = entry.attribute("name");
             if (!values.ContainsKey(name))
                 documentError(err::InvalidArgument, "The B value of membrane " + inQuotes(membrane) + " names " +
                                                         inQuotes(name) + ", which the soluteVector does not declare.");
             values.Item(name).Value = attributeNumber(entry, "value");
-        });
+        }
     }
 
     void ReadElementConstruction(const Node& node) {
@@ -156,7 +148,7 @@ private:
         if (system_.ElementTypeList().ContainsKey(id))
             documentError(err::DuplicateKey, "The element construction " + inQuotes(id) + " is declared twice.");
         ElementType& type = system_.ElementTypeList().Add(id);
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             double* target = nullptr;
             if (name == "effectiveSurfaceArea") target = &type.Effective_Surface_Area;
@@ -178,7 +170,7 @@ private:
             else if (name == "permOutletID") target = &type.PermOutletID;
             else if (name == "avgLengthFactor") target = &type.AvgLengthFactor;
             if (target) *target = textNumber(child);
-        });
+        }
     }
 
     void ReadStream(const Node& node) {
@@ -212,22 +204,22 @@ private:
     void ReadFeed(const Node& node) {
         Stream& feed = stream(node, "the system feed");
         system_.Feed = &feed;
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "flow") feed.flow = textNumber(child);
             else if (name == "temperature") feed.temperature = textNumber(child);
             else if (name == "pH") feed.pH = textNumber(child);
             else if (name == "pressure") feed.Pressure = textNumber(child);
             else if (name == "solutes")
-                forEachElement(child, [&](const Node& solute) {
-                    if (solute.name() != "solute") return;
+                for (const Node& solute : child.childElements()) {
+                    if (solute.name() != "solute") continue;
                     const std::string id = solute.attribute("name");
                     if (!feed.Solute().ContainsKey(id))
                         documentError(err::InvalidArgument, "The feed solute " + inQuotes(id) +
                                                                 " is not declared in the soluteVector.");
                     feed.Solute().Item(id).Concentration = attributeNumber(solute, "concentration");
-                });
-        });
+                }
+        }
         if (feed.flow < 0)
             documentError(err::InvalidArgument, "The system feed has a negative flow (" + WriteNumberBare(feed.flow) +
                                                     " gpm).");
@@ -237,12 +229,12 @@ private:
         needSolutes("a blend point");
         Convergence& blend = system_.AddUnit<Convergence>(&system_.SoluteList());
         blend.ID = node.attribute("id");
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed1") blend.Feed1 = &inflow(child, blend);
             else if (name == "feed2") blend.Feed2 = &inflow(child, blend);
             else if (name == "output") blend.OutFlow = &stream(child, describe(blend));
-        });
+        }
         if (blend.Feed1 && blend.Feed1 == blend.Feed2)
             documentError(err::InvalidArgument, "The stream " + inQuotes(blend.Feed1->ID) + " is named as both inflows of " +
                                                     describe(blend) + ".");
@@ -252,7 +244,7 @@ private:
         needSolutes("a split point");
         Divergence& split = system_.AddUnit<Divergence>();
         split.ID = node.attribute("id");
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed") split.Feed = &inflow(child, split);
             else if (name == "output1") split.OutFlow1 = &stream(child, describe(split));
@@ -260,7 +252,7 @@ private:
                 split.OutFlow2 = &stream(child, describe(split));
                 split.FixedFlow = attributeNumber(child, "flow");
             }
-        });
+        }
         if (split.FixedFlow < 0)
             documentError(err::InvalidArgument, "The split point " + inQuotes(split.ID) + " has a negative fixed flow (" +
                                                     WriteNumberBare(split.FixedFlow) + " gpm).");
@@ -270,7 +262,7 @@ private:
         needSolutes("a pH adjustment point");
         pHadjust& unit = system_.AddUnit<pHadjust>();
         unit.ID = node.attribute("id");
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed") unit.Feed = &inflow(child, unit);
             else if (name == "output") unit.OutFlow = &stream(child, describe(unit));
@@ -281,14 +273,14 @@ private:
                 unit.DegasType = ToInteger16(attributeNumber(child, "DegasType"));
                 unit.DegasAmount = attributeNumber(child, "DegasAmount");
             }
-        });
+        }
     }
 
     void ReadStage(const Node& node) {
         needSolutes("a stage");
         Stage& stage = system_.AddUnit<Stage>(system_.SoluteList());
         stage.SetID(node.attribute("id"));
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed") stage.Feed_Stream = &inflow(child, stage);
             else if (name == "permeate") stage.Permeate_Stream = &stream(child, describe(stage));
@@ -315,12 +307,12 @@ private:
                     documentError(err::InvalidArgument, describe(stage) + " has a negative number of pressure vessels.");
             } else if (name == "pressureVessel") readPressureVessel(child, stage);
             else if (name == "pressureDropInPlumbing") stage.Pressure_Drop_In_Plumbing = textNumber(child);
-        });
+        }
     }
 
     void readPressureVessel(const Node& node, Stage& stage) {
         Pressure_Vessel& vessel = stage.Pressure_Vessel();
-        forEachElement(node, [&](const Node& child) {
+        for (const Node& child : node.childElements()) {
             const std::string typeName = child.attribute("elementConstruction");
             const std::string membraneName = child.attribute("membrane");
             if (!system_.ElementTypeList().ContainsKey(typeName))
@@ -333,7 +325,7 @@ private:
                 vessel.Element().Add(&system_.ElementTypeList().Item(typeName), &system_.MembraneList().Item(membraneName));
             element.ChargedIons = ions_;
             element.RoughCalculationPrefix = system_.RoughCalculationPrefix;
-        });
+        }
         if (vessel.Element().Count() == 0)
             documentError(err::SubscriptOutOfRange, "The pressure vessel of " + describe(stage) + " holds no element.");
         vessel.Feed_Stream = vessel.Element().Item(1).Feed_Stream;

@@ -1,12 +1,12 @@
 #include "drev/runtime/sys_calc.h"
 
-#include "drev/base/number_text.h"
-
 #include <functional>
 #include <utility>
 
+#include "document_text.h"
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
+#include "drev/base/number_text.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/runtime/result_loading.h"
 #include "drev/runtime/stream_map.h"
@@ -50,10 +50,10 @@ model::cDREVSys& systemOf(const std::shared_ptr<model::cDREVSys>& oDREVSys, cons
 
 void DREVSysCalc::LoadXML2DREVSys(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults) {
     model::cDREVSys& system = systemOf(oDREVSys, "LoadXML2DREVSys");
-    // Only the stream map of the rebuilt document is needed.
-    xml::Document sysDoc;
+    // Only the stream map of the system document is needed, not the document itself.
+    detail::CheckPassAndStageNumbers(system);
     StreamMap map;
-    BuildSystemXml(system, sysDoc, map);
+    LinkSystem(system, map);
     LoadResults(oResults, system, map);
 }
 

@@ -6,21 +6,13 @@
 
 #include "drev/base/error.h"
 #include "drev/runtime/stream_map.h"
+#include "drev/test/errors.h"
 #include "runtime_test_systems.h"
 
 namespace drev::runtime {
 namespace {
 
 using Ids = std::vector<std::int16_t>;
-
-long errorNumber(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.Number;
-    }
-    return 0;
-}
 
 TEST(StreamMap, NewMapHasNoEngineStreams) {
     StreamMap map;
@@ -90,7 +82,7 @@ TEST(StreamMap, HundredLinksFitAndTheNextIsRefused) {
     }
     EXPECT_EQ(map.MaxID(), 100);  // the refused link numbered nothing
     // A split needs a row too.
-    EXPECT_EQ(errorNumber([&] { map.SplitFlow(1001, 1); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(test::errorNumberOf([&] { map.SplitFlow(1001, 1); }), err::SubscriptOutOfRange);
 }
 
 TEST(StreamMap, EngineStreamOfMoreThanElevenStreamsIsRefused) {
@@ -110,8 +102,8 @@ TEST(StreamMap, EngineStreamOfMoreThanElevenStreamsIsRefused) {
 TEST(StreamMap, ListOfAnUnknownEngineStreamIsRefused) {
     StreamMap map;
     map.AddFlow(1, 2);
-    EXPECT_EQ(errorNumber([&] { map.StreamList(2); }), err::SubscriptOutOfRange);
-    EXPECT_EQ(errorNumber([&] { map.StreamList(0); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(test::errorNumberOf([&] { map.StreamList(2); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(test::errorNumberOf([&] { map.StreamList(0); }), err::SubscriptOutOfRange);
 }
 
 TEST(SystemStreams, StreamsByIdentifierIncludingTheSystemsOwn) {
@@ -122,8 +114,8 @@ TEST(SystemStreams, StreamsByIdentifierIncludingTheSystemsOwn) {
     registry.AddStream(other, 7);
     EXPECT_EQ(registry.Stream(-1), feed);
     EXPECT_EQ(registry.Stream(7), other);
-    EXPECT_EQ(errorNumber([&] { registry.AddStream(other, 7); }), err::DuplicateKey);
-    EXPECT_EQ(errorNumber([&] { registry.Stream(8); }), err::InvalidArgument);
+    EXPECT_EQ(test::errorNumberOf([&] { registry.AddStream(other, 7); }), err::DuplicateKey);
+    EXPECT_EQ(test::errorNumberOf([&] { registry.Stream(8); }), err::InvalidArgument);
 }
 
 // ------------------------------------------------------------------ endpoint codes
@@ -169,7 +161,7 @@ TEST_F(EndpointCodes, SystemLevel) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SystemStreamId(*system, c.index, c.code), c.expected) << "code " << c.code;
-    EXPECT_EQ(errorNumber([&] { SystemStreamId(*system, 3, epPassFeed); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(test::errorNumberOf([&] { SystemStreamId(*system, 3, epPassFeed); }), err::SubscriptOutOfRange);
 }
 
 TEST_F(EndpointCodes, PassLevel) {
@@ -189,7 +181,7 @@ TEST_F(EndpointCodes, PassLevel) {
         {epSysFeed, 1, 0},                                {epSysPermeate, 1, 0}, {epSysConcentrate, 1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(PassStreamId(*pass, c.index, c.code), c.expected) << "code " << c.code;
-    EXPECT_EQ(errorNumber([&] { PassStreamId(*pass, 3, epStageFeed); }), err::SubscriptOutOfRange);
+    EXPECT_EQ(test::errorNumberOf([&] { PassStreamId(*pass, 3, epStageFeed); }), err::SubscriptOutOfRange);
 }
 
 TEST(LinkSystem, FeedWithoutAdjustmentSharesTheUpstreamEngineStream) {

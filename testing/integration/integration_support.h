@@ -624,12 +624,16 @@ struct Calculated {
 
 inline Calculated calculateDesign(const CaseDesign& design) {
     RecordingHost seen;
-    UserHost* previous = g_Host;
+    // The previous host comes back however the calculation ends: a failed one must not
+    // leave g_Host pointing at this function's host after it is gone.
+    struct HostRestore {
+        UserHost* previous = g_Host;
+        ~HostRestore() { g_Host = previous; }
+    } restore;
     g_Host = &seen;
     Calculated result;
     result.project = buildProject(design);
     calculate(result.project, 1, seen);
-    g_Host = previous;
     result.readings = readings(*systemOf(*result.project));
     result.messages = seen.messages;
     return result;

@@ -40,22 +40,17 @@ void normalise(model::cQty& quantity, UnitCategory category, std::int16_t toInde
     quantity.Unit_Index(toIndex);
 }
 
-// The B-value list of a reference water ("NA", "MG", "CA"); nullptr for any other text.
+// The B-value list of a reference water ("NA", "MG", "CA", in any letter case); nullptr
+// for any other text.
 std::shared_ptr<model::colBValues> referenceList(model::cMembrane& membrane, const std::string& ion) {
-    if (ion == "NA") return membrane.B_value_Na_stream();
-    if (ion == "MG") return membrane.B_value_Mg_stream();
-    if (ion == "CA") return membrane.B_value_Ca_stream();
+    if (equalsIgnoreCase(ion, "NA")) return membrane.B_value_Na_stream();
+    if (equalsIgnoreCase(ion, "MG")) return membrane.B_value_Mg_stream();
+    if (equalsIgnoreCase(ion, "CA")) return membrane.B_value_Ca_stream();
     return nullptr;
 }
 
 void emptyList(model::colBValues& list) {
     for (std::int32_t position = list.Count(); position >= 1; --position) list.Remove(position);
-}
-
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // What the configuration failed to give the element, in words; empty when complete.
@@ -156,7 +151,7 @@ bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, cons
     emptyList(*membrane.B_value_Ca_stream());
 
     for (const xml::Node& row : rows) {
-        auto list = referenceList(membrane, upperCase(trim(config::text(row, "Ion_1"))));
+        auto list = referenceList(membrane, trim(config::text(row, "Ion_1")));
         if (!list) continue;  // a reference water other than Na, Mg and Ca
 
         list->Bvalue(nullptr);

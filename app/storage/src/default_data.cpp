@@ -342,7 +342,8 @@ LegacyDefaults InitProgramData(const std::filesystem::path& file, std::chrono::y
     for (int i = 1; i <= kCategoryCount; ++i) d.CategoryNames[i] = data.Categories[i - 1].Name;
     d.ElementRecords = data.Elements;
     const ElementRecord& first = data.Elements.front();
-    const double elementArea = numberOf(first.ElementArea);
+    // A damaged file may hold a NaN or an infinite area; it must not reach the pass areas.
+    const double elementArea = chk::finite(numberOf(first.ElementArea), "element area of the default-data file");
 
     d.DefProjName.clear();
     d.DefDate = formatDate(today);

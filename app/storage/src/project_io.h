@@ -15,13 +15,12 @@
 
 namespace drev::storage::detail {
 
-// The archive reader and writer, the field types and the compiled project schema of the
+// The archive reader and writer (with the compiled schemas) and the field types of the
 // data folder g_DataFolder. Built once and built again when the folder or its project
 // schema changes.
 struct ProjectArchive {
     ZipFile Zip;
     ProjectFieldTypes Types;
-    std::shared_ptr<xml::Schema> Schema;
 };
 std::shared_ptr<const ProjectArchive> CurrentProjectArchive();
 

@@ -47,8 +47,7 @@ std::shared_ptr<const ProjectArchive> CurrentProjectArchive() {
     if (!cached || cachedFolder != g_DataFolder || cachedTime != time) {
         ZipFile zip(g_DataFolder);
         ProjectFieldTypes types = ProjectFieldTypes::FromFile(schemaFile);
-        auto schema = xml::Schema::fromFile(schemaFile);
-        cached = std::make_shared<const ProjectArchive>(ProjectArchive{std::move(zip), std::move(types), std::move(schema)});
+        cached = std::make_shared<const ProjectArchive>(ProjectArchive{std::move(zip), std::move(types)});
         cachedFolder = g_DataFolder;
         cachedTime = time;
     }
@@ -124,8 +123,9 @@ void CopyBValues(const std::shared_ptr<model::colBValues>& Source, const std::sh
     const std::int32_t count = Source->Count();
     for (std::int32_t i = 1; i <= count; ++i) {
         auto from = Source->Item(i);
-        Source->Bvalue(nullptr);
-        auto copy = Source->Bvalue();
+        // A fresh member from the target's own list: copying leaves the source untouched.
+        Target->Bvalue(nullptr);
+        auto copy = Target->Bvalue();
         copy->ID(from->ID());
         copyValueAndIndex(from->Qty(), copy->Qty());
         auto component = copy->Component();

@@ -126,7 +126,7 @@ bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project,
 
     // A document that would not open again is not written: the file keeps what it held.
     try {
-        archive->Schema->validate(xml::Document::parse(document->toString(false)));
+        archive->Zip.projectSchema().validate(xml::Document::parse(document->toString(false)));
     } catch (const xml::ParseError& e) {
         raise(err::InvalidArgument, "The project cannot be saved: its document would not open again (" + e.Reason + ")",
               "cDREVMain");

@@ -1,6 +1,7 @@
 // The legacy default-data file: the writer and the reader agree item by item, the reader's
 // edge cases (record count, negative lengths, short and missing files), and the defaults
 // that InitProgramData builds from the first element record.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -258,6 +259,19 @@ TEST_F(DefaultDataTest, DefaultsComeFromTheFirstRecordOnly) {
     EXPECT_EQ(d.DefIonNames[13], "SiO2");
     EXPECT_EQ(d.CategoryNames[7], "Category 7");
     EXPECT_EQ(d.DefDate, "03-07-2025");
+}
+
+TEST_F(DefaultDataTest, AnAreaThatIsNotANumberIsRefused) {
+    // A damaged file must not carry NaN into every pass area.
+    DefaultDataFile data = sample();
+    data.Elements[0].ElementArea = std::nan("");
+    const auto path = write(EncodeDefaultData(data));
+    try {
+        InitProgramData(path, 2025y / March / 7d);
+        FAIL() << "a NaN area was accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::Overflow);
+    }
 }
 
 TEST_F(DefaultDataTest, FixedDefaultsAndTheirDerivedValues) {

@@ -13,7 +13,6 @@
 
 #include "drev/base/error.h"
 #include "drev/base/xml.h"
-#include "drev/base/xml_schema.h"
 #include "drev/storage/zip_file.h"
 
 namespace {
@@ -43,8 +42,7 @@ int main(int argc, char** argv) {
         const bool project = kind == "project";
 
         drev::xml::Document document = drev::xml::Document::parseFile(input);
-        drev::xml::Schema::fromFile(folder / (project ? ZipFile::ProjectSchemaFile : ZipFile::ConfigSchemaFile))
-            ->validate(document);
+        (project ? zip.projectSchema() : zip.configSchema()).validate(document);
         drev::xml::Document check;
         if (project) {
             zip.SaveProject(document, output);

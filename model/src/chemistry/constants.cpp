@@ -1,6 +1,5 @@
 // Dissociation constants of boric and carbonic acid as functions of temperature and
 // salt content, and the share of each carbonate species at a pH.
-#include <cmath>
 
 #include "chemistry/chemistry.h"
 #include "drev/base/checked.h"
@@ -23,7 +22,7 @@ double pKaBoricAcid(double celsius, double chargeSum) {
     const double I = chargeSum / 2000.0;  // ionic strength [mol/L]
     const double sqrtI = chk::sqrt(I, "ionic strength of the boric-acid fit");
     const double I15 = chk::pow(I, 1.5, "ionic strength of the boric-acid fit");
-    const double log10TK = chk::ln(TK, "absolute temperature") / std::log(10.0);
+    const double log10TK = chk::log10(TK, "absolute temperature");
 
     const double pKb = chk::div(1573.21, TK) + 28.6059 + 0.012078 * TK - 13.2258 * log10TK +
                        (0.325 - 0.00033 * TK) * I - 0.0912 * I15;

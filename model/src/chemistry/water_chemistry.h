@@ -31,13 +31,16 @@ struct WaterChemistry {
     // re-speciation on scale).
     static double celsiusStrict(cWater& water);
 
-    // Dissociation constants from the water's own solutes: pK1 and pK2 of carbonic acid
-    // at the given temperature, pKa of boric acid at the water's temperature, and
-    // 10^(−pK1) for selector 1, 10^(−pK2) for any other selector.
-    static double pK1Carbonic(cWater& water, double celsius);
-    static double pK2Carbonic(cWater& water, double celsius);
+    // Dissociation constants from the water's own solutes: K1 = 10^(−pK1) and
+    // K2 = 10^(−pK2) of carbonic acid at the given temperature (the charge sum and the
+    // salinity are worked out once for both), and pKa of boric acid at the water's
+    // temperature.
+    struct CarbonicConstants {
+        double K1 = 0;
+        double K2 = 0;
+    };
+    static CarbonicConstants carbonicConstants(cWater& water, double celsius);
     static double pKaBoricAcid(cWater& water);
-    static double carbonicK(cWater& water, int selector, double celsius);
 
     // The solute whose component's short name equals the name exactly (case and blanks
     // count), the last one when several do; error 9 when there is none.

@@ -47,23 +47,15 @@ double WaterChemistry::celsiusStrict(cWater& water) {
     return chem::celsiusOfStrict(t->Value(), t->Unit_Index());
 }
 
-double WaterChemistry::pK1Carbonic(cWater& water, double celsius) {
-    const double sum = chem::chargeSum(ions(water));
-    return chem::pK1Carbonic(celsius, chem::carbonicSalinity(celsius, sum));
-}
-
-double WaterChemistry::pK2Carbonic(cWater& water, double celsius) {
-    const double sum = chem::chargeSum(ions(water));
-    return chem::pK2Carbonic(celsius, chem::carbonicSalinity(celsius, sum));
+WaterChemistry::CarbonicConstants WaterChemistry::carbonicConstants(cWater& water, double celsius) {
+    const double salinity = chem::carbonicSalinity(celsius, chem::chargeSum(ions(water)));
+    return {chem::constantFromPK(chem::pK1Carbonic(celsius, salinity)),
+            chem::constantFromPK(chem::pK2Carbonic(celsius, salinity))};
 }
 
 double WaterChemistry::pKaBoricAcid(cWater& water) {
     const double t = celsius(water);
     return chem::pKaBoricAcid(t, chem::chargeSum(ions(water)));
-}
-
-double WaterChemistry::carbonicK(cWater& water, int selector, double celsius) {
-    return chem::constantFromPK(selector == 1 ? pK1Carbonic(water, celsius) : pK2Carbonic(water, celsius));
 }
 
 namespace {
@@ -292,8 +284,7 @@ double cWater::CalcGasEquilibrium(CalEquilibrium uOpt, std::int32_t& lngErrNum, 
         const double nCO3 = carbonateAmount();
         const double nHCO3 = bicarbonateAmount();
 
-        const double K1 = WaterChemistry::carbonicK(*this, 1, T);
-        const double K2 = WaterChemistry::carbonicK(*this, 2, T);
+        const auto [K1, K2] = WaterChemistry::carbonicConstants(*this, T);
         const double fHCO3 = chem::carbonateFraction(int(TypeCabonate::HCO3), pH_, K1, K2);
         const double fCO3 = chem::carbonateFraction(int(TypeCabonate::CO3), pH_, K1, K2);
         const double fH2CO3 = chem::carbonateFraction(int(TypeCabonate::H3CO3), pH_, K1, K2);
@@ -350,8 +341,7 @@ double cWater::CalcGasEquilibrium(CalEquilibrium uOpt, std::int32_t& lngErrNum, 
 double cWater::CalcPH(double dblCO2, double dblCO3, double dblHCO3, double dblTemp,
                       std::int32_t& lngErrNum, std::string& strErrDesc) {
     return withErrorsReturned(lngErrNum, strErrDesc, [&](double& result) {
-        const double K1 = WaterChemistry::carbonicK(*this, 1, dblTemp);
-        const double K2 = WaterChemistry::carbonicK(*this, 2, dblTemp);
+        const auto [K1, K2] = WaterChemistry::carbonicConstants(*this, dblTemp);
         result = chem::pHFromCarbonateAmounts(dblCO2, dblCO3, dblHCO3, K1, K2);
     });
 }
@@ -375,8 +365,7 @@ double cWater::ReCalcTDSonScale() {
     const double bicarbonateOld = bicarbonate->Balance_Conc()->Value();
 
     const double T = WaterChemistry::celsiusStrict(*this);
-    const double K1 = WaterChemistry::carbonicK(*this, 1, T);
-    const double K2 = WaterChemistry::carbonicK(*this, 2, T);
+    const auto [K1, K2] = WaterChemistry::carbonicConstants(*this, T);
     const double carbon = TotalCarbon();   // mmol/L
 
     // The new split [mg/L] with fixed formula weights: HCO3 61, CO2 44, CO3 60.
@@ -400,8 +389,7 @@ double cWater::ReCalcTDSonScale() {
 
 void cWater::BalanceCarbonates() {
     const double T = WaterChemistry::celsius(*this);
-    const double K2 = chem::constantFromPK(WaterChemistry::pK2Carbonic(*this, T));
-    const double K1 = chem::constantFromPK(WaterChemistry::pK1Carbonic(*this, T));
+    const auto [K1, K2] = WaterChemistry::carbonicConstants(*this, T);
     // All three species are found before anything is written.
     auto carbonicAcid = WaterChemistry::exactSpecies(*this, "H2CO3");
     auto bicarbonate = WaterChemistry::exactSpecies(*this, "HCO3");
@@ -418,12 +406,13 @@ void cWater::BalanceCarbonates() {
 // ---------------------------------------------------------------- rebalance solver
 
 void WaterChemistry::rebalance(cWater& water, int iterationLimit) {
-    // Constants first, from the water as it is: boric acid, then K2, then K1.
+    // Constants first, from the water as it is: boric acid, then carbonic acid.
     const double T = celsius(water);
     chem::DissociationConstants constants;
     constants.boricAcid = chem::constantFromPK(pKaBoricAcid(water));
-    constants.carbonic2 = chem::constantFromPK(pK2Carbonic(water, T));
-    constants.carbonic1 = chem::constantFromPK(pK1Carbonic(water, T));
+    const auto carbonic = carbonicConstants(water, T);
+    constants.carbonic1 = carbonic.K1;
+    constants.carbonic2 = carbonic.K2;
 
     auto boricAcid = exactSpecies(water, "H3BO3");
     auto borate = exactSpecies(water, "H2BO3");

@@ -11,6 +11,7 @@
 // 3 when the first element of its vessel passes no permeate, 4 when it passes its whole
 // feed; blend, split and pH adjustment points always return 0.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "drev/engine/calc_object.h"
@@ -37,6 +38,12 @@ public:
     // are left out. Used by the document checks and the flow balance of the system.
     virtual std::vector<Stream*> Inflows() const = 0;
     virtual std::vector<Stream*> Outflows() const = 0;
+
+protected:
+    // The stream `member` that the calculation needs; error 91 names the unit when unset.
+    Stream& required(Stream* stream, const char* member) const;
+    // The given streams without the unset ones, for Inflows and Outflows.
+    static std::vector<Stream*> present(std::initializer_list<Stream*> streams);
 };
 
 }  // namespace drev::engine

@@ -62,6 +62,10 @@ public:
     xml::Document CreateCFG() const;
 
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    // The compiled schemas of the data folder, for callers that validate a document
+    // before it is saved.
+    const xml::Schema& projectSchema() const { return *projectSchema_; }
+    const xml::Schema& configSchema() const { return *configSchema_; }
 
 private:
     std::string MakeEntryPassword(const KeyTable& key, std::string_view entryName) const;
