@@ -31,8 +31,8 @@ using drev::refdata::ElementPerformance;
 using drev::refdata::MembraneAdjustment;
 using drev::refdata::NominalRating;
 
-constexpr double kFlowTolerance = 1e-6;        // relative
-constexpr double kRejectionTolerance = 1e-5;   // percentage points
+constexpr double kFlowTolerance = drev::refdata::kCalibrationFlowTolerance;
+constexpr double kRejectionTolerance = drev::refdata::kCalibrationRejectionTolerance;
 constexpr int kRounds = 40;
 
 struct Fit {
@@ -41,6 +41,7 @@ struct Fit {
     double bFactor;   // on the configured B values
     ElementPerformance performance;
     bool converged;
+    int rounds;       // 0: the catalogue's values already rate within the tolerances
 };
 
 // One secant step of log y against log x towards log target; a plain proportional step
@@ -59,17 +60,22 @@ double secantStep(double x0, double y0, double x1, double y1, double target, dou
     return x1 * chk::exp((chk::ln(target, "nominal figure") - logY1) / slope, "secant step");
 }
 
+bool withinTolerance(const ElementPerformance& performance, const NominalRating& rating) {
+    return std::abs(performance.permeateFlow / rating.permeateFlow - 1) < kFlowTolerance &&
+           std::abs(performance.rejection - rating.rejection) < kRejectionTolerance;
+}
+
 Fit calibrate(const drev::xml::Document& config, const NominalRating& rating) {
-    Fit fit{rating.membrane, drev::refdata::configuredAValue(config, rating.membrane), 1, {}, false};
+    Fit fit{rating.membrane, drev::refdata::configuredAValue(config, rating.membrane), 1, {}, false, 0};
     double previousA = 0, previousFlow = 0, previousB = 0, previousPassage = 0;
     const double targetPassage = 100 - rating.rejection;
     for (int round = 0; round < kRounds; ++round) {
         fit.performance = drev::refdata::rateElement(config, rating, MembraneAdjustment{fit.aValue, fit.bFactor});
         const double flow = fit.performance.permeateFlow;
         const double passage = 100 - fit.performance.rejection;
-        if (std::abs(flow / rating.permeateFlow - 1) < kFlowTolerance &&
-            std::abs(passage - targetPassage) < kRejectionTolerance) {
+        if (withinTolerance(fit.performance, rating)) {
             fit.converged = true;
+            fit.rounds = round;
             break;
         }
         const double nextA = secantStep(previousA, previousFlow, fit.aValue, flow, rating.permeateFlow, 0.9);
@@ -81,9 +87,9 @@ Fit calibrate(const drev::xml::Document& config, const NominalRating& rating) {
     return fit;
 }
 
-std::string significant(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
+std::string significant(double value, int digits = 6) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
 }
 
@@ -102,7 +108,7 @@ void setTagAttribute(std::string& tag, const std::string& name, const std::strin
 }
 
 // Rewrites A and B of one membrane element of the catalogue text.
-void rewriteMembrane(std::string& catalogue, const std::string& code, double aGfd, double bGfd) {
+void rewriteMembrane(std::string& catalogue, const std::string& code, const std::string& aGfd, const std::string& bGfd) {
     const std::string codeText = "code=\"" + code + "\"";
     std::size_t begin = std::string::npos;
     for (std::size_t at = catalogue.find("<membrane"); at != std::string::npos;
@@ -118,8 +124,8 @@ void rewriteMembrane(std::string& catalogue, const std::string& code, double aGf
     if (begin == std::string::npos) drev::tools::fail("The catalogue has no membrane " + code);
     const std::size_t end = catalogue.find('>', begin) + 1;
     std::string element = catalogue.substr(begin, end - begin);
-    setTagAttribute(element, "A", significant(aGfd));
-    setTagAttribute(element, "B", significant(bGfd));
+    setTagAttribute(element, "A", aGfd);
+    setTagAttribute(element, "B", bGfd);
     catalogue.replace(begin, end - begin, element);
 }
 
@@ -160,13 +166,26 @@ int main(int argc, char** argv) {
             }
             const NominalRating rating = drev::refdata::nominalRating(config, product.attribute("name"));
             const Fit fit = calibrate(config, rating);
-            const double aGfd = fit.aValue * toGfdPerPsi;
-            const double bGfd = drev::ReadLeadingNumber(membrane.attribute("B")) * fit.bFactor;
+            const double configuredB = drev::ReadLeadingNumber(membrane.attribute("B"));
+            // The catalogue is the fixed point of this tool: values that already rate within
+            // the tolerances stay as written; new values are written with the fewest
+            // significant digits (six or more) that still rate within them, so that a second
+            // run finds nothing to change.
+            std::string aText = membrane.attribute("A"), bText = membrane.attribute("B");
+            if (fit.converged && fit.rounds > 0) {
+                for (int digits = 6; digits <= 17; ++digits) {
+                    aText = significant(fit.aValue * toGfdPerPsi, digits);
+                    bText = significant(configuredB * fit.bFactor, digits);
+                    const MembraneAdjustment rounded{drev::ReadLeadingNumber(aText) / toGfdPerPsi,
+                                                     drev::ReadLeadingNumber(bText) / configuredB};
+                    if (withinTolerance(drev::refdata::rateElement(config, rating, rounded), rating)) break;
+                }
+            }
             std::printf("%-12s %-12s %10.1f %9.4f %12s %12s %10s\n", code.c_str(), rating.product.c_str(),
-                        fit.performance.permeateFlow, fit.performance.rejection, significant(aGfd).c_str(),
-                        significant(bGfd).c_str(), fit.converged ? "yes" : "NO");
+                        fit.performance.permeateFlow, fit.performance.rejection, aText.c_str(), bText.c_str(),
+                        fit.converged ? (fit.rounds == 0 ? "kept" : "yes") : "NO");
             allConverged = allConverged && fit.converged;
-            rewriteMembrane(catalogue, code, aGfd, bGfd);
+            rewriteMembrane(catalogue, code, aText, bText);
         }
         if (!allConverged) drev::tools::fail("some membranes did not converge; nothing written");
         drev::tools::replaceFile(argv[2], catalogue);

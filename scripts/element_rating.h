@@ -26,6 +26,12 @@ struct NominalRating {
 
 NominalRating nominalRating(const xml::Document& config, const std::string& product);
 
+// How closely the catalogue's A and B values reproduce each membrane's nominal rating, on
+// the first product that uses the membrane: permeate flow (relative) and rejection
+// (percentage points). The calibration tool fits to them and keeps values that meet them.
+inline constexpr double kCalibrationFlowTolerance = 1e-6;
+inline constexpr double kCalibrationRejectionTolerance = 1e-5;
+
 // A membrane's A value and B values other than configured, for fitting them.
 struct MembraneAdjustment {
     double aValue = 0;    // gpm/ft2/psig; 0 keeps the configured value

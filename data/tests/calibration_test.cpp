@@ -32,6 +32,26 @@ TEST(Calibration, EveryProductMeetsItsNominalRating) {
     }
 }
 
+// The committed catalogue is the calibration tool's fixed point: each membrane, on the
+// first product that uses it, rates within the tool's tolerances, so a run of the tool
+// changes nothing.
+TEST(Calibration, CatalogueIsTheCalibrationFixedPoint) {
+    const auto catalogue = xml::Document::parseFile(std::string(DREV_SOURCE_DIR) + "/data/config/catalogue.xml");
+    int checked = 0;
+    for (const auto& membrane : catalogue.selectNodes("/catalogue/membrane")) {
+        const auto product = catalogue.selectSingleNode("/catalogue/product[@membrane=" +
+                                                        xml::xpathLiteral(membrane.attribute("code")) + "]");
+        if (!product) continue;
+        const auto rating = refdata::nominalRating(shipped(), product.attribute("name"));
+        SCOPED_TRACE(rating.product);
+        const auto performance = refdata::rateElement(shipped(), rating);
+        EXPECT_NEAR(performance.permeateFlow / rating.permeateFlow, 1.0, refdata::kCalibrationFlowTolerance);
+        EXPECT_NEAR(performance.rejection, rating.rejection, refdata::kCalibrationRejectionTolerance);
+        ++checked;
+    }
+    EXPECT_GE(checked, 30);
+}
+
 TEST(Calibration, RatingFollowsThePhysicsOfTheElement) {
     const auto rating = refdata::nominalRating(shipped(), "BW8-4000");
     const auto nominal = refdata::rateElement(shipped(), rating);
