@@ -59,7 +59,14 @@ function(drev_tests name)
       DREV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       DREV_DATA_DIR="${CMAKE_BINARY_DIR}/bin/data")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+  # A hung test fails within its limit instead of running until CI is stopped: fast
+  # executables take seconds, slow ones minutes (on two cores, sanitized).
+  if(ARG_LABELS MATCHES "slow")
+    set(limit 1200)
+  else()
+    set(limit 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${limit}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     configArchive = std::make_unique<const ZipFile>(std::filesystem::path(DREV_SOURCE_DIR) / "data/schemas");
     archiveFile = std::filesystem::temp_directory_path() /
                   ("drev_config_fuzz_" + std::to_string(::getpid()) + ".DREVDB");
+    // The file goes with the process, whichever way libFuzzer ends it normally.
+    std::atexit([] { std::error_code ignored; std::filesystem::remove(archiveFile, ignored); });
     return 0;
 }
 

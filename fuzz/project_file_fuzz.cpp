@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_Host = &silentHost;
     projectFile = std::filesystem::temp_directory_path() /
                   ("drev_project_fuzz_" + std::to_string(::getpid()) + ".drev");
+    // The file goes with the process, whichever way libFuzzer ends it normally.
+    std::atexit([] { std::error_code ignored; std::filesystem::remove(projectFile, ignored); });
     return 0;
 }
 

@@ -1,0 +1,77 @@
+# drev_write_system_files(<file>): lists every file and folder outside the source and build
+# trees that the configured build takes from the system — what each imported target names
+# (libraries, programs, include folders), the folders of the packages found, and the
+# compiler and build tools — one per line. scripts/check-packages maps each to its
+# Debian package and fails when scripts/setup does not install that package (or a package
+# that it depends on), so that a build that works only on a machine with more installed is
+# caught on any machine.
+function(_drev_collect_directories dir out)
+  set(result ${dir})
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    _drev_collect_directories(${child} sub)
+    list(APPEND result ${sub})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(_drev_add_system_path list_var value)
+  set(paths ${${list_var}})
+  foreach(item IN LISTS value)
+    if(item MATCHES "\\$<" OR NOT IS_ABSOLUTE "${item}")
+      continue()
+    endif()
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${item}" NORMALIZE in_source)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${item}" NORMALIZE in_build)
+    if(NOT in_source AND NOT in_build)
+      list(APPEND paths "${item}")
+    endif()
+  endforeach()
+  set(${list_var} ${paths} PARENT_SCOPE)
+endfunction()
+
+function(drev_write_system_files file)
+  _drev_collect_directories(${CMAKE_SOURCE_DIR} directories)
+  set(paths)
+  set(properties IMPORTED_LOCATION IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION_DEBUG
+      IMPORTED_LOCATION_RELWITHDEBINFO IMPORTED_LOCATION_MINSIZEREL IMPORTED_LOCATION_NOCONFIG
+      IMPORTED_IMPLIB INTERFACE_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES)
+  foreach(dir IN LISTS directories)
+    get_property(targets DIRECTORY ${dir} PROPERTY IMPORTED_TARGETS)
+    foreach(target IN LISTS targets)
+      # Private-header targets of a package name folders of its private -dev package,
+      # which nothing here uses.
+      if(target MATCHES "Private$")
+        continue()
+      endif()
+      set(target_properties ${properties})
+      get_target_property(configurations ${target} IMPORTED_CONFIGURATIONS)
+      foreach(configuration IN LISTS configurations)
+        if(configuration)
+          string(TOUPPER "${configuration}" configuration)
+          list(APPEND target_properties IMPORTED_LOCATION_${configuration} IMPORTED_IMPLIB_${configuration})
+        endif()
+      endforeach()
+      foreach(property IN LISTS target_properties)
+        get_target_property(value ${target} ${property})
+        if(value)
+          _drev_add_system_path(paths "${value}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  # The folders of the packages found, and the tools of the build itself.
+  get_cmake_property(cache_variables CACHE_VARIABLES)
+  foreach(variable IN LISTS cache_variables)
+    if(variable MATCHES "^[A-Za-z0-9]+_DIR$" AND NOT variable MATCHES "^CMAKE_")
+      _drev_add_system_path(paths "${${variable}}")
+    endif()
+  endforeach()
+  foreach(variable CMAKE_CXX_COMPILER CMAKE_C_COMPILER CMAKE_MAKE_PROGRAM PKG_CONFIG_EXECUTABLE)
+    _drev_add_system_path(paths "${${variable}}")
+  endforeach()
+  list(REMOVE_DUPLICATES paths)
+  list(SORT paths)
+  list(JOIN paths "\n" text)
+  file(WRITE ${file} "${text}\n")
+endfunction()
