@@ -1,0 +1,63 @@
+#include "drev/ui/grid_model.h"
+
+#include <QColor>
+
+namespace drev::ui {
+
+GridModel::GridModel(entry::form::FormState& state, std::string grid, std::function<bool(int, int)> editable,
+                     std::function<void(int, int, const std::string&)> edited, QObject* parent)
+    : QAbstractTableModel(parent), state_(state), grid_(std::move(grid)), editable_(std::move(editable)),
+      edited_(std::move(edited)) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : state_.grid(grid_).rows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : state_.grid(grid_).columns();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const auto& grid = state_.grid(grid_);
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return QString::fromStdString(grid.at(index.row() + 1, index.column() + 1));
+    if (role == Qt::TextAlignmentRole && index.column() > 0)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ForegroundRole) {
+        auto row = static_cast<std::size_t>(index.row() + 1);
+        if (row < grid.rowColour.size() && grid.rowColour[row] == entry::form::ColourRole::Calculated)
+            return QColor(0, 0, 192);
+        if (row < grid.rowColour.size() && grid.rowColour[row] == entry::form::ColourRole::Highlight)
+            return QColor(192, 0, 0);
+    }
+    return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    const auto& captions = state_.grid(grid_).captions;
+    auto column = static_cast<std::size_t>(section + 1);
+    return column < captions.size() ? QString::fromStdString(captions[column]) : QString();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && editable_ && editable_(index.row() + 1, index.column() + 1)) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !edited_) return false;
+    edited_(index.row() + 1, index.column() + 1, value.toString().toStdString());
+    // The rules may have changed any cell of the grid.
+    emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1));
+    return true;
+}
+
+void GridModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+}  // namespace drev::ui
