@@ -1,6 +1,7 @@
 // Unit tables, description and pass lookups, and the design-guideline queries of the
 // configuration document.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "config_fields.h"
@@ -52,6 +53,14 @@ void fillGuidelinePressureRow(const xml::Node& row, model::cQty& limit) {
     if (auto pressure = config::number(row, "Feed_Pressure")) limit.Value(*pressure);
 }
 
+// The first entry whose RName, trimmed and in any letter case, is Name trimmed.
+std::shared_ptr<model::cDesc> firstByName(const model::colDesc& list, const std::string& name) {
+    const std::string wanted = foldCase(trim(name));
+    for (const auto& entry : list)
+        if (foldCase(trim(entry->RName())) == wanted) return entry;
+    return nullptr;
+}
+
 // "/dataroot/<table>[Water_Type = '<id>']": the guideline rows of a water type. The
 // predicate compares texts, so a Water_Type of "03" does not match 3.
 std::string guidelinePath(const char* normalTable, const char* smallCommercialTable, std::int16_t smallCommercial,
@@ -93,11 +102,15 @@ std::int32_t cDREVMain::MaxID(const std::shared_ptr<model::colDesc>& List) const
     return largest;
 }
 
+std::int32_t cDREVMain::FindDescID(const std::shared_ptr<model::colDesc>& List, const std::string& Name) const {
+    if (!List) return 0;
+    const auto entry = firstByName(*List, Name);
+    return entry ? entry->ID() : 0;
+}
+
 std::int32_t cDREVMain::GetDescID(const std::shared_ptr<model::colDesc>& List, const std::string& Name) const {
     if (!List) return 0;
-    const std::string wanted = foldCase(trim(Name));
-    for (const auto& entry : *List)
-        if (foldCase(trim(entry->RName())) == wanted) return entry->ID();
+    if (const auto found = firstByName(*List, Name)) return found->ID();
     // A new name joins the list with the next identifier; the caller's list grows.
     auto entry = std::make_shared<model::cDesc>();
     entry->ID(MaxID(List) + 1);

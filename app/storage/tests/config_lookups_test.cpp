@@ -103,6 +103,18 @@ TEST_F(StorageTest, DescriptionIdentifierByNameAddsANewName) {
     EXPECT_EQ(main.GetDescID(nullptr, "anything"), 0);
 }
 
+TEST_F(StorageTest, DescriptionIdentifierByNameWithoutAdding) {
+    auto list = makeDescList({makeDesc(4, "  Caustic  "), makeDesc(0, "Zero"), makeDesc(9, "caustic")});
+    EXPECT_EQ(main.FindDescID(list, "CAUSTIC "), 4);  // the first match, trimmed, any case
+    EXPECT_EQ(main.FindDescID(list, "zero"), 0);
+    EXPECT_EQ(main.FindDescID(list, "Brine"), 0);     // unknown: 0, and the list stays
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_EQ(main.FindDescID(nullptr, "Brine"), 0);
+    // A matching entry whose ID is 0 is found by GetDescID too: nothing is added.
+    EXPECT_EQ(main.GetDescID(list, "Zero"), 0);
+    EXPECT_EQ(list->Count(), 3);
+}
+
 TEST_F(StorageTest, PassNumberByIdentifier) {
     auto passes = std::make_shared<model::colSysPasses>();
     for (std::int16_t id : {1, 2}) {

@@ -52,6 +52,9 @@ public:
     // none does, a new entry (ID = largest ID + 1, RName = Name unchanged) is appended and
     // its ID returned; 0 when there is no list.
     std::int32_t GetDescID(const std::shared_ptr<model::colDesc>& List, const std::string& Name) const;
+    // The ID of the first entry whose RName matches Name (trimmed, any letter case); 0
+    // when none does or there is no list. The list is left as it is.
+    std::int32_t FindDescID(const std::shared_ptr<model::colDesc>& List, const std::string& Name) const;
     // The PassNum of the first pass whose ID equals PassID; 0 when none or no list.
     std::int16_t GetPassNum(const std::shared_ptr<model::colSysPasses>& Passes, std::int16_t PassID) const;
 
