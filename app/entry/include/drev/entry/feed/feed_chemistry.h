@@ -1,0 +1,33 @@
+#pragma once
+// Feed chemistry routines of the main program: the trace floors of calcium, carbonate and
+// bicarbonate, the flooring of a case's feed waters, and the ions of a balance or dosing
+// chemical.
+#include <memory>
+#include <string>
+
+#include "drev/model/types.h"
+
+namespace drev::entry {
+
+// Chemistry floors [mg/L], fixed for the program's life:
+//   calcium: a water without calcium is taken with this much in the scaling indices;
+//   carbonate and bicarbonate: below these they count as absent in the speciation.
+inline constexpr double g_MinCaConc = 1e-7;
+inline constexpr double g_MinCO3Conc = 1e-6;
+inline constexpr double g_MinHCO3Conc = 1e-6;
+
+// Every feed of the case's WaterFeeds, in order, and then its blended water WaterFed: a
+// "CA", "CO3" or "HCO3" concentration of exactly 0 is raised to its floor; any other
+// value (a negative one too) stays. No other water of the case is touched. A water
+// without one of the three solutes fails with error 9.
+void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item);
+
+// The cation and anion of a chemical, by its trimmed name in any letter case:
+//   NaCl → Na, Cl    CaCl2 → Ca, Cl    CaSO4 → Ca, SO4
+//   H2SO4 → H, SO4   HCl → H, Cl       NaOH → Na, OH
+// A blank name changes nothing at all. Otherwise the two texts take the table's ions
+// (an unknown name leaves them as passed) and the chemical's Descs is rebuilt to hold
+// exactly the two texts as they now stand, cation first.
+void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion);
+
+}  // namespace drev::entry
