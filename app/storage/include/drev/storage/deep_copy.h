@@ -26,9 +26,12 @@
 // How a caller keeps the project unchanged:
 //   - adding a case that carries over the water data: CopyCase into a new case, and append
 //     the case to the project only when CopyCase returned;
-//   - a new case's system copied from the case before it, the entry form's first case made
-//     from the predefined system, the system reset from the kept system: CopySystem into
-//     the case's system; on an error that system is as it was.
+//   - the entry form's first case made from the predefined system, the system reset from
+//     the kept system: CopySystem into the case's system; on an error that system is as it
+//     was;
+//   - a new default case whose system is copied from the case before it: the default case
+//     has joined the project already, so on an error of CopySystem the caller removes it
+//     again (the last member of Proj_Cases) and the project is as it was.
 #include <cstdint>
 #include <memory>
 
