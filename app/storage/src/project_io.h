@@ -1,8 +1,6 @@
 #pragma once
 // What the project reader and writer share: the archive and field types of the data
-// folder, field access by name, and the few services of case editing and feed-water entry
-// that reading a project needs (solute list, saturation entries, ions of the balancing
-// chemical, copies of waters and elements).
+// folder, field access by name, and the ions of the balancing chemical.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,22 +27,9 @@ xml::Node RequiredField(const xml::Node& parent, std::string_view name);
 // The typed value of a required field.
 TypedValue ReadField(const ProjectFieldTypes& types, const xml::Node& parent, std::string_view name);
 
-// The water's solutes: one per component of the configuration document (g_CfgDoc). An
-// empty water is left alone; without a configuration document error 91.
-void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water);
-// Appends the six saturation entries CaSO4, BaSO4, SrSO4, CaF2, SiO2 and Mg(OH)2, each
-// named "<salt> (% Saturation)"; an empty water is left alone.
-void InitSaturatedChems(const std::shared_ptr<model::cWater>& Water);
 // The cation and anion of a balancing or dosing chemical by its name (NaCl, CaCl2, CaSO4,
 // H2SO4, HCl, NaOH; other names leave both unchanged); a chemical with a name then holds
 // the two ion names, cation first, as its Descs.
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string& Cation, std::string& Anion);
-// Deep copies: the source's values into the target's own objects (solutes keep sharing
-// their components). An empty target water is left alone.
-void CopyWater(const std::shared_ptr<model::cWater>& Source, const std::shared_ptr<model::cWater>& Target);
-void CopyElement(const std::shared_ptr<model::cElement>& Source, const std::shared_ptr<model::cElement>& Target,
-                 bool CopyStreams);
-void CopyMembrane(const std::shared_ptr<model::cMembrane>& Source, const std::shared_ptr<model::cMembrane>& Target);
-void CopyBValues(const std::shared_ptr<model::colBValues>& Source, const std::shared_ptr<model::colBValues>& Target);
 
 }  // namespace drev::storage::detail

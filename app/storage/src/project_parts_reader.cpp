@@ -11,6 +11,7 @@
 #include "drev/base/checked.h"
 #include "drev/base/number_text.h"
 #include "drev/model/model.h"
+#include "drev/storage/deep_copy.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/globals.h"
@@ -198,7 +199,7 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
                     membrane->fouling_factor(Pass->fouling_factor());
                 first = element;
             } else {
-                detail::CopyElement(first, element, true);
+                CopyElement(first, element, true);
             }
             elements->Add(element);
         }

@@ -12,6 +12,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
+#include "drev/storage/water_lists.h"
 #include "project_io.h"
 
 namespace drev::storage {
@@ -113,14 +114,14 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         // case's from a copy of the first case's feed.
         auto waterFed = item->WaterFed();
         if (cases->Count() == 0) {
-            detail::LoadWaterComponents(waterFed);
-            detail::InitSaturatedChems(waterFed);
+            LoadWaterComponents(waterFed);
+            InitSaturatedChems(waterFed);
         } else {
             auto firstFed = cases->Item(1)->WaterFed();
             item->CpWaterData(firstFed, waterFed, false);
         }
         auto system = item->System();
-        detail::LoadWaterComponents(system->feed_stream());
+        LoadWaterComponents(system->feed_stream());
 
         item->ItemNum(field("Case_Num").AsInt32());
         item->Note(field("Case_Notes").AsText());

@@ -1,0 +1,20 @@
+#pragma once
+// The lists a new water needs: its solutes, one per component of the configuration
+// document, and the saturation entries of the sparingly soluble salts.
+#include <memory>
+
+#include "drev/model/types.h"
+
+namespace drev::storage {
+
+// Appends one solute per component of the configuration document (g_CfgDoc) to the
+// water's Impurities, in document order, without clearing the list first. An empty water
+// is left alone; without a configuration document error 91.
+void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water);
+
+// Appends the six saturation entries CaSO4, BaSO4, SrSO4, CaF2, SiO2 and Mg(OH)2, each a
+// new solute named "<salt> (% Saturation)" with the salt as its short name and 0 as its
+// value, to the water's SaturatedChems without clearing it. An empty water is left alone.
+void InitSaturatedChems(const std::shared_ptr<model::cWater>& Water);
+
+}  // namespace drev::storage

@@ -1,0 +1,138 @@
+// A new project of ten cases built from the defaults (the default data read again before
+// every case, as the program does), and deep copies of a case: the default case, and a
+// case of two passes of three stages with seven elements per vessel. On the shipped
+// configuration archive and default data of the build's data folder.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "drev/base/host.h"
+#include "drev/base/xml.h"
+#include "drev/entry/case/case_defaults.h"
+#include "drev/entry/program_state.h"
+#include "drev/entry/prompts.h"
+#include "drev/model/model.h"
+#include "drev/storage/deep_copy.h"
+#include "drev/storage/default_data.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/project_files.h"
+#include "drev/storage/zip_file.h"
+
+namespace {
+
+using namespace drev;
+
+constexpr int kCases = 10;
+
+// Answers every message with its first button; a benchmark shows nothing.
+class SilentPrompts : public entry::Prompts {
+public:
+    entry::MsgResult message(const entry::MessageRequest&) override { return entry::MsgResult::OK; }
+    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::optional<std::string> openFile(const entry::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> saveFile(const entry::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
+};
+
+class SilentHost : public UserHost {
+public:
+    bool askYesNo(const std::string&) override { return false; }
+    void notify(const std::string&) override {}
+};
+
+std::filesystem::path defaultDataFile() { return std::filesystem::path(DREV_DATA_DIR) / "Drev.bin"; }
+
+std::chrono::year_month_day today() {
+    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+}
+
+// Start-up on the shipped data: the configuration document, the look-up lists, the
+// settings of a user and the legacy defaults.
+struct Startup {
+    SilentPrompts prompts;
+    SilentHost host;
+
+    Startup() {
+        storage::g_AppTitle = "DREV v2.0";
+        storage::g_Host = &host;
+        storage::g_DataFolder = DREV_DATA_DIR;
+        auto document = std::make_shared<xml::Document>();
+        storage::ZipFile(storage::g_DataFolder).LoadCFG(*document, storage::g_DataFolder / "DREVCFG.DREVDB");
+        storage::g_CfgDoc = document;
+        storage::LoadLookupLists(*storage::g_CfgDoc);
+        entry::g_Prompts = &prompts;
+        entry::g_UnitIndex = 1;
+        entry::g_BalanceChem = 1;
+        entry::g_UserName = "Benchmark";
+        entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
+    }
+};
+
+Startup& startup() {
+    static Startup state;
+    return state;
+}
+
+// A project of one case from the defaults as they stand.
+std::shared_ptr<model::cDREVProjItem> defaultCase() {
+    auto project = std::make_shared<model::cDREVProject>();
+    if (!entry::InitProjectFromDefaults(project, true, true)) return nullptr;
+    return project->Proj_Cases()->Item(1);
+}
+
+void BM_NewProjectOfTenCases(benchmark::State& state) {
+    startup();
+    for (auto _ : state) {
+        auto project = std::make_shared<model::cDREVProject>();
+        for (int c = 0; c < kCases; ++c) {
+            entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
+            if (!entry::InitProjectFromDefaults(project, true, c == 0)) state.SkipWithError("a default case failed");
+        }
+        benchmark::DoNotOptimize(project->Proj_Cases()->Count());
+    }
+}
+BENCHMARK(BM_NewProjectOfTenCases)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_CopyDefaultCase(benchmark::State& state) {
+    startup();
+    entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
+    auto source = defaultCase();
+    if (!source) state.SkipWithError("the default case failed");
+    for (auto _ : state) {
+        auto copy = std::make_shared<model::cDREVProjItem>();
+        storage::CopyCase(source, copy);
+        benchmark::DoNotOptimize(copy->System()->Passes()->Count());
+    }
+}
+BENCHMARK(BM_CopyDefaultCase)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_CopyCaseOfTwoPasses(benchmark::State& state) {
+    startup();
+    auto& d = entry::g_Defaults;
+    d = storage::InitProgramData(defaultDataFile(), today());
+    d.DefNumPasses = 2;
+    for (int p = 1; p <= 2; ++p) {
+        d.DefNumStages[p] = 3;
+        for (int s = 1; s <= 3; ++s) {
+            d.DefNumPVs[s][p] = 4 - s;
+            d.DefNumElements[s][p] = 7;
+        }
+    }
+    auto source = defaultCase();
+    d = storage::InitProgramData(defaultDataFile(), today());
+    if (!source) state.SkipWithError("the two-pass case failed");
+    for (auto _ : state) {
+        auto copy = std::make_shared<model::cDREVProjItem>();
+        storage::CopyCase(source, copy);
+        benchmark::DoNotOptimize(copy->System()->Passes()->Count());
+    }
+}
+BENCHMARK(BM_CopyCaseOfTwoPasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
