@@ -9,6 +9,7 @@
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/entry/case/case_defaults.h"
+#include "drev/entry/feed/feed_chemistry.h"
 #include "drev/entry/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"

@@ -52,12 +52,6 @@ inline std::string g_PrinterName;
 inline int g_PrinterOrientation = 1;      // 1 portrait, 2 landscape
 inline int g_PrinterCopies = 1;
 
-// ---- chemistry floors of start-up: the amounts (mg/l) that stand in for a zero calcium,
-// carbonate and bicarbonate concentration
-inline double g_MinCaConc = 1e-7;
-inline double g_MinCO3Conc = 1e-6;
-inline double g_MinHCO3Conc = 1e-6;
-
 // ---- shared objects
 // The one data-access object for look-ups, from start-up to exit.
 inline std::shared_ptr<storage::cDREVMain> g_DrevMain;
