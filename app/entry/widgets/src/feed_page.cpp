@@ -1,0 +1,8 @@
+// The entry form's "Feed" tab.
+#include "drev/entry_widgets/tab_pages.h"
+
+namespace drev::entry_widgets {
+
+QWidget* createFeedPage(entry::form::frmEntry& /*form*/, QWidget* parent) { return new QWidget(parent); }
+
+}  // namespace drev::entry_widgets
