@@ -66,7 +66,8 @@ std::string valueIn(const std::string& field, bool us) {
 
 std::string column(const std::string& value, std::size_t width) {
     const std::size_t length = characters(value);
-    return length < width ? value + std::string(width - length, ' ') : value + ' ';
+    if (length <= width) return value + std::string(width - length, ' ');
+    return value.back() == ' ' ? value : value + ' ';
 }
 
 std::string specificationOf(const std::string& product) {

@@ -21,8 +21,8 @@ bool SpecUnitsAreUS(const std::string& flowUnitCaption);
 // specification text (nine fields joined by ";") in the columns Area, Pres., Flow, Rej.,
 // Conc., Salt and Recov, each left-aligned and filled with blanks to its width. A field
 // written "US (metric)" shows its US number (with its blank) or its metric number; other
-// fields show whole. A value longer than its column is kept whole and followed by one
-// blank, so that the next column does not run into it.
+// fields show whole. A value longer than its column is kept whole and followed by a
+// blank (unless it ends with one), so that the next column does not run into it.
 std::string ProductSpecLine(const std::string& product, const std::string& specification, bool us);
 
 // The list for every entry of the product pick list, in its order: the units heading, a
