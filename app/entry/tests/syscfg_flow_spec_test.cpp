@@ -314,6 +314,29 @@ INSTANTIATE_TEST_SUITE_P(
                     kPermeateFlowPositiveText}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct RangeCase {
+    const char* name;
+    PassFlows flows;
+    bool inRange;
+};
+
+class PassFlowsRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(PassFlowsRangeTest, NoMorePermeateThanFeed) {
+    EXPECT_EQ(PassFlowsInRange(GetParam().flows), GetParam().inRange);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PassFlowsRangeTest,
+                         ::testing::Values(RangeCase{"Usual", {100, 75, 0.75}, true},
+                                           RangeCase{"AllPermeate", {100, 100, 1}, true},
+                                           RangeCase{"NothingYet", {0, 0, 0}, true},
+                                           RangeCase{"PermeateAboveFeed", {100, 120, 0.75}, false},
+                                           RangeCase{"RecoveryAboveOne", {100, 75, 1.2}, false},
+                                           RangeCase{"NegativeFeed", {-10, 0, 0.5}, false},
+                                           RangeCase{"NegativePermeate", {10, -1, 0.5}, false},
+                                           RangeCase{"NotANumber", {std::nan(""), 1, 0.5}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ permeate blending
 
 TEST_F(FlowSpecTest, OnePassBlendingMovesTheSystemFlowsOnly) {

@@ -39,7 +39,7 @@ TEST_P(AverageFluxTest, IsThePermeateOverTheStoredArea) {
 INSTANTIATE_TEST_SUITE_P(Table, AverageFluxTest,
                          ::testing::Values(FluxCase{"GpmOverSquareFeet", 1, 10, 400, 36, "36.00", "gfd"},
                                            FluxCase{"GpdOverSquareFeet", 2, 14400, 400, 36, "36.00", "gfd"},
-                                           FluxCase{"CubicMetresPerDay", 4, 100, 4000, 1.0416666666666667, "1.04", "lmh"},
+                                           FluxCase{"CubicMetresPerDay", 4, 100, 4000, 100.0 / 96, "1.04", "lmh"},
                                            FluxCase{"CubicMetresPerHour", 3, 1, 40, 25, "25.00", "lmh"},
                                            FluxCase{"NoArea", 1, 10, 0, 0, "0.00", "gfd"},
                                            FluxCase{"NoUnitSet", 0, 10, 400, 0, "0.00", ""}),

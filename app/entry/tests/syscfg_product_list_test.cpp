@@ -29,7 +29,8 @@ TEST_P(SpecLineTest, ColumnsInTheirWidths) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SpecLineTest,
     ::testing::Values(
-        //                                                        name 13       area 7 pres. 8 flow 8  rej. 6conc. 7salt 7 recov 4
+        // Columns: name 13, area 7, pressure 8, flow 8, rejection 6, concentration 7, salt 7,
+        // recovery 4 characters.
         LineCase{"US", "BW8-4000", kSpec, true, "BW8-4000     400    225     10,500  99.5  2000   NaCl   15  "},
         LineCase{"Metric", "BW8-4000", kSpec, false, "BW8-4000     37.2   15.5    39.7    99.5  2000   NaCl   15  "},
         // A name longer than 13 characters is cut, the area follows at once.
@@ -41,8 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoBlank", "P", "1(2;;;4 (5", true, "P            4                                              "},
         LineCase{"NoClosing", "P", "1(2;;;4 (5", false, "P            5              2                               "},
         // A value longer than its column stays whole, with one blank after it.
-        LineCase{"LongValue", "P", ";;;12345678", false, "P            12345678                                         "},
-        LineCase{"LongValueUS", "P", ";;;1234567 (1)", true, "P            1234567                                         "}),
+        LineCase{"LongValue", "P", ";;;12345678", false,
+                 "P            12345678                                         "},
+        LineCase{"LongValueUS", "P", ";;;1234567 (1)", true,
+                 "P            1234567                                         "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpecLineTest, UnitsFromTheFlowUnitCaption) {

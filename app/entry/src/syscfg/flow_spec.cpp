@@ -21,12 +21,6 @@ PassFlows flowsOf(model::cSystemPass& pass) {
     return {pass.feed_stream()->Flow()->Value(), pass.permeate_stream()->Flow()->Value(), pass.Recovery()};
 }
 
-// A pass cannot give more permeate than it is fed, nor a negative flow.
-bool sound(const PassFlows& flows) {
-    return std::isfinite(flows.feed) && std::isfinite(flows.permeate) && std::isfinite(flows.recovery) &&
-           flows.feed >= 0 && flows.permeate >= 0 && flows.permeate <= flows.feed && flows.recovery <= 1;
-}
-
 double blendFlowOf(model::cDREVSys& system) {
     return system.BlendPermeate() ? system.BlendPermeateFlow()->Value() : 0.0;
 }
@@ -38,6 +32,12 @@ double feedPressure(model::cSystemPass& pass) {
 }
 
 }  // namespace
+
+// A pass cannot give more permeate than it is fed, nor a negative flow.
+bool PassFlowsInRange(const PassFlows& flows) {
+    return std::isfinite(flows.feed) && std::isfinite(flows.permeate) && std::isfinite(flows.recovery) &&
+           flows.feed >= 0 && flows.permeate >= 0 && flows.permeate <= flows.feed && flows.recovery <= 1;
+}
 
 PassFlows SystemTab::DerivePassFlows(std::int16_t passNumber, const PassFlows& flows, PassFlowQuantity quantity,
                                      double value) const {
@@ -106,7 +106,7 @@ std::string SystemTab::flowSpecRefusal(std::int32_t passNumber, double value, Pa
     auto passes = CurrentSystem()->Passes();
     auto pass = passes->Item(passNumber);
     const PassFlows entered = DerivePassFlows(pass->PassNum(), flowsOf(*pass), quantity, value);
-    if (!sound(entered)) return kRecoveryRangeText;
+    if (!PassFlowsInRange(entered)) return kRecoveryRangeText;
     if (passes->Count() == 2) {
         PassFlows linked;
         if (passNumber == 1) {
@@ -116,7 +116,7 @@ std::string SystemTab::flowSpecRefusal(std::int32_t passNumber, double value, Pa
             auto first = passes->Item(1);
             linked = DerivePassFlows(first->PassNum(), flowsOf(*first), pfPermeateFlow, entered.feed + blend);
         }
-        if (!sound(linked)) return kRecoveryRangeText;
+        if (!PassFlowsInRange(linked)) return kRecoveryRangeText;
     }
     return {};
 }

@@ -91,7 +91,8 @@ void SystemTab::SetPassFoulingFactor(const std::shared_ptr<model::cSystemPass>& 
 void SystemTab::LookupElementGuideline(std::int16_t waterType) {
     storage::PickList& list = view_.ProductList();
     if (waterType > 0) {
-        if (!storage::g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", "LookupElementGuideline");
+        if (!storage::g_CfgDoc)
+            raise(err::ObjectNotSet, "The configuration document is not loaded.", "LookupElementGuideline");
         g_ProdGuideList =
             storage::cDREVMain().GetProdGuideXML(waterType, CurrentCase()->SmallCommercial(), *storage::g_CfgDoc);
         storage::FillComboFromDescs(list, g_ProdGuideList, nullptr);

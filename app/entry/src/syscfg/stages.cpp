@@ -141,7 +141,8 @@ std::string RemoveLastStage(const std::shared_ptr<model::cSystemPass>& pass, std
             bool redirected = false;
             for (std::int32_t j = 1, count = blends->Count(); j <= count; ++j) {
                 auto blend = blends->Item(j);
-                if (blend->Out_Destination_type() == epConvFeed1 && blend->Out_Destination_Idx() == permeateBlend->ID()) {
+                if (blend->Out_Destination_type() == epConvFeed1 &&
+                    blend->Out_Destination_Idx() == permeateBlend->ID()) {
                     blend->Out_Destination_Idx(permeateBlend->Out_Destination_Idx());
                     blend->Out_Destination_type(permeateBlend->Out_Destination_type());
                     redirected = true;

@@ -131,6 +131,11 @@ struct PassFlows {
     double recovery = 0;
 };
 
+// True when a pass can run with these flows: none negative or not a number, the permeate
+// not above the feed and the recovery at most 1. Whatever writes a pass's flows from the
+// tab refuses others with kRecoveryRangeText and keeps the pass as it was.
+bool PassFlowsInRange(const PassFlows& flows);
+
 // Which pass flows the tab offers for entry for the pass shown, and whether it shows the
 // system totals: the outcome of UpdateFlowSpecFields.
 struct FlowSpecFields {
@@ -235,8 +240,9 @@ public:
     // which must be the last, is removed. A failure text is shown as above.
     void SetStageCount(std::int16_t n);
     // Vessels of the stage, and elements in each of its vessels (elements removed from the
-    // end, or added as copies of element 1); the stage's element total is shown. A count
-    // below 1 or above 32767 raises error 6.
+    // end, or added as copies of element 1 with the next identifiers; a vessel without
+    // elements first gets one of the product the pick list shows); the stage's element
+    // total is shown. A count below 1 raises error 5, one above 32767 error 6.
     void SetVesselCount(std::int32_t passNumber, std::int32_t stageNumber, std::int32_t vessels);
     void SetElementsPerVessel(std::int32_t passNumber, std::int32_t stageNumber, std::int32_t elements);
     // Brings the system's number of passes to maxPasses (at least 1): passes beyond it are
