@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drev/base/checked.h"
+#include "drev/base/error.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/syscfg/system_tab.h"
 #include "drev/storage/globals.h"
@@ -26,12 +27,15 @@ std::string twoDecimals(double value) {
     return text;
 }
 
-std::int16_t unitSetOf(model::cDREVProject& project) { return static_cast<std::int16_t>(project.Unit()->ID()); }
+std::int16_t unitSetOf(const std::shared_ptr<model::cDREVProject>& project) {
+    if (!project) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTab");
+    return static_cast<std::int16_t>(project->Unit()->ID());
+}
 
 }  // namespace
 
 void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, bool recalcArea) {
-    const std::int16_t unitSet = unitSetOf(*CurrentProject);
+    const std::int16_t unitSet = unitSetOf(CurrentProject);
     if (recalcArea) detail::UpdatePassTotalArea(pass, unitSet);
     std::string unit;
     const double flux = detail::CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
@@ -64,7 +68,7 @@ double SystemTab::CalcRecycleFactor() {
 
 bool SystemTab::ApplyPassFlux(std::int32_t passNumber, double flux) {
     auto pass = CurrentSystem()->Passes()->Item(passNumber);
-    const std::int16_t unitSet = unitSetOf(*CurrentProject);
+    const std::int16_t unitSet = unitSetOf(CurrentProject);
     detail::UpdatePassTotalArea(pass, unitSet);
     if (!(flux > 0 && std::isfinite(flux))) {
         prompts().message(kFluxPositiveText);
