@@ -239,35 +239,22 @@ inline std::shared_ptr<cDREVProject> buildProject(const CaseDesign& design) {
 
 // ------------------------------------------------------------------ flow network
 
-// The endpoint pairs of a one-pass system and the blend points that gather the stage
-// permeates: stage s feeds from the pass feed or stage s − 1's concentrate, sends its
-// concentrate to stage s + 1 or the pass concentrate; blend point k joins the permeate
-// of stage 1 (or blend point k − 1's outflow) with stage k + 1's permeate.
-inline void buildFlowNetwork(cDREVProjItem& item) {
+// The endpoint pairs of a system of one or two passes and the blend points that gather
+// the stage permeates: stage s feeds from the pass feed or stage s − 1's concentrate,
+// sends its concentrate to stage s + 1 or the pass concentrate; blend point k joins the
+// permeate of stage 1 (or blend point k − 1's outflow) with stage k + 1's permeate. Of two
+// passes, the first pass's permeate feeds the second and both concentrates meet in blend
+// point 1 of the system. No recycle and no permeate blending.
+inline void linkStages(cSystemPass& pass, std::int16_t passIndex, bool lastPass, std::int16_t sysId) {
     using namespace drev::runtime;
-    auto system = item.System();
-    auto systemNodes = system->Convergences();
-    for (std::int32_t k = systemNodes->Count(); k >= 1; --k) systemNodes->Remove(k);
-    auto passes = system->Passes();
-    if (passes->Count() != 1) raise(err::InvalidArgument, "the test network has one pass", "integration test");
-    const auto sysId = static_cast<std::int16_t>(system->ID());
-    auto pass = passes->Item(1);
-    auto nodes = pass->Convergences();
+    auto nodes = pass.Convergences();
     for (std::int32_t k = nodes->Count(); k >= 1; --k) nodes->Remove(k);
-
-    pass->Feed_source_type(epSysFeed);
-    pass->Feed_source_Idx(sysId);
-    pass->Permeate_Target_Type(epSysPermeate);
-    pass->Permeate_Target_Idx(sysId);
-    pass->Concentrate_Target_type(epSysConcentrate);
-    pass->Concentrate_Target_Idx(sysId);
-
-    auto stages = pass->Stages();
+    auto stages = pass.Stages();
     const auto n = static_cast<std::int16_t>(stages->Count());
     for (std::int16_t s = 1; s <= n; ++s) {
         auto stage = stages->Item(s);
         stage->Feed_source_type(s == 1 ? epPassFeed : epStageConcentrate);
-        stage->Feed_source_Idx(static_cast<std::int16_t>(s == 1 ? 0 : s - 1));
+        stage->Feed_source_Idx(static_cast<std::int16_t>(s == 1 ? passIndex - 1 : s - 1));
         stage->Concentrate_destination_type(s < n ? epStageFeed : epPassConcentrate);
         stage->Concentrate_Destination_Idx(static_cast<std::int16_t>(s < n ? s + 1 : 0));
         if (n == 1) {
@@ -288,9 +275,54 @@ inline void buildFlowNetwork(cDREVProjItem& item) {
         node->Feed2_source_Idx(static_cast<std::int16_t>(k + 1));
         const bool last = k == n - 1;
         node->Out_Destination_type(last ? epPassPermeate : epConvFeed1);
-        node->Out_Destination_Idx(last ? sysId : static_cast<std::int16_t>(k + 1));
+        node->Out_Destination_Idx(last ? (lastPass ? sysId : std::int16_t{0}) : static_cast<std::int16_t>(k + 1));
         nodes->Add(node);
     }
+}
+
+inline void buildFlowNetwork(cDREVProjItem& item) {
+    using namespace drev::runtime;
+    auto system = item.System();
+    auto systemNodes = system->Convergences();
+    for (std::int32_t k = systemNodes->Count(); k >= 1; --k) systemNodes->Remove(k);
+    auto passes = system->Passes();
+    const auto passCount = static_cast<std::int16_t>(passes->Count());
+    if (passCount < 1 || passCount > 2)
+        raise(err::InvalidArgument, "the test network has one or two passes", "integration test");
+    const auto sysId = static_cast<std::int16_t>(system->ID());
+    for (std::int16_t p = 1; p <= passCount; ++p) linkStages(*passes->Item(p), p, p == passCount, sysId);
+
+    auto pass1 = passes->Item(1);
+    pass1->Feed_source_type(epSysFeed);
+    pass1->Feed_source_Idx(sysId);
+    if (passCount == 1) {
+        pass1->Permeate_Target_Type(epSysPermeate);
+        pass1->Permeate_Target_Idx(sysId);
+        pass1->Concentrate_Target_type(epSysConcentrate);
+        pass1->Concentrate_Target_Idx(sysId);
+        return;
+    }
+    auto pass2 = passes->Item(2);
+    pass1->Permeate_Target_Type(epPassFeed);
+    pass1->Permeate_Target_Idx(2);
+    pass1->Concentrate_Target_type(epConvFeed1);
+    pass1->Concentrate_Target_Idx(1);
+    pass2->Feed_source_type(epPassPermeate);
+    pass2->Feed_source_Idx(1);
+    pass2->Permeate_Target_Type(epSysPermeate);
+    pass2->Permeate_Target_Idx(sysId);
+    pass2->Concentrate_Target_type(epConvFeed2);
+    pass2->Concentrate_Target_Idx(1);
+    systemNodes->Convergence(nullptr);
+    auto node = systemNodes->Convergence();
+    node->ID(1);
+    node->Feed1_source_type(epPassConcentrate);
+    node->Feed1_source_Idx(1);
+    node->Feed2_source_type(epPassConcentrate);
+    node->Feed2_source_Idx(2);
+    node->Out_Destination_type(epSysConcentrate);
+    node->Out_Destination_Idx(sysId);
+    systemNodes->Add(node);
 }
 
 // Every stream of the system numbered 1, 2, 3 …: the system's feed, permeate and

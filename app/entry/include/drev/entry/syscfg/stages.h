@@ -1,0 +1,32 @@
+#pragma once
+// Adding and removing stages of a pass in the data model, one stage per call, only ever at
+// the end of the pass. Each returns an empty text on success, otherwise the text that
+// refused or the description of the error that stopped it (the caller shows it). Neither
+// marks the project changed.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "drev/model/model.h"
+
+namespace drev::entry {
+
+inline constexpr const char* kOnlyLastStageText = "Only the last stage can be removed from this form.";
+
+// Appends a stage. The first stage of a pass is built from scratch: "Stage 1" with one
+// vessel "PV 1" holding one element of productName, filled from the configuration. Every
+// later stage is a copy of the stage that is last now (vessels, elements, recycle
+// settings, pumps and pressures), fed with that stage's concentrate; a recycle taken from
+// the old last stage then comes from the new one. The new stage's pressures and flows take
+// the units of the pass's pump and streams.
+std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std::string& productName);
+
+// Removes stage stageNumber, which must be the last (kOnlyLastStageText otherwise, nothing
+// changed), and repairs what referred to it inside the pass: recycle sources beyond the
+// new last stage, the concentrate of the stage that fed it, the blend point that joined
+// its permeate to the pass permeate, and the split point on its concentrate with the
+// recycle blend point behind it. The flow network is built anew before every
+// calculation; these repairs keep the pass consistent until then.
+std::string RemoveLastStage(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t stageNumber);
+
+}  // namespace drev::entry

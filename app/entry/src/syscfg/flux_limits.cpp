@@ -1,0 +1,87 @@
+// Average flux of a pass, the largest recycle from the later passes to pass 1 and the
+// recycle factor of a stage.
+#include <charconv>
+#include <cmath>
+
+#include "drev/base/checked.h"
+#include "drev/base/error.h"
+#include "drev/entry/program_state.h"
+#include "drev/entry/syscfg/system_tab.h"
+#include "drev/storage/globals.h"
+#include "syscfg/pass_area.h"
+
+namespace drev::entry {
+namespace {
+
+// Recoveries from this one up give no recycle factor.
+constexpr double kHighestRecycleRecovery = 0.99;
+
+// The value with exactly two decimals (format "0.00"), in the user's decimal separator.
+std::string twoDecimals(double value) {
+    chk::finite(value, "the average flux");
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 2);
+    std::string text(buffer, result.ptr);
+    text[text.find('.')] = storage::g_NumberLocale.decimalSeparator;
+    if (value < 0 && text.find_first_not_of("0.,") != std::string::npos) text.insert(0, "-");
+    return text;
+}
+
+std::int16_t unitSetOf(const std::shared_ptr<model::cDREVProject>& project) {
+    if (!project) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTab");
+    return static_cast<std::int16_t>(project->Unit()->ID());
+}
+
+}  // namespace
+
+void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, bool recalcArea) {
+    const std::int16_t unitSet = unitSetOf(CurrentProject);
+    if (recalcArea) detail::UpdatePassTotalArea(pass, unitSet);
+    std::string unit;
+    const double flux = detail::CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
+                                                pass->TotalArea()->Value(), unit);
+    auto averageFlux = pass->Ave_Flux();
+    averageFlux->Value(flux);
+    averageFlux->Unit(unit);
+    view_.ShowField(fldAverageFlux, twoDecimals(averageFlux->Value()));
+    view_.ShowFluxUnit(averageFlux->Unit());
+}
+
+double SystemTab::CalcMaxPassRecycle() {
+    auto passes = CurrentSystem()->Passes();
+    double most = 0;
+    for (std::int32_t p = 2, count = passes->Count(); p <= count; ++p) {
+        auto pass = passes->Item(p);
+        const double concentrate = pass->feed_stream()->Flow()->Value() - pass->permeate_stream()->Flow()->Value();
+        if (concentrate >= 0) most += concentrate;
+    }
+    return most;
+}
+
+double SystemTab::CalcRecycleFactor() {
+    auto passes = CurrentSystem()->Passes();
+    const std::int16_t current = view_.GetCurrentPassIndex();
+    if (current < 1 || current > passes->Count()) return 0;
+    const double recovery = passes->Item(current)->Recovery();
+    return recovery < kHighestRecycleRecovery ? chk::div(1.0, 1.0 - recovery, "the recycle factor") : 0.0;
+}
+
+bool SystemTab::ApplyPassFlux(std::int32_t passNumber, double flux) {
+    auto pass = CurrentSystem()->Passes()->Item(passNumber);
+    const std::int16_t unitSet = unitSetOf(CurrentProject);
+    detail::UpdatePassTotalArea(pass, unitSet);
+    if (!(flux > 0 && std::isfinite(flux))) {
+        prompts().message(kFluxPositiveText);
+        return false;
+    }
+    // The flux that one flow unit of permeate gives over the pass's area.
+    std::string unit;
+    const double fluxPerFlow = detail::CalcAverageFlux(unitSet, 1.0, pass->TotalArea()->Value(), unit);
+    if (!(fluxPerFlow > 0)) {
+        prompts().message(kFluxWithoutAreaText);
+        return false;
+    }
+    return SetPassFlowSpec(passNumber, chk::div(flux, fluxPerFlow, "the permeate flow of the flux"), pfPermeateFlow);
+}
+
+}  // namespace drev::entry
