@@ -205,18 +205,14 @@ protected:
     std::unique_ptr<SystemTab> tab_;
 };
 
-// The shipped configuration, started once per test program; what the storage layer
-// reports goes to host().
+// The shipped configuration, started for every test (other tests of the program may have
+// released or replaced it); what the storage layer reports goes to host().
 inline test::RecordingHost& configurationHost() {
     static test::RecordingHost host;
     return host;
 }
 inline void startConfiguration() {
-    static const bool started = [] {
-        integration::startUp(configurationHost());
-        return true;
-    }();
-    (void)started;
+    integration::startUp(configurationHost());
     storage::g_Host = &configurationHost();
     configurationHost().messages.clear();
 }

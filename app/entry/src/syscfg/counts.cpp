@@ -11,7 +11,7 @@
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/pick_list.h"
-#include "syscfg/deep_copy.h"
+#include "drev/storage/deep_copy.h"
 
 namespace drev::entry {
 namespace {
@@ -151,7 +151,7 @@ void SystemTab::SetElementsPerVessel(std::int32_t passNumber, std::int32_t stage
         auto element = list->Element();
         list->Element(nullptr);
         if (list->Count() >= 1) {
-            detail::CopyElement(list->Item(1), element, true);
+            storage::CopyElement(list->Item(1), element, true);
         } else {
             // A vessel without elements: the first one is of the product the tab offers.
             element->ProdName(trim(PickListText(view_.ProductList())));
@@ -185,7 +185,7 @@ void SystemTab::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& syst
             passes->SysPass(nullptr);
             auto pass = passes->SysPass();
             passes->SysPass(nullptr);
-            if (pattern) detail::CopyPass(pattern, pass);
+            if (pattern) storage::CopyPass(pattern, pass);
             pass->ID(position);
             pass->PassNum(position);
             pass->Pass_Name(model::Variant("Pass " + std::to_string(position)));

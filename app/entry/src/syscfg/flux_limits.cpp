@@ -8,7 +8,7 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/syscfg/system_tab.h"
 #include "drev/storage/globals.h"
-#include "syscfg/pass_area.h"
+#include "drev/entry/run/pass_flux.h"
 
 namespace drev::entry {
 namespace {
@@ -36,9 +36,9 @@ std::int16_t unitSetOf(const std::shared_ptr<model::cDREVProject>& project) {
 
 void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, bool recalcArea) {
     const std::int16_t unitSet = unitSetOf(CurrentProject);
-    if (recalcArea) detail::UpdatePassTotalArea(pass, unitSet);
+    if (recalcArea) UpdatePassTotalArea(pass, unitSet);
     std::string unit;
-    const double flux = detail::CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
+    const double flux = CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
                                                 pass->TotalArea()->Value(), unit);
     auto averageFlux = pass->Ave_Flux();
     averageFlux->Value(flux);
@@ -69,14 +69,14 @@ double SystemTab::CalcRecycleFactor() {
 bool SystemTab::ApplyPassFlux(std::int32_t passNumber, double flux) {
     auto pass = CurrentSystem()->Passes()->Item(passNumber);
     const std::int16_t unitSet = unitSetOf(CurrentProject);
-    detail::UpdatePassTotalArea(pass, unitSet);
+    UpdatePassTotalArea(pass, unitSet);
     if (!(flux > 0 && std::isfinite(flux))) {
         prompts().message(kFluxPositiveText);
         return false;
     }
     // The flux that one flow unit of permeate gives over the pass's area.
     std::string unit;
-    const double fluxPerFlow = detail::CalcAverageFlux(unitSet, 1.0, pass->TotalArea()->Value(), unit);
+    const double fluxPerFlow = CalcAverageFlux(unitSet, 1.0, pass->TotalArea()->Value(), unit);
     if (!(fluxPerFlow > 0)) {
         prompts().message(kFluxWithoutAreaText);
         return false;

@@ -8,7 +8,7 @@
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/pick_list.h"
-#include "syscfg/deep_copy.h"
+#include "drev/storage/deep_copy.h"
 
 namespace drev::entry {
 namespace {
@@ -32,7 +32,7 @@ void SystemTab::SetStageElementProduct(const std::shared_ptr<model::cStage>& sta
         if (i == 1) {
             storage::AssignElementData(element);
         } else {
-            detail::CopyElement(elements->Item(1), element, false);
+            storage::CopyElement(elements->Item(1), element, false);
         }
         if (foulingInRange(foulingFactor)) element->Membrane()->fouling_factor(foulingFactor);
     }

@@ -7,7 +7,7 @@
 #include "drev/base/error.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/storage/element_assignment.h"
-#include "syscfg/deep_copy.h"
+#include "drev/storage/deep_copy.h"
 
 namespace drev::entry {
 namespace {
@@ -65,7 +65,7 @@ std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std:
 
         if (n >= 1) {
             auto last = stages->Item(n);
-            detail::CopyStage(last, stage);
+            storage::CopyStage(last, stage);
             stage->ID(static_cast<std::int16_t>(n + 1));
             // A recycle taken from the old last stage now comes from the new last stage.
             for (std::int16_t i = 1; i <= n; ++i) {
