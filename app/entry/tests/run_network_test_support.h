@@ -140,12 +140,14 @@ struct StageRecycleDesign {
 };
 
 struct PassDesign {
-    std::vector<StageLayout> stages;
+    std::vector<StageLayout> stages{};
     double recovery = 0.75;
     double pumpPressure = 150;   // psig; above 0 the pass pump is controlled to its set point
+    double booster = 0;          // psig of a fixed feed pump ahead of stage 1; above 0 the pass
+                                 // pump is not used and the permeate follows from the pressure
     int recircOption = 0;
     double sideStream = 0;       // gpm, the pass recycle
-    std::vector<StageRecycleDesign> stageRecycles;
+    std::vector<StageRecycleDesign> stageRecycles{};
 };
 
 // A brackish well water of about 2000 mg/L through one or two passes of "BW8-4000"; the
@@ -157,7 +159,7 @@ struct PassDesign {
 struct PlantDesign {
     std::string name = "Network";
     double feedFlow = 100;   // gpm of raw feed water
-    std::vector<PassDesign> passes;
+    std::vector<PassDesign> passes{};
     double blendFlow = 0;    // gpm of permeate blending; 0 for none
 };
 
@@ -252,6 +254,11 @@ inline std::shared_ptr<cDREVProject> buildPlant(const PlantDesign& plant) {
         pass->Concentrate_Stream()->Flow()->Value(feed * (1 - pd.recovery));
         pass->Conc_Ratio(pd.sideStream > 0 ? pd.sideStream / feed : 0);
         upstream = feed * pd.recovery;
+        if (pd.booster > 0) {
+            auto first = pass->Stages()->Item(1);
+            first->BoosterPump()->Pressure()->Value(pd.booster);
+            first->BoosterPumpOption("Spec");
+        }
         for (const StageRecycleDesign& recycle : pd.stageRecycles) {
             auto stage = pass->Stages()->Item(recycle.stage);
             stage->RecircleFrom(static_cast<std::int16_t>(recycle.from));

@@ -3,10 +3,11 @@
 // blend point that joins their concentrates.
 #include "drev/entry/run/flow_network.h"
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
-#include "drev/base/number_text.h"
 #include "network_nodes.h"
 
 namespace drev::entry {
@@ -19,10 +20,10 @@ namespace network {
 
 std::string flowText(double gpm) {
     if (!std::isfinite(gpm)) return "an invalid number of gpm";
-    // Six significant digits are plenty for a message.
-    const double magnitude = gpm == 0 ? 0 : std::floor(std::log10(std::fabs(gpm)));
-    const double scale = std::pow(10.0, 5 - magnitude);
-    return WriteNumberBare(std::round(gpm * scale) / scale) + " gpm";
+    // Six significant digits, a point as decimal separator whatever the locale.
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), gpm, std::chars_format::general, 6);
+    return std::string(text, written.ptr) + " gpm";
 }
 
 }  // namespace network

@@ -15,7 +15,9 @@
 // the connections with the system's own feed, permeate and concentrate (212, 101, 102)
 // and, inside a pass, with the pass's own feed, permeate and concentrate (211, 111, 121)
 // are named from the unit's side only. A configuration the network cannot represent
-// raises an error with a text that says why; the pairs and nodes written so far stay.
+// raises an error with a text that says why: too many passes or stages are refused before
+// anything changes; a recycle or bypass that cannot be placed is refused where it is met,
+// and the pairs and nodes written so far stay (the next build removes them).
 //
 // The builder converts no unit: the calculation run has put the case into the engine's
 // units (gpm, psig, °C) before. Flows that it copies into node streams are starting
