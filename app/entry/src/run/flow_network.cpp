@@ -64,8 +64,8 @@ void checkConfiguration(cDREVSys& system) {
         for (std::int32_t s = 1; s <= stageCount; ++s) {
             const std::int16_t id = stages->Item(s)->ID();
             if (id != s)
-                fail("Stage " + std::to_string(s) + " of pass " + std::to_string(p) + " carries the number " + std::to_string(id) +
-                         "; stages must be numbered by their position.",
+                fail("Stage " + std::to_string(s) + " of pass " + std::to_string(p) + " carries the number " +
+                         std::to_string(id) + "; stages must be numbered by their position.",
                      BuildSource);
         }
     }

@@ -128,8 +128,10 @@ private:
     }
 
     std::string terminalText(Terminal terminal) const {
-        const char* what = terminal == Terminal::Feed ? "feed" : terminal == Terminal::Permeate ? "permeate" : "concentrate";
-        return pass_ == 0 ? std::string("the system ") + what : "the " + std::string(what) + " of pass " + std::to_string(pass_);
+        const std::string what = terminal == Terminal::Feed       ? "feed"
+                                 : terminal == Terminal::Permeate ? "permeate"
+                                                                  : "concentrate";
+        return pass_ == 0 ? "the system " + what : "the " + what + " of pass " + std::to_string(pass_);
     }
 
     std::string namedText(const Named& named) const {

@@ -87,8 +87,8 @@ void BuildPassRecycle(const std::shared_ptr<model::cDREVProjItem>& item) {
 
         auto target = passes->Item(receiving);
         auto source = passes->Item(from);
-        const std::string recycleText = "The recycle of pass " + std::to_string(i) + " cannot take the concentrate of pass " +
-                                        std::to_string(from);
+        const std::string recycleText =
+            "The recycle of pass " + std::to_string(i) + " cannot take the concentrate of pass " + std::to_string(from);
         if (source->Concentrate_Target_type() == epDivFeed)
             fail(recycleText + ": that concentrate feeds another pass recycle already.", RecycleSource);
         // Of two passes only the last one's concentrate enters the system's concentrate blend

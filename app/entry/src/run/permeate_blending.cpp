@@ -42,8 +42,8 @@ void priAssignSysBlendObjects(const std::shared_ptr<model::cDREVProjItem>& item)
     }
     if (bypass <= 0) return;
     if (!(bypass < sourceFlow))
-        fail("The permeate blending flow (" + flowText(bypass) + ") must be smaller than the flow that feeds the last pass (" +
-                 flowText(sourceFlow) + ").",
+        fail("The permeate blending flow (" + flowText(bypass) +
+                 ") must be smaller than the flow that feeds the last pass (" + flowText(sourceFlow) + ").",
              BlendSource);
 
     auto last = passes->Item(passCount);
