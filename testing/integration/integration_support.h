@@ -21,6 +21,8 @@
 #include "drev/base/factory.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
+#include "drev/entry/run/flow_network.h"
+#include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
@@ -237,130 +239,6 @@ inline std::shared_ptr<cDREVProject> buildProject(const CaseDesign& design) {
     return project;
 }
 
-// ------------------------------------------------------------------ flow network
-
-// The endpoint pairs of a system of one or two passes and the blend points that gather
-// the stage permeates: stage s feeds from the pass feed or stage s − 1's concentrate,
-// sends its concentrate to stage s + 1 or the pass concentrate; blend point k joins the
-// permeate of stage 1 (or blend point k − 1's outflow) with stage k + 1's permeate. Of two
-// passes, the first pass's permeate feeds the second and both concentrates meet in blend
-// point 1 of the system. No recycle and no permeate blending.
-inline void linkStages(cSystemPass& pass, std::int16_t passIndex, bool lastPass, std::int16_t sysId) {
-    using namespace drev::runtime;
-    auto nodes = pass.Convergences();
-    for (std::int32_t k = nodes->Count(); k >= 1; --k) nodes->Remove(k);
-    auto stages = pass.Stages();
-    const auto n = static_cast<std::int16_t>(stages->Count());
-    for (std::int16_t s = 1; s <= n; ++s) {
-        auto stage = stages->Item(s);
-        stage->Feed_source_type(s == 1 ? epPassFeed : epStageConcentrate);
-        stage->Feed_source_Idx(static_cast<std::int16_t>(s == 1 ? passIndex - 1 : s - 1));
-        stage->Concentrate_destination_type(s < n ? epStageFeed : epPassConcentrate);
-        stage->Concentrate_Destination_Idx(static_cast<std::int16_t>(s < n ? s + 1 : 0));
-        if (n == 1) {
-            stage->permeate_destination_type(epPassPermeate);
-            stage->Permeate_Destination_Idx(0);
-        } else {
-            stage->permeate_destination_type(s == 1 ? epConvFeed1 : epConvFeed2);
-            stage->Permeate_Destination_Idx(static_cast<std::int16_t>(s == 1 ? 1 : s - 1));
-        }
-    }
-    for (std::int16_t k = 1; k < n; ++k) {
-        nodes->Convergence(nullptr);
-        auto node = nodes->Convergence();
-        node->ID(k);
-        node->Feed1_source_type(k == 1 ? epStagePermeate : epConvOut);
-        node->Feed1_source_Idx(static_cast<std::int16_t>(k == 1 ? 1 : k - 1));
-        node->Feed2_source_type(epStagePermeate);
-        node->Feed2_source_Idx(static_cast<std::int16_t>(k + 1));
-        const bool last = k == n - 1;
-        node->Out_Destination_type(last ? epPassPermeate : epConvFeed1);
-        node->Out_Destination_Idx(last ? (lastPass ? sysId : std::int16_t{0}) : static_cast<std::int16_t>(k + 1));
-        nodes->Add(node);
-    }
-}
-
-inline void buildFlowNetwork(cDREVProjItem& item) {
-    using namespace drev::runtime;
-    auto system = item.System();
-    auto systemNodes = system->Convergences();
-    for (std::int32_t k = systemNodes->Count(); k >= 1; --k) systemNodes->Remove(k);
-    auto passes = system->Passes();
-    const auto passCount = static_cast<std::int16_t>(passes->Count());
-    if (passCount < 1 || passCount > 2)
-        raise(err::InvalidArgument, "the test network has one or two passes", "integration test");
-    const auto sysId = static_cast<std::int16_t>(system->ID());
-    for (std::int16_t p = 1; p <= passCount; ++p) linkStages(*passes->Item(p), p, p == passCount, sysId);
-
-    auto pass1 = passes->Item(1);
-    pass1->Feed_source_type(epSysFeed);
-    pass1->Feed_source_Idx(sysId);
-    if (passCount == 1) {
-        pass1->Permeate_Target_Type(epSysPermeate);
-        pass1->Permeate_Target_Idx(sysId);
-        pass1->Concentrate_Target_type(epSysConcentrate);
-        pass1->Concentrate_Target_Idx(sysId);
-        return;
-    }
-    auto pass2 = passes->Item(2);
-    pass1->Permeate_Target_Type(epPassFeed);
-    pass1->Permeate_Target_Idx(2);
-    pass1->Concentrate_Target_type(epConvFeed1);
-    pass1->Concentrate_Target_Idx(1);
-    pass2->Feed_source_type(epPassPermeate);
-    pass2->Feed_source_Idx(1);
-    pass2->Permeate_Target_Type(epSysPermeate);
-    pass2->Permeate_Target_Idx(sysId);
-    pass2->Concentrate_Target_type(epConvFeed2);
-    pass2->Concentrate_Target_Idx(1);
-    systemNodes->Convergence(nullptr);
-    auto node = systemNodes->Convergence();
-    node->ID(1);
-    node->Feed1_source_type(epPassConcentrate);
-    node->Feed1_source_Idx(1);
-    node->Feed2_source_type(epPassConcentrate);
-    node->Feed2_source_Idx(2);
-    node->Out_Destination_type(epSysConcentrate);
-    node->Out_Destination_Idx(sysId);
-    systemNodes->Add(node);
-}
-
-// Every stream of the system numbered 1, 2, 3 …: the system's feed, permeate and
-// concentrate; per pass its concentrate, feed and permeate, per stage its own, its
-// vessel's and its elements' (concentrate, feed, permeate), then its blend points.
-inline void assignStreamIds(cDREVProjItem& item) {
-    std::int16_t next = 1;
-    auto number = [&next](const std::shared_ptr<cWater>& water) { water->ID(next++); };
-    auto unit = [&number](auto& holder) {
-        number(holder->Concentrate_Stream());
-        number(holder->feed_stream());
-        number(holder->permeate_stream());
-    };
-    auto system = item.System();
-    number(system->feed_stream());
-    number(system->permeate_stream());
-    number(system->Concentrate_Stream());
-    for (const auto& pass : *system->Passes()) {
-        unit(pass);
-        for (const auto& stage : *pass->Stages()) {
-            unit(stage);
-            auto vessel = stage->PressureVessels()->PV();
-            unit(vessel);
-            for (const auto& element : *vessel->Elements()) unit(element);
-        }
-        for (const auto& node : *pass->Convergences()) {
-            number(node->Feed1_Stream());
-            number(node->Feed2_Stream());
-            number(node->Out_Stream());
-        }
-    }
-    for (const auto& node : *system->Convergences()) {
-        number(node->Feed1_Stream());
-        number(node->Feed2_Stream());
-        number(node->Out_Stream());
-    }
-}
-
 // ------------------------------------------------------------------ the calculation run
 
 // The calculate command on case `caseNumber` with the raw feed entered as ions: each feed
@@ -396,8 +274,8 @@ inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t
         ConvertProjectToCalcUnits(item);
         for (const auto& pass : *passes)
             if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
-        buildFlowNetwork(*item);
-        assignStreamIds(*item);
+        entry::BuildFlowNetwork(item);
+        entry::AssignStreamIds(item);
         auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(runtime::SysCalcProgId);
         xml::Document results;
         auto system = item->System();

@@ -1,0 +1,208 @@
+// Permeate blending nodes: the bypass split on the water that feeds the last pass, the
+// blend point into the system permeate, the pairs they re-point, and errors 1010 and 1011.
+#include <gtest/gtest.h>
+
+#include "drev/test/errors.h"
+#include "run_network_test_support.h"
+
+namespace drev::entry::nettest {
+namespace {
+
+constexpr const char* BlendSource = "DREVMain:priAssignSysBlendObjects";
+
+std::string systemLines(const std::shared_ptr<cDREVProjItem>& item) {
+    BuildFlowNetwork(item);
+    const std::string text = networkText(*item->System());
+    return linesOf(text, "P1:") + linesOf(text, "P2:") + linesOf(text, "S ");
+}
+
+TEST(PermeateBlending, OnePass) {
+    auto item = bareCase({2});
+    permeateBlending(*item, 30);
+    EXPECT_EQ(systemLines(item),
+              "P1: feed(401,1) permeate(301,1) concentrate(102,1)\n"
+              "S C1: feed1(402,1) feed2(111,1) out(101,1)\n"
+              "S D1: feed(212,1) out1(211,1) out2(300,1)\n");
+    // Seeds: the system feed (5000 gpm) into the split, the bypass on its second outflow,
+    // the pass permeate (100) into the blend point; nothing is calculated.
+    auto split = item->System()->Divergences()->Item(1);
+    auto blend = item->System()->Convergences()->Item(1);
+    EXPECT_EQ(split->feed_stream()->Flow()->Value(), 5000);
+    EXPECT_EQ(split->Out2_Stream()->Flow()->Value(), 30);
+    EXPECT_EQ(split->Out1_Stream()->Flow()->Value(), 0);
+    EXPECT_EQ(blend->Feed2_Stream()->Flow()->Value(), 100);
+    EXPECT_EQ(blend->Feed1_Stream()->Flow()->Value(), 0);
+    EXPECT_EQ(blend->Out_Stream()->Flow()->Value(), 0);
+}
+
+// Two passes: the concentrate blend point is blend 1, so the blending blend point is 2;
+// the split takes pass 1's permeate in front of pass 2.
+TEST(PermeateBlending, TwoPasses) {
+    auto item = bareCase({2, 1});
+    permeateBlending(*item, 30);
+    EXPECT_EQ(systemLines(item),
+              "P1: feed(212,1) permeate(400,1) concentrate(300,1)\n"
+              "P2: feed(401,1) permeate(301,2) concentrate(301,1)\n"
+              "S C1: feed1(121,1) feed2(121,2) out(102,1)\n"
+              "S C2: feed1(402,1) feed2(111,2) out(101,1)\n"
+              "S D1: feed(111,1) out1(211,2) out2(300,2)\n");
+    EXPECT_EQ(item->System()->Divergences()->Item(1)->feed_stream()->Flow()->Value(), 100);   // pass 1's permeate
+    EXPECT_EQ(item->System()->Convergences()->Item(2)->Feed2_Stream()->Flow()->Value(), 200); // pass 2's permeate
+}
+
+// One pass with a pass recycle: the split goes in front of the recycle blend point's first
+// inflow, where the system feed entered, and its first outflow names that inflow.
+TEST(PermeateBlending, OnePassWithPassRecycle) {
+    auto item = bareCase({2});
+    passRecycle(*item, 1, 2, 4);
+    permeateBlending(*item, 30);
+    EXPECT_EQ(systemLines(item),
+              "P1: feed(302,1) permeate(301,2) concentrate(400,1)\n"
+              "S C1: feed1(401,2) feed2(402,1) out(211,1)\n"
+              "S C2: feed1(402,2) feed2(111,1) out(101,1)\n"
+              "S D1: feed(121,1) out1(102,0) out2(301,1)\n"
+              "S D2: feed(212,1) out1(300,1) out2(300,2)\n");
+}
+
+// Two passes whose second one recycles its concentrate: pass 1's permeate enters the
+// bypass split, which feeds the recycle blend point in front of pass 2.
+TEST(PermeateBlending, TwoPassesWithRecycleIntoTheLastPass) {
+    auto item = bareCase({1, 1});
+    passRecycle(*item, 2, 1, 4);
+    permeateBlending(*item, 30);
+    EXPECT_EQ(systemLines(item),
+              "P1: feed(212,1) permeate(400,2) concentrate(300,1)\n"
+              "P2: feed(302,2) permeate(301,3) concentrate(400,1)\n"
+              "S C1: feed1(121,1) feed2(401,1) out(102,1)\n"
+              "S C2: feed1(401,2) feed2(402,1) out(211,2)\n"
+              "S C3: feed1(402,2) feed2(111,2) out(101,1)\n"
+              "S D1: feed(121,2) out1(301,1) out2(301,2)\n"
+              "S D2: feed(111,1) out1(300,2) out2(300,3)\n");
+}
+
+// Two passes with pass 2's concentrate recycled to pass 1: pass 2 is still fed by pass 1's
+// permeate, so the bypass split stands between them.
+TEST(PermeateBlending, TwoPassesWithRecycleIntoTheFirstPass) {
+    auto item = bareCase({1, 1});
+    passRecycle(*item, 1, 2, 4);
+    permeateBlending(*item, 30);
+    EXPECT_EQ(systemLines(item),
+              "P1: feed(302,2) permeate(400,2) concentrate(300,1)\n"
+              "P2: feed(401,2) permeate(301,3) concentrate(400,1)\n"
+              "S C1: feed1(121,1) feed2(401,1) out(102,1)\n"
+              "S C2: feed1(212,1) feed2(402,1) out(211,1)\n"
+              "S C3: feed1(402,2) feed2(111,2) out(101,1)\n"
+              "S D1: feed(121,2) out1(301,1) out2(301,2)\n"
+              "S D2: feed(111,1) out1(211,2) out2(300,3)\n");
+}
+
+// The system feed and permeate are named by index 1, whatever the system's ID.
+TEST(PermeateBlending, SystemStreamsAreIndexOne) {
+    auto item = bareCase({1}, 7);
+    permeateBlending(*item, 30);
+    const std::string text = systemLines(item);
+    EXPECT_EQ(linesOf(text, "S "),
+              "S C1: feed1(402,1) feed2(111,1) out(101,1)\n"
+              "S D1: feed(212,1) out1(211,1) out2(300,1)\n");
+}
+
+TEST(PermeateBlending, NoNodeWhenOffOrWithoutFlow) {
+    for (int passes : {1, 2}) {
+        std::vector<int> stages(static_cast<std::size_t>(passes), 1);
+        const std::string plain = systemLines(bareCase(stages));
+        for (double flow : {0.0, -5.0}) {
+            auto item = bareCase(stages);
+            permeateBlending(*item, flow);
+            EXPECT_EQ(systemLines(item), plain) << passes << " passes, flow " << flow;
+        }
+        auto off = bareCase(stages);
+        off->System()->BlendPermeateFlow()->Value(30);
+        EXPECT_EQ(systemLines(off), plain) << passes << " passes, blending off";
+    }
+}
+
+// Blending on with neither one nor two passes: error 1010, whatever the bypass flow.
+TEST(PermeateBlending, NotDefinedForThreePasses) {
+    for (double flow : {30.0, 0.0}) {
+        auto item = bareCase({1, 1, 1});
+        permeateBlending(*item, flow);
+        try {
+            priAssignSysBlendObjects(item);
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, 1010);
+            EXPECT_EQ(e.Description, "Blend not defined for 3 passes.");
+            EXPECT_EQ(e.Source, BlendSource);
+        }
+        EXPECT_EQ(item->System()->Divergences()->Count(), 0);
+    }
+    // Blending off: nothing to define.
+    auto off = bareCase({1, 1, 1});
+    EXPECT_EQ(drev::test::errorNumberOf([&] { priAssignSysBlendObjects(off); }), 0);
+}
+
+TEST(PermeateBlending, NotDefinedWithoutPasses) {
+    auto item = bareCase({});
+    permeateBlending(*item, 30);
+    try {
+        BuildFlowNetwork(item);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, BlendNotDefinedError);
+        EXPECT_EQ(e.Description, "Blend not defined for 0 passes.");
+        EXPECT_EQ(e.Source, BlendSource);
+    }
+}
+
+// The last pass fed from something the bypass cannot split: error 1011 after the split
+// was made; the next build removes it again.
+TEST(PermeateBlending, InvalidFeedSourceOfTheLastPass) {
+    auto item = bareCase({1});
+    BuildFlowNetwork(item);
+    permeateBlending(*item, 30);
+    passOf(*item, 1)->Feed_source_type(epDivOut1);
+    try {
+        priAssignSysBlendObjects(item);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, 1011);
+        EXPECT_EQ(e.Description, "Invalid pass 1 feed source type");
+        EXPECT_EQ(e.Source, BlendSource);
+    }
+    auto system = item->System();
+    ASSERT_EQ(system->Divergences()->Count(), 1);
+    EXPECT_EQ(linesOf(networkText(*system), "S D1"), "S D1: feed(212,1) out1(211,1) out2(300,0)\n");
+    EXPECT_EQ(system->Convergences()->Count(), 0);
+    system->BlendPermeate(false);
+    BuildFlowNetwork(item);
+    EXPECT_EQ(system->Divergences()->Count(), 0);
+}
+
+// A bypass that takes all the water that feeds the last pass, or more: refused with both
+// flows, before any node is made.
+TEST(PermeateBlending, BypassMustBeSmallerThanItsSource) {
+    struct Case {
+        std::vector<int> stages;
+        double bypass;
+        const char* description;
+    };
+    for (const Case& c : {Case{{1}, 5000, "The permeate blending flow (5000 gpm) must be smaller than the flow that "
+                                          "feeds the last pass (5000 gpm)."},
+                          Case{{1, 1}, 120.5, "The permeate blending flow (120.5 gpm) must be smaller than the flow "
+                                              "that feeds the last pass (100 gpm)."}}) {
+        auto item = bareCase(c.stages);
+        permeateBlending(*item, c.bypass);
+        try {
+            BuildFlowNetwork(item);
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, FlowNetworkError);
+            EXPECT_EQ(e.Description, c.description);
+            EXPECT_EQ(e.Source, BlendSource);
+        }
+        EXPECT_EQ(item->System()->Divergences()->Count(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace drev::entry::nettest

@@ -1,0 +1,334 @@
+#pragma once
+// Cases for the flow-network tests: bare systems in the data model (passes and stages
+// numbered by position, seed flows on their streams) whose endpoint pairs are compared
+// with the worked tables, and plants on the shipped reference data whose networks are
+// calculated through the runtime bridge and the real engine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drev/entry/run/flow_network.h"
+#include "drev/entry/run/stream_ids.h"
+#include "drev/model/model.h"
+#include "drev/runtime/stream_map.h"
+#include "integration/integration_support.h"
+
+namespace drev::entry::nettest {
+
+using namespace drev::model;
+using namespace drev::runtime;   // StreamEndpointType codes
+
+// ------------------------------------------------------------------ bare systems
+
+// A case whose system holds passes of the given stage counts, each stage's vessel with
+// `elements` elements. Seed flows: stage s of pass p has a permeate of 10·s + p, a
+// concentrate of 100·s + p and a feed of 1000·s + p gpm; pass p has a feed of 1000·p,
+// a permeate of 100·p and a concentrate of 10·p gpm; the system feed is 5000 gpm.
+inline std::shared_ptr<cDREVProjItem> bareCase(const std::vector<int>& stagesPerPass, std::int32_t systemId = 1,
+                                               int elements = 1) {
+    auto item = std::make_shared<cDREVProjItem>();
+    auto system = item->System();
+    system->ID(systemId);
+    system->feed_stream()->Flow()->Value(5000);
+    auto passes = system->Passes();
+    for (std::size_t p = 0; p < stagesPerPass.size(); ++p) {
+        const auto passId = static_cast<std::int16_t>(p + 1);
+        auto pass = std::make_shared<cSystemPass>();
+        pass->ID(passId);
+        pass->PassNum(passId);
+        pass->feed_stream()->Flow()->Value(1000.0 * passId);
+        pass->permeate_stream()->Flow()->Value(100.0 * passId);
+        pass->Concentrate_Stream()->Flow()->Value(10.0 * passId);
+        for (int s = 1; s <= stagesPerPass[p]; ++s) {
+            auto stage = std::make_shared<cStage>();
+            stage->ID(static_cast<std::int16_t>(s));
+            stage->permeate_stream()->Flow()->Value(10.0 * s + passId);
+            stage->Concentrate_Stream()->Flow()->Value(100.0 * s + passId);
+            stage->feed_stream()->Flow()->Value(1000.0 * s + passId);
+            auto vessel = stage->PressureVessels()->PV();
+            for (int e = 0; e < elements; ++e) vessel->Elements()->Add(std::make_shared<cElement>());
+            pass->Stages()->Add(std::shared_ptr<cStage>(stage));
+        }
+        passes->Add(pass);
+    }
+    return item;
+}
+
+inline std::shared_ptr<cSystemPass> passOf(cDREVProjItem& item, int p) { return item.System()->Passes()->Item(p); }
+inline std::shared_ptr<cStage> stageOf(cDREVProjItem& item, int p, int s) { return passOf(item, p)->Stages()->Item(s); }
+
+// Stage `s` of pass `p` takes `flow` gpm of the concentrate of stage `from`.
+inline void stageRecycle(cDREVProjItem& item, int p, int s, int from, double flow) {
+    auto stage = stageOf(item, p, s);
+    stage->RecircleFrom(static_cast<std::int16_t>(from));
+    stage->RecircleStream()->Flow()->Value(flow);
+}
+
+inline void passRecycle(cDREVProjItem& item, int p, int option, double flow) {
+    auto pass = passOf(item, p);
+    pass->RecircOption(static_cast<std::int16_t>(option));
+    pass->SideStream(flow);
+}
+
+inline void permeateBlending(cDREVProjItem& item, double flow) {
+    item.System()->BlendPermeate(true);
+    item.System()->BlendPermeateFlow()->Value(flow);
+}
+
+// ------------------------------------------------------------------ the network as text
+
+inline std::string pairText(std::int16_t type, std::int16_t index) {
+    return "(" + std::to_string(type) + "," + std::to_string(index) + ")";
+}
+
+// One line per object that carries pairs, in the order passes, their stages, blend and
+// split points, then the system's blend and split points:
+//   P1: feed(212,1) permeate(101,1) concentrate(102,1)
+//   P1 S2: feed(202,1) permeate(301,1) concentrate(121,0)
+//   P1 C1: feed1(201,1) feed2(201,2) out(111,1)
+//   S D1: feed(212,1) out1(211,1) out2(300,1)
+inline std::string networkText(cDREVSys& system) {
+    std::ostringstream text;
+    auto nodes = [&text](const std::string& level, colConvergences& blends, colDivergences& splits) {
+        for (const auto& node : blends)
+            text << level << "C" << node->ID() << ": feed1" << pairText(node->Feed1_source_type(), node->Feed1_source_Idx())
+                 << " feed2" << pairText(node->Feed2_source_type(), node->Feed2_source_Idx()) << " out"
+                 << pairText(node->Out_Destination_type(), node->Out_Destination_Idx()) << "\n";
+        for (const auto& node : splits)
+            text << level << "D" << node->ID() << ": feed" << pairText(node->Feed_source_type(), node->Feed_source_Idx())
+                 << " out1" << pairText(node->Out1_Destination_type(), node->Out1_Destination_Idx()) << " out2"
+                 << pairText(node->Out2_Destination_type(), node->Out2_Destination_Idx()) << "\n";
+    };
+    for (const auto& pass : *system.Passes()) {
+        const std::string p = "P" + std::to_string(pass->ID());
+        text << p << ": feed" << pairText(pass->Feed_source_type(), pass->Feed_source_Idx()) << " permeate"
+             << pairText(pass->Permeate_Target_Type(), pass->Permeate_Target_Idx()) << " concentrate"
+             << pairText(pass->Concentrate_Target_type(), pass->Concentrate_Target_Idx()) << "\n";
+        for (const auto& stage : *pass->Stages())
+            text << p << " S" << stage->ID() << ": feed" << pairText(stage->Feed_source_type(), stage->Feed_source_Idx())
+                 << " permeate" << pairText(stage->permeate_destination_type(), stage->Permeate_Destination_Idx())
+                 << " concentrate"
+                 << pairText(stage->Concentrate_destination_type(), stage->Concentrate_Destination_Idx()) << "\n";
+        nodes(p + " ", *pass->Convergences(), *pass->Divergences());
+    }
+    nodes("S ", *system.Convergences(), *system.Divergences());
+    return text.str();
+}
+
+// The lines of `networkText` that begin with `prefix` ("P1 C", "S D" …).
+inline std::string linesOf(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) out += line + "\n";
+    return out;
+}
+
+// ------------------------------------------------------------------ calculated plants
+
+using integration::CaseDesign;
+using integration::StageLayout;
+
+struct StageRecycleDesign {
+    int stage;   // receiving stage
+    int from;    // RecircleFrom
+    double flow; // gpm
+};
+
+struct PassDesign {
+    std::vector<StageLayout> stages{};
+    double recovery = 0.75;
+    double pumpPressure = 150;   // psig; above 0 the pass pump is controlled to its set point
+    double booster = 0;          // psig of a fixed feed pump ahead of stage 1; above 0 the pass
+                                 // pump is not used and the permeate follows from the pressure
+    int recircOption = 0;
+    double sideStream = 0;       // gpm, the pass recycle
+    std::vector<StageRecycleDesign> stageRecycles{};
+};
+
+// A brackish well water of about 2000 mg/L through one or two passes of "BW8-4000"; the
+// flows are set as the system tab sets them: pass 1's feed is the raw feed plus the
+// recycle into pass 1 less a one-pass bypass; each pass's permeate is its feed times its
+// recovery and its concentrate the rest; pass 2 takes pass 1's permeate less the bypass
+// (plus a recycle into pass 2); the system permeate is the last pass's permeate plus the
+// bypass; each pass pump's set point is its feed times its recovery.
+struct PlantDesign {
+    std::string name = "Network";
+    double feedFlow = 100;   // gpm of raw feed water
+    std::vector<PassDesign> passes{};
+    double blendFlow = 0;    // gpm of permeate blending; 0 for none
+};
+
+inline CaseDesign brackishBase(const PlantDesign& plant) {
+    CaseDesign design = integration::brackishDesign();
+    design.name = plant.name;
+    design.feedFlow = plant.feedFlow;
+    design.recovery = plant.passes.at(0).recovery;
+    design.pumpPressure = plant.passes.at(0).pumpPressure;
+    design.stages = plant.passes.at(0).stages;
+    return design;
+}
+
+// The recycle flow that enters pass `p` (1-based) by the pass recycle settings.
+inline double recycleInto(const PlantDesign& plant, int p) {
+    const int count = static_cast<int>(plant.passes.size());
+    double flow = 0;
+    for (int i = 1; i <= count; ++i) {
+        const PassDesign& pass = plant.passes[static_cast<std::size_t>(i - 1)];
+        if (pass.sideStream <= 0) continue;
+        const int receiving = pass.recircOption == 2 ? 1 : (pass.recircOption >= 0 && pass.recircOption <= 3 ? i : 0);
+        if (receiving == p) flow += pass.sideStream;
+    }
+    return flow;
+}
+
+inline std::shared_ptr<cDREVProject> buildPlant(const PlantDesign& plant) {
+    const CaseDesign design = brackishBase(plant);
+    auto project = integration::buildProject(design);
+    auto item = project->Proj_Cases()->Item(1);
+    auto system = item->System();
+    auto passes = system->Passes();
+    const std::string waterType = system->feed_stream()->Water_Type();
+
+    // A second pass like the first one, of its own stages.
+    for (std::size_t p = 1; p < plant.passes.size(); ++p) {
+        const PassDesign& pd = plant.passes[p];
+        const auto id = static_cast<std::int16_t>(p + 1);
+        passes->SysPass(nullptr);
+        auto pass = passes->SysPass();
+        passes->SysPass(nullptr);
+        pass->ID(id);
+        pass->PassNum(id);
+        pass->Pass_Name(Variant("Pass " + std::to_string(id)));
+        pass->Recovery(pd.recovery);
+        pass->fouling_factor(design.fouling);
+        pass->feed_stream()->Water_Type(waterType);
+        auto firstPump = passes->Item(1)->Pump();
+        pass->Pump()->Pressure()->Unit_Index(firstPump->Pressure()->Unit_Index());
+        pass->Pump()->Pressure()->Unit(firstPump->Pressure()->Unit());
+        pass->Pump()->Pressure()->Value(pd.pumpPressure);
+        pass->Pump()->Efficiency(design.pumpEfficiency);
+        CaseDesign stagesDesign = design;
+        stagesDesign.stages = pd.stages;
+        for (std::size_t s = 0; s < pd.stages.size(); ++s) {
+            auto stages = pass->Stages();
+            stages->Stage(nullptr);
+            auto stage = stages->Stage();
+            const auto sid = static_cast<std::int16_t>(s + 1);
+            stage->ID(sid);
+            stage->Stage_Name("Stage " + std::to_string(sid));
+            stage->Num_PVs(pd.stages[s].vessels);
+            stage->BoosterPump()->Efficiency(design.pumpEfficiency);
+            stage->BoosterPumpOption("None");
+            integration::fillVessel(*stage, stagesDesign, pd.stages[s]);
+            stages->Add(std::shared_ptr<cStage>(stage));
+        }
+        passes->Add(pass);
+    }
+
+    storage::cDREVMain().AssignStreamUnit2Proj(item, item->WaterFed());
+
+    // Recycle settings and the flows of the system tab.
+    const int count = static_cast<int>(plant.passes.size());
+    const double bypass = plant.blendFlow;
+    if (bypass > 0) {
+        system->BlendPermeate(true);
+        system->BlendPermeateFlow()->Value(bypass);
+        system->BlendPermeateFlow()->Unit_Index(item->WaterFed()->Flow()->Unit_Index());
+        system->BlendPermeateFlow()->Unit(item->WaterFed()->Flow()->Unit());
+    }
+    double upstream = 0;   // the permeate of the pass before
+    for (int p = 1; p <= count; ++p) {
+        const PassDesign& pd = plant.passes[static_cast<std::size_t>(p - 1)];
+        auto pass = passes->Item(p);
+        pass->RecircOption(static_cast<std::int16_t>(pd.recircOption));
+        pass->SideStream(pd.sideStream);
+        const double feed = (p == 1 ? plant.feedFlow - (count == 1 ? bypass : 0) : upstream - bypass) +
+                            recycleInto(plant, p);
+        pass->feed_stream()->Flow()->Value(feed);
+        pass->permeate_stream()->Flow()->Value(feed * pd.recovery);
+        pass->Concentrate_Stream()->Flow()->Value(feed * (1 - pd.recovery));
+        pass->Conc_Ratio(pd.sideStream > 0 ? pd.sideStream / feed : 0);
+        upstream = feed * pd.recovery;
+        if (pd.booster > 0) {
+            auto first = pass->Stages()->Item(1);
+            first->BoosterPump()->Pressure()->Value(pd.booster);
+            first->BoosterPumpOption("Spec");
+        }
+        for (const StageRecycleDesign& recycle : pd.stageRecycles) {
+            auto stage = pass->Stages()->Item(recycle.stage);
+            stage->RecircleFrom(static_cast<std::int16_t>(recycle.from));
+            stage->RecircleStream()->Flow()->Value(recycle.flow);
+            stage->RecircleRatio(1 / (1 - pd.recovery));
+            pass->StageRecirc(true);
+        }
+        pass->CalcPumpSetPoint();
+    }
+    system->feed_stream()->Flow()->Value(plant.feedFlow);
+    item->WaterFed()->Flow()->Value(plant.feedFlow);
+    system->permeate_stream()->Flow()->Value(upstream + bypass);
+    system->Recovery((upstream + bypass) / plant.feedFlow);
+    item->ScalingRecovery(passes->Item(1)->Recovery());
+    return project;
+}
+
+// ------------------------------------------------------------------ balances
+
+// Relative closure of the flow and salt balances over a unit the engine calculates in one
+// go (element, vessel, stage, split point): far tighter than any tolerance of the engine.
+constexpr double UnitBalance = 1e-6;
+// The engine closes a recycle loop when the outflow of its blend point is within 1 % of
+// the mix of its inflows (flow and each solute); balances over a recycle blend point and
+// over the pass and system around a loop close to that.
+constexpr double LoopBalance = 1e-2;
+
+// Every reading of the calculated system is finite and no flow or concentration is
+// negative; flow and every conserved species close over every element, vessel, stage and
+// split point (within UnitBalance) and over every blend point, pass and the system
+// (within `relative`: UnitBalance without recycle, LoopBalance with one).
+inline void expectNetworkBalanced(cDREVSys& system, double relative) {
+    using drev::test::expectBalance;
+    for (const auto& [label, value] : integration::readings(system)) {
+        EXPECT_TRUE(std::isfinite(value)) << label;
+        if (label.find(" pH") == std::string::npos && label.find("pressure") == std::string::npos) {
+            EXPECT_GE(value, 0) << label;
+        }
+    }
+    auto nodes = [relative](const std::string& level, colConvergences& blends, colDivergences& splits) {
+        for (const auto& node : blends) {
+            EXPECT_GT(node->Out_Stream()->Flow()->Value(), 0) << level << " blend point " << node->ID();
+            expectBalance(*node->Out_Stream(), *node->Feed1_Stream(), *node->Feed2_Stream(),
+                          level + " blend point " + std::to_string(node->ID()), relative);
+        }
+        for (const auto& node : splits) {
+            EXPECT_GT(node->Out2_Stream()->Flow()->Value(), 0) << level << " split point " << node->ID();
+            expectBalance(*node->feed_stream(), *node->Out1_Stream(), *node->Out2_Stream(),
+                          level + " split point " + std::to_string(node->ID()), UnitBalance);
+        }
+    };
+    expectBalance(*system.feed_stream(), *system.permeate_stream(), *system.Concentrate_Stream(), "system", relative);
+    for (const auto& pass : *system.Passes()) {
+        const std::string p = "P" + std::to_string(pass->ID());
+        expectBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(), p, relative);
+        nodes(p, *pass->Convergences(), *pass->Divergences());
+        for (const auto& stage : *pass->Stages()) {
+            const std::string s = p + " S" + std::to_string(stage->ID());
+            expectBalance(*stage->feed_stream(), *stage->permeate_stream(), *stage->Concentrate_Stream(), s,
+                          UnitBalance);
+            auto vessel = stage->PressureVessels()->PV();
+            expectBalance(*vessel->feed_stream(), *vessel->permeate_stream(), *vessel->Concentrate_Stream(),
+                          s + " vessel", UnitBalance);
+            int k = 0;
+            for (const auto& element : *vessel->Elements())
+                expectBalance(*element->feed_stream(), *element->permeate_stream(), *element->Concentrate_Stream(),
+                              s + " E" + std::to_string(++k), UnitBalance);
+        }
+    }
+    nodes("system", *system.Convergences(), *system.Divergences());
+}
+
+}  // namespace drev::entry::nettest
