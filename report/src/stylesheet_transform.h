@@ -1,0 +1,18 @@
+#pragma once
+// The XSLT step of CreateReport over libxslt: a stylesheet file applied to a result
+// document under security preferences that forbid writing files, creating folders and
+// any network access.
+#include <filesystem>
+#include <string>
+
+#include "drev/base/xml.h"
+
+namespace drev::report::detail {
+
+// The serialised output (as the stylesheet's xsl:output asks) of `results` transformed
+// by the stylesheet file `styleSheet`. Errors: 1000 a stylesheet that is not
+// well-formed, 321 one that is not a usable stylesheet, a transform that fails or stops,
+// or an output that is not one well-formed document. Each text names the file.
+std::string TransformWithStyleSheet(const xml::Document& results, const std::filesystem::path& styleSheet);
+
+}  // namespace drev::report::detail
