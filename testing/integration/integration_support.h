@@ -295,7 +295,8 @@ inline void buildFlowNetwork(cDREVProjItem& item) {
 
 // Every stream of the system numbered 1, 2, 3 …: the system's feed, permeate and
 // concentrate; per pass its concentrate, feed and permeate, per stage its own, its
-// vessel's and its elements' (concentrate, feed, permeate), then its blend points.
+// vessel's and its elements' (concentrate, feed, permeate), then its blend and split
+// points; then the system's blend and split points.
 inline void assignStreamIds(cDREVProjItem& item) {
     std::int16_t next = 1;
     auto number = [&next](const std::shared_ptr<cWater>& water) { water->ID(next++); };
@@ -321,11 +322,21 @@ inline void assignStreamIds(cDREVProjItem& item) {
             number(node->Feed2_Stream());
             number(node->Out_Stream());
         }
+        for (const auto& node : *pass->Divergences()) {
+            number(node->feed_stream());
+            number(node->Out1_Stream());
+            number(node->Out2_Stream());
+        }
     }
     for (const auto& node : *system->Convergences()) {
         number(node->Feed1_Stream());
         number(node->Feed2_Stream());
         number(node->Out_Stream());
+    }
+    for (const auto& node : *system->Divergences()) {
+        number(node->feed_stream());
+        number(node->Out1_Stream());
+        number(node->Out2_Stream());
     }
 }
 
@@ -336,8 +347,11 @@ inline void assignStreamIds(cDREVProjItem& item) {
 // its Stiff & Davis index and saturation; the blend copied into the system and first pass
 // feed; the case in the engine's units; flow network and stream identifiers; the runtime
 // bridge with the real engine; the case in the user's units again (also after an error,
-// which then reaches the caller).
-inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t caseNumber, UserHost& host) {
+// which then reaches the caller). `network` lays the flow network (the one-pass stand-in
+// above unless a test brings its own).
+using NetworkBuilder = void (*)(cDREVProjItem&);
+inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t caseNumber, UserHost& host,
+                      NetworkBuilder network = buildFlowNetwork) {
     auto item = project->Proj_Cases()->Item(caseNumber);
     item->AcidAdded()->Value(0);
     for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
@@ -364,7 +378,7 @@ inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t
         ConvertProjectToCalcUnits(item);
         for (const auto& pass : *passes)
             if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
-        buildFlowNetwork(*item);
+        network(*item);
         assignStreamIds(*item);
         auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(runtime::SysCalcProgId);
         xml::Document results;
