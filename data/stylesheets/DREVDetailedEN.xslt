@@ -21,6 +21,16 @@
   <!-- Attributes of a stream or analysis element that are not solutes. -->
   <xsl:variable name="fixed" select="'|StreamNumber|Flow|Pressure|TDS|pH|CO2|Boron|'"/>
 
+  <!-- A solute's value in an analysed water, by the water and the solute's name: one
+       look-up table instead of a search through every water's attributes per cell. -->
+  <xsl:key name="solute" match="PassStreams/*/@* | ConcentrateImpurities/@* | PermeateImpurities/@*"
+      use="concat(generate-id(..), ' ', name())"/>
+
+  <!-- Look-up texts: "|key=text|" for each known key. -->
+  <xsl:variable name="soluteNames" select="'|Ca=Calcium, Ca|Mg=Magnesium, Mg|Na=Sodium, Na|K=Potassium, K|NH4=Ammonium, NH4|Ba=Barium, Ba|Sr=Strontium, Sr|Fe=Iron, Fe|Mn=Manganese, Mn|Cl=Chloride, Cl|SO4=Sulfate, SO4|F=Fluoride, F|NO3=Nitrate, NO3|Br=Bromide, Br|PO4=Phosphate, PO4|HCO3=Bicarbonate, HCO3|CO3=Carbonate, CO3|SiO2=Silica, SiO2|H3BO3=Boric acid, H3BO3|H2BO3=Borate, H2BO3|H2CO3=Carbonic acid, H2CO3|OH=Hydroxide, OH|'"/>
+  <xsl:variable name="summaryLabels" select="'|HPPumpFlow=High-pressure pump flow|FeedFlow=Raw feed flow|FeedPressure=Feed pressure|FoulingFactor=Fouling factor|WaterType=Feed water type|TotalActiveArea=Total active area|NumberElements=Number of elements|PermeateFlow=Pass permeate flow|BlendedPermeateFlow=System product flow|Recovery=Pass recovery|SystemRecovery=System recovery|FeedTemperature=Feed temperature|OsmoticPressureFeed=Osmotic pressure, feed|OsmoticPressureConcentrate=Osmotic pressure, concentrate|OsmoticPressureMean=Osmotic pressure, average|FeedTDS=Feed TDS|SidestreamFlow=Side-stream flow|SidestreamRatio=Pass 2 concentrate TDS / pass 1 feed TDS|AverageSystemFlux=Average flux|'"/>
+  <xsl:variable name="unitTexts" select="'|C=°C|F=°F|M2=m²|m2=m²|ft2=ft²|m3/h=m³/h|m3/d=m³/d|mg/l=mg/L|kw=kW|kWh/m3=kWh/m³|'"/>
+
   <xsl:template match="/">
     <html lang="en" xml:lang="en">
       <head>
@@ -142,17 +152,17 @@
             <th class="l">Stage</th>
             <th class="l">Element</th>
             <th>Vessels</th>
-            <th>Elements per vessel</th>
-            <th>Feed flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
-            <th>Feed pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
-            <th>Recycle flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
-            <th>Concentrate flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
-            <th>Concentrate pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
-            <th>Permeate flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
-            <th>Average flux<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="StageSummary/Stage[1]/AvgFlux/@Units"/></xsl:call-template></th>
-            <th>Permeate pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
-            <th>Booster pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
-            <th>Permeate TDS<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$tdsUnit"/></xsl:call-template></th>
+            <th>Elements<br/>per vessel</th>
+            <th>Feed<br/>flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
+            <th>Feed<br/>pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
+            <th>Recycle<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
+            <th>Conc.<br/>flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
+            <th>Conc.<br/>pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
+            <th>Perm.<br/>flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$flowUnit"/></xsl:call-template></th>
+            <th>Average<br/>flux<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="StageSummary/Stage[1]/AvgFlux/@Units"/></xsl:call-template></th>
+            <th>Perm.<br/>pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
+            <th>Boost<br/>pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$pressUnit"/></xsl:call-template></th>
+            <th>Perm.<br/>TDS<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="$tdsUnit"/></xsl:call-template></th>
           </tr>
         </thead>
         <tbody>
@@ -305,32 +315,15 @@
 
   <xsl:template name="summary-label">
     <xsl:variable name="n" select="local-name()"/>
+    <xsl:variable name="known" select="substring-before(substring-after($summaryLabels, concat('|', $n, '=')), '|')"/>
     <xsl:choose>
-      <xsl:when test="$n = 'HPPumpFlow'">High-pressure pump flow</xsl:when>
-      <xsl:when test="$n = 'FeedFlow'">Raw feed flow</xsl:when>
-      <xsl:when test="$n = 'FeedPressure'">Feed pressure</xsl:when>
-      <xsl:when test="$n = 'FoulingFactor'">Fouling factor</xsl:when>
       <xsl:when test="$n = 'ChemDose'">
         <xsl:text>Chemical dose</xsl:text>
         <xsl:if test="normalize-space(@ChemName) != ''">
           <xsl:text> (</xsl:text><xsl:value-of select="@ChemName"/><xsl:text>)</xsl:text>
         </xsl:if>
       </xsl:when>
-      <xsl:when test="$n = 'WaterType'">Feed water type</xsl:when>
-      <xsl:when test="$n = 'TotalActiveArea'">Total active area</xsl:when>
-      <xsl:when test="$n = 'NumberElements'">Number of elements</xsl:when>
-      <xsl:when test="$n = 'PermeateFlow'">Pass permeate flow</xsl:when>
-      <xsl:when test="$n = 'BlendedPermeateFlow'">System product flow</xsl:when>
-      <xsl:when test="$n = 'Recovery'">Pass recovery</xsl:when>
-      <xsl:when test="$n = 'SystemRecovery'">System recovery</xsl:when>
-      <xsl:when test="$n = 'FeedTemperature'">Feed temperature</xsl:when>
-      <xsl:when test="$n = 'OsmoticPressureFeed'">Osmotic pressure, feed</xsl:when>
-      <xsl:when test="$n = 'OsmoticPressureConcentrate'">Osmotic pressure, concentrate</xsl:when>
-      <xsl:when test="$n = 'OsmoticPressureMean'">Osmotic pressure, average</xsl:when>
-      <xsl:when test="$n = 'FeedTDS'">Feed TDS</xsl:when>
-      <xsl:when test="$n = 'SidestreamFlow'">Side-stream flow</xsl:when>
-      <xsl:when test="$n = 'SidestreamRatio'">Pass 2 concentrate TDS / pass 1 feed TDS</xsl:when>
-      <xsl:when test="$n = 'AverageSystemFlux'">Average flux</xsl:when>
+      <xsl:when test="$known != ''"><xsl:value-of select="$known"/></xsl:when>
       <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
@@ -366,11 +359,11 @@
       <tbody>
         <xsl:for-each select="$columns[1]/@*[not(contains($fixed, concat('|', name(), '|')))]">
           <xsl:variable name="solute" select="name()"/>
-          <xsl:if test="$columns/@*[name() = $solute][. != '0.00']">
+          <xsl:if test="$columns[key('solute', concat(generate-id(.), ' ', $solute)) != '0.00']">
             <tr>
               <th class="l"><xsl:call-template name="solute-name"><xsl:with-param name="s" select="$solute"/></xsl:call-template></th>
               <xsl:for-each select="$columns">
-                <td class="n"><xsl:value-of select="@*[name() = $solute]"/></td>
+                <td class="n"><xsl:value-of select="key('solute', concat(generate-id(.), ' ', $solute))"/></td>
               </xsl:for-each>
             </tr>
           </xsl:if>
@@ -401,29 +394,9 @@
 
   <xsl:template name="solute-name">
     <xsl:param name="s"/>
+    <xsl:variable name="known" select="substring-before(substring-after($soluteNames, concat('|', $s, '=')), '|')"/>
     <xsl:choose>
-      <xsl:when test="$s = 'Ca'">Calcium, Ca</xsl:when>
-      <xsl:when test="$s = 'Mg'">Magnesium, Mg</xsl:when>
-      <xsl:when test="$s = 'Na'">Sodium, Na</xsl:when>
-      <xsl:when test="$s = 'K'">Potassium, K</xsl:when>
-      <xsl:when test="$s = 'NH4'">Ammonium, NH4</xsl:when>
-      <xsl:when test="$s = 'Ba'">Barium, Ba</xsl:when>
-      <xsl:when test="$s = 'Sr'">Strontium, Sr</xsl:when>
-      <xsl:when test="$s = 'Fe'">Iron, Fe</xsl:when>
-      <xsl:when test="$s = 'Mn'">Manganese, Mn</xsl:when>
-      <xsl:when test="$s = 'Cl'">Chloride, Cl</xsl:when>
-      <xsl:when test="$s = 'SO4'">Sulfate, SO4</xsl:when>
-      <xsl:when test="$s = 'F'">Fluoride, F</xsl:when>
-      <xsl:when test="$s = 'NO3'">Nitrate, NO3</xsl:when>
-      <xsl:when test="$s = 'Br'">Bromide, Br</xsl:when>
-      <xsl:when test="$s = 'PO4'">Phosphate, PO4</xsl:when>
-      <xsl:when test="$s = 'HCO3'">Bicarbonate, HCO3</xsl:when>
-      <xsl:when test="$s = 'CO3'">Carbonate, CO3</xsl:when>
-      <xsl:when test="$s = 'SiO2'">Silica, SiO2</xsl:when>
-      <xsl:when test="$s = 'H3BO3'">Boric acid, H3BO3</xsl:when>
-      <xsl:when test="$s = 'H2BO3'">Borate, H2BO3</xsl:when>
-      <xsl:when test="$s = 'H2CO3'">Carbonic acid, H2CO3</xsl:when>
-      <xsl:when test="$s = 'OH'">Hydroxide, OH</xsl:when>
+      <xsl:when test="$known != ''"><xsl:value-of select="$known"/></xsl:when>
       <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
@@ -529,18 +502,19 @@
           </tr>
         </thead>
         <tbody>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'pH'"/><xsl:with-param name="label" select="'pH'"/></xsl:call-template>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'LSI'"/><xsl:with-param name="label" select="'Langelier saturation index'"/></xsl:call-template>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'StiffDavis'"/><xsl:with-param name="label" select="'Stiff &amp; Davis stability index'"/></xsl:call-template>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'IonStrength'"/><xsl:with-param name="label" select="'Ionic strength (mol/L)'"/></xsl:call-template>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'TDS'"/><xsl:with-param name="label" select="'TDS (mg/L)'"/></xsl:call-template>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'HCO3'"/><xsl:with-param name="label" select="'HCO3 (mg/L)'"/></xsl:call-template>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'CO2'"/><xsl:with-param name="label" select="'CO2 (mg/L)'"/></xsl:call-template>
-          <xsl:call-template name="scaling-row"><xsl:with-param name="waters" select="$waters"/><xsl:with-param name="a" select="'CO3'"/><xsl:with-param name="label" select="'CO3 (mg/L)'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@pH"/><xsl:with-param name="a" select="'pH'"/><xsl:with-param name="label" select="'pH'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@LSI"/><xsl:with-param name="a" select="'LSI'"/><xsl:with-param name="label" select="'Langelier saturation index'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@StiffDavis"/><xsl:with-param name="a" select="'StiffDavis'"/><xsl:with-param name="label" select="'Stiff &amp; Davis stability index'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@IonStrength"/><xsl:with-param name="a" select="'IonStrength'"/><xsl:with-param name="label" select="'Ionic strength (mol/L)'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@TDS"/><xsl:with-param name="a" select="'TDS'"/><xsl:with-param name="label" select="'TDS (mg/L)'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@HCO3"/><xsl:with-param name="a" select="'HCO3'"/><xsl:with-param name="label" select="'HCO3 (mg/L)'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@CO2"/><xsl:with-param name="a" select="'CO2'"/><xsl:with-param name="label" select="'CO2 (mg/L)'"/></xsl:call-template>
+          <xsl:call-template name="scaling-row"><xsl:with-param name="values" select="$waters/@CO3"/><xsl:with-param name="a" select="'CO3'"/><xsl:with-param name="label" select="'CO3 (mg/L)'"/></xsl:call-template>
           <xsl:for-each select="$waters[1]/@*[not(contains('|pH|LSI|StiffDavis|IonStrength|TDS|HCO3|CO2|CO3|', concat('|', name(), '|')))]">
+            <xsl:variable name="salt" select="name()"/>
             <xsl:call-template name="scaling-row">
-              <xsl:with-param name="waters" select="$waters"/>
-              <xsl:with-param name="a" select="name()"/>
+              <xsl:with-param name="values" select="$waters/@*[name() = $salt]"/>
+              <xsl:with-param name="a" select="$salt"/>
               <xsl:with-param name="label" select="concat(name(), ' (% saturation)')"/>
               <xsl:with-param name="saturation" select="true()"/>
             </xsl:call-template>
@@ -559,15 +533,17 @@
     </div>
   </xsl:template>
 
+  <!-- One row of the scaling table: $values holds the attribute of each water, in the
+       order of the waters (every water carries every attribute). -->
   <xsl:template name="scaling-row">
-    <xsl:param name="waters"/>
+    <xsl:param name="values"/>
     <xsl:param name="a"/>
     <xsl:param name="label"/>
     <xsl:param name="saturation" select="false()"/>
     <tr>
       <th class="l"><xsl:value-of select="$label"/></th>
-      <xsl:for-each select="$waters">
-        <xsl:variable name="v" select="@*[name() = $a]"/>
+      <xsl:for-each select="$values">
+        <xsl:variable name="v" select="."/>
         <td>
           <xsl:attribute name="class">
             <xsl:text>n</xsl:text>
@@ -593,16 +569,9 @@
 
   <xsl:template name="unit">
     <xsl:param name="u"/>
+    <xsl:variable name="shown" select="substring-before(substring-after($unitTexts, concat('|', $u, '=')), '|')"/>
     <xsl:choose>
-      <xsl:when test="$u = 'C'">°C</xsl:when>
-      <xsl:when test="$u = 'F'">°F</xsl:when>
-      <xsl:when test="$u = 'M2' or $u = 'm2'">m²</xsl:when>
-      <xsl:when test="$u = 'ft2'">ft²</xsl:when>
-      <xsl:when test="$u = 'm3/h'">m³/h</xsl:when>
-      <xsl:when test="$u = 'm3/d'">m³/d</xsl:when>
-      <xsl:when test="$u = 'mg/l'">mg/L</xsl:when>
-      <xsl:when test="$u = 'kw'">kW</xsl:when>
-      <xsl:when test="$u = 'kWh/m3'">kWh/m³</xsl:when>
+      <xsl:when test="$shown != ''"><xsl:value-of select="$shown"/></xsl:when>
       <xsl:otherwise><xsl:value-of select="normalize-space($u)"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
@@ -645,13 +614,17 @@ table.summary td.u { color: #5b6b7b; padding-left: 4px; white-space: nowrap; }
 table.summary td.gap { width: 24px; border-bottom: none; }
 table.data { width: 100%; border: 1px solid #9fb7cc; margin-bottom: 8px; }
 table.data caption { text-align: left; font-weight: bold; color: #2c3a48; padding: 4px 0; }
-table.data th { background: #e6eef5; color: #10324f; font-weight: bold; font-size: 8.5pt; text-align: right; vertical-align: bottom; border-bottom: 1px solid #9fb7cc; }
+table.data th { background: #e6eef5; color: #10324f; font-weight: bold; font-size: 8pt; text-align: right; vertical-align: bottom; border-bottom: 1px solid #9fb7cc; }
 table.data td { border-bottom: 1px solid #e3e9ef; text-align: right; white-space: nowrap; }
 table.data tbody th { background: #f5f8fb; font-weight: normal; border-bottom: 1px solid #e3e9ef; }
 table.data .l { text-align: left; }
 table.data .n { text-align: right; }
 table.data tr.total th, table.data tr.total td { border-top: 1px solid #c9d4de; }
 table.elements { width: 70%; }
+table.analysis { width: auto; min-width: 50%; }
+table.analysis tbody th { padding-right: 28px; }
+table.analysis td, table.analysis thead th { padding-left: 18px; }
+table.analysis thead th.l { padding-left: 3px; }
 td.code { font-weight: bold; color: #0b5a8f; }
 td.alert { color: #a3201a; font-weight: bold; }
 table.warnings { width: 100%; border: 1px solid #e0b04a; background: #fff8e6; }

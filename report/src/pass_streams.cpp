@@ -77,7 +77,9 @@ void addStreamNode(const PassContext& context, xml::Node streams, const std::str
     if (!water) return;
     std::string number = code;
     if (context.pass.PassNum() == 2 && code != "B" && code != "R") number += "A";
-    xml::Node element = streams.appendElement("Stream" + number);
+    std::string name = "Stream";
+    name += number;
+    xml::Node element = streams.appendElement(name);
     element.setAttribute("StreamNumber", number);
     element.setAttribute("Flow", FormatValue(water->Flow()->Value()));
     element.setAttribute("Pressure", FormatValue(water->Pressure()->Value()));
@@ -119,7 +121,7 @@ void writePassStreams(const PassContext& context, xml::Node passElement) {
     if (pass.StageRecirc()) addStreamNode(context, streams, "4");
 
     // The concentrate's number, and whether the last stage's concentrate stands before it.
-    std::string concentrateNumber;
+    const char* concentrateNumber = "";
     bool lastStageConcentrate = pass.StageRecirc();
     if (firstPassNum) {
         concentrateNumber = pass.StageRecirc() ? "6" : "5";
@@ -129,7 +131,7 @@ void writePassStreams(const PassContext& context, xml::Node passElement) {
         lastStageConcentrate = true;   // no number: the code-5 stream and the branches say it
     }
     if (lastStageConcentrate) addStreamNode(context, streams, "5");
-    appendStream(context, streams, "Concentrate", concentrateNumber, *pass.Concentrate_Stream());
+    appendStream(context, streams, "Concentrate", std::string(concentrateNumber), *pass.Concentrate_Stream());
 
     const bool passRecycleBranches = pass.PassNum() == 2 && previousRecycles();
     if (passRecycleBranches) addStreamNode(context, streams, "6");

@@ -1,9 +1,9 @@
 #include "drev/report/result_values.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace drev::report {
 
@@ -13,9 +13,9 @@ std::string FormatValue(double value, Pattern pattern) {
     // "%.*f" is independent of the locale only in the "C" locale's decimal point; the
     // program never changes LC_NUMERIC, but a library must not rely on that: the
     // separator is put right below.
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    // The largest finite double has 309 integer digits.
+    std::array<char, 352> buffer{};
+    const int size = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
     std::string text(buffer.data(), static_cast<std::size_t>(size));
     const std::size_t separator = text.size() - static_cast<std::size_t>(decimals) - 1;
     text[separator] = '.';

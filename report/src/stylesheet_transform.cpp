@@ -9,7 +9,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "drev/base/error.h"
@@ -118,24 +122,29 @@ bool isOneDocument(xmlDocPtr output) {
     return elements == 1;
 }
 
-}  // namespace
+// The bytes of a stylesheet file.
+std::string readStyleSheet(const std::filesystem::path& styleSheet) {
+    std::ifstream in(styleSheet, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) fail(err::FileAccess, styleSheet, "cannot be read");
+    if (!in.is_open()) fail(err::FileAccess, styleSheet, "cannot be opened");
+    return bytes;
+}
 
-std::string TransformWithStyleSheet(const xml::Document& results, const std::filesystem::path& styleSheet) {
-    // The stylesheet is read through the XML layer (no network, no DTD, no external
-    // entity), then handed to libxslt as its own copy, which carries the file's address
-    // so that relative imports resolve beside it.
+// A stylesheet compiled from its bytes. libxslt only reads a compiled stylesheet while
+// it applies it, so one compiled stylesheet serves every transform.
+std::shared_ptr<xsltStylesheet> compile(const std::filesystem::path& styleSheet, const std::string& bytes,
+                                        Messages& messages) {
+    // The stylesheet is parsed by the XML layer (no network, no DTD, no external entity),
+    // then handed to libxslt as its own copy, which carries the file's address so that
+    // relative imports resolve beside it.
     xml::Document source;
     try {
-        source = xml::Document::parseFile(styleSheet);
+        source = xml::Document::parse(bytes);
     } catch (const xml::ParseError& error) {
         fail(err::XmlParse, styleSheet, "is not well-formed XML: " + error.Reason);
-    } catch (const Error& error) {
-        fail(error.Number, styleSheet, "cannot be read: " + error.Description);
     }
-
-    xsltSecurityPrefsPtr security = reportSecurity();
-    Messages messages;
-    CapturedMessages captured(messages);
+    reportSecurity();   // imports and includes are read under the report's preferences
 
     xmlDocPtr copy = xmlCopyDoc(source.raw(), 1);
     if (!copy) raise(err::OutOfMemory, "No memory for the report stylesheet " + styleSheet.filename().string());
@@ -143,13 +152,56 @@ std::string TransformWithStyleSheet(const xml::Document& results, const std::fil
     copy->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(styleSheet.string().c_str()));
     // On success the stylesheet owns the copy and frees it with itself; on failure the
     // copy is still ours.
-    std::unique_ptr<xsltStylesheet, StylesheetFree> style(xsltParseStylesheetDoc(copy));
+    std::shared_ptr<xsltStylesheet> style(xsltParseStylesheetDoc(copy), StylesheetFree());
     if (!style) {
         xmlFreeDoc(copy);
         fail(err::BadFileFormat, styleSheet, "is not a usable XSLT stylesheet: " + reasonOf(messages, "not an XSLT stylesheet"));
     }
     if (style->errors != 0)
         fail(err::BadFileFormat, styleSheet, "is not a usable XSLT stylesheet: " + reasonOf(messages, "compilation errors"));
+    return style;
+}
+
+// The compiled stylesheets of this process by file, each with the bytes it was compiled
+// from: a file whose bytes changed is compiled again. (A change only to a file that the
+// stylesheet imports is not seen.)
+class CompiledStyleSheets {
+public:
+    std::shared_ptr<xsltStylesheet> get(const std::filesystem::path& styleSheet, Messages& messages) {
+        std::string bytes = readStyleSheet(styleSheet);
+        const std::string key = styleSheet.string();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            auto found = entries_.find(key);
+            if (found != entries_.end() && found->second.bytes == bytes) return found->second.style;
+        }
+        std::shared_ptr<xsltStylesheet> style = compile(styleSheet, bytes, messages);
+        std::lock_guard<std::mutex> guard(lock_);
+        entries_[key] = Entry{std::move(bytes), style};
+        return style;
+    }
+
+private:
+    struct Entry {
+        std::string bytes;
+        std::shared_ptr<xsltStylesheet> style;
+    };
+    std::mutex lock_;
+    std::map<std::string, Entry> entries_;
+};
+
+CompiledStyleSheets& compiledStyleSheets() {
+    static CompiledStyleSheets cache;
+    return cache;
+}
+
+}  // namespace
+
+std::string TransformWithStyleSheet(const xml::Document& results, const std::filesystem::path& styleSheet) {
+    Messages messages;
+    CapturedMessages captured(messages);
+    const std::shared_ptr<xsltStylesheet> style = compiledStyleSheets().get(styleSheet, messages);
+    xsltSecurityPrefsPtr security = reportSecurity();
 
     std::unique_ptr<xsltTransformContext, ContextFree> context(xsltNewTransformContext(style.get(), results.raw()));
     if (!context) raise(err::OutOfMemory, "No memory to apply the report stylesheet " + styleSheet.filename().string());

@@ -29,8 +29,9 @@ void writeWarningList(xml::Node passElement, const char* name, const model::Text
         for (int parameter = 1; end != std::string::npos; ++parameter) {
             const std::size_t start = end + 1;
             end = entry.find('|', start);
-            warning.setAttribute("P" + std::to_string(parameter),
-                                 entry.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            std::string name = "P";
+            name += std::to_string(parameter);
+            warning.setAttribute(name, entry.substr(start, end == std::string::npos ? std::string::npos : end - start));
         }
     }
 }

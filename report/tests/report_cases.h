@@ -511,7 +511,7 @@ inline void afterRun(cDREVProject& project) {
         auto concentrate = pass->Concentrate_Stream();
         const double celsius = toUnit(tuCelsius, ucTemperature, concentrate->Temperature()->Value(), project.Temperature_Unit());
         concentrate->TDS()->Value(0);
-        concentrate->CalEquivConc();
+        concentrate->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");   // the equivalents the saturations read
         // Dissolved carbon dioxide in mmol/L, from the carbonic acid the engine reports.
         if (const std::int16_t at = concentrate->fdSoluteIndex("H2CO3"); at >= 1)
             concentrate->Equi_CO2(concentrate->Impurities()->Item(at)->Concentration()->Value() / 62.0);

@@ -161,6 +161,19 @@ TEST(CreateReport, WritesOverAnEarlierReportAndLeavesNoTemporaryFile) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"DREVDetailedEN.xslt", "report.html"}));
 }
 
+TEST(CreateReport, ReadsTheStylesheetAgainAtEveryRun) {
+    TemporaryFolder folder;
+    const Report report(folder.path());
+    writeFile(folder / "DREVDetailedEN.xslt", pageStylesheet("alpha"));
+    report.CreateReport(resultDocument(), folder / "r.html");
+    EXPECT_NE(readFile(folder / "r.html").find("alpha Plant A"), std::string::npos);
+    writeFile(folder / "DREVDetailedEN.xslt", pageStylesheet("bravo"));   // same size, new text
+    report.CreateReport(resultDocument(), folder / "r.html");
+    EXPECT_NE(readFile(folder / "r.html").find("bravo Plant A"), std::string::npos);
+    writeFile(folder / "DREVDetailedEN.xslt", "<broken");
+    EXPECT_EQ(errorNumberOf([&] { report.CreateReport(resultDocument(), folder / "r.html"); }), err::XmlParse);
+}
+
 TEST(CreateReport, RefusesStylesheetNamesWithAFolderPart) {
     TemporaryFolder folder;
     fs::create_directory(folder / "sub");

@@ -60,8 +60,8 @@ public:
     /// so a failed run leaves an earlier report as it was. `sDREVversion` plays no part.
     /// Errors: 5 a stylesheet name with a folder part; 53 no such stylesheet; 1000 a
     /// stylesheet that is not well-formed; 321 not a usable stylesheet, a failed
-    /// transform or an output that is not one well-formed document; 75 the report file
-    /// cannot be written. Every text names the file.
+    /// transform or an output that is not one well-formed document; 75 the stylesheet
+    /// cannot be read or the report file cannot be written. Every text names the file.
     void CreateReport(const xml::Document& Results, const std::filesystem::path& sReportFile,
                       const std::string& sDREVversion = DefaultVersionText,
                       const std::string& strStyleSheet = DefaultStyleSheet) const;
