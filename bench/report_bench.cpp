@@ -45,9 +45,13 @@ std::shared_ptr<cDREVProject> calculatedProject() {
     return project;
 }
 
+// The reports go to a folder in memory where there is one, so that the disk's flushing
+// of replaced files does not enter the times.
 std::filesystem::path scratchFolder() {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("drev_report_bench_" + std::to_string(::getpid()));
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = base / ("drev_report_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder;
 }
