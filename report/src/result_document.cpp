@@ -25,8 +25,9 @@ constexpr double CarbonDioxideMolarMass = 44.0;   // g/mol
 constexpr double CarbonicAcidMolarMass = 62.0;    // H2CO3, g/mol
 
 // The case's date as text: "yyyy-mm-dd", followed by the time of day when it is not
-// midnight.
+// midnight; nothing for a case that records no date (the zero date).
 std::string dateText(OleDate date) {
+    if (date == 0) return {};
     std::string text = oleDateToIso(date, true);
     const std::size_t t = text.find('T');
     if (t != std::string::npos) text[t] = ' ';

@@ -63,6 +63,8 @@ TEST(ResultDocument, FrameAndCaseHeader) {
 
     handCase(*project).DateLastUpdated(oleDateFromYmdHms(2024, 3, 5, 14, 7, 9));
     EXPECT_EQ(generate(project).selectSingleNode("/DREVresult/CaseHeader/AnalysisDate").text(), "2024-03-05 14:07:09");
+    handCase(*project).DateLastUpdated(0);   // no date recorded
+    EXPECT_EQ(generate(project).selectSingleNode("/DREVresult/CaseHeader/AnalysisDate").text(), "");
 }
 
 TEST(ResultDocument, ACaseThatDoesNotExistIsAnError) {
