@@ -1,0 +1,40 @@
+// The two English reports of the two-pass sample case, written where
+// DREV_REPORT_SAMPLE_DIR points (the screenshots of the README are made from them), or
+// into a temporary folder; both must be well-formed XHTML.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "drev/base/xml.h"
+#include "drev/report/report.h"
+#include "report_cases.h"
+
+namespace drev::report::testing {
+namespace {
+
+class SampleReports : public IntegrationTest {};
+
+TEST_F(SampleReports, TwoPassSampleGivesBothEnglishReports) {
+    auto project = calculatedSample(host);
+    const char* target = std::getenv("DREV_REPORT_SAMPLE_DIR");
+    const std::filesystem::path folder =
+        target ? std::filesystem::path(target) : std::filesystem::temp_directory_path() / "drev_report_sample";
+    std::filesystem::create_directories(folder);
+
+    Report report(shippedStyleSheets());
+    xml::Document results;
+    report.GenResults(project, 1, "DREV v2.0 ConfigDB 2.0.0", results);
+    results.save(folder / "sample_result.xml");
+    report.CreateReport(results, folder / "sample.html", "DREV v2.0", "DREVDetailedEN.xslt");
+    report.CreateReport(results, folder / "sampleOverview.html", "DREV v2.0", "DREVOverviewEN.xslt");
+    for (const char* name : {"sample.html", "sampleOverview.html"}) {
+        const xml::Document html = xml::Document::parseFile(folder / name);
+        EXPECT_EQ(html.root().name(), "html") << name;
+    }
+}
+
+}  // namespace
+}  // namespace drev::report::testing
