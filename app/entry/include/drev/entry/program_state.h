@@ -21,6 +21,12 @@ inline std::int16_t g_CurCase = 1;
 inline bool g_ProjChanged = false;
 // The folder where projects are kept and report files are written.
 inline std::string g_ProjectDir;
+// The largest number of passes a system may have (start-up sets 2).
+inline std::int16_t g_MaxPasses = 2;
+// The permeate-tube pressure-drop calculation is installed.
+inline bool g_HasPWTdPComponent = false;
+// The predefined systems offered on the entry form (none are shipped: an empty list).
+inline std::shared_ptr<model::colDesc> g_SystemList;
 
 // ---- program files
 // The folder of the program (the log file's place on a writable installation).

@@ -10,6 +10,12 @@ public:
     // Declares the part's controls and grids and routes their events (at form creation).
     void declare();
 
+    // Ready: the current case's system can be calculated (a pass, a stage, vessels with
+    // elements); with CheckName also a project name other than "untitled".
+    void IsReadyToRun(bool CheckName, bool& Ready);
+    // The calculate command.
+    void mnuCalRun_Click();
+
 private:
     frmEntry& form_;
 };

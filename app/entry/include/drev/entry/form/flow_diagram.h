@@ -10,6 +10,9 @@ public:
     // Declares the part's controls and grids and routes their events (at form creation).
     void declare();
 
+    // Redraws the flow diagram of the current case.
+    void RefreshDiagram();
+
 private:
     frmEntry& form_;
 };

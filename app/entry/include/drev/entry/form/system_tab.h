@@ -1,6 +1,9 @@
 #pragma once
 // The entry form's the "Configuration" tab: passes, stages, vessels, elements, pumps, side feeds, recycle and blending, the product list.
+#include <memory>
+
 #include "drev/entry/form/entry_form.h"
+#include "drev/model/model.h"
 
 namespace drev::entry::form {
 
@@ -9,6 +12,19 @@ public:
     explicit SystemTab(frmEntry& form) : form_(form) {}
     // Declares the part's controls and grids and routes their events (at form creation).
     void declare();
+
+    // The pick lists' click handling, by the list's index.
+    void cboPick_Click(int Index);
+    // Makes the system's pass count that of txtSysCfg(0) and stores the current pass's fields.
+    void ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& System);
+    // ApplyNumberOfPasses on the current case's system when chkSysPass is set.
+    void ApplyPassesIfSystemPass();
+    // Fills the pass pick list cboPick(6).
+    void FillPassList(const std::shared_ptr<model::colSysPasses>& Passes);
+    // Recomputes (when RecalcArea) the pass area, then shows the pass's average flux.
+    void UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& Pass, bool RecalcArea);
+    // "To Current System" (0), "To Default System" (1).
+    void mnuOptSysReset_Click(int Index);
 
 private:
     frmEntry& form_;
