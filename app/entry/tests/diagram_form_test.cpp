@@ -105,11 +105,11 @@ TEST(FlowDiagramData, ConcentrateToolTips) {
         {200, 150, 0, "Flow determined by feed pump", "Flow determined by feed pump"},
     };
     for (const Case& c : cases) {
-        DiagramCase spec = twoPassCase();
-        spec.passes[0].stages[0].pumpPressure = c.pump1;
-        spec.passes[1].stages[0].pumpPressure = c.pump2;
-        spec.passes[0].sideStream = c.sideStream;
-        DiagramForm f(test::diagramProject(spec));
+        DiagramCase design = twoPassCase();
+        design.passes[0].stages[0].pumpPressure = c.pump1;
+        design.passes[1].stages[0].pumpPressure = c.pump2;
+        design.passes[0].sideStream = c.sideStream;
+        DiagramForm f(test::diagramProject(design));
         f.select(1, 1);
         f.diagram().LoadDiagramData();
         EXPECT_EQ(tip(f, "LabelConc", 1), c.conc1) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
@@ -120,9 +120,9 @@ TEST(FlowDiagramData, ConcentrateToolTips) {
 TEST(FlowDiagramData, PermeateToolTipFollowsTheFeedPump) {
     for (auto [pressure, expected] : {std::pair{0.0, "Flow is 75.00 gpm"}, std::pair{1e-8, "Flow is 75.00 gpm"},
                                       std::pair{2e-8, "Flow determined by feed pump"}}) {
-        DiagramCase spec = onePassCase(1);
-        spec.passes[0].stages[0].pumpPressure = pressure;
-        DiagramForm f(test::diagramProject(spec));
+        DiagramCase design = onePassCase(1);
+        design.passes[0].stages[0].pumpPressure = pressure;
+        DiagramForm f(test::diagramProject(design));
         f.select(1, 1);
         f.diagram().LoadDiagramData();
         EXPECT_EQ(tip(f, "LabelPerm", 1), expected) << pressure;
@@ -144,9 +144,9 @@ TEST(FlowDiagramData, NothingSelectedKeepsTheRest) {
 }
 
 TEST(FlowDiagramData, AnEmptyDosingNameIsNone) {
-    DiagramCase spec = twoPassCase();
-    spec.dosingChemical = "";
-    DiagramForm f(test::diagramProject(spec));
+    DiagramCase design = twoPassCase();
+    design.dosingChemical = "";
+    DiagramForm f(test::diagramProject(design));
     f.select(1, 1);
     f.diagram().RefreshDiagram();
     EXPECT_EQ(f.diagram().data().DiagDoseName[1], "None");
@@ -170,8 +170,8 @@ TEST(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
 // ------------------------------------------------------------------ refresh
 
 TEST(FlowDiagramRefresh, SixStagesClearTheSchematic) {
-    DiagramCase spec = twoPassCase();
-    DiagramForm f(test::diagramProject(spec));
+    DiagramCase design = twoPassCase();
+    DiagramForm f(test::diagramProject(design));
     f.select(1, 1);
     f.diagram().RefreshDiagram();
     ASSERT_FALSE(f.diagram().lines().empty());
@@ -213,6 +213,18 @@ TEST(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     EXPECT_FALSE(f.diagram().lines().empty());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(f.form.state.at("ImageModule", i).visible) << i;
     EXPECT_FALSE(f.form.state.at("ImageModule", 6).visible);
+}
+
+TEST(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
+    DiagramCase design = twoPassCase();
+    design.passes.push_back(DiagramPass{.stages = {{}}});
+    DiagramForm f(test::diagramProject(design));
+    f.select(1, 1);
+    f.diagram().RefreshDiagram();
+    EXPECT_EQ(f.diagram().data().DiagPassCount, 3);
+    EXPECT_TRUE(f.diagram().lines().empty());
+    EXPECT_FALSE(f.form.state.at("ImageModule", 1).visible);
+    EXPECT_FALSE(f.form.state.at("LabelFeed").visible);
 }
 
 TEST(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {

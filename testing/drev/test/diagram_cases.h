@@ -45,20 +45,20 @@ struct DiagramCase {
     double blendFlow = 0;
 };
 
-inline std::shared_ptr<model::cDREVProject> diagramProject(const DiagramCase& spec) {
+inline std::shared_ptr<model::cDREVProject> diagramProject(const DiagramCase& design) {
     using namespace drev::model;
     auto project = std::make_shared<cDREVProject>();
     auto item = std::make_shared<cDREVProjItem>();
     item->ItemNum(1);
-    item->ScalingAcidWater(spec.acidDosing);
-    item->Dosing_Chem()->RName(spec.dosingChemical);
-    item->Fed_Adjusted()->pH(spec.adjustedPH);
+    item->ScalingAcidWater(design.acidDosing);
+    item->Dosing_Chem()->RName(design.dosingChemical);
+    item->Fed_Adjusted()->pH(design.adjustedPH);
     auto system = item->System();
     system->ID(1);
-    system->BlendPermeate(spec.blend);
-    system->BlendPermeateFlow()->Value(spec.blendFlow);
+    system->BlendPermeate(design.blend);
+    system->BlendPermeateFlow()->Value(design.blendFlow);
     auto passes = system->Passes();
-    for (const DiagramPass& p : spec.passes) {
+    for (const DiagramPass& p : design.passes) {
         passes->SysPass(nullptr);
         auto pass = passes->SysPass();
         const auto number = static_cast<std::int16_t>(passes->Count() + 1);

@@ -53,8 +53,8 @@ DiagramCase twoPasses() {
     return c;
 }
 
-bool shoot(const DiagramCase& spec, int pass, int stage, const std::string& file) {
-    drev::test::DiagramForm f(drev::test::diagramProject(spec));
+bool shoot(const DiagramCase& design, int pass, int stage, const std::string& file) {
+    drev::test::DiagramForm f(drev::test::diagramProject(design));
     f.select(pass, stage);
 
     QWidget window;
