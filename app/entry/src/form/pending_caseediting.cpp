@@ -34,8 +34,6 @@ void SystemTab::FillPassList(const std::shared_ptr<model::colSysPasses>&) {}
 void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>&, bool) {}
 void SystemTab::mnuOptSysReset_Click(int) {}
 
-// ---- the flow diagram
-void FlowDiagram::RefreshDiagram() {}
 
 // ---- the calculate command
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {

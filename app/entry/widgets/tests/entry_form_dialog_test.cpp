@@ -191,7 +191,7 @@ TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
     for (const QString& name : chain)
         for (const char* wanted : order)
             if (name == wanted) mine.push_back(name.toStdString());
-    EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order)));
+    EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order))) << [&] { std::string all; for (auto& n : chain) all += n.toStdString() + " "; return all; }();
     EXPECT_TRUE(kInputDeviceListFirst);
 }
 
