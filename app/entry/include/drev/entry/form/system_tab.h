@@ -10,6 +10,13 @@ public:
     // Declares the part's controls and grids and routes their events (at form creation).
     void declare();
 
+    // The position (from 1) in the case's passes of the pass chosen in cboPick(6); 0 when
+    // none is chosen.
+    int GetCurrentPassIndex();
+    // n stages in the current pass: adds up to n, or removes the last stage (and more while
+    // more than n remain).
+    void SetStageCount(int n);
+
 private:
     frmEntry& form_;
 };
