@@ -14,19 +14,6 @@ namespace {
 
 using namespace ion_cells;
 
-// Sum over the charged solutes of a water of (balanced) concentration / molar weight × charge
-// [meq/L]: 0 for a balanced water.
-double chargeSum(cWater& water, bool balanced) {
-    double sum = 0.0;
-    for (const auto& s : *water.Impurities()) {
-        const auto component = s->Component();
-        if (component->Charge() == 0) continue;
-        const double c = balanced ? s->Balance_Conc()->Value() : s->Concentration()->Value();
-        sum += c / component->WM()->Value() * component->Charge();
-    }
-    return sum;
-}
-
 std::string twoDecimals(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", value);

@@ -69,6 +69,7 @@ protected:
         form.state.at("cboPick", 8).text = form.state.at("cboPick", 8).items.front();
         form.state.setText("txtFeed", 6, std::to_string(std::max(1, item->WaterFeeds()->Count())));
         tab.FillWaterTypeList();
+        tab.LayoutFeedTab(item->EnterIons());   // as the form's load lays the tab out
         tab.SelectFeed();
         g_ProjChanged = false;
     }
@@ -103,6 +104,19 @@ protected:
 private:
     static inline std::shared_ptr<xml::Document> configuration_;
 };
+
+// Sum over the charged solutes of a water of (balanced) concentration / molar weight ×
+// charge [meq/L]: 0 for a balanced water.
+inline double chargeSum(cWater& water, bool balanced) {
+    double sum = 0.0;
+    for (const auto& s : *water.Impurities()) {
+        const auto component = s->Component();
+        if (component->Charge() == 0) continue;
+        const double c = balanced ? s->Balance_Conc()->Value() : s->Concentration()->Value();
+        sum += c / component->WM()->Value() * component->Charge();
+    }
+    return sum;
+}
 
 // A design of only the given ions (no trace floors, no boron), at 25 °C and pH 7.5.
 inline drev::test::FeedDesign analysis(std::vector<drev::test::FeedIon> ions, double pH = 7.5) {
