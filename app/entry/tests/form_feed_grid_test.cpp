@@ -105,6 +105,23 @@ TEST_F(IonGridTest, FeedWithoutSolutesShowsTheBlendsRows) {
     EXPECT_EQ(cell(blend->fdSoluteIndex("Na"), MgL), "490.000");
 }
 
+TEST_F(IonGridTest, RowsBeyondTheFeedShowOnlyTheBlendAndTakeNoTyping) {
+    open(caseOf(drev::test::brackishFeed()));
+    // A feed holding only the first three components: the blend's rows beyond them show
+    // the blend's totals.
+    auto shortFeed = std::make_shared<cWater>();
+    for (int k = 1; k <= 3; ++k) shortFeed->Impurities()->Add(feed()->Impurities()->Item(k));
+    item()->EnterIons(false);
+    FeedTab& tab = form.feed();
+    tab.LoadIonGrid(shortFeed);
+    tab.SetIonGridColumnState(false, kWhite);
+    const int chlorideRow = item()->WaterFed()->fdSoluteIndex("Cl");
+    EXPECT_EQ(cell(chlorideRow, Name), "");
+    EXPECT_EQ(cell(chlorideRow, TotalConc), "700.00");
+    EXPECT_TRUE(tab.ionCellEditable(2, MgL));
+    EXPECT_FALSE(tab.ionCellEditable(chlorideRow, MgL));
+}
+
 TEST_F(IonGridTest, AnEmptyBlendLaysTheTabOutForTdsEntry) {
     auto design = analysis({});
     open(caseOf(design));

@@ -241,7 +241,8 @@ double FeedTab::SumFeedIonConcentrations() {
 bool FeedTab::ionCellEditable(int row, int cellColumn) const {
     if (row < 1 || row > m_IonCells.rows() || cellColumn < 1 || cellColumn > ion_cells::Count) return false;
     const IonColumn& column = ionColumns_[static_cast<std::size_t>(cellColumn - 1)];
-    return column.shown && !column.locked;
+    // A row that only shows the blend's total has no ion of the feed to type.
+    return column.shown && !column.locked && !m_IonCells.at(row, ion_cells::ComponentId).empty();
 }
 
 bool FeedTab::userEditsIonCell(int row, int cellColumn, const std::string& text) {

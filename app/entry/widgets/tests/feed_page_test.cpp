@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
 #include <QInputDevice>
@@ -189,6 +190,20 @@ TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
     EXPECT_TRUE(entry::g_ProjChanged);
     EXPECT_NE(conc("Ca"), calcium);
     EXPECT_EQ(widget<QLineEdit>("txtBalance_2")->text().toStdString(), form.state.text("txtBalance", 2));
+}
+
+TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {
+    dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(entry::form::TabFeed);
+    dialog->show();
+    std::vector<QString> order;
+    QWidget* w = widget<QComboBox>("cboPick_4");
+    for (int step = 0; step < 200 && order.size() < 9; ++step) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
+            order.push_back(w->objectName());
+        w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(order, (std::vector<QString>{"cboPick_4", "ChkEnterSolutes", "txtFeed_1", "txtFeed_2", "txtFeed_5",
+                                           "cboPick_3", "txtFeed_4", "cboPick_8", "TDBGridIons"}));
 }
 
 TEST_F(FeedPageTest, Screenshot) {
