@@ -45,8 +45,9 @@ TEST_F(FormTabsTest, ScalingTabRefusesAnIncompleteFeedAndShowsTheFeedTab) {
         auto project = defaultProject(1);
         auto item = project->Proj_Cases()->Item(1);
         item->EnterIons(r.enterIons);
-        if (r.withoutFeeds) item->WaterFeeds()->Remove(1);
         load(project);
+        // After loading, which gives a case without feed waters a first one.
+        if (r.withoutFeeds) item->WaterFeeds()->Remove(1);
         // After loading, which gives zero carbonate its trace floor.
         if (r.withoutCarbonate)
             for (const auto& feed : *item->WaterFeeds())
@@ -97,7 +98,8 @@ TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRo
         auto item = project->Proj_Cases()->Item(1);
         item->EnterIons(c.enterIons);
         item->Fed_Adjusted()->Temperature()->Value(-50);
-        item->WaterFed()->Temperature()->Value(23.44);
+        // Loading blends the feeds into WaterFed: the blend's temperature is the feed's.
+        for (const auto& feed : *item->WaterFeeds()) feed->Temperature()->Value(23.44);
         load(project);
         form->ScalingFeedOK = true;
         choose(form::TabConfiguration);

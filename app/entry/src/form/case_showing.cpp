@@ -53,9 +53,7 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     state.setText("txtSysCfg", 13, FormatByMagnitude(system->Recovery()));
     state.setText("txtSysCfg", 4, std::to_string(passes->Count()));
 
-    bool scalingFeedOK = false;
-    form_.feed().ShowCarbonateIons(scalingFeedOK);
-    form_.ScalingFeedOK = scalingFeedOK;
+    form_.ScalingFeedOK = form_.feed().CheckFeedCarbonate();
 
     state.setText("txtSysCfg", 24, detail::formatOneDecimal(Case->Fed_Adjusted()->Temperature()->Value()));
     state.setText("txtSysCfg", 28, FormatByMagnitude(system->BlendPermeateFlow()->Value()));

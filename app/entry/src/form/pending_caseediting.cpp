@@ -11,12 +11,6 @@
 namespace drev::entry::form {
 
 // ---- the "Feed" tab
-void FeedTab::ShowFeedWater(bool) {}
-void FeedTab::ShowCarbonateIons(bool&) {}
-void FeedTab::SelectFeed() {}
-void FeedTab::FillFeedList(const std::shared_ptr<model::colStream>&) {}
-void FeedTab::FillWaterTypeList() {}
-void FeedTab::LayoutFeedTab(bool) {}
 
 // ---- the "Scaling" tab
 void ScalingTab::InitScalingGrid() {}

@@ -22,6 +22,7 @@
 #include "drev/entry/form/case_editing.h"
 #include "drev/entry_widgets/tab_pages.h"
 #include "drev/ui/form_binder.h"
+#include "drev/ui/grid_model.h"
 
 namespace drev::entry_widgets {
 namespace {
@@ -172,6 +173,9 @@ EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) :
     layout->addWidget(status);
 
     binder_ = new ui::FormBinder(*this, form.state);
+    // The pages' grid models, each named after the grid of the form state that it shows.
+    for (auto* model : findChildren<ui::GridModel*>())
+        if (!model->objectName().isEmpty()) binder_->bindGrid(model->objectName().toStdString(), model);
 
     auto& links = form.caseEditing().links;
     links.unload = [this] {

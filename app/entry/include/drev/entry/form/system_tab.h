@@ -25,6 +25,12 @@ public:
     void UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& Pass, bool RecalcArea);
     // "To Current System" (0), "To Default System" (1).
     void mnuOptSysReset_Click(int Index);
+    // The position (from 1) in the case's passes of the pass chosen in cboPick(6); 0 when
+    // none is chosen.
+    int GetCurrentPassIndex();
+    // n stages in the current pass: adds up to n, or removes the last stage (and more while
+    // more than n remain).
+    void SetStageCount(int n);
 
 private:
     frmEntry& form_;
