@@ -21,6 +21,13 @@ inline std::int16_t g_CurCase = 1;
 inline bool g_ProjChanged = false;
 // The folder where projects are kept and report files are written.
 inline std::string g_ProjectDir;
+// The project file to open came from the command line (reset by the open command).
+inline bool g_OpenFromCmdLine = false;
+// The largest number of passes of a system.
+inline std::int16_t g_MaxPasses = 2;
+// The optional permeate-tube pressure-drop component is present: the entry form offers
+// the permeate-tube pressure-drop option only then.
+inline bool g_HasPWTdPComponent = false;
 
 // ---- program files
 // The folder of the program (the log file's place on a writable installation).
