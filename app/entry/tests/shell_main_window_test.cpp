@@ -16,7 +16,8 @@ using form::ControlId;
 void visibleEntries(const MDIDrev& w, const std::string& parent, int level, std::vector<std::string>& out) {
     for (const auto& entry : shell::MainMenu()) {
         if (parent != entry.parent || !w.state.at(entry.name).visible) continue;
-        out.push_back(std::string(static_cast<std::size_t>(level) * 2, ' ') + w.state.at(entry.name).text);
+        const std::string& caption = w.state.at(entry.name).text;
+        out.push_back(std::string(static_cast<std::size_t>(level) * 2, ' ') + (caption.empty() ? "-" : caption));
         if (entry.submenu) visibleEntries(w, entry.name, level + 1, out);
         if (std::string(entry.name) == "mnuFileLast")
             for (int k = 0; k < shell::kCaseMenuEntries; ++k)

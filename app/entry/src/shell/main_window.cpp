@@ -44,7 +44,9 @@ MDIDrev::~MDIDrev() {
 
 void MDIDrev::declareControls() {
     for (const MenuEntry& entry : MainMenu()) {
-        form::Control& c = state.declare(entry.name, form::ControlKind::Menu, entry.caption);
+        // A separator ("-" in the table) carries no caption.
+        const bool separator = std::string(entry.caption) == "-";
+        form::Control& c = state.declare(entry.name, form::ControlKind::Menu, separator ? "" : entry.caption);
         c.visible = !entry.hidden;
         c.enabled = !entry.disabled;
         c.shortcut = entry.shortcut;
