@@ -108,6 +108,14 @@ MainWindow::MainWindow(entry::shell::EntryFormHost& entryForm, entry::shell::Pro
     setObjectName("MDIDrev");
     setWindowTitle(QString::fromStdString(storage::g_AppTitle.empty() ? "DREV" : storage::g_AppTitle));
     controller_ = std::make_unique<MDIDrev>(*this, entryForm, windows);
+    // The program's picture: a spiral-wound element seen end on.
+    QPixmap icon(32, 32);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        drawAnimationCell(painter, QRectF(1, 1, 30, 30), 0);
+    }
+    QApplication::setWindowIcon(QIcon(icon));
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);

@@ -1,5 +1,5 @@
-// Writes the pictures of the documentation: the main window with each of its menus open
-// and the about box, with a project open.
+// Writes the pictures of the documentation: the main window with each of its menus open,
+// with a project open; its intro window; the about box.
 //
 //   drev_screenshots OUTPUT_FOLDER PROJECT.drev
 //
@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
     save("main_window_menu_options_calculated.png");
     closeMenus(*window);
 
+    // The intro window, as the main window shows it before the first project opens.
+    window->showIntro();
+    save("main_window_intro.png");
     {
         program::AboutDialog about(window.get());
         about.show();
