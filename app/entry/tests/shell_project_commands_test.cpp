@@ -225,6 +225,25 @@ TEST_F(ProjectCommandsTest, OpenOfAFileThatIsNoArchiveKeepsTheOpenProject) {
     EXPECT_TRUE(entryForm.shown.empty());
 }
 
+TEST_F(ProjectCommandsTest, AnErrorWhileOpeningKeepsTheOpenProject) {
+    // A preferred unit set without units: converting the cases fails half-way.
+    const std::string path = savedProject("plant.drev", brackishProject("Plant B"));
+    MDIDrev& w = withChangedProject("Plant A");
+    auto project = w.CurrentProject;
+    const std::string before = folder.file("a.drev");
+    storage::g_ProjectFile = before;
+    g_UnitIndex = 9;
+    prompts.answer(MsgResult::No).answerText(path);
+    w.state.userClicked({"mnuFileOpen", -1});
+    ASSERT_EQ(prompts.messages.size(), 2u);   // the save question, then the error
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(w.CurrentProject, project);
+    EXPECT_EQ(w.CurrentProject->Proj_Name(), "Plant A");
+    EXPECT_EQ(storage::g_ProjectFile, before);
+    EXPECT_TRUE(entryForm.shown.empty());
+    EXPECT_FALSE(view.busy);
+}
+
 TEST_F(ProjectCommandsTest, OpenOfADocumentAgainstTheSchemaStartsANewProject) {
     // An archive whose document is no project document: the reader's message, then a new project.
     const std::string path = folder.file("other.drev");

@@ -72,8 +72,9 @@ void MDIDrev::mnuFileNew_Click() {
 
 void MDIDrev::mnuFileOpen_Click() {
     if (ExitCheck() == MsgResult::Cancel) return;
-    const std::string previousFile = storage::g_ProjectFile;
     const bool fromCommandLine = g_OpenFromCmdLine;
+    // The file of the open project (none before the first project of start-up).
+    const std::string previousFile = fromCommandLine ? std::string() : storage::g_ProjectFile;
     if (fromCommandLine) {
         g_OpenFromCmdLine = false;
     } else {
@@ -85,15 +86,16 @@ void MDIDrev::mnuFileOpen_Click() {
         storage::g_ProjectFile = previousFile;
         return;
     }
-    if (!projectFileReadable(storage::g_ProjectFile)) {
-        storage::g_ProjectFile = previousFile;
-        // A project named on the command line that cannot be read: a new project instead.
-        if (fromCommandLine) mnuFileNew_Click();
-        return;
-    }
     try {
+        if (!projectFileReadable(storage::g_ProjectFile)) {
+            storage::g_ProjectFile = previousFile;
+            // A project named on the command line that cannot be read: a new project instead.
+            if (fromCommandLine) mnuFileNew_Click();
+            return;
+        }
         OpenProject();
     } catch (...) {
+        // Whatever failed, the open project stays with its own file.
         storage::g_ProjectFile = previousFile;
         throw;
     }
