@@ -24,7 +24,15 @@ namespace fs = std::filesystem;
 // A home of the benchmark's own: settings with a user and a company, a data folder for
 // the log, a runtime folder.
 fs::path benchmarkHome() {
-    static const fs::path home = [] {
+    // Removed when the benchmark ends.
+    struct Home {
+        fs::path path;
+        ~Home() {
+            std::error_code error;
+            fs::remove_all(path, error);
+        }
+    };
+    static const Home home{[] {
         const fs::path folder = fs::temp_directory_path() / ("drev-startup-bench-" + std::to_string(::getpid()));
         fs::create_directories(folder / "config" / "Marsk");
         fs::create_directories(folder / "data");
@@ -34,8 +42,8 @@ fs::path benchmarkHome() {
             << "[Main]\nUser%20Name=Ana Ruiz\nCompany%20Name=Marsk Water Engineering\nProjectFileDirectory="
             << folder.string() << "\n";
         return folder;
-    }();
-    return home;
+    }()};
+    return home.path;
 }
 
 // Runs the program once; its exit status.
