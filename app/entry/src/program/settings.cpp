@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -93,6 +94,8 @@ bool CreateRegistryKey() {
     settings->sync();
     return settings->status() == QSettings::NoError;
 }
+
+std::optional<int> SettingToInt(const std::string& text) { return wholeNumber<int>(text); }
 
 bool SettingToBool(const std::string& text, bool fallback) { return truthValue(text).value_or(fallback); }
 

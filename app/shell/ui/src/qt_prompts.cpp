@@ -51,7 +51,10 @@ QString QtPrompts::qtFilter(const std::string& filter) {
 MsgResult QtPrompts::message(const entry::MessageRequest& request) {
     QMessageBox box(owner());
     box.setWindowTitle(QString::fromStdString(request.title.empty() ? storage::g_AppTitle : request.title));
-    box.setText(QString::fromStdString(request.text));
+    // Line breaks of the rules' texts (CR LF, or a lone CR) as the box shows them.
+    QString text = QString::fromStdString(request.text);
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    box.setText(text);
     switch (request.icon) {
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -113,6 +116,8 @@ std::optional<std::string> QtPrompts::saveFile(const entry::FileDialogRequest& r
     QString start = request.fileName.empty() ? folder : folder + "/" + QString::fromStdString(request.fileName);
     QFileDialog dialog(owner(), QString::fromStdString(request.title), start, qtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Whether an existing file may be replaced is the rules' question, asked through a message.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     QString path = dialog.selectedFiles().first();

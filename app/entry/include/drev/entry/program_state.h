@@ -21,6 +21,8 @@ inline std::int16_t g_CurCase = 1;
 inline bool g_ProjChanged = false;
 // The folder where projects are kept and report files are written.
 inline std::string g_ProjectDir;
+// The project file to open came from the command line (reset by the open command).
+inline bool g_OpenFromCmdLine = false;
 // The largest number of passes a system may have (start-up sets 2).
 inline std::int16_t g_MaxPasses = 2;
 // The permeate-tube pressure-drop calculation is installed.

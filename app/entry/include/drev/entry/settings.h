@@ -3,6 +3,7 @@
 // organisation "Marsk" and the application "DREV", every value stored as text. Reading
 // never fails visibly: a value that cannot be read gives the default.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace drev::entry {
@@ -38,6 +39,9 @@ void LoadSettings();
 // folder. Never creates a folder and never writes a setting.
 std::string FindProjectFileDirectory();
 
+// A stored whole number: a decimal number, rounded (halves to even); nothing when the
+// text is not a number or does not fit.
+std::optional<int> SettingToInt(const std::string& text);
 // A stored truth value: "True"/"False", or a number (0 false, any other true).
 bool SettingToBool(const std::string& text, bool fallback);
 // A truth value as stored: "True" or "False".

@@ -1,0 +1,44 @@
+#pragma once
+// The program printer: the printer, orientation and number of copies that DREV prints
+// with. It is the program's own setting (section "Printer": "DeviceName", "Orientation",
+// "Copies"); the system's default printer is never changed.
+#include <string>
+#include <vector>
+
+namespace drev::entry {
+
+struct PrinterChoice {
+    std::string deviceName;
+    int orientation = 1;   // 1 portrait, 2 landscape
+    int copies = 1;
+};
+
+// The printers of the computer, as the program sees them.
+class PrinterSystem {
+public:
+    virtual ~PrinterSystem() = default;
+    // Device names of every printer the program can print on.
+    virtual std::vector<std::string> printerNames() const = 0;
+    // The system's default printer with its orientation and copies (empty name: none).
+    virtual PrinterChoice defaultPrinter() const = 0;
+};
+
+// The printer the program prints on now: the system's default printer until the stored
+// program printer is found installed ("Load") or chosen ("Change").
+inline PrinterChoice g_ProgramPrinter;
+// The printers of the computer; start-up points it at the program's (tests at their own).
+inline const PrinterSystem* g_Printers = nullptr;
+
+// Sets up, stores or changes the program printer:
+//   "Load"    g_PrinterName, g_PrinterOrientation, g_PrinterCopies from the settings (the
+//             default printer's values when missing); the stored printer becomes the
+//             program printer when it is installed, else the default printer stays it.
+//   "Exit"    the program printer's name, orientation and copies are stored.
+//   "Change"  g_PrinterName, g_PrinterOrientation, g_PrinterCopies are stored, then the
+//             printer is chosen as in "Load".
+// Without any printer: "There are no printers defined on this computer." (critical,
+// titled "No Printers Available") and false. An empty mode: "Mode must be Load,Store or
+// Change" and false; any other mode false.
+bool SetupPrinter(const std::string& mode, const PrinterSystem& printers);
+
+}  // namespace drev::entry

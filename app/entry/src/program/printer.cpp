@@ -1,0 +1,57 @@
+#include "drev/entry/printer.h"
+
+#include <algorithm>
+
+#include "drev/entry/program_state.h"
+#include "drev/entry/settings.h"
+
+namespace drev::entry {
+namespace {
+
+// The stored printer becomes the program printer when it is installed; otherwise the
+// program printer stays as it is.
+void choosePrinter(const PrinterSystem& printers) {
+    const auto names = printers.printerNames();
+    if (std::find(names.begin(), names.end(), g_PrinterName) == names.end()) return;
+    g_ProgramPrinter = {g_PrinterName, g_PrinterOrientation, g_PrinterCopies};
+}
+
+void storePrinter(const PrinterChoice& printer) {
+    SetRegistryValue(kPrinterSection, "DeviceName", printer.deviceName);
+    SetRegistryValue(kPrinterSection, "Orientation", std::to_string(printer.orientation));
+    SetRegistryValue(kPrinterSection, "Copies", std::to_string(printer.copies));
+}
+
+}  // namespace
+
+bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
+    if (printers.printerNames().empty()) {
+        prompts().message("There are no printers defined on this computer.", MsgButtons::OK, MsgIcon::Critical,
+                          "No Printers Available");
+        return false;
+    }
+    if (mode == "Load") {
+        const PrinterChoice system = printers.defaultPrinter();
+        g_ProgramPrinter = system;
+        g_PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", system.deviceName);
+        if (auto v = SettingToInt(GetRegistryValue(kPrinterSection, "Orientation", std::to_string(system.orientation))))
+            g_PrinterOrientation = *v;
+        if (auto v = SettingToInt(GetRegistryValue(kPrinterSection, "Copies", std::to_string(system.copies))))
+            g_PrinterCopies = *v;
+        choosePrinter(printers);
+        return true;
+    }
+    if (mode == "Exit") {
+        storePrinter(g_ProgramPrinter);
+        return true;
+    }
+    if (mode == "Change") {
+        storePrinter({g_PrinterName, g_PrinterOrientation, g_PrinterCopies});
+        choosePrinter(printers);
+        return true;
+    }
+    if (mode.empty()) prompts().message("Mode must be Load,Store or Change");
+    return false;
+}
+
+}  // namespace drev::entry

@@ -1,0 +1,20 @@
+#include "printers.h"
+
+#include <QPrinterInfo>
+
+namespace drev::program {
+
+std::vector<std::string> QtPrinterSystem::printerNames() const {
+    std::vector<std::string> names;
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
+    names.emplace_back(kPdfPrinter);
+    return names;
+}
+
+entry::PrinterChoice QtPrinterSystem::defaultPrinter() const {
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull()) return {kPdfPrinter, 1, 1};
+    return {printer.printerName().toStdString(), 1, 1};
+}
+
+}  // namespace drev::program

@@ -1,0 +1,111 @@
+#pragma once
+// The program's widgets on the offscreen platform: settings in a folder of the test's own,
+// the shipped data, and a way to answer the modal windows the program opens.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "drev/entry/program_state.h"
+#include "drev/entry/settings.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/project_files.h"
+#include "drev/test/qt_app.h"
+#include "drev/ui/qt_prompts.h"
+
+namespace drev::program::testing {
+
+inline std::filesystem::path dataFolder() { return DREV_DATA_DIR; }
+inline std::filesystem::path sampleProject() {
+    return std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / "brackish_one_pass.drev";
+}
+
+// A folder of the test's own, removed afterwards.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& kind) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() / ("drev-program-" + std::to_string(::getpid()) + "-" +
+                                                          test->test_suite_name() + "-" + test->name() + "-" + kind);
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Answers the modal windows as they open: `act` gets each new one and says whether it
+// was the last the test expects. What `act` does not close stays open.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::function<bool(QWidget&)> act) : act_(std::move(act)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last_ || !modal->isVisible()) return;
+            last_ = modal;
+            ++answered;
+            if (act_(*modal)) timer_.stop();
+        });
+        timer_.start();
+    }
+    int answered = 0;
+
+private:
+    std::function<bool(QWidget&)> act_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+// The text of a message box, and a click on its button of that role.
+inline std::string messageText(QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    return box ? box->text().toStdString() : std::string();
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drev::test::qtApp();
+        entry::UseSettingsFolder(settings.path());
+        entry::g_Prompts = &prompts;
+        storage::g_Host = &host;
+        storage::g_ProjectFile.clear();
+        entry::g_ProjChanged = false;
+        entry::g_CurCase = 1;
+        entry::g_UserName.clear();
+        entry::g_CompanyName.clear();
+        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", files.path().string());
+    }
+    void TearDown() override {
+        entry::UseSettingsFolder({});
+        entry::g_Prompts = nullptr;
+        storage::g_Host = nullptr;
+    }
+    void knownUser() {
+        entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
+        entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water");
+    }
+
+    TempFolder settings{"settings"};
+    TempFolder files{"files"};
+    ui::QtPrompts prompts;
+    entry::PromptsHost host{prompts};
+};
+
+}  // namespace drev::program::testing

@@ -1,0 +1,93 @@
+// The program from the start of its process to its main window showing the sample project:
+// `drev --screenshot /dev/null data/samples/brackish_one_pass.drev` on the offscreen
+// platform, with settings of a known user (so that no first-run window waits), timed until
+// the process has ended. Wall-clock time.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A home of the benchmark's own: settings with a user and a company, a data folder for
+// the log, a runtime folder.
+fs::path benchmarkHome() {
+    // Removed when the benchmark ends.
+    struct Home {
+        fs::path path;
+        ~Home() {
+            std::error_code error;
+            fs::remove_all(path, error);
+        }
+    };
+    static const Home home{[] {
+        const fs::path folder = fs::temp_directory_path() / ("drev-startup-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "config" / "Marsk");
+        fs::create_directories(folder / "data");
+        fs::create_directories(folder / "runtime");
+        fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        std::ofstream(folder / "config" / "Marsk" / "DREV.ini")
+            << "[Main]\nUser%20Name=Ana Ruiz\nCompany%20Name=Marsk Water Engineering\nProjectFileDirectory="
+            << folder.string() << "\n";
+        return folder;
+    }()};
+    return home.path;
+}
+
+// Runs the program once; its exit status.
+int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_StartUpToTheSampleProject(benchmark::State& state) {
+    const fs::path home = benchmarkHome();
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("XDG_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0) environment.push_back(entry);
+    }
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
+    environment.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+    const std::vector<std::string> arguments = {DREV_PROGRAM, "--screenshot", "/dev/null",
+                                                std::string(DREV_SOURCE_DIR) + "/data/samples/brackish_one_pass.drev"};
+    for (auto _ : state) {
+        if (runProgram(arguments, environment) != 0) {
+            state.SkipWithError("the program did not end normally");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartUpToTheSampleProject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+// The sample project shipped in data/samples/: it opens through the project reader and
+// its case calculates soundly with the real engine. With DREV_WRITE_SAMPLES=1 in the
+// environment the test writes the sample again from its design first (run it so after a
+// change of the project file format, and commit the file).
+#include <cstdlib>
+#include <filesystem>
+
+#include "integration_support.h"
+
+namespace drev::integration {
+namespace {
+
+std::filesystem::path samplePath() { return std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / "brackish_one_pass.drev"; }
+
+// The sample's design: the brackish well water through one pass of two stages, 4:2
+// vessels of six BW8-4000 elements, 200 gpm of feed at 75 % recovery.
+std::shared_ptr<cDREVProject> sampleProject() {
+    CaseDesign design = brackishDesign(usGpmPsig);
+    design.name = "Brackish well water";
+    auto project = buildProject(design);
+    project->Proj_Info("Sample project: a hard brackish well water of about 2000 mg/l through one pass of two "
+                       "stages (4:2 vessels of six BW8-4000 elements), 200 gpm of feed at 75 % recovery.");
+    project->Analyzer()->PersonName("Ana Ruiz");
+    project->Analyzer()->Company("Marsk Water Engineering");
+    project->Proj_Cases()->Item(1)->Note("Well water, SDI < 3; no scaling control.");
+    return project;
+}
+
+TEST_F(IntegrationTest, SampleProjectOpensAndCalculates) {
+    if (std::getenv("DREV_WRITE_SAMPLES")) {
+        ASSERT_TRUE(cDREVMain().SaveProject(sampleProject(), samplePath().string()));
+    }
+    g_ProjectFile = samplePath().string();
+    auto project = cDREVMain().GetProject();
+    ASSERT_TRUE(project) << (host.messages.empty() ? "" : host.messages.front());
+    EXPECT_EQ(project->Proj_Name(), "Brackish well water");
+    ASSERT_EQ(project->Proj_Cases()->Count(), 1);
+    auto system = systemOf(*project);
+    ASSERT_EQ(system->Passes()->Count(), 1);
+    EXPECT_EQ(system->Passes()->Item(1)->Stages()->Count(), 2);
+
+    calculate(project, 1, host);
+    expectSoundCalculation(*system);
+    expectPermeateAtSetPoint(*system->Passes()->Item(1));
+    // 150 gpm of permeate from 200 gpm of feed (75 % recovery); the set point is the pass's
+    // permeate as the file gives it back, within 0.1 % of the design's.
+    EXPECT_NEAR(inEngineUnits(*system->Passes()->Item(1)->permeate_stream()->Flow(), ucFlowRate), 150, 150 * 1e-3);
+    EXPECT_GT(rejection(*system), 0.9);   // brackish-water elements keep back over 90 % of the salts
+}
+
+}  // namespace
+}  // namespace drev::integration
