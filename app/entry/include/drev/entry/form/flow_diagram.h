@@ -10,6 +10,9 @@ public:
     // Declares the part's controls and grids and routes their events (at form creation).
     void declare();
 
+    // Reloads the diagram's data from the current case and redraws it.
+    void RefreshDiagram();
+
 private:
     frmEntry& form_;
 };
