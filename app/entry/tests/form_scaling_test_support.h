@@ -52,6 +52,10 @@ protected:
         state().setText("txtScale", 3, recovery);
         state().setText("txtScale", 1, temperature);
     }
+    // The scaling option the tab shows, set without its click (as a tab shown before).
+    void selectOptionDirectly(int option) {
+        for (int i = 0; i < 3; ++i) state().at("optScaleCal", i).value = i == option ? 1 : 0;
+    }
     // Runs the no-chemicals calculation the tab offers first.
     void calculateWithoutChemicals() {
         fill("75", "25");

@@ -67,9 +67,12 @@ std::optional<double> NumberIn(std::string_view text) {
 
 std::string Pattern(double value, int minDecimals, int maxDecimals) {
     chk::finite(value, "a value of the scaling tab");
+    // A half of the last decimal shown goes away from zero (18.25 → "18.3").
+    const double scale = std::pow(10.0, maxDecimals);
+    const double rounded = std::fabs(value) * scale < 0x1p52 ? std::round(std::fabs(value) * scale) / scale : std::fabs(value);
     char buffer[400];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, maxDecimals);
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, maxDecimals);
     std::string text(buffer, result.ptr);
     const std::size_t point = text.find('.');
     if (point != std::string::npos) {

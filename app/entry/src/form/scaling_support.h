@@ -17,8 +17,8 @@ std::optional<double> NumberIn(std::string_view text);
 
 // The value with at least minDecimals and at most maxDecimals decimals and at least one
 // digit before the separator: the patterns "0.0#" (1, 2), "0.000" (3, 3), "0.0###" (1, 4),
-// "0.00" (2, 2), "0.0" (1, 1). No digit grouping; "-0.00" is shown as "0.00". A value
-// that is not finite raises error 6.
+// "0.00" (2, 2), "0.0" (1, 1). A half of the last decimal goes away from zero. No digit
+// grouping; "-0.00" is shown as "0.00". A value that is not finite raises error 6.
 std::string Pattern(double value, int minDecimals, int maxDecimals);
 
 // Rounded to the decimals, a half going to the even neighbour (75.25 → 75.2).
