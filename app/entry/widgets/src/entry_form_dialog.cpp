@@ -5,6 +5,7 @@
 
 #include "drev/entry_widgets/tab_pages.h"
 #include "drev/ui/form_binder.h"
+#include "drev/ui/grid_model.h"
 
 namespace drev::entry_widgets {
 
@@ -18,6 +19,8 @@ EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) :
     tabs->addTab(createProjectInfoPage(form, tabs), "Project Info");
     layout->addWidget(tabs);
     binder_ = new ui::FormBinder(*this, form.state);
+    // The pages' grid models, each named after the grid of the state it shows.
+    for (auto* model : findChildren<ui::GridModel*>()) binder_->bindGrid(model->objectName().toStdString(), model);
 }
 
 }  // namespace drev::entry_widgets
