@@ -67,9 +67,15 @@ TEST_F(FormTabsTest, ScalingTabRefusesAnIncompleteFeedAndShowsTheFeedTab) {
 
 TEST_F(FormTabsTest, ScalingTabWithACompleteFeedCalculatesAndOffersTheRun) {
     auto project = defaultProject(1);
-    project->Proj_Cases()->Item(1)->EnterIons(true);
+    auto item = project->Proj_Cases()->Item(1);
+    item->EnterIons(true);
+    // A brackish analysis (mg/L) in place of the default feed, which holds no ions.
+    auto feed = item->WaterFeeds()->Item(1);
+    for (auto [solute, mgL] : {std::pair{"Na", 390.0}, std::pair{"Ca", 60.0}, std::pair{"Mg", 20.0},
+                               std::pair{"Cl", 600.0}, std::pair{"SO4", 100.0}, std::pair{"HCO3", 150.0}})
+        setSolute(*feed, solute, mgL);
+    feed->TDS()->Value(390.0 + 60 + 20 + 600 + 100 + 150);
     load(project);
-    form->ScalingFeedOK = true;
     choose(form::TabScaling);
     EXPECT_EQ(tab(), form::TabScaling);
     EXPECT_THAT(prompts.texts(), ::testing::IsEmpty());

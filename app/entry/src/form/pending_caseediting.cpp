@@ -13,12 +13,6 @@ namespace drev::entry::form {
 // ---- the "Feed" tab
 
 // ---- the "Scaling" tab
-void ScalingTab::InitScalingGrid() {}
-void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>&) {}
-void ScalingTab::FillScalingResults(const std::shared_ptr<model::cDREVProjItem>&) {}
-void ScalingTab::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>&) {}
-void ScalingTab::optScaleCal_Click(int) {}
-void ScalingTab::cmdCalScale_Click(int) {}
 
 // ---- the "Configuration" tab
 void SystemTab::cboPick_Click(int) {}

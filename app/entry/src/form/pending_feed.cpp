@@ -4,8 +4,6 @@
 
 namespace drev::entry::form {
 
-int SystemTab::GetCurrentPassIndex() { return 0; }
-
 void SystemTab::SetStageCount(int /*n*/) {}
 
 }  // namespace drev::entry::form

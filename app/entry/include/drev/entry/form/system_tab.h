@@ -1,8 +1,10 @@
 #pragma once
 // The entry form's the "Configuration" tab: passes, stages, vessels, elements, pumps, side feeds, recycle and blending, the product list.
+#include <cstdint>
 #include <memory>
 
 #include "drev/entry/form/entry_form.h"
+#include "drev/entry/syscfg/system_tab.h"
 #include "drev/model/model.h"
 
 namespace drev::entry::form {
@@ -25,12 +27,15 @@ public:
     void UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& Pass, bool RecalcArea);
     // "To Current System" (0), "To Default System" (1).
     void mnuOptSysReset_Click(int Index);
-    // The position (from 1) in the case's passes of the pass chosen in cboPick(6); 0 when
-    // none is chosen.
-    int GetCurrentPassIndex();
     // n stages in the current pass: adds up to n, or removes the last stage (and more while
     // more than n remain).
     void SetStageCount(int n);
+    // The position in the case's passes of the pass the pass list cboPick(6) names; 0 for none.
+    std::int16_t GetCurrentPassIndex();
+    // An entered flow quantity of a pass (the recovery as a fraction for pfRecovery); the
+    // pass flows are rebalanced and pass 1's recovery goes back into ScalingRecovery.
+    // False when the entry is refused.
+    bool SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity);
 
 private:
     frmEntry& form_;

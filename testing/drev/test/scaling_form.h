@@ -1,0 +1,58 @@
+#pragma once
+// An entry form holding a project of one feed case, as the "Scaling" tab finds it after
+// the form's load: the case of feed_cases.h with its saturation entries and TDS unit,
+// the dosing chemicals in their pick list, the feed tab's TDS field showing the blend's
+// TDS, and the scaling grid built. No test framework here: the widget tests use it too.
+#include <memory>
+#include <string>
+
+#include "drev/entry/form/entry_form.h"
+#include "drev/entry/form/scaling_tab.h"
+#include "drev/entry/program_state.h"
+#include "drev/model/model.h"
+#include "drev/storage/formatting.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/water_lists.h"
+#include "drev/test/feed_cases.h"
+
+namespace drev::test {
+
+// A project of one case of the design, temperatures in °C (or °F: unit 2, the design's
+// temperature converted).
+inline std::shared_ptr<model::cDREVProject> scalingProject(const FeedDesign& design, std::int16_t temperatureUnit = 1) {
+    auto item = buildFeedCase(design);
+    item->WaterFed()->TDS()->Unit("mg/l");
+    storage::InitSaturatedChems(item->WaterFed());
+    item->Fed_Adjusted()->pH(item->WaterFed()->pH());
+    if (temperatureUnit == 2) {
+        for (const auto& water : {item->WaterFeeds()->Item(1), item->WaterFed()}) {
+            water->Temperature()->Unit_Index(2);
+            water->Temperature()->Unit("F");
+            water->Temperature()->Value(design.temperature * 9 / 5 + 32);
+        }
+    }
+    auto project = std::make_shared<model::cDREVProject>();
+    project->Temperature_Unit(temperatureUnit);
+    project->Proj_Cases()->Add(item);
+    return project;
+}
+
+// The form's state after its load, for the project's first case.
+inline void loadScalingForm(entry::form::frmEntry& form, const std::shared_ptr<model::cDREVProject>& project) {
+    using entry::form::ControlId;
+    using entry::form::ControlKind;
+    entry::g_CurCase = 1;
+    form.CurrentProject = project;
+    form.CurrentFeedNum = 1;
+    form.ScalingFeedOK = true;
+    auto item = form.currentCase();
+    // The feed tab's TDS field (declared here while the feed tab does not declare it).
+    if (!form.state.has(ControlId{"txtFeed", 1})) form.state.declareArray("txtFeed", ControlKind::TextBox, 1, 1);
+    form.state.setCaption(ControlId{"txtFeed", 1}, storage::FormatByMagnitude(item->WaterFed()->TDS()->Value()));
+    std::vector<std::string> chemicals;
+    for (const auto& chemical : *storage::g_DosingChemList) chemicals.push_back(chemical->RName());
+    form.state.setItems(ControlId{"cboPick", 9}, chemicals);
+    form.scaling().InitScalingGrid();
+}
+
+}  // namespace drev::test
