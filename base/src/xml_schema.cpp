@@ -12,11 +12,13 @@ namespace {
 struct Collected {
     std::vector<std::string> messages;
     std::vector<int> lines;
+    bool firstOnly = false;   // keep the first violation alone
 };
 
 void collect(void* context, xmlErrorPtr error) {
     auto* c = static_cast<Collected*>(context);
     if (!error || !error->message) return;
+    if (c->firstOnly && !c->messages.empty()) return;
     std::string text(error->message);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     c->messages.push_back("line " + std::to_string(error->line) + ": " + text);
@@ -70,8 +72,9 @@ std::shared_ptr<Schema> Schema::fromFile(const std::filesystem::path& path) {
 }
 
 // The violations with their lines; empty when the document is valid.
-static Collected validateCollecting(xmlSchemaPtr schema, const Document& document) {
+static Collected validateCollecting(xmlSchemaPtr schema, const Document& document, bool firstOnly) {
     Collected errors;
+    errors.firstOnly = firstOnly;
     xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(schema);
     if (!ctx) raise(err::OutOfMemory);
     xmlSchemaSetValidStructuredErrors(ctx, collect, &errors);
@@ -85,11 +88,11 @@ static Collected validateCollecting(xmlSchemaPtr schema, const Document& documen
 }
 
 std::vector<std::string> Schema::violations(const Document& document) const {
-    return validateCollecting(impl_->schema, document).messages;
+    return validateCollecting(impl_->schema, document, false).messages;
 }
 
 void Schema::validate(const Document& document) const {
-    Collected found = validateCollecting(impl_->schema, document);
+    Collected found = validateCollecting(impl_->schema, document, true);
     if (found.messages.empty()) return;
     throw ParseError(1871, found.messages.front(), found.lines.front());
 }

@@ -85,6 +85,105 @@ TEST(Xml, ExternalEntitiesAreNeverRead) {
     std::filesystem::remove(secret);
 }
 
+// The parser stops at the first fault, and that fault is the one reported: a later fault
+// of another kind (here the mismatched end tag of line 3) is never reached.
+TEST(Xml, ReadingStopsAtTheFirstError) {
+    try {
+        Document::parse("<r>\n<!-- a -- b -->\n<x></y>\n</r>");
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Code, 80) << e.Reason;   // a double hyphen within a comment
+        EXPECT_EQ(e.Line, 2);
+        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+    }
+    // Warnings and namespace errors do not end the parse: a prefix without a declaration
+    // is read as part of the name, as before.
+    EXPECT_EQ(Document::parse("<r><p:a/></r>").root().childElements().size(), 1u);
+}
+
+// One comment of 100,000 double hyphens (300 KB): each fault used to be reported and the
+// comment copied each time, a time growing with the square of its length. It is refused
+// at its first double hyphen.
+TEST(Xml, ACommentFullOfDoubleHyphensIsRefusedAtTheFirst) {
+    try {
+        Document::parseFile(std::filesystem::path(DREV_SOURCE_DIR) / "base/tests/fixtures/comment-hyphens.xml");
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Code, 80) << e.Reason;
+        EXPECT_EQ(e.Line, 1);
+        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+    }
+}
+
+namespace {
+
+// The reason of the refusal of a document; empty when it parses.
+std::string refusal(const std::string& text, const ParseLimits& limits = {}) {
+    try {
+        Document::parse(text, limits);
+        return {};
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Number, err::XmlParse);
+        return e.Reason.empty() ? "(no reason)" : e.Reason;
+    }
+}
+
+std::string elementWithAttributes(std::size_t count) {
+    std::string text = "<r";
+    for (std::size_t k = 0; k < count; ++k) text += " a" + std::to_string(k) + "='" + std::to_string(k) + "'";
+    return text + "/>";
+}
+
+}  // namespace
+
+// Every parse is bounded: nodes, attributes of one element and different names.
+TEST(Xml, LimitsBoundWhatADocumentMayCost) {
+    ParseLimits nodes;
+    nodes.MaxNodes = 6;
+    // Root, two attributes, a text, an element and a comment: six nodes.
+    EXPECT_EQ(refusal("<r a='1' b='2'>text<e/><!--c--></r>", nodes), "");
+    EXPECT_NE(refusal("<r a='1' b='2'>text<e/><!--c--><e/></r>", nodes).find("more than 6 nodes"), std::string::npos);
+    // A long text arrives in pieces but is one node.
+    EXPECT_EQ(refusal("<r>" + std::string(100000, 'x') + "</r>", nodes), "");
+
+    const std::size_t most = ParseLimits{}.MaxAttributes;
+    EXPECT_EQ(refusal(elementWithAttributes(most)), "");
+    EXPECT_NE(refusal(elementWithAttributes(most + 1)).find("more than " + std::to_string(most) + " attributes"),
+              std::string::npos);
+    // Namespace declarations count as attributes; the line of the crowded tag is given.
+    std::string declarations = "<r/>\n<s";
+    for (std::size_t k = 0; k <= most; ++k) declarations += " xmlns:p" + std::to_string(k) + "='u'";
+    try {
+        Document::parse("<t>\n" + declarations + "/></t>");
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Line, 3) << e.Reason;
+    }
+
+    ParseLimits names;
+    names.MaxNames = 60;
+    std::string many = "<r>";
+    for (int k = 0; k < 40; ++k) many += "<e" + std::to_string(k) + "/>";
+    EXPECT_EQ(refusal(many + "</r>", names), "");
+    for (int k = 40; k < 80; ++k) many += "<e" + std::to_string(k) + "/>";
+    EXPECT_NE(refusal(many + "</r>", names).find("more than 60 different names"), std::string::npos);
+}
+
+TEST(Xml, DocumentTypeDeclarations) {
+    // One with declarations of its own is always refused, whatever it declares.
+    for (const char* text : {"<!DOCTYPE r [<!ENTITY x 'abc'>]><r>&x;</r>", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>",
+                             "<!DOCTYPE r SYSTEM 'r.dtd' [ ]><r/>"}) {
+        EXPECT_NE(refusal(text).find("<!DOCTYPE"), std::string::npos) << text;
+    }
+    // One that only names the type is read and ignored, unless refused.
+    const std::string named = "<?xml version='1.0'?>\n<!DOCTYPE r SYSTEM 'r.dtd'>\n<r>ok</r>";
+    EXPECT_EQ(refusal(named), "");
+    ParseLimits none;
+    none.AllowDocumentType = false;
+    EXPECT_NE(refusal(named, none).find("document type declaration"), std::string::npos);
+    EXPECT_EQ(refusal("<r>ok</r>", none), "");
+}
+
 TEST(Xml, XPathLiteralFindsAnyName) {
     const std::string names[] = {"plain", "it's", "say \"hi\"", "both ' and \"", "'", "\"'\""};
     Document d = Document::withRoot("list");
