@@ -44,6 +44,21 @@ double attributeNumber(const Node& node, std::string_view name) {
     return ReadLeadingNumber(node.attribute(name));
 }
 
+// Values that no unit can work with are refused while the document is read (error 5,
+// naming the unit, the field and the value), so that no plausible result is calculated
+// from them. Values to which the units give a meaning stay: an efficiency of 0 (taken as
+// 0.8), a pH-adjustment target of 0 or less (no adjustment), a set point above the system
+// feed (a pass recycle can make the pass feed larger).
+constexpr double MinimumFeedTemperature = 0.0;     // °C, a valid case (the program warns)
+constexpr double FeedTemperatureBound = 100.0;     // °C, boiling: not reached
+constexpr double MaximumPH = 14.0;
+
+[[noreturn]] void impossibleValue(const std::string& what, double value, const std::string& unit,
+                                  const std::string& rule) {
+    documentError(err::InvalidArgument,
+                  what + " is " + WriteNumberBare(value) + unit + ": " + rule + ".");
+}
+
 // Reads a system document into a flowsheet.
 class DocumentReader {
 public:
@@ -223,6 +238,11 @@ private:
         if (feed.flow < 0)
             documentError(err::InvalidArgument, "The system feed has a negative flow (" + WriteNumberBare(feed.flow) +
                                                     " gpm).");
+        if (!(feed.pH >= 0 && feed.pH <= MaximumPH))
+            impossibleValue("The pH of the system feed", feed.pH, "", "a pH lies between 0 and 14");
+        if (!(feed.temperature >= MinimumFeedTemperature && feed.temperature < FeedTemperatureBound))
+            impossibleValue("The temperature of the system feed", feed.temperature, " °C",
+                            "the engine calculates water from 0 °C up to, not including, 100 °C");
     }
 
     void ReadConvergence(const Node& node) {
@@ -287,7 +307,7 @@ private:
             else if (name == "concentrate") stage.Concentrate_Stream = &stream(child, describe(stage));
             else if (name == "fixedPump") {
                 stage.Booster_Pump_Pressure = attributeNumber(child, "boost");
-                stage.PumpEfficiency = attributeNumber(child, "efficiency");
+                stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "variablePump") {
                 Stream& controlled = stream(child, describe(stage));
                 // A later variable pump replaces an earlier one, link and all.
@@ -297,9 +317,12 @@ private:
                 pump->ControlStream = &controlled;
                 controlled.LoopsTo = &stage;
                 pump->Setpoint = attributeNumber(child, "setpoint");
+                if (!(pump->Setpoint > 0))
+                    impossibleValue("The set point of the variable pump of " + describe(stage), pump->Setpoint,
+                                    " gpm", "a set point must be above 0");
                 pump->Tolerance = attributeNumber(child, "tolerance");
                 stage.Pump = std::move(pump);
-                stage.PumpEfficiency = attributeNumber(child, "efficiency");
+                stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "permeateBackPressure") stage.Permeate_Backpressure = textNumber(child);
             else if (name == "numberOfPressureVessels") {
                 stage.Number_of_Pressure_Vessels = ToInteger16(textNumber(child));
@@ -308,6 +331,15 @@ private:
             } else if (name == "pressureVessel") readPressureVessel(child, stage);
             else if (name == "pressureDropInPlumbing") stage.Pressure_Drop_In_Plumbing = textNumber(child);
         }
+    }
+
+    // The pump efficiency as a fraction: 0 stands for 0.8, anything outside 0 to 1 is refused.
+    static double efficiency(const Node& pump, const Stage& stage) {
+        const double value = attributeNumber(pump, "efficiency");
+        if (!(value >= 0 && value <= 1))
+            impossibleValue("The pump efficiency of " + describe(stage), value, "",
+                            "an efficiency is a fraction between 0 and 1 (0 stands for 0.8)");
+        return value;
     }
 
     void readPressureVessel(const Node& node, Stage& stage) {

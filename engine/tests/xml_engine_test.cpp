@@ -358,6 +358,69 @@ TEST(XmlEngineErrors, FaultyDocumentsFailWithTheirNumbers) {
     }
 }
 
+// Values that no unit can work with are refused while the document is read, with the
+// unit, the field and the value; those that the units give a meaning are calculated.
+TEST(XmlEngineErrors, ImpossibleValuesAreRefusedNamingUnitFieldAndValue) {
+    auto variable = [](const std::string& setpoint, const std::string& efficiency) {
+        return withUnits(stageText("P1 S1", 1, 2, 3, 1, 1,
+                                   "<variablePump stream=\"2\" setpoint=\"" + setpoint + "\" tolerance=\"0.01\" efficiency=\"" +
+                                       efficiency + "\"/>"));
+    };
+    auto fixed = [](const std::string& efficiency) {
+        return withUnits(stageText("P1 S1", 1, 2, 3, 1, 1,
+                                   "<fixedPump boost=\"150\" efficiency=\"" + efficiency + "\"/>"));
+    };
+    auto feed = [&](double temperature, const std::string& pH) {
+        SmallPlant plant;
+        plant.temperature = temperature;
+        plant.units = stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>");
+        return replaced(plant.text(), "<pH>7.6</pH>", "<pH>" + pH + "</pH>");
+    };
+    struct Impossible {
+        std::string document;
+        std::string description;
+    } cases[] = {
+        {variable("-90", "0.8"),
+         "The set point of the variable pump of the stage 'P1 S1' is -90 gpm: a set point must be above 0."},
+        {variable("0", "0.8"), "The set point of the variable pump of the stage 'P1 S1' is 0 gpm"},
+        {variable("none", "0.8"), "The set point of the variable pump of the stage 'P1 S1' is 0 gpm"},
+        {fixed("-0.8"),
+         "The pump efficiency of the stage 'P1 S1' is -0.8: an efficiency is a fraction between 0 and 1 (0 stands "
+         "for 0.8)."},
+        {variable("50", "80"), "The pump efficiency of the stage 'P1 S1' is 80:"},
+        {feed(25, "-5"), "The pH of the system feed is -5: a pH lies between 0 and 14."},
+        {feed(25, "14.2"), "The pH of the system feed is 14.2:"},
+        {feed(100, "7.6"),
+         "The temperature of the system feed is 100 °C: the engine calculates water from 0 °C up to, not including, "
+         "100 °C."},
+        {feed(-0.5, "7.6"), "The temperature of the system feed is -0.5 °C:"},
+    };
+    for (const Impossible& c : cases) {
+        const Error e = raised([&] { run(c.document); });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << e.Description;
+        EXPECT_EQ(e.Source, "RunSystem");
+        EXPECT_EQ(e.Description.rfind(c.description, 0), 0u) << e.Description;
+    }
+
+    // An efficiency of 0 stands for 0.8, one of 1 is a perfect pump; a feed at exactly 0 °C
+    // and one at 99.9 °C are calculated.
+    for (const std::string& document : {fixed("0"), fixed("1"), variable("50", "1")}) {
+        const xml::Document result = run(document);
+        EXPECT_TRUE(result.selectSingleNode("/system/stage[@id='P1 S1']/pumpPower"));
+    }
+    EXPECT_EQ(declaredStream(run(feed(0, "7.6")), "1").temperature, 0.0);
+    EXPECT_EQ(declaredStream(run(feed(99.9, "7.6")), "1").temperature, 99.9);
+}
+
+// A feed without a temperature keeps the stream's initial 0 °C and is calculated at it.
+TEST(XmlEngineErrors, AFeedWithoutATemperatureIsCalculatedAt0C) {
+    SmallPlant plant;
+    plant.units = stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>");
+    const xml::Document result = run(replaced(plant.text(), "<temperature>" + WriteNumber(25) + "</temperature>", ""));
+    EXPECT_EQ(declaredStream(result, "1").temperature, 0.0);
+    EXPECT_EQ(declaredStream(result, "3").temperature, 0.0);
+}
+
 TEST(XmlEngineErrors, ALoopThatCannotCloseFailsAfter2000Jumps) {
     // A tolerance of 0 can never be met: the pump loop jumps back until the limit.
     const std::string doc = withUnits(stageText(
