@@ -421,6 +421,32 @@ TEST(XmlEngineErrors, AFeedWithoutATemperatureIsCalculatedAt0C) {
     EXPECT_EQ(declaredStream(result, "3").temperature, 0.0);
 }
 
+// A feed with far more anions than cations and no sodium cannot be calculated: the
+// message says so and names the ion that would balance it.
+TEST(XmlEngineErrors, AWaterFarFromChargeBalanceNamesTheMissingIon) {
+    SmallPlant plant;
+    plant.units = stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>");
+    const std::string balanced = plant.text();
+    // Anions: 860/35.453 + 2·210/96.06 + 190/61.017 + 2·0.4/60.009 + 0.004/17.007 = 31.76 meq/L;
+    // cations without sodium: 2·80/40.078 + 2·30/24.305 = 6.46 meq/L.
+    for (const char* sodium : {"0", "10"}) {
+        const Error e = raised([&] {
+            run(replaced(balanced, R"(<solute name="NA" concentration="560"/>)",
+                         std::string(R"(<solute name="NA" concentration=")") + sodium + "\"/>"));
+        });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << e.Description;
+        const std::string holds = std::string(sodium) == "0" ? "no" : "too little";
+        EXPECT_EQ(e.Description.rfind("The water's charge balance cannot be met: its anions (31.76 meq/L) far outweigh "
+                                      "its cations (",
+                                      0),
+                  0u)
+            << e.Description;
+        EXPECT_NE(e.Description.find("and it holds " + holds + " sodium (Na) to balance them."), std::string::npos)
+            << e.Description;
+    }
+    EXPECT_NO_THROW(run(balanced));
+}
+
 TEST(XmlEngineErrors, ALoopThatCannotCloseFailsAfter2000Jumps) {
     // A tolerance of 0 can never be met: the pump loop jumps back until the limit.
     const std::string doc = withUnits(stageText(
