@@ -53,6 +53,25 @@ constexpr double MinimumFeedTemperature = 0.0;     // °C, a valid case (the pro
 constexpr double FeedTemperatureBound = 100.0;     // °C, boiling: not reached
 constexpr double MaximumPH = 14.0;
 
+// What one system document may declare. Every stream, membrane and element carries a value
+// per solute, and the result lists every stream's solutes, so the cost of a document grows
+// with the product of its solutes and its streams: each is bounded on its own. A plant of
+// three passes has some 22 solutes, 60 streams and 150 elements.
+struct DocumentLimits {
+    static constexpr long Solutes = 100;
+    static constexpr long Streams = 500;
+    static constexpr long Membranes = 500;
+    static constexpr long ElementConstructions = 500;
+    static constexpr long Units = 500;      // stages, blend, split and pH adjustment points
+    static constexpr long Elements = 500;   // in all pressure vessels together
+};
+
+void checkCount(long count, long limit, const char* what) {
+    if (count > limit)
+        documentError(err::InvalidArgument, "The system document declares more than " + std::to_string(limit) + " " +
+                                                what + "; the engine calculates no plant that large.");
+}
+
 [[noreturn]] void impossibleValue(const std::string& what, double value, const std::string& unit,
                                   const std::string& rule) {
     documentError(err::InvalidArgument,
@@ -93,6 +112,9 @@ private:
         objectsMade_ = true;
     }
 
+    // Called before each unit is made.
+    void countUnit() { checkCount(static_cast<long>(system_.Units().size()) + 1, DocumentLimits::Units, "units"); }
+
     void ReadSoluteVector(const Node& node) {
         if (solutesRead_ || objectsMade_)
             documentError(err::InvalidArgument,
@@ -112,6 +134,7 @@ private:
             if (components.ContainsKey(id))
                 documentError(err::DuplicateKey, "The solute " + inQuotes(id) +
                                                      " is declared twice (names compare without regard to case).");
+            checkCount(components.Count() + 1, DocumentLimits::Solutes, "solutes");
             components.Add(id, charge, attributeNumber(solute, "molecularWeight"),
                            attributeNumber(solute, "diffusionConstant"));
         }
@@ -122,6 +145,7 @@ private:
         const std::string id = node.attribute("name");
         if (system_.MembraneList().ContainsKey(id))
             documentError(err::DuplicateKey, "The membrane " + inQuotes(id) + " is declared twice.");
+        checkCount(system_.MembraneList().Count() + 1, DocumentLimits::Membranes, "membranes");
         Membrane& membrane = system_.MembraneList().Add(id);
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
@@ -162,6 +186,8 @@ private:
         const std::string id = node.attribute("name");
         if (system_.ElementTypeList().ContainsKey(id))
             documentError(err::DuplicateKey, "The element construction " + inQuotes(id) + " is declared twice.");
+        checkCount(system_.ElementTypeList().Count() + 1, DocumentLimits::ElementConstructions,
+                   "element constructions");
         ElementType& type = system_.ElementTypeList().Add(id);
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
@@ -193,6 +219,7 @@ private:
         const std::string id = node.attribute("id");
         if (system_.StreamList().ContainsKey(id))
             documentError(err::DuplicateKey, "The stream " + inQuotes(id) + " is declared twice.");
+        checkCount(system_.StreamList().Count() + 1, DocumentLimits::Streams, "streams");
         system_.StreamList().Add(id);
     }
 
@@ -247,6 +274,7 @@ private:
 
     void ReadConvergence(const Node& node) {
         needSolutes("a blend point");
+        countUnit();
         Convergence& blend = system_.AddUnit<Convergence>(&system_.SoluteList());
         blend.ID = node.attribute("id");
         for (const Node& child : node.childElements()) {
@@ -262,6 +290,7 @@ private:
 
     void ReadDivergence(const Node& node) {
         needSolutes("a split point");
+        countUnit();
         Divergence& split = system_.AddUnit<Divergence>();
         split.ID = node.attribute("id");
         for (const Node& child : node.childElements()) {
@@ -280,6 +309,7 @@ private:
 
     void ReadPHadjust(const Node& node) {
         needSolutes("a pH adjustment point");
+        countUnit();
         pHadjust& unit = system_.AddUnit<pHadjust>();
         unit.ID = node.attribute("id");
         for (const Node& child : node.childElements()) {
@@ -298,6 +328,7 @@ private:
 
     void ReadStage(const Node& node) {
         needSolutes("a stage");
+        countUnit();
         Stage& stage = system_.AddUnit<Stage>(system_.SoluteList());
         stage.SetID(node.attribute("id"));
         for (const Node& child : node.childElements()) {
@@ -353,6 +384,7 @@ private:
             if (!system_.MembraneList().ContainsKey(membraneName))
                 documentError(err::InvalidArgument, "The membrane " + inQuotes(membraneName) + " of " +
                                                         describe(stage) + " is not declared before its use.");
+            checkCount(++elements_, DocumentLimits::Elements, "elements");
             Element& element =
                 vessel.Element().Add(&system_.ElementTypeList().Item(typeName), &system_.MembraneList().Item(membraneName));
             element.ChargedIons = ions_;
@@ -420,6 +452,7 @@ private:
     ChargedIonTransport* ions_;
     bool solutesRead_ = false;
     bool objectsMade_ = false;
+    long elements_ = 0;   // in all vessels read so far
 };
 
 // Writes the result document of a solved flowsheet.

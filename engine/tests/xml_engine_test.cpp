@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <cmath>
 #include <locale>
 #include <string>
@@ -445,6 +446,49 @@ TEST(XmlEngineErrors, AWaterFarFromChargeBalanceNamesTheMissingIon) {
             << e.Description;
     }
     EXPECT_NO_THROW(run(balanced));
+}
+
+// A document's cost grows with the product of its solutes and its streams (every stream,
+// membrane and element carries a value per solute): each count is bounded.
+TEST(XmlEngineErrors, ADocumentBeyondThePlantLimitsIsRefused) {
+    const std::string plain = withUnits(stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>"));
+    auto repeated = [](int count, const std::function<std::string(int)>& item) {
+        std::string text;
+        for (int k = 0; k < count; ++k) text += item(k);
+        return text;
+    };
+    struct Beyond {
+        std::string document;
+        std::string what;
+    } cases[] = {
+        {replaced(plain, "</soluteVector>",
+                  repeated(89, [](int k) {
+                      return "<solute name=\"X" + std::to_string(k) + "\" ionicCharge=\"0\" molecularWeight=\"50\"/>";
+                  }) + "</soluteVector>"),
+         "more than 100 solutes"},
+        {withUnits("", 501), "more than 500 streams"},
+        {replaced(plain, "</membrane>",
+                  "</membrane>" + repeated(500, [](int k) { return "<membrane name=\"M" + std::to_string(k) + "\"/>"; })),
+         "more than 500 membranes"},
+        {replaced(plain, "</elementConstruction>",
+                  "</elementConstruction>" +
+                      repeated(500, [](int k) { return "<elementConstruction name=\"E" + std::to_string(k) + "\"/>"; })),
+         "more than 500 element constructions"},
+        {withUnits(repeated(501, [](int k) { return "<pHadjust id=\"A" + std::to_string(k) + "\"/>"; })),
+         "more than 500 units"},
+        {withUnits(stageText("P1 S1", 1, 2, 3, 1, 501)), "more than 500 elements"},
+    };
+    for (const Beyond& c : cases) {
+        const Error e = raised([&] { run(c.document); });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << c.what;
+        EXPECT_EQ(e.Description, "The system document declares " + c.what + "; the engine calculates no plant that large.");
+    }
+    // At the limit the document is read to its end: 500 units without streams fail where
+    // any unit without its feed fails.
+    const Error atLimit = raised([&] {
+        run(withUnits(repeated(500, [](int k) { return "<pHadjust id=\"A" + std::to_string(k) + "\"/>"; })));
+    });
+    EXPECT_EQ(atLimit.Description, "the pH adjustment point 'A0' has no feed stream.");
 }
 
 TEST(XmlEngineErrors, ALoopThatCannotCloseFailsAfter2000Jumps) {
