@@ -651,9 +651,22 @@ Node Document::selectSingleNode(std::string_view xpath) const {
 
 // ---- XPath literals ----------------------------------------------------------------
 
+namespace {
+
+// The text between two quote characters (built by appending: the optimiser's overlap
+// warning on "'" + text is a false alarm).
+std::string quoted(std::string_view text, char quote) {
+    std::string literal(1, quote);
+    literal += text;
+    literal += quote;
+    return literal;
+}
+
+}  // namespace
+
 std::string xpathLiteral(std::string_view text) {
-    if (text.find('\'') == std::string_view::npos) return "'" + std::string(text) + "'";
-    if (text.find('"') == std::string_view::npos) return "\"" + std::string(text) + "\"";
+    if (text.find('\'') == std::string_view::npos) return quoted(text, '\'');
+    if (text.find('"') == std::string_view::npos) return quoted(text, '"');
     // Both quote kinds: concatenate pieces split at each apostrophe.
     std::string expr = "concat(";
     std::size_t start = 0;
@@ -663,7 +676,7 @@ std::string xpathLiteral(std::string_view text) {
         std::string_view piece = text.substr(start, quote == std::string_view::npos ? std::string_view::npos : quote - start);
         if (!piece.empty()) {
             if (!first) expr += ", ";
-            expr += "'" + std::string(piece) + "'";
+            expr += quoted(piece, '\'');
             first = false;
         }
         if (quote == std::string_view::npos) break;

@@ -19,7 +19,12 @@ namespace fs = std::filesystem;
 std::string systemReason(int number) { return std::system_category().message(number); }
 
 // The name of every temporary of a save of the file starts with this text.
-std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".saving-"; }
+std::string temporaryPrefix(const fs::path& file) {
+    std::string prefix = ".";
+    prefix += file.filename().string();
+    prefix += ".saving-";
+    return prefix;
+}
 
 bool isTemporaryOf(const std::string& name, const std::string& prefix) {
     constexpr std::string_view suffix = ".tmp";
