@@ -15,12 +15,22 @@ struct Collected {
     bool firstOnly = false;   // keep the first violation alone
 };
 
+// A violation quotes the offending value whole; a value of a megabyte would make a
+// message nobody can read. Longer texts are cut (at a character boundary).
+constexpr std::size_t kMaxViolationText = 1000;
+
 void collect(void* context, xmlErrorPtr error) {
     auto* c = static_cast<Collected*>(context);
     if (!error || !error->message) return;
     if (c->firstOnly && !c->messages.empty()) return;
     std::string text(error->message);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.size() > kMaxViolationText) {
+        std::size_t cut = kMaxViolationText;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+        text += "...";
+    }
     c->messages.push_back("line " + std::to_string(error->line) + ": " + text);
     c->lines.push_back(error->line);
 }

@@ -239,6 +239,14 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
     ASSERT_FALSE(bad.empty());
     EXPECT_NE(bad.front().find("'n'"), std::string::npos) << bad.front();
     EXPECT_THROW(schema->validate(Document::parse("<other/>")), ParseError);
+    // A violation quoting a value of a megabyte is cut to a readable length.
+    try {
+        schema->validate(Document::parse("<root><n>" + std::string(1 << 20, '7') + "x</n></root>"));
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_LT(e.Reason.size(), 1100u);
+        EXPECT_NE(e.Reason.find("'n'"), std::string::npos) << e.Reason.substr(0, 100);
+    }
     EXPECT_THROW(Schema::fromText("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:bogus/></xs:schema>"),
                  ParseError);
     EXPECT_THROW(Schema::fromFile("/nonexistent.xsd"), Error);
