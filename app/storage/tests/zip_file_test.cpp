@@ -371,6 +371,50 @@ TEST(ArchiveIntegrity, AFuzzedConfigurationArchiveIsRefusedUnread) {
     EXPECT_FALSE(doc.root());
 }
 
+// The document inside that archive, packed again as a sound archive, reaches the parser:
+// it stops at the first of its faults, a comment full of double hyphens at line 169.
+TEST(ArchiveIntegrity, TheFuzzedConfigurationDocumentIsRefusedAtItsFirstFault) {
+    const std::string name = ZipFile::EntryName;
+    std::string password;
+    for (std::size_t i = 0; i < DefaultConfigKey().size(); ++i)
+        password.push_back(static_cast<char>(name[i % name.size()] ^ DefaultConfigKey()[i]));
+
+    // The entry read to its real end, past its declared size.
+    int error = 0;
+    zip_t* fuzzed = zip_open(fixture("config-archive-slow.DREVDB").c_str(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(fuzzed);
+    zip_file_t* entry = zip_fopen_index_encrypted(fuzzed, 0, 0, password.c_str());
+    ASSERT_TRUE(entry);
+    std::string document;
+    char buffer[65536];
+    for (zip_int64_t got; (got = zip_fread(entry, buffer, sizeof buffer)) > 0;) document.append(buffer, got);
+    zip_fclose(entry);
+    zip_discard(fuzzed);
+    ASSERT_GT(document.size(), 500000u);
+
+    const fs::path folder = fs::temp_directory_path() / ("drev_fuzzed_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path repacked = folder / "DREVCFG.DREVDB";
+    zip_t* archive = zip_open(repacked.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(archive);
+    const zip_int64_t index =
+        zip_file_add(archive, ZipFile::EntryName, zip_source_buffer(archive, document.data(), document.size(), 0), 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password.c_str()), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+
+    xml::Document doc;
+    try {
+        ZipFile(shippedSchemas()).LoadCFG(doc, repacked);
+        ADD_FAILURE() << "the fuzzed document loaded";
+    } catch (const xml::ParseError& e) {
+        EXPECT_EQ(e.Code, 80) << e.Reason;
+        EXPECT_EQ(e.Line, 169);
+        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+    }
+    fs::remove_all(folder);
+}
+
 // A 64 KB project file whose entry unpacks to 63 MiB of empty elements: refused before it
 // is unpacked. An entry within the limit is still bounded by the document's node limit.
 TEST(ArchiveIntegrity, AnEntryBeyondTheProjectLimitIsNotUnpacked) {
