@@ -170,11 +170,11 @@ TEST_F(ZipFileSaveTest, StaleTemporariesOfTheSameFileAreRemoved) {
 
 // A save killed at any moment leaves the old file or the new one, never a damaged file;
 // a temporary it may leave is gone after the next save. The child saves a project of a
-// few megabytes over and over; it is killed after a different time each round.
+// megabyte over and over; it is killed after a different time each round.
 TEST_F(ZipFileSaveTest, ASaveKilledMidwayLeavesTheOldOrTheNewFile) {
     const fs::path file = folder / "big.drev";
     // Text that does not compress, so that writing it takes a while.
-    std::string text(3u << 20, ' ');
+    std::string text(1u << 20, ' ');
     std::uint32_t state = 12345;
     for (char& c : text) {
         state = state * 1664525u + 1013904223u;
@@ -192,7 +192,7 @@ TEST_F(ZipFileSaveTest, ASaveKilledMidwayLeavesTheOldOrTheNewFile) {
             ZipFile saver(folder);
             for (int k = 0;; ++k) saver.SaveProject(document(k % 2 ? first : second), file);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 + 37 * round));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 23 * round));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
