@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/dict.h>
+#include <libxml/encoding.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -9,6 +10,7 @@
 #include <libxml/xpath.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -146,6 +148,117 @@ int lineOfCrowdedTag(std::string_view text, std::size_t limit) {
         }
     }
     return 0;
+}
+
+// The character encodings whose text shows its markup as ASCII bytes, so that the
+// attribute count above sees what the parser will see: UTF-8, ASCII and the ISO-8859 and
+// Windows code pages. Others (UTF-7, EBCDIC, a 32-bit Unicode form) could hide markup.
+bool isReadableEncoding(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == '_') c = '-';
+    }
+    // 8-bit text labelled "UTF-16" is refused by the parser itself, which then reads no
+    // further: it never switches such text to 16 bits.
+    for (const char* exact : {"UTF-8", "UTF8", "US-ASCII", "ASCII", "LATIN1", "ISO-LATIN-1", "UTF-16", "UTF16"})
+        if (name == exact) return true;
+    for (const char* family : {"ISO-8859-", "ISO8859-", "WINDOWS-125", "CP125"})
+        if (name.rfind(family, 0) == 0) return true;
+    return false;
+}
+
+// The encoding that the XML declaration at the start of 8-bit text names; empty when
+// it names none.
+std::string declaredEncoding(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 5) != "<?xml" || text.size() < 6 || !isBlank(static_cast<unsigned char>(text[5]))) return {};
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at += 8;
+    while (at < declaration.size() && isBlank(static_cast<unsigned char>(declaration[at]))) ++at;
+    if (at >= declaration.size() || declaration[at] != '=') return {};
+    ++at;
+    while (at < declaration.size() && isBlank(static_cast<unsigned char>(declaration[at]))) ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+    const std::size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos) return {};
+    return std::string(declaration.substr(at + 1, end - at - 1));
+}
+
+// UTF-16 text (after its byte order mark, if any) as UTF-8; false for bytes that are not
+// UTF-16.
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
+    if (bytes.size() % 2 != 0) return false;
+    out.reserve(bytes.size() * 3 / 2);
+    auto unit = [&](std::size_t at) {
+        const auto high = static_cast<unsigned char>(bytes[bigEndian ? at : at + 1]);
+        const auto low = static_cast<unsigned char>(bytes[bigEndian ? at + 1 : at]);
+        return static_cast<std::uint32_t>(high << 8 | low);
+    };
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (i + 2 >= bytes.size()) return false;
+            const std::uint32_t second = unit(i + 2);
+            if (second < 0xDC00 || second > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+            i += 2;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void unreadableEncoding(const std::string& name) {
+    throw ParseError(XML_ERR_UNSUPPORTED_ENCODING,
+                     "The document is written in the character encoding " + name +
+                         ", which DREV does not read (it reads UTF-8, UTF-16, ASCII, ISO-8859 and Windows code pages).",
+                     1);
+}
+
+// The text whose markup the parser will read, as 8-bit text: UTF-16 is turned into UTF-8
+// here (and its declared encoding is then to be ignored); 8-bit text stays as it is when
+// its declared encoding shows markup as ASCII bytes. Anything else is refused.
+std::string_view readableText(std::string_view bytes, std::string& converted, bool& ignoreDeclaredEncoding) {
+    ignoreDeclaredEncoding = false;
+    if (bytes.size() < 4) return bytes;
+    const xmlCharEncoding found = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), 4);
+    switch (found) {
+    case XML_CHAR_ENCODING_NONE:
+    case XML_CHAR_ENCODING_UTF8: {
+        const std::string declared = declaredEncoding(bytes);
+        if (!declared.empty() && !isReadableEncoding(declared)) unreadableEncoding(declared);
+        return bytes;
+    }
+    case XML_CHAR_ENCODING_UTF16LE:
+    case XML_CHAR_ENCODING_UTF16BE: {
+        const bool bigEndian = found == XML_CHAR_ENCODING_UTF16BE;
+        const bool mark = static_cast<unsigned char>(bytes[0]) == (bigEndian ? 0xFE : 0xFF) &&
+                          static_cast<unsigned char>(bytes[1]) == (bigEndian ? 0xFF : 0xFE);
+        if (!utf16ToUtf8(bytes.substr(mark ? 2 : 0), bigEndian, converted))
+            throw ParseError(XML_ERR_INVALID_CHAR, "The document is not valid UTF-16 text.", 1);
+        ignoreDeclaredEncoding = true;
+        return converted;
+    }
+    default:
+        unreadableEncoding(found == XML_CHAR_ENCODING_EBCDIC ? "EBCDIC" : "UCS-4");
+    }
 }
 
 // The state of one parse, reached from libxml2's callbacks through the parser context.
@@ -522,18 +635,23 @@ Document& Document::operator=(Document&& other) noexcept {
 Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw ParseError(kRefusedCode, "The document is too large to be read.", 0);
-    if (int line = lineOfCrowdedTag(bytes, limits.MaxAttributes))
+    std::string converted;
+    bool ignoreDeclaredEncoding = false;
+    const std::string_view text = readableText(bytes, converted, ignoreDeclaredEncoding);
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw ParseError(kRefusedCode, "The document is too large to be read.", 0);
+    if (int line = lineOfCrowdedTag(text, limits.MaxAttributes))
         throw ParseError(kRefusedCode,
                          "An element holds more than " + std::to_string(limits.MaxAttributes) +
                              " attributes; no document of DREV has such an element.",
                          line);
     QuietErrors quiet;
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
     if (!ctxt) {
-        if (bytes.empty()) throw ParseError(XML_ERR_DOCUMENT_EMPTY, "The document is empty.", 0);
+        if (text.empty()) throw ParseError(XML_ERR_DOCUMENT_EMPTY, "The document is empty.", 0);
         raise(err::OutOfMemory);
     }
-    xmlCtxtUseOptions(ctxt, kParseOptions);
+    xmlCtxtUseOptions(ctxt, kParseOptions | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0));
     ParseGuard guard;
     guard.limits = limits;
     ctxt->_private = &guard;

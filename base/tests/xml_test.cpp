@@ -169,6 +169,50 @@ TEST(Xml, LimitsBoundWhatADocumentMayCost) {
     EXPECT_NE(refusal(many + "</r>", names).find("more than 60 different names"), std::string::npos);
 }
 
+namespace {
+
+std::string utf16(const std::u16string& text, bool bigEndian, bool mark) {
+    std::string bytes;
+    if (mark) bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The attribute count must see the markup the parser reads: UTF-16 is read as UTF-8, and
+// encodings that could hide markup from it (UTF-7, EBCDIC, UCS-4) are refused.
+TEST(Xml, CharacterEncodings) {
+    const std::u16string text = u"<?xml version='1.0' encoding='UTF-16'?><r a='Kl\u00e4ranlage \u6de1\U0001D11E'>t</r>";
+    for (bool bigEndian : {false, true}) {
+        for (bool mark : {false, true}) {
+            const Document d = Document::parse(utf16(text, bigEndian, mark));
+            EXPECT_EQ(d.root().attribute("a"), "Kl\u00e4ranlage \u6de1\U0001D11E") << bigEndian << mark;
+        }
+    }
+    std::u16string crowded = u"<r";
+    for (int k = 0; k <= 256; ++k) crowded += u" a" + std::u16string(1, static_cast<char16_t>(u'A' + k % 26)) +
+                                              std::u16string(1, static_cast<char16_t>(u'A' + k / 26)) + u"=''";
+    EXPECT_NE(refusal(utf16(crowded + u"/>", false, true)).find("more than 256 attributes"), std::string::npos);
+    EXPECT_NE(refusal(utf16(u"<r>\xD800</r>", false, true)).find("not valid UTF-16"), std::string::npos);
+
+    EXPECT_EQ(Document::parse("<?xml version='1.0' encoding='ISO-8859-1'?><r>Kl\xE4ranlage</r>").root().text(),
+              "Kl\u00e4ranlage");
+    EXPECT_EQ(refusal("<?xml version='1.0' encoding='windows-1252'?><r>\x80</r>"), "");
+    // UTF-7 writes '<' as "+ADw-": a tag the count cannot see.
+    for (const char* hidden : {"<?xml version='1.0' encoding='UTF-7'?>+ADw-r/+AD4-",
+                               "<?xml version='1.0' encoding='IBM037'?><r/>",
+                               "<?xml version='1.0' encoding='UTF-16LE'?><r/>"})
+        EXPECT_NE(refusal(hidden).find("which DREV does not read"), std::string::npos) << hidden;
+    EXPECT_NE(refusal(std::string("\0\0\0<\0\0\0r\0\0\0/\0\0\0>", 16)).find("UCS-4"), std::string::npos);
+    // 8-bit text labelled UTF-16 is the parser's own fault.
+    EXPECT_NE(refusal("<?xml version='1.0' encoding='UTF-16'?><r/>").find("labelled UTF-16"), std::string::npos);
+}
+
 TEST(Xml, DocumentTypeDeclarations) {
     // One with declarations of its own is always refused, whatever it declares.
     for (const char* text : {"<!DOCTYPE r [<!ENTITY x 'abc'>]><r>&x;</r>", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>",
