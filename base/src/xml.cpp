@@ -1,13 +1,18 @@
 #include "drev/base/xml.h"
 
 #include <libxml/parser.h>
+#include <libxml/dict.h>
+#include <libxml/encoding.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -84,6 +89,344 @@ xmlDocPtr newDocument() {
 
 // Parse options: no network, no DTD loading, no entity substitution.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+
+// The error code of a document that DREV's own limits refuse (libxml2's "stopped by its
+// user").
+constexpr int kRefusedCode = XML_ERR_USER_STOP;
+
+// Name characters as the tag counter sees them: ASCII letters, digits and marks, and every
+// byte of a multi-byte character (whatever the locale).
+bool isNameStart(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The line of the first start tag with more than `limit` attributes, or 0 when there is
+// none. It reads the bytes before the parser does, because the parser's own work on a
+// start tag grows with the square of its attributes. Every '<' that opens a name is taken
+// as a start tag, inside comments and sections too: counting too many there can only
+// refuse a document that no real file resembles, while skipping could hide a tag.
+int lineOfCrowdedTag(std::string_view text, std::size_t limit) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    int line = 1;
+    auto skipBlanks = [&] {
+        for (; i < n && isBlank(static_cast<unsigned char>(text[i])); ++i)
+            if (text[i] == '\n') ++line;
+    };
+    auto skipName = [&] {
+        while (i < n && isNameChar(static_cast<unsigned char>(text[i]))) ++i;
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (c != '<' || i + 1 >= n || !isNameStart(static_cast<unsigned char>(text[i + 1]))) {
+            ++i;
+            continue;
+        }
+        const int tagLine = line;
+        ++i;
+        skipName();
+        // name = "value" pairs until anything else: the end of the tag, or a fault that
+        // the parser will report.
+        for (std::size_t count = 1;; ++count) {
+            skipBlanks();
+            if (i >= n || !isNameStart(static_cast<unsigned char>(text[i]))) break;
+            skipName();
+            skipBlanks();
+            if (i >= n || text[i] != '=') break;
+            ++i;
+            skipBlanks();
+            if (i >= n || (text[i] != '"' && text[i] != '\'')) break;
+            const char quote = text[i++];
+            for (; i < n && text[i] != quote && text[i] != '<'; ++i)
+                if (text[i] == '\n') ++line;
+            if (i >= n || text[i] == '<') break;   // '<' is not allowed in a value
+            ++i;
+            if (count > limit) return tagLine;
+        }
+    }
+    return 0;
+}
+
+// The character encodings whose text shows its markup as ASCII bytes, so that the
+// attribute count above sees what the parser will see: UTF-8, ASCII and the ISO-8859 and
+// Windows code pages. Others (UTF-7, EBCDIC, a 32-bit Unicode form) could hide markup.
+bool isReadableEncoding(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == '_') c = '-';
+    }
+    // 8-bit text labelled "UTF-16" is refused by the parser itself, which then reads no
+    // further: it never switches such text to 16 bits.
+    for (const char* exact : {"UTF-8", "UTF8", "US-ASCII", "ASCII", "LATIN1", "ISO-LATIN-1", "UTF-16", "UTF16"})
+        if (name == exact) return true;
+    for (const char* family : {"ISO-8859-", "ISO8859-", "WINDOWS-125", "CP125"})
+        if (name.rfind(family, 0) == 0) return true;
+    return false;
+}
+
+// The encoding that the XML declaration at the start of 8-bit text names; empty when
+// it names none.
+std::string declaredEncoding(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 5) != "<?xml" || text.size() < 6 || !isBlank(static_cast<unsigned char>(text[5]))) return {};
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at += 8;
+    while (at < declaration.size() && isBlank(static_cast<unsigned char>(declaration[at]))) ++at;
+    if (at >= declaration.size() || declaration[at] != '=') return {};
+    ++at;
+    while (at < declaration.size() && isBlank(static_cast<unsigned char>(declaration[at]))) ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+    const std::size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos) return {};
+    return std::string(declaration.substr(at + 1, end - at - 1));
+}
+
+// UTF-16 text (after its byte order mark, if any) as UTF-8; false for bytes that are not
+// UTF-16.
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
+    if (bytes.size() % 2 != 0) return false;
+    out.reserve(bytes.size() * 3 / 2);
+    auto unit = [&](std::size_t at) {
+        const auto high = static_cast<unsigned char>(bytes[bigEndian ? at : at + 1]);
+        const auto low = static_cast<unsigned char>(bytes[bigEndian ? at + 1 : at]);
+        return static_cast<std::uint32_t>(high << 8 | low);
+    };
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (i + 2 >= bytes.size()) return false;
+            const std::uint32_t second = unit(i + 2);
+            if (second < 0xDC00 || second > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+            i += 2;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void unreadableEncoding(const std::string& name) {
+    throw ParseError(XML_ERR_UNSUPPORTED_ENCODING,
+                     "The document is written in the character encoding " + name +
+                         ", which DREV does not read (it reads UTF-8, UTF-16, ASCII, ISO-8859 and Windows code pages).",
+                     1);
+}
+
+// The text whose markup the parser will read, as 8-bit text: UTF-16 is turned into UTF-8
+// here (and its declared encoding is then to be ignored); 8-bit text stays as it is when
+// its declared encoding shows markup as ASCII bytes. Anything else is refused.
+std::string_view readableText(std::string_view bytes, std::string& converted, bool& ignoreDeclaredEncoding) {
+    ignoreDeclaredEncoding = false;
+    if (bytes.size() < 4) return bytes;
+    const xmlCharEncoding found = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), 4);
+    switch (found) {
+    case XML_CHAR_ENCODING_NONE:
+    case XML_CHAR_ENCODING_UTF8: {
+        const std::string declared = declaredEncoding(bytes);
+        if (!declared.empty() && !isReadableEncoding(declared)) unreadableEncoding(declared);
+        return bytes;
+    }
+    case XML_CHAR_ENCODING_UTF16LE:
+    case XML_CHAR_ENCODING_UTF16BE: {
+        const bool bigEndian = found == XML_CHAR_ENCODING_UTF16BE;
+        const bool mark = static_cast<unsigned char>(bytes[0]) == (bigEndian ? 0xFE : 0xFF) &&
+                          static_cast<unsigned char>(bytes[1]) == (bigEndian ? 0xFF : 0xFE);
+        if (!utf16ToUtf8(bytes.substr(mark ? 2 : 0), bigEndian, converted))
+            throw ParseError(XML_ERR_INVALID_CHAR, "The document is not valid UTF-16 text.", 1);
+        ignoreDeclaredEncoding = true;
+        return converted;
+    }
+    default:
+        unreadableEncoding(found == XML_CHAR_ENCODING_EBCDIC ? "EBCDIC" : "UCS-4");
+    }
+}
+
+// The state of one parse, reached from libxml2's callbacks through the parser context.
+struct ParseGuard {
+    ParseLimits limits;
+    std::size_t nodes = 0;
+    bool stopped = false;   // the parse was ended early: the document is refused
+    bool haveError = false;
+    int code = 0;
+    int line = 0;
+    std::string reason;
+    // The handlers that build the document, called after the count.
+    startElementNsSAX2Func startElement = nullptr;
+    charactersSAXFunc characters = nullptr;
+    charactersSAXFunc ignorableWhitespace = nullptr;
+    cdataBlockSAXFunc cdataBlock = nullptr;
+    commentSAXFunc comment = nullptr;
+    processingInstructionSAXFunc processingInstruction = nullptr;
+    referenceSAXFunc reference = nullptr;
+    internalSubsetSAXFunc internalSubset = nullptr;
+};
+
+xmlParserCtxtPtr contextOf(void* ctx) { return static_cast<xmlParserCtxtPtr>(ctx); }
+ParseGuard& guardOf(xmlParserCtxtPtr ctxt) { return *static_cast<ParseGuard*>(ctxt->_private); }
+
+// Ends the parse where it stands: every input is moved to its end and no handler is
+// called again. Nothing is freed, so the parser's own pointers into the text stay valid
+// while it winds up.
+void halt(xmlParserCtxtPtr ctxt) {
+    ParseGuard& guard = guardOf(ctxt);
+    guard.stopped = true;
+    ctxt->instate = XML_PARSER_EOF;
+    ctxt->disableSAX = 1;
+    for (int k = 0; k < ctxt->inputNr; ++k) {
+        xmlParserInputPtr input = ctxt->inputTab[k];
+        if (input && input->end) input->cur = input->end;
+    }
+}
+
+void refuse(xmlParserCtxtPtr ctxt, std::string reason) {
+    ParseGuard& guard = guardOf(ctxt);
+    if (!guard.haveError) {
+        guard.haveError = true;
+        guard.code = kRefusedCode;
+        guard.line = ctxt->input ? ctxt->input->line : 0;
+        guard.reason = std::move(reason);
+    }
+    ctxt->wellFormed = 0;
+    halt(ctxt);
+}
+
+// The first error ends the parse. libxml2 would otherwise go on, report every later fault
+// and copy its context each time: one comment full of double hyphens took a time that
+// grows with the square of its length. Warnings and namespace errors let it go on.
+void stopAtError(void* ctx, xmlErrorPtr error) {
+    if (!ctx || !error) return;
+    const bool fatal = error->level == XML_ERR_FATAL ||
+                       (error->level == XML_ERR_ERROR && error->domain == XML_FROM_PARSER);
+    if (!fatal) return;
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    ParseGuard& guard = guardOf(ctxt);
+    if (!guard.haveError) {
+        guard.haveError = true;
+        guard.code = error->code;
+        guard.line = error->line;
+        guard.reason = error->message ? error->message : "The document is not well-formed.";
+    }
+    halt(ctxt);
+}
+
+// Counts nodes as the document is built, and the names that the parser has kept in its
+// dictionary; the first beyond a limit ends the parse.
+bool admit(xmlParserCtxtPtr ctxt, std::size_t added) {
+    ParseGuard& guard = guardOf(ctxt);
+    guard.nodes += added;
+    if (guard.nodes > guard.limits.MaxNodes) {
+        refuse(ctxt, "The document holds more than " + std::to_string(guard.limits.MaxNodes) +
+                         " nodes (elements, attributes, texts and comments); no document of DREV is that large.");
+        return false;
+    }
+    if (ctxt->dict && static_cast<std::size_t>(xmlDictSize(ctxt->dict)) > guard.limits.MaxNames) {
+        refuse(ctxt, "The document uses more than " + std::to_string(guard.limits.MaxNames) +
+                         " different names; no document of DREV uses that many.");
+        return false;
+    }
+    return true;
+}
+
+void countedStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                         int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                         const xmlChar** attributes) {
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    if (!admit(ctxt, 1 + static_cast<std::size_t>(attributeCount) + static_cast<std::size_t>(namespaceCount))) return;
+    guardOf(ctxt).startElement(ctx, localname, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                               attributes);
+}
+
+// A text may arrive in pieces that extend one node: only a new node counts.
+template <charactersSAXFunc ParseGuard::*handler>
+void countedText(void* ctx, const xmlChar* text, int length) {
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    const xmlNodePtr before = ctxt->node ? ctxt->node->last : nullptr;
+    (guardOf(ctxt).*handler)(ctx, text, length);
+    const xmlNodePtr after = ctxt->node ? ctxt->node->last : nullptr;
+    if (after != before) admit(ctxt, 1);
+}
+
+void countedCData(void* ctx, const xmlChar* text, int length) {
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    const xmlNodePtr before = ctxt->node ? ctxt->node->last : nullptr;
+    guardOf(ctxt).cdataBlock(ctx, text, length);
+    const xmlNodePtr after = ctxt->node ? ctxt->node->last : nullptr;
+    if (after != before) admit(ctxt, 1);
+}
+
+void countedComment(void* ctx, const xmlChar* text) {
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    if (admit(ctxt, 1)) guardOf(ctxt).comment(ctx, text);
+}
+
+void countedInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    if (admit(ctxt, 1)) guardOf(ctxt).processingInstruction(ctx, target, data);
+}
+
+void countedReference(void* ctx, const xmlChar* name) {
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    if (admit(ctxt, 1)) guardOf(ctxt).reference(ctx, name);
+}
+
+// Called at <!DOCTYPE name ...> before any declaration of an internal subset is read;
+// the input then stands at the subset's '['.
+void checkedInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
+    xmlParserCtxtPtr ctxt = contextOf(ctx);
+    ParseGuard& guard = guardOf(ctxt);
+    if (!guard.limits.AllowDocumentType) {
+        refuse(ctxt, "The document holds a document type declaration (<!DOCTYPE ...>), which this kind of "
+                     "document never carries.");
+        return;
+    }
+    if (ctxt->input && ctxt->input->cur && *ctxt->input->cur == '[') {
+        refuse(ctxt, "The document declares entities or elements of its own (<!DOCTYPE ... [ ... ]>), which "
+                     "DREV does not read.");
+        return;
+    }
+    guard.internalSubset(ctx, name, externalId, systemId);
+}
+
+// Puts the counting and checking handlers in front of the ones that build the document.
+void guardHandlers(xmlSAXHandlerPtr sax, ParseGuard& guard) {
+    guard.startElement = sax->startElementNs;
+    guard.characters = sax->characters;
+    guard.ignorableWhitespace = sax->ignorableWhitespace;
+    guard.cdataBlock = sax->cdataBlock;
+    guard.comment = sax->comment;
+    guard.processingInstruction = sax->processingInstruction;
+    guard.reference = sax->reference;
+    guard.internalSubset = sax->internalSubset;
+    if (guard.startElement) sax->startElementNs = countedStartElement;
+    if (guard.characters) sax->characters = countedText<&ParseGuard::characters>;
+    if (guard.ignorableWhitespace) sax->ignorableWhitespace = countedText<&ParseGuard::ignorableWhitespace>;
+    if (guard.cdataBlock) sax->cdataBlock = countedCData;
+    if (guard.comment) sax->comment = countedComment;
+    if (guard.processingInstruction) sax->processingInstruction = countedInstruction;
+    if (guard.reference) sax->reference = countedReference;
+    if (guard.internalSubset) sax->internalSubset = checkedInternalSubset;
+    sax->serror = stopAtError;
+}
 
 std::vector<Node> evaluate(xmlDocPtr doc, xmlNodePtr context, std::string_view xpath, bool firstOnly) {
     std::vector<Node> found;
@@ -289,20 +632,47 @@ Document& Document::operator=(Document&& other) noexcept {
     return *this;
 }
 
-Document Document::parse(std::string_view bytes) {
+Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw ParseError(kRefusedCode, "The document is too large to be read.", 0);
+    std::string converted;
+    bool ignoreDeclaredEncoding = false;
+    const std::string_view text = readableText(bytes, converted, ignoreDeclaredEncoding);
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw ParseError(kRefusedCode, "The document is too large to be read.", 0);
+    if (int line = lineOfCrowdedTag(text, limits.MaxAttributes))
+        throw ParseError(kRefusedCode,
+                         "An element holds more than " + std::to_string(limits.MaxAttributes) +
+                             " attributes; no document of DREV has such an element.",
+                         line);
     QuietErrors quiet;
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt) raise(err::OutOfMemory);
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                      kParseOptions);
-    if (!doc || !ctxt->wellFormed) {
-        xmlErrorPtr e = xmlCtxtGetLastError(ctxt);
-        int code = e ? e->code : -1;
-        int line = e ? e->line : 0;
-        std::string reason = e && e->message ? trimReason(e->message) : std::string("The document is empty.");
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+    if (!ctxt) {
+        if (text.empty()) throw ParseError(XML_ERR_DOCUMENT_EMPTY, "The document is empty.", 0);
+        raise(err::OutOfMemory);
+    }
+    xmlCtxtUseOptions(ctxt, kParseOptions | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0));
+    ParseGuard guard;
+    guard.limits = limits;
+    ctxt->_private = &guard;
+    guardHandlers(ctxt->sax, guard);
+    xmlParseDocument(ctxt);
+    xmlDocPtr doc = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    if (!doc || !ctxt->wellFormed || guard.stopped) {
+        int code = guard.code;
+        int line = guard.line;
+        std::string reason = guard.reason;
+        if (!guard.haveError) {
+            // No error came through the handler: the parser's last one, if any.
+            xmlErrorPtr e = xmlCtxtGetLastError(ctxt);
+            code = e ? e->code : -1;
+            line = e ? e->line : 0;
+            reason = e && e->message ? e->message : "The document is empty.";
+        }
         if (doc) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
-        throw ParseError(code, reason, line);
+        throw ParseError(code, trimReason(reason.c_str()), line);
     }
     xmlFreeParserCtxt(ctxt);
     doc->_private = new Orphans();
@@ -315,12 +685,12 @@ std::string Document::trimReason(const char* message) {
     return reason;
 }
 
-Document Document::parseFile(const std::filesystem::path& path) {
+Document Document::parseFile(const std::filesystem::path& path, const ParseLimits& limits) {
     std::ifstream in(path, std::ios::binary);
     if (!in) raise(err::FileNotFound, "File not found: " + path.string());
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return parse(bytes.str());
+    return parse(bytes.str(), limits);
 }
 
 Document Document::withRoot(std::string_view rootName) {
@@ -399,9 +769,22 @@ Node Document::selectSingleNode(std::string_view xpath) const {
 
 // ---- XPath literals ----------------------------------------------------------------
 
+namespace {
+
+// The text between two quote characters (built by appending: the optimiser's overlap
+// warning on "'" + text is a false alarm).
+std::string quoted(std::string_view text, char quote) {
+    std::string literal(1, quote);
+    literal += text;
+    literal += quote;
+    return literal;
+}
+
+}  // namespace
+
 std::string xpathLiteral(std::string_view text) {
-    if (text.find('\'') == std::string_view::npos) return "'" + std::string(text) + "'";
-    if (text.find('"') == std::string_view::npos) return "\"" + std::string(text) + "\"";
+    if (text.find('\'') == std::string_view::npos) return quoted(text, '\'');
+    if (text.find('"') == std::string_view::npos) return quoted(text, '"');
     // Both quote kinds: concatenate pieces split at each apostrophe.
     std::string expr = "concat(";
     std::size_t start = 0;
@@ -411,7 +794,7 @@ std::string xpathLiteral(std::string_view text) {
         std::string_view piece = text.substr(start, quote == std::string_view::npos ? std::string_view::npos : quote - start);
         if (!piece.empty()) {
             if (!first) expr += ", ";
-            expr += "'" + std::string(piece) + "'";
+            expr += quoted(piece, '\'');
             first = false;
         }
         if (quote == std::string_view::npos) break;

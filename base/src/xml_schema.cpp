@@ -12,13 +12,25 @@ namespace {
 struct Collected {
     std::vector<std::string> messages;
     std::vector<int> lines;
+    bool firstOnly = false;   // keep the first violation alone
 };
+
+// A violation quotes the offending value whole; a value of a megabyte would make a
+// message nobody can read. Longer texts are cut (at a character boundary).
+constexpr std::size_t kMaxViolationText = 1000;
 
 void collect(void* context, xmlErrorPtr error) {
     auto* c = static_cast<Collected*>(context);
     if (!error || !error->message) return;
+    if (c->firstOnly && !c->messages.empty()) return;
     std::string text(error->message);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.size() > kMaxViolationText) {
+        std::size_t cut = kMaxViolationText;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+        text += "...";
+    }
     c->messages.push_back("line " + std::to_string(error->line) + ": " + text);
     c->lines.push_back(error->line);
 }
@@ -70,8 +82,9 @@ std::shared_ptr<Schema> Schema::fromFile(const std::filesystem::path& path) {
 }
 
 // The violations with their lines; empty when the document is valid.
-static Collected validateCollecting(xmlSchemaPtr schema, const Document& document) {
+static Collected validateCollecting(xmlSchemaPtr schema, const Document& document, bool firstOnly) {
     Collected errors;
+    errors.firstOnly = firstOnly;
     xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(schema);
     if (!ctx) raise(err::OutOfMemory);
     xmlSchemaSetValidStructuredErrors(ctx, collect, &errors);
@@ -85,11 +98,11 @@ static Collected validateCollecting(xmlSchemaPtr schema, const Document& documen
 }
 
 std::vector<std::string> Schema::violations(const Document& document) const {
-    return validateCollecting(impl_->schema, document).messages;
+    return validateCollecting(impl_->schema, document, false).messages;
 }
 
 void Schema::validate(const Document& document) const {
-    Collected found = validateCollecting(impl_->schema, document);
+    Collected found = validateCollecting(impl_->schema, document, true);
     if (found.messages.empty()) return;
     throw ParseError(1871, found.messages.front(), found.lines.front());
 }

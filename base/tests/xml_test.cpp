@@ -85,6 +85,149 @@ TEST(Xml, ExternalEntitiesAreNeverRead) {
     std::filesystem::remove(secret);
 }
 
+// The parser stops at the first fault, and that fault is the one reported: a later fault
+// of another kind (here the mismatched end tag of line 3) is never reached.
+TEST(Xml, ReadingStopsAtTheFirstError) {
+    try {
+        Document::parse("<r>\n<!-- a -- b -->\n<x></y>\n</r>");
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Code, 80) << e.Reason;   // a double hyphen within a comment
+        EXPECT_EQ(e.Line, 2);
+        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+    }
+    // Warnings and namespace errors do not end the parse: a prefix without a declaration
+    // is read as part of the name, as before.
+    EXPECT_EQ(Document::parse("<r><p:a/></r>").root().childElements().size(), 1u);
+}
+
+// One comment of 100,000 double hyphens (300 KB): each fault used to be reported and the
+// comment copied each time, a time growing with the square of its length. It is refused
+// at its first double hyphen.
+TEST(Xml, ACommentFullOfDoubleHyphensIsRefusedAtTheFirst) {
+    try {
+        Document::parseFile(std::filesystem::path(DREV_SOURCE_DIR) / "base/tests/fixtures/comment-hyphens.xml");
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Code, 80) << e.Reason;
+        EXPECT_EQ(e.Line, 1);
+        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+    }
+}
+
+namespace {
+
+// The reason of the refusal of a document; empty when it parses.
+std::string refusal(const std::string& text, const ParseLimits& limits = {}) {
+    try {
+        Document::parse(text, limits);
+        return {};
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Number, err::XmlParse);
+        return e.Reason.empty() ? "(no reason)" : e.Reason;
+    }
+}
+
+std::string elementWithAttributes(std::size_t count) {
+    std::string text = "<r";
+    for (std::size_t k = 0; k < count; ++k) text += " a" + std::to_string(k) + "='" + std::to_string(k) + "'";
+    return text + "/>";
+}
+
+}  // namespace
+
+// Every parse is bounded: nodes, attributes of one element and different names.
+TEST(Xml, LimitsBoundWhatADocumentMayCost) {
+    ParseLimits nodes;
+    nodes.MaxNodes = 6;
+    // Root, two attributes, a text, an element and a comment: six nodes.
+    EXPECT_EQ(refusal("<r a='1' b='2'>text<e/><!--c--></r>", nodes), "");
+    EXPECT_NE(refusal("<r a='1' b='2'>text<e/><!--c--><e/></r>", nodes).find("more than 6 nodes"), std::string::npos);
+    // A long text arrives in pieces but is one node.
+    EXPECT_EQ(refusal("<r>" + std::string(100000, 'x') + "</r>", nodes), "");
+
+    const std::size_t most = ParseLimits{}.MaxAttributes;
+    EXPECT_EQ(refusal(elementWithAttributes(most)), "");
+    EXPECT_NE(refusal(elementWithAttributes(most + 1)).find("more than " + std::to_string(most) + " attributes"),
+              std::string::npos);
+    // Namespace declarations count as attributes; the line of the crowded tag is given.
+    std::string declarations = "<r/>\n<s";
+    for (std::size_t k = 0; k <= most; ++k) declarations += " xmlns:p" + std::to_string(k) + "='u'";
+    try {
+        Document::parse("<t>\n" + declarations + "/></t>");
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Line, 3) << e.Reason;
+    }
+
+    ParseLimits names;
+    names.MaxNames = 60;
+    std::string many = "<r>";
+    for (int k = 0; k < 40; ++k) many += "<e" + std::to_string(k) + "/>";
+    EXPECT_EQ(refusal(many + "</r>", names), "");
+    for (int k = 40; k < 80; ++k) many += "<e" + std::to_string(k) + "/>";
+    EXPECT_NE(refusal(many + "</r>", names).find("more than 60 different names"), std::string::npos);
+}
+
+namespace {
+
+std::string utf16(const std::u16string& text, bool bigEndian, bool mark) {
+    std::string bytes;
+    if (mark) bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The attribute count must see the markup the parser reads: UTF-16 is read as UTF-8, and
+// encodings that could hide markup from it (UTF-7, EBCDIC, UCS-4) are refused.
+TEST(Xml, CharacterEncodings) {
+    const std::u16string text = u"<?xml version='1.0' encoding='UTF-16'?><r a='Kl\u00e4ranlage \u6de1\U0001D11E'>t</r>";
+    for (bool bigEndian : {false, true}) {
+        for (bool mark : {false, true}) {
+            const Document d = Document::parse(utf16(text, bigEndian, mark));
+            EXPECT_EQ(d.root().attribute("a"), "Kl\u00e4ranlage \u6de1\U0001D11E") << bigEndian << mark;
+        }
+    }
+    std::u16string crowded = u"<r";
+    for (int k = 0; k <= 256; ++k) crowded += u" a" + std::u16string(1, static_cast<char16_t>(u'A' + k % 26)) +
+                                              std::u16string(1, static_cast<char16_t>(u'A' + k / 26)) + u"=''";
+    EXPECT_NE(refusal(utf16(crowded + u"/>", false, true)).find("more than 256 attributes"), std::string::npos);
+    EXPECT_NE(refusal(utf16(u"<r>\xD800</r>", false, true)).find("not valid UTF-16"), std::string::npos);
+
+    EXPECT_EQ(Document::parse("<?xml version='1.0' encoding='ISO-8859-1'?><r>Kl\xE4ranlage</r>").root().text(),
+              "Kl\u00e4ranlage");
+    EXPECT_EQ(refusal("<?xml version='1.0' encoding='windows-1252'?><r>\x80</r>"), "");
+    // UTF-7 writes '<' as "+ADw-": a tag the count cannot see.
+    for (const char* hidden : {"<?xml version='1.0' encoding='UTF-7'?>+ADw-r/+AD4-",
+                               "<?xml version='1.0' encoding='IBM037'?><r/>",
+                               "<?xml version='1.0' encoding='UTF-16LE'?><r/>"})
+        EXPECT_NE(refusal(hidden).find("which DREV does not read"), std::string::npos) << hidden;
+    EXPECT_NE(refusal(std::string("\0\0\0<\0\0\0r\0\0\0/\0\0\0>", 16)).find("UCS-4"), std::string::npos);
+    // 8-bit text labelled UTF-16 is the parser's own fault.
+    EXPECT_NE(refusal("<?xml version='1.0' encoding='UTF-16'?><r/>").find("labelled UTF-16"), std::string::npos);
+}
+
+TEST(Xml, DocumentTypeDeclarations) {
+    // One with declarations of its own is always refused, whatever it declares.
+    for (const char* text : {"<!DOCTYPE r [<!ENTITY x 'abc'>]><r>&x;</r>", "<!DOCTYPE r [<!ELEMENT r ANY>]><r/>",
+                             "<!DOCTYPE r SYSTEM 'r.dtd' [ ]><r/>"}) {
+        EXPECT_NE(refusal(text).find("<!DOCTYPE"), std::string::npos) << text;
+    }
+    // One that only names the type is read and ignored, unless refused.
+    const std::string named = "<?xml version='1.0'?>\n<!DOCTYPE r SYSTEM 'r.dtd'>\n<r>ok</r>";
+    EXPECT_EQ(refusal(named), "");
+    ParseLimits none;
+    none.AllowDocumentType = false;
+    EXPECT_NE(refusal(named, none).find("document type declaration"), std::string::npos);
+    EXPECT_EQ(refusal("<r>ok</r>", none), "");
+}
+
 TEST(Xml, XPathLiteralFindsAnyName) {
     const std::string names[] = {"plain", "it's", "say \"hi\"", "both ' and \"", "'", "\"'\""};
     Document d = Document::withRoot("list");
@@ -140,6 +283,14 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
     ASSERT_FALSE(bad.empty());
     EXPECT_NE(bad.front().find("'n'"), std::string::npos) << bad.front();
     EXPECT_THROW(schema->validate(Document::parse("<other/>")), ParseError);
+    // A violation quoting a value of a megabyte is cut to a readable length.
+    try {
+        schema->validate(Document::parse("<root><n>" + std::string(1 << 20, '7') + "x</n></root>"));
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_LT(e.Reason.size(), 1100u);
+        EXPECT_NE(e.Reason.find("'n'"), std::string::npos) << e.Reason.substr(0, 100);
+    }
     EXPECT_THROW(Schema::fromText("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:bogus/></xs:schema>"),
                  ParseError);
     EXPECT_THROW(Schema::fromFile("/nonexistent.xsd"), Error);

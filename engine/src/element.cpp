@@ -8,6 +8,8 @@
 
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
 #include "drev/engine/element_type.h"
 #include "drev/engine/membrane.h"
 #include "drev/engine/permeability.h"
@@ -43,6 +45,34 @@ struct Element::Work {
 };
 
 using chemistry::totalConcentration;
+
+namespace {
+
+// The message for a feed whose charges are too far from balance for the film model of
+// polarization: the totals of both signs and the ion that would balance them, sodium for
+// too many anions and chloride for too many cations (the ions that balance a water before
+// it is calculated).
+std::string unbalancedWater(const colSolutes& solutes, const std::vector<int>& charge, const std::vector<double>& molar) {
+    double cations = 0, anions = 0;   // meq/L
+    for (std::size_t i = 0; i < charge.size(); ++i) {
+        const double equivalents = charge[i] * molar[i];
+        if (equivalents > 0) cations += equivalents;
+        else anions -= equivalents;
+    }
+    const bool anionExcess = anions > cations;
+    const char* id = anionExcess ? "Na" : "Cl";
+    double present = 0;
+    for (const Solute& solute : solutes)
+        if (equalsIgnoreCase(solute.ID, id)) present += solute.Concentration;
+    auto meq = [](double value) { return WriteNumberBare(std::round(value * 100) / 100) + " meq/L"; };
+    const std::string ion = anionExcess ? "sodium (Na)" : "chloride (Cl)";
+    return std::string("The water's charge balance cannot be met: its ") + (anionExcess ? "anions" : "cations") + " (" +
+           meq(anionExcess ? anions : cations) + ") far outweigh its " + (anionExcess ? "cations" : "anions") + " (" +
+           meq(anionExcess ? cations : anions) + "), and it holds " + (present > 0 ? "too little " : "no ") + ion +
+           " to balance them. Balance the water with " + ion + ".";
+}
+
+}  // namespace
 
 void raise_part_not_set(const char* what) {
     raise(err::ObjectNotSet, std::string("The element's ") + what + " is not set", "Element");
@@ -196,7 +226,8 @@ std::int16_t Element::perform_calculations(bool Refine) {
     const bool nanofiltration = Refine && ChargedIons != nullptr &&
                                 RoughCalculationPrefix.size() == 4 &&
                                 M.ID.starts_with(RoughCalculationPrefix);
-    polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23);
+    if (polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23) < n)
+        raise(err::InvalidArgument, unbalancedWater(fed, w.charge, w.molar), "Element");
     const double feedViscosity = F.kinematic_viscosity();   // m²/s
     const ReynoldsCorrelation polarization{E.Polarization_Coefficient, E.Polarization_Exponent};
     X.copy_from(W);   // the wall stream keeps the working feed's temperature, pH and pressure

@@ -33,8 +33,8 @@ double friction_pressure_drop(const FeedChannel& channel, const ReynoldsCorrelat
            chk::div(channel.Path_Length, dh, "hydraulic diameter") * velocity * velocity;
 }
 
-void polarization_diffusivities(std::span<const int> charge, std::span<const double> diffusion,
-                                std::span<const double> molar, std::span<double> diffusivity23) {
+std::size_t polarization_diffusivities(std::span<const int> charge, std::span<const double> diffusion,
+                                       std::span<const double> molar, std::span<double> diffusivity23) {
     const std::size_t n = diffusivity23.size();
     double S1 = 0;   // Σ z²·m
     double S2 = 0;   // Σ z·m/D
@@ -45,10 +45,14 @@ void polarization_diffusivities(std::span<const int> charge, std::span<const dou
     }
     for (std::size_t j = 0; j < n; ++j) {
         double D = diffusion[j];
-        if (charge[j] != 0 && S1 * molar[j] != 0)
-            D = chk::div(1.0, 1.0 / D - charge[j] * S2 / S1, "effective ionic diffusivity");
+        if (charge[j] != 0 && S1 * molar[j] != 0) {
+            const double inverse = 1.0 / D - charge[j] * S2 / S1;
+            if (!(inverse > 0)) return j;   // the water's charges are too far from balance
+            D = chk::div(1.0, inverse, "effective ionic diffusivity");
+        }
         diffusivity23[j] = chk::pow(D, 2.0 / 3.0, "effective ionic diffusivity");
     }
+    return n;
 }
 
 double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelation& polarization,

@@ -44,6 +44,40 @@ double attributeNumber(const Node& node, std::string_view name) {
     return ReadLeadingNumber(node.attribute(name));
 }
 
+// Values that no unit can work with are refused while the document is read (error 5,
+// naming the unit, the field and the value), so that no plausible result is calculated
+// from them. Values to which the units give a meaning stay: an efficiency of 0 (taken as
+// 0.8), a pH-adjustment target of 0 or less (no adjustment), a set point above the system
+// feed (a pass recycle can make the pass feed larger).
+constexpr double MinimumFeedTemperature = 0.0;     // °C, a valid case (the program warns)
+constexpr double FeedTemperatureBound = 100.0;     // °C, boiling: not reached
+constexpr double MaximumPH = 14.0;
+
+// What one system document may declare. Every stream, membrane and element carries a value
+// per solute, and the result lists every stream's solutes, so the cost of a document grows
+// with the product of its solutes and its streams: each is bounded on its own. A plant of
+// three passes has some 22 solutes, 60 streams and 150 elements.
+struct DocumentLimits {
+    static constexpr long Solutes = 100;
+    static constexpr long Streams = 500;
+    static constexpr long Membranes = 500;
+    static constexpr long ElementConstructions = 500;
+    static constexpr long Units = 500;      // stages, blend, split and pH adjustment points
+    static constexpr long Elements = 500;   // in all pressure vessels together
+};
+
+void checkCount(long count, long limit, const char* what) {
+    if (count > limit)
+        documentError(err::InvalidArgument, "The system document declares more than " + std::to_string(limit) + " " +
+                                                what + "; the engine calculates no plant that large.");
+}
+
+[[noreturn]] void impossibleValue(const std::string& what, double value, const std::string& unit,
+                                  const std::string& rule) {
+    documentError(err::InvalidArgument,
+                  what + " is " + WriteNumberBare(value) + unit + ": " + rule + ".");
+}
+
 // Reads a system document into a flowsheet.
 class DocumentReader {
 public:
@@ -78,6 +112,9 @@ private:
         objectsMade_ = true;
     }
 
+    // Called before each unit is made.
+    void countUnit() { checkCount(static_cast<long>(system_.Units().size()) + 1, DocumentLimits::Units, "units"); }
+
     void ReadSoluteVector(const Node& node) {
         if (solutesRead_ || objectsMade_)
             documentError(err::InvalidArgument,
@@ -97,6 +134,7 @@ private:
             if (components.ContainsKey(id))
                 documentError(err::DuplicateKey, "The solute " + inQuotes(id) +
                                                      " is declared twice (names compare without regard to case).");
+            checkCount(components.Count() + 1, DocumentLimits::Solutes, "solutes");
             components.Add(id, charge, attributeNumber(solute, "molecularWeight"),
                            attributeNumber(solute, "diffusionConstant"));
         }
@@ -107,6 +145,7 @@ private:
         const std::string id = node.attribute("name");
         if (system_.MembraneList().ContainsKey(id))
             documentError(err::DuplicateKey, "The membrane " + inQuotes(id) + " is declared twice.");
+        checkCount(system_.MembraneList().Count() + 1, DocumentLimits::Membranes, "membranes");
         Membrane& membrane = system_.MembraneList().Add(id);
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
@@ -147,6 +186,8 @@ private:
         const std::string id = node.attribute("name");
         if (system_.ElementTypeList().ContainsKey(id))
             documentError(err::DuplicateKey, "The element construction " + inQuotes(id) + " is declared twice.");
+        checkCount(system_.ElementTypeList().Count() + 1, DocumentLimits::ElementConstructions,
+                   "element constructions");
         ElementType& type = system_.ElementTypeList().Add(id);
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
@@ -178,6 +219,7 @@ private:
         const std::string id = node.attribute("id");
         if (system_.StreamList().ContainsKey(id))
             documentError(err::DuplicateKey, "The stream " + inQuotes(id) + " is declared twice.");
+        checkCount(system_.StreamList().Count() + 1, DocumentLimits::Streams, "streams");
         system_.StreamList().Add(id);
     }
 
@@ -223,10 +265,16 @@ private:
         if (feed.flow < 0)
             documentError(err::InvalidArgument, "The system feed has a negative flow (" + WriteNumberBare(feed.flow) +
                                                     " gpm).");
+        if (!(feed.pH >= 0 && feed.pH <= MaximumPH))
+            impossibleValue("The pH of the system feed", feed.pH, "", "a pH lies between 0 and 14");
+        if (!(feed.temperature >= MinimumFeedTemperature && feed.temperature < FeedTemperatureBound))
+            impossibleValue("The temperature of the system feed", feed.temperature, " °C",
+                            "the engine calculates water from 0 °C up to, not including, 100 °C");
     }
 
     void ReadConvergence(const Node& node) {
         needSolutes("a blend point");
+        countUnit();
         Convergence& blend = system_.AddUnit<Convergence>(&system_.SoluteList());
         blend.ID = node.attribute("id");
         for (const Node& child : node.childElements()) {
@@ -242,6 +290,7 @@ private:
 
     void ReadDivergence(const Node& node) {
         needSolutes("a split point");
+        countUnit();
         Divergence& split = system_.AddUnit<Divergence>();
         split.ID = node.attribute("id");
         for (const Node& child : node.childElements()) {
@@ -260,6 +309,7 @@ private:
 
     void ReadPHadjust(const Node& node) {
         needSolutes("a pH adjustment point");
+        countUnit();
         pHadjust& unit = system_.AddUnit<pHadjust>();
         unit.ID = node.attribute("id");
         for (const Node& child : node.childElements()) {
@@ -278,6 +328,7 @@ private:
 
     void ReadStage(const Node& node) {
         needSolutes("a stage");
+        countUnit();
         Stage& stage = system_.AddUnit<Stage>(system_.SoluteList());
         stage.SetID(node.attribute("id"));
         for (const Node& child : node.childElements()) {
@@ -287,7 +338,7 @@ private:
             else if (name == "concentrate") stage.Concentrate_Stream = &stream(child, describe(stage));
             else if (name == "fixedPump") {
                 stage.Booster_Pump_Pressure = attributeNumber(child, "boost");
-                stage.PumpEfficiency = attributeNumber(child, "efficiency");
+                stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "variablePump") {
                 Stream& controlled = stream(child, describe(stage));
                 // A later variable pump replaces an earlier one, link and all.
@@ -297,9 +348,12 @@ private:
                 pump->ControlStream = &controlled;
                 controlled.LoopsTo = &stage;
                 pump->Setpoint = attributeNumber(child, "setpoint");
+                if (!(pump->Setpoint > 0))
+                    impossibleValue("The set point of the variable pump of " + describe(stage), pump->Setpoint,
+                                    " gpm", "a set point must be above 0");
                 pump->Tolerance = attributeNumber(child, "tolerance");
                 stage.Pump = std::move(pump);
-                stage.PumpEfficiency = attributeNumber(child, "efficiency");
+                stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "permeateBackPressure") stage.Permeate_Backpressure = textNumber(child);
             else if (name == "numberOfPressureVessels") {
                 stage.Number_of_Pressure_Vessels = ToInteger16(textNumber(child));
@@ -308,6 +362,15 @@ private:
             } else if (name == "pressureVessel") readPressureVessel(child, stage);
             else if (name == "pressureDropInPlumbing") stage.Pressure_Drop_In_Plumbing = textNumber(child);
         }
+    }
+
+    // The pump efficiency as a fraction: 0 stands for 0.8, anything outside 0 to 1 is refused.
+    static double efficiency(const Node& pump, const Stage& stage) {
+        const double value = attributeNumber(pump, "efficiency");
+        if (!(value >= 0 && value <= 1))
+            impossibleValue("The pump efficiency of " + describe(stage), value, "",
+                            "an efficiency is a fraction between 0 and 1 (0 stands for 0.8)");
+        return value;
     }
 
     void readPressureVessel(const Node& node, Stage& stage) {
@@ -321,6 +384,7 @@ private:
             if (!system_.MembraneList().ContainsKey(membraneName))
                 documentError(err::InvalidArgument, "The membrane " + inQuotes(membraneName) + " of " +
                                                         describe(stage) + " is not declared before its use.");
+            checkCount(++elements_, DocumentLimits::Elements, "elements");
             Element& element =
                 vessel.Element().Add(&system_.ElementTypeList().Item(typeName), &system_.MembraneList().Item(membraneName));
             element.ChargedIons = ions_;
@@ -388,6 +452,7 @@ private:
     ChargedIonTransport* ions_;
     bool solutesRead_ = false;
     bool objectsMade_ = false;
+    long elements_ = 0;   // in all vessels read so far
 };
 
 // Writes the result document of a solved flowsheet.

@@ -86,6 +86,23 @@ TEST(Polarization, ZeroDiffusionConstantIsAnError) {
     EXPECT_THROW(polarization_diffusivities(s.charge, s.diffusion, s.molar, s.d23), Error);
 }
 
+// Sulphate and chloride with hardly any calcium: 1/D' = 1/D − z·Σ(z·m/D)/Σ(z²·m) is
+// 2.2214, 0.012734 and −0.019816 (by hand) for Ca, Cl and SO4, so sulphate (index 2) has no
+// effective diffusivity; with 1 mmol/L of calcium every ion has one.
+TEST(Polarization, AWaterFarFromChargeBalanceIsFound) {
+    const std::vector<int> charge{2, -1, -2};
+    const std::vector<double> diffusion{0.792, 2.032, 1.065};
+    std::vector<double> d23(3);
+    EXPECT_EQ(polarization_diffusivities(charge, diffusion, std::vector<double>{0.05, 24.26, 2.19}, d23), 2u);
+    EXPECT_NEAR(d23[1], std::pow(1 / 0.012734358483510955, 2.0 / 3.0), 1e-6);
+    EXPECT_EQ(polarization_diffusivities(charge, diffusion, std::vector<double>{1, 24.26, 2.19}, d23), 3u);
+    EXPECT_NEAR(d23[2], std::pow(1 / 0.20820539065924282, 2.0 / 3.0), 1e-9);
+    // Chloride alone: 1/D' is exactly 0.
+    std::vector<double> one(1);
+    EXPECT_EQ(polarization_diffusivities(std::vector<int>{-1}, std::vector<double>{2.032}, std::vector<double>{1.0}, one),
+              0u);
+}
+
 TEST(Polarization, FactorWorkedByHandAndOneAtZeroFlux) {
     Solutes s;
     polarization_diffusivities(s.charge, s.diffusion, s.molar, s.d23);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <cmath>
 #include <locale>
 #include <string>
@@ -356,6 +357,138 @@ TEST(XmlEngineErrors, FaultyDocumentsFailWithTheirNumbers) {
         EXPECT_EQ(e.Number, fault.number) << e.Description;
         EXPECT_FALSE(e.Description.empty());
     }
+}
+
+// Values that no unit can work with are refused while the document is read, with the
+// unit, the field and the value; those that the units give a meaning are calculated.
+TEST(XmlEngineErrors, ImpossibleValuesAreRefusedNamingUnitFieldAndValue) {
+    auto variable = [](const std::string& setpoint, const std::string& efficiency) {
+        return withUnits(stageText("P1 S1", 1, 2, 3, 1, 1,
+                                   "<variablePump stream=\"2\" setpoint=\"" + setpoint + "\" tolerance=\"0.01\" efficiency=\"" +
+                                       efficiency + "\"/>"));
+    };
+    auto fixed = [](const std::string& efficiency) {
+        return withUnits(stageText("P1 S1", 1, 2, 3, 1, 1,
+                                   "<fixedPump boost=\"150\" efficiency=\"" + efficiency + "\"/>"));
+    };
+    auto feed = [&](double temperature, const std::string& pH) {
+        SmallPlant plant;
+        plant.temperature = temperature;
+        plant.units = stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>");
+        return replaced(plant.text(), "<pH>7.6</pH>", "<pH>" + pH + "</pH>");
+    };
+    struct Impossible {
+        std::string document;
+        std::string description;
+    } cases[] = {
+        {variable("-90", "0.8"),
+         "The set point of the variable pump of the stage 'P1 S1' is -90 gpm: a set point must be above 0."},
+        {variable("0", "0.8"), "The set point of the variable pump of the stage 'P1 S1' is 0 gpm"},
+        {variable("none", "0.8"), "The set point of the variable pump of the stage 'P1 S1' is 0 gpm"},
+        {fixed("-0.8"),
+         "The pump efficiency of the stage 'P1 S1' is -0.8: an efficiency is a fraction between 0 and 1 (0 stands "
+         "for 0.8)."},
+        {variable("50", "80"), "The pump efficiency of the stage 'P1 S1' is 80:"},
+        {feed(25, "-5"), "The pH of the system feed is -5: a pH lies between 0 and 14."},
+        {feed(25, "14.2"), "The pH of the system feed is 14.2:"},
+        {feed(100, "7.6"),
+         "The temperature of the system feed is 100 °C: the engine calculates water from 0 °C up to, not including, "
+         "100 °C."},
+        {feed(-0.5, "7.6"), "The temperature of the system feed is -0.5 °C:"},
+    };
+    for (const Impossible& c : cases) {
+        const Error e = raised([&] { run(c.document); });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << e.Description;
+        EXPECT_EQ(e.Source, "RunSystem");
+        EXPECT_EQ(e.Description.rfind(c.description, 0), 0u) << e.Description;
+    }
+
+    // An efficiency of 0 stands for 0.8, one of 1 is a perfect pump; a feed at exactly 0 °C
+    // and one at 99.9 °C are calculated.
+    for (const std::string& document : {fixed("0"), fixed("1"), variable("50", "1")}) {
+        const xml::Document result = run(document);
+        EXPECT_TRUE(result.selectSingleNode("/system/stage[@id='P1 S1']/pumpPower"));
+    }
+    EXPECT_EQ(declaredStream(run(feed(0, "7.6")), "1").temperature, 0.0);
+    EXPECT_EQ(declaredStream(run(feed(99.9, "7.6")), "1").temperature, 99.9);
+}
+
+// A feed without a temperature keeps the stream's initial 0 °C and is calculated at it.
+TEST(XmlEngineErrors, AFeedWithoutATemperatureIsCalculatedAt0C) {
+    SmallPlant plant;
+    plant.units = stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>");
+    const xml::Document result = run(replaced(plant.text(), "<temperature>" + WriteNumber(25) + "</temperature>", ""));
+    EXPECT_EQ(declaredStream(result, "1").temperature, 0.0);
+    EXPECT_EQ(declaredStream(result, "3").temperature, 0.0);
+}
+
+// A feed with far more anions than cations and no sodium cannot be calculated: the
+// message says so and names the ion that would balance it.
+TEST(XmlEngineErrors, AWaterFarFromChargeBalanceNamesTheMissingIon) {
+    SmallPlant plant;
+    plant.units = stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>");
+    const std::string balanced = plant.text();
+    // Anions: 860/35.453 + 2·210/96.06 + 190/61.017 + 2·0.4/60.009 + 0.004/17.007 = 31.76 meq/L;
+    // cations without sodium: 2·80/40.078 + 2·30/24.305 = 6.46 meq/L.
+    for (const char* sodium : {"0", "10"}) {
+        const Error e = raised([&] {
+            run(replaced(balanced, R"(<solute name="NA" concentration="560"/>)",
+                         std::string(R"(<solute name="NA" concentration=")") + sodium + "\"/>"));
+        });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << e.Description;
+        const std::string holds = std::string(sodium) == "0" ? "no" : "too little";
+        EXPECT_EQ(e.Description.rfind("The water's charge balance cannot be met: its anions (31.76 meq/L) far outweigh "
+                                      "its cations (",
+                                      0),
+                  0u)
+            << e.Description;
+        EXPECT_NE(e.Description.find("and it holds " + holds + " sodium (Na) to balance them."), std::string::npos)
+            << e.Description;
+    }
+    EXPECT_NO_THROW(run(balanced));
+}
+
+// A document's cost grows with the product of its solutes and its streams (every stream,
+// membrane and element carries a value per solute): each count is bounded.
+TEST(XmlEngineErrors, ADocumentBeyondThePlantLimitsIsRefused) {
+    const std::string plain = withUnits(stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>"));
+    auto repeated = [](int count, const std::function<std::string(int)>& item) {
+        std::string text;
+        for (int k = 0; k < count; ++k) text += item(k);
+        return text;
+    };
+    struct Beyond {
+        std::string document;
+        std::string what;
+    } cases[] = {
+        {replaced(plain, "</soluteVector>",
+                  repeated(89, [](int k) {
+                      return "<solute name=\"X" + std::to_string(k) + "\" ionicCharge=\"0\" molecularWeight=\"50\"/>";
+                  }) + "</soluteVector>"),
+         "more than 100 solutes"},
+        {withUnits("", 501), "more than 500 streams"},
+        {replaced(plain, "</membrane>",
+                  "</membrane>" + repeated(500, [](int k) { return "<membrane name=\"M" + std::to_string(k) + "\"/>"; })),
+         "more than 500 membranes"},
+        {replaced(plain, "</elementConstruction>",
+                  "</elementConstruction>" +
+                      repeated(500, [](int k) { return "<elementConstruction name=\"E" + std::to_string(k) + "\"/>"; })),
+         "more than 500 element constructions"},
+        {withUnits(repeated(501, [](int k) { return "<pHadjust id=\"A" + std::to_string(k) + "\"/>"; })),
+         "more than 500 units"},
+        {withUnits(stageText("P1 S1", 1, 2, 3, 1, 501)), "more than 500 elements"},
+    };
+    for (const Beyond& c : cases) {
+        const Error e = raised([&] { run(c.document); });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << c.what;
+        EXPECT_EQ(e.Description, "The system document declares " + c.what + "; the engine calculates no plant that large.");
+    }
+    // At the limit the document is read to its end: 500 units without streams fail where
+    // any unit without its feed fails.
+    const Error atLimit = raised([&] {
+        run(withUnits(repeated(500, [](int k) { return "<pHadjust id=\"A" + std::to_string(k) + "\"/>"; })));
+    });
+    EXPECT_EQ(atLimit.Description, "the pH adjustment point 'A0' has no feed stream.");
 }
 
 TEST(XmlEngineErrors, ALoopThatCannotCloseFailsAfter2000Jumps) {

@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/ole_date.h"
+#include "file_replacement.h"
 
 namespace drev::storage {
 namespace {
@@ -32,46 +32,19 @@ std::string zipReason(zip_error_t* error) {
     raise(err::BadFileFormat, "The file " + path.string() + " is not a readable DREV archive: " + reason, "ZipFile");
 }
 
-std::string readWholeFile(const std::filesystem::path& path) {
+std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntryBytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         raise(err::FileNotFound, "File not found: " + path.string(), "ZipFile");
     auto size = std::filesystem::file_size(path, ec);
     // The container can hardly be larger than its entry; refuse absurd files early.
-    if (ec || size > 2 * ZipFile::MaxEntryBytes) archiveFault(path, "the file is too large");
+    if (ec || size > 2 * maxEntryBytes) archiveFault(path, "the file is too large");
     std::ifstream in(path, std::ios::binary);
     if (!in) raise(err::FileAccess, "Cannot read the file " + path.string(), "ZipFile");
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!in) raise(err::FileAccess, "Cannot read the file " + path.string(), "ZipFile");
     return bytes;
-}
-
-// Replaces target with content: write a new file beside it, then rename it over.
-void replaceFile(const std::filesystem::path& target, const std::string& content) {
-    std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::random_device random;
-    std::filesystem::path temp =
-        folder / ("." + target.filename().string() + ".saving-" + std::to_string(random()) + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) raise(err::FileAccess, "Cannot write the file " + target.string(), "ZipFile");
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            raise(err::FileAccess, "Cannot write the file " + target.string() + " (disk full?)", "ZipFile");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        raise(err::FileAccess, "Cannot replace the file " + target.string() + ": " + ec.message(), "ZipFile");
-    }
 }
 
 zip_uint16_t configEncryption() {
@@ -131,8 +104,9 @@ std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view ent
     return password;
 }
 
-std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password) const {
-    std::string bytes = readWholeFile(path);
+std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password,
+                               std::size_t maxEntryBytes) const {
+    std::string bytes = readWholeFile(path, maxEntryBytes);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -158,7 +132,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
         zip_stat_init(&stat);
         if (zip_stat_index(archive, 0, 0, &stat) != 0) {
             fault = zip_strerror(archive);
-        } else if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > MaxEntryBytes) {
+        } else if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > maxEntryBytes) {
             fault = "the entry is too large";
         } else if (!password && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
             fault = "the entry is password-protected";
@@ -170,7 +144,18 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
             } else {
                 content.resize(static_cast<std::size_t>(stat.size));
                 zip_int64_t got = content.empty() ? 0 : zip_fread(entry, content.data(), content.size());
-                if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) fault = zip_file_strerror(entry);
+                if (got < 0) {
+                    fault = std::string("the entry is damaged (") + zip_file_strerror(entry) + ")";
+                } else if (static_cast<zip_uint64_t>(got) != stat.size) {
+                    fault = "the entry is shorter than the archive's directory says";
+                } else {
+                    // Only a read that reaches the end of the entry makes the zip library
+                    // check its checksum, and the authentication code of an encrypted entry.
+                    char beyond = 0;
+                    zip_int64_t more = zip_fread(entry, &beyond, 1);
+                    if (more < 0) fault = std::string("the entry is damaged (") + zip_file_strerror(entry) + ")";
+                    else if (more > 0) fault = "the entry is longer than the archive's directory says";
+                }
                 if (zip_fclose(entry) != 0 && fault.empty()) fault = "the entry is damaged";
             }
         }
@@ -236,7 +221,7 @@ void ZipFile::writeArchive(const std::string& content, const std::filesystem::pa
     }
     zip_source_free(target);
     if (bytes.empty()) raise(err::FileAccess, "Cannot build the archive for " + path.string(), "ZipFile");
-    replaceFile(path, bytes);
+    detail::ReplaceFileContent(path, bytes, "ZipFile");
 }
 
 void ZipFile::SaveCFG(const xml::Document& document, const std::filesystem::path& path) const {
@@ -251,13 +236,16 @@ void ZipFile::SaveProject(const xml::Document& document, const std::filesystem::
 
 void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path) const {
     std::string password = MakeEntryPassword(key_, EntryName);
-    xml::Document loaded = xml::Document::parse(readEntry(path, &password));
+    xml::Document loaded = xml::Document::parse(readEntry(path, &password, MaxConfigEntryBytes));
     configSchema_->validate(loaded);
     document = std::move(loaded);
 }
 
 void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path) const {
-    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr));
+    // A project document never carries a document type declaration.
+    xml::ParseLimits limits;
+    limits.AllowDocumentType = false;
+    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), limits);
     projectSchema_->validate(loaded);
     document = std::move(loaded);
 }
@@ -282,7 +270,7 @@ xml::Document ZipFile::CreateCFG() const {
     if (!date || !version) raise(err::InvalidArgument, file.string() + " lacks CFGID_Date or CFGID_Version", "ZipFile");
     date.setText(oleDateToIso(oleDateNow()));
     version.setText(WriteNumberBare(ReadLeadingNumber(version.text()) + 1));
-    replaceFile(file, document.toString(true));
+    detail::ReplaceFileContent(file, document.toString(true), "ZipFile");
     return document;
 }
 

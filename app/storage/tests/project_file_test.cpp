@@ -387,6 +387,22 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
          },
          "not a readable"},
         {"broken.drev", [](const fs::path& p) { writeZip(p, {{"DREVfile.xml", "<dataroot><tblDREVProject>"}}); }, ""},
+        // Files that used to open with changed values, take minutes or gigabytes, or end
+        // in the schema validator's internal error.
+        {"bitflip.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bitflip_conc_8015.drev"), p); },
+         "the entry is damaged (CRC error)"},
+        {"hyphens.drev", [](const fs::path& p) { fs::copy_file(fixturePath("comment_dashes_512k.drev"), p); },
+         "Double hyphen within comment"},
+        {"bomb.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bomb_63mib_elements.drev"), p); },
+         "the entry is too large"},
+        {"entity.drev",
+         [&](const fs::path& p) {
+             std::string text = templateDocument().toString();
+             text.insert(text.find("<dataroot"), "<!DOCTYPE dataroot [<!ENTITY n 'Name'>]>\n");
+             text.replace(text.find("<Project_Name>"), 14, "<Project_Name>&n;");
+             writeZip(p, {{"DREVfile.xml", text}});
+         },
+         "document type declaration"},
         {"invalid.drev", [&](const fs::path& p) { writeZip(p, {{"DREVfile.xml", invalid.toString()}}); }, "Recovery"},
     };
     for (const auto& damage : damages) {

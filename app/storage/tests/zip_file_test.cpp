@@ -2,7 +2,10 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <unistd.h>
+
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "drev/base/error.h"
@@ -237,4 +240,209 @@ TEST_F(ZipFileTest, CreateProjectFromTheTemplate) {
 TEST_F(ZipFileTest, MissingSchemaFailsAtOnce) {
     fs::remove(folder / ZipFile::ConfigSchemaFile);
     EXPECT_THROW(ZipFile zip(folder), Error);
+}
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(DREV_SOURCE_DIR) + "/app/storage/tests/fixtures/" + name; }
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The error a load raises; fails the test when it loads.
+template <class Load>
+Error loadError(Load&& load, const std::string& what) {
+    try {
+        load();
+    } catch (const Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << what << " loaded";
+    return Error(0, "");
+}
+
+// The shipped schemas: the project and configuration documents of the fixtures follow them.
+fs::path shippedSchemas() { return fs::path(DREV_SOURCE_DIR) / "data/schemas"; }
+
+}  // namespace
+
+// One flipped bit in the deflated entry of a project file turned a feed concentration of
+// 80.5 into 8015 in four places; the entry's checksum no longer matches, and the file is
+// refused with the reason. The file it came from opens.
+TEST(ArchiveIntegrity, AProjectFileWithAFlippedBitIsRefused) {
+    const ZipFile zip(shippedSchemas());
+    xml::Document original;
+    zip.LoadProject(original, fixture("three_cases.drev"));
+    ASSERT_NE(original.toString().find(">80.5<"), std::string::npos);
+
+    xml::Document doc = xml::Document::parse("<dataroot/>");
+    const Error e = loadError([&] { zip.LoadProject(doc, fixture("bitflip_conc_8015.drev")); }, "the flipped project");
+    EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
+    EXPECT_NE(e.Description.find("bitflip_conc_8015.drev"), std::string::npos) << e.Description;
+    EXPECT_NE(e.Description.find("the entry is damaged (CRC error)"), std::string::npos) << e.Description;
+    EXPECT_EQ(doc.toString(), xml::Document::parse("<dataroot/>").toString());
+}
+
+// One flipped bit in the encrypted entry of the configuration archive made an element area
+// of 365 read as 765; the entry's authentication code no longer matches.
+TEST(ArchiveIntegrity, AConfigurationArchiveWithAFlippedBitIsRefused) {
+    const ZipFile zip(shippedSchemas());
+    xml::Document original;
+    zip.LoadCFG(original, fixture("config_archive.DREVDB"));
+    EXPECT_TRUE(original.selectSingleNode("/dataroot"));
+
+    xml::Document doc;
+    const Error e = loadError([&] { zip.LoadCFG(doc, fixture("bitflip_cfg_area_765.DREVDB")); }, "the flipped archive");
+    EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
+    EXPECT_NE(e.Description.find("the entry is damaged"), std::string::npos) << e.Description;
+    EXPECT_FALSE(doc.root());
+}
+
+// Every single-bit flip of a small project file is either refused or reads back the same
+// document: a flip in a name or a date leaves the content alone, any other is caught by the
+// archive's structure or the entry's checksum.
+TEST(ArchiveIntegrity, EverySingleBitFlipIsRefusedOrHarmless) {
+    const ZipFile zip(shippedSchemas());
+    const std::string bytes = fileBytes(fixture("three_cases.drev"));
+    xml::Document original;
+    zip.LoadProject(original, fixture("three_cases.drev"));
+    const std::string expected = original.toString();
+
+    // Ten thousand files written and read: in memory where the system offers a folder there.
+    std::error_code ec;
+    const fs::path memory = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path file = memory / ("drev_flips_" + std::to_string(::getpid()) + ".drev");
+    std::size_t refused = 0, same = 0, changed = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = bytes;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << flipped;
+            xml::Document doc;
+            try {
+                zip.LoadProject(doc, file);
+            } catch (const Error&) {
+                ++refused;
+                continue;
+            }
+            if (doc.toString() == expected) {
+                ++same;
+            } else {
+                ++changed;
+                ADD_FAILURE() << "byte " << at << " bit " << bit << " opened with changed content";
+            }
+        }
+    }
+    fs::remove(file);
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(refused + same, bytes.size() * 8);
+    std::cout << "flips of " << bytes.size() * 8 << " bits: " << refused << " refused, " << same
+              << " read back the same, " << changed << " changed\n";
+}
+
+// A 687-byte project file whose entry unpacks to a comment of 512 KB full of double
+// hyphens: the parser stops at the first one.
+TEST(ArchiveIntegrity, AProjectFileFullOfDoubleHyphensIsRefusedAtTheFirst) {
+    const ZipFile zip(shippedSchemas());
+    xml::Document doc;
+    try {
+        zip.LoadProject(doc, fixture("comment_dashes_512k.drev"));
+        FAIL();
+    } catch (const xml::ParseError& e) {
+        EXPECT_EQ(e.Code, 80) << e.Reason;
+        EXPECT_EQ(e.Line, 2);
+        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+    }
+}
+
+// A 24 KB configuration archive (found by fuzzing) whose encrypted entry unpacks to 520 KB
+// of XML with a comment full of double hyphens: its entry is longer than the archive's
+// directory declares, and it is refused before its document is read.
+TEST(ArchiveIntegrity, AFuzzedConfigurationArchiveIsRefusedUnread) {
+    const ZipFile zip(shippedSchemas());
+    xml::Document doc;
+    const Error e = loadError([&] { zip.LoadCFG(doc, fixture("config-archive-slow.DREVDB")); }, "the fuzzed archive");
+    EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
+    EXPECT_NE(e.Description.find("longer than the archive's directory says"), std::string::npos) << e.Description;
+    EXPECT_FALSE(doc.root());
+}
+
+// The document inside that archive, packed again as a sound archive, reaches the parser:
+// it stops at the first of its faults, a comment full of double hyphens at line 169.
+TEST(ArchiveIntegrity, TheFuzzedConfigurationDocumentIsRefusedAtItsFirstFault) {
+    const std::string name = ZipFile::EntryName;
+    std::string password;
+    for (std::size_t i = 0; i < DefaultConfigKey().size(); ++i)
+        password.push_back(static_cast<char>(name[i % name.size()] ^ DefaultConfigKey()[i]));
+
+    // The entry read to its real end, past its declared size.
+    int error = 0;
+    zip_t* fuzzed = zip_open(fixture("config-archive-slow.DREVDB").c_str(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(fuzzed);
+    zip_file_t* entry = zip_fopen_index_encrypted(fuzzed, 0, 0, password.c_str());
+    ASSERT_TRUE(entry);
+    std::string document;
+    char buffer[65536];
+    for (zip_int64_t got; (got = zip_fread(entry, buffer, sizeof buffer)) > 0;) document.append(buffer, got);
+    zip_fclose(entry);
+    zip_discard(fuzzed);
+    ASSERT_GT(document.size(), 500000u);
+
+    const fs::path folder = fs::temp_directory_path() / ("drev_fuzzed_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path repacked = folder / "DREVCFG.DREVDB";
+    zip_t* archive = zip_open(repacked.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(archive);
+    const zip_int64_t index =
+        zip_file_add(archive, ZipFile::EntryName, zip_source_buffer(archive, document.data(), document.size(), 0), 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password.c_str()), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+
+    xml::Document doc;
+    try {
+        ZipFile(shippedSchemas()).LoadCFG(doc, repacked);
+        ADD_FAILURE() << "the fuzzed document loaded";
+    } catch (const xml::ParseError& e) {
+        EXPECT_EQ(e.Code, 80) << e.Reason;
+        EXPECT_EQ(e.Line, 169);
+        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+    }
+    fs::remove_all(folder);
+}
+
+// A 64 KB project file whose entry unpacks to 63 MiB of empty elements: refused before it
+// is unpacked. An entry within the limit is still bounded by the document's node limit.
+TEST(ArchiveIntegrity, AnEntryBeyondTheProjectLimitIsNotUnpacked) {
+    const ZipFile zip(shippedSchemas());
+    xml::Document doc;
+    const Error e = loadError([&] { zip.LoadProject(doc, fixture("bomb_63mib_elements.drev")); }, "the bomb");
+    EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
+    EXPECT_NE(e.Description.find("too large"), std::string::npos) << e.Description;
+    EXPECT_LT(ZipFile::MaxEntryBytes, std::size_t{63} << 20);
+}
+
+// A project document never carries a document type declaration; one with an internal
+// entity used to reach the schema validator and fail with its internal error.
+TEST_F(ZipFileTest, ADocumentTypeDeclarationInAProjectIsRefused) {
+    ZipFile zip(folder);
+    const std::pair<const char*, const char*> files[] = {
+        {"entity.drev", "<!DOCTYPE root [<!ENTITY n 'x'>]><root><name>&n;</name></root>"},
+        {"doctype.drev", "<!DOCTYPE root SYSTEM 'root.dtd'><root><name>x</name></root>"},
+    };
+    for (const auto& [name, text] : files) {
+        makeZip(folder / name, {{"DREVfile.xml", text}});
+        xml::Document doc;
+        try {
+            zip.LoadProject(doc, folder / name);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const xml::ParseError& e) {
+            EXPECT_NE(e.Reason.find("<!DOCTYPE"), std::string::npos) << name << ": " << e.Reason;
+            EXPECT_EQ(e.Reason.find("Internal error"), std::string::npos) << name << ": " << e.Reason;
+        }
+    }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The XML layer every document of DREV goes through (libxml2 underneath).
 // Parsing never touches the network, never loads a DTD and never expands external
-// entities. A node is a light handle into its document: the document must outlive it.
+// entities. It stops at the first error, and every parse is bounded (ParseLimits), so that
+// no input costs more than a fixed amount of time and memory. A node is a light handle
+// into its document: the document must outlive it.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +28,25 @@ public:
     int Code;
     std::string Reason;
     int Line;
+};
+
+// What a parse accepts beyond well-formed XML. A document type declaration that carries
+// declarations of its own (<!DOCTYPE r [ ... ]>) is always refused: its entities could
+// hide markup and multiply the work.
+struct ParseLimits {
+    // Nodes of the whole document: elements, attributes, texts, comments, processing
+    // instructions. The shipped configuration has about 45,000.
+    std::size_t MaxNodes = 500000;
+    // Attributes of one element, namespace declarations included: the parser's work on
+    // one start tag grows with the square of their number.
+    std::size_t MaxAttributes = 256;
+    // Different names of elements and attributes (and short texts, which the parser keeps
+    // with them): beyond some thousands the parser's look-up of a name slows down in
+    // proportion to their number. The shipped configuration uses about 250.
+    std::size_t MaxNames = 10000;
+    // A document type declaration that only names a type (<!DOCTYPE r SYSTEM "...">) is
+    // read and ignored; false refuses it.
+    bool AllowDocumentType = true;
 };
 
 class Node {
@@ -90,8 +112,10 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    static Document parse(std::string_view bytes);          // raises ParseError
-    static Document parseFile(const std::filesystem::path& path);  // ParseError or err::FileNotFound
+    // Raise ParseError: the parser's first error, or the limit the document breaks.
+    static Document parse(std::string_view bytes, const ParseLimits& limits = {});
+    // ParseError or err::FileNotFound.
+    static Document parseFile(const std::filesystem::path& path, const ParseLimits& limits = {});
     static Document withRoot(std::string_view rootName);
 
     Node root() const;

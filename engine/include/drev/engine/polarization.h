@@ -10,6 +10,7 @@
 /// constants D in 1e-9 m²/s). Ions diffuse with the charge-coupled effective diffusivity
 ///   1/D'_j = 1/D_j − z_j·Σ(z·m/D) / Σ(z²·m).
 /// Pressure drop (Fanning friction f = a·Re^b): ΔP = a·0.289629342·Re^b·(L/dh)·v² in psi.
+#include <cstddef>
 #include <span>
 
 namespace drev::engine {
@@ -61,10 +62,12 @@ double feed_channel_pressure_drop(const FeedChannel& channel, const ReynoldsCorr
 /// D*^(2/3) of every solute, the part of the mass-transfer coefficient that depends on the
 /// solute: the charge-coupled effective diffusivity for an ion present in the stream, its
 /// own diffusion constant otherwise. `molar` holds c/M of each solute; the spans are
-/// indexed alike. Raises error 11 for a zero diffusion constant and error 5 for a negative
-/// effective diffusivity.
-void polarization_diffusivities(std::span<const int> charge, std::span<const double> diffusion,
-                                std::span<const double> molar, std::span<double> diffusivity23);
+/// indexed alike. Returns the number of solutes when every value is formed. A water whose
+/// charges are far from balanced (many more anions than cations, or the reverse) gives an
+/// ion no positive effective diffusivity: the index of the first such ion is returned and
+/// the values from it on are not formed. Raises error 11 for a zero diffusion constant.
+std::size_t polarization_diffusivities(std::span<const int> charge, std::span<const double> diffusion,
+                                       std::span<const double> molar, std::span<double> diffusivity23);
 
 /// K of the correlation at a feed-side flow in gpm (> 0) and kinematic viscosity ν (m²/s):
 /// k_i = K · D*_i^(2/3).

@@ -35,8 +35,11 @@ public:
     static constexpr const char* ConfigSchemaFile = "DREVCFGv2.xsd";
     static constexpr const char* TemplateFile = "template.drev";
     static constexpr const char* ConfigVersionFile = "CFGversion.xml";
-    // An entry larger than this is refused rather than read into memory.
-    static constexpr std::size_t MaxEntryBytes = 64u * 1024u * 1024u;
+    // Entries larger than these are refused before they are read into memory; a
+    // document within them is further bounded by the XML layer's limits (500,000 nodes).
+    // A project of ten cases is about 45 KB, the shipped configuration about 0.5 MB.
+    static constexpr std::size_t MaxEntryBytes = 4u * 1024u * 1024u;         // project files, the template
+    static constexpr std::size_t MaxConfigEntryBytes = 16u * 1024u * 1024u;  // the configuration archive
 
     // Compiles both schemas of the data folder; a missing or invalid schema fails at once.
     explicit ZipFile(std::filesystem::path dataFolder, KeyTable key = DefaultConfigKey());
@@ -45,14 +48,18 @@ public:
     // only once the new archive is complete.
     void SaveCFG(const xml::Document& document, const std::filesystem::path& path) const;
     // Writes the project archive (one deflated entry, no password). The file at path is
-    // replaced only once the new archive is complete; on failure it is left untouched.
+    // replaced only once the new archive is complete and on the disk; on failure it is
+    // left untouched. A symbolic link stays a link to the file that gets the content, the
+    // file keeps its permissions, and a read-only file is refused (err::FileAccess,
+    // "Cannot write the file PATH: REASON").
     void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
     // Reads and validates the configuration document. Archive faults raise Error
-    // (FileNotFound, BadFileFormat); a malformed or invalid document raises
+    // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum or authentication
+    // code does not match, is refused); a malformed or invalid document raises
     // xml::ParseError. The document is replaced only on success.
     void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
     // The same for a project file; the first entry is read whatever its name, and an
-    // encrypted entry is refused.
+    // encrypted entry or a document type declaration is refused.
     void LoadProject(xml::Document& document, const std::filesystem::path& path) const;
     // The base document of a saved project, from the template in the data folder. A
     // template that does not parse or validate is reported through host with the
@@ -69,7 +76,8 @@ public:
 
 private:
     std::string MakeEntryPassword(const KeyTable& key, std::string_view entryName) const;
-    std::string readEntry(const std::filesystem::path& path, const std::string* password) const;
+    std::string readEntry(const std::filesystem::path& path, const std::string* password,
+                          std::size_t maxEntryBytes) const;
     void writeArchive(const std::string& content, const std::filesystem::path& path,
                       const std::string* password) const;
 

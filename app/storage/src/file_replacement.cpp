@@ -1,0 +1,202 @@
+#include "file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "drev/base/error.h"
+
+namespace drev::storage::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string systemReason(int number) { return std::system_category().message(number); }
+
+// The name of every temporary of a save of the file starts with this text.
+std::string temporaryPrefix(const fs::path& file) {
+    std::string prefix = ".";
+    prefix += file.filename().string();
+    prefix += ".saving-";
+    return prefix;
+}
+
+bool isTemporaryOf(const std::string& name, const std::string& prefix) {
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (std::size_t k = prefix.size(); k < name.size() - suffix.size(); ++k)
+        if (name[k] < '0' || name[k] > '9') return false;
+    return true;
+}
+
+class Writer {
+public:
+    Writer(const fs::path& requested, const char* source) : requested_(requested), source_(source) {}
+
+    ~Writer() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!named_.empty()) ::unlink(named_.c_str());
+    }
+
+    [[noreturn]] void fail(const std::string& reason) const {
+        raise(err::FileAccess, "Cannot write the file " + requested_.string() + ": " + reason, source_);
+    }
+    [[noreturn]] void failWithSystemReason() const { fail(systemReason(errno)); }
+
+    // The file the content goes to: the requested path, or the file that its symbolic
+    // link (or chain of links) names.
+    fs::path resolve() const {
+        fs::path path = requested_;
+        for (int hops = 0; hops < 40; ++hops) {
+            struct stat link {};
+            if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+            std::error_code ec;
+            const fs::path next = fs::read_symlink(path, ec);
+            if (ec) fail(ec.message());
+            path = next.is_absolute() ? next : path.parent_path() / next;
+        }
+        fail(systemReason(ELOOP));
+    }
+
+    void replace(const fs::path& target, std::string_view content) {
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        struct stat existing {};
+        const bool exists = ::stat(target.c_str(), &existing) == 0;
+        if (!exists && errno != ENOENT) failWithSystemReason();
+        if (exists) {
+            if (S_ISDIR(existing.st_mode)) fail(systemReason(EISDIR));
+            if (!S_ISREG(existing.st_mode)) fail("it is not a plain file");
+            // A file without any write permission is refused even where the system would
+            // let this user write it (the administrator, for one).
+            if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+                fail("the file is read-only");
+        }
+        removeStaleTemporaries(folder, target);
+
+        // The content goes to a file without a name where the folder's file system allows
+        // it, so that a program killed midway leaves nothing behind; it is named just
+        // before the rename.
+        if (openUnnamed(folder, exists ? existing.st_mode & 0777 : 0666)) {
+            fill(content, exists ? &existing : nullptr);
+            if (!giveName(folder, target)) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+        if (named_.empty()) {
+            openNamed(folder, target, exists ? existing.st_mode & 0777 : 0666);
+            fill(content, exists ? &existing : nullptr);
+        }
+        if (::rename(named_.c_str(), target.c_str()) != 0) failWithSystemReason();
+        named_.clear();
+        ::close(fd_);
+        fd_ = -1;
+        syncFolder(folder);
+    }
+
+private:
+    // Temporaries that an earlier save of the same file left when it was killed.
+    static void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
+        const std::string prefix = temporaryPrefix(target);
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!isTemporaryOf(name, prefix)) continue;
+            std::error_code ignored;
+            if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) fs::remove(it->path(), ignored);
+        }
+    }
+
+    std::string temporaryName(const fs::path& folder, const fs::path& target) const {
+        std::random_device random;
+        return (folder / (temporaryPrefix(target) + std::to_string(random()) + ".tmp")).string();
+    }
+
+    bool openUnnamed(const fs::path& folder, mode_t mode) {
+#ifdef O_TMPFILE
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+        (void)folder;
+        (void)mode;
+#endif
+        return fd_ >= 0;
+    }
+
+    void openNamed(const fs::path& folder, const fs::path& target, mode_t mode) {
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            std::string name = temporaryName(folder, target);
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ >= 0) named_ = std::move(name);
+            else if (errno != EEXIST) failWithSystemReason();
+        }
+        if (fd_ < 0) failWithSystemReason();
+    }
+
+    // Writes the content to the temporary, gives it the permissions (and, where the
+    // system allows, the owner and group) of the file it replaces, and flushes it to the
+    // disk.
+    void fill(std::string_view content, const struct stat* existing) const {
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t written = ::write(fd_, content.data() + done, content.size() - done);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                failWithSystemReason();
+            }
+            done += static_cast<std::size_t>(written);
+        }
+        if (existing) {
+            if ((existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) &&
+                ::fchown(fd_, existing->st_uid, existing->st_gid) != 0)
+                (void)!::fchown(fd_, static_cast<uid_t>(-1), existing->st_gid);
+            if (::fchmod(fd_, existing->st_mode & 07777) != 0) failWithSystemReason();
+        }
+        if (::fsync(fd_) != 0) failWithSystemReason();
+    }
+
+    // Links the unnamed temporary into the folder under a temporary name. False when
+    // neither way of linking it is open to this process.
+    bool giveName(const fs::path& folder, const fs::path& target) {
+        std::string name = temporaryName(folder, target);
+#ifdef AT_EMPTY_PATH
+        if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+            named_ = std::move(name);
+            return true;
+        }
+#endif
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            named_ = std::move(name);
+            return true;
+        }
+        return false;
+    }
+
+    static void syncFolder(const fs::path& folder) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+
+    fs::path requested_;
+    const char* source_;
+    int fd_ = -1;
+    std::string named_;   // the temporary's name while it has one
+};
+
+}  // namespace
+
+void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source) {
+    Writer writer(path, source);
+    writer.replace(writer.resolve(), content);
+}
+
+}  // namespace drev::storage::detail

@@ -1,0 +1,23 @@
+#pragma once
+// Writing a whole file so that it holds either its old or its new content, never a part
+// of either, and keeps what the user gave it.
+#include <filesystem>
+#include <string_view>
+
+namespace drev::storage::detail {
+
+// Replaces the content of the file at path (or creates it):
+// - the new content goes to a temporary file in the same folder, is flushed to the disk
+//   and then renamed over the file, and the folder is flushed too, so that a crash or a
+//   power cut leaves the old file or the new one;
+// - the temporary has no name while it is written, where the file system allows it, so
+//   that a program killed midway leaves nothing behind; a named one (".NAME.saving-N.tmp")
+//   left by an earlier save of the same file is removed;
+// - a symbolic link stays a link and the file it names gets the content;
+// - the file keeps its permissions (and its owner and group where the system allows);
+// - a read-only file is refused, and nothing is written.
+// Any failure raises err::FileAccess "Cannot write the file PATH: REASON" with the
+// system's reason, and leaves the file and the folder as they were.
+void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source);
+
+}  // namespace drev::storage::detail
