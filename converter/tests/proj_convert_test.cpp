@@ -160,6 +160,15 @@ TEST_F(BatchTest, AnEmptyFolderArgumentTakesTheProjectFolderSetting) {
     EXPECT_NE(messages.str().find("No folder"), std::string::npos) << messages.str();
 }
 
+TEST_F(BatchTest, ASettingLongerThan254CharactersReadsAsAbsent) {
+    const std::string documents = ProjectFolderSetting();   // nothing stored: the documents folder
+    ASSERT_FALSE(documents.empty());
+    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", std::string(300, 'x')));
+    EXPECT_EQ(ProjectFolderSetting(), documents);
+    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", std::string(254, 'x')));
+    EXPECT_EQ(ProjectFolderSetting(), std::string(254, 'x'));
+}
+
 TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
     // No database.
     EXPECT_EQ(run(folder / "missing.mdb", (folder / "out").string()), 1);
