@@ -3,6 +3,8 @@
 // than the engine's, and case, feed, pass and stage numbers out of their usual order.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "drev/base/error.h"
 #include "project_file_support.h"
 
@@ -40,8 +42,8 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
     const xml::Node item = document.selectSingleNode("//tblDREVCases");
     const xml::Node stage = document.selectSingleNode("//tblDREVSysStages");
-    // A file of the legacy converter: a description and a language after the project
-    // fields, no permeate-tube flag, no blending, no booster option.
+    // A description and a language after the project fields, no permeate-tube flag, no
+    // blending, no booster option.
     xml::Node caseElement = item;
     project.appendTextElement("Description", "Aus der alten Datenbank");
     project.appendTextElement("Language_Idx", "1");
@@ -239,5 +241,184 @@ TEST_F(ProjectReaderTest, FurtherElementsAreCopiesOfTheFirst) {
         EXPECT_EQ(copy->Membrane()->A_value()->Value(), first->Membrane()->A_value()->Value());
         ASSERT_EQ(copy->Membrane()->B_value_Na_stream()->Count(), first->Membrane()->B_value_Na_stream()->Count());
         EXPECT_NE(copy->Membrane()->B_value_Na_stream()->Item(1), first->Membrane()->B_value_Na_stream()->Item(1));
+    }
+}
+
+namespace {
+
+// Moves the named fields of an element to its end, in the order given, and then its table
+// elements after them, in their order.
+void orderFields(xml::Node element, const std::vector<std::string>& order) {
+    for (const std::string& name : order) {
+        xml::Node field = element.firstChildElement(name);
+        ASSERT_TRUE(field) << element.name() << "/" << name;
+        element.appendChild(field);
+    }
+    for (const xml::Node& child : element.childElements())
+        if (child.name().rfind("tblDREV", 0) == 0) element.appendChild(child);
+}
+
+// The names of an element's fields (children that are not tables), in document order.
+std::vector<std::string> fieldNames(const xml::Node& element) {
+    std::vector<std::string> names;
+    for (const xml::Node& child : element.childElements())
+        if (child.name().rfind("tblDREV", 0) != 0) names.push_back(child.name());
+    return names;
+}
+
+// Every table element below (and with) the node, in document order.
+std::vector<xml::Node> tablesOf(const xml::Node& node) {
+    std::vector<xml::Node> tables{node};
+    for (const xml::Node& child : node.childElements())
+        if (child.name().rfind("tblDREV", 0) == 0)
+            for (const xml::Node& table : tablesOf(child)) tables.push_back(table);
+    return tables;
+}
+
+// What the reader made of a project, as text, for comparing two reads.
+std::string summary(const std::shared_ptr<model::cDREVProject>& p) {
+    std::ostringstream out;
+    out << p->Proj_Name() << '|' << p->Proj_Info() << '|' << p->Analyzer()->PersonName() << '|'
+        << p->Analyzer()->Company() << '|' << p->Flow_Unit_Idx() << '|' << p->Press_Unit_Idx() << '|'
+        << p->Temperature_Unit() << '|' << p->Num_Cases() << '\n';
+    for (const auto& c : *p->Proj_Cases()) {
+        out << c->ItemNum() << '|' << c->Note() << '|' << c->System()->SName() << '|' << c->WaterFed()->Flow()->Value()
+            << '|' << c->Fed_Adjusted()->pH() << '|' << c->ScalingRecovery() << '|' << c->EnterIons() << '\n';
+        for (const auto& feed : *c->WaterFeeds()) {
+            out << " feed " << feed->FeedNum() << '|' << feed->pH() << '|' << feed->Feeding_Fraction();
+            for (const auto& solute : *feed->Impurities()) out << ' ' << solute->Concentration()->Value();
+            out << '\n';
+        }
+        for (const auto& pass : *c->System()->Passes()) {
+            out << " pass " << pass->PassNum() << '|' << pass->ID() << '|' << pass->Pass_Name().text() << '|'
+                << pass->feed_stream()->Flow()->Value() << '|' << pass->permeate_stream()->Flow()->Value() << '|'
+                << pass->feed_stream()->Water_Type() << '|' << pass->fouling_factor() << '|'
+                << pass->TotalArea()->Value() << '|' << pass->Pump()->Pressure()->Value() << '\n';
+            for (const auto& stage : *pass->Stages()) {
+                auto vessel = stage->PressureVessels()->PV();
+                out << "  stage " << stage->ID() << '|' << stage->Stage_Name() << '|' << stage->Num_PVs() << '|'
+                    << vessel->Num_Elements() << '|' << vessel->PV_Name() << '|' << stage->BoosterPumpOption() << '|'
+                    << stage->BoosterPump()->Efficiency() << '|' << stage->PressDropInPlumbing()->Value() << '\n';
+            }
+        }
+    }
+    return out.str();
+}
+
+// The base document with a value in every field that tells the fields apart.
+xml::Document distinctDocument() {
+    xml::Document document = templateDocument();
+    xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    setField(project, "Project_Name", "Order test");
+    setField(project, "Project_Info", "fields in any order");
+    setField(project, "Analyzer", "A. Nalyst");
+    setField(project, "CompanyInfo", "Water Works");
+    xml::Node item = document.selectSingleNode("//tblDREVCases");
+    setField(item, "Case_Notes", "notes");
+    setField(item, "Sys_Name", "system");
+    setField(item, "Feed_Flow", "123.5");
+    setField(item, "pH", "7.25");
+    xml::Node feed = document.selectSingleNode("//tblDREVCaseFeed");
+    setField(feed, "PH", "7.75");
+    setField(feed, "Fraction", "1");
+    addConcentrations(feed, {{"1", "80.5"}, {"10", "141"}});
+    xml::Node pass = document.selectSingleNode("//tblDREVSysPasses");
+    setField(pass, "Pass_Name", "first");
+    setField(pass, "Feed_Flow", "123.5");
+    setField(pass, "Perm_Flow", "92.5");
+    setField(pass, "Water_Type", "Seawater, Open Intake");
+    setField(pass, "fouling_factor", "0.7");
+    setField(pass, "TotalArea", "2400");
+    setField(pass, "Feed_Pressure", "225");
+    xml::Node stage = document.selectSingleNode("//tblDREVSysStages");
+    setField(stage, "SName", "stage one");
+    setField(stage, "Num_PV", "4");
+    setField(stage, "Num_Ele_In_PV", "6");
+    setField(stage, "PV_Name", "vessel");
+    setField(stage, "PumpEfficiency", "0.75");
+    setField(stage, "PDropPlumbing", "4");
+    return document;
+}
+
+}  // namespace
+
+// The legacy converter writes the project's Description after Project_Info, Language_Idx
+// after Display_hint and CompanyInfo last, and the pass fields fouling_factor … TotalArea
+// before Feed_Flow, Perm_Flow and Water_Type; a document in exactly that order, and one
+// with every table's fields reversed, read as the base document's order does.
+TEST_F(ProjectReaderTest, FieldsAreFoundInAnyOrder) {
+    auto expected = open(writeProject("base.drev", distinctDocument()));
+    ASSERT_TRUE(expected);
+    const std::string wanted = summary(expected);
+
+    xml::Document converterOrder = distinctDocument();
+    xml::Node project = converterOrder.selectSingleNode("/dataroot/tblDREVProject");
+    project.appendTextElement("Description", "");
+    project.appendTextElement("Language_Idx", "1");
+    orderFields(project, {"Project_Name", "Project_Info", "Description", "Analyzer", "Display_hint", "Language_Idx",
+                          "Flow_Unit_Idx", "Press_Unit_Idx", "Temp_Unit_Idx", "Num_Cases", "CompanyInfo"});
+    orderFields(converterOrder.selectSingleNode("//tblDREVSysPasses"),
+                {"Pass_Num", "Pass_ID", "Pass_Name", "Feed_Pressure", "Exit_Pressure", "Set_Value", "Conc_Ratio",
+                 "fouling_factor", "RecircOption", "Recovery", "SideStream", "StageRecirc", "TotalArea", "Feed_Flow",
+                 "Perm_Flow", "Water_Type", "SideFeedpH", "SideFeedChem", "SideFeedAmt", "DegasificationAmt",
+                 "DegasificationType"});
+    EXPECT_EQ(fieldNames(project)[2], "Description");
+    auto converted = open(writeProject("converter.drev", converterOrder));
+    ASSERT_TRUE(converted) << (host.messages.empty() ? "" : host.messages.back());
+    EXPECT_EQ(summary(converted), wanted);
+
+    xml::Document reversed = distinctDocument();
+    for (xml::Node table : tablesOf(reversed.selectSingleNode("/dataroot/tblDREVProject"))) {
+        std::vector<std::string> names = fieldNames(table);
+        orderFields(table, std::vector<std::string>(names.rbegin(), names.rend()));
+    }
+    EXPECT_EQ(fieldNames(reversed.selectSingleNode("//tblDREVSysStages")).front(), "BoosterPumpOption");
+    auto backwards = open(writeProject("reversed.drev", reversed));
+    ASSERT_TRUE(backwards) << (host.messages.empty() ? "" : host.messages.back());
+    EXPECT_EQ(summary(backwards), wanted);
+    for (const auto& message : host.messages) ADD_FAILURE() << message;
+}
+
+// Any order, but each field once, every required field present, and the tables after
+// the fields: the schema refuses the rest and the file does not open.
+TEST_F(ProjectReaderTest, AFieldTwiceOrMissingIsRefused) {
+    struct Case {
+        const char* what;
+        const char* element;   // XPath of the table element changed
+        const char* field;
+        enum { Twice, Missing, AfterTables, Unknown } change;
+        const char* reason;    // part of the message
+    };
+    const Case cases[] = {
+        {"a project field twice", "/dataroot/tblDREVProject", "Project_Name", Case::Twice, "tblDREVProject.Project_Name"},
+        {"an optional field twice", "/dataroot/tblDREVProject", "Description", Case::Twice, "tblDREVProject.Description"},
+        {"a pass field twice", "//tblDREVSysPasses", "Feed_Flow", Case::Twice, "tblDREVSysPasses.Feed_Flow"},
+        {"a project field missing", "/dataroot/tblDREVProject", "Temp_Unit_Idx", Case::Missing, "tblDREVProject.Temp_Unit_Idx"},
+        {"a stage field missing", "//tblDREVSysStages", "Num_PV", Case::Missing, "tblDREVSysStages.Num_PV"},
+        {"a concentration missing", "//tblDREVCaseFeedConc", "Concentration", Case::Missing,
+         "tblDREVCaseFeedConc.Concentration"},
+        {"a case field after the feeds", "//tblDREVCases", "Sys_Name", Case::AfterTables, "Sys_Name"},
+        {"a field the schema lacks", "//tblDREVCases", "Calc", Case::Unknown, "Calc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xml::Document document = templateDocument();
+        addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}});
+        xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+        project.appendTextElement("Description", "");
+        orderFields(project, {});
+        xml::Node element = document.selectSingleNode(c.element);
+        ASSERT_TRUE(element);
+        switch (c.change) {
+        case Case::Twice: element.appendChild(element.firstChildElement(c.field).cloneDeep()); break;
+        case Case::Missing: element.firstChildElement(c.field).remove(); break;
+        case Case::AfterTables: element.appendChild(element.firstChildElement(c.field)); break;
+        case Case::Unknown: element.appendTextElement(c.field, "x"); break;
+        }
+        if (c.change == Case::Twice) orderFields(element, {});   // the copy among the fields
+        host.messages.clear();
+        EXPECT_FALSE(open(writeProject("refused.drev", document)));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find(c.reason), std::string::npos) << host.messages[0];
     }
 }

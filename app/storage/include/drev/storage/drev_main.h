@@ -90,6 +90,17 @@ public:
     // else fields 1–4 from the built-in catalogue, else nine empty fields.
     std::string getProdSpec(const std::string& ProductName) const;
 
+    // ======== Legacy project databases (legacy_projects.cpp) ========
+
+    // One text per project of the legacy database at Path, in the order of the project
+    // names (any letter case): the project key, its name, information and analyst, joined
+    // by the character of code 0. A missing information or analyst is the empty text; a
+    // project without key or name, and every failure of the database, raise the error.
+    std::shared_ptr<model::TextCollection> GetProjectLst(const std::string& Path) const;
+    // True when the file at Path opens as a legacy project database (the project, case
+    // and pass tables can be read); otherwise false with the reason in ErrorText.
+    bool ISDREVDb(const std::string& Path, std::string& ErrorText) const;
+
     // ======== Project files (reader and writer: their own .cpp files) ========
     // GetProject, SaveProject and the other project-file members go here, and their
     // private helpers (LoadCases …) under the matching marker below.

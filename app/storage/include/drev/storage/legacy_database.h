@@ -1,0 +1,107 @@
+#pragma once
+// Project databases of the previous major version: Jet databases (".mdb") whose tables
+// tblDREVProject, tblDREVCases, tblDREVCaseFeed, tblDREVCaseFeedConc, tblDREVSysPasses and
+// tblDREVSysStages hold all projects of a user, keyed by DREV_ID, Case_Num, Water_ID,
+// Pass_Num and Stage_Num.
+//
+// The databases are only read, never written. Each table is read once, whole, the first
+// time it is asked for; selections and orderings are done here on the rows in memory, as
+// the queries of the legacy code describe them: equality on whole-number keys, ascending
+// order with Null first, texts compared without regard to case, ties in stored order.
+// Column and table names are matched without regard to case.
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "drev/storage/project_schema_types.h"
+
+// Error numbers of the legacy database access, those of the database provider that the
+// legacy code reported (shown in hexadecimal: "80040E37").
+namespace drev::err {
+inline constexpr long LegacyTableMissing = 0x80040E37L;    // no such table in the database
+inline constexpr long LegacyColumnMissing = 0x80040E10L;   // a query names no column of the table
+inline constexpr long LegacyCannotOpen = 0x80004005L;      // missing file, not a Jet database
+inline constexpr long InvalidUseOfNull = 94;               // a Null where a value is needed
+}  // namespace drev::err
+
+namespace drev::storage {
+
+// One field value: Null, a Yes/No value, a whole number, a real number, a date (an
+// automation date) or a text. A text column that holds the empty text reads as Null.
+using LegacyValue = std::variant<std::monostate, bool, std::int64_t, double, DateValue, std::string>;
+
+inline bool IsNull(const LegacyValue& value) { return std::holds_alternative<std::monostate>(value); }
+
+// A field as a 32-bit whole number, as the legacy code read its keys: Null raises error 94
+// ("Invalid use of Null") naming the field, a text or date that is no number error 13, a
+// number beyond 32 bits error 6; a real number is rounded half to even, Yes is -1.
+std::int32_t LegacyToInt32(const LegacyValue& value, std::string_view field);
+// A field as text: Null raises error 94 naming the field; numbers in their shortest
+// decimal form, Yes/No as "True"/"False", dates as "yyyy-mm-ddThh:mm:ss".
+std::string LegacyToText(const LegacyValue& value, std::string_view field);
+
+// The rows of one table, with the column names as the database holds them.
+struct LegacyTable {
+    using Row = std::vector<LegacyValue>;
+
+    std::string Name;
+    std::vector<std::string> Columns;
+    std::vector<Row> Rows;
+
+    // The position of a column (any letter case); -1 when the table has none of that name.
+    int ColumnIndex(std::string_view column) const;
+    // The value of a row's column; Null when the table has no such column.
+    const LegacyValue& Value(const Row& row, std::string_view column) const;
+};
+
+// The rows whose columns hold the given whole numbers (a row whose key is Null or not a
+// number never matches), in stored order. A key column that the table lacks raises error
+// 0x80040E10 naming it, as a query naming an unknown column fails.
+std::vector<const LegacyTable::Row*> SelectLegacyRows(
+    const LegacyTable& table, std::initializer_list<std::pair<std::string_view, std::int32_t>> keys);
+// All rows, in stored order.
+std::vector<const LegacyTable::Row*> AllLegacyRows(const LegacyTable& table);
+// Orders rows by a column, ascending: Null first, then Yes/No, numbers by value, dates,
+// texts without regard to case; rows that compare equal keep their order. A column the
+// table lacks raises error 0x80040E10.
+void OrderLegacyRows(std::vector<const LegacyTable::Row*>& rows, const LegacyTable& table, std::string_view column);
+
+// A legacy project database, open for reading.
+class LegacyDatabase {
+public:
+    virtual ~LegacyDatabase() = default;
+    // The whole table, read on the first call; later calls give the same rows. A table
+    // the database does not hold raises error 0x80040E37 naming it.
+    virtual const LegacyTable& Table(std::string_view name) = 0;
+    // The database's path (empty for one held in memory).
+    virtual std::string Path() const { return {}; }
+};
+
+// A database held in memory: the tables that tests and tools put in.
+class MemoryLegacyDatabase : public LegacyDatabase {
+public:
+    MemoryLegacyDatabase& Add(LegacyTable table);
+    const LegacyTable& Table(std::string_view name) override;
+
+private:
+    std::map<std::string, LegacyTable> tables_;   // by folded name
+};
+
+// Opens a Jet database file (Jet 3 or Jet 4) read-only. The password is the legacy
+// database password setting: the reader reads the file's pages without it, so it only
+// travels with the connection and is never written anywhere. A missing or unreadable
+// file, or one that is not a Jet database, raises error 0x80004005 naming the path.
+std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& path, const std::string& password);
+
+// The legacy database password of the main program's legacy code: a setting that
+// start-up gives its value; empty until then. Never logged or shown.
+inline std::string g_LegacyDatabasePassword;
+
+}  // namespace drev::storage

@@ -1,0 +1,257 @@
+// Project databases of the previous version: a Jet 4 file written by the test generator is
+// read back value by value; rows are selected and ordered as the legacy queries did; the
+// project list and the database test of the main program's legacy code; the settings
+// holders' connection texts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "drev/base/error.h"
+#include "drev/base/ole_date.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/legacy_database.h"
+#include "drev/storage/legacy_projects.h"
+#include "drev/test/jet4_writer.h"
+
+using namespace drev;
+using namespace drev::storage;
+using drev::test::JetTable;
+using drev::test::JetType;
+using drev::test::JetValue;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+JetValue whole(std::int64_t v) { return JetValue(v); }
+JetValue real(double v) { return JetValue(v); }
+JetValue text(const char* v) { return JetValue(std::string(v)); }
+const JetValue null{};
+
+template <class Body>
+void expectError(long number, Body body, const std::string& part = {}) {
+    try {
+        body();
+        ADD_FAILURE() << "no error " << number;
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, number) << e.Description;
+        if (!part.empty()) {
+            EXPECT_NE(e.Description.find(part), std::string::npos) << e.Description;
+        }
+    }
+}
+
+class LegacyDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("drev_legacy_db_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    fs::path write(const char* name, const std::vector<JetTable>& tables) {
+        fs::path file = folder / name;
+        drev::test::Jet4Writer::write(file, tables);
+        return file;
+    }
+    fs::path folder;
+};
+
+// Every column kind of the legacy tables, a row of values and a row of Nulls.
+JetTable kinds() {
+    return JetTable{"tblKinds",
+                    {{"Id", JetType::Long},
+                     {"Flag", JetType::Boolean},
+                     {"Small", JetType::Integer},
+                     {"Tiny", JetType::Byte},
+                     {"Fraction", JetType::Single},
+                     {"Ratio", JetType::Double},
+                     {"Stamp", JetType::DateTime},
+                     {"Name", JetType::Text},
+                     {"Notes", JetType::Memo}},
+                    {{whole(7), JetValue(true), whole(-12), whole(200), real(0.3), real(0.1 + 0.2),
+                      real(oleDateFromYmdHms(2004, 2, 29, 13, 45, 10)), text("Brunnen Süd"), text("zwei\r\nZeilen")},
+                     {whole(8), JetValue(false), null, null, null, null, null, null, null}}};
+}
+
+TEST_F(LegacyDatabaseTest, JetFileReadsBackEveryValueExactly) {
+    auto database = OpenLegacyDatabase(write("kinds.mdb", {kinds()}), "123456x");
+    const LegacyTable& table = database->Table("TBLKINDS");   // any letter case
+    EXPECT_EQ(table.Name, "tblKinds");
+    ASSERT_EQ(table.Rows.size(), 2u);
+    const auto& row = table.Rows[0];
+    EXPECT_EQ(std::get<std::int64_t>(table.Value(row, "id")), 7);
+    EXPECT_EQ(std::get<bool>(table.Value(row, "Flag")), true);
+    EXPECT_EQ(std::get<std::int64_t>(table.Value(row, "Small")), -12);
+    EXPECT_EQ(std::get<std::int64_t>(table.Value(row, "Tiny")), 200);
+    // Stored bytes, not the reader's rounded text: the same binary values.
+    EXPECT_EQ(std::get<double>(table.Value(row, "Fraction")), static_cast<double>(0.3f));
+    EXPECT_EQ(std::get<double>(table.Value(row, "Ratio")), 0.1 + 0.2);
+    EXPECT_EQ(oleDateToIso(std::get<DateValue>(table.Value(row, "Stamp")).Value), "2004-02-29T13:45:10");
+    EXPECT_EQ(std::get<std::string>(table.Value(row, "Name")), "Brunnen Süd");
+    EXPECT_EQ(std::get<std::string>(table.Value(row, "Notes")), "zwei\r\nZeilen");
+    EXPECT_TRUE(IsNull(table.Value(row, "NoSuchColumn")));
+
+    const auto& nulls = table.Rows[1];
+    EXPECT_EQ(std::get<bool>(table.Value(nulls, "Flag")), false);   // Yes/No is never Null
+    for (const char* column : {"Small", "Tiny", "Fraction", "Ratio", "Stamp", "Name", "Notes"})
+        EXPECT_TRUE(IsNull(table.Value(nulls, column))) << column;
+    // Read once: the same rows again.
+    EXPECT_EQ(&database->Table("tblkinds"), &table);
+}
+
+TEST_F(LegacyDatabaseTest, RowsOnManyPagesComeInStoredOrder) {
+    JetTable big{"tblDREVCaseFeedConc", {{"DREV_ID", JetType::Long}, {"Remark", JetType::Text}}, {}};
+    for (int k = 0; k < 600; ++k) big.rows.push_back({whole(k), text("a remark long enough to fill pages quickly")});
+    auto database = OpenLegacyDatabase(write("big.mdb", {kinds(), big}), "");
+    const LegacyTable& table = database->Table("tblDREVCaseFeedConc");
+    ASSERT_EQ(table.Rows.size(), 600u);
+    for (int k = 0; k < 600; ++k) ASSERT_EQ(std::get<std::int64_t>(table.Rows[static_cast<std::size_t>(k)][0]), k);
+    EXPECT_EQ(database->Table("tblKinds").Rows.size(), 2u);
+}
+
+TEST_F(LegacyDatabaseTest, MissingTableFileOrFormatRaiseTheProvidersNumbers) {
+    auto database = OpenLegacyDatabase(write("kinds.mdb", {kinds()}), "");
+    expectError(err::LegacyTableMissing, [&] { database->Table("tblDREVProject"); }, "tblDREVProject");
+    expectError(err::LegacyCannotOpen, [&] { OpenLegacyDatabase(folder / "absent.mdb", ""); }, "absent.mdb");
+    const fs::path notes = folder / "notes.mdb";
+    std::ofstream(notes) << "Standard text, not a database";
+    expectError(err::LegacyCannotOpen, [&] { OpenLegacyDatabase(notes, ""); }, "notes.mdb");
+    expectError(err::LegacyCannotOpen, [&] { OpenLegacyDatabase(folder, ""); });
+}
+
+LegacyTable cases() {
+    LegacyTable t{"tblDREVCases", {"DREV_ID", "Case_Num", "Sys_Name"}, {}};
+    auto row = [](LegacyValue id, LegacyValue num, LegacyValue name) { return LegacyTable::Row{id, num, name}; };
+    t.Rows.push_back(row(std::int64_t{1}, std::int64_t{3}, std::string("b")));
+    t.Rows.push_back(row(std::int64_t{1}, LegacyValue{}, std::string("B")));
+    t.Rows.push_back(row(std::string("1"), 1.0, std::string("a")));
+    t.Rows.push_back(row(std::int64_t{2}, std::int64_t{1}, LegacyValue{}));
+    t.Rows.push_back(row(LegacyValue{}, std::int64_t{2}, std::string("A")));
+    t.Rows.push_back(row(std::int64_t{1}, std::int64_t{2}, std::string("b")));
+    return t;
+}
+
+TEST(LegacyRows, SelectionMatchesNumbersAndNeverNull) {
+    const LegacyTable t = cases();
+    auto rows = SelectLegacyRows(t, {{"drev_id", 1}});
+    ASSERT_EQ(rows.size(), 4u);   // the text "1" is the number 1; a Null key never matches
+    EXPECT_EQ(rows[0], &t.Rows[0]);
+    EXPECT_EQ(rows[2], &t.Rows[2]);
+    EXPECT_EQ(SelectLegacyRows(t, {{"DREV_ID", 1}, {"Case_Num", 2}}).size(), 1u);
+    EXPECT_TRUE(SelectLegacyRows(t, {{"DREV_ID", 3}}).empty());
+    expectError(err::LegacyColumnMissing, [&] { SelectLegacyRows(t, {{"Pass_Num", 1}}); }, "Pass_Num");
+}
+
+TEST(LegacyRows, OrderPutsNullFirstTextsWithoutCaseAndKeepsTies) {
+    const LegacyTable t = cases();
+    auto rows = AllLegacyRows(t);
+    OrderLegacyRows(rows, t, "Case_Num");
+    const std::vector<const LegacyTable::Row*> byNumber{&t.Rows[1], &t.Rows[2], &t.Rows[3], &t.Rows[4], &t.Rows[5], &t.Rows[0]};
+    EXPECT_EQ(rows, byNumber);
+    rows = AllLegacyRows(t);
+    OrderLegacyRows(rows, t, "sys_name");
+    // Null, then a/A in stored order, then b/B/b in stored order.
+    const std::vector<const LegacyTable::Row*> byName{&t.Rows[3], &t.Rows[2], &t.Rows[4], &t.Rows[0], &t.Rows[1], &t.Rows[5]};
+    EXPECT_EQ(rows, byName);
+    expectError(err::LegacyColumnMissing, [&] { OrderLegacyRows(rows, t, "Stage_Num"); });
+}
+
+TEST(LegacyValues, KeysReadAsWholeNumbersAsTheLegacyCodeDid) {
+    struct Case {
+        LegacyValue value;
+        long error;          // 0: converts
+        std::int32_t expected;
+    };
+    const Case table[] = {
+        {std::int64_t{42}, 0, 42},        {std::string(" 17 "), 0, 17}, {2.5, 0, 2},   // half to even
+        {3.5, 0, 4},                      {true, 0, -1},                 {false, 0, 0},
+        {LegacyValue{}, err::InvalidUseOfNull, 0},                       {std::string("x1"), err::TypeMismatch, 0},
+        {DateValue{1.0}, err::TypeMismatch, 0},                          {std::int64_t{1} << 40, err::Overflow, 0},
+    };
+    for (const Case& c : table) {
+        if (c.error == 0) {
+            EXPECT_EQ(LegacyToInt32(c.value, "Case_Num"), c.expected);
+        } else {
+            expectError(c.error, [&] { LegacyToInt32(c.value, "Case_Num"); }, "Case_Num");
+        }
+    }
+    EXPECT_EQ(LegacyToText(LegacyValue(0.25), "x"), "0.25");
+    EXPECT_EQ(LegacyToText(LegacyValue(true), "x"), "True");
+    expectError(err::InvalidUseOfNull, [] { LegacyToText(LegacyValue{}, "Project_name"); }, "Project_name");
+}
+
+JetTable projectTable(std::vector<std::vector<JetValue>> rows) {
+    return JetTable{"tblDREVProject",
+                    {{"DREV_ID", JetType::Long},
+                     {"Project_name", JetType::Text},
+                     {"Project_Info", JetType::Memo},
+                     {"Analyzer", JetType::Text}},
+                    std::move(rows)};
+}
+
+TEST_F(LegacyDatabaseTest, ProjectListIsOrderedByNameWithFourFieldsEach) {
+    const fs::path file = write("projects.mdb", {projectTable({{whole(5), text("zulu"), text("Info z"), text("Eva")},
+                                                               {whole(9), text("Alpha"), null, null},
+                                                               {whole(2), text("beta"), text("B"), text("Kai")}})});
+    auto list = cDREVMain().GetProjectLst(file.string());
+    ASSERT_EQ(list->Count(), 3);
+    using namespace std::string_literals;
+    EXPECT_EQ(list->Item(1), "9\0Alpha\0\0"s);
+    EXPECT_EQ(list->Item(2), "2\0beta\0B\0Kai"s);
+    EXPECT_EQ(list->Item(3), "5\0zulu\0Info z\0Eva"s);
+
+    // A project without a name cannot be listed.
+    const fs::path unnamed = write("unnamed.mdb", {projectTable({{whole(5), null, null, null}})});
+    expectError(err::InvalidUseOfNull, [&] { cDREVMain().GetProjectLst(unnamed.string()); });
+    // An empty database lists nothing.
+    EXPECT_EQ(cDREVMain().GetProjectLst(write("empty.mdb", {projectTable({})}).string())->Count(), 0);
+}
+
+TEST_F(LegacyDatabaseTest, DatabaseTestNeedsProjectCaseAndPassTables) {
+    JetTable casesTable{"tblDREVCases", {{"DREV_ID", JetType::Long}}, {}};
+    JetTable passes{"tblDREVSysPasses", {{"DREV_ID", JetType::Long}}, {}};
+    std::string reason = "untouched";
+    EXPECT_TRUE(cDREVMain().ISDREVDb(write("full.mdb", {projectTable({}), casesTable, passes}).string(), reason));
+    EXPECT_EQ(reason, "untouched");
+    EXPECT_FALSE(cDREVMain().ISDREVDb(write("nopasses.mdb", {projectTable({}), casesTable}).string(), reason));
+    EXPECT_NE(reason.find("tblDREVSysPasses"), std::string::npos) << reason;
+    EXPECT_FALSE(cDREVMain().ISDREVDb((folder / "none.mdb").string(), reason));
+    EXPECT_NE(reason.find("none.mdb"), std::string::npos) << reason;
+}
+
+TEST(LegacySettings, ConnectionTextsOfEachKind) {
+    clsADOAttr attr;
+    attr.DataProvider("Microsoft.Jet.OLEDB.4.0");
+    attr.DataSource("server");
+    attr.DBName("C:\\old\\projects.mdb");
+    attr.UserID("Admin");
+    attr.Pswd("pw");
+    attr.Network_lib("dbmssocn");
+    EXPECT_EQ(attr.ADODataConnection(0),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=pw;Data Source=C:\\old\\projects.mdb");
+    EXPECT_EQ(attr.ADODataConnection(1),
+              "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=pw;Data Source=server;Persist Security Info=False");
+    attr.SecurityInfo(true);
+    EXPECT_EQ(attr.ADODataConnection(1).substr(attr.ADODataConnection(1).rfind(';')), ";Persist Security Info=True");
+    EXPECT_EQ(attr.ADODataConnection(2), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=server;Initial Catalog="
+                                         "C:\\old\\projects.mdb;Network Library=dbmssocn;User ID=Admin;Password=pw");
+    EXPECT_EQ(attr.ADODataConnection(3), "Provider=Microsoft.Jet.OLEDB.4.0;UID=Admin;PWD=pw;DSN=server;");
+    EXPECT_EQ(attr.ADODataConnection(4), "");
+    EXPECT_EQ(attr.ADODataConnection(-1), "");
+
+    clsSettings settings;
+    EXPECT_EQ(settings.FileExtension(), ".csv");
+    settings.FileExtension(".txt");
+    EXPECT_EQ(settings.FileExtension(), ".txt");
+    settings.FileExtension("");
+    EXPECT_EQ(settings.FileExtension(), ".csv");
+    EXPECT_EQ(settings.Version(), "1.0");
+}
+
+}  // namespace

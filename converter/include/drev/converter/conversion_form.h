@@ -1,0 +1,64 @@
+#pragma once
+// DREVProjConvert, the conversion form: the user picks a legacy project database, sees its
+// projects, picks a folder, and converts the selected projects (or all of them when none
+// is selected) into project files. The rules of the form, without widgets.
+//
+// Controls: Label1, txtInFile (the database, first in the tab order), btnBrowse,
+// Label2 ("Projects:"; "Projects found in <file>" after a load), lstProjectList (the
+// projects by name, DREV_ID as item data; several can be selected), Label3, txtOutFolder,
+// btnBrowseFolder, btnConvert, txtConvertStatus (one line per converted project).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drev/entry/form/form_state.h"
+#include "drev/entry/prompts.h"
+#include "drev/storage/legacy_database.h"
+
+namespace drev::converter {
+
+class ProjectFileWriter;
+
+class DREVProjConvert : public entry::form::FormEvents {
+public:
+    static constexpr const char* Caption = "DREV Project Conversion Utility";
+
+    DREVProjConvert(entry::form::FormState& form, entry::Prompts& prompts, const ProjectFileWriter& writer);
+    ~DREVProjConvert() override;
+
+    // The form's load: the output folder from DREV's project folder setting.
+    void Form_Load();
+    // Reads the projects of the database named in txtInFile into the list, every entry
+    // selected. A failure shows "Error <number>" and the reason (a database without the
+    // project table: "'<file>' is not a DREV v5 Project database.") and leaves the form
+    // without a database.
+    void LoadProjectList();
+    // Converts the selected entries, or every entry when none is selected, in list order.
+    void Convert();
+
+    // The list's selection (several entries at once), as the user sets it.
+    bool Selected(int index) const;
+    void SetSelected(int index, bool selected);
+    // Told whenever the rules change the selection (the widgets copy it).
+    void onSelectionChanged(std::function<void()> listener) { selectionChanged_ = std::move(listener); }
+
+    bool DatabaseOpen() const { return database_ != nullptr; }
+
+    void onClick(const entry::form::ControlId& id) override;
+    bool onValidate(const entry::form::ControlId& id) override;
+
+private:
+    void closeDatabase();
+    void selectAll(bool selected);
+
+    entry::form::FormState& form_;
+    entry::Prompts& prompts_;
+    const ProjectFileWriter& writer_;
+    std::unique_ptr<storage::LegacyDatabase> database_;
+    std::string fileName_;              // of the open database, for the label and messages
+    std::vector<bool> selected_;
+    std::function<void()> selectionChanged_;
+};
+
+}  // namespace drev::converter

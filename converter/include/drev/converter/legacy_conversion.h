@@ -1,0 +1,87 @@
+#pragma once
+// Converting one project of a legacy project database into a project file.
+//
+// The document is built from an empty "dataroot": the project's 11 fields, then per kept
+// case its 23 fields, its feed waters (4 fields and the solute concentrations each) and
+// its passes (21 fields and the stages' 16 fields each). Every field element is present;
+// it holds the column's value in the text form of the field's kind in the project schema,
+// and stays empty when the row or the column is missing, the value is Null, or the kind
+// cannot hold the value. A case without feed water or without passes is left out; the
+// kept cases are numbered 1, 2, 3 … in their order, while the stored case numbers select
+// their feed waters and passes.
+//
+// The document is checked against the project schema and written as a project file
+// through the storage layer's archive (one entry "DREVfile.xml"); nothing is written
+// before the whole project is converted, and a file is replaced only by a complete one.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drev/base/xml.h"
+#include "drev/storage/legacy_database.h"
+#include "drev/storage/project_schema_types.h"
+#include "drev/storage/zip_file.h"
+
+namespace drev::converter {
+
+// The fields copied from each table, in the order written. The spellings are those of the
+// project document ("Rsults_File", "Scaling_Recovry", "pH" in the case but "PH" in the
+// feed water, "fouling_factor" in the pass but "Fouling_Factor" in the stage).
+extern const std::array<const char*, 11> kProjectFields;
+extern const std::array<const char*, 23> kCaseFields;
+extern const std::array<const char*, 4> kFeedFields;
+extern const std::array<const char*, 2> kFeedConcFields;
+extern const std::array<const char*, 21> kPassFields;
+extern const std::array<const char*, 16> kStageFields;
+
+// The archive writer and the field kinds of the program's data folder (the project and
+// configuration schemas lie there). A missing or invalid schema fails at construction.
+class ProjectFileWriter {
+public:
+    explicit ProjectFileWriter(const std::filesystem::path& dataFolder);
+
+    const storage::ProjectFieldTypes& Types() const { return types_; }
+    // The empty project document: "dataroot" alone.
+    xml::Document CreateProject() const;
+    // Checks the document against the project schema (a document the program could not
+    // open is refused with error 5 and the schema's reason) and writes the project file.
+    void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
+
+private:
+    storage::ZipFile zip_;
+    storage::ProjectFieldTypes types_;
+};
+
+// One entry of the project list: every project's key and name, ordered by name (any
+// letter case). A key or name that is Null raises error 94 ("Invalid use of Null").
+struct LegacyProject {
+    std::int32_t DREV_ID = 0;
+    std::string Name;
+};
+std::vector<LegacyProject> ListProjects(storage::LegacyDatabase& Database);
+
+// The value a field of the given kind takes for a legacy value; nothing when the kind
+// cannot hold it (Null included). Yes/No is -1/0 as a number and "True"/"False" as a text;
+// whole-number fields round real numbers half to even.
+std::optional<storage::FieldValue> FieldValueOf(const storage::LegacyValue& Value, storage::FieldKind Kind);
+
+// Appends the field element Field to Parent, holding the value of the row's column of
+// that name (any letter case) in the field's text form, or nothing. Never fails because
+// of the value: a missing row (nullptr) or column, a Null, a value the kind cannot hold
+// leave the element empty.
+void CopyField(const storage::ProjectFieldTypes& Types, xml::Node Parent, std::string_view Field,
+               const storage::LegacyTable& Table, const storage::LegacyTable::Row* Row);
+
+// Converts the project DREV_ID of the database into the project file OutputPath. The
+// database stays open for the next project. Errors reach the caller: a table the database
+// lacks (0x80040E37), a key that is Null (94) or no number (13), a document the schema
+// refuses (5), a file that cannot be written (75); then no file is written and an
+// existing file of that name is left as it was.
+void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, const std::filesystem::path& OutputPath,
+                    const ProjectFileWriter& Writer);
+
+}  // namespace drev::converter

@@ -1,0 +1,85 @@
+#pragma once
+// LegacyImport's shared helpers and its command-line conversion.
+//
+//   LegacyImport                              the conversion form
+//   LegacyImport TEST                         the developer's test form
+//   LegacyImport UPGRADE database folder      converts every project of the database into
+//                                             the folder, with no window
+//
+// The first word is compared in capitals; the arguments are taken as the shell gives them,
+// so paths with blanks work when quoted. An empty folder argument ("") takes the user's
+// project folder from DREV's settings. The command-line conversion writes its messages to
+// the standard error stream and ends with status 0 only when every project was converted.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace drev::converter {
+
+class ProjectFileWriter;
+
+// The program's title, for its message boxes.
+inline constexpr const char* kProgramTitle = "DREV Project Conversion Utility";
+
+// One value of DREV's settings (section "Main", …), or the default when it is missing,
+// unreadable or longer than 254 characters. The converter never writes a setting.
+std::string RegGetString(const std::string& Section, const std::string& ValueName, const std::string& Default);
+// The user's project folder: DREV's setting "ProjectFileDirectory", else the user's
+// documents folder.
+std::string ProjectFolderSetting();
+// The password of the legacy databases: the converter's setting "DatabasePassword" of the
+// section "LegacyImport" (empty when not set). Never logged or shown.
+std::string LegacyDatabasePassword();
+
+// The part of a path after its last separator ("\" or "/"): the whole path when it has
+// none, the empty text when it ends with one.
+std::string FileNameOfPath(const std::string& Path);
+// The part before the last separator, without it; the empty text when there is none
+// (C:\x\y.mdb gives C:\x, C:\y.mdb gives C:).
+std::string FolderOfPath(const std::string& Path);
+// The name made fit for a file name: \ becomes (, / < > become ), a double quote ', ?
+// and : and | become !, * becomes +; every other character stays.
+std::string SafeFileName(const std::string& Name);
+
+// A project file name not yet used in the folder: FileName itself, else "name (2).DREV",
+// "name (3).DREV" …; a name is used when a file of that name (any letter case) lies in
+// the folder or when `taken` holds it. The name returned is added to `taken`.
+class ProjectFileNames {
+public:
+    explicit ProjectFileNames(std::filesystem::path folder);
+    std::filesystem::path Next(const std::string& FileName);
+
+private:
+    bool used(const std::string& name) const;
+    std::filesystem::path folder_;
+    std::set<std::string> taken_;   // folded names
+};
+
+// Converts every project of the database into the folder (empty: the project folder
+// setting). Writes "Writing to <folder>:" and one "<file> created" line per project to
+// `messages`; a failure ends the conversion with "Error <number in hexadecimal>" and the
+// error's description, the projects converted before it staying written. Returns 0 when
+// every project was converted, 1 otherwise.
+int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
+                 std::ostream& messages);
+
+// What the command line asks for.
+enum class LaunchMode { ConversionForm, TestForm, Upgrade, Usage };
+struct Launch {
+    LaunchMode Mode = LaunchMode::ConversionForm;
+    std::string DatabasePath;
+    std::string OutputFolder;
+};
+// The arguments after the program name.
+Launch ParseCommandLine(const std::vector<std::string>& Arguments);
+// The text shown for a command line that asks for nothing this program does.
+std::string UsageText();
+
+// "Error 80040E37" and a line break, then the description: how a failed conversion is
+// reported.
+std::string ErrorReport(long Number, const std::string& Description, const std::string& LineBreak);
+
+}  // namespace drev::converter

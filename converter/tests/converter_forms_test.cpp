@@ -1,0 +1,303 @@
+// The conversion form and the test form, driven as a user drives them: dialogs and
+// message boxes scripted, files written into a temporary folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "drev/converter/conversion_form.h"
+#include "drev/converter/legacy_conversion.h"
+#include "drev/converter/test_form.h"
+#include "drev/entry/settings.h"
+#include "drev/test/jet4_writer.h"
+#include "drev/test/scripted_prompts.h"
+
+namespace drev::converter {
+namespace {
+
+namespace fs = std::filesystem;
+using entry::form::ControlId;
+using entry::form::FormState;
+using test::JetTable;
+using test::JetType;
+using test::JetValue;
+
+// A database of named projects, each with one case of one feed and one pass of one stage;
+// a project whose name ends in "!" has a stage without element count (it cannot be
+// converted).
+void writeDatabase(const fs::path& file, const std::vector<std::pair<std::int64_t, JetValue>>& projects) {
+    JetTable project{"tblDREVProject", {{"DREV_ID", JetType::Long}, {"Project_name", JetType::Text}}, {}};
+    JetTable cases{"tblDREVCases", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}}, {}};
+    JetTable feeds{"tblDREVCaseFeed", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
+    JetTable conc{"tblDREVCaseFeedConc",
+                  {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
+    JetTable passes{"tblDREVSysPasses", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long}}, {}};
+    JetTable stages{"tblDREVSysStages",
+                    {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long},
+                     {"Stage_Num", JetType::Long}, {"Num_Ele_In_PV", JetType::Long}},
+                    {}};
+    for (const auto& [id, name] : projects) {
+        const JetValue key(id), one(std::int64_t{1});
+        const bool broken = std::holds_alternative<std::string>(name) && std::get<std::string>(name).back() == '!';
+        project.rows.push_back({key, name});
+        cases.rows.push_back({key, one});
+        feeds.rows.push_back({key, one, one});
+        passes.rows.push_back({key, one, one});
+        stages.rows.push_back({key, one, one, one, broken ? JetValue{} : JetValue(std::int64_t{6})});
+    }
+    test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
+}
+
+JetValue name(const char* text) { return JetValue(std::string(text)); }
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("drev_forms_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "out");
+        entry::UseSettingsFolder(folder);
+        entry::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "out").string());
+        database = folder / "old projects.mdb";
+        writeDatabase(database, {{1, name("Zulu")}, {2, name("alpha")}, {3, name("Mike/1")}});
+    }
+    void TearDown() override {
+        entry::UseSettingsFolder({});
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::vector<std::string> outputFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder / "out")) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ProjectFileWriter writer{DREV_DATA_DIR};
+    fs::path folder, database;
+    FormState state;
+    drev::test::ScriptedPrompts prompts;
+};
+
+class ConversionFormTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        form = std::make_unique<DREVProjConvert>(state, prompts, writer);
+        form->Form_Load();
+    }
+    void TearDown() override {
+        form.reset();
+        FormTest::TearDown();
+    }
+    // The user types the database path and leaves the field.
+    void chooseDatabase(const fs::path& file) {
+        state.userTyped({"txtInFile"}, file.string());
+        EXPECT_TRUE(state.userLeaves({"txtInFile"}));
+    }
+    const std::vector<std::string>& listed() const { return state.at("lstProjectList").items; }
+
+    std::unique_ptr<DREVProjConvert> form;
+};
+
+TEST_F(ConversionFormTest, ALoadedListHasEveryProjectSelectedAndConvertTakesThemAll) {
+    EXPECT_EQ(state.text("txtOutFolder"), (folder / "out").string());
+    EXPECT_EQ(state.text("Label2"), "Projects:");
+    chooseDatabase(database);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"alpha", "Mike/1", "Zulu"}));
+    EXPECT_EQ(state.at("lstProjectList").itemData, (std::vector<long>{2, 3, 1}));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(form->Selected(k));
+    EXPECT_EQ(state.text("Label2"), "Projects found in old projects.mdb");
+
+    state.userClicked({"btnConvert"});
+    // Every line preceded by a line break, so the status starts with an empty line.
+    EXPECT_EQ(state.text("txtConvertStatus"), "\r\nalpha.DREV created\r\nMike)1.DREV created\r\nZulu.DREV created");
+    EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Mike)1.DREV", "Zulu.DREV", "alpha.DREV"}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ConversionFormTest, TheSelectionDecidesWhatIsConverted) {
+    chooseDatabase(database);
+    // Two selected: exactly those, in list order.
+    form->SetSelected(1, false);
+    state.userClicked({"btnConvert"});
+    EXPECT_EQ(state.text("txtConvertStatus"), "\r\nalpha.DREV created\r\nZulu.DREV created");
+    // None selected: all of them, under free names beside the files written before.
+    for (int k = 0; k < 3; ++k) form->SetSelected(k, false);
+    state.userClicked({"btnConvert"});
+    EXPECT_EQ(state.text("txtConvertStatus"),
+              "\r\nalpha (2).DREV created\r\nMike)1.DREV created\r\nZulu (2).DREV created");
+    EXPECT_EQ(outputFiles().size(), 5u);
+}
+
+TEST_F(ConversionFormTest, LeavingTheDatabaseFieldReloadsWhenItHoldsAPath) {
+    int changes = 0;
+    form->onSelectionChanged([&] { ++changes; });
+    EXPECT_TRUE(state.userLeaves({"txtInFile"}));   // empty: nothing
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(changes, 0);
+    chooseDatabase(database);
+    form->SetSelected(0, false);
+    EXPECT_TRUE(state.userLeaves({"txtInFile"}));   // the same path: read again, all selected
+    EXPECT_TRUE(form->Selected(0));
+    EXPECT_EQ(listed().size(), 3u);
+    EXPECT_GE(changes, 2);
+}
+
+TEST_F(ConversionFormTest, AFileWithoutTheProjectTableIsNoLegacyDatabase) {
+    chooseDatabase(database);
+    JetTable other{"tblOther", {{"Id", JetType::Long}}, {}};
+    test::Jet4Writer::write(folder / "other.mdb", {other});
+    chooseDatabase(folder / "other.mdb");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Error 80040E37\r\n'other.mdb' is not a DREV v5 Project database.");
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(state.text("Label2"), "");
+    EXPECT_FALSE(form->DatabaseOpen());
+    // Nothing to convert.
+    state.userClicked({"btnConvert"});
+    EXPECT_TRUE(outputFiles().empty());
+
+    // A project without a name cannot be listed either.
+    writeDatabase(folder / "unnamed.mdb", {{1, name("A")}, {2, JetValue{}}});
+    chooseDatabase(folder / "unnamed.mdb");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text.rfind("Error 5E\r\nInvalid use of Null", 0), 0u) << prompts.messages[1].text;
+    EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(ConversionFormTest, DialogsFillTheFieldsAndCancellingChangesNothing) {
+    prompts.answerText(std::nullopt);   // the open dialog, cancelled
+    state.userClicked({"btnBrowse"});
+    ASSERT_EQ(prompts.dialogs.size(), 1u);
+    EXPECT_EQ(prompts.dialogs[0].filter, "DREV 5 Projects (*.mdb)|*.mdb");
+    EXPECT_EQ(prompts.dialogs[0].folder, (folder / "out").string());
+    EXPECT_EQ(state.text("txtInFile"), "");
+    EXPECT_TRUE(listed().empty());
+
+    prompts.answerText(database.string());
+    state.userClicked({"btnBrowse"});
+    EXPECT_EQ(state.text("txtInFile"), database.string());
+    EXPECT_EQ(listed().size(), 3u);
+
+    prompts.answerText(std::nullopt);   // the folder browser, cancelled
+    state.userClicked({"btnBrowseFolder"});
+    EXPECT_EQ(state.text("txtOutFolder"), (folder / "out").string());
+    prompts.answerText((folder / "elsewhere").string());
+    state.userClicked({"btnBrowseFolder"});
+    EXPECT_EQ(state.text("txtOutFolder"), (folder / "elsewhere").string());
+    ASSERT_EQ(prompts.folders.size(), 2u);
+    EXPECT_EQ(prompts.folders[0], "Select folder to write DREV 6 files into|" + (folder / "out").string());
+    EXPECT_TRUE(prompts.scriptUsed());
+}
+
+TEST_F(ConversionFormTest, AnEmptyFolderIsRefusedAndAFailureStopsTheConversion) {
+    chooseDatabase(database);
+    state.userTyped({"txtOutFolder"}, "  ");
+    state.userClicked({"btnConvert"});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Select the folder to write the DREV 6 files into.");
+    EXPECT_EQ(state.focus(), ControlId{"txtOutFolder"});
+    EXPECT_TRUE(outputFiles().empty());
+
+    // "Mike!" cannot be converted: "Alpha" before it stays written, "Zulu" after it is not made.
+    writeDatabase(folder / "broken.mdb", {{1, name("Zulu")}, {2, name("Alpha")}, {3, name("Mike!")}});
+    state.userTyped({"txtOutFolder"}, (folder / "out").string());
+    chooseDatabase(folder / "broken.mdb");
+    state.userClicked({"btnConvert"});
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text.rfind("Error 5\r\nThe converted project would not open", 0), 0u)
+        << prompts.messages[1].text;
+    EXPECT_EQ(state.text("txtConvertStatus"), "\r\nAlpha.DREV created");
+    EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Alpha.DREV"}));
+}
+
+// ---------------------------------------------------------------- the test form
+
+class TestFormTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        form = std::make_unique<ProjConvertForm>(state, writer, DREV_DATA_DIR);
+    }
+    void TearDown() override {
+        form.reset();
+        FormTest::TearDown();
+    }
+    std::unique_ptr<ProjConvertForm> form;
+};
+
+TEST_F(TestFormTest, OpenClickConvertLoad) {
+    state.userTyped({"Text1"}, database.string());
+    state.userClicked({"Command1"});
+    EXPECT_EQ(state.at("List1").items, (std::vector<std::string>{"alpha", "Mike/1", "Zulu"}));
+    EXPECT_FALSE(state.at("Text1").enabled);
+    EXPECT_EQ(state.text("Command1"), "Close");
+    // Close and open again: the projects once.
+    state.userClicked({"Command1"});
+    EXPECT_TRUE(state.at("List1").items.empty());
+    EXPECT_TRUE(state.at("Text1").enabled);
+    EXPECT_EQ(state.text("Command1"), "Open");
+    state.userClicked({"Command1"});
+    EXPECT_EQ(state.at("List1").items.size(), 3u);
+
+    state.userSelected({"List1"}, 1);
+    EXPECT_EQ(state.text("Text2"), "Mike)1.DREV");
+    EXPECT_TRUE(state.at("Command2").enabled);
+    const fs::path file = folder / "out" / "Mike)1.DREV";
+    state.userTyped({"Text2"}, file.string());
+    state.userClicked({"Command2"});
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(state.at("Command2").enabled);
+    EXPECT_TRUE(state.at("Command3").enabled);
+    state.userClicked({"Command3"});
+    EXPECT_EQ(state.text("Text3"), file.string() + " loaded successfully!");
+    EXPECT_TRUE(state.at("Command2").enabled);
+    EXPECT_FALSE(state.at("Command3").enabled);
+}
+
+TEST_F(TestFormTest, ConvertBeforeAClickWritesAnEmptyProjectAndLoadReportsFaults) {
+    state.userTyped({"Text1"}, database.string());
+    state.userClicked({"Command1"});
+    const fs::path file = folder / "out" / "nothing.DREV";
+    state.userTyped({"Text2"}, file.string());
+    state.userClicked({"Command2"});   // DREV_ID 0
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, file);
+    EXPECT_EQ(document.selectSingleNode("//Project_Name").text(), "");
+    EXPECT_TRUE(document.selectNodes("//tblDREVCases").empty());
+
+    // A file whose document is not well-formed: the parser's report, not an error.
+    const fs::path broken = folder / "out" / "broken.DREV";
+    int error = 0;
+    zip_t* archive = zip_open(broken.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_TRUE(archive);
+    const std::string text = "<dataroot>\n<tblDREVProject><Project_Name>x</Project_Name>\n</dataroot>";
+    zip_file_add(archive, "DREVfile.xml", zip_source_buffer(archive, text.data(), text.size(), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    state.userTyped({"Text2"}, broken.string());
+    state.userClicked({"Command3"});
+    const std::string report = state.text("Text3");
+    EXPECT_EQ(report.rfind(broken.string() + " load failed!\r\nErr:  ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nDesc:  "), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nLine:  3"), std::string::npos) << report;
+
+    // A file that is no archive is an error of the event.
+    std::ofstream(folder / "out" / "plain.DREV") << "plain text";
+    state.userTyped({"Text2"}, (folder / "out" / "plain.DREV").string());
+    EXPECT_THROW(state.userClicked({"Command3"}), Error);
+}
+
+TEST_F(TestFormTest, ConvertWithoutAnOpenDatabaseIsAnError) {
+    state.userTyped({"Text2"}, (folder / "out" / "x.DREV").string());
+    EXPECT_THROW(state.userClicked({"Command2"}), Error);
+    EXPECT_TRUE(outputFiles().empty());
+    state.userTyped({"Text1"}, (folder / "missing.mdb").string());
+    EXPECT_THROW(state.userClicked({"Command1"}), Error);
+    EXPECT_EQ(state.text("Command1"), "Open");
+}
+
+}  // namespace
+}  // namespace drev::converter

@@ -1,0 +1,269 @@
+// One legacy project into one project file, on databases held in memory: the document's
+// elements and their order, the cases kept and their numbers, the text forms of the
+// values, and the failures that write no file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "drev/base/error.h"
+#include "drev/base/ole_date.h"
+#include "drev/converter/legacy_conversion.h"
+#include "legacy_fixture.h"
+
+namespace drev::converter {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+std::vector<std::string> childNames(const xml::Node& element, bool tables) {
+    std::vector<std::string> names;
+    for (const xml::Node& child : element.childElements())
+        if ((child.name().rfind("tblDREV", 0) == 0) == tables) names.push_back(child.name());
+    return names;
+}
+
+template <std::size_t N>
+std::vector<std::string> listOf(const std::array<const char*, N>& fields) {
+    return std::vector<std::string>(fields.begin(), fields.end());
+}
+
+template <class Body>
+void expectError(long number, Body body, const std::string& part = {}) {
+    try {
+        body();
+        ADD_FAILURE() << "no error " << number;
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, number) << e.Description;
+        if (!part.empty()) {
+            EXPECT_NE(e.Description.find(part), std::string::npos) << e.Description;
+        }
+    }
+}
+
+// Project 1: cases stored as 7, 3, 5 and 9 in that order. Case 3 has two passes stored
+// 2, 1 with stages stored 2, 1; case 7 one pass and a feed without concentrations; case 5
+// has feeds but no pass and case 9 a pass but no feed: both are left out. Project 2 is
+// another project's rows that must not leak in.
+storage::MemoryLegacyDatabase sampleDatabase() {
+    storage::MemoryLegacyDatabase db;
+    db.Add(table("tblDREVProject", {"DREV_ID", "Project_name", "Display_hint", "Num_Cases", "CompanyInfo"},
+                 {{whole(1), text("Plant A"), whole(2), whole(4), text("Water Works")},
+                  {whole(2), text("Plant B"), null, whole(1), null}}));
+    db.Add(table("tblDREVCases", {"DREV_ID", "case_num", "Case_Notes", "Sys_Name"},
+                 {{whole(1), whole(7), text("seven"), text("S7")},
+                  {whole(1), whole(3), text("three"), text("S3")},
+                  {whole(2), whole(3), text("other project"), text("X")},
+                  {whole(1), whole(5), text("five"), text("S5")},
+                  {whole(1), whole(9), text("nine"), text("S9")}}));
+    db.Add(table("tblDREVCaseFeed", {"DREV_ID", "Case_Num", "Water_ID", "PH"},
+                 {{whole(1), whole(3), whole(2), real(7.2)},
+                  {whole(1), whole(7), whole(1), real(7.7)},
+                  {whole(1), whole(3), whole(1), real(7.1)},
+                  {whole(1), whole(5), whole(1), real(7.5)},
+                  {whole(2), whole(3), whole(1), real(9.9)}}));
+    db.Add(table("tblDREVCaseFeedConc", {"DREV_ID", "Case_Num", "Water_ID", "Solute_ID", "Concentration"},
+                 {{whole(1), whole(3), whole(1), whole(1), real(80)},
+                  {whole(1), whole(3), whole(2), whole(1), real(60)},
+                  {whole(1), whole(3), whole(1), whole(10), real(141)},
+                  {whole(2), whole(3), whole(1), whole(1), real(999)}}));
+    db.Add(table("tblDREVSysPasses", {"DREV_ID", "Case_Num", "Pass_Num", "Pass_Name"},
+                 {{whole(1), whole(3), whole(2), text("second")},
+                  {whole(1), whole(3), whole(1), text("first")},
+                  {whole(1), whole(7), whole(1), text("only")},
+                  {whole(1), whole(9), whole(1), text("feedless")}}));
+    db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num", "SName", "Num_Ele_In_PV"},
+                 {{whole(1), whole(3), whole(1), whole(2), text("1-2"), whole(6)},
+                  {whole(1), whole(3), whole(1), whole(1), text("1-1"), whole(6)},
+                  {whole(1), whole(3), whole(2), whole(1), text("2-1"), whole(4)},
+                  {whole(1), whole(7), whole(1), whole(1), text("7-1"), whole(7)}}));
+    return db;
+}
+
+class ConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("drev_conversion_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    // The document of a written project file, validated as the program opens it.
+    xml::Document written(const fs::path& file) const {
+        xml::Document document;
+        storage::ZipFile(DREV_DATA_DIR).LoadProject(document, file);
+        return document;
+    }
+
+    ProjectFileWriter writer{DREV_DATA_DIR};
+    fs::path folder;
+};
+
+TEST_F(ConversionTest, TheDocumentHoldsEveryFieldOfEveryKeptPartInOrder) {
+    auto db = sampleDatabase();
+    ConvertProject(db, 1, folder / "Plant A.DREV", writer);
+    const xml::Document document = written(folder / "Plant A.DREV");
+
+    const xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    EXPECT_EQ(childNames(project, false), listOf(kProjectFields));
+    EXPECT_EQ(project.firstChildElement("Project_Name").text(), "Plant A");   // column "Project_name"
+    EXPECT_EQ(project.firstChildElement("CompanyInfo").text(), "Water Works");
+    EXPECT_EQ(project.firstChildElement("Description").text(), "");   // no such column
+    EXPECT_EQ(project.firstChildElement("Num_Cases").text(), "4");    // copied as stored
+
+    // Stored cases 3 and 7 in that order, numbered 1 and 2; 5 and 9 left out.
+    const auto cases = document.selectNodes("/dataroot/tblDREVProject/tblDREVCases");
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_EQ(childNames(cases[0], false), listOf(kCaseFields));
+    EXPECT_EQ(cases[0].firstChildElement("Case_Num").text(), "1");
+    EXPECT_EQ(cases[0].firstChildElement("Case_Notes").text(), "three");
+    EXPECT_EQ(cases[1].firstChildElement("Case_Num").text(), "2");
+    EXPECT_EQ(cases[1].firstChildElement("Case_Notes").text(), "seven");
+    EXPECT_EQ(childNames(cases[0], true),
+              (std::vector<std::string>{"tblDREVCaseFeed", "tblDREVCaseFeed", "tblDREVSysPasses", "tblDREVSysPasses"}));
+
+    // Feeds in stored order, each with its own concentrations; passes and stages by number.
+    const auto feeds = document.selectNodes("//tblDREVCases[1]/tblDREVCaseFeed");
+    EXPECT_EQ(childNames(feeds[0], false), listOf(kFeedFields));
+    EXPECT_EQ(feeds[0].firstChildElement("PH").text(), "7.2");
+    EXPECT_EQ(document.selectNodes("//tblDREVCases[1]/tblDREVCaseFeed[1]/tblDREVCaseFeedConc").size(), 1u);
+    EXPECT_EQ(document.selectNodes("//tblDREVCases[1]/tblDREVCaseFeed[2]/tblDREVCaseFeedConc").size(), 2u);
+    const xml::Node conc = document.selectSingleNode("//tblDREVCases[1]/tblDREVCaseFeed[2]/tblDREVCaseFeedConc[2]");
+    EXPECT_EQ(childNames(conc, false), listOf(kFeedConcFields));
+    EXPECT_EQ(conc.firstChildElement("Concentration").text(), "141");
+    EXPECT_TRUE(document.selectNodes("//tblDREVCases[2]/tblDREVCaseFeed/tblDREVCaseFeedConc").empty());
+
+    const auto passes = document.selectNodes("//tblDREVCases[1]/tblDREVSysPasses");
+    EXPECT_EQ(childNames(passes[0], false), listOf(kPassFields));
+    EXPECT_EQ(passes[0].firstChildElement("Pass_Name").text(), "first");
+    EXPECT_EQ(passes[1].firstChildElement("Pass_Name").text(), "second");
+    const auto stages = document.selectNodes("//tblDREVCases[1]/tblDREVSysPasses[1]/tblDREVSysStages");
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_EQ(childNames(stages[0], false), listOf(kStageFields));
+    EXPECT_EQ(stages[0].firstChildElement("SName").text(), "1-1");
+    EXPECT_EQ(stages[1].firstChildElement("SName").text(), "1-2");
+    EXPECT_EQ(document.selectSingleNode("//tblDREVCases[2]//tblDREVSysStages/SName").text(), "7-1");
+}
+
+TEST_F(ConversionTest, AProjectKeyThatMatchesNothingGivesEmptyFieldsAndNoCase) {
+    auto db = sampleDatabase();
+    ConvertProject(db, 0, folder / "none.DREV", writer);
+    const xml::Document document = written(folder / "none.DREV");
+    const xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    EXPECT_EQ(childNames(project, false), listOf(kProjectFields));
+    for (const xml::Node& field : project.childElements()) EXPECT_EQ(field.text(), "") << field.name();
+    EXPECT_TRUE(childNames(project, true).empty());
+}
+
+// The text a field element takes for a legacy value; empty where the kind cannot hold it.
+TEST_F(ConversionTest, ValuesTakeTheTextFormOfTheirField) {
+    struct Case {
+        const char* field;   // of tblDREVCases
+        LegacyValue value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Design_Date", LegacyValue(storage::DateValue{oleDateFromYmdHms(2003, 5, 17, 8, 30, 0)}), "2003-05-17T08:30:00"},
+        {"Design_Date", text("2001-02-03"), "2001-02-03T00:00:00"},
+        {"Design_Date", real(12.5), ""},
+        {"Scaling_Feed_Acid", LegacyValue(true), "true"},     // a Yes/No field
+        {"Scaling_Feed_Acid", whole(0), "false"},
+        {"Scaling_Feed_Acid", text("maybe"), ""},
+        {"EnterIons", LegacyValue(true), "-1"},               // Yes/No into a whole number
+        {"EnterIons", whole(70000), ""},                      // beyond 16 bits
+        {"Dosing_Chem_Idx", real(2.5), "2"},                  // half to even
+        {"Dosing_Chem_Idx", text(" 3 "), "3"},
+        {"Recovery", real(0.1 + 0.2), "0.30000000000000004"}, // exact
+        {"Recovery", text("0.5"), "0.5"},
+        {"Recovery", text("0,5"), ""},
+        {"Recovery", LegacyValue(storage::DateValue{2.0}), ""},
+        {"Case_Notes", null, ""},
+        {"Case_Notes", whole(12), "12"},
+        {"Case_Notes", LegacyValue(false), "False"},
+        {"Case_Notes", text("a\x01z"), ""},                   // not a character of a document
+        {"Sys_Name", text("Anlage Süd"), "Anlage Süd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const LegacyTable rows = table("tblDREVCases", {c.field}, {{c.value}});
+        xml::Document document = xml::Document::withRoot("tblDREVCases");
+        CopyField(writer.Types(), document.root(), c.field, rows, &rows.Rows[0]);
+        const xml::Node element = document.root().firstChildElement(c.field);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element.text(), c.expected);
+    }
+    // No row: the element is there and empty.
+    xml::Document document = xml::Document::withRoot("tblDREVCases");
+    CopyField(writer.Types(), document.root(), "Sys_Name", table("tblDREVCases", {"Sys_Name"}, {}), nullptr);
+    EXPECT_EQ(document.root().firstChildElement("Sys_Name").text(), "");
+}
+
+TEST_F(ConversionTest, AFailureWritesNoFileAndLeavesTheOldOne) {
+    const fs::path target = folder / "Plant A.DREV";
+    std::ofstream(target) << "the old file";
+    auto unchanged = [&] {
+        std::ifstream in(target);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "the old file");
+    };
+
+    // A case whose number is empty.
+    auto db = sampleDatabase();
+    db.Add(table("tblDREVCases", {"DREV_ID", "Case_Num"}, {{whole(1), whole(3)}, {whole(1), null}}));
+    expectError(err::InvalidUseOfNull, [&] { ConvertProject(db, 1, target, writer); }, "Case_Num");
+    unchanged();
+
+    // A pass number that is no number.
+    db = sampleDatabase();
+    db.Add(table("tblDREVSysPasses", {"DREV_ID", "Case_Num", "Pass_Num"}, {{whole(1), whole(3), text("one")}}));
+    expectError(err::TypeMismatch, [&] { ConvertProject(db, 1, target, writer); }, "Pass_Num");
+    unchanged();
+
+    // A database without the stage table.
+    storage::MemoryLegacyDatabase partial;
+    auto full = sampleDatabase();
+    for (const char* name : {"tblDREVProject", "tblDREVCases", "tblDREVCaseFeed", "tblDREVCaseFeedConc", "tblDREVSysPasses"})
+        partial.Add(full.Table(name));
+    expectError(err::LegacyTableMissing, [&] { ConvertProject(partial, 1, target, writer); }, "tblDREVSysStages");
+    unchanged();
+    // … which does not matter for a project without cases.
+    ConvertProject(partial, 2, folder / "Plant B.DREV", writer);
+    EXPECT_TRUE(fs::exists(folder / "Plant B.DREV"));
+
+    // A document the program would not open (a stage with no element count).
+    db = sampleDatabase();
+    db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num"},
+                 {{whole(1), whole(7), whole(1), whole(1)}}));
+    expectError(err::InvalidArgument, [&] { ConvertProject(db, 1, target, writer); }, "Num_Ele_In_PV");
+    unchanged();
+
+    // A folder that does not exist is not made.
+    expectError(err::FileAccess, [&] { ConvertProject(full, 1, folder / "missing" / "x.DREV", writer); });
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST(ProjectList, OrderedByNameWithoutRegardToCase) {
+    storage::MemoryLegacyDatabase db;
+    db.Add(table("tblDREVProject", {"DREV_ID", "Project_Name"},
+                 {{whole(3), text("beta")}, {whole(1), text("Alpha")}, {whole(2), text("alpha")}, {whole(4), text("B")}}));
+    const auto list = ListProjects(db);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].DREV_ID, 1);
+    EXPECT_EQ(list[1].DREV_ID, 2);
+    EXPECT_EQ(list[2].Name, "B");
+    EXPECT_EQ(list[3].Name, "beta");
+
+    db.Add(table("tblDREVProject", {"DREV_ID", "Project_Name"}, {{whole(3), text("named")}, {whole(1), null}}));
+    expectError(err::InvalidUseOfNull, [&] { ListProjects(db); }, "Project_name");
+    storage::MemoryLegacyDatabase empty;
+    expectError(err::LegacyTableMissing, [&] { ListProjects(empty); }, "tblDREVProject");
+}
+
+}  // namespace
+}  // namespace drev::converter

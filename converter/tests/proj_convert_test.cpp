@@ -1,0 +1,207 @@
+// LegacyImport's helpers and its command line: file names made from project names, free
+// names for colliding projects, the arguments, and the conversion of a whole Jet database
+// with its messages and exit status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "drev/converter/legacy_conversion.h"
+#include "drev/converter/proj_convert.h"
+#include "drev/entry/settings.h"
+#include "legacy_fixture.h"
+
+namespace drev::converter {
+namespace {
+
+namespace fs = std::filesystem;
+using test::JetTable;
+using test::JetType;
+using test::JetValue;
+
+TEST(ConverterNames, SafeFileNameReplacesTheNineCharacters) {
+    EXPECT_EQ(SafeFileName("Plant <1>: test?"), "Plant )1)! test!");
+    EXPECT_EQ(SafeFileName("a\\b/c<d>e\"f?g*h:i|j"), "a(b)c)d)e'f!g+h!i!j");
+    EXPECT_EQ(SafeFileName(" dots.and blanks. "), " dots.and blanks. ");
+    EXPECT_EQ(SafeFileName("Brunnen Süd"), "Brunnen Süd");
+}
+
+TEST(ConverterNames, FileAndFolderOfAPath) {
+    struct Case {
+        const char* path;
+        const char* file;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"C:\\x\\y.mdb", "y.mdb", "C:\\x"}, {"C:\\y.mdb", "y.mdb", "C:"}, {"projects.mdb", "projects.mdb", ""},
+        {"/home/eva/old projects/p.mdb", "p.mdb", "/home/eva/old projects"}, {"C:\\x\\", "", "C:\\x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileNameOfPath(c.path), c.file) << c.path;
+        EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+    }
+}
+
+TEST(ConverterCommandLine, FirstWordInAnyCase) {
+    EXPECT_EQ(ParseCommandLine({}).Mode, LaunchMode::ConversionForm);
+    EXPECT_EQ(ParseCommandLine({""}).Mode, LaunchMode::ConversionForm);
+    EXPECT_EQ(ParseCommandLine({"test"}).Mode, LaunchMode::TestForm);
+    const Launch upgrade = ParseCommandLine({"upgrade", "/data/Old Projects.mdb", "/out/New Files"});
+    EXPECT_EQ(upgrade.Mode, LaunchMode::Upgrade);
+    EXPECT_EQ(upgrade.DatabasePath, "/data/Old Projects.mdb");   // blanks kept
+    EXPECT_EQ(upgrade.OutputFolder, "/out/New Files");
+    EXPECT_EQ(ParseCommandLine({"UPGRADE", "db.mdb", ""}).Mode, LaunchMode::Upgrade);
+    // Fewer than two further words, or another first word: nothing to convert.
+    EXPECT_EQ(ParseCommandLine({"UPGRADE", "db.mdb"}).Mode, LaunchMode::Usage);
+    EXPECT_EQ(ParseCommandLine({"convert"}).Mode, LaunchMode::Usage);
+    EXPECT_EQ(ErrorReport(0x80040E37L, "no table", "\r\n"), "Error 80040E37\r\nno table");
+    EXPECT_EQ(ErrorReport(94, "Invalid use of Null", "\n"), "Error 5E\nInvalid use of Null");
+}
+
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("drev_batch_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "out");
+        fs::create_directories(folder / "settings");
+        entry::UseSettingsFolder(folder / "settings");
+    }
+    void TearDown() override {
+        entry::UseSettingsFolder({});
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // A database of projects (key, name) with one case each: one feed and one pass of one
+    // stage.
+    fs::path database(const std::vector<std::pair<std::int64_t, JetValue>>& projects) {
+        JetTable project{"tblDREVProject", {{"DREV_ID", JetType::Long}, {"Project_name", JetType::Text}}, {}};
+        JetTable cases{"tblDREVCases", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}}, {}};
+        JetTable feeds{"tblDREVCaseFeed",
+                       {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Integer}}, {}};
+        JetTable conc{"tblDREVCaseFeedConc",
+                      {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Integer}}, {}};
+        JetTable passes{"tblDREVSysPasses",
+                        {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Integer}}, {}};
+        JetTable stages{"tblDREVSysStages",
+                        {{"DREV_ID", JetType::Long},
+                         {"Case_Num", JetType::Long},
+                         {"Pass_Num", JetType::Integer},
+                         {"Stage_Num", JetType::Integer},
+                         {"Num_Ele_In_PV", JetType::Integer}},
+                        {}};
+        for (const auto& [id, name] : projects) {
+            const JetValue key(id), one(std::int64_t{1});
+            project.rows.push_back({key, name});
+            cases.rows.push_back({key, one});
+            feeds.rows.push_back({key, one, one});
+            passes.rows.push_back({key, one, one});
+            stages.rows.push_back({key, one, one, one, JetValue(std::int64_t{6})});
+        }
+        const fs::path file = folder / "projects.mdb";
+        test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
+        return file;
+    }
+
+    int run(const fs::path& db, const std::string& out) {
+        messages.str("");
+        return BatchConvert(db.string(), out, writer, messages);
+    }
+
+    ProjectFileWriter writer{DREV_DATA_DIR};
+    fs::path folder;
+    std::ostringstream messages;
+};
+
+JetValue name(const char* text) { return JetValue(std::string(text)); }
+
+TEST_F(BatchTest, EveryProjectBecomesAFileNamedAfterIt) {
+    const fs::path db = database({{1, name("D")}, {2, name("A")}, {3, name("B/C")}});
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(db, out.string()), 0);
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nA.DREV created\nB)C.DREV created\nD.DREV created\n");
+    for (const char* file : {"A.DREV", "B)C.DREV", "D.DREV"}) EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
+}
+
+// Names that clean to the same file name, and a file of that name already in the folder
+// (in other letters): each project gets a free name, and the summary names it.
+TEST_F(BatchTest, CollidingNamesGetFreeNamesAndNothingIsOverwritten) {
+    const fs::path out = folder / "out";
+    std::ofstream(out / "x)y.drev") << "kept";
+    const fs::path db = database({{1, name("X/Y")}, {2, name("X<Y")}, {3, name("Z")}});
+    EXPECT_EQ(run(db, out.string()), 0);
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nX)Y (2).DREV created\nX)Y (3).DREV created\nZ.DREV created\n");
+    std::ifstream kept(out / "x)y.drev");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "kept");
+    // Each file holds its own project.
+    for (const auto& [file, project] : {std::pair{"X)Y (2).DREV", "X/Y"}, std::pair{"X)Y (3).DREV", "X<Y"}}) {
+        xml::Document document;
+        storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / file);
+        EXPECT_EQ(document.selectSingleNode("//Project_Name").text(), project);
+    }
+}
+
+TEST_F(BatchTest, AnEmptyFolderArgumentTakesTheProjectFolderSetting) {
+    const fs::path db = database({{1, name("A")}});
+    const fs::path projects = folder / "my projects";
+    fs::create_directories(projects);
+    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", projects.string()));
+    EXPECT_EQ(run(db, ""), 0) << messages.str();
+    EXPECT_TRUE(fs::exists(projects / "A.DREV"));
+
+    // A setting that holds an empty folder is refused rather than taken for the root.
+    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", ""));
+    EXPECT_EQ(run(db, ""), 1);
+    EXPECT_NE(messages.str().find("No folder"), std::string::npos) << messages.str();
+}
+
+TEST_F(BatchTest, ASettingLongerThan254CharactersReadsAsAbsent) {
+    const std::string documents = ProjectFolderSetting();   // nothing stored: the documents folder
+    ASSERT_FALSE(documents.empty());
+    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", std::string(300, 'x')));
+    EXPECT_EQ(ProjectFolderSetting(), documents);
+    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", std::string(254, 'x')));
+    EXPECT_EQ(ProjectFolderSetting(), std::string(254, 'x'));
+}
+
+TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
+    // No database.
+    EXPECT_EQ(run(folder / "missing.mdb", (folder / "out").string()), 1);
+    EXPECT_NE(messages.str().find("Error 80004005\n"), std::string::npos) << messages.str();
+    EXPECT_NE(messages.str().find("missing.mdb"), std::string::npos) << messages.str();
+
+    // A folder that cannot be written: no file, no folder made.
+    const fs::path db = database({{1, name("A")}, {2, name("B")}});
+    EXPECT_EQ(run(db, (folder / "absent").string()), 1);
+    EXPECT_NE(messages.str().find("Error 4B\nCannot write"), std::string::npos) << messages.str();
+    EXPECT_FALSE(fs::exists(folder / "absent"));
+
+    // A project without a name stops the conversion; it is listed first.
+    const fs::path unnamed = database({{1, name("A")}, {2, JetValue{}}});
+    EXPECT_EQ(run(unnamed, (folder / "out").string()), 1);
+    EXPECT_NE(messages.str().find("Error 5E\nInvalid use of Null"), std::string::npos) << messages.str();
+    EXPECT_TRUE(fs::is_empty(folder / "out"));
+
+    // A file that is not a database of projects.
+    JetTable other{"tblOther", {{"Id", JetType::Long}}, {}};
+    test::Jet4Writer::write(folder / "other.mdb", {other});
+    EXPECT_EQ(run(folder / "other.mdb", (folder / "out").string()), 1);
+    EXPECT_NE(messages.str().find("Error 80040E37\n"), std::string::npos) << messages.str();
+}
+
+TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {
+    ProjectFileNames names(folder / "out");
+    std::ofstream(folder / "out" / "P (2).DREV") << "";
+    EXPECT_EQ(names.Next("P.DREV").filename(), "P.DREV");
+    EXPECT_EQ(names.Next("p.drev").filename(), "p (3).drev");
+    EXPECT_EQ(names.Next("P.DREV").filename(), "P (4).DREV");
+    EXPECT_EQ(names.Next("Q.DREV").filename(), "Q.DREV");
+}
+
+}  // namespace
+}  // namespace drev::converter

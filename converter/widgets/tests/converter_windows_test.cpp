@@ -1,0 +1,158 @@
+// LegacyImport's windows over their form states: what the user types, selects and clicks
+// reaches the rules, and what the rules write shows in the widgets (the project list with
+// its several selections, the status and outcome boxes). With DREV_SCREENSHOT_DIR set, the
+// conversion window after a conversion is saved there as conversion_form.png.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "drev/converter/legacy_conversion.h"
+#include "drev/converter/widgets/converter_windows.h"
+#include "drev/entry/settings.h"
+#include "drev/test/jet4_writer.h"
+#include "drev/test/qt_app.h"
+#include "drev/test/scripted_prompts.h"
+
+namespace drev::converter {
+namespace {
+
+namespace fs = std::filesystem;
+using test::JetTable;
+using test::JetType;
+using test::JetValue;
+
+// Projects with one case of one feed and one pass of one stage each.
+void writeDatabase(const fs::path& file, const std::vector<std::string>& names) {
+    auto key = [](std::size_t k) { return JetValue(static_cast<std::int64_t>(k + 1)); };
+    const JetValue one(std::int64_t{1});
+    JetTable project{"tblDREVProject", {{"DREV_ID", JetType::Long}, {"Project_name", JetType::Text}}, {}};
+    JetTable cases{"tblDREVCases", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}}, {}};
+    JetTable feeds{"tblDREVCaseFeed", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
+    JetTable conc{"tblDREVCaseFeedConc",
+                  {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
+    JetTable passes{"tblDREVSysPasses", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long}}, {}};
+    JetTable stages{"tblDREVSysStages",
+                    {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long},
+                     {"Stage_Num", JetType::Long}, {"Num_Ele_In_PV", JetType::Long}},
+                    {}};
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        project.rows.push_back({key(k), JetValue(names[k])});
+        cases.rows.push_back({key(k), one});
+        feeds.rows.push_back({key(k), one, one});
+        passes.rows.push_back({key(k), one, one});
+        stages.rows.push_back({key(k), one, one, one, JetValue(std::int64_t{6})});
+    }
+    test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
+}
+
+// The user types into a field and leaves it.
+void typeAndLeave(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+    emit edit->textEdited(edit->text());
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &leave);
+}
+
+class ConverterWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        folder = fs::temp_directory_path() / ("drev_converter_windows_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "DREV 6 projects");
+        entry::UseSettingsFolder(folder);
+        entry::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "DREV 6 projects").string());
+        database = folder / "DREV5 projects.mdb";
+        writeDatabase(database, {"Brackish well, stage 2", "Coastal / SWRO intake", "Hotel <Palms>: NF softening",
+                                 "brackish well, stage 1", "Municipal plant 2004"});
+    }
+    void TearDown() override {
+        entry::UseSettingsFolder({});
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    ProjectFileWriter writer{DREV_DATA_DIR};
+    test::ScriptedPrompts prompts;
+    fs::path folder, database;
+};
+
+TEST_F(ConverterWindowsTest, ConversionWindowCopiesStateBothWays) {
+    ConversionWindow window(writer, &prompts);
+    EXPECT_EQ(window.windowTitle(), "DREV Project Conversion Utility");
+    auto* outFolder = window.findChild<QLineEdit*>("txtOutFolder");
+    ASSERT_NE(outFolder, nullptr);
+    EXPECT_EQ(outFolder->text().toStdString(), (folder / "DREV 6 projects").string());
+    EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Projects:");
+
+    typeAndLeave(window.findChild<QLineEdit*>("txtInFile"), database.string());
+    QListWidget* list = window.projectList();
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(0)->text(), "brackish well, stage 1");
+    EXPECT_EQ(list->selectedItems().size(), 5);
+    EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Projects found in DREV5 projects.mdb");
+
+    // The user keeps two projects selected.
+    for (int row : {0, 2, 3}) list->item(row)->setSelected(false);
+    EXPECT_FALSE(window.controller().Selected(0));
+    EXPECT_TRUE(window.controller().Selected(1));
+    window.findChild<QPushButton*>("btnConvert")->click();
+    EXPECT_EQ(window.statusBox()->toPlainText(), "\nBrackish well, stage 2.DREV created\nMunicipal plant 2004.DREV created");
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // A failed load empties the list and the label in the widgets too.
+    typeAndLeave(window.findChild<QLineEdit*>("txtInFile"), (folder / "none.mdb").string());
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "");
+    EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+TEST_F(ConverterWindowsTest, TestWindowCopiesStateBothWays) {
+    TestWindow window(writer, DREV_DATA_DIR);
+    EXPECT_EQ(window.windowTitle(), "DREV Project Conversion");
+    auto* text1 = window.findChild<QLineEdit*>("Text1");
+    typeAndLeave(text1, database.string());
+    auto* open = window.findChild<QPushButton*>("Command1");
+    open->click();
+    EXPECT_EQ(open->text(), "Close");
+    EXPECT_FALSE(text1->isEnabled());
+    QListWidget* list = window.projectList();
+    ASSERT_EQ(list->count(), 5);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(window.findChild<QLineEdit*>("Text2")->text(), "Brackish well, stage 2.DREV");
+    const fs::path file = folder / "DREV 6 projects" / "one.DREV";
+    typeAndLeave(window.findChild<QLineEdit*>("Text2"), file.string());
+    window.findChild<QPushButton*>("Command2")->click();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(window.findChild<QPushButton*>("Command2")->isEnabled());
+    window.findChild<QPushButton*>("Command3")->click();
+    EXPECT_EQ(window.outcomeBox()->toPlainText().toStdString(), file.string() + " loaded successfully!");
+}
+
+TEST_F(ConverterWindowsTest, Screenshot) {
+    const char* target = std::getenv("DREV_SCREENSHOT_DIR");
+    if (!target) GTEST_SKIP() << "DREV_SCREENSHOT_DIR not set";
+    ConversionWindow window(writer, &prompts);
+    window.show();
+    typeAndLeave(window.findChild<QLineEdit*>("txtInFile"), database.string());
+    window.projectList()->item(0)->setSelected(false);
+    window.findChild<QPushButton*>("btnConvert")->click();
+    // The folder as a user's would read.
+    window.state().setText({"txtInFile"}, "/home/engineer/Documents/DREV5 projects.mdb");
+    window.state().setText({"txtOutFolder"}, "/home/engineer/Documents/DREV 6 projects");
+    QCoreApplication::processEvents();
+    const fs::path file = fs::path(target) / "conversion_form.png";
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(file.string())));
+}
+
+}  // namespace
+}  // namespace drev::converter
