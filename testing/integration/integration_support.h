@@ -21,6 +21,7 @@
 #include "drev/base/factory.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
+#include "drev/entry/feed/feed_scaling.h"
 #include "drev/entry/run/flow_network.h"
 #include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
@@ -329,7 +330,7 @@ inline void addPermeateBlending(cDREVProject& project, double gpm) {
 
 // The calculate command on case `caseNumber` with the raw feed entered as ions: each feed
 // balanced with NaCl, blended, the blend's hydroxide, balance and carbonate equilibrium,
-// its Stiff & Davis index and saturation; the blend copied into the system and first pass
+// its Langelier and Stiff & Davis indices and saturation; the blend copied into the system and first pass
 // feed; the case in the engine's units; flow network and stream identifiers; the runtime
 // bridge with the real engine; the case in the user's units again (also after an error,
 // which then reaches the caller).
@@ -346,6 +347,7 @@ inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t
     fed->CalcGasEquilibrium(CalEquilibrium::calCOO, errorNumber, errorText);
     if (errorNumber != 0) raise(errorNumber, errorText, "CalcGasEquilibrium");
     const double celsius = toUnit(tuCelsius, ucTemperature, fed->Temperature()->Value(), project->Temperature_Unit());
+    fed->Lsi(entry::cDREVFeed().CalcLSIonWaterConc(fed, 1.0, static_cast<float>(celsius), errorNumber, errorText));
     fed->StiffDavis(item->CalStiffDavis(static_cast<Wtyp>(-1), celsius, static_cast<float>(fed->pH()), fed));
     item->CalcSaturation(fed);
     auto systemFeed = item->System()->feed_stream();

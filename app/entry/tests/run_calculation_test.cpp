@@ -57,7 +57,7 @@ TEST_F(CalculationRun, ProjectFileToBothReportsAndBackInTheUsersUnits) {
     EXPECT_EQ(item->System()->feed_stream()->Temperature()->Value(), 25);
 
     // The same file calculated again gives the same reports.
-    auto again = open((projects() / "plant.drev").string());
+    auto again = openProject((projects() / "plant.drev").string());
     ASSERT_TRUE(CalculateCase(request(again)));
     EXPECT_EQ(contents(base + ".html"), detailed);
     EXPECT_EQ(contents(base + "Overview.html"), overview);

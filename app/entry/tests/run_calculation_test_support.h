@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,10 +57,40 @@ public:
     ScopedFailingEngine& operator=(const ScopedFailingEngine&) = delete;
 };
 
-class CalculationRunTest : public CaseTest {
-protected:
-    void SetUp() override {
-        CaseTest::SetUp();
+inline std::vector<std::string> texts(const std::shared_ptr<TextCollection>& collection) {
+    return std::vector<std::string>(collection->begin(), collection->end());
+}
+
+// The project of a file, read as the program opens it.
+inline std::shared_ptr<cDREVProject> openProject(const std::string& file) {
+    storage::g_ProjectFile = file;
+    auto opened = storage::cDREVMain().GetProject();
+    EXPECT_TRUE(opened) << file;
+    return opened;
+}
+
+inline std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void write(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The program's state for a calculation: the report generator, the runtime bridge and the
+// real engine registered; a project folder, a log file and the English reports of the
+// test's own. Everything is given back when it ends.
+class RunEnvironment {
+public:
+    RunEnvironment() {
         engine::registerClasses();
         runtime::registerClasses();
         report::registerClasses();
@@ -72,18 +104,37 @@ protected:
         g_CurCase = 1;
         g_ProjChanged = false;
     }
-
-    void TearDown() override {
+    ~RunEnvironment() {
         report::registerClasses();
         g_ProjectDir.clear();
         g_LogFile.clear();
         g_ReportLanguage.clear();
-        fs::remove_all(folder_);
-        CaseTest::TearDown();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
     }
+    RunEnvironment(const RunEnvironment&) = delete;
+    RunEnvironment& operator=(const RunEnvironment&) = delete;
 
     fs::path folder() const { return folder_; }
     fs::path projects() const { return folder_ / "Projects"; }
+
+private:
+    fs::path folder_;
+};
+
+class CalculationRunTest : public CaseTest {
+protected:
+    void SetUp() override {
+        CaseTest::SetUp();
+        environment_.emplace();
+    }
+    void TearDown() override {
+        environment_.reset();
+        CaseTest::TearDown();
+    }
+
+    fs::path folder() const { return environment_->folder(); }
+    fs::path projects() const { return environment_->projects(); }
 
     static CalculationRequest request(const std::shared_ptr<cDREVProject>& p, int feedSource = 0) {
         CalculationRequest r;
@@ -98,37 +149,11 @@ protected:
     std::shared_ptr<cDREVProject> saveAndOpen(const std::shared_ptr<cDREVProject>& p, const std::string& name) {
         const std::string file = (projects() / name).string();
         EXPECT_TRUE(storage::cDREVMain().SaveProject(p, file));
-        return open(file);
-    }
-    static std::shared_ptr<cDREVProject> open(const std::string& file) {
-        storage::g_ProjectFile = file;
-        auto opened = storage::cDREVMain().GetProject();
-        EXPECT_TRUE(opened) << file;
-        return opened;
-    }
-
-    static std::string contents(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void write(const fs::path& file, const std::string& text) {
-        std::ofstream out(file, std::ios::binary);
-        out << text;
-    }
-    // The names of the files in a folder, sorted.
-    static std::vector<std::string> filesIn(const fs::path& dir) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::vector<std::string> texts(const std::shared_ptr<TextCollection>& collection) {
-        return std::vector<std::string>(collection->begin(), collection->end());
+        return openProject(file);
     }
 
 private:
-    fs::path folder_;
+    std::optional<RunEnvironment> environment_;
 };
 
 // A project of the design, its balance chemical split into its ions (NaCl).
