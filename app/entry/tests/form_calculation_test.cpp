@@ -30,7 +30,10 @@ protected:
         load(p);
         prompts.messages.clear();
         form->CalcButtonIndex = 0;
-        calculation().links.busy = [this](bool busy) { busyCalls.push_back(busy); };
+        calculation().links.busy = [this](bool busy) {
+            busyCalls.push_back(busy);
+            messagesWhenBusyChanged.push_back(prompts.messages.size());
+        };
         calculation().links.fitMainWindow = [this] { ++fitted; };
         editing().links.unload = [this] { ++hidden; };
         return p;
@@ -49,6 +52,7 @@ protected:
     fs::path projects() const { return environment_->projects(); }
 
     std::vector<bool> busyCalls;
+    std::vector<std::size_t> messagesWhenBusyChanged;
     int fitted = 0, hidden = 0;
 
 private:
@@ -280,6 +284,7 @@ TEST_F(FormCalculation, FailedRunLeavesTheFormShown) {
     EXPECT_FALSE(form->CalcDone);
     EXPECT_FALSE(g_ProjChanged);
     EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(messagesWhenBusyChanged, (std::vector<std::size_t>{0, 0})) << "the form is ready before the error shows";
     EXPECT_EQ(fitted, 0);
     EXPECT_EQ(hidden, 0);
     EXPECT_EQ(shown(), std::vector<std::string>{kEngineFailureText});

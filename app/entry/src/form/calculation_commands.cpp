@@ -34,22 +34,6 @@ void declareIfMissing(FormState& state, const char* name, ControlKind kind, int 
     if (!state.has(ControlId{name, index})) state.declareArray(name, kind, index, index);
 }
 
-// The form is ready again however the run ends.
-class BusyWhile {
-public:
-    explicit BusyWhile(const std::function<void(bool)>& busy) : busy_(busy) {
-        if (busy_) busy_(true);
-    }
-    BusyWhile(const BusyWhile&) = delete;
-    BusyWhile& operator=(const BusyWhile&) = delete;
-    ~BusyWhile() {
-        if (busy_) busy_(false);
-    }
-
-private:
-    const std::function<void(bool)>& busy_;
-};
-
 }  // namespace
 
 void CalculationCommands::declare() {
@@ -177,12 +161,8 @@ void CalculationCommands::mnuCalRun_Click() {
     request.caseNumber = g_CurCase;
     request.feedSource = form_.CalcButtonIndex;
     request.ions = {form_.BalanceCation, form_.BalanceAnion};
-    bool calculated = false;
-    {
-        BusyWhile busy(links.busy);
-        calculated = CalculateCase(request);
-    }
-    if (!calculated) return;
+    request.busy = links.busy;
+    if (!CalculateCase(request)) return;
     form_.CalcDone = true;
     if (links.fitMainWindow) links.fitMainWindow();
     // The form hides: its modal showing ends and the main window shows the reports.

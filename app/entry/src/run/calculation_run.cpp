@@ -2,6 +2,7 @@
 #include "drev/entry/run/calculation_run.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,26 @@ std::string descriptionOf(const std::exception& error) {
     return error.what();
 }
 
+// Tells the window that the run is busy, and that it is ready again once: at the latest
+// when the run ends.
+class BusyWindow {
+public:
+    explicit BusyWindow(const std::function<void(bool)>& busy) : busy_(busy) {
+        if (busy_) busy_(true);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+    ~BusyWindow() { ready(); }
+    void ready() {
+        if (busy_ && !ready_) busy_(false);
+        ready_ = true;
+    }
+
+private:
+    const std::function<void(bool)>& busy_;
+    bool ready_ = false;
+};
+
 }  // namespace
 
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host) {
@@ -51,6 +72,7 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
 }
 
 bool CalculateCase(const CalculationRequest& request) {
+    BusyWindow window(request.busy);
     std::shared_ptr<model::cDREVProjItem> item;
     bool boronRemoved = false;
     try {
@@ -66,9 +88,11 @@ bool CalculateCase(const CalculationRequest& request) {
         CompleteCalculatedCase(request.project, request.caseNumber, request.ions);
         WriteCaseReports(request.project, request.caseNumber);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
+        window.ready();
         g_ProjChanged = true;
         return true;
     } catch (const std::exception& error) {
+        window.ready();
         const std::string description = descriptionOf(error);
         // The case back in the user's units (a case still in them stays as it is), and the
         // blend with the boron of its feeds again; neither may hide the error itself.

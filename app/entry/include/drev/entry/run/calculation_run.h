@@ -22,6 +22,7 @@
 // were until both new reports are complete. The phases are public for the tests and the
 // benchmark; each raises its errors.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ struct CalculationRequest {
     std::int16_t caseNumber = 1;                     // the current case (g_CurCase)
     int feedSource = 0;                              // CalcFeedSource
     BalanceIons ions;
+    // The window is busy (hourglass, disabled) from the start of the run, and ready again
+    // before the run ends or shows its error. Optional.
+    std::function<void(bool busy)> busy;
 };
 
 // The text that starts the log entry of a failed calculation.
