@@ -1,9 +1,9 @@
 #pragma once
 // Cases for the report's tests, built on the shipped reference data and calculated by the
 // runtime bridge with the real engine: one or two passes, permeate blending, stage and
-// pass recycle, their flow network built by the calculate command's builder. The steps
-// after the run that the report reads (area and flux, scaling indices, the solubility
-// warnings) are stand-ins, plain enough to check by hand.
+// pass recycle, their flow network built by the calculate command's builder, and the
+// steps after the run that the report reads (area and flux, scaling indices, warnings)
+// done by the calculate command's own routine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../testing/integration/integration_support.h"
+#include "drev/entry/run/calculation_run.h"
 #include "drev/report/report.h"
 
 namespace drev::report::testing {
@@ -22,168 +23,13 @@ using namespace drev::model;
 using namespace drev::storage;
 using namespace drev::integration;
 
-// ------------------------------------------------------------------ cases
-
-// The settings of a further pass fed by the permeate of the pass before.
-struct PassLayout {
-    std::string product;
-    std::vector<StageLayout> stages;
-    double recovery = 0.85;
-    double pumpPressure = 150;   // psig
-    double sideFeedPH = 0;       // target pH of the pass's feed; 0 for no dosing
-    std::int32_t dosingChem = 3; // NaOH
-    std::int16_t waterType = 8;  // RO permeate
-};
-
-// Adds a pass after the last one, its feed the previous pass's permeate, in the units of
-// the project; the stream units are assigned anew.
-inline void addPass(cDREVProject& project, const CaseDesign& design, const PassLayout& layout) {
-    auto item = project.Proj_Cases()->Item(1);
-    auto system = item->System();
-    auto passes = system->Passes();
-    auto previous = passes->Item(static_cast<int>(passes->Count()));
-    const std::int16_t pressureUnit = project.Press_Unit_Idx();
-    const double feedFlow = previous->permeate_stream()->Flow()->Value();
-    const std::string waterType = cDREVMain().GetDescName(g_WaterTypeList, layout.waterType);
-
-    passes->SysPass(nullptr);
-    auto pass = passes->SysPass();
-    const auto id = static_cast<std::int16_t>(passes->Count() + 1);
-    pass->ID(id);
-    pass->PassNum(id);
-    pass->Pass_Name(Variant("Pass " + std::to_string(id)));
-    pass->Recovery(layout.recovery);
-    pass->fouling_factor(design.fouling);
-    pass->feed_stream()->Water_Type(waterType);
-    pass->feed_stream()->Flow()->Value(feedFlow);
-    pass->permeate_stream()->Flow()->Value(feedFlow * layout.recovery);
-    pass->Concentrate_Stream()->Flow()->Value(feedFlow * (1 - layout.recovery));
-    pass->Pump()->Pressure()->Value(toUnit(pressureUnit, ucPressure, layout.pumpPressure, puPsig));
-    pass->Pump()->Efficiency(design.pumpEfficiency);
-    pass->SideFeed()->pH(layout.sideFeedPH);
-    if (layout.sideFeedPH > 0) {
-        pass->SideFeed()->Dosing_Chem()->ID(layout.dosingChem);
-        pass->SideFeed()->Dosing_Chem()->RName(cDREVMain().GetDescName(g_DosingChemList, layout.dosingChem));
-    }
-    CaseDesign stageDesign = design;
-    stageDesign.product = layout.product;
-    auto stages = pass->Stages();
-    for (std::size_t s = 0; s < layout.stages.size(); ++s) {
-        stages->Stage(nullptr);
-        auto stage = stages->Stage();
-        const auto sid = static_cast<std::int16_t>(s + 1);
-        stage->ID(sid);
-        stage->Stage_Name("Stage " + std::to_string(sid));
-        stage->Num_PVs(layout.stages[s].vessels);
-        stage->PressDropInPlumbing()->Unit_Index(pressureUnit);
-        stage->PressDropInPlumbing()->Value(toUnit(pressureUnit, ucPressure, 5.0, puPsig));
-        stage->BoosterPump()->Efficiency(design.pumpEfficiency);
-        stage->BoosterPumpOption("None");
-        fillVessel(*stage, stageDesign, layout.stages[s]);
-        stages->Add(std::shared_ptr<cStage>(stage));
-    }
-    passes->Add(pass);
-    pass->CalcPumpSetPoint();
-    system->permeate_stream()->Flow()->Value(feedFlow * layout.recovery);
-    system->Recovery(0);
-    cDREVMain().AssignStreamUnit2Proj(item, item->WaterFed());
-}
-
-// A stage recycle into `toStage` of pass 1 from the concentrate of `fromStage`, in gpm.
-inline void addStageRecycle(cDREVProject& project, std::int16_t toStage, std::int16_t fromStage, double gpm) {
-    auto pass = project.Proj_Cases()->Item(1)->System()->Passes()->Item(1);
-    pass->StageRecirc(true);
-    auto stage = pass->Stages()->Item(toStage);
-    stage->RecircleFrom(fromStage);
-    stage->RecircleStream()->Flow()->Value(toUnit(project.Flow_Unit_Idx(), ucFlowRate, gpm, fuGpm));
-}
-
-// Part of the last pass's feed (gpm) blended into the product.
-inline void addPermeateBlending(cDREVProject& project, double gpm) {
-    auto system = project.Proj_Cases()->Item(1)->System();
-    system->BlendPermeate(true);
-    auto flow = system->BlendPermeateFlow();
-    flow->Unit_Index(project.Flow_Unit_Idx());
-    flow->Unit(GetUnitNameByIndex(project.Flow_Unit_Idx(), g_FlowUnits));
-    flow->Value(toUnit(project.Flow_Unit_Idx(), ucFlowRate, gpm, fuGpm));
-}
-
 // ------------------------------------------------------------------ after the run
 
-// Langelier saturation index of a water (the classic form: pHs = (9.3 + A + B) − (C + D),
-// A from the TDS, B from the temperature in K, C from calcium and D from the alkalinity,
-// both as mg/L CaCO3).
-inline double langelierIndex(cWater& water, double celsius) {
-    auto mgL = [&](const char* name) {
-        const std::int16_t at = water.fdSoluteIndex(name);
-        return at < 1 ? 0.0 : water.Impurities()->Item(at)->Concentration()->Value();
-    };
-    const double tds = std::max(water.TDS()->Value(), 1.0);
-    const double calcium = std::max(mgL("Ca") * 2.497, 1e-3);
-    const double alkalinity = std::max(mgL("HCO3") * 0.8202 + mgL("CO3") * 1.6680, 1e-3);
-    const double A = (std::log10(tds) - 1) / 10;
-    const double B = -13.12 * std::log10(celsius + 273.15) + 34.55;
-    const double C = std::log10(calcium) - 0.4;
-    const double D = std::log10(alkalinity);
-    return water.pH() - ((9.3 + A + B) - (C + D));
-}
-
 // What the calculate command does after the run and the report reads: area and average
-// flux of each pass and stage, the scaling indices and saturations of the pass
-// concentrates, and the solubility warnings from them.
-inline void afterRun(cDREVProject& project) {
-    auto item = project.Proj_Cases()->Item(1);
-    const bool metric = project.Flow_Unit_Idx() >= 3;
-    constexpr double SquareFeetPerSquareMetre = 10.7639;
-    for (const auto& pass : *item->System()->Passes()) {
-        double passArea = 0;   // m²
-        for (const auto& stage : *pass->Stages()) {
-            double stageArea = 0;
-            for (const auto& element : *stage->PressureVessels()->PV()->Elements())
-                stageArea += stage->Num_PVs() * element->Effective_Surface_Area()->Value();
-            passArea += stageArea;
-            const double gpm = toUnit(fuGpm, ucFlowRate, stage->permeate_stream()->Flow()->Value(), project.Flow_Unit_Idx());
-            auto flux = stage->Ave_Flux();
-            flux->Unit(metric ? "lmh" : "gfd");
-            flux->Value(metric ? gpm * 227.1247 / stageArea : gpm * 1440 / (stageArea * SquareFeetPerSquareMetre));
-        }
-        const double gpm = toUnit(fuGpm, ucFlowRate, pass->permeate_stream()->Flow()->Value(), project.Flow_Unit_Idx());
-        auto area = pass->TotalArea();
-        area->Unit_Index(metric ? 2 : 1);
-        area->Unit(metric ? "M2" : "ft2");
-        area->Value(metric ? passArea : passArea * SquareFeetPerSquareMetre);
-        auto flux = pass->Ave_Flux();
-        flux->Unit(metric ? "lmh" : "gfd");
-        flux->Value(metric ? gpm * 227.1247 / passArea : gpm * 1440 / (passArea * SquareFeetPerSquareMetre));
-
-        auto concentrate = pass->Concentrate_Stream();
-        const double celsius = toUnit(tuCelsius, ucTemperature, concentrate->Temperature()->Value(), project.Temperature_Unit());
-        concentrate->TDS()->Value(0);
-        concentrate->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");   // the equivalents the saturations read
-        // Dissolved carbon dioxide in mmol/L, from the carbonic acid the engine reports.
-        if (const std::int16_t at = concentrate->fdSoluteIndex("H2CO3"); at >= 1)
-            concentrate->Equi_CO2(concentrate->Impurities()->Item(at)->Concentration()->Value() / 62.0);
-        concentrate->Lsi(langelierIndex(*concentrate, celsius));
-        concentrate->StiffDavis(item->CalStiffDavis(static_cast<Wtyp>(-1), celsius, static_cast<float>(concentrate->pH()), concentrate));
-        item->CalcSaturation(concentrate);
-        auto warnings = concentrate->Warnings();
-        warnings->Clear();
-        if (concentrate->Lsi() > 0) warnings->Add("LangelierHigh");
-        if (concentrate->StiffDavis() > 0) warnings->Add("StiffDavisHigh");
-        for (const auto& salt : *concentrate->SaturatedChems())
-            if (salt->Equiv_Conc()->Value() > 100) {
-                const std::string& name = salt->Component()->C_Name();
-                warnings->Add("SaturatedChem|" + name.substr(0, name.find(' ')));
-            }
-        if (warnings->Count() > 0) warnings->Add("AntiscalantsRequired");
-    }
-    auto fed = item->WaterFed();
-    const double celsius = toUnit(tuCelsius, ucTemperature, fed->Temperature()->Value(), project.Temperature_Unit());
-    fed->Lsi(langelierIndex(*fed, celsius));
-    auto adjusted = item->System()->feed_stream();
-    adjusted->Lsi(langelierIndex(*adjusted, celsius));
-    adjusted->StiffDavis(item->CalStiffDavis(static_cast<Wtyp>(-1), celsius, static_cast<float>(adjusted->pH()), adjusted));
-    item->CalcSaturation(adjusted);
+// flux, the warning codes, the balance, indices, saturations and equilibria of the
+// product streams (the program's own routine, with the balance ions of NaCl).
+inline void afterRun(const std::shared_ptr<cDREVProject>& project) {
+    entry::CompleteCalculatedCase(project, 1, {"Na", "Cl"});
 }
 
 // The brackish well water of the integration tests with potassium, nitrate, silica,
@@ -218,7 +64,7 @@ inline std::shared_ptr<cDREVProject> calculatedSample(UserHost& host, std::int16
     item->Balance_Chem()->Descs()->Add("Cl");
     addPass(*project, design, sampleSecondPass());
     calculate(project, 1, host);
-    afterRun(*project);
+    afterRun(project);
     return project;
 }
 

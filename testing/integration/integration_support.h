@@ -21,6 +21,7 @@
 #include "drev/base/factory.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
+#include "drev/entry/feed/feed_scaling.h"
 #include "drev/entry/run/flow_network.h"
 #include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
@@ -239,11 +240,97 @@ inline std::shared_ptr<cDREVProject> buildProject(const CaseDesign& design) {
     return project;
 }
 
+// ------------------------------------------------------------------ more passes, recycle, blending
+
+// The settings of a further pass fed by the permeate of the pass before.
+struct PassLayout {
+    std::string product;
+    std::vector<StageLayout> stages;
+    double recovery = 0.85;
+    double pumpPressure = 150;   // psig
+    double sideFeedPH = 0;       // target pH of the pass's feed; 0 for no dosing
+    std::int32_t dosingChem = 3; // NaOH
+    std::int16_t waterType = 8;  // RO permeate
+};
+
+// Adds a pass after the last one, its feed the previous pass's permeate, in the units of
+// the project; the stream units are assigned anew.
+inline void addPass(cDREVProject& project, const CaseDesign& design, const PassLayout& layout) {
+    auto item = project.Proj_Cases()->Item(1);
+    auto system = item->System();
+    auto passes = system->Passes();
+    auto previous = passes->Item(static_cast<int>(passes->Count()));
+    const std::int16_t pressureUnit = project.Press_Unit_Idx();
+    const double feedFlow = previous->permeate_stream()->Flow()->Value();
+    const std::string waterType = cDREVMain().GetDescName(g_WaterTypeList, layout.waterType);
+
+    passes->SysPass(nullptr);
+    auto pass = passes->SysPass();
+    const auto id = static_cast<std::int16_t>(passes->Count() + 1);
+    pass->ID(id);
+    pass->PassNum(id);
+    pass->Pass_Name(Variant("Pass " + std::to_string(id)));
+    pass->Recovery(layout.recovery);
+    pass->fouling_factor(design.fouling);
+    pass->feed_stream()->Water_Type(waterType);
+    pass->feed_stream()->Flow()->Value(feedFlow);
+    pass->permeate_stream()->Flow()->Value(feedFlow * layout.recovery);
+    pass->Concentrate_Stream()->Flow()->Value(feedFlow * (1 - layout.recovery));
+    pass->Pump()->Pressure()->Value(toUnit(pressureUnit, ucPressure, layout.pumpPressure, puPsig));
+    pass->Pump()->Efficiency(design.pumpEfficiency);
+    pass->SideFeed()->pH(layout.sideFeedPH);
+    if (layout.sideFeedPH > 0) {
+        pass->SideFeed()->Dosing_Chem()->ID(layout.dosingChem);
+        pass->SideFeed()->Dosing_Chem()->RName(cDREVMain().GetDescName(g_DosingChemList, layout.dosingChem));
+    }
+    CaseDesign stageDesign = design;
+    stageDesign.product = layout.product;
+    auto stages = pass->Stages();
+    for (std::size_t s = 0; s < layout.stages.size(); ++s) {
+        stages->Stage(nullptr);
+        auto stage = stages->Stage();
+        const auto sid = static_cast<std::int16_t>(s + 1);
+        stage->ID(sid);
+        stage->Stage_Name("Stage " + std::to_string(sid));
+        stage->Num_PVs(layout.stages[s].vessels);
+        stage->PressDropInPlumbing()->Unit_Index(pressureUnit);
+        stage->PressDropInPlumbing()->Value(toUnit(pressureUnit, ucPressure, 5.0, puPsig));
+        stage->BoosterPump()->Efficiency(design.pumpEfficiency);
+        stage->BoosterPumpOption("None");
+        fillVessel(*stage, stageDesign, layout.stages[s]);
+        stages->Add(std::shared_ptr<cStage>(stage));
+    }
+    passes->Add(pass);
+    pass->CalcPumpSetPoint();
+    system->permeate_stream()->Flow()->Value(feedFlow * layout.recovery);
+    system->Recovery(0);
+    cDREVMain().AssignStreamUnit2Proj(item, item->WaterFed());
+}
+
+// A stage recycle into `toStage` of pass 1 from the concentrate of `fromStage`, in gpm.
+inline void addStageRecycle(cDREVProject& project, std::int16_t toStage, std::int16_t fromStage, double gpm) {
+    auto pass = project.Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+    pass->StageRecirc(true);
+    auto stage = pass->Stages()->Item(toStage);
+    stage->RecircleFrom(fromStage);
+    stage->RecircleStream()->Flow()->Value(toUnit(project.Flow_Unit_Idx(), ucFlowRate, gpm, fuGpm));
+}
+
+// Part of the last pass's feed (gpm) blended into the product.
+inline void addPermeateBlending(cDREVProject& project, double gpm) {
+    auto system = project.Proj_Cases()->Item(1)->System();
+    system->BlendPermeate(true);
+    auto flow = system->BlendPermeateFlow();
+    flow->Unit_Index(project.Flow_Unit_Idx());
+    flow->Unit(GetUnitNameByIndex(project.Flow_Unit_Idx(), g_FlowUnits));
+    flow->Value(toUnit(project.Flow_Unit_Idx(), ucFlowRate, gpm, fuGpm));
+}
+
 // ------------------------------------------------------------------ the calculation run
 
 // The calculate command on case `caseNumber` with the raw feed entered as ions: each feed
 // balanced with NaCl, blended, the blend's hydroxide, balance and carbonate equilibrium,
-// its Stiff & Davis index and saturation; the blend copied into the system and first pass
+// its Langelier and Stiff & Davis indices and saturation; the blend copied into the system and first pass
 // feed; the case in the engine's units; flow network and stream identifiers; the runtime
 // bridge with the real engine; the case in the user's units again (also after an error,
 // which then reaches the caller).
@@ -260,6 +347,7 @@ inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t
     fed->CalcGasEquilibrium(CalEquilibrium::calCOO, errorNumber, errorText);
     if (errorNumber != 0) raise(errorNumber, errorText, "CalcGasEquilibrium");
     const double celsius = toUnit(tuCelsius, ucTemperature, fed->Temperature()->Value(), project->Temperature_Unit());
+    fed->Lsi(entry::cDREVFeed().CalcLSIonWaterConc(fed, 1.0, static_cast<float>(celsius), errorNumber, errorText));
     fed->StiffDavis(item->CalStiffDavis(static_cast<Wtyp>(-1), celsius, static_cast<float>(fed->pH()), fed));
     item->CalcSaturation(fed);
     auto systemFeed = item->System()->feed_stream();

@@ -1,0 +1,117 @@
+// The calculate command's run: its phases in order and its one error handler.
+#include "drev/entry/run/calculation_run.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/entry/shell/log_writer.h"
+#include "drev/entry/program_state.h"
+#include "drev/entry/prompts.h"
+#include "drev/entry/run/flow_network.h"
+#include "drev/entry/run/stream_ids.h"
+#include "drev/model/model.h"
+#include "drev/runtime/sys_calc.h"
+#include "drev/storage/units.h"
+
+namespace drev::entry {
+namespace {
+
+// The name under which the program creates the runtime bridge.
+constexpr const char* kSysCalcProgId = "DREVrt2.DREVSysCalc";
+
+// What the handler shows and logs of an error.
+std::string descriptionOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Error*>(&error)) return own->Description;
+    return error.what();
+}
+
+// Tells the window that the run is busy, and that it is ready again once: at the latest
+// when the run ends.
+class BusyWindow {
+public:
+    explicit BusyWindow(const std::function<void(bool)>& busy) : busy_(busy) {
+        if (busy_) busy_(true);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+    ~BusyWindow() { ready(); }
+    void ready() {
+        if (busy_ && !ready_) busy_(false);
+        ready_ = true;
+    }
+
+private:
+    const std::function<void(bool)>& busy_;
+    bool ready_ = false;
+};
+
+}  // namespace
+
+void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host) {
+    if (!item) raise(err::ObjectNotSet, "There is no case to calculate.", "CalculateSystem");
+    storage::ConvertProjectToCalcUnits(item);
+
+    // A pass whose first stage has a booster pump of its own runs without a pass pump
+    // pressure.
+    auto system = item->System();
+    for (const auto& pass : *system->Passes())
+        if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
+
+    BuildFlowNetwork(item);
+    AssignStreamIds(item);
+
+    std::optional<PromptsHost> programHost;
+    if (!host) host = &programHost.emplace(prompts());
+    auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(kSysCalcProgId);
+    bridge->RunSysCalc(system, results, host);
+}
+
+bool CalculateCase(const CalculationRequest& request) {
+    BusyWindow window(request.busy);
+    std::shared_ptr<model::cDREVProjItem> item;
+    bool boronRemoved = false;
+    try {
+        if (!request.project) raise(err::ObjectNotSet, "There is no project to calculate.", "CalculateCase");
+        item = request.project->Proj_Cases()->Item(request.caseNumber);
+
+        PrepareCalculationFeed(request.project, request.caseNumber, request.feedSource, request.ions, boronRemoved);
+        {
+            // The engine's result document is not read here; it ends with this phase.
+            xml::Document results;
+            CalculateSystem(item, results);
+        }
+        CompleteCalculatedCase(request.project, request.caseNumber, request.ions);
+        WriteCaseReports(request.project, request.caseNumber);
+        if (boronRemoved) ReblendCalculationFeed(item, request.ions);
+        window.ready();
+        g_ProjChanged = true;
+        return true;
+    } catch (const std::exception& error) {
+        window.ready();
+        const std::string description = descriptionOf(error);
+        // The case back in the user's units (a case still in them stays as it is), and the
+        // blend with the boron of its feeds again; neither may hide the error itself.
+        try {
+            storage::ConvertProjectToUserUnits(request.project, request.caseNumber, false);
+        } catch (const std::exception&) {
+        }
+        try {
+            if (boronRemoved) ReblendCalculationFeed(item, request.ions);
+        } catch (const std::exception&) {
+        }
+        prompts().message(description, MsgButtons::OK);
+        try {
+            shell::WriteLogEntry(kCalculationLogPrefix + description, g_LogFile);
+        } catch (const std::exception&) {
+            // The user has seen the error; a log that cannot be written adds nothing to it.
+        }
+        return false;
+    }
+}
+
+}  // namespace drev::entry

@@ -1,0 +1,259 @@
+// The calculate command from a project file to its reports: names of the report files,
+// the case back in the user's units, the same reports from the same file, and what a
+// failing engine or report leaves behind.
+#include <regex>
+
+#include "run_calculation_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using integration::brackishDesign;
+
+class CalculationRun : public CalculationRunTest {};
+
+// The brackish case in m3/h and bar, as case 7 of a project with a long name that holds
+// characters a file name may not carry.
+std::shared_ptr<cDREVProject> namedProject() {
+    auto p = projectOf(brackishDesign(storage::usM3hBar));
+    p->Proj_Name("  Northfield/Eastbrook wells, plant A&B: the design for the 2025 expansion  ");
+    p->Proj_Cases()->Item(1)->ItemNum(7);
+    return p;
+}
+
+// The first 50 characters of the trimmed name, each of / , & made "_"; case 7 as "07".
+const char* const kCleanedBase = "Northfield_Eastbrook wells_ plant A_B: the design 07";
+
+TEST_F(CalculationRun, ProjectFileToBothReportsAndBackInTheUsersUnits) {
+    auto p = saveAndOpen(namedProject(), "plant.drev");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(CalculateCase(request(p)));
+
+    const std::string base = (projects() / kCleanedBase).string();
+    auto item = p->Proj_Cases()->Item(1);
+    EXPECT_EQ(item->ResultFileName(), base);
+    EXPECT_EQ(item->ResultOverviewFileName(), base + "Overview");
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{std::string(kCleanedBase) + ".html",
+                                                             std::string(kCleanedBase) + "Overview.html", "plant.drev"}))
+        << "the two reports and nothing else beside the project";
+    const std::string detailed = contents(base + ".html");
+    const std::string overview = contents(base + "Overview.html");
+    EXPECT_NE(detailed.find("<html"), std::string::npos);
+    EXPECT_NE(detailed, overview);
+    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(fs::exists(g_LogFile)) << "nothing to log";
+
+    // The results in m3/h and bar: 200 gpm of feed (45.42 m3/h) at 75 % recovery gives
+    // 150 gpm (34.07 m3/h) of permeate (1 gpm = 0.2271247 m3/h).
+    auto pass = passOf(p);
+    EXPECT_EQ(pass->permeate_stream()->Flow()->Unit_Index(), storage::fuM3h);
+    EXPECT_NEAR(pass->permeate_stream()->Flow()->Value(), 150 * 0.2271247, 150 * 0.2271247 * 1e-3);
+    EXPECT_EQ(pass->Pump()->Pressure()->Unit_Index(), storage::puBar);
+    EXPECT_GT(pass->Pump()->Pressure()->Value(), 5);    // about 200 psi: 13.8 bar
+    EXPECT_LT(pass->Pump()->Pressure()->Value(), 25);
+    EXPECT_EQ(pass->Ave_Flux()->Unit(), "lmh");
+    EXPECT_EQ(pass->TotalArea()->Unit(), "M2");
+    EXPECT_EQ(item->System()->feed_stream()->Temperature()->Value(), 25);
+
+    // The same file calculated again gives the same reports.
+    auto again = openProject((projects() / "plant.drev").string());
+    ASSERT_TRUE(CalculateCase(request(again)));
+    EXPECT_EQ(contents(base + ".html"), detailed);
+    EXPECT_EQ(contents(base + "Overview.html"), overview);
+    EXPECT_EQ(filesIn(projects()).size(), 3U);
+}
+
+TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
+    auto p = projectOf(brackishDesign(storage::usM3hBar));
+    p->Proj_Name("Plant");
+    ASSERT_TRUE(CalculateCase(request(p)));
+    const std::string base = (projects() / "Plant01").string();
+    write(base + ".html", "old detailed");
+    write(base + "Overview.html", "old overview");
+    g_ProjChanged = false;
+    const double feedFlow = p->Proj_Cases()->Item(1)->System()->feed_stream()->Flow()->Value();
+    const double pumpBar = passOf(p)->Pump()->Pressure()->Value();
+
+    ScopedFailingEngine failing;
+    EXPECT_FALSE(CalculateCase(request(p)));
+
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_EQ(prompts.messages[0].text, kEngineFailureText);
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(prompts.messages[0].title, "") << "the program's title";
+    const std::string log = contents(g_LogFile);
+    EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  On calculation: )" +
+                                                  std::string(kEngineFailureText) + "\r\n")))
+        << log;
+
+    // Back in m3/h and bar, the values as before the run; the reports and names unchanged.
+    auto system = p->Proj_Cases()->Item(1)->System();
+    EXPECT_EQ(system->feed_stream()->Flow()->Unit_Index(), storage::fuM3h);
+    EXPECT_NEAR(system->feed_stream()->Flow()->Value(), feedFlow, feedFlow * 1e-12);
+    EXPECT_EQ(passOf(p)->Pump()->Pressure()->Unit_Index(), storage::puBar);
+    EXPECT_NEAR(passOf(p)->Pump()->Pressure()->Value(), pumpBar, pumpBar * 1e-12);
+    EXPECT_EQ(contents(base + ".html"), "old detailed");
+    EXPECT_EQ(contents(base + "Overview.html"), "old overview");
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), base);
+    EXPECT_FALSE(g_ProjChanged);
+
+    // A second failure adds a second entry.
+    EXPECT_FALSE(CalculateCase(request(p)));
+    const std::string twoEntries = contents(g_LogFile);
+    EXPECT_EQ(std::count(twoEntries.begin(), twoEntries.end(), '\n'), 2);
+}
+
+TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
+    // The report generator of this test finds the detailed stylesheet but no overview, so
+    // the detailed report is complete when the overview fails.
+    const fs::path styleSheets = folder() / "stylesheets";
+    fs::create_directories(styleSheets);
+    fs::copy_file(report::Report::LibraryFolder() / "DREVDetailedEN.xslt", styleSheets / "DREVDetailedEN.xslt");
+    ClassFactory::Register<report::Report>(
+        "DREVreport2.Report",
+        std::function<std::shared_ptr<report::Report>()>([styleSheets] { return std::make_shared<report::Report>(styleSheets); }));
+
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    const std::string base = (projects() / "Plant01").string();
+    item->ResultFileName(base);
+    item->ResultOverviewFileName(base + "Overview");
+    write(base + ".html", "old detailed");
+    write(base + "Overview.html", "old overview");
+    write(base + ".xml", "legacy");
+
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_NE(prompts.messages[0].text.find("DREVOverviewEN.xslt"), std::string::npos) << prompts.messages[0].text;
+    EXPECT_EQ(contents(base + ".html"), "old detailed");
+    EXPECT_EQ(contents(base + "Overview.html"), "old overview");
+    EXPECT_EQ(contents(base + ".xml"), "legacy");
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html"}))
+        << "no temporary file is left";
+    EXPECT_EQ(item->ResultFileName(), base);
+    EXPECT_EQ(item->ResultOverviewFileName(), base + "Overview");
+    // The results stay, in the user's units.
+    EXPECT_GT(passOf(p)->permeate_stream()->Flow()->Value(), 149);
+    EXPECT_EQ(passOf(p)->Ave_Flux()->Unit(), "gfd");
+
+    // With its overview the generator replaces both reports and takes the legacy file.
+    fs::copy_file(report::Report::LibraryFolder() / "DREVOverviewEN.xslt", styleSheets / "DREVOverviewEN.xslt");
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_NE(contents(base + ".html"), "old detailed");
+    EXPECT_NE(contents(base + "Overview.html"), "old overview");
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
+}
+
+TEST_F(CalculationRun, RecordedNamesDeleteOnlyTheFilesOfThisRunsBase) {
+    // A project file may name any file as its reports; only the files of the base this
+    // run computes are touched.
+    const fs::path elsewhere = folder() / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const char* name : {"victim.html", "victim.xml", "notes.htm"}) write(elsewhere / name, "keep");
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    item->ResultFileName((elsewhere / "victim").string());
+    item->ResultOverviewFileName((elsewhere / "notes.htm").string());
+
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_EQ(filesIn(elsewhere), (std::vector<std::string>{"notes.htm", "victim.html", "victim.xml"}));
+    EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
+}
+
+struct Deletion {
+    const char* recorded;                 // relative to the folder; "" for none
+    std::vector<std::string> remaining;   // of Case01.html, Case01Overview.html, Case01.xml, Other.html, Other.xml
+};
+
+TEST_F(CalculationRun, DeleteResultFilesTakesOnlyFilesOfTheBase) {
+    const std::vector<Deletion> cases = {
+        {"Case01", {"Case01Overview.html", "Other.html", "Other.xml"}},
+        {"Case01Overview", {"Case01.html", "Case01.xml", "Other.html", "Other.xml"}},
+        {"CASE01.HTML", {"Case01.html", "Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
+        {"Case01.html", {"Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
+        {"Other", {"Case01.html", "Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
+        {"", {"Case01.html", "Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
+        {"Sub/../Case01", {"Case01Overview.html", "Other.html", "Other.xml"}},
+    };
+    for (const Deletion& c : cases) {
+        const fs::path dir = folder() / "delete";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* name : {"Case01.html", "Case01Overview.html", "Case01.xml", "Other.html", "Other.xml"})
+            write(dir / name, "x");
+        const std::string recorded = *c.recorded ? (dir / c.recorded).string() : std::string();
+        DeleteResultFiles(recorded, (dir / "Case01").string());
+        EXPECT_EQ(filesIn(dir), c.remaining) << c.recorded;
+    }
+    // A folder of the base's name is no file: left alone, and no error.
+    const fs::path dir = folder() / "delete";
+    fs::remove(dir / "Case01.xml");
+    fs::create_directories(dir / "Case01.xml");
+    DeleteResultFiles((dir / "Case01").string(), (dir / "Case01").string());
+    EXPECT_TRUE(fs::is_directory(dir / "Case01.xml"));
+}
+
+// ------------------------------------------------------------------ names
+
+TEST(ResultFileNames, CleaningReplacesTheFourteenCharacters) {
+    EXPECT_EQ(CleanResultFileName("A&B=C/D\\E?F"), "A_B_C_D_E_F");
+    EXPECT_EQ(CleanResultFileName("`~<>&@=+|\\/?,%"), "______________");
+    EXPECT_EQ(CleanResultFileName("Plant: \"A\" *1* ."), "Plant: \"A\" *1* .") << "all others stay";
+    EXPECT_EQ(CleanResultFileName(""), "");
+}
+
+TEST(ResultFileNames, HtmlNameOfARecordedName) {
+    EXPECT_EQ(GetResultsHtmlName("x.htm"), "x.htm");
+    EXPECT_EQ(GetResultsHtmlName("C:/Old/Case01.HTM"), "C:/Old/Case01.HTM");
+    EXPECT_EQ(GetResultsHtmlName("report"), "report.html");
+    EXPECT_EQ(GetResultsHtmlName("a.html.bak"), "a.html.bak");
+}
+
+class ResultBaseNames : public CalculationRunTest {};
+
+TEST_F(ResultBaseNames, FolderNameAndCaseNumber) {
+    struct Case {
+        std::string name;
+        std::int32_t caseNumber;
+        std::string expected;   // after the folder and "/"
+    };
+    const std::string sixty(60, 'x');
+    const std::vector<Case> cases = {
+        {"Plant A/B", 3, "Plant A_B03"},
+        {sixty, 1, std::string(50, 'x') + "01"},
+        {"  Inner  blanks  ", 7, "Inner  blanks07"},
+        {"A&B=C/D\\E?F", 12, "A_B_C_D_E_F12"},
+        {"", 1, "01"},
+        {"Plant", 123, "Plant123"},
+        // 50 characters, not 50 bytes: the cut never splits a character.
+        {std::string(49, 'y') + "\xC3\xA9\xC3\xA9", 1, std::string(49, 'y') + "\xC3\xA9" + "01"},
+    };
+    for (const Case& c : cases) {
+        auto p = std::make_shared<cDREVProject>();
+        p->Proj_Name(c.name);
+        p->Proj_Cases()->Add(std::make_shared<cDREVProjItem>());
+        p->Proj_Cases()->Item(1)->ItemNum(c.caseNumber);
+        EXPECT_EQ(ResultBaseName(p, 1), g_ProjectDir + "/" + c.expected) << c.name;
+    }
+}
+
+TEST_F(ResultBaseNames, TrailingSeparatorLeavesTheFolderForGood) {
+    const std::string dir = projects().string();
+    g_ProjectDir = dir + "/";
+    auto p = std::make_shared<cDREVProject>();
+    p->Proj_Name("Plant");
+    p->Proj_Cases()->Add(std::make_shared<cDREVProjItem>());
+    p->Proj_Cases()->Item(1)->ItemNum(1);
+    EXPECT_EQ(ResultBaseName(p, 1), dir + "/Plant01");
+    EXPECT_EQ(g_ProjectDir, dir);
+}
+
+TEST_F(ResultBaseNames, VersionTextFromTheConfiguration) {
+    EXPECT_EQ(ReportVersionText(), storage::g_AppTitle + " ConfigDB 1");
+}
+
+}  // namespace
+}  // namespace drev::entry::testing
