@@ -2,11 +2,11 @@
 
 set(DREV_WARNINGS -Wall -Wextra)
 
-# drev_library(<name> <STATIC|SHARED> [DEPS ...])
+# drev_library(<name> <STATIC|SHARED> [NO_UNITY] [DEPS ...])
 # Sources: every .cpp of the folder's src/ (and the folder itself), found anew at
 # each build, so that adding a file needs no edit here. Public headers: include/.
 function(drev_library name kind)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -23,6 +23,12 @@ function(drev_library name kind)
     return()
   endif()
   add_library(${name} ${kind} ${sources})
+  # Files compiled in batches of eight: shared headers are read once per batch. A file
+  # whose file-local names clash with another's is marked SKIP_UNITY_BUILD_INCLUSION in
+  # its folder.
+  if(DREV_UNITY AND NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_include_directories(${name} PUBLIC
       $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -52,8 +58,20 @@ function(drev_tests name)
     set(ARG_LABELS fast)
   endif()
   add_executable(${name} ${sources})
+  # The code under test is instrumented by the sanitizers; the test files themselves are
+  # not (they still link the sanitizers' runtime), which halves their compile time.
+  get_target_property(options ${name} COMPILE_OPTIONS)
+  if(options)
+    list(FILTER options EXCLUDE REGEX "^-fsanitize|^-fno-sanitize")
+    set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
+  endif()
   target_compile_options(${name} PRIVATE ${DREV_WARNINGS})
   target_include_directories(${name} PRIVATE ${ARG_DIR} ${CMAKE_SOURCE_DIR}/testing)
+  # A test executable compiles its files in batches of eight: the test framework and the
+  # shared headers are read once per batch rather than once per file.
+  if(DREV_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       DREV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -50,8 +50,6 @@ void writeDatabase(const fs::path& file, const std::vector<std::pair<std::int64_
     test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
 }
 
-JetValue name(const char* text) { return JetValue(std::string(text)); }
-
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,7 +59,7 @@ protected:
         entry::UseSettingsFolder(folder);
         entry::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "out").string());
         database = folder / "old projects.mdb";
-        writeDatabase(database, {{1, name("Zulu")}, {2, name("alpha")}, {3, name("Mike/1")}});
+        writeDatabase(database, {{1, test::jetText("Zulu")}, {2, test::jetText("alpha")}, {3, test::jetText("Mike/1")}});
     }
     void TearDown() override {
         entry::UseSettingsFolder({});
@@ -161,7 +159,7 @@ TEST_F(ConversionFormTest, AFileWithoutTheProjectTableIsNoLegacyDatabase) {
     EXPECT_TRUE(outputFiles().empty());
 
     // A project without a name cannot be listed either.
-    writeDatabase(folder / "unnamed.mdb", {{1, name("A")}, {2, JetValue{}}});
+    writeDatabase(folder / "unnamed.mdb", {{1, test::jetText("A")}, {2, JetValue{}}});
     chooseDatabase(folder / "unnamed.mdb");
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text.rfind("Error 5E\r\nInvalid use of Null", 0), 0u) << prompts.messages[1].text;
@@ -203,7 +201,7 @@ TEST_F(ConversionFormTest, AnEmptyFolderIsRefusedAndAFailureStopsTheConversion) 
     EXPECT_TRUE(outputFiles().empty());
 
     // "Mike!" cannot be converted: "Alpha" before it stays written, "Zulu" after it is not made.
-    writeDatabase(folder / "broken.mdb", {{1, name("Zulu")}, {2, name("Alpha")}, {3, name("Mike!")}});
+    writeDatabase(folder / "broken.mdb", {{1, test::jetText("Zulu")}, {2, test::jetText("Alpha")}, {3, test::jetText("Mike!")}});
     state.userTyped({"txtOutFolder"}, (folder / "out").string());
     chooseDatabase(folder / "broken.mdb");
     state.userClicked({"btnConvert"});

@@ -211,4 +211,5 @@ private:
     bool reverseStages_ = false;
 };
 
+
 }  // namespace drev::converter::testing

@@ -116,10 +116,8 @@ protected:
     std::ostringstream messages;
 };
 
-JetValue name(const char* text) { return JetValue(std::string(text)); }
-
 TEST_F(BatchTest, EveryProjectBecomesAFileNamedAfterIt) {
-    const fs::path db = database({{1, name("D")}, {2, name("A")}, {3, name("B/C")}});
+    const fs::path db = database({{1, test::jetText("D")}, {2, test::jetText("A")}, {3, test::jetText("B/C")}});
     const fs::path out = folder / "out";
     EXPECT_EQ(run(db, out.string()), 0);
     EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nA.DREV created\nB)C.DREV created\nD.DREV created\n");
@@ -131,7 +129,7 @@ TEST_F(BatchTest, EveryProjectBecomesAFileNamedAfterIt) {
 TEST_F(BatchTest, CollidingNamesGetFreeNamesAndNothingIsOverwritten) {
     const fs::path out = folder / "out";
     std::ofstream(out / "x)y.drev") << "kept";
-    const fs::path db = database({{1, name("X/Y")}, {2, name("X<Y")}, {3, name("Z")}});
+    const fs::path db = database({{1, test::jetText("X/Y")}, {2, test::jetText("X<Y")}, {3, test::jetText("Z")}});
     EXPECT_EQ(run(db, out.string()), 0);
     EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nX)Y (2).DREV created\nX)Y (3).DREV created\nZ.DREV created\n");
     std::ifstream kept(out / "x)y.drev");
@@ -147,7 +145,7 @@ TEST_F(BatchTest, CollidingNamesGetFreeNamesAndNothingIsOverwritten) {
 }
 
 TEST_F(BatchTest, AnEmptyFolderArgumentTakesTheProjectFolderSetting) {
-    const fs::path db = database({{1, name("A")}});
+    const fs::path db = database({{1, test::jetText("A")}});
     const fs::path projects = folder / "my projects";
     fs::create_directories(projects);
     ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", projects.string()));
@@ -176,13 +174,13 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
     EXPECT_NE(messages.str().find("missing.mdb"), std::string::npos) << messages.str();
 
     // A folder that cannot be written: no file, no folder made.
-    const fs::path db = database({{1, name("A")}, {2, name("B")}});
+    const fs::path db = database({{1, test::jetText("A")}, {2, test::jetText("B")}});
     EXPECT_EQ(run(db, (folder / "absent").string()), 1);
     EXPECT_NE(messages.str().find("Error 4B\nCannot write"), std::string::npos) << messages.str();
     EXPECT_FALSE(fs::exists(folder / "absent"));
 
     // A project without a name stops the conversion; it is listed first.
-    const fs::path unnamed = database({{1, name("A")}, {2, JetValue{}}});
+    const fs::path unnamed = database({{1, test::jetText("A")}, {2, JetValue{}}});
     EXPECT_EQ(run(unnamed, (folder / "out").string()), 1);
     EXPECT_NE(messages.str().find("Error 5E\nInvalid use of Null"), std::string::npos) << messages.str();
     EXPECT_TRUE(fs::is_empty(folder / "out"));

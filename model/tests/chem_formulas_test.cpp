@@ -14,7 +14,7 @@ using chemtest::errorNumberOf;
 
 namespace {
 // Molar masses [g/mol].
-constexpr double kNa = 22.99, kCl = 35.45, kNaCl = 58.44, kHCO3 = 61.02;
+constexpr double kMolarNa = 22.99, kMolarCl = 35.45, kMolarNaCl = 58.44, kMolarHCO3 = 61.02;
 }  // namespace
 
 TEST(ChemTemperature, UnitIndexRules) {
@@ -51,13 +51,13 @@ TEST(ChemIons, TotalsAndBalancingAmount) {
 TEST(ChemIons, IonicStrengthOfSodiumChloride) {
     // 1000 mg/L NaCl split by formula weight, TDS 1000 mg/L:
     // I = m = 1000 × 1000 / ((10⁶ − 1000) × 58.44) = 0.0171287
-    const std::vector<chem::Ion> ions{{1, kNa, 1000 * kNa / kNaCl}, {-1, kCl, 1000 * kCl / kNaCl}};
+    const std::vector<chem::Ion> ions{{1, kMolarNa, 1000 * kMolarNa / kMolarNaCl}, {-1, kMolarCl, 1000 * kMolarCl / kMolarNaCl}};
     EXPECT_NEAR(chem::ionicStrength(ions, 1000), 0.017129, 1e-6);  // hand value to 6 places
 }
 
 namespace {
 // Standard seawater analysis [mg/L] of Na, Mg, Ca, K, Sr, Cl, SO4, HCO3, Br, F.
-const std::vector<chem::Ion>& seawater() {
+const std::vector<chem::Ion>& seawaterIons() {
     static const std::vector<chem::Ion> sea{
         {1, 22.99, 10770}, {2, 24.305, 1290}, {2, 40.078, 412}, {1, 39.098, 399},
         {2, 87.62, 7.9},   {-1, 35.453, 19350}, {-2, 96.06, 2710}, {-1, 61.017, 142},
@@ -68,7 +68,7 @@ const std::vector<chem::Ion>& seawater() {
 
 TEST(ChemIons, IonicStrengthOfSeawater) {
     // TDS 35149.2 mg/L; ½ Σ m z² = 0.72256 mol/kg by hand.
-    const auto& sea = seawater();
+    const auto& sea = seawaterIons();
     EXPECT_NEAR(chem::ionicStrength(sea, 35149.2), 0.72256, 1e-4);  // hand sum, 4 places
     EXPECT_EQ(errorNumberOf([&] { chem::ionicStrength(sea, 1e6); }), drev::err::DivisionByZero);
 }
@@ -110,7 +110,7 @@ TEST(ChemConstants, SeawaterAnalysis) {
     // The standard seawater analysis: Σ z² C / M = 1394.3254 mmol/L, above the seawater
     // threshold, so the extra terms of both carbonic fits are on, and at S ≠ 35 and
     // T ≠ 25 °C those of pK2 no longer vanish. Values by hand from the fits.
-    const double sum = chem::chargeSum(seawater());
+    const double sum = chem::chargeSum(seawaterIons());
     EXPECT_NEAR(sum, 1394.3254, 1e-4);                           // 4 decimals
     struct Case { double celsius, salinity, pK1, pK2, pKa; };
     const Case cases[] = {{25, 39.64823, 5.842672, 8.883448, 8.877671},
@@ -191,7 +191,7 @@ void expectTotalsKept(const chem::BorateCarbonateSpecies& in, const chem::Borate
 TEST(ChemRebalance, SodiumBicarbonateAgreesWithBisection) {
     // 2 mmol/L bicarbonate (122.04 mg/L), stored pH 7, 25 °C
     chem::BorateCarbonateSpecies s;
-    s.bicarbonate = 122.04 / kHCO3 / 1000;
+    s.bicarbonate = 122.04 / kMolarHCO3 / 1000;
     const auto k = zeroSalinityConstants(25);
     const auto r = chem::solveRebalance(k, s, 7);
     EXPECT_TRUE(r.converged);

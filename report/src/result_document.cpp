@@ -21,7 +21,6 @@ constexpr double BoronMolarMass = 10.81;          // g/mol
 constexpr double BoricAcidMolarMass = 61.83;      // H3BO3, g/mol
 constexpr double BorateMolarMass = 60.83;         // H2BO3-, g/mol
 // Carbon dioxide from carbonic acid and from the equilibrium CO2 (mol/L to mg/L).
-constexpr double CarbonDioxideMolarMass = 44.0;   // g/mol
 constexpr double CarbonicAcidMolarMass = 62.0;    // H2CO3, g/mol
 
 // The case's date as text: "yyyy-mm-dd", followed by the time of day when it is not

@@ -13,7 +13,6 @@
 namespace drev::report::detail {
 namespace {
 
-constexpr double CarbonDioxideMolarMass = 44.0;   // g/mol
 
 // One container of Warning elements: each entry's code as text, its parameters after
 // "|" as P1, P2 …; an empty collection says "-None-".

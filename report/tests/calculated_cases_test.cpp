@@ -35,13 +35,6 @@ double numberAt(const xml::Document& document, const std::string& path, const st
     return node ? number(node.attribute(attribute)) : 0.0;
 }
 
-std::vector<std::string> streamList(const xml::Document& document, int pass) {
-    std::vector<std::string> list;
-    for (const xml::Node& node : document.selectNodes("/DREVresult/Pass[" + std::to_string(pass) + "]/PassStreams/*"))
-        list.push_back(node.name() + (node.hasAttribute("StreamNumber") ? " " + node.attribute("StreamNumber") : ""));
-    return list;
-}
-
 struct CalculatedCase {
     std::shared_ptr<cDREVProject> project;
     xml::Document document;

@@ -71,4 +71,12 @@ inline std::shared_ptr<cDREVProject> calculatedSample(UserHost& host, std::int16
 // The folder of the shipped stylesheets.
 inline std::filesystem::path shippedStyleSheets() { return DREV_DATA_DIR; }
 
+// Element name and stream number of every child of a pass's PassStreams.
+inline std::vector<std::string> streamList(const xml::Document& document, int pass) {
+    std::vector<std::string> list;
+    for (const xml::Node& node : document.selectNodes("/DREVresult/Pass[" + std::to_string(pass) + "]/PassStreams/*"))
+        list.push_back(node.name() + (node.hasAttribute("StreamNumber") ? " " + node.attribute("StreamNumber") : ""));
+    return list;
+}
+
 }  // namespace drev::report::testing

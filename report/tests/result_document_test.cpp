@@ -505,14 +505,6 @@ TEST(ScalingCalculations, OnePassAndTheBalanceIon) {
 
 // ------------------------------------------------------------------ streams and codes
 
-// Element name and stream number of every child of a pass's PassStreams.
-std::vector<std::string> streamList(const xml::Document& document, int pass) {
-    std::vector<std::string> list;
-    for (const xml::Node& node : document.selectNodes("/DREVresult/Pass[" + std::to_string(pass) + "]/PassStreams/*"))
-        list.push_back(node.name() + (node.hasAttribute("StreamNumber") ? " " + node.attribute("StreamNumber") : ""));
-    return list;
-}
-
 std::shared_ptr<cDREVProject> networked(const std::vector<std::vector<StageShape>>& passes,
                                         void (*configure)(cDREVProject&) = nullptr) {
     auto project = handProject(passes);

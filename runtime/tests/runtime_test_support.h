@@ -290,4 +290,10 @@ private:
     bool answer_;
 };
 
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
 }  // namespace drev::runtime::testing

@@ -15,12 +15,6 @@ namespace {
 
 using namespace testing;
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    return text;
-}
-
 TEST(RunSysCalc, SendsTheSystemDocumentAndLoadsTheResult) {
     ScopedFakeEngine engine(derivedResult);
     auto system = buildSystem(smallOnePass());

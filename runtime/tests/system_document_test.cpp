@@ -28,12 +28,6 @@ xml::Document writeDocument(const PlantDesign& design) {
     return document;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    return text;
-}
-
 struct FixtureCase {
     const char* fixture;
     PlantDesign (*plant)();

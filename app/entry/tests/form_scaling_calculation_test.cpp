@@ -12,8 +12,6 @@ using ScalingCalculationTest = ScalingTabTest;
 
 const char* const kCalculationError103 = "Error on scaling calculation (Error #:103)\r\nRecovery value beyond 100%.";
 
-bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }
-
 TEST_F(ScalingCalculationTest, NoChemicalsTakesRecoveryAndTemperatureFromTheFields) {
     fill("80", "30");
     tab().cmdCalScale_Click(2);

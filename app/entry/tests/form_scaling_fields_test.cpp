@@ -9,8 +9,6 @@ namespace {
 
 using ScalingFieldsTest = ScalingTabTest;
 
-bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }
-
 struct Shown {
     std::string text, title;
     bool operator==(const Shown&) const = default;

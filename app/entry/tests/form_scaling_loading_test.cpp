@@ -9,8 +9,6 @@ namespace {
 
 using ScalingLoadingTest = ScalingTabTest;
 
-bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }
-
 TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
     state().setText("txtScale", 2, "");
     tab().LoadScalingTab(item);

@@ -9,8 +9,6 @@ namespace {
 
 using ScalingOptionsTest = ScalingTabTest;
 
-bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }
-
 class ScalingLayoutTest : public ScalingTabTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {

@@ -68,4 +68,6 @@ protected:
     std::shared_ptr<model::cDREVProjItem> item;
 };
 
+inline bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }
+
 }  // namespace drev::entry::form::testing

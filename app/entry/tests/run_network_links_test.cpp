@@ -9,11 +9,6 @@
 namespace drev::entry::nettest {
 namespace {
 
-std::string built(const std::shared_ptr<cDREVProjItem>& item) {
-    BuildFlowNetwork(item);
-    return networkText(*item->System());
-}
-
 // One pass of three stages, the worked example: stage feeds from the pass feed and the
 // concentrates before; permeates into blend points 1 and 2 in a chain; the last blend
 // point sends the pass permeate.

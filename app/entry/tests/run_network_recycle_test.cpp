@@ -8,11 +8,6 @@
 namespace drev::entry::nettest {
 namespace {
 
-std::string built(const std::shared_ptr<cDREVProjItem>& item) {
-    BuildFlowNetwork(item);
-    return networkText(*item->System());
-}
-
 // The message of the error that building raises; empty when it raises none.
 std::string buildError(const std::shared_ptr<cDREVProjItem>& item, long number, const std::string& source) {
     try {

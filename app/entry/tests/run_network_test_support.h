@@ -331,4 +331,9 @@ inline void expectNetworkBalanced(cDREVSys& system, double relative) {
     nodes("system", *system.Convergences(), *system.Divergences());
 }
 
+inline std::string built(const std::shared_ptr<cDREVProjItem>& item) {
+    BuildFlowNetwork(item);
+    return networkText(*item->System());
+}
+
 }  // namespace drev::entry::nettest

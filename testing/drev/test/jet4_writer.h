@@ -384,4 +384,7 @@ private:
     }
 };
 
+// A text value of a table row.
+inline JetValue jetText(const char* text) { return JetValue(std::string(text)); }
+
 }  // namespace drev::test
