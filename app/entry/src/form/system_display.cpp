@@ -207,7 +207,7 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
     show("lblEfficiencyUnits", -1, pumpShown);
     writeField(fldPumpEfficiency, efficiencyText);
     if (stage->ID() == 1)
-        state.setText("cboPick", 13, stage->BoosterPumpOption().empty() ? "Calc" : stage->BoosterPumpOption());
+        showBoosterOption(stage->BoosterPumpOption().empty() ? "Calc" : stage->BoosterPumpOption());
 
     writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
     writeField(fldBackPressure, orNone(stage->BackPressure()->Value(), magnitude(stage->BackPressure()->Value()), none));

@@ -272,7 +272,7 @@ void SystemTab::feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass
     const auto value = numberOf(fieldText(fldFeedPressure));
     auto calculated = [&] {
         writeField(fldFeedPressure, form_.NoneText);
-        form_.state.setText("cboPick", 13, "Calc");
+        showBoosterOption("Calc");
         SaveStageSettings(stage);
     };
     if (value) {
@@ -297,7 +297,7 @@ void SystemTab::feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass
             stage->feed_stream()->Pressure()->Value(0);
             pass->Pump()->Pressure()->Value(kControlledPumpPressure);
         }
-        form_.state.setText("cboPick", 13, "Calc");
+        showBoosterOption("Calc");
         SaveStageSettings(stage);
     }
     if (s == 1) rules().UpdateFlowSpecFields(p);

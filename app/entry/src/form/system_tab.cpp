@@ -3,6 +3,7 @@
 // command of the tab tells that it changed the case.
 #include "drev/entry/form/system_tab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -279,6 +280,14 @@ void SystemTab::chooseEntry(int index, const std::string& text) {
         if (list.listIndex != static_cast<int>(k)) form_.state.setListIndex(ControlId{"cboPick", index}, static_cast<int>(k));
         return;
     }
+}
+
+void SystemTab::showBoosterOption(const std::string& text) {
+    Control& list = form_.state.at("cboPick", 13);
+    // The entry it names stays the list's entry, so that a view shows the text.
+    const auto found = std::find(list.items.begin(), list.items.end(), text);
+    list.listIndex = found == list.items.end() ? -1 : static_cast<int>(found - list.items.begin());
+    form_.state.setText("cboPick", 13, text);
 }
 
 void SystemTab::chooseFirstEntry(int index) {

@@ -221,6 +221,8 @@ public:
     // Selects the entry of a pick list equal to text; nothing when it is chosen already
     // (no change, no click) or when no entry is equal.
     void chooseEntry(int index, const std::string& text);
+    // The booster option list shows a text, as its own typing would: no choice is handled.
+    void showBoosterOption(const std::string& text);
     // Selects the first entry of a pick list when it has entries (its click runs).
     void chooseFirstEntry(int index);
     void show(const std::string& name, int index, bool visible);
