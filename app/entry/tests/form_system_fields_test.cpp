@@ -116,6 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------ rules beyond the field
 
+TEST_F(SystemFormTest, LeavingADisplayFieldChangesNothing) {
+    open(brackish());
+    for (int f : {fldMaxPasses, fldStageElements, fldStageNumber, fldSystemRecovery, fldSystemFeedFlow,
+                  fldSystemPermeateFlow, fldStageCount}) {
+        form.state.setText("txtSysCfg", f, "7");
+        EXPECT_TRUE(leave(f)) << f;
+        EXPECT_EQ(text(f), "7") << f;
+    }
+    EXPECT_EQ(system()->Passes()->Count(), 1);
+    EXPECT_EQ(pass(1)->Stages()->Count(), 2);
+    EXPECT_EQ(stage(1, 1)->Num_PVs(), 4);
+    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(SystemFormTest, FeedPressureOfStageOneDecidesTheFlowEntries) {
     open(brackish());
     typeAndLeave(fldFeedPressure, "0");

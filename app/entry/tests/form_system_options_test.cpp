@@ -225,6 +225,19 @@ TEST_F(SystemFormTest, ResetToDefaultSystemGivesTheOnePassOfANewCase) {
     EXPECT_EQ(tab().rules().DefaultSystem->Passes()->Count(), 1);
 }
 
+TEST_F(SystemFormTest, APassAddedToASystemWithoutPassesIsThatOfANewCase) {
+    auto project = brackish();
+    project->Proj_Cases()->Item(1)->System()->Passes()->Remove(1);
+    open(project);
+    form.state.setText("txtSysCfg", fldMaxPasses, "1");
+    tab().ApplyNumberOfPasses(system());
+    ASSERT_EQ(system()->Passes()->Count(), 1);
+    EXPECT_EQ(pass(1)->PassNum(), 1);
+    ASSERT_EQ(pass(1)->Stages()->Count(), 1);
+    EXPECT_EQ(stage(1, 1)->PressureVessels()->PV()->Elements()->Count(), 1);
+    EXPECT_TRUE(g_ProjChanged);
+}
+
 TEST_F(SystemFormTest, TheSavedSystemIsTakenWhenACaseIsShown) {
     open(brackish());
     ASSERT_TRUE(form.SavedSystem);

@@ -203,8 +203,14 @@ void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& Pass, 
 
 void SystemTab::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& System) {
     asEdit([&] {
+        SystemTabRules& tab = rules();
+        // A system without passes takes the pass of a new case as its pattern.
+        if (System && System->Passes()->Count() == 0 &&
+            (!tab.DefaultSystem || tab.DefaultSystem->Passes()->Count() == 0)) {
+            if (auto built = BuildDefaultSystem()) tab.DefaultSystem = built;
+        }
         const auto shown = numberOf(fieldText(fldMaxPasses));
-        rules().ApplyNumberOfPasses(System, shown ? ToInteger32(*shown) : 1);
+        tab.ApplyNumberOfPasses(System, shown ? ToInteger32(*shown) : 1);
     });
 }
 
