@@ -150,7 +150,8 @@ TEST_F(SystemFormTest, ThePickListsNameWhatTheyHold) {
     EXPECT_EQ(passes->Item(2)->Pass_Name().text(), "Pass 2");   // stored in the project
     EXPECT_EQ(control("cboPick", 12).items, (std::vector<std::string>{"Stage 1", ""}));
     auto vessel = stage(1, 1)->PressureVessels()->PV();
-    EXPECT_EQ(control("cboPick", 7).items, std::vector<std::string>{std::to_string(vessel->ID()) + ": " + vessel->PV_Name()});
+    const std::string entry = std::to_string(vessel->ID()) + ": " + vessel->PV_Name();
+    EXPECT_EQ(control("cboPick", 7).items, std::vector<std::string>{entry});
     EXPECT_FALSE(g_ProjChanged);
 
     const std::string before = text(fldFeedFlow);

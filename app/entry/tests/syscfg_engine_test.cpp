@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       1},
         Configuration{"RecoveryEntered", {{4, 6}, {2, 6}},
-                      [](SystemTabRules& tab, RecordingTabView&) { ASSERT_TRUE(tab.SetPassFlowSpec(1, 0.7, pfRecovery)); },
+                      [](SystemTabRules& tab, RecordingTabView&) {
+                          ASSERT_TRUE(tab.SetPassFlowSpec(1, 0.7, pfRecovery));
+                      },
                       1},
         // A second pass fed with the first's permeate, then given 3 vessels of 6 elements
         // and 80 % recovery.

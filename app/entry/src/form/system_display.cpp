@@ -46,7 +46,8 @@ void SystemTab::FillPassListFromSystem(const std::shared_ptr<model::cDREVSys>& s
 
 void SystemTab::FillStageList(const std::shared_ptr<model::colStages>& stages) {
     stageList_.clear();
-    for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s) stageList_.addItem(stages->Item(s)->Stage_Name());
+    for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s)
+        stageList_.addItem(stages->Item(s)->Stage_Name());
 }
 
 void SystemTab::FillVesselList(const std::shared_ptr<model::colPVs>& vessels) {
@@ -210,7 +211,8 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
         showBoosterOption(stage->BoosterPumpOption().empty() ? "Calc" : stage->BoosterPumpOption());
 
     writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
-    writeField(fldBackPressure, orNone(stage->BackPressure()->Value(), magnitude(stage->BackPressure()->Value()), none));
+    const double back = stage->BackPressure()->Value();
+    writeField(fldBackPressure, orNone(back, magnitude(back), none));
     const double recycle = stage->RecircleStream()->Flow()->Value();
     writeField(fldStageRecycleFlow, recycle > 0 ? magnitude(recycle) : none);
     writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? plainNumber(stage->RecircleRatio()) : none);

@@ -277,7 +277,8 @@ void SystemTab::chooseEntry(int index, const std::string& text) {
     const Control& list = form_.state.at("cboPick", index);
     for (std::size_t k = 0; k < list.items.size(); ++k) {
         if (list.items[k] != text) continue;
-        if (list.listIndex != static_cast<int>(k)) form_.state.setListIndex(ControlId{"cboPick", index}, static_cast<int>(k));
+        if (list.listIndex != static_cast<int>(k))
+            form_.state.setListIndex(ControlId{"cboPick", index}, static_cast<int>(k));
         return;
     }
 }

@@ -29,7 +29,8 @@ void showConfigurationFailure(const std::string& text) {
 
 // A count of vessels or elements as the data model holds it.
 std::int16_t countOf(std::int32_t count, const char* what) {
-    if (count < 1) raise(err::InvalidArgument, std::string("A stage needs at least one ") + what + ".", "SystemTabRules");
+    if (count < 1)
+        raise(err::InvalidArgument, std::string("A stage needs at least one ") + what + ".", "SystemTabRules");
     if (count > std::numeric_limits<std::int16_t>::max())
         raise(err::Overflow, std::string("Too many ") + what + "s for one stage.", "SystemTabRules");
     return static_cast<std::int16_t>(count);

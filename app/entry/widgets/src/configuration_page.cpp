@@ -152,7 +152,8 @@ QGroupBox* systemFrame(Page& p, QWidget* page) {
     p.row(grid, row++, frame, 30, entry::fldAdjustedPH);
 
     auto* degas = new QGridLayout;
-    for (int option = 0; option <= 2; ++option) degas->addWidget(p.button<QRadioButton>(frame, "OptDegas", option), option, 0);
+    for (int option = 0; option <= 2; ++option)
+        degas->addWidget(p.button<QRadioButton>(frame, "OptDegas", option), option, 0);
     degas->addWidget(p.number(frame, entry::fldDegasification), 1, 1, 2, 1, Qt::AlignBottom);
     grid->addLayout(degas, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, "chkPWTdP"), row++, 0, 1, 4);
@@ -317,7 +318,8 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
     left->addWidget(systemFrame(p, page));
     // The window's top area may show the system totals already.
     QWidget* window = parent ? parent->window() : nullptr;
-    if (!window || !window->findChild<QLineEdit*>(QStringLiteral("txtSysCfg_13"))) left->addWidget(processFrame(p, page));
+    if (!window || !window->findChild<QLineEdit*>(QStringLiteral("txtSysCfg_13")))
+        left->addWidget(processFrame(p, page));
     left->addStretch(1);
     frames->addLayout(left);
     frames->addWidget(passFrame(p, page), 1);

@@ -84,7 +84,8 @@ protected:
         auto system = project->Proj_Cases()->Item(1)->System();
         state.setText("txtSysCfg", entry::fldMaxPasses, "2");
         state.setText("txtSysCfg", entry::fldPassCount, std::to_string(system->Passes()->Count()));
-        state.setText("txtSysCfg", entry::fldSystemFeedFlow, storage::FormatByMagnitude(system->feed_stream()->Flow()->Value()));
+        state.setText("txtSysCfg", entry::fldSystemFeedFlow,
+                      storage::FormatByMagnitude(system->feed_stream()->Flow()->Value()));
         state.setText("txtSysCfg", entry::fldSystemPermeateFlow,
                       storage::FormatByMagnitude(system->permeate_stream()->Flow()->Value()));
         state.setText("txtSysCfg", entry::fldSystemRecovery, storage::FormatByMagnitude(system->Recovery() * 100));
