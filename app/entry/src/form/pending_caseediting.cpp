@@ -15,12 +15,6 @@ namespace drev::entry::form {
 // ---- the "Scaling" tab
 
 // ---- the "Configuration" tab
-void SystemTab::cboPick_Click(int) {}
-void SystemTab::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>&) {}
-void SystemTab::ApplyPassesIfSystemPass() {}
-void SystemTab::FillPassList(const std::shared_ptr<model::colSysPasses>&) {}
-void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>&, bool) {}
-void SystemTab::mnuOptSysReset_Click(int) {}
 
 
 // ---- the calculate command

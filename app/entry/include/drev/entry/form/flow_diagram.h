@@ -46,6 +46,15 @@ public:
     void SelectDiagramStage(std::int16_t i);
 
     const diagram::DiagramData& data() const { return data_; }
+    // The pass and stage drawn in red (0 when none is selected).
+    std::int16_t SelectedPass() const { return data_.DiagPass; }
+    std::int16_t SelectedStage() const { return data_.DiagStage; }
+    // Draws the schematic again with another stage in red.
+    void ShowSelectedStage(std::int16_t pass, std::int16_t stage);
+    // The stage recirculation of pass 1 or 2 that the diagram shows (0 for another pass).
+    double RecordedStageRecycleFlow(std::int16_t pass) const {
+        return pass >= 1 && pass <= 2 ? data_.DiagRecycleFlow[static_cast<std::size_t>(pass)] : 0.0;
+    }
     const diagram::GridLayout& layout() const { return layout_; }
 
     // ---- the picture
