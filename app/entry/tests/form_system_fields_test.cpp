@@ -307,7 +307,7 @@ TEST_F(SystemFormTest, TheDegasificationValueIsAPercentageOrAPressure) {
 
 TEST_F(SystemFormTest, TheOperatingTemperatureIsCheckedAgainstTheLimits) {
     open(brackish());
-    form.ScalingFeedOK = true;
+    ASSERT_TRUE(form.ScalingFeedOK);   // the feed carries bicarbonate: the load allows scaling
     currentCase()->ScalingRecovery(0.75);
     form.state.setText("txtScale", 1, "25.0");
 
@@ -336,8 +336,9 @@ TEST_F(SystemFormTest, TheOperatingTemperatureIsCheckedAgainstTheLimits) {
 
 TEST_F(SystemFormTest, AMissingScalingRecoveryTurnsToTheScalingTab) {
     open(brackish());
-    form.ScalingFeedOK = true;
+    ASSERT_TRUE(form.ScalingFeedOK);
     currentCase()->ScalingRecovery(0);
+    form.state.setText("txtScale", 3, "");   // the scaling tab holds no recovery either
     typeAndLeave(fldTemperature, "25");
     EXPECT_EQ(control("SSTab1").value, TabScaling);
     ASSERT_EQ(prompts.messages.size(), 1u);

@@ -150,17 +150,26 @@ TEST_F(SystemFormTest, ChangeConfigurationLocksAndUnlocksThePassAndStageFrames) 
 
 TEST_F(SystemFormTest, TheSmallCommercialGuidelineKeepsOrReplacesTheWaterType) {
     open(brackish());
-    FormState& state = form.state;
+    // Well water is offered by both guidelines: ticking keeps it.
     const std::string well = currentCase()->WaterFed()->Water_Type();
-    state.setItems(ControlId{"cboPick", 4}, {"Municipal Tap Water", well});
+    ASSERT_EQ(well, "Well Water, SDI < 3");
     tick("chkGuideline", -1, 1);
     EXPECT_EQ(currentCase()->SmallCommercial(), 1);
+    EXPECT_EQ(control("cboPick", 4).items,
+              (std::vector<std::string>{"Well Water, SDI < 3", "Seawater, Beach Well, SDI < 3", "RO Permeate, SDI < 1",
+                                        "Municipal Tap Water", "Softened Water"}));
     EXPECT_EQ(listText(4), well);
 
-    state.setItems(ControlId{"cboPick", 4}, {"Municipal Tap Water", "Softened Water"});
+    // Softened water belongs to the small-commercial guideline only: clearing the box
+    // selects the first water type of the standard guideline, and the feed follows.
+    choose(4, "Softened Water");
+    ASSERT_EQ(currentCase()->WaterFed()->Water_Type(), "Softened Water");
     tick("chkGuideline", -1, 0);
     EXPECT_EQ(currentCase()->SmallCommercial(), 0);
-    EXPECT_EQ(listText(4), "Municipal Tap Water");
+    EXPECT_EQ(control("cboPick", 4).items.size(), 8U);
+    EXPECT_EQ(listText(4), well);
+    EXPECT_EQ(currentCase()->WaterFed()->Water_Type(), well);
+    EXPECT_EQ(currentCase()->WaterFeeds()->Item(1)->Water_Type(), well);
 }
 
 TEST_F(SystemFormTest, TheDegasControlsBelongToALaterPass) {

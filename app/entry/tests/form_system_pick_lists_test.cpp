@@ -3,6 +3,7 @@
 // side-feed chemical, the booster option and the element product; and the lists of the
 // other tabs (case, unit set, balance chemical, water type), with the dispatcher's error box.
 #include "drev/storage/deep_copy.h"
+#include "drev/storage/formatting.h"
 #include "form_system_test_support.h"
 
 namespace drev::entry::form::testing {
@@ -65,6 +66,21 @@ TEST_F(SystemFormTest, ThePumpRowFollowsTheStageShown) {
     EXPECT_EQ(tab().pumpRow().listLeft, 2760);
     EXPECT_FALSE(control("cboPick", 13).visible);
     EXPECT_FALSE(control("chkRecircle", 1).visible);   // stage recycle belongs to stage 1
+}
+
+TEST_F(SystemFormTest, AGivenFeedPumpPressureOfPassTwoIsShownWithItsField) {
+    auto project = brackish(2);
+    auto first = project->Proj_Cases()->Item(1)->System()->Passes()->Item(2)->Stages()->Item(1);
+    first->BoosterPumpOption("Spec");
+    first->BoosterPump()->Pressure()->Value(120);
+    open(project);
+    ASSERT_NE(listText(13), "Spec");   // the option of pass 1's first stage
+    choosePass(2);
+    EXPECT_EQ(listText(13), "Spec");
+    EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
+    EXPECT_TRUE(control("lblPressureUnit", 1).visible);
+    EXPECT_EQ(text(fldFeedPressure), storage::FormatByMagnitude(120));
+    EXPECT_FALSE(g_ProjChanged);
 }
 
 TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
@@ -173,12 +189,13 @@ TEST_F(SystemFormTest, ACaseSwitchKeepsTheChangedFlagAsItWas) {
     second->System()->Passes()->Item(1)->Recovery(0.8);
     project->Proj_Cases()->Add(second);
     open(project);
-    form.state.setItems(ControlId{"cboPick", 0}, {"1", "2"});
+    ASSERT_EQ(control("cboPick", 0).items, (std::vector<std::string>{"1", "2"}));
 
     for (bool changed : {false, true}) {
         g_CurCase = 1;
-        g_ProjChanged = changed;
+        // Showing the scaling tab rewrites the case; the flag is set after it.
         form.state.setValue(ControlId{"SSTab1", -1}, TabScaling);
+        g_ProjChanged = changed;
         choose(0, "2");
         EXPECT_EQ(g_CurCase, 2);
         EXPECT_DOUBLE_EQ(second->ScalingRecovery(), 0.8);   // the recovery of its pass 1

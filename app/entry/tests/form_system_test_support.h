@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/entry/form/case_editing.h"
 #include "drev/entry/form/entry_form.h"
 #include "drev/entry/form/system_tab.h"
 #include "drev/entry/program_state.h"
@@ -74,15 +75,8 @@ protected:
     void open(std::shared_ptr<cDREVProject> project) {
         project_ = std::move(project);
         form.CurrentProject = project_;
-        FormState& state = form.state;
-        state.setText("txtSysCfg", 0, "2");
-        std::vector<std::string> chemicals;
-        for (const auto& chemical : *storage::g_DosingChemList) chemicals.push_back(chemical->RName());
-        chemicals.push_back("None");
-        state.setItems(ControlId{"cboPick", 11}, chemicals);
-        state.selectText(ControlId{"cboPick", 11}, "None");
-        tab().FillPassList(system()->Passes());
-        if (system()->Passes()->Count() > 0) state.setListIndex(ControlId{"cboPick", 6}, 0);
+        form.caseEditing().Form_Load();
+        form.state.userSetValue(ControlId{"SSTab1", -1}, TabConfiguration);
         g_ProjChanged = false;
         prompts.messages.clear();
     }

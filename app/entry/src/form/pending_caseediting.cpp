@@ -1,21 +1,10 @@
-// Stand-ins for routines of the other parts of the entry form that the frame calls; each
-// part's own file replaces its stand-ins. They do nothing, except the readiness check,
-// which already answers as the calculate command's does.
+// Stand-ins for the calculate command's routines that the frame calls; the calculate
+// command's own files replace them. The readiness check already answers as the calculate
+// command's does.
 #include "drev/base/text.h"
 #include "drev/entry/form/calculation_commands.h"
-#include "drev/entry/form/feed_tab.h"
-#include "drev/entry/form/flow_diagram.h"
-#include "drev/entry/form/scaling_tab.h"
-#include "drev/entry/form/system_tab.h"
 
 namespace drev::entry::form {
-
-// ---- the "Feed" tab
-
-// ---- the "Scaling" tab
-
-// ---- the "Configuration" tab
-
 
 // ---- the calculate command
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {

@@ -62,7 +62,7 @@ void SystemTab::pickChoice(int index) {
 
     switch (index) {
     case 0:
-        caseChosen(number);
+        form_.caseEditing().CasePickListClick();
         break;
     case 2:
         balanceChemicalChosen(number, entry.name);
@@ -99,29 +99,6 @@ void SystemTab::pickChoice(int index) {
 }
 
 // ---------------------------------------------------------------- the other tabs' lists
-
-void SystemTab::caseChosen(std::int32_t number) {
-    if (number <= 0) return;
-    auto cases = form_.CurrentProject->Proj_Cases();
-    if (g_CurCase > cases->Count()) g_CurCase = static_cast<std::int16_t>(cases->Count());
-    std::int32_t found = 0;
-    for (std::int32_t position = 1, count = cases->Count(); position <= count && found == 0; ++position)
-        if (cases->Item(position)->ItemNum() == number) found = position;
-    if (found == 0) return;
-    // Switching cases never marks the project changed.
-    const bool changedBefore = g_ProjChanged;
-    struct KeepChanged {
-        bool value;
-        ~KeepChanged() { g_ProjChanged = value; }
-    } keep{changedBefore};
-    g_CurCase = static_cast<std::int16_t>(found);
-    auto item = cases->Item(found);
-    form_.caseEditing().ShowCase(item);
-    if (form_.state.at("SSTab1").value == TabScaling) form_.state.setValue(ControlId{"SSTab1", -1}, TabFeed);
-    // A system without passes has no recovery to give the scaling calculation.
-    if (auto passes = item->System()->Passes(); passes->Count() > 0) item->ScalingRecovery(passes->Item(1)->Recovery());
-    RefreshDiagram();
-}
 
 void SystemTab::balanceChemicalChosen(std::int32_t number, const std::string& name) {
     auto chemical = currentCase()->Balance_Chem();
@@ -320,6 +297,13 @@ void SystemTab::stageChosen(const std::shared_ptr<model::cSystemPass>& pass, std
     ClearSysCfgVessel();
     show("chkRecircle", 1, s <= 1);
     ShowSysCfg(pass, 12, s, number);
+    if (s == 1 && p != 1) {
+        // The pressure field of a later pass's feed pump follows the option the stage shows
+        // now, not the one the list showed for the stage before.
+        const bool specified = listText(13) == "Spec";
+        show("txtSysCfg", fldFeedPressure, specified);
+        show("lblPressureUnit", 1, specified);
+    }
     if (!form_.state.at("cboPick", 7).items.empty()) {
         chooseFirstEntry(7);
     } else {

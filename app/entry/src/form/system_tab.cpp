@@ -157,7 +157,7 @@ void SystemTab::declareControls() {
     // ---- pick lists: the whole form's array (no element 1)
     state.declareArray("cboPick", ControlKind::PickList, 0, 0);
     state.declareArray("cboPick", ControlKind::PickList, 2, 14);
-    if (state.at("cboPick", 13).items.empty()) state.setItems(ControlId{"cboPick", 13}, {"None", "Spec", "Calc"});
+    // The booster options "None", "Spec" and "Calc" are the form's load's (FillCombos).
     state.at("cboPick", 13).visible = false;
 
     // ---- check boxes, options, buttons
@@ -254,6 +254,44 @@ std::shared_ptr<model::cStage> SystemTab::GetCurrentStage() {
     for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s)
         if (upperTrim(stages->Item(s)->Stage_Name()) == key) return stages->Item(s);
     return nullptr;
+}
+
+// ---------------------------------------------------------------- the cursor
+
+namespace {
+
+// The frames around a field, innermost first.
+std::vector<const char*> framesOf(int field) {
+    switch (field) {
+    case fldMaxPasses: case fldPassCount: case fldAdjustedPH: case fldDegasification:
+        return {"fraSystem"};
+    case fldFeedPressure: case fldBackPressure: case fldVessels: case fldStageElements: case fldStageNumber:
+    case fldElementsPerVessel: case fldPumpEfficiency:
+        return {"fraStage"};
+    case fldRecycleRatio: case fldRecycleFrom:
+        return {"FraStageRecir", "fraStage"};
+    case fldSystemRecovery: case fldSystemFeedFlow: case fldSystemPermeateFlow:
+        return {"fraProcess"};
+    default:
+        return {"fraSysCfgPas"};
+    }
+}
+
+}  // namespace
+
+bool SystemTab::CanTakeFocus(int Index) const {
+    const FormState& state = form_.state;
+    const ControlId field{"txtSysCfg", Index};
+    if (!state.has(field)) return false;
+    auto usable = [](const Control& control) { return control.visible && control.enabled; };
+    if (!usable(state.at(field))) return false;
+    for (const char* frame : framesOf(Index))
+        if (!usable(state.at(frame))) return false;
+    return true;
+}
+
+void SystemTab::FocusField(int Index) {
+    if (CanTakeFocus(Index)) form_.state.setFocus(ControlId{"txtSysCfg", Index});
 }
 
 // ---------------------------------------------------------------- small helpers

@@ -1,6 +1,6 @@
 // The entry form's "Configuration" tab: the system's passes and the side feed of the pass
 // shown, the pass's flows, recycle and blending, the stage shown with its vessel, product,
-// pump and recycle, and below them the place of the system flow diagram. Every widget is
+// pump and recycle, and below them the system flow diagram. Every widget is
 // named after its control; the dialog's binder binds them.
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,6 +22,7 @@
 
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/form/system_tab.h"
+#include "drev/entry_widgets/flow_diagram_widget.h"
 #include "drev/entry_widgets/product_list_dialog.h"
 #include "drev/entry_widgets/tab_pages.h"
 #include "drev/ui/form_binder.h"
@@ -289,22 +290,17 @@ QGroupBox* processFrame(Page& p, QWidget* page) {
     return frame;
 }
 
-// The place of the system flow diagram (Picture1).
-QFrame* diagramPlace(QWidget* page) {
-    auto* place = new QFrame(page);
-    place->setObjectName("Picture1");
-    place->setFrameShape(QFrame::StyledPanel);
-    place->setMinimumSize(600, 220);
-    place->setAutoFillBackground(true);
-    QPalette palette = place->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    place->setPalette(palette);
-    auto* layout = new QVBoxLayout(place);
-    auto* caption = new QLabel(QObject::tr("System flow diagram"), place);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet("color: #a0a0a0; font-style: italic;");
-    layout->addWidget(caption);
-    return place;
+// The system flow diagram: the picture Picture1 in the frame FrameDrawing ("System
+// Configuration"); the form's diagram tells the picture when to paint again.
+QGroupBox* diagramFrame(entry::form::frmEntry& form, QWidget* page) {
+    auto* frame = named(new QGroupBox(page), "FrameDrawing");
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* picture = new entry::widgets::FlowDiagramWidget(form, frame);
+    picture->setMinimumSize(600, 220);
+    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(picture);
+    return frame;
 }
 
 }  // namespace
@@ -325,7 +321,7 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
     frames->addWidget(passFrame(p, page), 1);
     frames->addWidget(stageFrame(p, page), 1);
     layout->addLayout(frames);
-    layout->addWidget(diagramPlace(page), 1);
+    layout->addWidget(diagramFrame(form, page), 1);
     p.chainTabOrder();
 
     // The element product list opens as a modal dialog over the form.

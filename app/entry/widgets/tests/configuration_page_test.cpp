@@ -24,10 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "drev/entry/form/flow_diagram.h"
 #include "drev/entry/form/system_tab.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/syscfg/passes.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
+#include "drev/entry_widgets/flow_diagram_widget.h"
 #include "drev/entry_widgets/product_list_dialog.h"
 #include "drev/storage/globals.h"
 #include "drev/test/qt_app.h"
@@ -67,41 +69,18 @@ protected:
         form.CurrentProject = project;
         dialog = std::make_unique<EntryFormDialog>(form);
         dialog->resize(1180, 760);
-        show();
-        dialog->show();
+        dialog->show();   // the form's load shows the case
         QApplication::processEvents();
+        form.state.userSetValue(ControlId{"SSTab1", -1}, entry::form::TabConfiguration);
+        QApplication::processEvents();
+        entry::g_ProjChanged = false;
+        prompts.messages.clear();
     }
 
     void TearDown() override {
         dialog.reset();
         entry::g_Prompts = nullptr;
         storage::g_Host = nullptr;
-    }
-
-    // What the form's load and the case display put on the tab.
-    void show() {
-        auto& state = form.state;
-        auto system = project->Proj_Cases()->Item(1)->System();
-        state.setText("txtSysCfg", entry::fldMaxPasses, "2");
-        state.setText("txtSysCfg", entry::fldPassCount, std::to_string(system->Passes()->Count()));
-        state.setText("txtSysCfg", entry::fldSystemFeedFlow,
-                      storage::FormatByMagnitude(system->feed_stream()->Flow()->Value()));
-        state.setText("txtSysCfg", entry::fldSystemPermeateFlow,
-                      storage::FormatByMagnitude(system->permeate_stream()->Flow()->Value()));
-        state.setText("txtSysCfg", entry::fldSystemRecovery, storage::FormatByMagnitude(system->Recovery() * 100));
-        state.setText("txtSysCfg", entry::fldTemperature, "25.0");
-        for (int unit : {0, 1, 3, 4, 5, 6, 7}) state.setCaption(ControlId{"lblFlowUnit", unit}, "gpm");
-        state.setCaption(ControlId{"lblTempUnit", 3}, "C");
-        std::vector<std::string> chemicals;
-        for (const auto& chemical : *storage::g_DosingChemList) chemicals.push_back(chemical->RName());
-        chemicals.push_back("None");
-        state.setItems(ControlId{"cboPick", 11}, chemicals);
-        state.selectText(ControlId{"cboPick", 11}, "None");
-        state.setItems(ControlId{"cboPick", 10}, {});
-        form.system().FillPassList(system->Passes());
-        state.setListIndex(ControlId{"cboPick", 6}, 0);
-        entry::g_ProjChanged = false;
-        prompts.messages.clear();
     }
 
     template <class W>
@@ -154,7 +133,13 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
     EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Feed Pressure:");
     EXPECT_TRUE(widget<QComboBox>("cboPick_13")->isHidden());
     EXPECT_TRUE(field(entry::fldSystemFeedFlow)->isReadOnly());
-    EXPECT_NE(dialog->findChild<QFrame*>("Picture1"), nullptr) << "the flow diagram's place";
+    auto* picture = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    ASSERT_NE(picture, nullptr) << "the flow diagram";
+    EXPECT_EQ(widget<QGroupBox>("FrameDrawing")->title(), "System Configuration");
+    // The form's load drew the two passes into the picture, at the picture's size.
+    EXPECT_FALSE(form.diagram().lines().empty());
+    EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * entry::widgets::FlowDiagramWidget::TwipsPerPixel);
+    EXPECT_EQ(form.diagram().placement({"ImageModule", 1})->picture, entry::diagram::ModulePicture::Red);
     EXPECT_TRUE(kInputDeviceListFirst);
 }
 

@@ -88,17 +88,18 @@ private:
     void LabelConc_Click(int i);
     void LabelFeed_Click();
 
-    // ---- what the diagram uses of the system tab and the unit captions; one place, so
-    // that the system tab can take it over (flow_diagram_links.cpp)
-    // frmEntry.GetCurrentPassIndex / GetCurrentStageIndex: the positions of the pass and
-    // stage named in the pick lists cboPick(6) and cboPick(12); 0 when none.
+    // ---- what the diagram uses of the system tab and the unit captions, in one place
+    // (flow_diagram_links.cpp)
+    // The system tab's GetCurrentPassIndex / GetCurrentStageIndex: the positions of the
+    // pass and stage named in the pick lists cboPick(6) and cboPick(12); 0 when none.
     std::int16_t currentPassIndex() const;
     std::int16_t currentStageIndex() const;
-    // Sets a pick list's text to one of its entries, which selects it (its click event fires).
+    // Sets a pick list's text to one of its entries, which selects it (its click event
+    // fires) unless it is selected already.
     void selectPass(int pass);
     void selectStage(int stage);
     // Puts the cursor into the configuration box txtSysCfg(index) when it can take it
-    // (visible and enabled).
+    // (the system tab's FocusField: the box and its frames shown and enabled).
     void focusConfigBox(int index);
     // The unit captions beside the flow and pressure fields: lblFlowUnit(0), lblPressureUnit(1).
     std::string flowUnitCaption() const;

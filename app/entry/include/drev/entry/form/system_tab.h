@@ -103,6 +103,11 @@ public:
 
     // ======== the fields txtSysCfg (system_fields.cpp, system_entry.cpp)
 
+    // Puts the cursor into txtSysCfg(Index) when the field can take it: shown and enabled,
+    // in a frame (and the frames around it) shown and enabled. Nothing otherwise.
+    void FocusField(int Index);
+    bool CanTakeFocus(int Index) const;
+
     void txtSysCfg_Change(int Index);
     void txtSysCfg_GotFocus(int Index);
     // Enter checks the field and moves on; a refused entry sets KeyAscii to 0 (the focus stays).
@@ -240,7 +245,6 @@ private:
     void routeEvents();
     // The dispatcher's branches.
     void pickChoice(int index);
-    void caseChosen(std::int32_t number);
     void balanceChemicalChosen(std::int32_t number, const std::string& name);
     void waterTypeChosen(std::int32_t number, const std::string& name);
     void unitSetChosen(std::int32_t number);
