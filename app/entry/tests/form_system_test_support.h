@@ -69,9 +69,9 @@ protected:
         return project;
     }
 
-    // Lends the project to the form and shows its current case as the form's load does:
-    // the largest pass count, the side-feed chemicals, the pass list with pass 1 chosen.
-    // Nothing is changed and nothing was said.
+    // Lends the project to the form, loads the form (its case shown, pass 1 and its first
+    // stage chosen) and turns to the "Configuration" tab. The project counts as unchanged
+    // and nothing said so far is kept.
     void open(std::shared_ptr<cDREVProject> project) {
         project_ = std::move(project);
         form.CurrentProject = project_;
