@@ -1,8 +1,7 @@
 // The "Configuration" tab's widgets bound to the entry form: the state reaches the
 // widgets and the user's typing, Enter, choices and clicks reach the case; the fields
 // follow their order by keyboard; the product list opens as a dialog and hands a product
-// back. With DREV_SCREENSHOT_DIR set, the tab with a two-pass sample case is also written
-// there as a picture.
+// back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -235,14 +234,6 @@ TEST_F(ConfigurationPageTest, FieldsFollowTheirOrderByKeyboard) {
         for (const char* wanted : order)
             if (name == wanted) mine.push_back(name);
     EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order)));
-}
-
-TEST_F(ConfigurationPageTest, PictureOfTheConfigurationTab) {
-    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
-    if (!folder) GTEST_SKIP() << "DREV_SCREENSHOT_DIR not set";
-    QApplication::processEvents();
-    const auto file = std::filesystem::path(folder) / "entry_form_configuration.png";
-    EXPECT_TRUE(dialog->grab().save(QString::fromStdString(file.string())));
 }
 
 }  // namespace
