@@ -4,6 +4,8 @@
 
 #include "drev/entry/form/flow_diagram.h"
 #include "drev/test/diagram_cases.h"
+#include "drev/test/feed_cases.h"
+#include "drev/test/recording_host.h"
 
 namespace drev::entry::form {
 namespace {
@@ -37,9 +39,21 @@ DiagramCase onePassCase(int stages) {
 
 std::string tip(DiagramForm& f, const std::string& name, int index = -1) { return f.form.state.at(name, index).toolTip; }
 
+// The diagram on the entry form of the shipped configuration: the "Configuration" tab
+// shows the pass and stage chosen. Nothing the form does here asks or tells the user.
+class DiagramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static test::RecordingHost host;
+        test::loadShippedConfiguration(host);
+    }
+};
+using FlowDiagramData = DiagramTest;
+using FlowDiagramRefresh = DiagramTest;
+
 // ------------------------------------------------------------------ data and tool tips
 
-TEST(FlowDiagramData, ToolTipsOfATwoPassSystem) {
+TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
     DiagramForm f(test::diagramProject(twoPassCase()));
     f.select(1, 1);
     f.diagram().LoadDiagramData();
@@ -90,7 +104,7 @@ TEST(FlowDiagramData, ToolTipsOfATwoPassSystem) {
 }
 
 // The concentrate tool tips: stated flows only where no feed pump decides them.
-TEST(FlowDiagramData, ConcentrateToolTips) {
+TEST_F(FlowDiagramData, ConcentrateToolTips) {
     struct Case {
         double pump1, pump2, sideStream;
         const char* conc1;
@@ -117,7 +131,7 @@ TEST(FlowDiagramData, ConcentrateToolTips) {
     }
 }
 
-TEST(FlowDiagramData, PermeateToolTipFollowsTheFeedPump) {
+TEST_F(FlowDiagramData, PermeateToolTipFollowsTheFeedPump) {
     for (auto [pressure, expected] : {std::pair{0.0, "Flow is 75.00 gpm"}, std::pair{1e-8, "Flow is 75.00 gpm"},
                                       std::pair{2e-8, "Flow determined by feed pump"}}) {
         DiagramCase design = onePassCase(1);
@@ -129,7 +143,7 @@ TEST(FlowDiagramData, PermeateToolTipFollowsTheFeedPump) {
     }
 }
 
-TEST(FlowDiagramData, NothingSelectedKeepsTheRest) {
+TEST_F(FlowDiagramData, NothingSelectedKeepsTheRest) {
     DiagramForm f(test::diagramProject(twoPassCase()));
     f.select(1, 2);
     f.diagram().LoadDiagramData();
@@ -143,7 +157,7 @@ TEST(FlowDiagramData, NothingSelectedKeepsTheRest) {
     EXPECT_EQ(tip(f, "LabelFeed"), before);
 }
 
-TEST(FlowDiagramData, AnEmptyDosingNameIsNone) {
+TEST_F(FlowDiagramData, AnEmptyDosingNameIsNone) {
     DiagramCase design = twoPassCase();
     design.dosingChemical = "";
     DiagramForm f(test::diagramProject(design));
@@ -154,7 +168,7 @@ TEST(FlowDiagramData, AnEmptyDosingNameIsNone) {
     EXPECT_TRUE(f.form.state.at("LabelDose", 2).visible);
 }
 
-TEST(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
+TEST_F(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
     auto project = test::diagramProject(twoPassCase());
     DiagramForm f(project);
     f.select(1, 1);
@@ -169,7 +183,7 @@ TEST(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
 
 // ------------------------------------------------------------------ refresh
 
-TEST(FlowDiagramRefresh, SixStagesClearTheSchematic) {
+TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     DiagramCase design = twoPassCase();
     DiagramForm f(test::diagramProject(design));
     f.select(1, 1);
@@ -215,7 +229,7 @@ TEST(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     EXPECT_FALSE(f.form.state.at("ImageModule", 6).visible);
 }
 
-TEST(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
+TEST_F(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
     DiagramCase design = twoPassCase();
     design.passes.push_back(DiagramPass{.stages = {{}}});
     DiagramForm f(test::diagramProject(design));
@@ -227,7 +241,7 @@ TEST(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
     EXPECT_FALSE(f.form.state.at("LabelFeed").visible);
 }
 
-TEST(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
+TEST_F(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
     DiagramForm f(test::diagramProject(onePassCase(2)));
     f.select(1, 2);
     int changes = 0;
@@ -252,13 +266,14 @@ TEST(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
 
 // ------------------------------------------------------------------ hot spots
 
-class FlowDiagramClicks : public ::testing::Test {
+class FlowDiagramClicks : public DiagramTest {
 protected:
     void SetUp() override {
         f.select(1, 1);
         f.diagram().setPictureSize(2500, 2200);
         f.diagram().RefreshDiagram();
     }
+    void TearDown() override { EXPECT_TRUE(f.prompts.messages.empty()) << ::testing::PrintToString(f.prompts.messages); }
     void click(const std::string& name, int index = -1) { f.form.state.userClicked({name, index}); }
     DiagramForm f{test::diagramProject(twoPassCase())};
 };
@@ -288,19 +303,30 @@ TEST_F(FlowDiagramClicks, TheSelectedModuleChangesNothing) {
 }
 
 TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
-    click("ImageModule", 7);
-    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 2"}));
-    EXPECT_EQ(f.diagram().data().DiagPass, 2);
-    EXPECT_EQ(f.diagram().data().DiagStage, 2);
+    DiagramCase design = twoPassCase();
+    design.passes[1].stages.push_back({});
+    DiagramForm g(test::diagramProject(design));
+    g.select(1, 1);
+    g.diagram().RefreshDiagram();
+    g.form.state.userClicked({"ImageModule", 7});
+    // Choosing pass 2 shows its first stage; then the diagram chooses stage 2.
+    EXPECT_EQ(g.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1", "Stage 2"}));
+    EXPECT_EQ(g.form.state.text("cboPick", 12), "Stage 2");
+    EXPECT_EQ(g.diagram().data().DiagPass, 2);
+    EXPECT_EQ(g.diagram().data().DiagStage, 2);
+    EXPECT_EQ(g.diagram().placement({"ImageModule", 7})->picture, diagram::ModulePicture::Red);
+    EXPECT_TRUE(g.prompts.messages.empty()) << ::testing::PrintToString(g.prompts.messages);
 }
 
 TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
     click("ImagePump", 6);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
+    EXPECT_EQ(f.form.state.text("cboPick", 13), "Spec");   // pass 2's feed pump has its pressure
     EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 6}));
     f.pickClicks.clear();
     click("ImageBackPres", 2);
-    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 1", "Stage 2"}));
+    // Pass 1 is shown with its first stage, then the diagram chooses stage 2.
+    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 1", "Stage 1", "Stage 2"}));
     EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 9}));
 }
 
@@ -308,16 +334,35 @@ TEST_F(FlowDiagramClicks, LabelsSelectTheirPass) {
     struct Case {
         const char* name;
         int index;
-        const char* pass;
+        int pass;
         int box;
     };
-    for (Case c : {Case{"LabelConc", 1, "Pass 1", 3}, Case{"LabelConc", 2, "Pass 2", 3}, Case{"LabelPerm", 2, "Pass 2", 1},
-                   Case{"LabelFeed", -1, "Pass 1", 2}, Case{"ImageDegas", 1, "Pass 2", 27}}) {
-        f.pickClicks.clear();
+    for (Case c : {Case{"LabelConc", 1, 1, 3}, Case{"LabelConc", 2, 2, 3}, Case{"LabelPerm", 1, 1, 1},
+                   Case{"LabelFeed", -1, 1, 2}, Case{"ImageDegas", 1, 2, 27}}) {
+        f.select(c.pass == 1 ? 2 : 1, 1);
         click(c.name, c.index);
-        EXPECT_EQ(f.pickClicks, (std::vector<std::string>{c.pass})) << c.name << c.index;
+        // The pass is shown with its first stage.
+        const std::string pass = "Pass " + std::to_string(c.pass);
+        EXPECT_EQ(f.pickClicks, (std::vector<std::string>{pass, "Stage 1"})) << c.name << c.index;
+        EXPECT_EQ(f.form.state.text("fraSysCfgPas"), "Configuration for " + pass) << c.name << c.index;
         EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", c.box})) << c.name << c.index;
     }
+}
+
+TEST_F(FlowDiagramClicks, ALabelOfThePassShownChoosesNothingAgain) {
+    f.select(1, 2);
+    click("LabelConc", 1);
+    EXPECT_TRUE(f.pickClicks.empty());
+    EXPECT_EQ(f.form.state.text("cboPick", 12), "Stage 2");   // the stage shown stays
+    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 3}));
+}
+
+TEST_F(FlowDiagramClicks, APermeateThatTheFeedPumpDecidesTakesNoCursor) {
+    // Pass 2 has a feed pump pressure: its permeate flow is calculated, its field hidden.
+    click("LabelPerm", 2);
+    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
+    EXPECT_FALSE(f.form.state.at("txtSysCfg", 1).visible);
+    EXPECT_EQ(f.form.state.focus(), ControlId{});
 }
 
 TEST_F(FlowDiagramClicks, NoFocusIntoABoxThatCannotTakeIt) {
@@ -325,6 +370,14 @@ TEST_F(FlowDiagramClicks, NoFocusIntoABoxThatCannotTakeIt) {
     f.form.state.setVisible({"txtSysCfg", 9}, false);
     click("ImagePump", 2);
     click("ImageBackPres", 2);
+    EXPECT_EQ(f.form.state.focus(), ControlId{});
+    EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
+}
+
+TEST_F(FlowDiagramClicks, NoCursorIntoALockedFrame) {
+    f.form.system().LockSysCfgFrames(false);   // "Change configuration:" cleared
+    click("ImageBackPres", 2);
+    click("LabelFeed");
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
 }

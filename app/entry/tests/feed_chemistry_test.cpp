@@ -26,7 +26,7 @@ std::shared_ptr<cWater> waterOf(const std::vector<std::pair<std::string, double>
     return water;
 }
 
-double concentration(cWater& water, const std::string& name) {
+double soluteConcentration(cWater& water, const std::string& name) {
     return water.Impurities()->Item(water.fdSoluteIndex(name))->Concentration()->Value();
 }
 
@@ -43,23 +43,23 @@ TEST(SetMinimumIonConcentrations, RaisesOnlyExactZerosOfEveryFeedAndTheBlend) {
     SetMinimumIonConcentrations(item);
 
     auto feed = [&](int k) { return item->WaterFeeds()->Item(k); };
-    EXPECT_EQ(concentration(*feed(1), "Ca"), 1e-7);
-    EXPECT_EQ(concentration(*feed(1), "CO3"), 1e-6);
-    EXPECT_EQ(concentration(*feed(1), "HCO3"), 0.5);
-    EXPECT_EQ(concentration(*feed(2), "Ca"), -2);   // a negative value is no zero
-    EXPECT_EQ(concentration(*feed(2), "CO3"), 3);
-    EXPECT_EQ(concentration(*feed(2), "HCO3"), 1e-6);
-    EXPECT_EQ(concentration(*feed(3), "Ca"), 5e-8);   // below the floor, but not 0
-    EXPECT_EQ(concentration(*feed(3), "HCO3"), 1e-9);
-    EXPECT_EQ(concentration(*feed(3), "CO3"), 1e-6);
-    EXPECT_EQ(concentration(*feed(3), "Na"), 10);
+    EXPECT_EQ(soluteConcentration(*feed(1), "Ca"), 1e-7);
+    EXPECT_EQ(soluteConcentration(*feed(1), "CO3"), 1e-6);
+    EXPECT_EQ(soluteConcentration(*feed(1), "HCO3"), 0.5);
+    EXPECT_EQ(soluteConcentration(*feed(2), "Ca"), -2);   // a negative value is no zero
+    EXPECT_EQ(soluteConcentration(*feed(2), "CO3"), 3);
+    EXPECT_EQ(soluteConcentration(*feed(2), "HCO3"), 1e-6);
+    EXPECT_EQ(soluteConcentration(*feed(3), "Ca"), 5e-8);   // below the floor, but not 0
+    EXPECT_EQ(soluteConcentration(*feed(3), "HCO3"), 1e-9);
+    EXPECT_EQ(soluteConcentration(*feed(3), "CO3"), 1e-6);
+    EXPECT_EQ(soluteConcentration(*feed(3), "Na"), 10);
     auto fed = item->WaterFed();
-    EXPECT_EQ(concentration(*fed, "Ca"), 1e-7);
-    EXPECT_EQ(concentration(*fed, "CO3"), 1e-6);
-    EXPECT_EQ(concentration(*fed, "HCO3"), 1e-6);
+    EXPECT_EQ(soluteConcentration(*fed, "Ca"), 1e-7);
+    EXPECT_EQ(soluteConcentration(*fed, "CO3"), 1e-6);
+    EXPECT_EQ(soluteConcentration(*fed, "HCO3"), 1e-6);
     // The adjusted feed is no feed of the case.
-    EXPECT_EQ(concentration(*adjusted, "Ca"), 0);
-    EXPECT_EQ(concentration(*adjusted, "HCO3"), 0);
+    EXPECT_EQ(soluteConcentration(*adjusted, "Ca"), 0);
+    EXPECT_EQ(soluteConcentration(*adjusted, "HCO3"), 0);
 }
 
 TEST(SetMinimumIonConcentrations, AWaterWithoutOneOfTheThreeSolutesFails) {

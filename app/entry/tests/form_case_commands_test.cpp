@@ -27,6 +27,22 @@ protected:
     }
 };
 
+// A case fed `flow` through its system and its one pass, which recovers `recovery` of it:
+// showing a case recomputes the system's feed from pass 1's, and a copied pass derives its
+// feed from its permeate and recovery, so the three agree.
+void feedThroughPassOne(model::cDREVProjItem& item, double flow, double recovery) {
+    auto system = item.System();
+    auto pass = system->Passes()->Item(1);
+    pass->Recovery(recovery);
+    pass->feed_stream()->Flow()->Value(flow);
+    pass->permeate_stream()->Flow()->Value(flow * recovery);
+    pass->Concentrate_Stream()->Flow()->Value(flow - flow * recovery);
+    system->Recovery(recovery);
+    system->feed_stream()->Flow()->Value(flow);
+    system->permeate_stream()->Flow()->Value(flow * recovery);
+    item.WaterFed()->Flow()->Value(flow);
+}
+
 TEST_F(FormCaseCommandsTest, TenCasesAreTheLimitByDefault) {
     load(defaultProject(9));
     add(MsgResult::Yes);
@@ -75,7 +91,7 @@ TEST_F(FormCaseCommandsTest, CaseLimitComesFromTheSettings) {
 TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
     auto project = defaultProject(3);
     auto source = project->Proj_Cases()->Item(2);
-    source->WaterFed()->Flow()->Value(321);
+    feedThroughPassOne(*source, 321, 0.75);
     project->ID(12);
     load(project);
     state().userSelected(ControlId{"cboPick", 0}, 1);   // case 2
@@ -98,12 +114,10 @@ TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
 TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
     auto project = defaultProject(1);
     auto first = project->Proj_Cases()->Item(1);
-    auto feedFlow = first->System()->feed_stream()->Flow();
-    feedFlow->Value(123.5);
-    feedFlow->Unit("gpm!");
+    feedThroughPassOne(*first, 123.5, 0.42);
+    first->System()->feed_stream()->Flow()->Unit("gpm!");
     first->WaterFeeds()->Item(1)->Temperature()->Unit_Index(2);
     first->WaterFeeds()->Item(1)->Impurities()->Item(1)->Concentration()->Value(999);
-    first->System()->Passes()->Item(1)->Recovery(0.42);
     load(project);
     add(MsgResult::No);
 

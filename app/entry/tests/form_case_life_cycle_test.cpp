@@ -7,6 +7,7 @@
 #include <optional>
 #include <regex>
 
+#include "drev/entry/form/system_tab.h"
 #include "form_case_test_support.h"
 
 namespace drev::entry::testing {
@@ -62,10 +63,28 @@ TEST_F(FormLifeCycleTest, LoadShowsTheProjectAndLeavesItUnchanged) {
     EXPECT_EQ(tab(), form::TabProjectInfo);
     EXPECT_FALSE(state().at("mnuCalRun").enabled) << "the project tab offers no run";
     EXPECT_FALSE(g_ProjChanged) << "loading wrote into the project, yet it counts as unchanged";
+    // The pass flows' entry orders start as recovery 1, feed flow 2, permeate flow 3.
+    auto& rules = form->system().rules();
     for (int pass : {1, 2}) {
-        EXPECT_EQ(form->PassFlowEntryOrder.FeedFlow[pass], 1);
-        EXPECT_EQ(form->PassFlowEntryOrder.Recovery[pass], 2);
-        EXPECT_EQ(form->PassFlowEntryOrder.PermeateFlow[pass], 3);
+        EXPECT_EQ(rules.RecoveryOrder[pass], 1);
+        EXPECT_EQ(rules.FeedFlowOrder[pass], 2);
+        EXPECT_EQ(rules.PermeateFlowOrder[pass], 3);
+    }
+    EXPECT_EQ(rules.FeedFlowOrder[0], 0) << "the slot of no pass";
+}
+
+TEST_F(FormLifeCycleTest, LoadSetsTheEntryOrdersOfThePassFlows) {
+    auto& rules = form->system().rules();
+    for (int pass : {1, 2}) {
+        rules.PermeateFlowOrder[pass] = 1;
+        rules.FeedFlowOrder[pass] = 2;
+        rules.RecoveryOrder[pass] = 3;
+    }
+    load(defaultProject(1));
+    for (int pass : {1, 2}) {
+        EXPECT_EQ(rules.RecoveryOrder[pass], 1) << pass;
+        EXPECT_EQ(rules.FeedFlowOrder[pass], 2) << pass;
+        EXPECT_EQ(rules.PermeateFlowOrder[pass], 3) << pass;
     }
 }
 

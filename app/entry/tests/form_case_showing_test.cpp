@@ -20,9 +20,12 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     auto project = defaultProject(1);
     auto item = project->Proj_Cases()->Item(1);
     auto system = item->System();
+    // 1234.5 fed: 3 blended into the permeate, the rest through pass 1; 75 % recovered.
     item->WaterFed()->Flow()->Value(1234.5);
     item->WaterFed()->Flow()->Unit("gpm");
-    system->permeate_stream()->Flow()->Value(75.25);
+    system->feed_stream()->Flow()->Value(1234.5);
+    system->Passes()->Item(1)->feed_stream()->Flow()->Value(1231.5);
+    system->permeate_stream()->Flow()->Value(925.875);
     system->permeate_stream()->Flow()->Unit("gpm (permeate)");
     system->Recovery(0.75);
     system->BlendPermeate(true);
@@ -33,8 +36,8 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     load(project);
 
     EXPECT_EQ(text("txtSysCfg", 14), storage::FormatByMagnitude(1234.5));
-    EXPECT_EQ(text("txtSysCfg", 15), storage::FormatByMagnitude(75.25));
-    EXPECT_EQ(text("txtSysCfg", 13), storage::FormatByMagnitude(0.75));
+    EXPECT_EQ(text("txtSysCfg", 15), storage::FormatByMagnitude(925.875));
+    EXPECT_EQ(text("txtSysCfg", 13), storage::FormatByMagnitude(75)) << "the system recovery in percent";
     EXPECT_EQ(text("lblFlowUnit", 4), "gpm");
     EXPECT_EQ(text("lblFlowUnit", 5), "gpm");
     EXPECT_EQ(text("lblFlowUnit", 3), "gpm (permeate)");
@@ -48,6 +51,12 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     EXPECT_FALSE(state().at("chkRecircle", 0).visible) << "one pass: no pass-2 recycle";
     EXPECT_EQ(text("cboPick", 2), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
     EXPECT_FALSE(g_ProjChanged);
+
+    // Without a pass to show, the system recovery stays as the case display wrote it.
+    while (system->Passes()->Count() > 0) system->Passes()->Remove(1);
+    system->Recovery(0.5);
+    editing().ShowCase(item);
+    EXPECT_EQ(text("txtSysCfg", 13), storage::FormatByMagnitude(50)) << "a fraction shown in percent";
 }
 
 TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {

@@ -149,6 +149,10 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
         flow->Value(100);
         flow->Unit("gpm");
         flow->Unit_Index(1);
+        // The feed of the system and of its first pass (showing a case recomputes the
+        // system's feed from pass 1's).
+        item->System()->feed_stream()->Flow()->Value(100);
+        item->System()->Passes()->Item(1)->feed_stream()->Flow()->Value(100);
     }
     auto item = project->Proj_Cases()->Item(1);
     auto pass = item->System()->Passes()->Item(1);
@@ -208,6 +212,7 @@ TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
 TEST_F(FormUnitsTest, FlowRefreshSkipsThePassRowsWithoutACurrentPass) {
     auto project = defaultProject(1);
     load(project);
+    state().setItems(ControlId{"cboPick", 6}, {});   // the pass list names no pass
     state().setText("txtSysCfg", 2, "unchanged");
     project->Flow_Unit_Idx(storage::fuGpd);
     editing().ConvertFlowUnit(storage::fuGpm, "gpd");

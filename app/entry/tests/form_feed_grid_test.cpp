@@ -170,6 +170,15 @@ TEST_F(IonGridTest, ConcentrationUnitListFollowsTheFirstSolute) {
     concentration->Unit("ppm");
     form.feed().LoadIonGrid(feed());
     EXPECT_EQ(form.state.text("cboPick", 3), "2: ppm");
+
+    // A solute without a unit (as a project file gives it): the case's concentration
+    // unit, that of the blend's TDS.
+    concentration->Unit_Index(0);
+    concentration->Unit("");
+    item()->WaterFed()->TDS()->Unit_Index(1);
+    item()->WaterFed()->TDS()->Unit("mg/l");
+    form.feed().LoadIonGrid(feed());
+    EXPECT_EQ(form.state.text("cboPick", 3), "1: mg/l");
 }
 
 // ---------------------------------------------------------------- totals column

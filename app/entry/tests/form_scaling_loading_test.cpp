@@ -62,15 +62,18 @@ TEST_F(ScalingLoadingTest, ACaseDosingToAPHIsShownWithItsAdjustedFeed) {
 }
 
 TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
-    // Option 1 already shown; a blend without pH: laid out, nothing calculated.
+    // Option 1 and the case's dosing chemical already shown; a blend without pH: laid
+    // out, nothing calculated.
     item->ScalingType(1);
     selectOptionDirectly(1);
+    showChemicalDirectly(item->Dosing_Chem()->RName());
     item->WaterFed()->pH(0);
     tab().LoadScalingTab(item);
     EXPECT_TRUE(visible("fraUserAdj"));
     EXPECT_FALSE(visible("cmdCalScale", 2));
     EXPECT_FALSE(calculated(*item));
     EXPECT_TRUE(item->ScalingAcidWater());
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 }
 
 TEST_F(ScalingLoadingTest, AMissingEntryOfTheShownOptionIsAskedFor) {

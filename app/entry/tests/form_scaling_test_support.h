@@ -56,6 +56,17 @@ protected:
     void selectOptionDirectly(int option) {
         for (int i = 0; i < 3; ++i) state().at("optScaleCal", i).value = i == option ? 1 : 0;
     }
+    // The dosing chemical the tab shows, set without its click (as a tab shown before).
+    void showChemicalDirectly(const std::string& name) {
+        Control& list = state().at("cboPick", 9);
+        for (std::size_t k = 0; k < list.items.size(); ++k) {
+            if (list.items[k] != name) continue;
+            list.listIndex = static_cast<int>(k);
+            list.text = name;
+            return;
+        }
+        ADD_FAILURE() << "cboPick(9) offers no \"" << name << "\"";
+    }
     // Runs the no-chemicals calculation the tab offers first.
     void calculateWithoutChemicals() {
         fill("75", "25");

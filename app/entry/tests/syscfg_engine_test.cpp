@@ -15,7 +15,7 @@ using integration::StageLayout;
 struct Configuration {
     const char* name;
     std::vector<StageLayout> stages;   // of the brackish pass before the edits
-    std::function<void(SystemTab&, RecordingTabView&)> edit;
+    std::function<void(SystemTabRules&, RecordingTabView&)> edit;
     std::int32_t passes;               // afterwards
 };
 
@@ -48,37 +48,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One stage of 4 × 6 grown by a copy, cut to 2 vessels: the 4:2 array.
         Configuration{"StageAdded", {{4, 6}},
-                      [](SystemTab& tab, RecordingTabView&) {
+                      [](SystemTabRules& tab, RecordingTabView&) {
                           tab.SetStageCount(2);
                           tab.SetVesselCount(1, 2, 2);
                       },
                       1},
         Configuration{"StageRemoved", {{4, 6}, {2, 6}, {1, 6}},
-                      [](SystemTab& tab, RecordingTabView& view) {
+                      [](SystemTabRules& tab, RecordingTabView& view) {
                           view.show(1, 3);
                           tab.SetStageCount(3);
                       },
                       1},
         Configuration{"ElementsPerVessel", {{4, 6}, {2, 6}},
-                      [](SystemTab& tab, RecordingTabView&) {
+                      [](SystemTabRules& tab, RecordingTabView&) {
                           tab.SetElementsPerVessel(1, 1, 7);
                           tab.SetElementsPerVessel(1, 2, 4);
                       },
                       1},
         Configuration{"ProductAndFouling", {{4, 6}, {2, 6}},
-                      [](SystemTab& tab, RecordingTabView&) {
+                      [](SystemTabRules& tab, RecordingTabView&) {
                           auto pass = tab.CurrentSystem()->Passes()->Item(1);
                           tab.SetStageElementProduct(pass->Stages()->Item(2), "BW8-4000LE", pass->fouling_factor());
-                          SystemTab::SetPassFoulingFactor(pass, 0.9);
+                          SystemTabRules::SetPassFoulingFactor(pass, 0.9);
                       },
                       1},
         Configuration{"RecoveryEntered", {{4, 6}, {2, 6}},
-                      [](SystemTab& tab, RecordingTabView&) { ASSERT_TRUE(tab.SetPassFlowSpec(1, 0.7, pfRecovery)); },
+                      [](SystemTabRules& tab, RecordingTabView&) {
+                          ASSERT_TRUE(tab.SetPassFlowSpec(1, 0.7, pfRecovery));
+                      },
                       1},
         // A second pass fed with the first's permeate, then given 3 vessels of 6 elements
         // and 80 % recovery.
         Configuration{"SecondPassAdded", {{4, 6}, {2, 6}},
-                      [](SystemTab& tab, RecordingTabView& view) {
+                      [](SystemTabRules& tab, RecordingTabView& view) {
                           tab.SetPassCount(2);
                           view.show(2);
                           tab.SetVesselCount(2, 1, 3);
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The pass count from the maximum: pass 2 a copy of pass 1, then fed with pass 1's
         // permeate.
         Configuration{"PassesFromTheMaximum", {{4, 6}, {2, 6}},
-                      [](SystemTab& tab, RecordingTabView&) {
+                      [](SystemTabRules& tab, RecordingTabView&) {
                           auto system = tab.CurrentSystem();
                           tab.ApplyNumberOfPasses(system, 2);
                           const double permeate = system->Passes()->Item(1)->permeate_stream()->Flow()->Value();

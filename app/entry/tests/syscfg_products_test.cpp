@@ -90,21 +90,21 @@ INSTANTIATE_TEST_SUITE_P(Table, FoulingTest,
 
 TEST_F(ProductsTest, OneProductThroughoutThePass) {
     openPass();
-    EXPECT_TRUE(SystemTab::AllStagesSameElement(pass()));
+    EXPECT_TRUE(SystemTabRules::AllStagesSameElement(pass()));
 
     elementsOf(2)->Item(2)->ProdName("bw8-4000");   // letter case counts
-    EXPECT_FALSE(SystemTab::AllStagesSameElement(pass()));
+    EXPECT_FALSE(SystemTabRules::AllStagesSameElement(pass()));
 
     for (std::int32_t e = elementsOf(1)->Count(); e >= 1; --e) elementsOf(1)->Remove(e);
     elementsOf(2)->Item(2)->ProdName("BW8-4000");
-    EXPECT_FALSE(SystemTab::AllStagesSameElement(pass()));   // stage 1 empty, stage 2 not
+    EXPECT_FALSE(SystemTabRules::AllStagesSameElement(pass()));   // stage 1 empty, stage 2 not
 
-    EXPECT_TRUE(SystemTab::AllStagesSameElement(std::make_shared<cSystemPass>()));
+    EXPECT_TRUE(SystemTabRules::AllStagesSameElement(std::make_shared<cSystemPass>()));
 }
 
 TEST_F(ProductsTest, TheFoulingFactorOfAPassReachesEveryMembrane) {
     openPass();
-    SystemTab::SetPassFoulingFactor(pass(), 0.7);
+    SystemTabRules::SetPassFoulingFactor(pass(), 0.7);
     EXPECT_EQ(pass()->fouling_factor(), 0.7);
     for (const auto& stage : *pass()->Stages())
         for (const auto& element : *stage->PressureVessels()->PV()->Elements())

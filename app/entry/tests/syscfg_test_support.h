@@ -194,7 +194,7 @@ protected:
     void open(std::shared_ptr<cDREVProject> project) {
         project_ = std::move(project);
         view_ = std::make_unique<RecordingTabView>(project_);
-        tab_ = std::make_unique<SystemTab>(project_, *view_);
+        tab_ = std::make_unique<SystemTabRules>(project_, *view_);
         if (systemOf(*project_)->Passes()->Count() >= 1) view_->show(1, 1);
     }
     std::vector<std::string> messages() const { return prompts_.texts(); }
@@ -202,7 +202,7 @@ protected:
     test::ScriptedPrompts prompts_;
     std::shared_ptr<cDREVProject> project_;
     std::unique_ptr<RecordingTabView> view_;
-    std::unique_ptr<SystemTab> tab_;
+    std::unique_ptr<SystemTabRules> tab_;
 };
 
 // The shipped configuration, started for every test (other tests of the program may have

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
             // The first event loop is that of the first project's entry form (or of a
             // message before it): the picture is taken there, and every loop ends.
             QTimer::singleShot(0, mainWindow.get(), [&] {
+                // The windows' layouts first, so that the picture shows them laid out.
+                QCoreApplication::sendPostedEvents();
+                QApplication::processEvents();
                 if (!program::saveScreenshot(*mainWindow, screenshot))
                     std::fprintf(stderr, "drev: cannot write the screenshot %s\n", qPrintable(screenshot));
                 pictureTaken = true;

@@ -1,19 +1,20 @@
 #pragma once
 // Systems for the flow diagram's tests and pictures: a project of one case built in the
-// data model from a short description (no configuration data needed), and the entry form
-// with the controls of the "Configuration" tab that the diagram uses — the pass and stage
-// pick lists cboPick(6) and cboPick(12), the configuration boxes txtSysCfg(1–30) and the
-// unit captions lblFlowUnit and lblPressureUnit — declared here while that tab does not
-// declare them itself. Clicks on the pick lists are recorded.
+// data model from a short description, and the entry form lent it, whose "Configuration"
+// tab answers the diagram's choices of pass and stage. The choices are recorded.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "drev/entry/form/case_editing.h"
 #include "drev/entry/form/entry_form.h"
 #include "drev/entry/form/flow_diagram.h"
+#include "drev/entry/form/system_tab.h"
 #include "drev/entry/program_state.h"
+#include "drev/entry/prompts.h"
 #include "drev/model/model.h"
 
 namespace drev::test {
@@ -57,6 +58,7 @@ inline std::shared_ptr<model::cDREVProject> diagramProject(const DiagramCase& de
     system->ID(1);
     system->BlendPermeate(design.blend);
     system->BlendPermeateFlow()->Value(design.blendFlow);
+    system->BlendPermeateFlow()->Unit("gpm");
     auto passes = system->Passes();
     for (const DiagramPass& p : design.passes) {
         passes->SysPass(nullptr);
@@ -65,9 +67,15 @@ inline std::shared_ptr<model::cDREVProject> diagramProject(const DiagramCase& de
         pass->ID(number);
         pass->PassNum(number);
         pass->Pass_Name(Variant("Pass " + std::to_string(number)));
+        for (const auto& flow : {pass->feed_stream()->Flow(), pass->permeate_stream()->Flow(),
+                                 pass->Concentrate_Stream()->Flow()})
+            flow->Unit("gpm");
         pass->feed_stream()->Flow()->Value(p.feedFlow);
         pass->permeate_stream()->Flow()->Value(p.permeateFlow);
+        pass->Recovery(p.feedFlow > 0 ? p.permeateFlow / p.feedFlow : 0);
+        // A side stream is the pass recycle switched on.
         pass->SideStream(p.sideStream);
+        if (p.sideStream > 0) pass->RecircOption(2);
         pass->SideFeed()->pH(p.sideFeedPH);
         pass->SideFeed()->Dosing_Chem()->RName(p.sideFeedChemical);
         pass->SideFeed()->DegasOption(p.degas);
@@ -80,10 +88,19 @@ inline std::shared_ptr<model::cDREVProject> diagramProject(const DiagramCase& de
             stage->Stage_Name("Stage " + std::to_string(id));
             stage->Num_PVs(s.vessels);
             stage->PressureVessels()->PV()->Num_Elements(s.elements);
-            if (id == 1) stage->feed_stream()->Pressure()->Value(s.pumpPressure);
-            else stage->BoosterPump()->Pressure()->Value(s.pumpPressure);
+            for (const auto& pressure : {stage->feed_stream()->Pressure(), stage->BoosterPump()->Pressure(),
+                                         stage->BackPressure()})
+                pressure->Unit("psig");
+            // A pass's feed pump is its first stage's booster pump, and raises its feed.
+            stage->BoosterPump()->Pressure()->Value(s.pumpPressure);
+            if (id == 1) {
+                stage->feed_stream()->Pressure()->Value(s.pumpPressure);
+                stage->BoosterPumpOption(s.pumpPressure > 0 ? "Spec" : "Calc");
+            }
             stage->BackPressure()->Value(s.backPressure);
             stage->RecircleStream()->Flow()->Value(s.recycleFlow);
+            stage->RecircleStream()->Flow()->Unit("gpm");
+            if (s.recycleFlow > 0) pass->StageRecirc(true);
             stages->Add(std::shared_ptr<cStage>(stage));
         }
         passes->Add(pass);
@@ -92,43 +109,48 @@ inline std::shared_ptr<model::cDREVProject> diagramProject(const DiagramCase& de
     return project;
 }
 
-// The entry form lent the project, its first case current, with the controls the diagram
-// uses of the "Configuration" tab.
+// Messages of the entry form while a DiagramForm lives: recorded, answered with their
+// first button (no test framework here: the screenshot tool uses it too).
+class RecordedPrompts : public entry::Prompts {
+public:
+    entry::MsgResult message(const entry::MessageRequest& request) override {
+        messages.push_back(request.text);
+        return request.buttons == entry::MsgButtons::YesNo || request.buttons == entry::MsgButtons::YesNoCancel
+                   ? entry::MsgResult::Yes
+                   : entry::MsgResult::OK;
+    }
+    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const entry::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const entry::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::vector<std::string> messages;
+};
+
+// The entry form lent the project, its first case current, as its "Configuration" tab
+// shows it: the unit captions in gpm and psig, the pass list filled. Choosing a pass or a
+// stage runs the form's own pick-list handling (the pass or stage is shown on the tab);
+// the choices of the pass and stage lists are also recorded. A pass after the first looks
+// up its element products in the configuration: load it first (loadShippedConfiguration
+// of feed_cases.h).
 class DiagramForm {
 public:
-    explicit DiagramForm(std::shared_ptr<model::cDREVProject> project) {
-        using entry::form::ControlKind;
+    explicit DiagramForm(std::shared_ptr<model::cDREVProject> project) : previousPrompts_(entry::g_Prompts) {
+        entry::g_Prompts = &prompts;
         entry::g_CurCase = 1;
         form.CurrentProject = std::move(project);
-        auto& state = form.state;
-        if (!state.has({"cboPick", 6})) {
-            state.declareArray("cboPick", ControlKind::PickList, 6, 6);
-            state.declareArray("cboPick", ControlKind::PickList, 12, 12);
-        }
-        // The diagram's tests see the selections it makes; what the system tab does with
-        // them is that tab's own test.
-        form.onClick("cboPick", [this](int i) { pickClicks.push_back(form.state.text("cboPick", i)); });
-        for (int i = 1; i <= 30; ++i)
-            if (!state.has({"txtSysCfg", i})) state.declareArray("txtSysCfg", ControlKind::TextBox, i, i);
-        if (!state.has({"lblFlowUnit", 0})) {
-            state.declareArray("lblFlowUnit", ControlKind::Label, 0, 1);
-            state.declareArray("lblPressureUnit", ControlKind::Label, 0, 1);
-            for (int i = 0; i <= 1; ++i) {
-                state.setCaption({"lblFlowUnit", i}, "gpm");
-                state.setCaption({"lblPressureUnit", i}, "psig");
-            }
-        }
-        std::vector<std::string> passNames, stageNames;
-        auto passes = form.currentCase()->System()->Passes();
-        std::int32_t most = 0;
-        for (const auto& pass : *passes) {
-            passNames.push_back(pass->Pass_Name().text());
-            most = std::max(most, pass->Stages()->Count());
-        }
-        for (std::int32_t s = 1; s <= most; ++s) stageNames.push_back("Stage " + std::to_string(s));
-        state.setItems({"cboPick", 6}, passNames);
-        state.setItems({"cboPick", 12}, stageNames);
+        form.caseEditing().SetFlowUnitCaption("gpm");
+        form.caseEditing().SetPressureUnitCaption("psig");
+        form.onClick("cboPick", [this](int i) {
+            if (i == 6 || i == 12) pickClicks.push_back(form.state.text("cboPick", i));
+            form.system().cboPick_Click(i);
+        });
+        form.system().FillPassList(form.currentCase()->System()->Passes());
     }
+    ~DiagramForm() { entry::g_Prompts = previousPrompts_; }
+    DiagramForm(const DiagramForm&) = delete;
+    DiagramForm& operator=(const DiagramForm&) = delete;
 
     // Selects a pass and a stage in the pick lists, as the user would, and forgets the clicks.
     void select(int pass, int stage) {
@@ -139,8 +161,12 @@ public:
 
     entry::form::FlowDiagram& diagram() { return form.diagram(); }
 
+    RecordedPrompts prompts;
     entry::form::frmEntry form;
-    std::vector<std::string> pickClicks;   // the texts the pick lists were set to, in order
+    std::vector<std::string> pickClicks;   // the texts the pass and stage lists were set to, in order
+
+private:
+    entry::Prompts* previousPrompts_;
 };
 
 }  // namespace drev::test

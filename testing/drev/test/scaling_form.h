@@ -40,14 +40,12 @@ inline std::shared_ptr<model::cDREVProject> scalingProject(const FeedDesign& des
 // The form's state after its load, for the project's first case.
 inline void loadScalingForm(entry::form::frmEntry& form, const std::shared_ptr<model::cDREVProject>& project) {
     using entry::form::ControlId;
-    using entry::form::ControlKind;
     entry::g_CurCase = 1;
     form.CurrentProject = project;
     form.CurrentFeedNum = 1;
     form.ScalingFeedOK = true;
     auto item = form.currentCase();
-    // The feed tab's TDS field (declared here while the feed tab does not declare it).
-    if (!form.state.has(ControlId{"txtFeed", 1})) form.state.declareArray("txtFeed", ControlKind::TextBox, 1, 1);
+    // The feed tab's TDS field.
     form.state.setCaption(ControlId{"txtFeed", 1}, storage::FormatByMagnitude(item->WaterFed()->TDS()->Value()));
     std::vector<std::string> chemicals;
     for (const auto& chemical : *storage::g_DosingChemList) chemicals.push_back(chemical->RName());

@@ -167,12 +167,8 @@ void CaseEditing::declare() {
         shownTab_ = form_.state.at("SSTab1").value;
         SSTab1_Click(previous);
     });
-    // The pick lists: the case list here; the others (and, once it routes them all, this
-    // one too) through the configuration tab's dispatcher.
-    form_.onClick("cboPick", [this](int index) {
-        if (index == 0) caseListChosen();
-        else form_.system().cboPick_Click(index);
-    });
+    // The pick lists, the case list cboPick(0) included, have one handler: the
+    // configuration tab's dispatcher, which calls CasePickListClick for the case list.
     form_.onClick("LabelDatedMessage", [this](int) { LabelDatedMessage_Click(); });
     form_.onClick("LabelHalvornURL", [this](int) { LabelHalvornURL_Click(); });
 
@@ -189,15 +185,6 @@ void CaseEditing::declare() {
     form_.onClick("mnuHelpContent", [this](int) { mnuHelpContent_Click(); });
     form_.onClick("mnuOptSysReset", [this](int index) { form_.system().mnuOptSysReset_Click(index); });
     form_.onClick("mnuCalRun", [this](int) { form_.calculation().mnuCalRun_Click(); });
-}
-
-void CaseEditing::caseListChosen() {
-    try {
-        CasePickListClick();
-    } catch (const Error& error) {
-        prompts().message("Err # " + std::to_string(error.Number) + "\r\n" + error.Description, MsgButtons::OK,
-                          MsgIcon::None, storage::g_AppTitle);
-    }
 }
 
 void CaseEditing::optTempUnitChosen(int index) {

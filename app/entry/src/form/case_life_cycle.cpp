@@ -16,6 +16,7 @@
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/form/form_pick_list.h"
 #include "drev/entry/form/scaling_tab.h"
+#include "drev/entry/form/system_tab.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/pick_list.h"
 
@@ -86,10 +87,12 @@ void CaseEditing::Form_Load() {
 
     VersionMessage = BuildVersionMessage();
     state.setVisible(ControlId{"chkPWTdP", -1}, g_HasPWTdPComponent);
+    // The pass flows' entry orders: recovery and feed flow entered, permeate flow derived.
+    SystemTabRules& flowRules = form_.system().rules();
     for (int pass : {1, 2}) {
-        form_.PassFlowEntryOrder.FeedFlow[pass] = 1;
-        form_.PassFlowEntryOrder.Recovery[pass] = 2;
-        form_.PassFlowEntryOrder.PermeateFlow[pass] = 3;
+        flowRules.RecoveryOrder[pass] = 1;
+        flowRules.FeedFlowOrder[pass] = 2;
+        flowRules.PermeateFlowOrder[pass] = 3;
     }
     if (std::chrono::system_clock::now() > kDatedMessageEnd) {
         state.setCaption(ControlId{"LabelDatedMessage", -1}, VersionMessage);
@@ -185,6 +188,8 @@ void CaseEditing::Form_Terminate() {
     form_.CurrentProject.reset();
     form_.SavedSystem.reset();
     form_.SystemTemplate.reset();
+    // The configuration tab's rules hold the project too.
+    form_.system().rules().CurrentProject.reset();
 }
 
 MsgResult CaseEditing::ExitCheck() {

@@ -50,7 +50,9 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     state.setCaption(ControlId{"lblFlowUnit", 4}, blend->Flow()->Unit());
     state.setCaption(ControlId{"lblFlowUnit", 3}, system->permeate_stream()->Flow()->Unit());
     state.setText("txtSysCfg", 15, FormatByMagnitude(system->permeate_stream()->Flow()->Value()));
-    state.setText("txtSysCfg", 13, FormatByMagnitude(system->Recovery()));
+    // The recovery is a fraction; its field shows percent, as the configuration tab does.
+    state.setText("txtSysCfg", 13,
+                  FormatByMagnitude(chk::finite(system->Recovery() * 100, "system recovery in percent")));
     state.setText("txtSysCfg", 4, std::to_string(passes->Count()));
 
     form_.ScalingFeedOK = form_.feed().CheckFeedCarbonate();

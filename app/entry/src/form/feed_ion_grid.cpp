@@ -89,9 +89,12 @@ void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
             solute->CACO3_Factor() == 0.0 ? std::string() : formatFixed(solute->CACO3_Factor(), 2, 2);
         m_IonCells.at(i, Balanced) = formatFixed(solute->Balance_Conc()->Value(), 2, 2);
         if (i == 1) {
+            // A solute read from a project file carries no unit of its own: its
+            // concentrations are in the case's concentration unit, that of the blend's TDS.
+            auto unit = solute->Concentration();
+            if (unit->Unit_Index() < 1 && trim(unit->Unit()).empty()) unit = blend->TDS();
             feed_text::FormPickList units(form_.state, {"cboPick", 3});
-            storage::SelectComboItemByIndex(units, solute->Concentration()->Unit_Index(),
-                                            solute->Concentration()->Unit());
+            storage::SelectComboItemByIndex(units, unit->Unit_Index(), unit->Unit());
         }
     }
 

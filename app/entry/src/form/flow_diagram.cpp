@@ -213,6 +213,12 @@ void FlowDiagram::MakeDrawingInvisible() {
     pictureChanged();
 }
 
+void FlowDiagram::ShowSelectedStage(std::int16_t pass, std::int16_t stage) {
+    data_.DiagPass = pass;
+    data_.DiagStage = stage;
+    DrawFlowDiagram();
+}
+
 void FlowDiagram::DrawFlowDiagram() {
     Drawing drawing = diagram::DrawFlowDiagram(data_, layout_, pictureWidth_, pictureHeight_);
     lines_ = std::move(drawing.lines);

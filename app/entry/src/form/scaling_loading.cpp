@@ -20,8 +20,9 @@ constexpr const char* kField = "txtScale";
 // The concentrate tends to scale when its six saturations add up to more than this [%].
 constexpr double kSaturationSumLimit = 100.0;
 
-// A pick list of the form state as the storage helpers see one: selecting an entry runs
-// the list's click handling, as the user's choice does.
+// A pick list of the form state as the storage helpers see one: choosing an entry runs
+// the list's click handling, as the user's choice does; the entry already chosen is not
+// chosen again (no change, no click).
 class StatePickList : public storage::PickList {
 public:
     StatePickList(FormState& state, ControlId id) : state_(state), id_(std::move(id)) {}
@@ -40,7 +41,9 @@ public:
     }
     void clear() override { state_.clearItems(id_); }
     int listIndex() const override { return control().listIndex; }
-    void setListIndex(int index) override { state_.setListIndex(id_, index); }
+    void setListIndex(int index) override {
+        if (index != control().listIndex) state_.setListIndex(id_, index);
+    }
 
 private:
     const Control& control() const { return state_.at(id_); }

@@ -29,15 +29,16 @@ void showConfigurationFailure(const std::string& text) {
 
 // A count of vessels or elements as the data model holds it.
 std::int16_t countOf(std::int32_t count, const char* what) {
-    if (count < 1) raise(err::InvalidArgument, std::string("A stage needs at least one ") + what + ".", "SystemTab");
+    if (count < 1)
+        raise(err::InvalidArgument, std::string("A stage needs at least one ") + what + ".", "SystemTabRules");
     if (count > std::numeric_limits<std::int16_t>::max())
-        raise(err::Overflow, std::string("Too many ") + what + "s for one stage.", "SystemTab");
+        raise(err::Overflow, std::string("Too many ") + what + "s for one stage.", "SystemTabRules");
     return static_cast<std::int16_t>(count);
 }
 
 }  // namespace
 
-void SystemTab::SetPassCount(std::int16_t n) {
+void SystemTabRules::SetPassCount(std::int16_t n) {
     auto system = CurrentSystem();
     auto passes = system->Passes();
     const auto count = static_cast<std::int16_t>(passes->Count());
@@ -91,7 +92,7 @@ void SystemTab::SetPassCount(std::int16_t n) {
     view_.RefreshDiagram();
 }
 
-void SystemTab::SetStageCount(std::int16_t n) {
+void SystemTabRules::SetStageCount(std::int16_t n) {
     const std::int16_t current = view_.GetCurrentPassIndex();
     if (current <= 0) return;
     auto pass = CurrentSystem()->Passes()->Item(current);
@@ -131,14 +132,14 @@ void SystemTab::SetStageCount(std::int16_t n) {
     view_.RefreshDiagram();
 }
 
-void SystemTab::SetVesselCount(std::int32_t passNumber, std::int32_t stageNumber, std::int32_t vessels) {
+void SystemTabRules::SetVesselCount(std::int32_t passNumber, std::int32_t stageNumber, std::int32_t vessels) {
     auto stage = CurrentSystem()->Passes()->Item(passNumber)->Stages()->Item(stageNumber);
     stage->Num_PVs(countOf(vessels, "pressure vessel"));
     view_.ShowField(fldStageElements,
                     std::to_string(std::int32_t{stage->Num_PVs()} * stage->PressureVessels()->PV()->Num_Elements()));
 }
 
-void SystemTab::SetElementsPerVessel(std::int32_t passNumber, std::int32_t stageNumber, std::int32_t elements) {
+void SystemTabRules::SetElementsPerVessel(std::int32_t passNumber, std::int32_t stageNumber, std::int32_t elements) {
     auto stage = CurrentSystem()->Passes()->Item(passNumber)->Stages()->Item(stageNumber);
     auto vessel = stage->PressureVessels()->PV();
     const std::int16_t wanted = countOf(elements, "element");
@@ -163,7 +164,7 @@ void SystemTab::SetElementsPerVessel(std::int32_t passNumber, std::int32_t stage
     view_.ShowField(fldStageElements, std::to_string(std::int32_t{stage->Num_PVs()} * vessel->Num_Elements()));
 }
 
-void SystemTab::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, std::int32_t maxPasses) {
+void SystemTabRules::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, std::int32_t maxPasses) {
     const std::int32_t target = maxPasses < 1 ? 1 : maxPasses;
     if (target > std::numeric_limits<std::int16_t>::max())
         raise(err::Overflow, "Too many passes for one system.", "ApplyNumberOfPasses");

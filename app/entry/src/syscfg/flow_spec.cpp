@@ -39,7 +39,7 @@ bool PassFlowsInRange(const PassFlows& flows) {
            flows.feed >= 0 && flows.permeate >= 0 && flows.permeate <= flows.feed && flows.recovery <= 1;
 }
 
-PassFlows SystemTab::DerivePassFlows(std::int16_t passNumber, const PassFlows& flows, PassFlowQuantity quantity,
+PassFlows SystemTabRules::DerivePassFlows(std::int16_t passNumber, const PassFlows& flows, PassFlowQuantity quantity,
                                      double value) const {
     const Orders orders = ordersOf(passNumber);
     PassFlows f = flows;
@@ -77,7 +77,7 @@ PassFlows SystemTab::DerivePassFlows(std::int16_t passNumber, const PassFlows& f
     return f;
 }
 
-void SystemTab::BalancePassFlows(PassFlowQuantity quantity, const std::shared_ptr<model::cSystemPass>& pass,
+void SystemTabRules::BalancePassFlows(PassFlowQuantity quantity, const std::shared_ptr<model::cSystemPass>& pass,
                                  double value, bool updateFlux) {
     if (quantity == pfFeedFlow || quantity == pfRecovery || quantity == pfPermeateFlow) {
         const PassFlows f = DerivePassFlows(pass->PassNum(), flowsOf(*pass), quantity, value);
@@ -90,7 +90,7 @@ void SystemTab::BalancePassFlows(PassFlowQuantity quantity, const std::shared_pt
     if (updateFlux) UpdatePassFlux(pass, false);
 }
 
-std::string SystemTab::flowSpecRefusal(std::int32_t passNumber, double value, PassFlowQuantity quantity,
+std::string SystemTabRules::flowSpecRefusal(std::int32_t passNumber, double value, PassFlowQuantity quantity,
                                        double blend) const {
     switch (quantity) {
     case pfRecovery:
@@ -121,7 +121,7 @@ std::string SystemTab::flowSpecRefusal(std::int32_t passNumber, double value, Pa
     return {};
 }
 
-bool SystemTab::SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity) {
+bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity) {
     auto caseItem = CurrentCase();
     auto system = caseItem->System();
     auto passes = system->Passes();
@@ -188,7 +188,7 @@ bool SystemTab::SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQ
     return true;
 }
 
-void SystemTab::showSystemRecovery() {
+void SystemTabRules::showSystemRecovery() {
     auto system = CurrentSystem();
     const double feed = system->feed_stream()->Flow()->Value();
     // Without a feed flow there is no recovery to speak of.
@@ -198,7 +198,7 @@ void SystemTab::showSystemRecovery() {
     view_.ShowField(fldSystemRecovery, FormatByMagnitude(recovery * 100));
 }
 
-void SystemTab::SetSystemFeedFlow(double flow) {
+void SystemTabRules::SetSystemFeedFlow(double flow) {
     auto caseItem = CurrentCase();
     caseItem->System()->feed_stream()->Flow()->Value(flow);
     caseItem->WaterFed()->Flow()->Value(flow);
@@ -209,13 +209,13 @@ void SystemTab::SetSystemFeedFlow(double flow) {
     showSystemRecovery();
 }
 
-void SystemTab::SetSystemPermeateFlow(double flow) {
+void SystemTabRules::SetSystemPermeateFlow(double flow) {
     CurrentSystem()->permeate_stream()->Flow()->Value(flow);
     view_.ShowField(fldSystemPermeateFlow, FormatByMagnitude(flow));
     showSystemRecovery();
 }
 
-bool SystemTab::SetBlendFlow(std::int32_t change, double flow) {
+bool SystemTabRules::SetBlendFlow(std::int32_t change, double flow) {
     auto caseItem = CurrentCase();
     auto system = caseItem->System();
     auto blendFlow = system->BlendPermeateFlow();
@@ -267,7 +267,7 @@ bool SystemTab::SetBlendFlow(std::int32_t change, double flow) {
     return true;
 }
 
-FlowSpecFields SystemTab::UpdateFlowSpecFields(std::int16_t passNumber) {
+FlowSpecFields SystemTabRules::UpdateFlowSpecFields(std::int16_t passNumber) {
     auto passes = CurrentSystem()->Passes();
     const auto count = passes->Count();
     double sum = 0;
@@ -294,19 +294,19 @@ FlowSpecFields SystemTab::UpdateFlowSpecFields(std::int16_t passNumber) {
     return fields;
 }
 
-void SystemTab::ShowFeedFlowEntry(bool entered) { view_.ShowFlowEntry(pfFeedFlow, entered, kFeedFlowNote); }
-void SystemTab::ShowPermeateFlowEntry(bool entered) {
+void SystemTabRules::ShowFeedFlowEntry(bool entered) { view_.ShowFlowEntry(pfFeedFlow, entered, kFeedFlowNote); }
+void SystemTabRules::ShowPermeateFlowEntry(bool entered) {
     view_.ShowFlowEntry(pfPermeateFlow, entered, kPermeateFlowNote);
 }
-void SystemTab::ShowRecoveryEntry(bool entered) { view_.ShowFlowEntry(pfRecovery, entered, kRecoveryNote); }
-void SystemTab::ShowProcessFrame(bool visible) { view_.ShowProcessFrame(visible); }
+void SystemTabRules::ShowRecoveryEntry(bool entered) { view_.ShowFlowEntry(pfRecovery, entered, kRecoveryNote); }
+void SystemTabRules::ShowProcessFrame(bool visible) { view_.ShowProcessFrame(visible); }
 
-void SystemTab::SetFieldBackColor(int field, std::int16_t order) {
+void SystemTabRules::SetFieldBackColor(int field, std::int16_t order) {
     if (order == 1 || order == 2) view_.SetFieldColour(field, FieldColour::Entered);
     if (order == 3) view_.SetFieldColour(field, FieldColour::Calculated);
 }
 
-void SystemTab::PassFlowFieldFocused(int field) {
+void SystemTabRules::PassFlowFieldFocused(int field) {
     std::array<std::int16_t, 3>* focused = nullptr;
     if (field == fldPermeateFlow || field == fldAverageFlux) focused = &PermeateFlowOrder;
     if (field == fldFeedFlow) focused = &FeedFlowOrder;
@@ -334,7 +334,7 @@ void SystemTab::PassFlowFieldFocused(int field) {
     ColourPassFlowFields();
 }
 
-void SystemTab::ColourPassFlowFields() {
+void SystemTabRules::ColourPassFlowFields() {
     const Orders orders = ordersOf(view_.GetCurrentPassIndex());
     SetFieldBackColor(fldPermeateFlow, orders.permeate);
     SetFieldBackColor(fldAverageFlux, orders.permeate);

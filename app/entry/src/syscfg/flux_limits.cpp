@@ -28,13 +28,13 @@ std::string twoDecimals(double value) {
 }
 
 std::int16_t unitSetOf(const std::shared_ptr<model::cDREVProject>& project) {
-    if (!project) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTab");
+    if (!project) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTabRules");
     return static_cast<std::int16_t>(project->Unit()->ID());
 }
 
 }  // namespace
 
-void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, bool recalcArea) {
+void SystemTabRules::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, bool recalcArea) {
     const std::int16_t unitSet = unitSetOf(CurrentProject);
     if (recalcArea) UpdatePassTotalArea(pass, unitSet);
     std::string unit;
@@ -47,7 +47,7 @@ void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, 
     view_.ShowFluxUnit(averageFlux->Unit());
 }
 
-double SystemTab::CalcMaxPassRecycle() {
+double SystemTabRules::CalcMaxPassRecycle() {
     auto passes = CurrentSystem()->Passes();
     double most = 0;
     for (std::int32_t p = 2, count = passes->Count(); p <= count; ++p) {
@@ -58,7 +58,7 @@ double SystemTab::CalcMaxPassRecycle() {
     return most;
 }
 
-double SystemTab::CalcRecycleFactor() {
+double SystemTabRules::CalcRecycleFactor() {
     auto passes = CurrentSystem()->Passes();
     const std::int16_t current = view_.GetCurrentPassIndex();
     if (current < 1 || current > passes->Count()) return 0;
@@ -66,7 +66,7 @@ double SystemTab::CalcRecycleFactor() {
     return recovery < kHighestRecycleRecovery ? chk::div(1.0, 1.0 - recovery, "the recycle factor") : 0.0;
 }
 
-bool SystemTab::ApplyPassFlux(std::int32_t passNumber, double flux) {
+bool SystemTabRules::ApplyPassFlux(std::int32_t passNumber, double flux) {
     auto pass = CurrentSystem()->Passes()->Item(passNumber);
     const std::int16_t unitSet = unitSetOf(CurrentProject);
     UpdatePassTotalArea(pass, unitSet);

@@ -22,7 +22,7 @@ std::shared_ptr<model::colElements> elementsOf(const std::shared_ptr<model::cSta
 
 }  // namespace
 
-void SystemTab::SetStageElementProduct(const std::shared_ptr<model::cStage>& stage, const std::string& product,
+void SystemTabRules::SetStageElementProduct(const std::shared_ptr<model::cStage>& stage, const std::string& product,
                                        double foulingFactor) {
     auto elements = elementsOf(stage);
     const auto count = elements->Count();
@@ -38,7 +38,7 @@ void SystemTab::SetStageElementProduct(const std::shared_ptr<model::cStage>& sta
     }
 }
 
-bool SystemTab::AllStagesSameElement(const std::shared_ptr<model::cSystemPass>& pass) {
+bool SystemTabRules::AllStagesSameElement(const std::shared_ptr<model::cSystemPass>& pass) {
     auto stages = pass->Stages();
     if (stages->Count() == 0) return true;
     auto first = elementsOf(stages->Item(1));
@@ -53,7 +53,7 @@ bool SystemTab::AllStagesSameElement(const std::shared_ptr<model::cSystemPass>& 
     return true;
 }
 
-void SystemTab::CheckElementProductForWaterType(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s) {
+void SystemTabRules::CheckElementProductForWaterType(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s) {
     auto stage = pass->Stages()->Item(s);
     auto elements = elementsOf(stage);
     storage::PickList& list = view_.ProductList();
@@ -82,13 +82,13 @@ void SystemTab::CheckElementProductForWaterType(const std::shared_ptr<model::cSy
     SetPickListText(list, replacement);
 }
 
-void SystemTab::SetPassFoulingFactor(const std::shared_ptr<model::cSystemPass>& pass, double foulingFactor) {
+void SystemTabRules::SetPassFoulingFactor(const std::shared_ptr<model::cSystemPass>& pass, double foulingFactor) {
     pass->fouling_factor(foulingFactor);
     for (const auto& stage : *pass->Stages())
         for (const auto& element : *elementsOf(stage)) element->Membrane()->fouling_factor(foulingFactor);
 }
 
-void SystemTab::LookupElementGuideline(std::int16_t waterType) {
+void SystemTabRules::LookupElementGuideline(std::int16_t waterType) {
     storage::PickList& list = view_.ProductList();
     if (waterType > 0) {
         if (!storage::g_CfgDoc)
@@ -102,7 +102,7 @@ void SystemTab::LookupElementGuideline(std::int16_t waterType) {
     }
 }
 
-void SystemTab::UseSameElementClicked(bool ticked) {
+void SystemTabRules::UseSameElementClicked(bool ticked) {
     if (!ticked || g_CurCase <= 0) {
         SameElementInPass = false;
         return;

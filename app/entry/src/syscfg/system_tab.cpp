@@ -6,20 +6,20 @@
 
 namespace drev::entry {
 
-SystemTab::SystemTab(std::shared_ptr<model::cDREVProject> project, SystemTabView& view)
+SystemTabRules::SystemTabRules(std::shared_ptr<model::cDREVProject> project, SystemTabView& view)
     : CurrentProject(std::move(project)), DefaultSystem(std::make_shared<model::cDREVSys>()), view_(view) {}
 
-std::shared_ptr<model::cDREVProjItem> SystemTab::CurrentCase() const {
-    if (!CurrentProject) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTab");
+std::shared_ptr<model::cDREVProjItem> SystemTabRules::CurrentCase() const {
+    if (!CurrentProject) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTabRules");
     return CurrentProject->Proj_Cases()->Item(g_CurCase);
 }
 
-std::shared_ptr<model::cDREVSys> SystemTab::CurrentSystem() const { return CurrentCase()->System(); }
+std::shared_ptr<model::cDREVSys> SystemTabRules::CurrentSystem() const { return CurrentCase()->System(); }
 
-SystemTab::Orders SystemTab::ordersOf(std::int32_t passNumber) const {
+SystemTabRules::Orders SystemTabRules::ordersOf(std::int32_t passNumber) const {
     if (passNumber < 0 || passNumber >= static_cast<std::int32_t>(FeedFlowOrder.size()))
         raise(err::SubscriptOutOfRange, "No entry orders are kept for pass " + std::to_string(passNumber) + ".",
-              "SystemTab");
+              "SystemTabRules");
     const auto at = static_cast<std::size_t>(passNumber);
     return {FeedFlowOrder[at], PermeateFlowOrder[at], RecoveryOrder[at]};
 }

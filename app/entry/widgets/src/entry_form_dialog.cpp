@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -136,18 +138,42 @@ QWidget* buildTopArea(QWidget* parent) {
 
     auto* totals = new QGridLayout;
     const struct {
-        int label, field, unit;
-    } rows[] = {{16, 13, -1}, {17, 14, 4}, {18, 15, 3}};
+        int label, field;
+        const char* unit;
+        int unitIndex;
+    } rows[] = {{16, 13, "lblRecovery", 1}, {17, 14, "lblFlowUnit", 4}, {18, 15, "lblFlowUnit", 3}};
     int row = 0;
     for (const auto& r : rows) {
         totals->addWidget(named(new QLabel(frame), "lblSysCfg", r.label), row, 0, Qt::AlignRight);
         totals->addWidget(total(frame, r.field), row, 1);
-        if (r.unit >= 0) totals->addWidget(named(new QLabel(frame), "lblFlowUnit", r.unit), row, 2);
+        totals->addWidget(named(new QLabel(frame), r.unit, r.unitIndex), row, 2);
         ++row;
     }
     totals->setColumnMinimumWidth(2, 40);
     layout->addLayout(totals);
     return frame;
+}
+
+// A tab page in a scroll area that asks for the page's whole size, so that the window
+// opens showing all of the page when the screen has room for it.
+class PageScrollArea : public QScrollArea {
+public:
+    explicit PageScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QSize sizeHint() const override {
+        const QWidget* page = widget();
+        if (!page) return QScrollArea::sizeHint();
+        const int margin = 2 * frameWidth();
+        return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(margin, margin);
+    }
+};
+
+QWidget* scrolling(QWidget* page, QWidget* parent) {
+    auto* area = new PageScrollArea(parent);
+    area->setWidget(page);
+    return area;
 }
 
 }  // namespace
@@ -160,10 +186,11 @@ EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) :
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("SSTab1");
-    tabs->addTab(createConfigurationPage(form, tabs), "Configuration");
-    tabs->addTab(createScalingPage(form, tabs), "Scaling");
-    tabs->addTab(createFeedPage(form, tabs), "Feed");
-    tabs->addTab(createProjectInfoPage(form, tabs), "Project Info");
+    // Each page scrolls when the screen is smaller than the page.
+    tabs->addTab(scrolling(createConfigurationPage(form, tabs), tabs), "Configuration");
+    tabs->addTab(scrolling(createScalingPage(form, tabs), tabs), "Scaling");
+    tabs->addTab(scrolling(createFeedPage(form, tabs), tabs), "Feed");
+    tabs->addTab(scrolling(createProjectInfoPage(form, tabs), tabs), "Project Info");
     layout->addWidget(tabs, 1);
 
     auto* status = new QStatusBar(this);
@@ -210,6 +237,15 @@ void EntryFormDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (loaded_) return;
     loaded_ = true;
+    // The window opens at the size of its pages, as far as the screen has room for it
+    // with the window's frame, centred on the screen.
+    if (const QScreen* display = screen()) {
+        const QRect room = display->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        const QSize wanted = sizeHint().expandedTo(size()).boundedTo(room.size() - frame);
+        if (wanted != size()) resize(wanted);
+        move(room.center() - QPoint((wanted.width() + frame.width()) / 2, (wanted.height() + frame.height()) / 2));
+    }
     guarded([this] { form_.caseEditing().Form_Load(); });
 }
 

@@ -1,7 +1,6 @@
 // The entry form's window bound to its form: the top area, the menu bar, the status bar and
 // the "Project Info" tab copy the form's state both ways, keys move through the fields, and
-// closing asks the form's save check. With DREV_SCREENSHOT_DIR set, the window on its
-// project tab is also written there as a picture.
+// closing asks the form's save check.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -38,7 +37,6 @@ namespace {
 // Key events register Qt's input devices in a list of its own; made before the test
 // executable's one application object, the list outlives it, so the application can
 // release the devices at exit.
-const bool kInputDeviceListFirst = (QInputDevice::devices(), true);
 
 class EntryFormDialogTest : public ::testing::Test {
 protected:
@@ -192,7 +190,6 @@ TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
         for (const char* wanted : order)
             if (name == wanted) mine.push_back(name.toStdString());
     EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order))) << [&] { std::string all; for (auto& n : chain) all += n.toStdString() + " "; return all; }();
-    EXPECT_TRUE(kInputDeviceListFirst);
 }
 
 TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
@@ -226,15 +223,6 @@ TEST_F(EntryFormDialogTest, ExitClosesAtOnce) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(form.caseEditing().Unloaded);
-}
-
-TEST_F(EntryFormDialogTest, PictureOfTheProjectTab) {
-    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
-    if (!folder) GTEST_SKIP() << "DREV_SCREENSHOT_DIR not set";
-    form.caseEditing().Form_Activate();
-    QApplication::processEvents();
-    const auto file = std::filesystem::path(folder) / "entry_form_project_info.png";
-    EXPECT_TRUE(dialog->grab().save(QString::fromStdString(file.string())));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The "Feed" tab's widgets over frmEntry.feed(): state and widgets agree both ways, the ion
 // grid refuses keys that cannot start a number, Enter moves down, and an edit in the grid
-// runs the tab's rules. With DREV_SCREENSHOT_DIR set, the tab with a sample case is saved
-// there as feed_tab.png.
+// runs the tab's rules.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -204,28 +203,6 @@ TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {
     }
     EXPECT_EQ(order, (std::vector<QString>{"cboPick_4", "ChkEnterSolutes", "txtFeed_1", "txtFeed_2", "txtFeed_5",
                                            "cboPick_3", "txtFeed_4", "cboPick_8", "TDBGridIons"}));
-}
-
-TEST_F(FeedPageTest, Screenshot) {
-    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
-    if (!folder) GTEST_SKIP() << "DREV_SCREENSHOT_DIR not set";
-    // What the form's start-up and showing the case set: the concentration units, the
-    // unit captions and the blend's water type.
-    std::vector<std::string> units;
-    for (const auto& unit : *storage::g_ConcUnits)
-        units.push_back(std::to_string(unit->Unit_Index()) + ": " + unit->Unit());
-    form.state.setItems({"cboPick", 3}, units);
-    form.state.setListIndex({"cboPick", 3}, 0);
-    form.state.setCaption({"lblTempUnit", 1}, "C");
-    form.state.setCaption({"lblTempUnit", 2}, "C");
-    form.state.selectText({"cboPick", 4}, form.currentCase()->WaterFed()->Water_Type());
-    dialog->setWindowTitle("DREV v2.0 - Brackish well");
-    dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(entry::form::TabFeed);
-    dialog->resize(1180, 640);
-    dialog->show();
-    QApplication::processEvents();
-    const QString path = QDir(folder).filePath("feed_tab.png");
-    ASSERT_TRUE(dialog->grab().save(path));
 }
 
 }  // namespace

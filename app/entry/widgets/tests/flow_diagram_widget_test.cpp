@@ -10,7 +10,9 @@
 
 #include "drev/entry_widgets/flow_diagram_widget.h"
 #include "drev/test/diagram_cases.h"
+#include "drev/test/feed_cases.h"
 #include "drev/test/qt_app.h"
+#include "drev/test/recording_host.h"
 #include "drev/ui/form_binder.h"
 
 namespace drev::entry::widgets {
@@ -42,6 +44,12 @@ bool lineColourNear(const QImage& image, int x, int y, const QColor& colour) {
 
 class FlowDiagramWidgetTest : public ::testing::Test {
 protected:
+    // The configuration tab answers the diagram's choices on the shipped configuration.
+    static void SetUpTestSuite() {
+        static test::RecordingHost host;
+        test::loadShippedConfiguration(host);
+    }
+
     // Shown at a size, so that the picture knows its size in twips.
     void show(FlowDiagramWidget& widget, int columns, int rows) {
         widget.resize(columns * Unit, rows * Unit);

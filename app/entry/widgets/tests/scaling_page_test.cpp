@@ -105,7 +105,6 @@ TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {
     EXPECT_EQ(model->data(model->index(0, 3)).toString(),
               QString::fromStdString(form->state.grid(entry::form::kScalingGrid).at(1, 4)));
     EXPECT_TRUE(model->data(model->index(0, 0), Qt::FontRole).value<QFont>().bold());
-    saveScreenshot("scaling_tab_no_chemicals.png");
 }
 
 TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {

@@ -11,6 +11,8 @@
 
 #include "drev/entry_widgets/flow_diagram_widget.h"
 #include "drev/test/diagram_cases.h"
+#include "drev/test/feed_cases.h"
+#include "drev/test/recording_host.h"
 #include "drev/ui/form_binder.h"
 
 namespace {
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: flow_diagram_screenshots FOLDER\n");
         return 2;
     }
+    // The configuration tab looks up the element products of the pass it shows.
+    drev::test::RecordingHost host;
+    drev::test::loadShippedConfiguration(host);
     const std::string folder = argv[1];
     bool ok = shoot(onePass(), 1, 2, folder + "/flow_diagram_one_pass.png");
     ok = shoot(twoPasses(), 2, 1, folder + "/flow_diagram_two_passes.png") && ok;

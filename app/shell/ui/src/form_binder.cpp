@@ -164,7 +164,11 @@ void FormBinder::copyToWidget(const ControlId& id) {
     const QString text = QString::fromStdString(c.text);
     copying_ = true;
     if (auto* edit = qobject_cast<QLineEdit*>(object)) {
-        if (edit->text() != text) edit->setText(text);
+        if (edit->text() != text) {
+            edit->setText(text);
+            // A text written by a rule shows from its start, unless the user is in the field.
+            if (!edit->hasFocus()) edit->setCursorPosition(0);
+        }
         edit->setReadOnly(c.locked);
         applyCommon(*edit, c);
         applyColour(*edit, c.colour, QPalette::Text);

@@ -84,6 +84,11 @@ TEST_F(FormBinderTest, StateReachesTheWidgets) {
     EXPECT_EQ(check->text(), "Option");
 }
 
+TEST_F(FormBinderTest, ALongTextWrittenByARuleShowsItsStart) {
+    state.setText("txtA", 1, std::string(500, 'x') + " end");
+    EXPECT_EQ(edit1->cursorPosition(), 0);
+}
+
 TEST_F(FormBinderTest, UserActionsReachTheControllerOnce) {
     events.log.clear();
     edit0->setText("");   // a programmatic widget write is not the user's

@@ -100,8 +100,10 @@ public:
     void RenumberCases();
     std::shared_ptr<model::cDREVProjItem> GetCaseByNum(std::int32_t Num);
 
-    // The case pick list cboPick(0) was chosen: makes the chosen case current and shows it,
-    // turns the "Scaling" tab into the "Feed" tab and leaves g_ProjChanged as it was.
+    // The case pick list cboPick(0) was chosen (the pick-list dispatcher calls it): makes
+    // the chosen case current and shows it, turns the "Scaling" tab into the "Feed" tab,
+    // gives the case its first pass's recovery as scaling recovery, leaves g_ProjChanged
+    // as it was and redraws the flow diagram.
     void CasePickListClick();
 
     // ======== pick lists, tool tips and status bar (case_pick_lists.cpp)
@@ -138,8 +140,6 @@ private:
     std::shared_ptr<model::cSystemPass> currentPass(const std::shared_ptr<model::cDREVSys>& system, int& position);
     // The current stage of a pass (named in cboPick(12)), taken at its ID; none when out of range.
     std::shared_ptr<model::cStage> currentStage(const std::shared_ptr<model::cSystemPass>& pass);
-    // The case pick list's choice with the pick lists' error box ("Err # ", number, description).
-    void caseListChosen();
     void optTempUnitChosen(int index);
 
     frmEntry& form_;

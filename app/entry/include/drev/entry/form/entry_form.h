@@ -12,7 +12,6 @@
 //   diagram()      the system flow diagram on the "Configuration" tab
 //   calculation()  the calculate command and its checks
 // Each part declares its own controls and answers their events through on…() below.
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,10 +58,7 @@ public:
     std::shared_ptr<model::cDREVSys> SystemTemplate;   // the first case of an empty project
     std::string BalanceCation = "Na", BalanceAnion = "Cl";
     std::string DosingCation, DosingAnion;
-    // Entry-order markers of the pass-flow balancing, indexed by pass 0 … 2.
-    struct FlowEntryOrder {
-        std::array<int, 3> FeedFlow{}, Recovery{}, PermeateFlow{};
-    } PassFlowEntryOrder;
+    // The entry orders of the pass flows are the configuration tab's (system().rules()).
 
     // ---- the parts
     CaseEditing& caseEditing() { return *caseEditing_; }

@@ -46,6 +46,15 @@ public:
     void SelectDiagramStage(std::int16_t i);
 
     const diagram::DiagramData& data() const { return data_; }
+    // The pass and stage drawn in red (0 when none is selected).
+    std::int16_t SelectedPass() const { return data_.DiagPass; }
+    std::int16_t SelectedStage() const { return data_.DiagStage; }
+    // Draws the schematic again with another stage in red.
+    void ShowSelectedStage(std::int16_t pass, std::int16_t stage);
+    // The stage recirculation of pass 1 or 2 that the diagram shows (0 for another pass).
+    double RecordedStageRecycleFlow(std::int16_t pass) const {
+        return pass >= 1 && pass <= 2 ? data_.DiagRecycleFlow[static_cast<std::size_t>(pass)] : 0.0;
+    }
     const diagram::GridLayout& layout() const { return layout_; }
 
     // ---- the picture
@@ -79,17 +88,18 @@ private:
     void LabelConc_Click(int i);
     void LabelFeed_Click();
 
-    // ---- what the diagram uses of the system tab and the unit captions; one place, so
-    // that the system tab can take it over (flow_diagram_links.cpp)
-    // frmEntry.GetCurrentPassIndex / GetCurrentStageIndex: the positions of the pass and
-    // stage named in the pick lists cboPick(6) and cboPick(12); 0 when none.
+    // ---- what the diagram uses of the system tab and the unit captions, in one place
+    // (flow_diagram_links.cpp)
+    // The system tab's GetCurrentPassIndex / GetCurrentStageIndex: the positions of the
+    // pass and stage named in the pick lists cboPick(6) and cboPick(12); 0 when none.
     std::int16_t currentPassIndex() const;
     std::int16_t currentStageIndex() const;
-    // Sets a pick list's text to one of its entries, which selects it (its click event fires).
+    // Sets a pick list's text to one of its entries, which selects it (its click event
+    // fires) unless it is selected already.
     void selectPass(int pass);
     void selectStage(int stage);
     // Puts the cursor into the configuration box txtSysCfg(index) when it can take it
-    // (visible and enabled).
+    // (the system tab's FocusField: the box and its frames shown and enabled).
     void focusConfigBox(int index);
     // The unit captions beside the flow and pressure fields: lblFlowUnit(0), lblPressureUnit(1).
     std::string flowUnitCaption() const;

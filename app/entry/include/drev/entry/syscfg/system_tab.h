@@ -5,12 +5,13 @@
 // limits, the numbers of passes, stages, vessels and elements, and the element product of
 // the stages.
 //
-// SystemTab keeps the rules and the few values the form holds for the tab outside the
+// SystemTabRules keeps the rules and the few values the form holds for the tab outside the
 // data model (the entry orders of the pass flows, the flag of one element product per
 // pass, the default system). Everything it writes goes straight into the data model of
 // the current case, CurrentProject->Proj_Cases()->Item(g_CurCase). What it shows, and the
-// pass and stage being edited, it reaches through a SystemTabView that the tab's
-// controller implements over its form state; messages go through prompts().
+// pass and stage being edited, it reaches through a SystemTabView; the entry form's
+// "Configuration" tab (form::SystemTab) implements the view over its form state and owns
+// the rules. Messages go through prompts().
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -145,12 +146,12 @@ struct FlowSpecFields {
     bool processFrameVisible = true;
 };
 
-class SystemTab {
+class SystemTabRules {
 public:
     // The entry orders at the form's start: recovery 1, feed flow 2, permeate flow 3 for
     // passes 1 and 2; slot 0 (no pass shown) all 0. DefaultSystem is a new system without
     // passes.
-    SystemTab(std::shared_ptr<model::cDREVProject> project, SystemTabView& view);
+    SystemTabRules(std::shared_ptr<model::cDREVProject> project, SystemTabView& view);
 
     // The project lent to the entry form.
     std::shared_ptr<model::cDREVProject> CurrentProject;

@@ -1,0 +1,132 @@
+// The entry form's window on the sample project, tab by tab as the user clicks through
+// them: every tab shows the case without a message, the flow diagram is drawn on the
+// "Configuration" tab, and the tab control and the form agree. With DREV_SCREENSHOT_DIR
+// set, a picture of each tab is written there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "drev/entry/form/case_editing.h"
+#include "drev/entry/form/flow_diagram.h"
+#include "drev/entry/program_state.h"
+#include "drev/entry/settings.h"
+#include "drev/entry_widgets/entry_form_dialog.h"
+#include "drev/entry_widgets/flow_diagram_widget.h"
+#include "drev/storage/default_data.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/project_files.h"
+#include "drev/test/qt_app.h"
+#include "drev/test/recording_host.h"
+#include "drev/test/scripted_prompts.h"
+#include "integration/integration_support.h"
+
+namespace drev::entry_widgets {
+namespace {
+
+using entry::form::ControlId;
+
+class EntryFormTabsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static test::RecordingHost startupHost;
+        integration::startUp(startupHost);
+    }
+
+    void SetUp() override {
+        settings_ = std::filesystem::temp_directory_path() / ("drev-entry-tabs-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(settings_);
+        entry::UseSettingsFolder(settings_);
+        storage::g_Host = &host;
+        entry::g_Prompts = &prompts;
+        entry::g_CurCase = 1;
+        entry::g_ProjChanged = false;
+        entry::g_Defaults = storage::InitProgramData(
+            integration::dataFolder() / "Drev.bin",
+            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
+
+        // The sample project, read as File/Open reads it.
+        storage::g_ProjectFile = (std::filesystem::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev").string();
+        project = storage::cDREVMain().GetProject();
+        ASSERT_NE(project, nullptr) << ::testing::PrintToString(host.messages);
+        form.CurrentProject = project;
+        dialog = std::make_unique<EntryFormDialog>(form);
+        dialog->resize(1180, 800);
+        dialog->show();   // the form's load
+        QApplication::processEvents();
+        form.caseEditing().Form_Activate();
+    }
+
+    void TearDown() override {
+        dialog.reset();
+        entry::g_Prompts = nullptr;
+        storage::g_Host = nullptr;
+        entry::UseSettingsFolder({});
+        std::filesystem::remove_all(settings_);
+    }
+
+    // The user clicks the tab.
+    void clickTab(int index) {
+        dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(index);
+        QApplication::processEvents();
+    }
+    void picture(const char* file) {
+        const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
+        if (!folder) return;
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(QString::fromStdString((std::filesystem::path(folder) / file).string())));
+    }
+
+    QApplication& app = test::qtApp();
+    test::RecordingHost host;
+    test::ScriptedPrompts prompts;
+    std::shared_ptr<model::cDREVProject> project;
+    entry::form::frmEntry form;
+    std::unique_ptr<EntryFormDialog> dialog;
+
+private:
+    std::filesystem::path settings_;
+};
+
+TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
+    auto* tabs = dialog->findChild<QTabWidget*>("SSTab1");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), entry::form::TabProjectInfo);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtTitle_0")->text().toStdString(), project->Proj_Name());
+    picture("entry_form_project_info.png");
+
+    clickTab(entry::form::TabFeed);
+    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabFeed);
+    EXPECT_GT(dialog->findChild<QTableView*>("TDBGridIons")->model()->rowCount(), 0);
+    EXPECT_EQ(form.state.text("cboPick", 3), "1: mg/l") << "the case's concentration unit";
+    picture("feed_tab.png");
+
+    clickTab(entry::form::TabScaling);
+    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabScaling) << "the sample's feed allows scaling";
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtScale_3")->text(), "75.00");
+    picture("scaling_tab_no_chemicals.png");
+
+    clickTab(entry::form::TabConfiguration);
+    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabConfiguration);
+    EXPECT_EQ(form.state.text("cboPick", 6), "Pass 1");
+    auto* diagram = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_TRUE(diagram->isVisible());
+    EXPECT_FALSE(form.diagram().lines().empty());
+    picture("entry_form_configuration.png");
+
+    EXPECT_TRUE(prompts.messages.empty()) << ::testing::PrintToString(prompts.texts());
+}
+
+}  // namespace
+}  // namespace drev::entry_widgets
