@@ -3,6 +3,7 @@
 // and the program itself writing its picture.
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -14,6 +15,7 @@
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
+#include "preferences_dialog.h"
 #include "program_windows.h"
 #include "shell_test_support.h"
 
@@ -63,11 +65,20 @@ TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
     std::vector<std::string> seen;
     std::string projectName;
     ModalAnswers answers([&](QWidget& modal) {
-        if (auto* user = qobject_cast<UserInformationDialog*>(&modal)) {
+        if (auto* user = qobject_cast<PreferencesDialog*>(&modal)) {
             seen.push_back(mainWindow ? "user data after the main window" : "user data");
-            user->findChild<QLineEdit*>("txtUserName")->setText("Ana Ruiz");
-            user->findChild<QLineEdit*>("txtCompanyName")->setText("Marsk Water");
-            user->accept();
+            // The full window, on the project folder of the settings.
+            EXPECT_TRUE(user->controller().EditSettings);
+            EXPECT_EQ(user->findChild<QLineEdit*>("txtUData_2")->text().toStdString(), files.path().string());
+            auto type = [user](const char* field, const char* text) {
+                auto* edit = user->findChild<QLineEdit*>(field);
+                edit->setText(text);
+                emit edit->textEdited(text);
+            };
+            type("txtUData_0", "Ana Ruiz");
+            type("txtUData_1", "Marsk Water");
+            user->findChild<QPushButton*>("cmdOK")->click();
+            EXPECT_EQ(user->result(), QDialog::Accepted);
             return false;
         }
         seen.push_back(mainWindow && mainWindow->isVisible() ? "entry form over the main window" : "entry form");
