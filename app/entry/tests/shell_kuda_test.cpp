@@ -268,6 +268,17 @@ TEST_F(KudaTest, NewWorkbookAsksBeforeReplacingAnExistingFile) {
     EXPECT_EQ(Workbook::Open(file).Value({"KUDA", "B5"}), CellValue(std::string("Brackish 4:2 Case 1")));
 }
 
+TEST_F(KudaTest, NewWorkbookNeverReplacesTheTemplate) {
+    const std::string before = readBytes(templateFile());
+    prompts.answerText(templateFile().string()).answerText(std::nullopt);
+    shell::RunKUDA(*window, true, true);
+    EXPECT_EQ(prompts.texts(),
+              std::vector<std::string>{"The KUDA template cannot be replaced. Enter another name for the new workbook."});
+    EXPECT_EQ(prompts.dialogs.size(), 2u);
+    EXPECT_EQ(readBytes(templateFile()), before);
+    EXPECT_EQ(status(), "A spreadsheet was not selected.");
+}
+
 TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     // No template in the data folder.
     storage::g_DataFolder = folder.path();

@@ -86,8 +86,9 @@ private:
 };
 
 // The name for a new workbook: the save dialog again after No to the question whether an
-// existing file is to be replaced; empty when the user cancels.
-std::string newWorkbookName(const std::string& folder) {
+// existing file is to be replaced, and when the template itself was chosen (the template
+// stays as it is); empty when the user cancels.
+std::string newWorkbookName(const std::string& folder, const fs::path& templateFile) {
     FileDialogRequest request;
     request.title = "Enter a file name for your new KUDA document";
     request.folder = folder;
@@ -97,6 +98,12 @@ std::string newWorkbookName(const std::string& folder) {
         const std::optional<std::string> chosen = prompts().saveFile(request);
         if (!chosen || chosen->empty()) return {};
         if (!isFile(*chosen)) return *chosen;
+        std::error_code error;
+        if (fs::equivalent(*chosen, templateFile, error)) {
+            prompts().message("The KUDA template cannot be replaced. Enter another name for the new workbook.",
+                              MsgButtons::OK, MsgIcon::Exclamation);
+            continue;
+        }
         if (prompts().message(*chosen + " exists. Are you sure you want to overwrite the file?", MsgButtons::YesNo,
                               MsgIcon::Exclamation) == MsgResult::Yes)
             return *chosen;
@@ -202,8 +209,9 @@ void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn) {
 
         std::string file;
         if (bNew) {
-            Workbook workbook = Workbook::Open(storage::g_DataFolder / kKudaTemplate);
-            file = newWorkbookName(folder);
+            const fs::path templateFile = storage::g_DataFolder / kKudaTemplate;
+            Workbook workbook = Workbook::Open(templateFile);
+            file = newWorkbookName(folder, templateFile);
             if (!file.empty()) workbook.Save(file);
         } else {
             FileDialogRequest request;
