@@ -37,6 +37,7 @@ WelcomeDialog::WelcomeDialog(entry::shell::MDIDrev& mainWindow, entry::shell::Pr
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("Text1");
     text_->setReadOnly(true);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setMinimumSize(560, 260);
     layout->addWidget(text_, 1);
 
