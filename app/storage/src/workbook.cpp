@@ -25,6 +25,8 @@ constexpr const char* kSharedStrings = "/sharedStrings";
 constexpr const char* kCalcChain = "/calcChain";
 // The unpacked parts of one workbook together.
 constexpr std::size_t kMaxTotalBytes = 128u * 1024u * 1024u;
+// Parts smaller than this are stored as they are: compressing them gains nothing.
+constexpr std::size_t kStoredBelowBytes = 1024;
 constexpr int kMaxColumn = 16384;
 constexpr int kMaxRow = 1048576;
 
@@ -176,6 +178,7 @@ struct Workbook::Impl {
     std::vector<std::string> order;                 // part names, in the archive's order
     std::map<std::string, std::string> bytes;       // part name → bytes as read
     std::map<std::string, xml::Document> edited;    // parts changed since reading
+    mutable std::map<std::string, xml::Document> read;   // parts parsed for reading only
     std::string workbookPart;
     std::string sharedStringsPart;
     std::string calcChainPart;
@@ -212,7 +215,23 @@ struct Workbook::Impl {
     xml::Document& document(const std::string& name) {
         const std::string actual = actualName(name);
         auto found = edited.find(actual);
-        if (found == edited.end()) found = edited.emplace(actual, parsePart(actual)).first;
+        if (found == edited.end()) {
+            auto parsed = read.find(actual);
+            if (parsed != read.end()) {
+                found = edited.emplace(actual, std::move(parsed->second)).first;
+                read.erase(parsed);
+            } else {
+                found = edited.emplace(actual, parsePart(actual)).first;
+            }
+        }
+        return found->second;
+    }
+    // The document of a part for reading: the edited one, else parsed once and kept.
+    const xml::Document& readDocument(const std::string& name) const {
+        const std::string actual = actualName(name);
+        if (auto found = edited.find(actual); found != edited.end()) return found->second;
+        auto found = read.find(actual);
+        if (found == read.end()) found = read.emplace(actual, parsePart(actual)).first;
         return found->second;
     }
     const xml::Document* editedDocument(const std::string& name) const {
@@ -302,6 +321,7 @@ struct Workbook::Impl {
         }
         bytes.erase(part);
         edited.erase(part);
+        read.erase(part);
         order.erase(std::remove(order.begin(), order.end(), part), order.end());
         calcChainPart.clear();
     }
@@ -524,11 +544,9 @@ CellValue Workbook::Value(const CellAddress& address) const {
     const Sheet& sheet = impl_->worksheet(address.sheet);
     int column = 0, row = 0;
     if (!ParseCellReference(address.cell, column, row)) notACell("There is no cell " + address.cell + ".");
-    std::optional<xml::Document> parsed;
-    const xml::Document* document = impl_->editedDocument(sheet.part);
-    if (!document) document = &parsed.emplace(impl_->parsePart(sheet.part));
-    const std::string p = prefixOf(document->root());
-    const CellPlace place = locate(document->root(), p, column, row);
+    const xml::Document& document = impl_->readDocument(sheet.part);
+    const std::string p = prefixOf(document.root());
+    const CellPlace place = locate(document.root(), p, column, row);
     if (!place.cell) return std::monostate{};
     const std::string type = place.cell.attribute("t");
     if (type == "inlineStr") {
@@ -650,7 +668,9 @@ std::string Workbook::Bytes() {
         if (index < 0) {
             if (entry) zip_source_free(entry);
             fault = zip_strerror(archive);
-        } else if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) != 0) {
+        } else if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                            contents[k].size() < kStoredBelowBytes ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                            6) != 0) {
             fault = zip_strerror(archive);
         }
     }
