@@ -4,6 +4,7 @@
 #include "drev/entry/form/entry_form.h"
 #include "drev/entry/shell/main_window.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
+#include "help_window.h"
 
 namespace drev::program {
 
@@ -31,6 +32,13 @@ entry::shell::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_pt
         return main->ExitCheck().value_or(entry::MsgResult::OK);
     };
     entry_widgets::EntryFormDialog dialog(form, owner_);
+    // Help > Contents opens the program's help window over the form: a window of the form,
+    // so the form's modality leaves it usable.
+    HelpWindow* help = nullptr;
+    links.showHelp = [&dialog, &help](const std::string& file) {
+        if (!help) help = new HelpWindow(&dialog);
+        help->open(file, entry::shell::HelpCommand::Contents, "");
+    };
     dialog.setWindowModality(Qt::ApplicationModal);
     shown_.emplace_back(&dialog);
     dialog.exec();

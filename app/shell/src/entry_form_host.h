@@ -1,13 +1,13 @@
 #pragma once
 // The entry form shown for the main window: a frmEntry in its dialog, modal over the main
 // window, on the project the main window lends it.
+#include <QDialog>
 #include <QPointer>
 
 #include <vector>
 
 #include "drev/entry/shell/main_window.h"
 
-class QDialog;
 class QWidget;
 
 namespace drev::program {

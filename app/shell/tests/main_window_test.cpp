@@ -28,16 +28,6 @@ public:
     std::vector<std::string> calls;
 };
 
-class ShownEntryForms : public entry::shell::EntryFormHost {
-public:
-    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
-        ++shown;
-        return {project, false};
-    }
-    void closeEntryForm() override {}
-    int shown = 0;
-};
-
 // The visible entries of a menu, indented by level; "-" for a separator, " *" for a check mark.
 void visibleEntries(const QList<QAction*>& actions, int level, std::vector<std::string>& out) {
     for (QAction* action : actions) {

@@ -3,17 +3,21 @@
 // and the program itself writing its picture.
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <fstream>
 
+#include "drev/entry/form/case_editing.h"
 #include "drev/entry/shell/startup.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
 #include "drev/storage/zip_file.h"
 #include "entry_form_host.h"
+#include "help_window.h"
 #include "main_window.h"
 #include "printers.h"
+#include "preferences_dialog.h"
 #include "program_windows.h"
 #include "shell_test_support.h"
 
@@ -63,11 +67,20 @@ TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
     std::vector<std::string> seen;
     std::string projectName;
     ModalAnswers answers([&](QWidget& modal) {
-        if (auto* user = qobject_cast<UserInformationDialog*>(&modal)) {
+        if (auto* user = qobject_cast<PreferencesDialog*>(&modal)) {
             seen.push_back(mainWindow ? "user data after the main window" : "user data");
-            user->findChild<QLineEdit*>("txtUserName")->setText("Ana Ruiz");
-            user->findChild<QLineEdit*>("txtCompanyName")->setText("Marsk Water");
-            user->accept();
+            // The full window, on the project folder of the settings.
+            EXPECT_TRUE(user->controller().EditSettings);
+            EXPECT_EQ(user->findChild<QLineEdit*>("txtUData_2")->text().toStdString(), files.path().string());
+            auto type = [user](const char* field, const char* text) {
+                auto* edit = user->findChild<QLineEdit*>(field);
+                edit->setText(text);
+                emit edit->textEdited(text);
+            };
+            type("txtUData_0", "Ana Ruiz");
+            type("txtUData_1", "Marsk Water");
+            user->findChild<QPushButton*>("cmdOK")->click();
+            EXPECT_EQ(user->result(), QDialog::Accepted);
             return false;
         }
         seen.push_back(mainWindow && mainWindow->isVisible() ? "entry form over the main window" : "entry form");
@@ -108,6 +121,27 @@ TEST_F(ProgramStartupTest, QuotedCommandLineProjectOpensInTheEntryForm) {
     EXPECT_EQ(projectName, "Brackish well water");
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Name(), "Brackish well water");
     EXPECT_EQ(storage::g_ProjectFile, sampleProject().string());
+}
+
+TEST_F(ProgramStartupTest, EntryFormHelpContentsOpensTheHelpWindowOverTheForm) {
+    knownUser();
+    bool helpShown = false;
+    int helpTab = -1;
+    std::string projectName;
+    ModalAnswers answers([&](QWidget& modal) {
+        auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+        if (!form) return false;
+        form->form().caseEditing().mnuHelpContent_Click();
+        // A window of the modal form, so that the form's modality leaves it usable.
+        if (auto* help = form->findChild<HelpWindow*>()) {
+            helpShown = help->isVisible();
+            helpTab = help->tabs().currentIndex();
+        }
+        return closeEntryForm(modal, projectName);
+    });
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(helpShown);
+    EXPECT_EQ(helpTab, 0);   // the contents
 }
 
 TEST_F(ProgramStartupTest, MissingCommandLineProjectIsToldAndANewProjectStarts) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "drev/entry/program_state.h"
+#include "drev/entry/shell/main_window.h"
 #include "drev/entry/settings.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
@@ -106,6 +107,17 @@ protected:
     TempFolder files{"files"};
     ui::QtPrompts prompts;
     entry::PromptsHost host{prompts};
+};
+
+// An entry form that closes at once, counting how often it was shown.
+class ShownEntryForms : public entry::shell::EntryFormHost {
+public:
+    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
+        ++shown;
+        return {project, false};
+    }
+    void closeEntryForm() override {}
+    int shown = 0;
 };
 
 }  // namespace drev::program::testing

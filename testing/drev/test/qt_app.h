@@ -2,7 +2,9 @@
 // The one QApplication of a widget test executable (offscreen platform, from the test's
 // environment); made on first use.
 #include <QApplication>
+#include <QIcon>
 #include <QInputDevice>
+#include <QOpenGLContext>
 
 namespace drev::test {
 
@@ -12,6 +14,17 @@ inline QApplication& qtApp() {
     // and leave that list when the application is destroyed at exit.
     static const bool devicesListed = (QInputDevice::devices(), true);
     (void)devicesListed;
+    // So must Qt's cache of theme icons (the print dialog's icons come from the theme):
+    // the application's clean-up at exit empties it.
+    static const bool iconCacheMade = (QIcon::fromTheme(QStringLiteral("document-print")), true);
+    (void)iconCacheMade;
+    // On a display, so must the record of the current OpenGL context: Qt's desktop widget,
+    // which printing makes, looks it up when the application destroys it at exit. (Not on
+    // the offscreen platform, where that record would keep the font caches past the
+    // leak check.)
+    static const bool contextListed =
+        qgetenv("QT_QPA_PLATFORM") != "offscreen" && (QOpenGLContext::currentContext(), true);
+    (void)contextListed;
     static int argc = 1;
     static char name[] = "drev-tests";
     static char* argv[] = {name, nullptr};

@@ -6,17 +6,12 @@
 #include "drev/entry/form/case_editing.h"
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/form/form_pick_list.h"
+#include "drev/entry/run/calculation_run.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/project_files.h"
 
 namespace drev::entry::form {
 namespace {
-
-// The detailed report's file name of a case: the name as it is when it names an HTML
-// file already, else the name with ".html".
-std::string resultsHtmlName(const std::string& name) {
-    return detail::containsIgnoreCase(name, ".htm") ? name : name + ".html";
-}
 
 struct ToolTip {
     const char* name;
@@ -146,7 +141,7 @@ void CaseEditing::UpdateStatusBar() {
     } else if (const std::string& results = form_.currentCase()->ResultFileName(); results.empty()) {
         text = "Analyzer: " + form_.CurrentProject->Analyzer()->PersonName();
     } else {
-        text = resultsHtmlName(results);
+        text = GetResultsHtmlName(results);
     }
     form_.state.setCaption(ControlId{"Status", 2}, text);
 }

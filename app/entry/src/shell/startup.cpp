@@ -107,7 +107,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
     storage::g_DataFolder = dataFolder;
     storage::g_ProjectFile.clear();
     g_CfgDBFile = (dataFolder / kConfigArchive).string();
-    g_HelpFile = (dataFolder / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
+    g_HelpFile = (dataFolder / "help" / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
     g_Printers = options.printers;
     // The optional component is looked for, never used.
     g_HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);

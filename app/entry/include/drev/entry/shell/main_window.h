@@ -127,6 +127,9 @@ public:
     std::shared_ptr<model::cDREVProject> CurrentProject;
     // Menus, toolbar buttons and status fields.
     form::FormState state;
+    // The window's widgets (the windows built apart from it arrange, tile and show the
+    // busy pointer through them).
+    MainWindowView& View() { return view_; }
 
     // ---- window events
     // Load: a new empty project, the intro window, the auto-tile check mark from the
