@@ -1,9 +1,7 @@
 // One legacy project into one project file.
 #include "drev/converter/legacy_conversion.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
@@ -40,30 +38,12 @@ const std::array<const char*, 16> kStageFields = {
 
 namespace {
 
-// A number written as text, '.' as the decimal sign; nothing for any other text.
-std::optional<double> numberOfText(std::string_view text) {
-    const std::string trimmed = trim(text);
-    std::string_view digits = trimmed;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-std::string shortest(double value) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-
 // The legacy value as a number: numbers, Yes/No (-1/0), number texts.
 std::optional<double> numberOf(const LegacyValue& value) {
     if (const auto* whole = std::get_if<std::int64_t>(&value)) return static_cast<double>(*whole);
     if (const auto* real = std::get_if<double>(&value)) return *real;
     if (const auto* truth = std::get_if<bool>(&value)) return *truth ? -1.0 : 0.0;
-    if (const auto* text = std::get_if<std::string>(&value)) return numberOfText(*text);
+    if (const auto* text = std::get_if<std::string>(&value)) return storage::LegacyNumberOfText(*text);
     return std::nullopt;
 }
 
@@ -101,14 +81,8 @@ std::optional<FieldValue> dateOf(const LegacyValue& value) {
 }
 
 std::optional<FieldValue> textOf(const LegacyValue& value) {
-    switch (value.index()) {
-    case 1: return FieldValue(std::string(std::get<bool>(value) ? "True" : "False"));
-    case 2: return FieldValue(std::to_string(std::get<std::int64_t>(value)));
-    case 3: return FieldValue(shortest(std::get<double>(value)));
-    case 4: return FieldValue(oleDateToIso(std::get<storage::DateValue>(value).Value));
-    case 5: return FieldValue(std::get<std::string>(value));
-    default: return std::nullopt;
-    }
+    if (storage::IsNull(value)) return std::nullopt;
+    return FieldValue(storage::LegacyToText(value, {}));
 }
 
 // The rows of a child table for the keys, in stored order or ordered by a column.

@@ -23,18 +23,6 @@ namespace {
 
 constexpr const char* kSource = "LegacyDatabase";
 
-// A whole or real number written as text ("12", "-3.5", "1e3"); nullopt for anything else.
-std::optional<double> numberOfText(std::string_view text) {
-    const std::string trimmed = trim(text);
-    std::string_view digits = trimmed;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 std::string shortest(double value) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -185,7 +173,7 @@ private:
         case MDB_MONEY:
         case MDB_NUMERIC: {
             if (shown.empty()) return {};
-            if (auto number = numberOfText(shown)) return LegacyValue(*number);
+            if (auto number = LegacyNumberOfText(shown)) return LegacyValue(*number);
             return {};
         }
         case MDB_TEXT:
@@ -207,6 +195,17 @@ private:
 
 // ---------------------------------------------------------------- values
 
+std::optional<double> LegacyNumberOfText(std::string_view text) {
+    const std::string trimmed = trim(text);
+    std::string_view digits = trimmed;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.empty()) return std::nullopt;
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 std::int32_t LegacyToInt32(const LegacyValue& value, std::string_view field) {
     switch (value.index()) {
     case 0: raise(err::InvalidUseOfNull, "Invalid use of Null (" + std::string(field) + ")", kSource);
@@ -214,7 +213,7 @@ std::int32_t LegacyToInt32(const LegacyValue& value, std::string_view field) {
     case 2: return wholeOf(static_cast<double>(std::get<std::int64_t>(value)), field);
     case 3: return wholeOf(std::get<double>(value), field);
     case 5:
-        if (auto number = numberOfText(std::get<std::string>(value))) return wholeOf(*number, field);
+        if (auto number = LegacyNumberOfText(std::get<std::string>(value))) return wholeOf(*number, field);
         [[fallthrough]];
     default:
         raise(err::TypeMismatch, "The value of " + std::string(field) + " is not a whole number", kSource);
@@ -266,7 +265,7 @@ std::vector<const LegacyTable::Row*> SelectLegacyRows(
             std::optional<double> number;
             if (const auto* whole = std::get_if<std::int64_t>(&field)) number = static_cast<double>(*whole);
             else if (const auto* real = std::get_if<double>(&field)) number = *real;
-            else if (const auto* text = std::get_if<std::string>(&field)) number = numberOfText(*text);
+            else if (const auto* text = std::get_if<std::string>(&field)) number = LegacyNumberOfText(*text);
             if (!number || *number != static_cast<double>(value)) {
                 match = false;
                 break;

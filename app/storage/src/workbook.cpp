@@ -12,6 +12,7 @@
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "file_replacement.h"
+#include "zip_memory.h"
 
 namespace drev::storage {
 namespace {
@@ -680,18 +681,7 @@ std::string Workbook::Bytes() {
         zip_source_free(target);
         raise(err::FileAccess, "Cannot build the workbook: " + fault, kSource);
     }
-    std::string bytes;
-    if (zip_source_open(target) == 0) {
-        zip_source_seek(target, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(target);
-        zip_source_seek(target, 0, SEEK_SET);
-        if (size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            if (zip_source_read(target, bytes.data(), bytes.size()) != size) bytes.clear();
-        }
-        zip_source_close(target);
-    }
-    zip_source_free(target);
+    std::string bytes = detail::TakeSourceBytes(target);
     if (bytes.empty()) raise(err::FileAccess, "Cannot build the workbook", kSource);
     return bytes;
 }

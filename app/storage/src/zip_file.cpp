@@ -11,6 +11,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/ole_date.h"
 #include "file_replacement.h"
+#include "zip_memory.h"
 
 namespace drev::storage {
 namespace {
@@ -54,6 +55,22 @@ zip_uint16_t configEncryption() {
 }
 
 }  // namespace
+
+std::string detail::TakeSourceBytes(zip_source_t* source) {
+    std::string bytes;
+    if (zip_source_open(source) == 0) {
+        zip_source_seek(source, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(source);
+        zip_source_seek(source, 0, SEEK_SET);
+        if (size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            if (zip_source_read(source, bytes.data(), bytes.size()) != size) bytes.clear();
+        }
+        zip_source_close(source);
+    }
+    zip_source_free(source);
+    return bytes;
+}
 
 const KeyTable& DefaultConfigKey() { return kDefaultKey; }
 
@@ -207,19 +224,7 @@ void ZipFile::writeArchive(const std::string& content, const std::filesystem::pa
         zip_source_free(target);
         raise(err::FileAccess, "Cannot build the archive for " + path.string() + ": " + fault, "ZipFile");
     }
-    // Read the finished archive back out of the memory source.
-    std::string bytes;
-    if (zip_source_open(target) == 0) {
-        zip_source_seek(target, 0, SEEK_END);
-        zip_int64_t size = zip_source_tell(target);
-        zip_source_seek(target, 0, SEEK_SET);
-        if (size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            if (zip_source_read(target, bytes.data(), bytes.size()) != size) bytes.clear();
-        }
-        zip_source_close(target);
-    }
-    zip_source_free(target);
+    const std::string bytes = detail::TakeSourceBytes(target);
     if (bytes.empty()) raise(err::FileAccess, "Cannot build the archive for " + path.string(), "ZipFile");
     detail::ReplaceFileContent(path, bytes, "ZipFile");
 }

@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <string>
+#include <vector>
+
 #include "drev/converter/legacy_conversion.h"
 #include "drev/ui/form_binder.h"
 
@@ -44,6 +47,18 @@ QString boxText(const std::string& text) {
     QString shown = QString::fromStdString(text);
     shown.replace("\r\n", "\n");
     return shown;
+}
+
+// The list shows the items, written again only when they differ from those it shows.
+void showItems(QListWidget& list, const std::vector<std::string>& items) {
+    QStringList wanted;
+    for (const auto& item : items) wanted << QString::fromStdString(item);
+    QStringList shown;
+    for (int row = 0; row < list.count(); ++row) shown << list.item(row)->text();
+    if (shown != wanted) {
+        list.clear();
+        list.addItems(wanted);
+    }
 }
 
 // Runs what the user did; an error of a rule becomes a message box.
@@ -160,15 +175,8 @@ void ConversionWindow::focusRequested(const ControlId& id) {
 
 void ConversionWindow::copyList() {
     const auto& control = state_.at(kProjectList);
-    QStringList items;
-    for (const auto& item : control.items) items << QString::fromStdString(item);
-    QStringList shown;
-    for (int row = 0; row < list_->count(); ++row) shown << list_->item(row)->text();
     copying_ = true;
-    if (shown != items) {
-        list_->clear();
-        list_->addItems(items);
-    }
+    showItems(*list_, control.items);
     copying_ = false;
     copySelection();
 }
@@ -255,15 +263,8 @@ void TestWindow::focusRequested(const ControlId& id) {
 
 void TestWindow::copyList() {
     const auto& control = state_.at(kList1);
-    QStringList items;
-    for (const auto& item : control.items) items << QString::fromStdString(item);
-    QStringList shown;
-    for (int row = 0; row < list_->count(); ++row) shown << list_->item(row)->text();
     copying_ = true;
-    if (shown != items) {
-        list_->clear();
-        list_->addItems(items);
-    }
+    showItems(*list_, control.items);
     list_->setCurrentRow(control.listIndex);
     copying_ = false;
 }

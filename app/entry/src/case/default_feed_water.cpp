@@ -192,6 +192,21 @@ void SetEntryModeAndBlend(model::cDREVProjItem& item, const DefaultFeedSums& sum
 
 }  // namespace detail
 
+namespace {
+
+// A water of the scaling tab with the values its calculation writes cleared: ionic
+// strength, bicarbonate, carbon dioxide, carbonate, TDS and the saturations.
+void clearScalingValues(const std::shared_ptr<model::cWater>& water) {
+    water->IonStrength(0);
+    detail::RequiredSolute(*water, "HCO3")->Concentration()->Value(0);
+    water->Equi_CO2(0);
+    detail::RequiredSolute(*water, "CO3")->Concentration()->Value(0);
+    water->TDS()->Value(0);
+    storage::InitSaturatedChems(water);
+}
+
+}  // namespace
+
 void InitCaseFeedWater(const std::shared_ptr<model::cDREVProjItem>& Case) {
     if (!Case) return;
     auto fed = Case->WaterFed();
@@ -206,23 +221,13 @@ void InitCaseFeedWater(const std::shared_ptr<model::cDREVProjItem>& Case) {
 
     adjusted->pH(fed->pH());
     adjusted->Lsi(g_Defaults.DefAdjLSI);
-    adjusted->IonStrength(0);
-    detail::RequiredSolute(*adjusted, "HCO3")->Concentration()->Value(0);
-    adjusted->Equi_CO2(0);
-    detail::RequiredSolute(*adjusted, "CO3")->Concentration()->Value(0);
-    adjusted->TDS()->Value(0);
-    storage::InitSaturatedChems(adjusted);
+    clearScalingValues(adjusted);
 
     auto concentrate = Case->Fed_Rejected();
     if (concentrate->Impurities()->Count() == 0) Case->CpWaterData(adjusted, concentrate, false);
     concentrate->pH(0);
     concentrate->Lsi(0);
-    concentrate->IonStrength(0);
-    detail::RequiredSolute(*concentrate, "HCO3")->Concentration()->Value(0);
-    concentrate->Equi_CO2(0);
-    detail::RequiredSolute(*concentrate, "CO3")->Concentration()->Value(0);
-    concentrate->TDS()->Value(0);
-    storage::InitSaturatedChems(concentrate);
+    clearScalingValues(concentrate);
 }
 
 }  // namespace drev::entry

@@ -52,6 +52,21 @@ void placeNode(cRect& coordinate, float left, float top) {
 // Vertical centre of a node of 200 beside a box whose top and height are given.
 float centredTop(float boxHeight, float boxTop) { return (boxHeight - NodeSize) / 2.0F + boxTop; }
 
+// A blend point chained to an earlier one (its feed 1): beside the stage whose permeate it
+// takes, level with the earlier one; its top stays when there is no earlier one.
+void placeChainedBlend(cRect& at, cStage& stage, colConvergences& blends, const cConvergence& blend) {
+    cRect& s = need(stage.Coordinate(), "stage Coordinate");
+    setWidth(at, NodeSize);
+    setHeight(at, NodeSize);
+    setLeft(at, s.Left() + s.Width() + 400.0F);
+    for (const auto& earlier : blends) {
+        if (earlier->ID() == blend.Feed1_source_Idx()) {
+            setTop(at, need(earlier->Coordinate(), "blend point Coordinate").top());
+            break;
+        }
+    }
+}
+
 // ---- the blend points of a pass, for stage j (j >= 2)
 void placeBlendPointsForStage(cSystemPass& pass, colStages& stages, std::int16_t j) {
     auto stage = stages.Item(j);
@@ -71,16 +86,7 @@ void placeBlendPointsForStage(cSystemPass& pass, colStages& stages, std::int16_t
                    isCode(blend->Feed2_source_type(), runtime::epStagePermeate)) {
             // A blend point chained to an earlier one: beside stage j, level with the earlier one.
             if (blend->Feed2_source_Idx() == stage->ID()) {
-                cRect& s = need(stage->Coordinate(), "stage Coordinate");
-                setWidth(at, NodeSize);
-                setHeight(at, NodeSize);
-                setLeft(at, s.Left() + s.Width() + 400.0F);
-                for (const auto& earlier : *blends) {
-                    if (earlier->ID() == blend->Feed1_source_Idx()) {
-                        setTop(at, need(earlier->Coordinate(), "blend point Coordinate").top());
-                        break;
-                    }
-                }
+                placeChainedBlend(at, *stage, *blends, *blend);
             }
         } else if (isCode(blend->Out_Destination_type(), runtime::epStageFeed)) {
             // A blend point ahead of a stage's feed (a stage recycle).
@@ -111,17 +117,7 @@ void placeBlendPointsOfSingleStage(cSystemPass& pass, cStage& stage) {
             continue;
         if (isCode(blend->Feed1_source_type(), runtime::epConvOut) &&
             isCode(blend->Feed2_source_type(), runtime::epStagePermeate) && blend->Feed2_source_Idx() == stage.ID()) {
-            cRect& at = need(blend->Coordinate(), "blend point Coordinate");
-            cRect& s = need(stage.Coordinate(), "stage Coordinate");
-            setWidth(at, NodeSize);
-            setHeight(at, NodeSize);
-            setLeft(at, s.Left() + s.Width() + 400.0F);
-            for (const auto& earlier : *blends) {
-                if (earlier->ID() == blend->Feed1_source_Idx()) {
-                    setTop(at, need(earlier->Coordinate(), "blend point Coordinate").top());
-                    break;
-                }
-            }
+            placeChainedBlend(need(blend->Coordinate(), "blend point Coordinate"), stage, *blends, *blend);
             return;
         }
     }

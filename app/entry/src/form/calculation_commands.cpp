@@ -16,6 +16,7 @@
 #include "drev/entry/run/calculation_run.h"
 #include "drev/model/model.h"
 #include "form/feed_text.h"
+#include "form/form_declaring.h"
 
 namespace drev::entry::form {
 namespace {
@@ -30,22 +31,16 @@ constexpr double kScalingTolerance = 0.02;
 constexpr double kDefaultCalciumLeakage = 0.1;
 constexpr double kDefaultMagnesiumLeakage = 0.0;
 
-void declareIfMissing(FormState& state, const char* name, ControlKind kind, int index) {
-    if (!state.has(ControlId{name, index})) state.declareArray(name, kind, index, index);
-}
-
 }  // namespace
 
 void CalculationCommands::declare() {
     FormState& state = form_.state;
-    for (int index : {0, 1}) {
-        declareIfMissing(state, "cmdCal", ControlKind::Button, index);
-        state.at("cmdCal", index).text = kButtonCaption;
-    }
+    declareMembers(state, "cmdCal", ControlKind::Button, {0, 1});
+    for (int index : {0, 1}) state.at("cmdCal", index).text = kButtonCaption;
     // The fields the buttons read, owned by the "Configuration" and "Scaling" tabs.
-    declareIfMissing(state, "txtSysCfg", ControlKind::TextBox, 24);
-    for (int index : {3, 5, 6}) declareIfMissing(state, "txtScale", ControlKind::TextBox, index);
-    declareIfMissing(state, "lblTitle", ControlKind::Label, 7);
+    declareMembers(state, "txtSysCfg", ControlKind::TextBox, {24});
+    declareMembers(state, "txtScale", ControlKind::TextBox, {3, 5, 6});
+    declareMembers(state, "lblTitle", ControlKind::Label, {7});
 
     form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
 }

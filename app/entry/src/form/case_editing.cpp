@@ -2,7 +2,6 @@
 // of their events.
 #include "drev/entry/form/case_editing.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "drev/base/error.h"
@@ -10,33 +9,10 @@
 #include "drev/entry/form/system_tab.h"
 #include "drev/entry/program_state.h"
 #include "drev/storage/globals.h"
+#include "form_declaring.h"
 
 namespace drev::entry::form {
 namespace {
-
-struct Caption {
-    int index;
-    const char* text;
-};
-
-// A control array's members with their design captions.
-void declareCaptioned(FormState& state, const char* name, ControlKind kind, std::initializer_list<Caption> members) {
-    for (const Caption& member : members) {
-        state.declareArray(name, kind, member.index, member.index);
-        state.at(name, member.index).text = member.text;
-    }
-}
-
-// Members of a control array that another part of the form owns and this part writes or
-// reads: declared when missing, left as they are otherwise.
-void declareMembers(FormState& state, const char* name, ControlKind kind, std::initializer_list<int> indexes) {
-    for (int index : indexes)
-        if (!state.has(ControlId{name, index})) state.declareArray(name, kind, index, index);
-}
-
-void declareSingle(FormState& state, const char* name, ControlKind kind) {
-    if (!state.has(ControlId{name, -1})) state.declare(name, kind);
-}
 
 struct MenuEntry {
     const char* name;

@@ -10,13 +10,13 @@
 #include "drev/entry/program_state.h"
 #include "drev/model/model.h"
 #include "scaling_support.h"
+#include "skip_on_error.h"
 
 namespace drev::entry::form {
 
 namespace {
 
 using scaling_support::Pattern;
-using scaling_support::SkipOnError;
 
 constexpr const char* kField = "txtScale";
 constexpr const char* kScalingDataTitle = "Scaling data";

@@ -12,6 +12,7 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "scaling_support.h"
+#include "skip_on_error.h"
 
 namespace drev::entry::form {
 
@@ -19,7 +20,6 @@ namespace {
 
 using scaling_support::NumberIn;
 using scaling_support::Pattern;
-using scaling_support::SkipOnError;
 
 constexpr const char* kField = "txtScale";
 constexpr int kEnter = 13;

@@ -2,8 +2,6 @@
 // Helpers of the "Scaling" tab. Numbers in its text fields: what counts as a number, and
 // the fixed display patterns of its values, both in the user's regional settings
 // (storage::g_NumberLocale): "7,60" is a number where the decimal separator is a comma.
-// And the steps of a handler that goes on when one of its steps fails.
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,16 +21,5 @@ std::string Pattern(double value, int minDecimals, int maxDecimals);
 
 // Rounded to the decimals, a half going to the even neighbour (75.25 → 75.2).
 double RoundHalfEven(double value, int decimals);
-
-// Runs one step of a handler whose steps go on when one of them fails: an error ends
-// that step only, and the handler carries on with its next one.
-template <class Step>
-void SkipOnError(Step&& run) {
-    try {
-        run();
-    } catch (const std::exception&) {
-        // Left behind on purpose: the handler's next step runs.
-    }
-}
 
 }  // namespace drev::entry::form::scaling_support

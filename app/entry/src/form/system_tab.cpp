@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <vector>
 
 #include "drev/base/error.h"
@@ -14,39 +13,13 @@
 #include "drev/entry/form/flow_diagram.h"
 #include "drev/entry/form/product_list_window.h"
 #include "drev/entry/program_state.h"
+#include "form_declaring.h"
 #include "system_tab_support.h"
 
 namespace drev::entry::form {
 namespace {
 
 using systab::upperTrim;
-
-struct Caption {
-    int index;
-    const char* text;
-};
-
-// Members of a control array with their design captions.
-void declareCaptioned(FormState& state, const char* name, ControlKind kind, std::initializer_list<Caption> members) {
-    for (const Caption& member : members) {
-        state.declareArray(name, kind, member.index, member.index);
-        state.at(name, member.index).text = member.text;
-    }
-}
-
-// Members of a control array that another part owns and this one reads or writes:
-// declared when missing, left as they are otherwise.
-void declareMembers(FormState& state, const char* name, ControlKind kind, std::initializer_list<int> indexes) {
-    for (int index : indexes)
-        if (!state.has(ControlId{name, index})) state.declareArray(name, kind, index, index);
-}
-
-Control& declareSingle(FormState& state, const char* name, ControlKind kind, const char* caption = nullptr) {
-    if (!state.has(ControlId{name, -1})) state.declare(name, kind);
-    Control& control = state.at(name);
-    if (caption) control.text = caption;
-    return control;
-}
 
 // The display fields: written by the program, light grey, never typed into.
 constexpr int kDisplayFields[] = {fldMaxPasses, fldPassCount, fldStageElements, fldSystemRecovery,

@@ -126,6 +126,15 @@ void LinkStages(const std::shared_ptr<cSystemPass>& pass, std::int16_t s, std::i
     // whole permeate to the pass's own.
     auto nodes = pass->Convergences();
     const double permeateFlow = stage->permeate_stream()->Flow()->Value();
+    // The permeate of stage s becomes feed 2 of the blend point before it.
+    auto joinPrevious = [&](model::cConvergence& previous) {
+        previous.Feed2_source_type(epStagePermeate);
+        previous.Feed2_source_Idx(id);
+        previous.Feed2_Stream()->Flow()->Value(permeateFlow);
+        previous.CalOutput();
+        stage->permeate_destination_type(epConvFeed2);
+        stage->Permeate_Destination_Idx(previous.ID());
+    };
     if (s < n) {
         auto node = newConvergence(*nodes);
         node->ID(s);
@@ -145,24 +154,14 @@ void LinkStages(const std::shared_ptr<cSystemPass>& pass, std::int16_t s, std::i
             node->Feed1_Stream()->Flow()->Value(previous->Out_Stream()->Flow()->Value());
             previous->Out_Destination_type(epConvFeed1);
             previous->Out_Destination_Idx(node->ID());
-            previous->Feed2_source_type(epStagePermeate);
-            previous->Feed2_source_Idx(id);
-            previous->Feed2_Stream()->Flow()->Value(permeateFlow);
-            previous->CalOutput();
-            stage->permeate_destination_type(epConvFeed2);
-            stage->Permeate_Destination_Idx(previous->ID());
+            joinPrevious(*previous);
         }
         nodes->Add(node);
     } else {
         auto previous = nodes->Item(n - 1);
         previous->Out_Destination_type(epPassPermeate);
         previous->Out_Destination_Idx(0);
-        previous->Feed2_source_type(epStagePermeate);
-        previous->Feed2_source_Idx(id);
-        previous->Feed2_Stream()->Flow()->Value(permeateFlow);
-        previous->CalOutput();
-        stage->permeate_destination_type(epConvFeed2);
-        stage->Permeate_Destination_Idx(previous->ID());
+        joinPrevious(*previous);
     }
 }
 

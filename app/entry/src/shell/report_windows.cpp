@@ -8,6 +8,7 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/shell/log_writer.h"
 #include "drev/storage/globals.h"
+#include "skip_on_error.h"
 
 namespace drev::entry::shell {
 namespace {
@@ -19,17 +20,6 @@ constexpr long kBadFileName = 52;
 bool isFile(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// Runs a step of a report window's procedures; a failing step is passed over, as these
-// procedures go on with the next statement.
-template <class F>
-void passOver(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-        // The next step runs.
-    }
 }
 
 }  // namespace
@@ -60,25 +50,25 @@ void ReportWindow::setCaption(const std::string& caption) {
 
 void ReportWindow::Form_Load() {
     std::string file;
-    passOver([&] { file = CurrentReportFile(mainWindow_, Kind); });
+    SkipOnError([&] { file = CurrentReportFile(mainWindow_, Kind); });
     if (!isFile(file)) return;   // no report: the window stays empty, captioned "Form1"
     StartingAddress = file;
     if (trim(StartingAddress).empty()) return;
-    passOver([&] { view_.Navigate(StartingAddress); });
-    passOver([&] { setCaption(StartingAddress); });
+    SkipOnError([&] { view_.Navigate(StartingAddress); });
+    SkipOnError([&] { setCaption(StartingAddress); });
 }
 
 void ReportWindow::Form_Activate() {
     for (const char* name : {"imgFilePrintButton", "mnuFilePrint", "mnuFilePrintSetup"})
-        passOver([&] { mainWindow_.state.setEnabled({name, -1}, true); });
+        SkipOnError([&] { mainWindow_.state.setEnabled({name, -1}, true); });
 }
 
 void ReportWindow::brwWebBrowser_DownloadComplete() {
-    passOver([&] { setCaption(view_.LocationName()); });
+    SkipOnError([&] { setCaption(view_.LocationName()); });
 }
 
 void ReportWindow::tbToolBar_ButtonClick(const std::string& key) {
-    passOver([&] {
+    SkipOnError([&] {
         if (key == "Back") view_.GoBack();
         else if (key == "Forward") view_.GoForward();
         else if (key == "Refresh") view_.Refresh();

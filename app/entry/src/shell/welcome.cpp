@@ -10,6 +10,7 @@
 #include "drev/entry/shell/main_window.h"
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/globals.h"
+#include "skip_on_error.h"
 
 namespace drev::entry::shell {
 namespace {
@@ -24,16 +25,6 @@ const ControlId kCheck{"chkStartWelcom", -1};
 bool isFile(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error);
-}
-
-// Runs a step of the load; a failing step is passed over.
-template <class F>
-void passOver(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-        // The next step runs.
-    }
 }
 
 }  // namespace
@@ -96,9 +87,9 @@ frmWelcome::frmWelcome(MDIDrev& mainWindow, ProgramLauncher& launcher) : mainWin
 frmWelcome::~frmWelcome() { state.setEvents(nullptr); }
 
 void frmWelcome::Form_Load() {
-    passOver([&] { state.setEnabled({"btnImportExisting", -1}, isFile(ConverterProgram(g_ProgramFolder))); });
-    passOver([&] { state.setText({"Text1", -1}, WelcomeText(MajorVersion(), MinorVersion(), MakerWebAddress())); });
-    passOver([&] { state.setValue(kCheck, g_ShowWelcome ? 0 : 1); });
+    SkipOnError([&] { state.setEnabled({"btnImportExisting", -1}, isFile(ConverterProgram(g_ProgramFolder))); });
+    SkipOnError([&] { state.setText({"Text1", -1}, WelcomeText(MajorVersion(), MinorVersion(), MakerWebAddress())); });
+    SkipOnError([&] { state.setValue(kCheck, g_ShowWelcome ? 0 : 1); });
 }
 
 void frmWelcome::hide() {

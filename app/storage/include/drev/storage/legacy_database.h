@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,10 @@ inline bool IsNull(const LegacyValue& value) { return std::holds_alternative<std
 // ("Invalid use of Null") naming the field, a text or date that is no number error 13, a
 // number beyond 32 bits error 6; a real number is rounded half to even, Yes is -1.
 std::int32_t LegacyToInt32(const LegacyValue& value, std::string_view field);
+// A number written as text, as a field holds it: blanks at both ends aside, the whole text
+// is one number with '.' as the decimal sign ("12", "-3.5", "1e3"); nothing for any other
+// text or a number that is not finite.
+std::optional<double> LegacyNumberOfText(std::string_view text);
 // A field as text: Null raises error 94 naming the field; numbers in their shortest
 // decimal form, Yes/No as "True"/"False", dates as "yyyy-mm-ddThh:mm:ss".
 std::string LegacyToText(const LegacyValue& value, std::string_view field);
