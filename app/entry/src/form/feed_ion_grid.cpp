@@ -23,11 +23,9 @@ using storage::FormatByMagnitude;
 
 namespace {
 
-// Molar masses [g/mol] of boron and of boric acid, and the equivalent mass of CaCO3
-// [mg per meq]: boron is typed as B and held as H3BO3.
-constexpr double kBoron = 10.81;
-constexpr double kBoricAcid = 61.83;
-constexpr int kCaCO3Equivalent = 50;
+using feed_text::kBoricAcid;
+using feed_text::kBoron;
+using feed_text::kCaCO3Equivalent;
 
 int enteredCount(model::cWater& water) {
     int count = 0;

@@ -22,7 +22,7 @@ namespace {
 constexpr int kFeeds = 0;    // UpDown1(0): the feed waters
 constexpr int kStages = 1;   // UpDown1(1): the stages of the current pass
 
-constexpr const char* kPercentageOutOfRange =
+constexpr const char* kAddedPercentageOutOfRange =
     "The feed percentage must be above 0 and at most 100. No feed was added.";
 
 }  // namespace
@@ -58,7 +58,7 @@ void FeedTab::addFeed() {
     const auto percent = answer ? numericValue(*answer) : std::nullopt;
     if (!percent) return;
     if (!(*percent > 0.0 && *percent <= 100.0)) {
-        prompts().message(kPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
+        prompts().message(kAddedPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
         return;
     }
     const double share = *percent / 100.0;

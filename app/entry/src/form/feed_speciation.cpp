@@ -19,11 +19,9 @@ namespace drev::entry::form {
 
 namespace {
 
-// Boron is typed as mg/L of B and held as mg/L of H3BO3 [g/mol].
-constexpr double kBoron = 10.81;
-constexpr double kBoricAcid = 61.83;
-// Equivalent mass of CaCO3 [mg per meq].
-constexpr double kCaCO3Equivalent = 50.0;
+using feed_text::kBoricAcid;
+using feed_text::kBoron;
+using feed_text::kCaCO3Equivalent;
 // A Ca, HCO3 or CO3 typed as exactly 0 is held as this much [mg/L].
 constexpr double kZeroReplacement = 1e-05;
 // The carbonate species are re-derived from CO3 rather than HCO3 at or above this pH.

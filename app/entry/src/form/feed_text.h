@@ -11,6 +11,12 @@
 
 namespace drev::entry::form::feed_text {
 
+// Boron is typed as mg/L of B and held as mg/L of H3BO3: molar masses [g/mol].
+constexpr double kBoron = 10.81;
+constexpr double kBoricAcid = 61.83;
+// Equivalent mass of CaCO3 [mg per meq].
+constexpr double kCaCO3Equivalent = 50.0;
+
 // The value of a text that is a number as a whole: blanks around it, an optional sign,
 // digits with the region's decimal separator (or a point), digit grouping before the
 // separator, an optional exponent. Empty for anything else, an infinite value too.

@@ -18,7 +18,7 @@ namespace {
 
 using scaling_support::Pattern;
 
-constexpr const char* kField = "txtScale";
+using scaling_support::kField;
 constexpr const char* kScalingDataTitle = "Scaling data";
 // Every calculation of the tab: at most this many rounds of a dosing search.
 constexpr std::int16_t kMaxRounds = 20;

@@ -21,7 +21,7 @@ namespace {
 using scaling_support::NumberIn;
 using scaling_support::Pattern;
 
-constexpr const char* kField = "txtScale";
+using scaling_support::kField;
 constexpr int kEnter = 13;
 
 }  // namespace

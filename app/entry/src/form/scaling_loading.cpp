@@ -16,7 +16,7 @@ namespace {
 
 using scaling_support::Pattern;
 
-constexpr const char* kField = "txtScale";
+using scaling_support::kField;
 // The concentrate tends to scale when its six saturations add up to more than this [%].
 constexpr double kSaturationSumLimit = 100.0;
 

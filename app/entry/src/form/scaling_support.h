@@ -8,6 +8,9 @@
 
 namespace drev::entry::form::scaling_support {
 
+// The tab's text fields, txtScale(0) to txtScale(n).
+constexpr const char* kField = "txtScale";
+
 // The number a field holds: the whole text, blanks at both ends aside, is one decimal
 // number (sign, digits with the regional decimal separator and digit grouping, an
 // exponent). Nothing for an empty text, a word, or a number that is not finite.

@@ -14,7 +14,7 @@ namespace drev::entry::form {
 
 namespace {
 
-constexpr const char* kField = "txtScale";
+using scaling_support::kField;
 
 void caption(FormState& state, const char* name, int index, const char* text) { state.at(name, index).text = text; }
 

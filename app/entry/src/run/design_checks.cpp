@@ -99,8 +99,8 @@ StageLimits limitsOf(model::cDesc& guideline) {
     if (const auto flows = guideline.Descs()) {
         // Feed-flow maximum, permeate-flow maximum, concentrate-flow minimum; further
         // texts carry nothing the check uses.
-        std::optional<Limit>* slots[] = {&limits.feedFlowMax, &limits.permeateFlowMax, &limits.concentrateFlowMin};
-        for (long k = 1; k <= flows->Count() && k <= 3; ++k) *slots[k - 1] = flowLimit(flows->Item(k));
+        std::optional<Limit>* targets[] = {&limits.feedFlowMax, &limits.permeateFlowMax, &limits.concentrateFlowMin};
+        for (long k = 1; k <= flows->Count() && k <= 3; ++k) *targets[k - 1] = flowLimit(flows->Item(k));
     }
     return limits;
 }

@@ -13,6 +13,7 @@
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/workbook.h"
+#include "shell_files.h"
 
 namespace drev::entry::shell {
 namespace {
@@ -21,15 +22,9 @@ namespace fs = std::filesystem;
 using storage::CellValue;
 using storage::Workbook;
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kWorkbookFilter = "Excel Files (*.xlsx)|*.xlsx";
 // Kilo-gallons in one hour of one gpm.
 constexpr double kKgalPerGpmHour = 0.06;
-
-bool isFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
 
 double convert(std::int16_t toIndex, storage::UnitCategory category, double value, std::int16_t fromIndex) {
     if (g_DrevMain) return g_DrevMain->ConvertUnit(toIndex, category, value, fromIndex);

@@ -15,11 +15,11 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/project_files.h"
+#include "shell_files.h"
 
 namespace drev::entry::shell {
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 
 MDIDrev*& mainWindowInstance() {
     static MDIDrev* instance = nullptr;

@@ -18,21 +18,16 @@
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
+#include "shell_files.h"
 
 namespace drev::entry::shell {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kProjectFilter = "DREV Project File (*.drev)|*.drev";
 
 // A path that names an existing file (not a folder).
-bool isFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(fs::path(path), error);
-}
-
 // The folder of a path with a trailing "/".
 std::string folderWithSeparator(const std::string& path) {
     std::error_code error;

@@ -9,6 +9,7 @@
 #include "drev/entry/shell/log_writer.h"
 #include "drev/storage/globals.h"
 #include "skip_on_error.h"
+#include "shell_files.h"
 
 namespace drev::entry::shell {
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr const char* kNoResults = "Results are not available. ";
 // The error number of a bad file name.
 constexpr long kBadFileName = 52;
-
-bool isFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 }  // namespace
 

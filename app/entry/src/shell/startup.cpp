@@ -21,6 +21,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
 #include "drev/storage/zip_file.h"
+#include "shell_files.h"
 
 #ifndef DREV_VERSION_MAJOR
 #define DREV_VERSION_MAJOR 2
@@ -34,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kConfigArchive = "DREVCFG.DREVDB";
 // The optional outside component whose presence offers the permeate-tube pressure drop.
 constexpr const char* kPermeateTubeComponent = "Yarlow.VARS";

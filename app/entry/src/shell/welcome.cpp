@@ -11,6 +11,7 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/globals.h"
 #include "skip_on_error.h"
+#include "shell_files.h"
 
 namespace drev::entry::shell {
 namespace {
@@ -19,13 +20,7 @@ namespace fs = std::filesystem;
 using form::ControlId;
 using form::ControlKind;
 
-constexpr const char* kCrLf = "\r\n";
 const ControlId kCheck{"chkStartWelcom", -1};
-
-bool isFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
 
 }  // namespace
 

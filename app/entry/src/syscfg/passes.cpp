@@ -9,6 +9,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
+#include "syscfg_support.h"
 
 namespace drev::entry {
 namespace {
@@ -22,21 +23,9 @@ constexpr double kPlumbingDropPsi = 5.0;
 // A pass pump whose pressure the calculation finds holds this instead of 0.
 constexpr double kPressureToCalculate = 0.000001;
 
-void copyUnit(const std::shared_ptr<cQty>& from, const std::shared_ptr<cQty>& to) {
-    to->Unit_Index(from->Unit_Index());
-    to->Unit(from->Unit());
-}
-
-void copyUnitAndFactor(const std::shared_ptr<cQty>& from, const std::shared_ptr<cQty>& to) {
-    copyUnit(from, to);
-    to->CV(from->CV());
-}
-
-// Whatever stopped an operation, as the text its caller shows.
-std::string failureText(const std::exception& error) {
-    if (const auto* drevError = dynamic_cast<const Error*>(&error)) return drevError->Description;
-    return error.what();
-}
+using syscfg_support::copyUnit;
+using syscfg_support::copyUnitAndFactor;
+using syscfg_support::failureText;
 
 // A new pass takes its units and recovery from the pass before it; it is fed with that
 // pass's permeate.

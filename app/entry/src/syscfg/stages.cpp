@@ -8,6 +8,7 @@
 #include "drev/runtime/stream_map.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/deep_copy.h"
+#include "syscfg_support.h"
 
 namespace drev::entry {
 namespace {
@@ -16,21 +17,9 @@ using model::cQty;
 using model::cStage;
 using namespace drev::runtime;   // the endpoint codes
 
-std::string failureText(const std::exception& error) {
-    if (const auto* drevError = dynamic_cast<const Error*>(&error)) return drevError->Description;
-    return error.what();
-}
-
-void copyUnitAndFactor(const std::shared_ptr<cQty>& from, const std::shared_ptr<cQty>& to) {
-    to->Unit_Index(from->Unit_Index());
-    to->Unit(from->Unit());
-    to->CV(from->CV());
-}
-
-void copyUnit(const std::shared_ptr<cQty>& from, const std::shared_ptr<cQty>& to) {
-    to->Unit_Index(from->Unit_Index());
-    to->Unit(from->Unit());
-}
+using syscfg_support::copyUnit;
+using syscfg_support::copyUnitAndFactor;
+using syscfg_support::failureText;
 
 std::string stageName(std::int32_t number) { return "Stage " + std::to_string(number); }
 
