@@ -121,18 +121,7 @@ const std::vector<Sample> kSamples = {
     {"nanofiltration.drev", nanofiltration, 1, {{"StiffDavisHigh", "AntiscalantsRequired"}}, true},
 };
 
-class SampleProjects : public EntryFormTest {
-protected:
-    void SetUp() override {
-        EntryFormTest::SetUp();
-        environment_.emplace();
-    }
-    void TearDown() override {
-        environment_.reset();
-        EntryFormTest::TearDown();
-    }
-    std::optional<RunEnvironment> environment_;
-};
+class SampleProjects : public CalculationFormTest {};
 
 TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor) {
     const bool rewrite = std::getenv("DREV_WRITE_SAMPLES") != nullptr;
@@ -193,7 +182,7 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
             EXPECT_EQ(texts(pass->Concentrate_Stream()->Warnings()), sample.concentrateWarnings[k]) << "pass " << k + 1;
         }
         const std::string base = project->Proj_Cases()->Item(1)->ResultFileName();
-        EXPECT_EQ(fs::path(base).parent_path(), environment_->projects());
+        EXPECT_EQ(fs::path(base).parent_path(), projects());
         EXPECT_TRUE(fs::exists(base + ".html"));
         EXPECT_TRUE(fs::exists(base + "Overview.html"));
     }
