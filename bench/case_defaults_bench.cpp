@@ -97,16 +97,21 @@ void BM_NewProjectOfTenCases(benchmark::State& state) {
 }
 BENCHMARK(BM_NewProjectOfTenCases)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-void BM_CopyDefaultCase(benchmark::State& state) {
-    startup();
-    entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
-    auto source = defaultCase();
-    if (!source) state.SkipWithError("the default case failed");
+// The case copied into a new one at each iteration.
+void copyEachIteration(benchmark::State& state, const std::shared_ptr<model::cDREVProjItem>& source) {
     for (auto _ : state) {
         auto copy = std::make_shared<model::cDREVProjItem>();
         storage::CopyCase(source, copy);
         benchmark::DoNotOptimize(copy->System()->Passes()->Count());
     }
+}
+
+void BM_CopyDefaultCase(benchmark::State& state) {
+    startup();
+    entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
+    auto source = defaultCase();
+    if (!source) state.SkipWithError("the default case failed");
+    copyEachIteration(state, source);
 }
 BENCHMARK(BM_CopyDefaultCase)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -125,11 +130,7 @@ void BM_CopyCaseOfTwoPasses(benchmark::State& state) {
     auto source = defaultCase();
     d = storage::InitProgramData(defaultDataFile(), today());
     if (!source) state.SkipWithError("the two-pass case failed");
-    for (auto _ : state) {
-        auto copy = std::make_shared<model::cDREVProjItem>();
-        storage::CopyCase(source, copy);
-        benchmark::DoNotOptimize(copy->System()->Passes()->Count());
-    }
+    copyEachIteration(state, source);
 }
 BENCHMARK(BM_CopyCaseOfTwoPasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -12,6 +12,7 @@
 #include "drev/converter/test_form.h"
 #include "drev/entry/settings.h"
 #include "drev/test/jet4_writer.h"
+#include "drev/test/legacy_project_database.h"
 #include "drev/test/scripted_prompts.h"
 
 namespace drev::converter {
@@ -24,32 +25,6 @@ using test::JetTable;
 using test::JetType;
 using test::JetValue;
 
-// A database of named projects, each with one case of one feed and one pass of one stage;
-// a project whose name ends in "!" has a stage without element count (it cannot be
-// converted).
-void writeDatabase(const fs::path& file, const std::vector<std::pair<std::int64_t, JetValue>>& projects) {
-    JetTable project{"tblDREVProject", {{"DREV_ID", JetType::Long}, {"Project_name", JetType::Text}}, {}};
-    JetTable cases{"tblDREVCases", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}}, {}};
-    JetTable feeds{"tblDREVCaseFeed", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
-    JetTable conc{"tblDREVCaseFeedConc",
-                  {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
-    JetTable passes{"tblDREVSysPasses", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long}}, {}};
-    JetTable stages{"tblDREVSysStages",
-                    {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long},
-                     {"Stage_Num", JetType::Long}, {"Num_Ele_In_PV", JetType::Long}},
-                    {}};
-    for (const auto& [id, name] : projects) {
-        const JetValue key(id), one(std::int64_t{1});
-        const bool broken = std::holds_alternative<std::string>(name) && std::get<std::string>(name).back() == '!';
-        project.rows.push_back({key, name});
-        cases.rows.push_back({key, one});
-        feeds.rows.push_back({key, one, one});
-        passes.rows.push_back({key, one, one});
-        stages.rows.push_back({key, one, one, one, broken ? JetValue{} : JetValue(std::int64_t{6})});
-    }
-    test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
-}
-
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +34,7 @@ protected:
         entry::UseSettingsFolder(folder);
         entry::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "out").string());
         database = folder / "old projects.mdb";
-        writeDatabase(database, {{1, test::jetText("Zulu")}, {2, test::jetText("alpha")}, {3, test::jetText("Mike/1")}});
+        test::writeProjectDatabase(database, {{1, test::jetText("Zulu")}, {2, test::jetText("alpha")}, {3, test::jetText("Mike/1")}});
     }
     void TearDown() override {
         entry::UseSettingsFolder({});
@@ -159,7 +134,7 @@ TEST_F(ConversionFormTest, AFileWithoutTheProjectTableIsNoLegacyDatabase) {
     EXPECT_TRUE(outputFiles().empty());
 
     // A project without a name cannot be listed either.
-    writeDatabase(folder / "unnamed.mdb", {{1, test::jetText("A")}, {2, JetValue{}}});
+    test::writeProjectDatabase(folder / "unnamed.mdb", {{1, test::jetText("A")}, {2, JetValue{}}});
     chooseDatabase(folder / "unnamed.mdb");
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text.rfind("Error 5E\r\nInvalid use of Null", 0), 0u) << prompts.messages[1].text;
@@ -201,7 +176,7 @@ TEST_F(ConversionFormTest, AnEmptyFolderIsRefusedAndAFailureStopsTheConversion) 
     EXPECT_TRUE(outputFiles().empty());
 
     // "Mike!" cannot be converted: "Alpha" before it stays written, "Zulu" after it is not made.
-    writeDatabase(folder / "broken.mdb", {{1, test::jetText("Zulu")}, {2, test::jetText("Alpha")}, {3, test::jetText("Mike!")}});
+    test::writeProjectDatabase(folder / "broken.mdb", {{1, test::jetText("Zulu")}, {2, test::jetText("Alpha")}, {3, test::jetText("Mike!")}});
     state.userTyped({"txtOutFolder"}, (folder / "out").string());
     chooseDatabase(folder / "broken.mdb");
     state.userClicked({"btnConvert"});

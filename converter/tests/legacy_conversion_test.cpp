@@ -11,12 +11,14 @@
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
 #include "drev/converter/legacy_conversion.h"
+#include "drev/test/errors.h"
 #include "legacy_fixture.h"
 
 namespace drev::converter {
 namespace {
 
 using namespace testing;
+using drev::test::expectError;
 namespace fs = std::filesystem;
 
 std::vector<std::string> childNames(const xml::Node& element, bool tables) {
@@ -29,19 +31,6 @@ std::vector<std::string> childNames(const xml::Node& element, bool tables) {
 template <std::size_t N>
 std::vector<std::string> listOf(const std::array<const char*, N>& fields) {
     return std::vector<std::string>(fields.begin(), fields.end());
-}
-
-template <class Body>
-void expectError(long number, Body body, const std::string& part = {}) {
-    try {
-        body();
-        ADD_FAILURE() << "no error " << number;
-    } catch (const Error& e) {
-        EXPECT_EQ(e.Number, number) << e.Description;
-        if (!part.empty()) {
-            EXPECT_NE(e.Description.find(part), std::string::npos) << e.Description;
-        }
-    }
 }
 
 // Project 1: cases stored as 7, 3, 5 and 9 in that order. Case 3 has two passes stored

@@ -18,6 +18,7 @@ namespace {
 
 using testing::buildSystem;
 using testing::DocumentComparison;
+using testing::joined;
 using testing::PlantDesign;
 
 xml::Document writeDocument(const PlantDesign& design) {

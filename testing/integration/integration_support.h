@@ -613,6 +613,31 @@ inline CaseDesign seawaterDesign() {
             .stages = {{8, 6}}};
 }
 
+// ------------------------------------------------------------------ the sample projects
+
+// A sample project's notes: what it shows, who designed it, and its case's note.
+inline void describeSample(cDREVProject& project, const std::string& info, const std::string& note) {
+    project.Proj_Info(info);
+    project.Analyzer()->PersonName("Ana Ruiz");
+    project.Analyzer()->Company("Marsk Water Engineering");
+    project.Proj_Cases()->Item(1)->Note(note);
+}
+
+// The shipped sample "brackish_one_pass.drev": a hard brackish well water of about 2000 mg/L
+// through one pass of two stages, 4:2 vessels of six BW8-4000 elements, 200 gpm of feed at
+// 75 % recovery; `build` makes the project of the design.
+template <class Build>
+std::shared_ptr<cDREVProject> brackishOnePassSample(Build&& build) {
+    CaseDesign design = brackishDesign(usGpmPsig);
+    design.name = "Brackish well water";
+    auto project = build(design);
+    describeSample(*project,
+                   "Sample project: a hard brackish well water of about 2000 mg/l through one pass of two "
+                   "stages (4:2 vessels of six BW8-4000 elements), 200 gpm of feed at 75 % recovery.",
+                   "Well water, SDI < 3; no scaling control.");
+    return project;
+}
+
 // A project built, calculated once per test program, and what it showed.
 struct Calculated {
     std::shared_ptr<cDREVProject> project;

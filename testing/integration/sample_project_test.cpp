@@ -12,19 +12,8 @@ namespace {
 
 std::filesystem::path samplePath() { return std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / "brackish_one_pass.drev"; }
 
-// The sample's design: the brackish well water through one pass of two stages, 4:2
-// vessels of six BW8-4000 elements, 200 gpm of feed at 75 % recovery.
-std::shared_ptr<cDREVProject> sampleProject() {
-    CaseDesign design = brackishDesign(usGpmPsig);
-    design.name = "Brackish well water";
-    auto project = buildProject(design);
-    project->Proj_Info("Sample project: a hard brackish well water of about 2000 mg/l through one pass of two "
-                       "stages (4:2 vessels of six BW8-4000 elements), 200 gpm of feed at 75 % recovery.");
-    project->Analyzer()->PersonName("Ana Ruiz");
-    project->Analyzer()->Company("Marsk Water Engineering");
-    project->Proj_Cases()->Item(1)->Note("Well water, SDI < 3; no scaling control.");
-    return project;
-}
+// The sample's design, of the project as the data model builds it.
+std::shared_ptr<cDREVProject> sampleProject() { return brackishOnePassSample(buildProject); }
 
 TEST_F(IntegrationTest, SampleProjectOpensAndCalculates) {
     if (std::getenv("DREV_WRITE_SAMPLES")) {

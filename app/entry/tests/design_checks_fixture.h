@@ -13,6 +13,7 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
+#include "drev/test/storage_globals.h"
 
 namespace drev::entry::testing {
 
@@ -21,16 +22,7 @@ using namespace drev::model;
 // The storage layer's globals and the program's data-access object and prompts, all
 // released.
 inline void clearProgramGlobals() {
-    using namespace drev::storage;
-    g_CfgDoc.reset();
-    g_NumberLocale = NumberLocale{};
-    for (auto* list : {&g_ConcUnits, &g_TempUnits, &g_FlowUnits, &g_PressUnits, &g_LengthUnits, &g_AreaUnits,
-                       &g_AValueUnits, &g_BValueUnits, &g_PowerUnits, &g_SpecEnergyUnits, &g_GuidelinePressList})
-        list->reset();
-    for (auto* list : {&g_UnitSetList, &g_BalanceChemList, &g_DosingChemList, &g_ProductList, &g_WaterTypeList,
-                       &g_LanguageList})
-        list->reset();
-    g_SpareSalts.reset();
+    drev::test::releaseConfigurationGlobals();
     g_DrevMain.reset();
     g_Prompts = nullptr;
 }

@@ -183,6 +183,17 @@ TEST_F(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
 
 // ------------------------------------------------------------------ refresh
 
+// Appends bare stages numbered `from` … `to` to a pass's stage list.
+void appendStages(auto& stages, int from, int to) {
+    for (int k = from; k <= to; ++k) {
+        stages.Stage(nullptr);
+        auto stage = stages.Stage();
+        stage->ID(static_cast<std::int16_t>(k));
+        stage->Stage_Name("Stage " + std::to_string(k));
+        stages.Add(std::shared_ptr<model::cStage>(stage));
+    }
+}
+
 TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     DiagramCase design = twoPassCase();
     DiagramForm f(test::diagramProject(design));
@@ -192,14 +203,7 @@ TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     ASSERT_TRUE(f.form.state.at("LabelBlend").visible);
 
     // Pass 2 grows to six stages: its stage count is stored, its other values stay.
-    auto stages = f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(2)->Stages();
-    for (int k = 2; k <= 6; ++k) {
-        stages->Stage(nullptr);
-        auto stage = stages->Stage();
-        stage->ID(static_cast<std::int16_t>(k));
-        stage->Stage_Name("Stage " + std::to_string(k));
-        stages->Add(std::shared_ptr<model::cStage>(stage));
-    }
+    appendStages(*f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(2)->Stages(), 2, 6);
     f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(2)->feed_stream()->Flow()->Value(999);
     f.diagram().RefreshDiagram();
     EXPECT_EQ(f.diagram().data().DiagStageCount[2], 6);
@@ -215,14 +219,7 @@ TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
 
     // A one-pass system of five stages afterwards is drawn again.
     f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Remove(2);
-    auto first = f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages();
-    for (int k = 3; k <= 5; ++k) {
-        first->Stage(nullptr);
-        auto stage = first->Stage();
-        stage->ID(static_cast<std::int16_t>(k));
-        stage->Stage_Name("Stage " + std::to_string(k));
-        first->Add(std::shared_ptr<model::cStage>(stage));
-    }
+    appendStages(*f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages(), 3, 5);
     f.diagram().RefreshDiagram();
     EXPECT_FALSE(f.diagram().lines().empty());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(f.form.state.at("ImageModule", i).visible) << i;

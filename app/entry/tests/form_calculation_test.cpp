@@ -12,17 +12,8 @@ namespace {
 using form::CalculationCommands;
 using integration::brackishDesign;
 
-class FormCalculation : public EntryFormTest {
+class FormCalculation : public CalculationFormTest {
 protected:
-    void SetUp() override {
-        EntryFormTest::SetUp();
-        environment_.emplace();
-    }
-    void TearDown() override {
-        environment_.reset();
-        EntryFormTest::TearDown();
-    }
-
     CalculationCommands& calculation() { return form->calculation(); }
 
     // Loads the project on the form and remembers what the form asks of its windows.
@@ -49,14 +40,9 @@ protected:
         return false;
     }
 
-    fs::path projects() const { return environment_->projects(); }
-
     std::vector<bool> busyCalls;
     std::vector<std::size_t> messagesWhenBusyChanged;
     int fitted = 0, hidden = 0;
-
-private:
-    std::optional<RunEnvironment> environment_;
 };
 
 // ------------------------------------------------------------------ readiness

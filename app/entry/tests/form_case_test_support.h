@@ -3,10 +3,10 @@
 // test, settings in a folder of the test's own, scripted prompts, the program's globals
 // as the form finds them after start-up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "drev/entry/settings.h"
 #include "drev/model/model.h"
 #include "drev/storage/project_files.h"
+#include "drev/test/temp_folder.h"
 
 namespace drev::entry::testing {
 
@@ -26,12 +27,8 @@ class EntryFormTest : public CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
-        settings_ = std::filesystem::temp_directory_path() /
-                    ("drev-entry-form-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(settings_);
-        std::filesystem::create_directories(settings_);
-        UseSettingsFolder(settings_);
+        settings_.emplace("drev-entry-form", "settings");
+        UseSettingsFolder(settings_->path());
         g_CurCase = 1;
         g_ProjChanged = false;
         g_HasPWTdPComponent = false;
@@ -44,7 +41,7 @@ protected:
     void TearDown() override {
         form.reset();
         UseSettingsFolder({});
-        std::filesystem::remove_all(settings_);
+        settings_.reset();
         CaseTest::TearDown();
     }
 
@@ -74,7 +71,7 @@ protected:
     std::unique_ptr<frmEntry> form;
 
 private:
-    std::filesystem::path settings_;
+    std::optional<drev::test::TempFolder> settings_;
 };
 
 }  // namespace drev::entry::testing

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_test_support.h"
 #include "drev/entry/form/case_editing.h"
 #include "drev/entry/form/entry_form.h"
 #include "drev/entry/form/system_tab.h"
@@ -26,38 +27,14 @@ namespace drev::entry::form::testing {
 
 using namespace drev::model;
 
-class SystemFormTest : public ::testing::Test {
+class SystemFormTest : public drev::entry::testing::CaseTest {
 protected:
-    // The configuration document is read once; the cached lists are built again for every
-    // test, since some choices add to them.
-    static void SetUpTestSuite() {
-        static drev::test::RecordingHost startupHost;
-        integration::startUp(startupHost);
-        configuration_ = storage::g_CfgDoc;
-    }
-
     void SetUp() override {
-        storage::g_CfgDoc = configuration_;
-        storage::LoadLookupLists(*storage::g_CfgDoc);
-        storage::g_Host = &host;
+        CaseTest::SetUp();
         storage::g_NumberLocale = storage::NumberLocale{};
-        g_Prompts = &prompts;
         prompts.acceptAll();
-        g_UnitIndex = 1;
-        g_BalanceChem = 1;
-        g_UserName = "Ana Ruiz";
-        g_CompanyName = "Marsk Water";
-        g_Defaults = storage::InitProgramData(
-            integration::dataFolder() / "Drev.bin",
-            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
         g_CurCase = 1;
         g_ProjChanged = false;
-    }
-
-    void TearDown() override {
-        storage::g_CfgDoc = configuration_;
-        storage::g_Host = nullptr;
-        g_Prompts = nullptr;
     }
 
     // The brackish design in a unit set, with `passes` passes (a second one appended as
@@ -124,13 +101,8 @@ protected:
 
     std::vector<std::string> messages() const { return prompts.texts(); }
 
-    drev::test::RecordingHost host;
-    drev::test::ScriptedPrompts prompts;
     frmEntry form;
     std::shared_ptr<cDREVProject> project_;
-
-private:
-    static inline std::shared_ptr<xml::Document> configuration_;
 };
 
 }  // namespace drev::entry::form::testing

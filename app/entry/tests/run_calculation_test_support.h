@@ -25,6 +25,7 @@
 #include "drev/entry/run/calculation_run.h"
 #include "drev/report/report.h"
 #include "drev/runtime/sys_calc.h"
+#include "form_case_test_support.h"
 
 namespace drev::entry::testing {
 
@@ -151,6 +152,24 @@ protected:
         EXPECT_TRUE(storage::cDREVMain().SaveProject(p, file));
         return openProject(file);
     }
+
+private:
+    std::optional<RunEnvironment> environment_;
+};
+
+// The entry form with the program's state for a calculation.
+class CalculationFormTest : public EntryFormTest {
+protected:
+    void SetUp() override {
+        EntryFormTest::SetUp();
+        environment_.emplace();
+    }
+    void TearDown() override {
+        environment_.reset();
+        EntryFormTest::TearDown();
+    }
+
+    fs::path projects() const { return environment_->projects(); }
 
 private:
     std::optional<RunEnvironment> environment_;

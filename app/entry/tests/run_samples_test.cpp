@@ -16,19 +16,8 @@ using namespace drev::integration;
 
 fs::path samplePath(const std::string& file) { return fs::path(DREV_SOURCE_DIR) / "data" / "samples" / file; }
 
-// A hard brackish well water of about 2000 mg/L through one pass of two stages, 4:2
-// vessels of six BW8-4000 elements, 200 gpm of feed at 75 % recovery.
-std::shared_ptr<cDREVProject> brackishOnePass() {
-    CaseDesign design = brackishDesign(storage::usGpmPsig);
-    design.name = "Brackish well water";
-    auto project = projectOf(design);
-    project->Proj_Info("Sample project: a hard brackish well water of about 2000 mg/l through one pass of two "
-                       "stages (4:2 vessels of six BW8-4000 elements), 200 gpm of feed at 75 % recovery.");
-    project->Analyzer()->PersonName("Ana Ruiz");
-    project->Analyzer()->Company("Marsk Water Engineering");
-    project->Proj_Cases()->Item(1)->Note("Well water, SDI < 3; no scaling control.");
-    return project;
-}
+// The shipped one-pass brackish sample, its balance chemical split into its ions.
+std::shared_ptr<cDREVProject> brackishOnePass() { return brackishOnePassSample(projectOf); }
 
 // The same well water in m3/h and bar through 4:2 vessels of six BW8-4000LE at 75 %; its
 // permeate, less 4.5 m3/h blended into the product, through a second pass of 2:1
@@ -38,11 +27,10 @@ std::shared_ptr<cDREVProject> twoPassBlending() {
     design.name = "Two-pass brackish water with permeate blending";
     design.product = "BW8-4000LE";
     auto project = projectOf(design);
-    project->Proj_Info("Sample project: boiler feed make-up from a brackish well water in two passes; 4.5 m3/h of "
-                       "the first pass's permeate bypass the second pass and are blended into the product.");
-    project->Analyzer()->PersonName("Ana Ruiz");
-    project->Analyzer()->Company("Marsk Water Engineering");
-    project->Proj_Cases()->Item(1)->Note("Second pass without dosing.");
+    describeSample(*project,
+                   "Sample project: boiler feed make-up from a brackish well water in two passes; 4.5 m3/h of "
+                   "the first pass's permeate bypass the second pass and are blended into the product.",
+                   "Second pass without dosing.");
     constexpr double kSecondPassRecovery = 0.85;
     addPass(*project, design,
             PassLayout{.product = "BW8-4000XLE", .stages = {{2, 6}, {1, 6}}, .recovery = kSecondPassRecovery});
@@ -64,11 +52,10 @@ std::shared_ptr<cDREVProject> seawater() {
     CaseDesign design = seawaterDesign();
     design.name = "Seawater, open intake";
     auto project = projectOf(design);
-    project->Proj_Info("Sample project: seawater of 35 g/kg (boron 4.5 mg/l) through one stage of eight vessels of "
-                       "six SW8-4000HR elements, 250 gpm of feed at 45 % recovery.");
-    project->Analyzer()->PersonName("Ana Ruiz");
-    project->Analyzer()->Company("Marsk Water Engineering");
-    project->Proj_Cases()->Item(1)->Note("Open intake, SDI < 5.");
+    describeSample(*project,
+                   "Sample project: seawater of 35 g/kg (boron 4.5 mg/l) through one stage of eight vessels of "
+                   "six SW8-4000HR elements, 250 gpm of feed at 45 % recovery.",
+                   "Open intake, SDI < 5.");
     return project;
 }
 
@@ -86,11 +73,10 @@ std::shared_ptr<cDREVProject> nanofiltration() {
     design.product = "NFX8-4000";
     design.stages = {{3, 6}};
     auto project = projectOf(design);
-    project->Proj_Info("Sample project: softening of a surface water of about 300 mg/l by nanofiltration, one stage "
-                       "of three vessels of six NFX8-4000 elements, 100 gpm of feed at 50 % recovery.");
-    project->Analyzer()->PersonName("Ana Ruiz");
-    project->Analyzer()->Company("Marsk Water Engineering");
-    project->Proj_Cases()->Item(1)->Note("Surface water after ultrafiltration, SDI < 3.");
+    describeSample(*project,
+                   "Sample project: softening of a surface water of about 300 mg/l by nanofiltration, one stage "
+                   "of three vessels of six NFX8-4000 elements, 100 gpm of feed at 50 % recovery.",
+                   "Surface water after ultrafiltration, SDI < 3.");
     return project;
 }
 
@@ -121,18 +107,7 @@ const std::vector<Sample> kSamples = {
     {"nanofiltration.drev", nanofiltration, 1, {{"StiffDavisHigh", "AntiscalantsRequired"}}, true},
 };
 
-class SampleProjects : public EntryFormTest {
-protected:
-    void SetUp() override {
-        EntryFormTest::SetUp();
-        environment_.emplace();
-    }
-    void TearDown() override {
-        environment_.reset();
-        EntryFormTest::TearDown();
-    }
-    std::optional<RunEnvironment> environment_;
-};
+class SampleProjects : public CalculationFormTest {};
 
 TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor) {
     const bool rewrite = std::getenv("DREV_WRITE_SAMPLES") != nullptr;
@@ -193,7 +168,7 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
             EXPECT_EQ(texts(pass->Concentrate_Stream()->Warnings()), sample.concentrateWarnings[k]) << "pass " << k + 1;
         }
         const std::string base = project->Proj_Cases()->Item(1)->ResultFileName();
-        EXPECT_EQ(fs::path(base).parent_path(), environment_->projects());
+        EXPECT_EQ(fs::path(base).parent_path(), projects());
         EXPECT_TRUE(fs::exists(base + ".html"));
         EXPECT_TRUE(fs::exists(base + "Overview.html"));
     }

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
+#include "drev/test/temp_folder.h"
 
 namespace drev::entry {
 namespace {
@@ -12,19 +14,15 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("drev-settings-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        UseSettingsFolder(folder_);
+        folder_.emplace("drev-settings", "settings");
+        UseSettingsFolder(folder_->path());
         g_UnitIndex = 1; g_BalanceChem = 1; g_ShowWelcome = false; g_ReportLanguage.clear();
     }
     void TearDown() override {
         UseSettingsFolder({});
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
-    std::filesystem::path folder_;
+    std::optional<test::TempFolder> folder_;
 };
 
 TEST_F(SettingsTest, FirstRunTakesDefaultsAndStoresUnitSetAndBalanceChemical) {

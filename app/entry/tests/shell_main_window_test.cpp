@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "drev/entry/shell/about_box.h"
+#include "drev/test/main_menu.h"
 #include "shell_test_support.h"
 
 namespace drev::entry::testing {
@@ -38,19 +39,7 @@ class MainWindowTest : public ShellTest {};
 TEST_F(MainWindowTest, VisibleMenuEntriesAreExactlyThoseOfTheMenuBar) {
     MDIDrev& w = mainWindow();
     ASSERT_TRUE(w.Form_Load());
-    const std::vector<std::string> expected = {
-        "&File",
-        "  &New", "  &Open...", "  -", "  &Save", "  Save &As...", "  -", "  Print Options...", "  &Print Results",
-        "  -", "  E&xit", "  -", "  Case 1 *",
-        "&Options",
-        "  &Project Data Entry...", "  &Results", "  -",
-        "  KUDA", "    New", "      Use Column One", "      Use Column Two", "    Open", "      Use Column One",
-        "      Use Column Two",
-        "  -", "  &User Data...",
-        "&Window",
-        "  &Cascade", "  &Tile", "  Auto Tile on Resize",
-        "&Help",
-        "  &Contents", "  &Search for help on...", "  &Link to the Halvorn website", "  &About"};
+    const std::vector<std::string>& expected = drev::test::visibleMainMenu();
     EXPECT_EQ(visibleMenu(w), expected);
     // The normalization and retrofit entries stay hidden, whatever the window does.
     w.Form_Activate();

@@ -18,6 +18,7 @@
 #include "drev/entry/shell/program_windows.h"
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/project_files.h"
+#include "drev/test/temp_folder.h"
 
 namespace drev::entry::testing {
 
@@ -108,24 +109,9 @@ public:
 };
 
 // A folder of the test's own, removed afterwards.
-class TempFolder {
+class TempFolder : public drev::test::TempFolder {
 public:
-    explicit TempFolder(const std::string& kind = "files") {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() / ("drev-shell-" + std::to_string(::getpid()) + "-" +
-                                                          test->test_suite_name() + "-" + test->name() + "-" + kind);
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    explicit TempFolder(const std::string& kind = "files") : drev::test::TempFolder("drev-shell", kind) {}
 };
 
 // The shipped data as start-up loads it, settings of the test's own, and a main window

@@ -14,6 +14,7 @@
 #include "about_dialog.h"
 #include "drev/entry/shell/program_windows.h"
 #include "main_window.h"
+#include "drev/test/main_menu.h"
 #include "shell_test_support.h"
 
 namespace drev::program::testing {
@@ -60,19 +61,7 @@ protected:
 TEST_F(MainWindowWidgetsTest, MenuBarShowsTheVisibleEntriesOfTheRules) {
     std::vector<std::string> shown;
     visibleEntries(window->menuBar()->actions(), 0, shown);
-    const std::vector<std::string> expected = {
-        "&File",
-        "  &New", "  &Open...", "  -", "  &Save", "  Save &As...", "  -", "  Print Options...", "  &Print Results",
-        "  -", "  E&xit", "  -", "  Case 1 *",
-        "&Options",
-        "  &Project Data Entry...", "  &Results", "  -",
-        "  KUDA", "    New", "      Use Column One", "      Use Column Two", "    Open", "      Use Column One",
-        "      Use Column Two",
-        "  -", "  &User Data...",
-        "&Window",
-        "  &Cascade", "  &Tile", "  Auto Tile on Resize",
-        "&Help",
-        "  &Contents", "  &Search for help on...", "  &Link to the Halvorn website", "  &About"};
+    const std::vector<std::string>& expected = drev::test::visibleMainMenu();
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(action("mnuFileNew")->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(action("mnuFileOpen")->shortcut(), QKeySequence("Ctrl+O"));

@@ -21,6 +21,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
 #include "drev/test/qt_app.h"
+#include "drev/test/temp_folder.h"
 #include "drev/ui/qt_prompts.h"
 
 namespace drev::program::testing {
@@ -31,23 +32,9 @@ inline std::filesystem::path sampleProject() {
 }
 
 // A folder of the test's own, removed afterwards.
-class TempFolder {
+class TempFolder : public drev::test::TempFolder {
 public:
-    explicit TempFolder(const std::string& kind) {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() / ("drev-program-" + std::to_string(::getpid()) + "-" +
-                                                          test->test_suite_name() + "-" + test->name() + "-" + kind);
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    explicit TempFolder(const std::string& kind) : drev::test::TempFolder("drev-program", kind) {}
 };
 
 // Answers the modal windows as they open: `act` gets each new one and says whether it

@@ -14,12 +14,14 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/legacy_database.h"
 #include "drev/storage/legacy_projects.h"
+#include "drev/test/errors.h"
 #include "drev/test/jet4_writer.h"
 
 using namespace drev;
 using namespace drev::storage;
 using drev::test::JetTable;
 using drev::test::JetType;
+using drev::test::expectError;
 using drev::test::JetValue;
 
 namespace {
@@ -30,19 +32,6 @@ JetValue whole(std::int64_t v) { return JetValue(v); }
 JetValue real(double v) { return JetValue(v); }
 JetValue text(const char* v) { return JetValue(std::string(v)); }
 const JetValue null{};
-
-template <class Body>
-void expectError(long number, Body body, const std::string& part = {}) {
-    try {
-        body();
-        ADD_FAILURE() << "no error " << number;
-    } catch (const Error& e) {
-        EXPECT_EQ(e.Number, number) << e.Description;
-        if (!part.empty()) {
-            EXPECT_NE(e.Description.find(part), std::string::npos) << e.Description;
-        }
-    }
-}
 
 class LegacyDatabaseTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 #include "drev/test/recording_host.h"
+#include "drev/test/storage_globals.h"
 // Shared helpers of the storage tests: the configuration fixtures, a clean set of program
 // globals per test, and a notifier that records the messages a routine shows.
 #include <gtest/gtest.h>
@@ -53,17 +54,9 @@ protected:
     }
 
     static void clearGlobals() {
-        g_CfgDoc.reset();
+        drev::test::releaseConfigurationGlobals();
         g_AppTitle.clear();
         g_Host = nullptr;
-        g_NumberLocale = NumberLocale{};
-        for (auto* list : {&g_ConcUnits, &g_TempUnits, &g_FlowUnits, &g_PressUnits, &g_LengthUnits, &g_AreaUnits,
-                           &g_AValueUnits, &g_BValueUnits, &g_PowerUnits, &g_SpecEnergyUnits, &g_GuidelinePressList})
-            list->reset();
-        for (auto* list : {&g_UnitSetList, &g_BalanceChemList, &g_DosingChemList, &g_ProductList, &g_WaterTypeList,
-                           &g_LanguageList})
-            list->reset();
-        g_SpareSalts.reset();
     }
 
     RecordingHost host;

@@ -19,6 +19,7 @@
 #include "drev/converter/widgets/converter_windows.h"
 #include "drev/entry/settings.h"
 #include "drev/test/jet4_writer.h"
+#include "drev/test/legacy_project_database.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/scripted_prompts.h"
 
@@ -26,33 +27,6 @@ namespace drev::converter {
 namespace {
 
 namespace fs = std::filesystem;
-using test::JetTable;
-using test::JetType;
-using test::JetValue;
-
-// Projects with one case of one feed and one pass of one stage each.
-void writeDatabase(const fs::path& file, const std::vector<std::string>& names) {
-    auto key = [](std::size_t k) { return JetValue(static_cast<std::int64_t>(k + 1)); };
-    const JetValue one(std::int64_t{1});
-    JetTable project{"tblDREVProject", {{"DREV_ID", JetType::Long}, {"Project_name", JetType::Text}}, {}};
-    JetTable cases{"tblDREVCases", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}}, {}};
-    JetTable feeds{"tblDREVCaseFeed", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
-    JetTable conc{"tblDREVCaseFeedConc",
-                  {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Long}}, {}};
-    JetTable passes{"tblDREVSysPasses", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long}}, {}};
-    JetTable stages{"tblDREVSysStages",
-                    {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Long},
-                     {"Stage_Num", JetType::Long}, {"Num_Ele_In_PV", JetType::Long}},
-                    {}};
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        project.rows.push_back({key(k), JetValue(names[k])});
-        cases.rows.push_back({key(k), one});
-        feeds.rows.push_back({key(k), one, one});
-        passes.rows.push_back({key(k), one, one});
-        stages.rows.push_back({key(k), one, one, one, JetValue(std::int64_t{6})});
-    }
-    test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
-}
 
 // The user types into a field and leaves it.
 void typeAndLeave(QLineEdit* edit, const std::string& text) {
@@ -72,7 +46,7 @@ protected:
         entry::UseSettingsFolder(folder);
         entry::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "DREV 6 projects").string());
         database = folder / "DREV5 projects.mdb";
-        writeDatabase(database, {"Brackish well, stage 2", "Coastal / SWRO intake", "Hotel <Palms>: NF softening",
+        test::writeProjectDatabase(database, {"Brackish well, stage 2", "Coastal / SWRO intake", "Hotel <Palms>: NF softening",
                                  "brackish well, stage 1", "Municipal plant 2004"});
     }
     void TearDown() override {

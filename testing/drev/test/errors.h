@@ -1,5 +1,9 @@
 #pragma once
-// Test helper shared by every test executable: the number of the error a call raises.
+// Test helpers shared by every test executable: the error a call raises.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "drev/base/error.h"
 
 namespace drev::test {
@@ -13,6 +17,21 @@ long errorNumberOf(F&& call) {
         return e.Number;
     }
     return 0;
+}
+
+// Expects the call to raise error `number` whose description, when `part` is given,
+// contains it.
+template <class Body>
+void expectError(long number, Body body, const std::string& part = {}) {
+    try {
+        body();
+        ADD_FAILURE() << "no error " << number;
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, number) << e.Description;
+        if (!part.empty()) {
+            EXPECT_NE(e.Description.find(part), std::string::npos) << e.Description;
+        }
+    }
 }
 
 }  // namespace drev::test

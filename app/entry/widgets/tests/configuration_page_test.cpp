@@ -28,6 +28,7 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/syscfg/passes.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
+#include "entry_dialog_fixture.h"
 #include "drev/entry_widgets/flow_diagram_widget.h"
 #include "drev/entry_widgets/product_list_dialog.h"
 #include "drev/storage/globals.h"
@@ -44,19 +45,11 @@ using entry::form::ControlId;
 // Key events register Qt's input devices in a list of its own; made before the test
 // executable's one application object, the list outlives it.
 
-class ConfigurationPageTest : public ::testing::Test {
+class ConfigurationPageTest : public EntryDialogTest {
 protected:
-    static void SetUpTestSuite() {
-        static test::RecordingHost startupHost;
-        integration::startUp(startupHost);
-    }
-
     void SetUp() override {
-        storage::g_Host = &host;
-        entry::g_Prompts = &prompts;
+        EntryDialogTest::SetUp();
         prompts.acceptAll();
-        entry::g_CurCase = 1;
-        entry::g_ProjChanged = false;
 
         // The sample: a brackish two-pass plant, pass 2 fed with pass 1's permeate.
         auto design = integration::brackishDesign();
@@ -65,35 +58,14 @@ protected:
         auto system = project->Proj_Cases()->Item(1)->System();
         ASSERT_EQ(entry::SetNumberOfPasses(system, "BW8-4000"), "");
         form.CurrentProject = project;
-        dialog = std::make_unique<EntryFormDialog>(form);
-        dialog->resize(1180, 760);
-        dialog->show();   // the form's load shows the case
-        QApplication::processEvents();
+        showDialog(1180, 760);   // the form's load shows the case
         form.state.userSetValue(ControlId{"SSTab1", -1}, entry::form::TabConfiguration);
         QApplication::processEvents();
         entry::g_ProjChanged = false;
         prompts.messages.clear();
     }
 
-    void TearDown() override {
-        dialog.reset();
-        entry::g_Prompts = nullptr;
-        storage::g_Host = nullptr;
-    }
-
-    template <class W>
-    W* widget(const QString& name) {
-        auto* found = dialog->findChild<W*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
     QLineEdit* field(int index) { return widget<QLineEdit>(QString("txtSysCfg_%1").arg(index)); }
-    static void key(QWidget* target, int qtKey, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(target, &release);
-    }
     static void typeInto(QLineEdit* edit, const QString& text) {
         edit->selectAll();
         key(edit, Qt::Key_Delete);
@@ -110,13 +82,6 @@ protected:
     std::shared_ptr<model::cSystemPass> pass(int p) {
         return project->Proj_Cases()->Item(1)->System()->Passes()->Item(p);
     }
-
-    QApplication& app = test::qtApp();
-    test::RecordingHost host;
-    test::ScriptedPrompts prompts;
-    std::shared_ptr<model::cDREVProject> project;
-    entry::form::frmEntry form;
-    std::unique_ptr<EntryFormDialog> dialog;
 };
 
 TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {

@@ -25,6 +25,7 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
+#include "entry_dialog_fixture.h"
 #include "drev/storage/default_data.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/recording_host.h"
@@ -38,28 +39,16 @@ namespace {
 // executable's one application object, the list outlives it, so the application can
 // release the devices at exit.
 
-class EntryFormDialogTest : public ::testing::Test {
+class EntryFormDialogTest : public EntryDialogTest {
 protected:
-    static void SetUpTestSuite() {
-        static test::RecordingHost startupHost;
-        integration::startUp(startupHost);
-    }
-
     void SetUp() override {
-        settings_ = std::filesystem::temp_directory_path() / ("drev-entry-dialog-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(settings_);
-        entry::UseSettingsFolder(settings_);
-        storage::g_Host = &host;
-        entry::g_Prompts = &prompts;
+        EntryDialogTest::SetUp();
+        useOwnSettings("drev-entry-dialog");
         entry::g_UnitIndex = 1;
         entry::g_BalanceChem = 1;
         entry::g_UserName = "Ana Ruiz";
         entry::g_CompanyName = "Marsk Water";
-        entry::g_CurCase = 1;
-        entry::g_ProjChanged = false;
-        entry::g_Defaults = storage::InitProgramData(
-            integration::dataFolder() / "Drev.bin",
-            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
+        loadDefaults();
 
         project = std::make_shared<model::cDREVProject>();
         ASSERT_TRUE(entry::InitProjectFromDefaults(project, true, true));
@@ -68,43 +57,10 @@ protected:
         project->Proj_Info("Two wells blended into one feed");
         project->Proj_Cases()->Item(1)->Note("Summer feed at 25 C");
         form.CurrentProject = project;
-        dialog = std::make_unique<EntryFormDialog>(form);
-        dialog->resize(900, 560);
-        dialog->show();
-        QApplication::processEvents();
+        showDialog(900, 560);
     }
 
-    void TearDown() override {
-        dialog.reset();
-        entry::g_Prompts = nullptr;
-        storage::g_Host = nullptr;
-        entry::UseSettingsFolder({});
-        std::filesystem::remove_all(settings_);
-    }
-
-    template <class W>
-    W* widget(const char* name) {
-        auto* found = dialog->findChild<W*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QAction* action(const char* name) { return widget<QAction>(name); }
-    static void key(QWidget* target, int qtKey, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(target, &release);
-    }
-
-    QApplication& app = test::qtApp();
-    test::RecordingHost host;
-    test::ScriptedPrompts prompts;
-    std::shared_ptr<model::cDREVProject> project;
-    entry::form::frmEntry form;
-    std::unique_ptr<EntryFormDialog> dialog;
-
-private:
-    std::filesystem::path settings_;
 };
 
 TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {

@@ -22,6 +22,7 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
+#include "entry_dialog_fixture.h"
 #include "drev/entry_widgets/flow_diagram_widget.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
@@ -36,43 +37,20 @@ namespace {
 
 using entry::form::ControlId;
 
-class EntryFormTabsTest : public ::testing::Test {
+class EntryFormTabsTest : public EntryDialogTest {
 protected:
-    static void SetUpTestSuite() {
-        static test::RecordingHost startupHost;
-        integration::startUp(startupHost);
-    }
-
     void SetUp() override {
-        settings_ = std::filesystem::temp_directory_path() / ("drev-entry-tabs-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(settings_);
-        entry::UseSettingsFolder(settings_);
-        storage::g_Host = &host;
-        entry::g_Prompts = &prompts;
-        entry::g_CurCase = 1;
-        entry::g_ProjChanged = false;
-        entry::g_Defaults = storage::InitProgramData(
-            integration::dataFolder() / "Drev.bin",
-            std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
+        EntryDialogTest::SetUp();
+        useOwnSettings("drev-entry-tabs");
+        loadDefaults();
 
         // The sample project, read as File/Open reads it.
         storage::g_ProjectFile = (std::filesystem::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev").string();
         project = storage::cDREVMain().GetProject();
         ASSERT_NE(project, nullptr) << ::testing::PrintToString(host.messages);
         form.CurrentProject = project;
-        dialog = std::make_unique<EntryFormDialog>(form);
-        dialog->resize(1180, 800);
-        dialog->show();   // the form's load
-        QApplication::processEvents();
+        showDialog(1180, 800);   // the form's load
         form.caseEditing().Form_Activate();
-    }
-
-    void TearDown() override {
-        dialog.reset();
-        entry::g_Prompts = nullptr;
-        storage::g_Host = nullptr;
-        entry::UseSettingsFolder({});
-        std::filesystem::remove_all(settings_);
     }
 
     // The user clicks the tab.
@@ -86,16 +64,6 @@ protected:
         QApplication::processEvents();
         EXPECT_TRUE(dialog->grab().save(QString::fromStdString((std::filesystem::path(folder) / file).string())));
     }
-
-    QApplication& app = test::qtApp();
-    test::RecordingHost host;
-    test::ScriptedPrompts prompts;
-    std::shared_ptr<model::cDREVProject> project;
-    entry::form::frmEntry form;
-    std::unique_ptr<EntryFormDialog> dialog;
-
-private:
-    std::filesystem::path settings_;
 };
 
 TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
