@@ -223,6 +223,9 @@ void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, con
         // The program numbers its cases 1, 2, 3 …: the kept cases are renumbered so.
         types.Write(caseElement.firstChildElement("Case_Num"), FieldValue(std::int64_t{++kept}));
     }
+    // The stored count still names the cases left out: the project counts those written.
+    if (!projectRows.empty())
+        types.Write(projectElement.firstChildElement("Num_Cases"), FieldValue(std::int64_t{kept}));
 
     Writer.SaveProject(document, OutputPath);
 }

@@ -103,7 +103,7 @@ TEST_F(ConversionTest, TheDocumentHoldsEveryFieldOfEveryKeptPartInOrder) {
     EXPECT_EQ(project.firstChildElement("Project_Name").text(), "Plant A");   // column "Project_name"
     EXPECT_EQ(project.firstChildElement("CompanyInfo").text(), "Water Works");
     EXPECT_EQ(project.firstChildElement("Description").text(), "");   // no such column
-    EXPECT_EQ(project.firstChildElement("Num_Cases").text(), "4");    // copied as stored
+    EXPECT_EQ(project.firstChildElement("Num_Cases").text(), "2");    // stored 4, of which 2 are kept
 
     // Stored cases 3 and 7 in that order, numbered 1 and 2; 5 and 9 left out.
     const auto cases = document.selectNodes("/dataroot/tblDREVProject/tblDREVCases");
@@ -147,6 +147,17 @@ TEST_F(ConversionTest, AProjectKeyThatMatchesNothingGivesEmptyFieldsAndNoCase) {
     EXPECT_EQ(childNames(project, false), listOf(kProjectFields));
     for (const xml::Node& field : project.childElements()) EXPECT_EQ(field.text(), "") << field.name();
     EXPECT_TRUE(childNames(project, true).empty());
+}
+
+// The case count names the cases written, not those stored: project 2 stores one case,
+// which has a feed but no pass.
+TEST_F(ConversionTest, TheCaseCountIsThatOfTheCasesWritten) {
+    auto db = sampleDatabase();
+    ConvertProject(db, 2, folder / "Plant B.DREV", writer);
+    const xml::Document document = written(folder / "Plant B.DREV");
+    EXPECT_TRUE(document.selectNodes("/dataroot/tblDREVProject/tblDREVCases").empty());
+    EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/Num_Cases").text(), "0");
+    EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/Project_Name").text(), "Plant B");
 }
 
 // The text a field element takes for a legacy value; empty where the kind cannot hold it.

@@ -1,6 +1,9 @@
 // LegacyImport's helpers and its command line: file names made from project names, free
 // names for colliding projects, the arguments, and the conversion of a whole Jet database
-// with its messages and exit status.
+// with its messages and exit status, also through the LegacyImport program itself.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -190,6 +193,75 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
     test::Jet4Writer::write(folder / "other.mdb", {other});
     EXPECT_EQ(run(folder / "other.mdb", (folder / "out").string()), 1);
     EXPECT_NE(messages.str().find("Error 80040E37\n"), std::string::npos) << messages.str();
+}
+
+// ---------------------------------------------------------------- the program
+
+// What LegacyImport said on standard error, and its exit status (-1: it did not start,
+// crashed or did not end within two minutes).
+struct ProgramRun {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs the built program with the arguments as they are (no shell between), its settings
+// in a folder of the test's own.
+ProgramRun runLegacyImport(const std::vector<std::string>& arguments, const fs::path& settings) {
+    QStringList list;
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(settings.string()));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(DREV_LEGACY_IMPORT), list);
+    ProgramRun run;
+    if (!process.waitForStarted(30000)) return run;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.errors = process.readAllStandardError().toStdString();
+    if (process.exitStatus() == QProcess::NormalExit) run.status = process.exitCode();
+    return run;
+}
+
+TEST_F(BatchTest, TheProgramConvertsADatabaseAndEndsWithStatusZero) {
+    const fs::path db = database({{1, test::jetText("A")}, {2, test::jetText("B")}});
+    const fs::path out = folder / "out";
+    const ProgramRun run = runLegacyImport({"UPGRADE", db.string(), out.string()}, folder / "settings");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "Writing to " + out.string() + ":\nA.DREV created\nB.DREV created\n");
+    for (const auto& [file, project] : {std::pair{"A.DREV", "A"}, std::pair{"B.DREV", "B"}}) {
+        xml::Document document;
+        storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / file);
+        EXPECT_EQ(document.selectSingleNode("//Project_Name").text(), project);
+    }
+}
+
+TEST_F(BatchTest, TheProgramReportsFailuresOnStandardErrorWithAFailingStatus) {
+    // No database.
+    ProgramRun run =
+        runLegacyImport({"upgrade", (folder / "missing.mdb").string(), (folder / "out").string()}, folder / "settings");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("Error 80004005\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("missing.mdb"), std::string::npos) << run.errors;
+
+    // An output folder that cannot be made or written: its place is taken by a file.
+    const fs::path db = database({{1, test::jetText("A")}});
+    std::ofstream(folder / "plain file") << "not a folder";
+    const fs::path blocked = folder / "plain file" / "out";
+    run = runLegacyImport({"UPGRADE", db.string(), blocked.string()}, folder / "settings");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("Error 4B\nCannot write"), std::string::npos) << run.errors;
+    EXPECT_TRUE(fs::is_regular_file(folder / "plain file"));
+
+    // Too few arguments: the usage, and a status of its own.
+    run = runLegacyImport({"UPGRADE", db.string()}, folder / "settings");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, UsageText());
+    EXPECT_TRUE(fs::is_empty(folder / "out"));
 }
 
 TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {

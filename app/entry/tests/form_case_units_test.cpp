@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "drev/entry/run/flow_network.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"
 #include "form_case_test_support.h"
@@ -42,6 +43,15 @@ protected:
             }
         }
         w.kept.push_back(item->Fed_Rejected());
+        // The blend and split points of the flow network, in the system and in each pass.
+        auto nodes = [&w](auto& blends, auto& splits) {
+            for (const auto& node : blends)
+                w.kept.insert(w.kept.end(), {node->Feed1_Stream(), node->Feed2_Stream(), node->Out_Stream()});
+            for (const auto& node : splits)
+                w.kept.insert(w.kept.end(), {node->feed_stream(), node->Out1_Stream(), node->Out2_Stream()});
+        };
+        nodes(*system->Convergences(), *system->Divergences());
+        for (const auto& pass : *system->Passes()) nodes(*pass->Convergences(), *pass->Divergences());
         auto blend = std::make_shared<model::cConvergence>();
         system->Convergences()->Add(blend);
         w.kept.insert(w.kept.end(), {blend->Feed1_Stream(), blend->Feed2_Stream(), blend->Out_Stream()});
@@ -73,6 +83,17 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
     auto project = defaultProject(2);
     std::vector<Waters> waters;
     for (const auto& item : *project->Proj_Cases()) {
+        // Permeate blending and a stage recycle: the flow network splits the system feed
+        // and the stage's concentrate.
+        auto system = item->System();
+        system->BlendPermeate(true);
+        system->BlendPermeateFlow()->Value(system->feed_stream()->Flow()->Value() / 10);
+        auto stage = system->Passes()->Item(1)->Stages()->Item(1);
+        stage->RecircleFrom(1);
+        stage->RecircleStream()->Flow()->Value(stage->Concentrate_Stream()->Flow()->Value() / 10 + 1);
+        BuildFlowNetwork(item);
+        ASSERT_GE(system->Divergences()->Count(), 1);
+        ASSERT_GE(system->Passes()->Item(1)->Divergences()->Count(), 1);
         waters.push_back(watersOf(item));
         setAll(waters.back(), 25, "C", 1);
     }
@@ -80,6 +101,11 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
     load(project);
     state().declareArray("lblTempUnit", form::ControlKind::Label, 0, 2);
     g_ProjChanged = false;
+    // Showing the case kept its blend and split points.
+    for (const auto& item : *project->Proj_Cases()) {
+        ASSERT_GE(item->System()->Divergences()->Count(), 1);
+        ASSERT_GE(item->System()->Passes()->Item(1)->Divergences()->Count(), 1);
+    }
 
     state().userSetValue(ControlId{"optTempUnit", 1}, 1);
     EXPECT_EQ(project->Temperature_Unit(), 2);

@@ -194,6 +194,34 @@ TEST_F(FeedPHFieldTest, FailedPHGoesBackToThePHHeldBefore) {
     EXPECT_NE(conc(*feed(), "CO3"), carbonate);
 }
 
+// The boron split fails at the new pH and the old pH comes back with its split. The charge
+// balance of the split closes an anion excess with the balance cation, here silica, which
+// carries no charge: at pH 8.0 the water has a cation excess (Na 2.5 against Cl 1.0 and
+// HCO3 1.0 meq/L, closed with chloride); at pH 10.4 the carbonate derived from the
+// bicarbonate (CO3/HCO3 = 10^(10.4 − pK2) ≈ 1.3) turns it into an anion excess.
+TEST_F(FeedPHFieldTest, FailedPHGoesBackWithTheBoronSplitOfThePHHeldBefore) {
+    show(analysis({{"Na", 57.474}, {"Cl", 35.453}, {"HCO3", 61.017}, {"H3BO3", 6}}, 8.0));
+    form.BalanceCation = "SiO2";
+    form.BalanceAnion = "Cl";
+    setConc(*feed(), "H3BO3", 6);   // all boron as boric acid: not the split of pH 8.0
+    setConc(*feed(), "H2BO3", 0);
+
+    EXPECT_TRUE(typeAndLeave("10.4"));
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_EQ(prompts.messages[0].text, "Err #: 11\r\nDivision by zero (balancing ion over its charge)");
+    EXPECT_EQ(feed()->pH(), 8.0);
+    EXPECT_EQ(field(5), "8");
+    // Split at pH 8.0 again: pKa of boric acid 9.197 at 25 °C and an ionic strength of
+    // 0.0023 mol/L (the fit gives 9.242 at zero ionic strength, less 0.046 for the
+    // activities), so 1 / (1 + 10^(8.0 − 9.197)) = 0.9402 of the 6 mg/L stay boric acid.
+    // The tolerance covers the ionic strength to ±0.1 meq/L of charge.
+    EXPECT_NEAR(conc(*feed(), "H3BO3"), 5.6413, 0.002);
+    EXPECT_NEAR(conc(*feed(), "H2BO3"), 0.3587, 0.002);
+    EXPECT_NEAR(conc(*feed(), "H3BO3") + conc(*feed(), "H2BO3"), 6.0, 1e-12);
+    // The carbonate of pH 8.0 again: CO3 / HCO3 = 10^(8.0 − pK2) ≈ 0.005 in moles.
+    EXPECT_LT(conc(*feed(), "CO3") / 60.009, 0.01 * conc(*feed(), "HCO3") / 61.017);
+}
+
 TEST_F(FeedPHFieldTest, FeedWithoutCarbonateKeepsTheNewPH) {
     auto design = analysis({{"Na", 100}, {"Cl", 154}});
     open(caseOf(design));

@@ -1,5 +1,7 @@
 // Recycle, blending and the options of the "Configuration" tab, the reset of the system
 // and the element product list.
+#include <functional>
+
 #include "drev/entry/form/product_list_window.h"
 #include "drev/entry/syscfg/product_list.h"
 #include "form_system_test_support.h"
@@ -182,6 +184,84 @@ TEST_F(SystemFormTest, TheDegasControlsBelongToALaterPass) {
     tab().ShowDegasControls(false);
     EXPECT_FALSE(control("OptDegas", 1).visible);
     EXPECT_FALSE(control("txtSysCfg", fldAdjustedPH).visible);
+}
+
+// ------------------------------------------------------------------ the changed flag
+
+// Each command of the tab marks the project changed when it changes the case, and leaves
+// the flag as it was when the case stays as it was (the same command on a case that
+// already holds what it writes). Two passes, pass 1 shown unless the row chooses pass 2.
+TEST_F(SystemFormTest, EachOptionMarksTheProjectChangedOnlyWhenItChangesTheCase) {
+    struct Row {
+        const char* command;
+        std::function<void()> before;   // the case and the tab the command meets
+        std::function<void()> act;
+        bool changes;
+    };
+    auto nothing = [] {};
+    auto blendingOn = [&] {
+        system()->BlendPermeate(true);
+        system()->BlendPermeateFlow()->Value(10);
+        form.state.setValue(ControlId{"chkBlendingPermeate", -1}, 1);
+    };
+    auto sameBackPressures = [&](double first, double second, const std::string& shown) {
+        return [=, this] {
+            tick("chkUseSameBP", -1, 0);
+            form.state.setText("txtSysCfg", fldBackPressure, shown);
+            stage(1, 1)->BackPressure()->Value(first);
+            stage(1, 2)->BackPressure()->Value(second);
+        };
+    };
+    auto passRecycleOn = [&] { tick("chkRecircle", 0, 1); };
+    auto maxRecycle = [&] { form.state.userClicked(ControlId{"CommandSetMaxPassRecycle", -1}); };
+    auto onPassTwo = [&](std::int16_t degasOption) {
+        return [=, this] {
+            choosePass(2);
+            pass(2)->SideFeed()->DegasOption(degasOption);
+        };
+    };
+    const std::vector<Row> rows = {
+        {"blending on", nothing, [&] { tick("chkBlendingPermeate", -1, 1); }, true},
+        {"blending on, already on", blendingOn, [&] { tick("chkBlendingPermeate", -1, 1); }, false},
+        {"blending off", blendingOn, [&] { tick("chkBlendingPermeate", -1, 0); }, true},
+        {"blending off, already off", nothing, [&] { tick("chkBlendingPermeate", -1, 0); }, false},
+        {"stage recycle on", nothing, [&] { tick("chkRecircle", 1, 1); }, true},
+        {"stage recycle off, already off", nothing, [&] { tick("chkRecircle", 1, 0); }, false},
+        {"stage recycle off",
+         [&] {
+             pass(1)->StageRecirc(true);
+             stage(1, 1)->RecircleFrom(2);
+             stage(1, 1)->RecircleStream()->Flow()->Value(12);
+         },
+         [&] { tick("chkRecircle", 1, 0); }, true},
+        {"Max", passRecycleOn, maxRecycle, true},
+        {"Max, the recycle at its largest already",
+         [&] {
+             passRecycleOn();
+             maxRecycle();
+         },
+         maxRecycle, false},
+        {"one back pressure", sameBackPressures(1, 2, "abc"), [&] { tick("chkUseSameBP", -1, 1); }, true},
+        {"one back pressure, held already", sameBackPressures(3, 3, "3"), [&] { tick("chkUseSameBP", -1, 1); },
+         false},
+        {"PWTdP off", nothing, [&] { tick("chkPWTdP", -1, 0); }, true},
+        {"PWTdP on, already on", nothing, [&] { tick("chkPWTdP", -1, 1); }, false},
+        {"small-commercial guideline on", nothing, [&] { tick("chkGuideline", -1, 1); }, true},
+        {"small-commercial guideline off, already off", nothing, [&] { tick("chkGuideline", -1, 0); }, false},
+        {"degas by percent", onPassTwo(0), [&] { tick("OptDegas", 1, 1); }, true},
+        {"degas by pressure", onPassTwo(1), [&] { tick("OptDegas", 2, 1); }, true},
+        {"no degas", onPassTwo(2), [&] { tick("OptDegas", 0, 1); }, true},
+        {"degas by percent, held already", onPassTwo(1), [&] { tick("OptDegas", 1, 1); }, false},
+        {"no degas, held already", onPassTwo(0), [&] { tick("OptDegas", 0, 1); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        open(brackish(2));
+        row.before();
+        g_ProjChanged = false;
+        row.act();
+        EXPECT_EQ(g_ProjChanged, row.changes);
+    }
 }
 
 // ------------------------------------------------------------------ reset

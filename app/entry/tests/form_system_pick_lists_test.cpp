@@ -214,17 +214,40 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     std::vector<std::string> names;
     for (const auto& set : *storage::g_UnitSetList) names.push_back(set->RName());
     form.state.setItems(ControlId{"cboPick", 5}, names);
+    // The brackish design: 200 gpm into pass 1, 150 of permeate, 50 of concentrate, its
+    // pump at 150 psig.
+    auto flowOf = [](const std::shared_ptr<cWater>& water) { return water->Flow()->Value(); };
+    auto pump = [&] { return pass(1)->Pump()->Pressure()->Value(); };
+    ASSERT_DOUBLE_EQ(flowOf(pass(1)->feed_stream()), 200);
+    ASSERT_DOUBLE_EQ(flowOf(pass(1)->permeate_stream()), 150);
+    ASSERT_DOUBLE_EQ(flowOf(pass(1)->Concentrate_Stream()), 50);
+    ASSERT_DOUBLE_EQ(pump(), 150);
 
     choose(5, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
     EXPECT_EQ(project_->Unit()->ID(), 3);
     EXPECT_EQ(project_->Flow_Unit_Idx(), 3);
     EXPECT_EQ(project_->Press_Unit_Idx(), 2);
     EXPECT_EQ(control("Status", 1).text, "Unit set used: m3/h (Flow); bar (pressure)");
+    // 1 gpm = 0.2271247 m3/h and 1 psi = 0.06894757 bar (3.785412 L × 60; 6894.757 Pa):
+    // the tolerances cover the seventh digit of the factors.
+    EXPECT_NEAR(flowOf(pass(1)->feed_stream()), 45.42494, 1e-4);       // 200 gpm
+    EXPECT_NEAR(flowOf(pass(1)->permeate_stream()), 34.06871, 1e-4);   // 150 gpm
+    EXPECT_NEAR(flowOf(pass(1)->Concentrate_Stream()), 11.35624, 1e-4);   // 50 gpm
+    EXPECT_EQ(pass(1)->feed_stream()->Flow()->Unit(), "m3/h");
+    EXPECT_NEAR(flowOf(currentCase()->WaterFed()), 45.42494, 1e-4);
+    EXPECT_NEAR(pump(), 10.34214, 1e-4);                                // 150 psig
+    EXPECT_EQ(text(fldFeedFlow), storage::FormatByMagnitude(flowOf(pass(1)->feed_stream())));
+    EXPECT_TRUE(g_ProjChanged);
 
     choose(5, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 2));
     EXPECT_EQ(project_->Flow_Unit_Idx(), 2);
     EXPECT_EQ(project_->Press_Unit_Idx(), 1);
     EXPECT_EQ(control("Status", 1).text, "Unit set used: gpd (Flow); psig (pressure)");
+    // Back to US units, the flows per day: 200 gpm × 1440 min/d = 288 000 gpd.
+    EXPECT_NEAR(flowOf(pass(1)->feed_stream()), 288000, 1);
+    EXPECT_NEAR(flowOf(pass(1)->permeate_stream()), 216000, 1);
+    EXPECT_EQ(pass(1)->feed_stream()->Flow()->Unit(), "gpd");
+    EXPECT_NEAR(pump(), 150, 1e-3);
     EXPECT_TRUE(messages().empty());
 }
 

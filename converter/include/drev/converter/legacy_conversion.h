@@ -8,7 +8,7 @@
 // and stays empty when the row or the column is missing, the value is Null, or the kind
 // cannot hold the value. A case without feed water or without passes is left out; the
 // kept cases are numbered 1, 2, 3 … in their order, while the stored case numbers select
-// their feed waters and passes.
+// their feed waters and passes; the project's Num_Cases is the number of cases kept.
 //
 // The document is checked against the project schema and written as a project file
 // through the storage layer's archive (one entry "DREVfile.xml"); nothing is written
