@@ -1,8 +1,6 @@
-// The sample project shipped in data/samples/: it opens through the project reader and
-// its case calculates soundly with the real engine. With DREV_WRITE_SAMPLES=1 in the
-// environment the test writes the sample again from its design first (run it so after a
-// change of the project file format, and commit the file).
-#include <cstdlib>
+// The sample project that scripts/run opens (data/samples/): it opens through the project
+// reader and its case calculates soundly with the real engine. The entry library's sample
+// test writes the samples again from their designs (DREV_WRITE_SAMPLES=1).
 #include <filesystem>
 
 #include "integration_support.h"
@@ -12,13 +10,7 @@ namespace {
 
 std::filesystem::path samplePath() { return std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / "brackish_one_pass.drev"; }
 
-// The sample's design, of the project as the data model builds it.
-std::shared_ptr<cDREVProject> sampleProject() { return brackishOnePassSample(buildProject); }
-
 TEST_F(IntegrationTest, SampleProjectOpensAndCalculates) {
-    if (std::getenv("DREV_WRITE_SAMPLES")) {
-        ASSERT_TRUE(cDREVMain().SaveProject(sampleProject(), samplePath().string()));
-    }
     g_ProjectFile = samplePath().string();
     auto project = cDREVMain().GetProject();
     ASSERT_TRUE(project) << (host.messages.empty() ? "" : host.messages.front());
