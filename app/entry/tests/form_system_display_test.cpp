@@ -222,5 +222,54 @@ TEST_F(SystemFormTest, TheStageListCanNameAStageByNumber) {
     EXPECT_EQ(stage(1, 1)->BackPressure()->Value(), 0);
 }
 
+// "Update" with "Change configuration:" ticked writes the pass fields back: flows that
+// would have the pass give more permeate than it is fed, or recover more than all of it
+// or less than nothing, are refused with the recovery message and the pass is kept whole.
+TEST_F(SystemFormTest, UpdateRefusesPassFlowsOutOfRangeAndKeepsThePass) {
+    struct Case {
+        const char* name;
+        const char* feed;
+        const char* permeate;
+        const char* recovery;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"in range", "220", "165", "75", true},
+                          Case{"permeate above feed", "200", "250", "75", false},
+                          Case{"feed below permeate", "100", "150", "75", false},
+                          Case{"recovery above 100 %", "200", "150", "120", false},
+                          Case{"recovery below 0", "200", "150", "-5", false}}) {
+        open(brackish());
+        tick("chkSysPass", -1, 1);
+        auto first = pass(1);
+        const std::string feedShown = text(fldFeedFlow), permeateShown = text(fldPermeateFlow),
+                          recoveryShown = text(fldRecovery);
+        form.state.setText("txtSysCfg", fldFoulingFactor, "0.7");
+        form.state.setText("txtSysCfg", fldFeedFlow, c.feed);
+        form.state.setText("txtSysCfg", fldPermeateFlow, c.permeate);
+        form.state.setText("txtSysCfg", fldRecovery, c.recovery);
+        prompts.messages.clear();
+
+        form.state.userClicked(ControlId{"cmdCalCase", 2});
+
+        if (c.accepted) {
+            EXPECT_TRUE(messages().empty()) << c.name;
+            EXPECT_EQ(first->feed_stream()->Flow()->Value(), 220) << c.name;
+            EXPECT_EQ(first->permeate_stream()->Flow()->Value(), 165) << c.name;
+            EXPECT_EQ(first->Recovery(), 0.75) << c.name;
+            EXPECT_EQ(first->fouling_factor(), 0.7) << c.name;
+            continue;
+        }
+        EXPECT_EQ(messages(), std::vector<std::string>{kRecoveryRangeText}) << c.name;
+        // The brackish pass as it was: 200 gpm fed, 150 gpm of permeate, 75 %.
+        EXPECT_EQ(first->feed_stream()->Flow()->Value(), 200) << c.name;
+        EXPECT_EQ(first->permeate_stream()->Flow()->Value(), 150) << c.name;
+        EXPECT_EQ(first->Recovery(), 0.75) << c.name;
+        EXPECT_EQ(first->fouling_factor(), 0.85) << c.name << ": nothing of the refused save is taken";
+        EXPECT_EQ(text(fldFeedFlow), feedShown) << c.name;
+        EXPECT_EQ(text(fldPermeateFlow), permeateShown) << c.name;
+        EXPECT_EQ(text(fldRecovery), recoveryShown) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace drev::entry::form::testing
