@@ -1,6 +1,8 @@
 // The tab shown from the case: the pass, stage and vessel fields with their formats and
 // substitutes, the pick lists, the clearing of a later stage's recycle, and the tab's
 // fields written back into a pass and a stage.
+#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/stream_map.h"
 #include "form_system_test_support.h"
 
 namespace drev::entry::form::testing {
@@ -269,6 +271,38 @@ TEST_F(SystemFormTest, UpdateRefusesPassFlowsOutOfRangeAndKeepsThePass) {
         EXPECT_EQ(text(fldPermeateFlow), permeateShown) << c.name;
         EXPECT_EQ(text(fldRecovery), recoveryShown) << c.name;
     }
+}
+
+// The splits of the flow network that take a pass concentrate back into a feed.
+int passRecycleSplits(const std::shared_ptr<cDREVProjItem>& item) {
+    BuildFlowNetwork(item);
+    int count = 0;
+    for (const auto& split : *item->System()->Divergences())
+        if (split->Feed_source_type() == runtime::epPassConcentrate) ++count;
+    return count;
+}
+
+// A pass recycle switched off keeps its last number in the hidden recycle field; writing
+// the pass fields back through "Update" must not bring the recycle back.
+TEST_F(SystemFormTest, APassRecycleSwitchedOffStaysOffThroughUpdate) {
+    open(brackish(2));
+    ASSERT_EQ(text(fldMaxPasses), "2");
+    tick("chkSysPass", -1, 1);
+    typeAndLeave(fldPassRecycle, "10");
+    ASSERT_EQ(pass(1)->RecircOption(), 2);
+    form.state.userClicked(ControlId{"cmdCalCase", 2});
+    EXPECT_EQ(pass(1)->SideStream(), 10);
+    EXPECT_EQ(pass(1)->RecircOption(), 2);
+    EXPECT_EQ(passRecycleSplits(currentCase()), 1) << "the recycle from pass 2 to pass 1";
+
+    tick("chkRecircle", 0, 0);
+    ASSERT_EQ(pass(1)->SideStream(), 0);
+    form.state.userClicked(ControlId{"cmdCalCase", 2});
+    EXPECT_EQ(pass(1)->SideStream(), 0);
+    EXPECT_EQ(pass(1)->RecircOption(), 3);
+    EXPECT_EQ(system()->Passes()->Item(2)->SideStream(), 0);
+    EXPECT_EQ(passRecycleSplits(currentCase()), 0);
+    EXPECT_TRUE(messages().empty());
 }
 
 }  // namespace

@@ -255,13 +255,18 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
         for (int field : {fldFeedFlow, fldPermeateFlow, fldRecovery}) restorePassFlow(field, pass);
         return;
     }
+    const bool passRecycle = state.at("chkRecircle", 0).value != 0;
     if (auto v = number(fldFoulingFactor)) pass->fouling_factor(*v);
-    if (auto v = number(fldPassRecycle)) pass->SideStream(*v);
+    // The hidden recycle field of a recycle switched off still holds its last number: the
+    // pass takes it only while the recycle is on.
+    if (passRecycle) {
+        if (auto v = number(fldPassRecycle)) pass->SideStream(*v);
+    }
     if (auto v = number(fldConcRatio)) pass->Conc_Ratio(*v);
     pass->permeate_stream()->Flow()->Value(flows.permeate);
     pass->feed_stream()->Flow()->Value(flows.feed);
     pass->Recovery(flows.recovery);
-    pass->RecircOption(static_cast<std::int16_t>(state.at("chkRecircle", 0).value != 0 ? 2 : 3));
+    pass->RecircOption(static_cast<std::int16_t>(passRecycle ? 2 : 3));
     pass->StageRecirc(state.at("chkRecircle", 1).value != 0);
 
     const systab::Entry chosen = systab::entryOf(listText(12));
