@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "drev/base/xml.h"
+#include "drev/test/errors.h"
 #include "form_case_test_support.h"
 
 namespace drev::entry::testing {
@@ -163,6 +164,55 @@ TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere
     EXPECT_FALSE(g_ProjChanged);
     ASSERT_EQ(prompts.messages.size(), 2u) << "the question, then why the case could not be built";
     EXPECT_NE(prompts.messages[1].text.find("SO4"), std::string::npos) << prompts.messages[1].text;
+}
+
+// The new case is a copy of the current case ("Yes"), or a default case that takes the
+// previous case's system ("No"). A pass whose diagram rectangle was taken away cannot be
+// copied: the add fails with that error and leaves the project, its header, the case pick
+// list, the current case and the changed flag as they were.
+TEST_F(FormCaseCommandsTest, FailedSystemCopyLeavesTheProjectAsItWas) {
+    struct Case {
+        MsgResult carryOver;
+        int broken;   // the case whose pass cannot be copied
+    };
+    for (const Case& c : {Case{MsgResult::Yes, 1}, Case{MsgResult::No, 2}}) {
+        form = std::make_unique<frmEntry>();
+        prompts.messages.clear();
+        auto project = defaultProject(2);
+        load(project);
+        auto last = project->Proj_Cases()->Item(2);
+        const auto lastPasses = last->System()->Passes();
+        project->Proj_Cases()->Item(c.broken)->System()->Passes()->Item(1)->PassRect(nullptr);
+        // A header unlike the one a default case writes (it keeps the temperature unit).
+        project->Unit()->RName("Plant units");
+        project->Flow_Unit_Idx(7);
+        project->Press_Unit_Idx(8);
+        project->Temperature_Unit(2);
+        project->Analyzer()->PersonName("Bo Lind");
+        project->Analyzer()->Company("Lind Water");
+        g_ProjChanged = false;
+
+        prompts.answer(c.carryOver);
+        EXPECT_EQ(drev::test::errorNumberOf([&] { state().userClicked(ControlId{"mnuOptCaseAdd", -1}); }),
+                  err::ObjectNotSet);
+
+        const int answer = c.carryOver == MsgResult::Yes;
+        EXPECT_EQ(project->Proj_Cases()->Count(), 2) << answer;
+        EXPECT_EQ(project->Proj_Cases()->Item(2), last) << answer;
+        EXPECT_EQ(last->System()->Passes(), lastPasses) << answer;
+        EXPECT_EQ(project->GetMaxCaseNum(), 2) << answer;
+        EXPECT_EQ(project->Unit()->RName(), "Plant units") << answer;
+        EXPECT_EQ(project->Flow_Unit_Idx(), 7) << answer;
+        EXPECT_EQ(project->Press_Unit_Idx(), 8) << answer;
+        EXPECT_EQ(project->Temperature_Unit(), 2) << answer;
+        EXPECT_EQ(project->Analyzer()->PersonName(), "Bo Lind") << answer;
+        EXPECT_EQ(project->Analyzer()->Company(), "Lind Water") << answer;
+        EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2")) << answer;
+        EXPECT_EQ(text("cboPick", 0), "1") << answer;
+        EXPECT_EQ(g_CurCase, 1) << answer;
+        EXPECT_FALSE(g_ProjChanged) << answer;
+        EXPECT_EQ(prompts.messages.size(), 1u) << answer << ": only the question";
+    }
 }
 
 TEST_F(FormCaseCommandsTest, AddingOrRemovingOnTheScalingTabEndsOnTheFeedTab) {

@@ -1,6 +1,8 @@
 // The tab shown from the case: the pass, stage and vessel fields with their formats and
 // substitutes, the pick lists, the clearing of a later stage's recycle, and the tab's
 // fields written back into a pass and a stage.
+#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/stream_map.h"
 #include "form_system_test_support.h"
 
 namespace drev::entry::form::testing {
@@ -220,6 +222,87 @@ TEST_F(SystemFormTest, TheStageListCanNameAStageByNumber) {
     tab().SavePassSettings(pass(1));
     EXPECT_EQ(stage(1, 2)->BackPressure()->Value(), 6);
     EXPECT_EQ(stage(1, 1)->BackPressure()->Value(), 0);
+}
+
+// "Update" with "Change configuration:" ticked writes the pass fields back: flows that
+// would have the pass give more permeate than it is fed, or recover more than all of it
+// or less than nothing, are refused with the recovery message and the pass is kept whole.
+TEST_F(SystemFormTest, UpdateRefusesPassFlowsOutOfRangeAndKeepsThePass) {
+    struct Case {
+        const char* name;
+        const char* feed;
+        const char* permeate;
+        const char* recovery;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"in range", "220", "165", "75", true},
+                          Case{"permeate above feed", "200", "250", "75", false},
+                          Case{"feed below permeate", "100", "150", "75", false},
+                          Case{"recovery above 100 %", "200", "150", "120", false},
+                          Case{"recovery below 0", "200", "150", "-5", false}}) {
+        open(brackish());
+        tick("chkSysPass", -1, 1);
+        auto first = pass(1);
+        const std::string feedShown = text(fldFeedFlow), permeateShown = text(fldPermeateFlow),
+                          recoveryShown = text(fldRecovery);
+        form.state.setText("txtSysCfg", fldFoulingFactor, "0.7");
+        form.state.setText("txtSysCfg", fldFeedFlow, c.feed);
+        form.state.setText("txtSysCfg", fldPermeateFlow, c.permeate);
+        form.state.setText("txtSysCfg", fldRecovery, c.recovery);
+        prompts.messages.clear();
+
+        form.state.userClicked(ControlId{"cmdCalCase", 2});
+
+        if (c.accepted) {
+            EXPECT_TRUE(messages().empty()) << c.name;
+            EXPECT_EQ(first->feed_stream()->Flow()->Value(), 220) << c.name;
+            EXPECT_EQ(first->permeate_stream()->Flow()->Value(), 165) << c.name;
+            EXPECT_EQ(first->Recovery(), 0.75) << c.name;
+            EXPECT_EQ(first->fouling_factor(), 0.7) << c.name;
+            continue;
+        }
+        EXPECT_EQ(messages(), std::vector<std::string>{kRecoveryRangeText}) << c.name;
+        // The brackish pass as it was: 200 gpm fed, 150 gpm of permeate, 75 %.
+        EXPECT_EQ(first->feed_stream()->Flow()->Value(), 200) << c.name;
+        EXPECT_EQ(first->permeate_stream()->Flow()->Value(), 150) << c.name;
+        EXPECT_EQ(first->Recovery(), 0.75) << c.name;
+        EXPECT_EQ(first->fouling_factor(), 0.85) << c.name << ": nothing of the refused save is taken";
+        EXPECT_EQ(text(fldFeedFlow), feedShown) << c.name;
+        EXPECT_EQ(text(fldPermeateFlow), permeateShown) << c.name;
+        EXPECT_EQ(text(fldRecovery), recoveryShown) << c.name;
+    }
+}
+
+// The splits of the flow network that take a pass concentrate back into a feed.
+int passRecycleSplits(const std::shared_ptr<cDREVProjItem>& item) {
+    BuildFlowNetwork(item);
+    int count = 0;
+    for (const auto& split : *item->System()->Divergences())
+        if (split->Feed_source_type() == runtime::epPassConcentrate) ++count;
+    return count;
+}
+
+// A pass recycle switched off keeps its last number in the hidden recycle field; writing
+// the pass fields back through "Update" must not bring the recycle back.
+TEST_F(SystemFormTest, APassRecycleSwitchedOffStaysOffThroughUpdate) {
+    open(brackish(2));
+    ASSERT_EQ(text(fldMaxPasses), "2");
+    tick("chkSysPass", -1, 1);
+    typeAndLeave(fldPassRecycle, "10");
+    ASSERT_EQ(pass(1)->RecircOption(), 2);
+    form.state.userClicked(ControlId{"cmdCalCase", 2});
+    EXPECT_EQ(pass(1)->SideStream(), 10);
+    EXPECT_EQ(pass(1)->RecircOption(), 2);
+    EXPECT_EQ(passRecycleSplits(currentCase()), 1) << "the recycle from pass 2 to pass 1";
+
+    tick("chkRecircle", 0, 0);
+    ASSERT_EQ(pass(1)->SideStream(), 0);
+    form.state.userClicked(ControlId{"cmdCalCase", 2});
+    EXPECT_EQ(pass(1)->SideStream(), 0);
+    EXPECT_EQ(pass(1)->RecircOption(), 3);
+    EXPECT_EQ(system()->Passes()->Item(2)->SideStream(), 0);
+    EXPECT_EQ(passRecycleSplits(currentCase()), 0);
+    EXPECT_TRUE(messages().empty());
 }
 
 }  // namespace

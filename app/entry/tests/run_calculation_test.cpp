@@ -146,6 +146,35 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
     EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
 }
 
+// Both reports are complete, the detailed one has taken its name, and the overview cannot
+// take its own (a folder holds it): the old reports are put back and the new detailed one
+// goes, so the case's recorded names still name the reports of the last run.
+TEST_F(CalculationRun, AReportThatCannotTakeItsNameLeavesTheOldReports) {
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    const std::string base = (projects() / "Plant01").string();
+    item->ResultFileName(base);
+    item->ResultOverviewFileName(base + "Overview");
+    write(base + ".html", "old detailed");
+    write(base + ".xml", "legacy");
+    fs::create_directories(base + "Overview.html");
+    write(base + "Overview.html/kept.txt", "in the way");
+
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_NE(prompts.messages[0].text.find("The report " + base + "Overview.html cannot be written"),
+              std::string::npos)
+        << prompts.messages[0].text;
+    EXPECT_EQ(contents(base + ".html"), "old detailed");
+    EXPECT_EQ(contents(base + ".xml"), "legacy");
+    EXPECT_EQ(contents(base + "Overview.html/kept.txt"), "in the way");
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html"}))
+        << "no temporary or set-aside file is left";
+    EXPECT_EQ(item->ResultFileName(), base);
+    EXPECT_EQ(item->ResultOverviewFileName(), base + "Overview");
+}
+
 TEST_F(CalculationRun, RecordedNamesDeleteOnlyTheFilesOfThisRunsBase) {
     // A project file may name any file as its reports; only the files of the base this
     // run computes are touched.

@@ -334,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PassFlowsRangeTest,
                                            RangeCase{"RecoveryAboveOne", {100, 75, 1.2}, false},
                                            RangeCase{"NegativeFeed", {-10, 0, 0.5}, false},
                                            RangeCase{"NegativePermeate", {10, -1, 0.5}, false},
+                                           RangeCase{"NegativeRecovery", {100, 0, -0.1}, false},
                                            RangeCase{"NotANumber", {std::nan(""), 1, 0.5}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

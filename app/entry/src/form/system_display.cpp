@@ -244,13 +244,29 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
     if (!pass) return;
     FormState& state = form_.state;
     auto number = [&](int field) { return numberOf(fieldText(field)); };
+    // The pass's flows as the fields give them: a save that would have the pass give more
+    // permeate than it is fed is refused as a whole and the pass kept.
+    PassFlows flows{pass->feed_stream()->Flow()->Value(), pass->permeate_stream()->Flow()->Value(), pass->Recovery()};
+    if (auto v = number(fldFeedFlow)) flows.feed = *v;
+    if (auto v = number(fldPermeateFlow)) flows.permeate = *v;
+    if (auto v = number(fldRecovery)) flows.recovery = *v / 100;
+    if (!PassFlowsInRange(flows)) {
+        prompts().message(kRecoveryRangeText);
+        for (int field : {fldFeedFlow, fldPermeateFlow, fldRecovery}) restorePassFlow(field, pass);
+        return;
+    }
+    const bool passRecycle = state.at("chkRecircle", 0).value != 0;
     if (auto v = number(fldFoulingFactor)) pass->fouling_factor(*v);
-    if (auto v = number(fldPassRecycle)) pass->SideStream(*v);
+    // The hidden recycle field of a recycle switched off still holds its last number: the
+    // pass takes it only while the recycle is on.
+    if (passRecycle) {
+        if (auto v = number(fldPassRecycle)) pass->SideStream(*v);
+    }
     if (auto v = number(fldConcRatio)) pass->Conc_Ratio(*v);
-    if (auto v = number(fldPermeateFlow)) pass->permeate_stream()->Flow()->Value(*v);
-    if (auto v = number(fldFeedFlow)) pass->feed_stream()->Flow()->Value(*v);
-    if (auto v = number(fldRecovery)) pass->Recovery(*v / 100);
-    pass->RecircOption(static_cast<std::int16_t>(state.at("chkRecircle", 0).value != 0 ? 2 : 3));
+    pass->permeate_stream()->Flow()->Value(flows.permeate);
+    pass->feed_stream()->Flow()->Value(flows.feed);
+    pass->Recovery(flows.recovery);
+    pass->RecircOption(static_cast<std::int16_t>(passRecycle ? 2 : 3));
     pass->StageRecirc(state.at("chkRecircle", 1).value != 0);
 
     const systab::Entry chosen = systab::entryOf(listText(12));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
@@ -54,22 +55,23 @@ bool containsHtm(const std::string& name) { return foldCase(name).find(".htm") !
 // Two paths that name the same file as written (no link or case folding is resolved).
 bool sameFile(const fs::path& a, const fs::path& b) { return a.lexically_normal() == b.lexically_normal(); }
 
+// A name beside `target` that no file holds yet: the target's name, a random number and
+// `suffix`.
+fs::path freeNameBeside(const fs::path& target, const char* suffix) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = target.string() + "." + std::to_string(random() % 1000000000U) + suffix;
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
+    }
+    raise(err::FileAccess, "No temporary name is free beside " + target.string() + ".", kSource);
+}
+
 // A new file beside `target` for a report being written: removed when it is dropped
 // before it was moved onto the target.
 class PendingReport {
 public:
-    explicit PendingReport(fs::path target) : target_(std::move(target)) {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const fs::path candidate = target_.string() + "." + std::to_string(random() % 1000000000U) + ".part";
-            std::error_code error;
-            if (!fs::exists(fs::symlink_status(candidate, error))) {
-                path_ = candidate;
-                return;
-            }
-        }
-        raise(err::FileAccess, "No temporary name is free beside " + target_.string() + ".", kSource);
-    }
+    explicit PendingReport(fs::path target) : target_(std::move(target)), path_(freeNameBeside(target_, ".part")) {}
     PendingReport(const PendingReport&) = delete;
     PendingReport& operator=(const PendingReport&) = delete;
     ~PendingReport() {
@@ -78,7 +80,8 @@ public:
         fs::remove(path_, ignored);
     }
     const fs::path& path() const { return path_; }
-    // The complete report takes the target's name, replacing an old report.
+    const fs::path& target() const { return target_; }
+    // The complete report takes the target's name.
     void moveIntoPlace() {
         std::error_code error;
         fs::rename(path_, target_, error);
@@ -90,6 +93,84 @@ public:
 private:
     fs::path target_;
     fs::path path_;
+};
+
+// The old files of a recorded name that are files of `base` (see DeleteResultFiles). A
+// name that is no path has none: the new reports are written over it or beside it.
+std::vector<fs::path> ownResultFiles(const std::string& recordedName, const std::string& base) {
+    std::vector<fs::path> found;
+    try {
+        if (trim(recordedName).empty()) return found;
+        const fs::path ownFiles[] = {base + ".html", base + "Overview.html", base + ".xml"};
+        auto addIfOwn = [&](const fs::path& file) {
+            for (const fs::path& own : ownFiles) {
+                if (!sameFile(file, own)) continue;
+                std::error_code error;
+                if (fs::is_regular_file(fs::symlink_status(own, error))) found.push_back(own);
+            }
+        };
+        addIfOwn(GetResultsHtmlName(recordedName));
+        if (!containsHtm(recordedName)) addIfOwn(recordedName + ".xml");
+    } catch (...) {
+        found.clear();
+    }
+    return found;
+}
+
+// The old reports give way to the new ones all together or not at all: each old file is
+// set aside under a name beside it, the new reports take their names, and only then are
+// the old files deleted. Until then, putBack restores the old files and removes the new
+// ones that were moved in.
+class ReportSwap {
+public:
+    ReportSwap() = default;
+    ReportSwap(const ReportSwap&) = delete;
+    ReportSwap& operator=(const ReportSwap&) = delete;
+
+    void setAside(const fs::path& old) {
+        for (const Aside& each : aside_)
+            if (sameFile(each.file, old)) return;
+        const fs::path backup = freeNameBeside(old, ".old");
+        std::error_code error;
+        fs::rename(old, backup, error);
+        if (error)
+            raise(err::FileAccess, "The old report " + old.string() + " cannot be replaced: " + error.message(),
+                  kSource);
+        aside_.push_back({old, backup});
+    }
+    void moveIn(PendingReport& report) {
+        report.moveIntoPlace();
+        movedIn_.push_back(report.target());
+    }
+    // The swap is complete: the old files go. One that cannot be deleted stays under its
+    // backup name.
+    void finish() {
+        for (const Aside& each : aside_) {
+            std::error_code ignored;
+            fs::remove(each.backup, ignored);
+        }
+        aside_.clear();
+        movedIn_.clear();
+    }
+    void putBack() noexcept {
+        try {
+            std::error_code ignored;
+            for (auto it = movedIn_.rbegin(); it != movedIn_.rend(); ++it) fs::remove(*it, ignored);
+            for (auto it = aside_.rbegin(); it != aside_.rend(); ++it) fs::rename(it->backup, it->file, ignored);
+        } catch (...) {
+            // Whatever could not be put back stays under its backup name.
+        }
+        aside_.clear();
+        movedIn_.clear();
+    }
+
+private:
+    struct Aside {
+        fs::path file;
+        fs::path backup;
+    };
+    std::vector<Aside> aside_;
+    std::vector<fs::path> movedIn_;
 };
 
 }  // namespace
@@ -130,21 +211,10 @@ std::string ReportVersionText() {
 }
 
 void DeleteResultFiles(const std::string& recordedName, const std::string& base) {
-    try {
-        if (trim(recordedName).empty()) return;
-        const fs::path ownFiles[] = {base + ".html", base + "Overview.html", base + ".xml"};
-        auto deleteIfOwn = [&](const fs::path& file) {
-            for (const fs::path& own : ownFiles) {
-                if (!sameFile(file, own)) continue;
-                std::error_code error;
-                if (fs::is_regular_file(fs::symlink_status(own, error))) fs::remove(own, error);
-            }
-        };
-        deleteIfOwn(GetResultsHtmlName(recordedName));
-        if (!containsHtm(recordedName)) deleteIfOwn(recordedName + ".xml");
-    } catch (...) {
-        // A name that is no path, or a file that cannot be deleted: the new reports are
-        // written over it or beside it.
+    for (const fs::path& own : ownResultFiles(recordedName, base)) {
+        // A file that cannot be deleted stays: the new reports are written over it.
+        std::error_code error;
+        fs::remove(own, error);
     }
 }
 
@@ -165,12 +235,18 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     generator.reset();
 
     // Both reports are complete: the old ones of this base give way.
-    DeleteResultFiles(item->ResultFileName(), base);
-    DeleteResultFiles(item->ResultOverviewFileName(), base);
-    DeleteResultFiles(base, base);
-    DeleteResultFiles(base + "Overview", base);
-    detailed.moveIntoPlace();
-    overview.moveIntoPlace();
+    ReportSwap swap;
+    try {
+        for (const std::string& recorded :
+             {item->ResultFileName(), item->ResultOverviewFileName(), base, base + "Overview"})
+            for (const fs::path& old : ownResultFiles(recorded, base)) swap.setAside(old);
+        swap.moveIn(detailed);
+        swap.moveIn(overview);
+    } catch (...) {
+        swap.putBack();
+        throw;
+    }
+    swap.finish();
 
     item->ResultFileName(base);
     item->ResultOverviewFileName(base + "Overview");

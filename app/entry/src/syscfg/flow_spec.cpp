@@ -36,7 +36,8 @@ double feedPressure(model::cSystemPass& pass) {
 // A pass cannot give more permeate than it is fed, nor a negative flow.
 bool PassFlowsInRange(const PassFlows& flows) {
     return std::isfinite(flows.feed) && std::isfinite(flows.permeate) && std::isfinite(flows.recovery) &&
-           flows.feed >= 0 && flows.permeate >= 0 && flows.permeate <= flows.feed && flows.recovery <= 1;
+           flows.feed >= 0 && flows.permeate >= 0 && flows.permeate <= flows.feed && flows.recovery >= 0 &&
+           flows.recovery <= 1;
 }
 
 PassFlows SystemTabRules::DerivePassFlows(std::int16_t passNumber, const PassFlows& flows, PassFlowQuantity quantity,

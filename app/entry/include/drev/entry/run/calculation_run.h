@@ -150,10 +150,12 @@ void DeleteResultFiles(const std::string& recordedName, const std::string& base)
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
 // language g_ReportLanguage ("EN" when none). Both are written under temporary names
 // first; only when both are complete do they replace the old reports (the old files of
-// the recorded names that are files of this base, and the legacy base & ".xml", are
-// deleted) and does the case record ResultFileName = base and ResultOverviewFileName =
-// base & "Overview". On an error the temporary files are removed and the old reports and
-// names stay.
+// the recorded names that are files of this base, and the legacy base & ".xml"), all
+// together or not at all: the old files are set aside under backup names beside them,
+// both new reports take their names, and then the backups are deleted. The case then
+// records ResultFileName = base and ResultOverviewFileName = base & "Overview". On an
+// error the temporary files are removed, a report already moved in is removed, the old
+// files are put back, and the old names stay.
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
 
 }  // namespace drev::entry
