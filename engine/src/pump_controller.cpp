@@ -28,8 +28,17 @@ double Pump::BoostPressure(bool& /*Refine*/) {
         pressures_[1] = lowPressure_;
         result = startPressure_ > 0 ? startPressure_ : FirstPressure;
         pressures_[0] = result;
+        measured_ = false;
         return result;
     }
+    // The stage is solved again before its loop was tested (a recycle loop that began
+    // ahead of the stage went round once more): the controlled stream has not been
+    // measured for the last pressure yet, so that pressure holds.
+    if (!measured_) {
+        --stepCount_;
+        return pressures_[0];
+    }
+    measured_ = false;
 
     // Record the flow that the last pressure gave, shift the histories, update the bracket.
     flows_[0] = controlledFlow();
@@ -88,6 +97,25 @@ bool Pump::LoopClosed() {
     const double t = Tolerance / 100;
     bool closed = chk::div(std::fabs(Setpoint - q), q + Setpoint,
                            "pump loop test (controlled flow + set point)") < t;
+
+    // The stages behind the pump take their permeate-side losses from their previous
+    // solution, so a flow measured right after a change of pressure is off by a share of
+    // the change in flow. It is trusted when that change is no larger than its distance
+    // from the set point (it cannot be on the wrong side), and a flow at the set point
+    // only when it has settled within the tolerance; otherwise the pressure holds and the
+    // loop goes round once more. The pump's first measurement has nothing to compare with
+    // and is taken as it is.
+    const double change = hasMeasurement_ ? std::fabs(q - lastFlow_) : 0;
+    lastFlow_ = q;
+    hasMeasurement_ = true;
+    const double allowed = closed ? t * (q + Setpoint) : std::fabs(Setpoint - q);
+    if (change > allowed && holds_ < MaxSettlingPasses) {
+        ++holds_;
+        measured_ = false;
+        return false;
+    }
+    holds_ = 0;
+
     bool gaveUp = false;
     if (!closed && stepCount_ > 2 &&
         chk::div(std::fabs(highPressure_ - lowPressure_), lowPressure_ + highPressure_,
@@ -102,6 +130,7 @@ bool Pump::LoopClosed() {
             gaveUp = true;
         }
     }
+    measured_ = !closed;
     if (closed) {
         stepCount_ = 0;
         startPressure_ = pressures_[0];

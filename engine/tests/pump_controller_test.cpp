@@ -1,6 +1,7 @@
 // The variable pump controller's pressure search against plants of known response.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -86,10 +87,52 @@ TEST(PumpController, TheThirdStepInterpolatesThroughTheOrigin) {
     // q = p² / 1000 with SP = 90: steps at 400 (160 gpm) and 200 (40 gpm); the inverse
     // quadratic through (0, 0), (40, 200) and (160, 400) gives, at q = 90,
     // 200·(90−160)(90)/((40−160)(40)) + 400·(90−40)(90)/((160)(160−40)) = 262.5 + 93.75.
+    // The flow at 200 psi fell by 120 gpm, more than its 50 gpm from the set point: the
+    // pressure holds for one more measurement before the step.
     PumpedPlant plant(90, [](double p) { return p * p / 1000; });
     plant.step();
     plant.step();
+    EXPECT_EQ(plant.step(), 200);
     EXPECT_NEAR(plant.step(), 356.25, 1e-9);
+}
+
+// A plant whose flow answers a change of pressure only in part at once: the stages take
+// their permeate-side losses from their previous solution, so a quarter of the step in
+// flow is still missing at the first measurement after it. Above 176 psi the whole feed
+// of 146 gpm permeates (so at the first pressure, 400 psi, where the plant starts settled).
+// Settled, q = p − 30 reaches the set point of 124.1 gpm at 154.1 psi.
+TEST(PumpController, APlantThatSettlesOverSeveralPassesReachesTheSetPoint) {
+    double lastFlow = 146;
+    PumpedPlant plant(124.1, [&lastFlow](double p) {
+        const double settled = std::min(p - 30, 146.0);
+        lastFlow = settled + 0.25 * (lastFlow - settled);
+        return lastFlow;
+    });
+    int passes = 0;
+    while (!plant.closed && passes < 200) {
+        plant.step();
+        ++passes;
+    }
+    ASSERT_TRUE(plant.closed);
+    EXPECT_FALSE(plant.pump.SetpointMissed());
+    // Closed within the tolerance (|SP − q| / (q + SP) < 1e-4) on a flow that has
+    // settled within it as well, so the pressure is the settled plant's within 2.5e-2 psi.
+    EXPECT_LT(std::fabs(plant.controlled.flow - 124.1) / (plant.controlled.flow + 124.1), 1e-4);
+    EXPECT_NEAR(plant.pump.StartPressure(), 154.1, 0.025);
+}
+
+// A recycle loop that begins ahead of the stage and ends inside the pump's loop solves the
+// stage again before the pump's loop is tested: the pressure holds until that test.
+TEST(PumpController, ThePressureHoldsUntilTheLoopIsTested) {
+    PumpedPlant plant(100, [](double p) { return p / 10; });
+    bool refine = false;
+    EXPECT_EQ(plant.step(), 400);            // 40 gpm: below the set point
+    EXPECT_EQ(plant.pump.BoostPressure(refine), 600);
+    plant.controlled.flow = 60;
+    EXPECT_EQ(plant.pump.BoostPressure(refine), 600);   // the recycle went round again
+    EXPECT_EQ(plant.pump.BoostPressure(refine), 600);
+    EXPECT_FALSE(plant.pump.LoopClosed());
+    EXPECT_EQ(plant.pump.BoostPressure(refine), 900);
 }
 
 TEST(PumpController, TheLoopTestUsesTheRelativeDistanceFromTheSetPoint) {

@@ -17,6 +17,7 @@ namespace drev::runtime {
 namespace {
 
 using testing::buildSystem;
+using testing::joined;
 using testing::DocumentComparison;
 using testing::joined;
 using testing::PlantDesign;

@@ -116,9 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                 plant({withStageRecycles(firstPass(TwoStages), {{2, 2, 4}})}), LoopBalance},
         Network{"StageRecycleOfTheLastStageIntoTheFirst",
                 plant({withStageRecycles(firstPass(ThreeStages, 0.75), {{1, 3, 5}})}), LoopBalance},
-        // Stage 1 taking back its own concentrate runs with a fixed feed pump: with the pass
-        // pump controlling the permeate that the next stage completes, the engine misses
-        // the set point.
+        // Stage 1 taking back its own concentrate, here with a fixed feed pump (with the
+        // controlled pass pump in run_network_setpoint_test.cpp).
         Network{"StageRecycleOfTheFirstStageIntoItself",
                 plant({withFixedFeedPump(withStageRecycles(firstPass(TwoStages), {{1, 1, 5}}))}), LoopBalance},
         Network{"TwoStageRecyclesOfTheLastStage",

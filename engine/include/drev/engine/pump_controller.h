@@ -10,6 +10,17 @@
 /// downstream and asks `LoopClosed`, which ends the search when
 ///     |SP − q| / (q + SP) < Tolerance / 100,
 /// or gives up when the bracket has collapsed twice (it widens it once in between).
+/// Only a loop test that found the loop open lets the next call take a step: when the
+/// stage is solved again without one (a recycle loop that starts ahead of the stage and
+/// ends inside the pump's loop goes round again), the pressure holds, so that every step
+/// is judged on the flow that the converged recycle gives at that pressure.
+/// The stages take their permeate-side losses from their previous solution, so a flow
+/// measured right after a change of pressure lags behind by a share of the change in
+/// flow. The loop test trusts a measurement only when the change since the previous one
+/// is at most its distance from the set point (at most the closing tolerance for a
+/// flow at the set point); otherwise it answers False and the pressure holds for another
+/// pass, up to `MaxSettlingPasses` passes in a row. The pump's first measurement has
+/// nothing to compare with and is taken as it is.
 /// A search that gives up although the flow is not at the set point (the set point needs
 /// more than the 2000 psi limit, or the flow does not rise with pressure) is recorded in
 /// `SetpointMissed`, so that the run can report it instead of passing it as a design.
@@ -32,6 +43,8 @@ public:
     static constexpr double FirstPressure = 400;
     /// Factor by which the pressure rises while no step has exceeded the set point.
     static constexpr double RiseFactor = 1.5;
+    /// Loop tests in a row that may hold the pressure while the controlled flow settles.
+    static constexpr int MaxSettlingPasses = 10;
 
     /// The next boost pressure, psi; advances the search by one step. `Refine` is not used.
     double BoostPressure(bool& Refine);
@@ -63,6 +76,10 @@ private:
     double lowPressure_ = 0, lowFlow_ = 0;    // PL, QL: highest pressure below the set point
     double startPressure_ = 0;                // pressure where the last closed search ended
     bool widened_ = false;                    // the bracket was widened once in this search
+    bool measured_ = false;                   // the loop test found the loop open since the last step
+    double lastFlow_ = 0;                     // the controlled flow at the last loop test
+    bool hasMeasurement_ = false;             // lastFlow_ holds a measurement
+    int holds_ = 0;                           // loop tests in a row that held the pressure
     bool setpointMissed_ = false;
 };
 
