@@ -10,7 +10,26 @@ namespace {
 
 using integration::brackishDesign;
 
-class CalculationRun : public CalculationRunTest {};
+class CalculationRun : public CalculationRunTest {
+protected:
+    // Project "Plant" whose case 1 records the reports "Plant01" of an earlier run; the
+    // old detailed report is on the disk.
+    struct PlantWithOldReports {
+        std::shared_ptr<cDREVProject> p;
+        std::shared_ptr<model::cDREVProjItem> item;
+        std::string base;
+    };
+    PlantWithOldReports plantWithOldReports() {
+        auto p = projectOf(brackishDesign());
+        p->Proj_Name("Plant");
+        auto item = p->Proj_Cases()->Item(1);
+        const std::string base = (projects() / "Plant01").string();
+        item->ResultFileName(base);
+        item->ResultOverviewFileName(base + "Overview");
+        write(base + ".html", "old detailed");
+        return {p, item, base};
+    }
+};
 
 // The brackish case in m3/h and bar, as case 7 of a project with a long name that holds
 // characters a file name may not carry.
@@ -114,13 +133,7 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
         "DREVreport2.Report",
         std::function<std::shared_ptr<report::Report>()>([styleSheets] { return std::make_shared<report::Report>(styleSheets); }));
 
-    auto p = projectOf(brackishDesign());
-    p->Proj_Name("Plant");
-    auto item = p->Proj_Cases()->Item(1);
-    const std::string base = (projects() / "Plant01").string();
-    item->ResultFileName(base);
-    item->ResultOverviewFileName(base + "Overview");
-    write(base + ".html", "old detailed");
+    const auto [p, item, base] = plantWithOldReports();
     write(base + "Overview.html", "old overview");
     write(base + ".xml", "legacy");
 
@@ -150,13 +163,7 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
 // take its own (a folder holds it): the old reports are put back and the new detailed one
 // goes, so the case's recorded names still name the reports of the last run.
 TEST_F(CalculationRun, AReportThatCannotTakeItsNameLeavesTheOldReports) {
-    auto p = projectOf(brackishDesign());
-    p->Proj_Name("Plant");
-    auto item = p->Proj_Cases()->Item(1);
-    const std::string base = (projects() / "Plant01").string();
-    item->ResultFileName(base);
-    item->ResultOverviewFileName(base + "Overview");
-    write(base + ".html", "old detailed");
+    const auto [p, item, base] = plantWithOldReports();
     write(base + ".xml", "legacy");
     fs::create_directories(base + "Overview.html");
     write(base + "Overview.html/kept.txt", "in the way");
