@@ -1,5 +1,6 @@
 #include "drev/engine/pressure_vessel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -55,56 +56,78 @@ std::int16_t Pressure_Vessel::perform_calculations(bool& Refine) {
     first.Feed_Stream = Feed_Stream;
     Stream& permeate = *permeate_;
 
-    // Permeate pressures, walked from the outlet end with the losses of the last pass.
+    // The elements work against permeate pressures walked from the outlet end with the
+    // losses last computed. Their solution gives new losses; while the pressures walked
+    // from those move by more than the tolerance, the elements are solved again.
     const bool evenStage = StageNumber % 2 == 0;
     const double outletPressure = permeate.Pressure;
+    walkPermeatePressures(outletPressure, evenStage);
+    rounds_ = 0;
+    for (;;) {
+        ++rounds_;
+        for (long i = 1; i <= n; ++i)
+            elements_.Item(i).Permeate_Stream->Pressure = pressures_[static_cast<std::size_t>(i - 1)];
+
+        const std::int16_t firstCode = first.perform_calculations(Refine);
+        if (firstCode == element_status::NoPermeate) {
+            passFeedThroughRest();
+            permeate.flow = 0;
+            if (Concentrate_Stream) Concentrate_Stream->flow = Feed_Stream->flow;
+            return firstCode;
+        }
+        if (firstCode == element_status::AllPermeate) {
+            passFeedThroughRest();
+            permeate.copy_from(*Feed_Stream);
+            permeate.Pressure = outletPressure;
+            if (Concentrate_Stream) {
+                Concentrate_Stream->copy_from(*Feed_Stream);
+                Concentrate_Stream->flow = 0;
+            }
+            return firstCode;
+        }
+        if (firstCode != element_status::Solved) return firstCode;
+
+        permeate.copy_from(*first.Permeate_Stream);
+        CalculatePermeateDPs(first, permeate, evenStage);
+        for (long i = 2; i <= n; ++i) {
+            engine::Element& e = elements_.Item(i);
+            e.Feed_Stream = elements_.Item(i - 1).Concentrate_Stream;
+            const std::int16_t code = e.perform_calculations(Refine);
+            if (code != element_status::Solved && code != element_status::NoPermeate &&
+                code != element_status::AllPermeate)
+                return code;
+            permeate.merge_streams(permeate, *e.Permeate_Stream);
+            CalculatePermeateDPs(e, permeate, i == n && !evenStage);
+        }
+        permeate.Pressure = outletPressure;
+        Concentrate_Stream = elements_.Item(n).Concentrate_Stream;
+
+        // Beyond the last round the solution stands as it is: the repeated passes of the
+        // sequential solution go on refining it.
+        if (walkPermeatePressures(outletPressure, evenStage) <= PermeatePressureTolerance ||
+            rounds_ >= MaxPermeatePressureRounds)
+            return element_status::Solved;
+    }
+}
+
+double Pressure_Vessel::walkPermeatePressures(double outletPressure, bool evenStage) {
+    const long n = elements_.Count();
+    pressures_.resize(static_cast<std::size_t>(n));
+    double change = 0;
     double running = outletPressure;
     for (long step = 0; step < n; ++step) {
         const long i = evenStage ? step + 1 : n - step;
-        engine::Element& e = elements_.Item(i);
+        const engine::Element& e = elements_.Item(i);
         double p = e.DPconnector + running + e.DPFlow / 2;
         if (step > 0) {
             const long j = evenStage ? i - 1 : i + 1;
             p = elements_.Item(j).DPFlow / 2 + p;
         }
-        e.Permeate_Stream->Pressure = p;
+        change = std::max(change, std::fabs(p - e.Permeate_Stream->Pressure));
+        pressures_[static_cast<std::size_t>(i - 1)] = p;
         running = p;
     }
-
-    const std::int16_t firstCode = first.perform_calculations(Refine);
-    if (firstCode == element_status::NoPermeate) {
-        passFeedThroughRest();
-        permeate.flow = 0;
-        if (Concentrate_Stream) Concentrate_Stream->flow = Feed_Stream->flow;
-        return firstCode;
-    }
-    if (firstCode == element_status::AllPermeate) {
-        passFeedThroughRest();
-        permeate.copy_from(*Feed_Stream);
-        permeate.Pressure = outletPressure;
-        if (Concentrate_Stream) {
-            Concentrate_Stream->copy_from(*Feed_Stream);
-            Concentrate_Stream->flow = 0;
-        }
-        return firstCode;
-    }
-    if (firstCode != element_status::Solved) return firstCode;
-
-    permeate.copy_from(*first.Permeate_Stream);
-    CalculatePermeateDPs(first, permeate, evenStage);
-    for (long i = 2; i <= n; ++i) {
-        engine::Element& e = elements_.Item(i);
-        e.Feed_Stream = elements_.Item(i - 1).Concentrate_Stream;
-        const std::int16_t code = e.perform_calculations(Refine);
-        if (code != element_status::Solved && code != element_status::NoPermeate &&
-            code != element_status::AllPermeate)
-            return code;
-        permeate.merge_streams(permeate, *e.Permeate_Stream);
-        CalculatePermeateDPs(e, permeate, i == n && !evenStage);
-    }
-    permeate.Pressure = outletPressure;
-    Concentrate_Stream = elements_.Item(n).Concentrate_Stream;
-    return element_status::Solved;
+    return change;
 }
 
 void Pressure_Vessel::passFeedThroughRest() {

@@ -1,6 +1,7 @@
 // The pressure vessel: elements in series and the losses of the permeate side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +75,8 @@ TEST_F(VesselTest, WithoutPermeateSideLossesEveryElementSeesTheOutletPressure) {
     build(4, 1);
     for (int pass = 0; pass < 2; ++pass) {
         calculate();
+        // No loss moves a pressure: the elements are solved once.
+        EXPECT_EQ(vessel.PermeatePressureRounds(), 1);
         EXPECT_EQ(permeatePressures(), std::vector<double>(4, 10.0));
         for (const Element& e : vessel.Element()) {
             EXPECT_EQ(e.DPFlow, 0);
@@ -82,22 +85,93 @@ TEST_F(VesselTest, WithoutPermeateSideLossesEveryElementSeesTheOutletPressure) {
     }
 }
 
-TEST_F(VesselTest, PermeatePressuresRiseAwayFromTheOutletFromTheSecondPassOn) {
-    struct Case {
-        std::int32_t stage;
-        bool outletAtFirst;  // even stages take their permeate out at element 1
-    };
-    for (const Case c : {Case{1, false}, Case{2, true}}) {
+// Even stages take their permeate out at element 1, odd stages at element n.
+struct OutletCase {
+    std::int32_t stage;
+    bool outletAtFirst;
+};
+constexpr OutletCase OutletCases[] = {{1, false}, {2, true}};
+
+// Already in the first calculation the elements work against the losses of their own
+// solution: walked from the outlet end, P = P0 + DPconnector + DPFlow/2 at the outlet
+// element, and each next element adds its neighbour's DPFlow/2 and its own
+// DPconnector + DPFlow/2, with the losses the vessel stored.
+TEST_F(VesselTest, PermeatePressuresRiseAwayFromTheOutletWithTheLossesOfTheFirstCalculation) {
+    for (const OutletCase c : OutletCases) {
         VesselRig t;
         t.build(5, c.stage);
-        t.calculate();
-        EXPECT_EQ(t.permeatePressures(), std::vector<double>(5, 10.0)) << "first pass, stage " << c.stage;
-        t.calculate();
-        std::vector<double> p = t.permeatePressures();
-        if (!c.outletAtFirst) std::reverse(p.begin(), p.end());
-        EXPECT_GT(p[0], 10) << "stage " << c.stage;
-        for (std::size_t i = 1; i < p.size(); ++i) EXPECT_GT(p[i], p[i - 1]) << "stage " << c.stage << " " << i;
+        EXPECT_EQ(t.calculate(), 0);
+        EXPECT_GT(t.vessel.PermeatePressureRounds(), 1) << "stage " << c.stage;
+        EXPECT_EQ(t.vessel.Permeate_Stream().Pressure, 10) << "stage " << c.stage;
+        t.expectVesselBalances();
+
+        std::vector<const Element*> walk;
+        for (const Element& e : t.vessel.Element()) walk.push_back(&e);
+        if (!c.outletAtFirst) std::reverse(walk.begin(), walk.end());
+        double running = 10, previousTube = 0;
+        for (std::size_t k = 0; k < walk.size(); ++k) {
+            const Element& e = *walk[k];
+            EXPECT_GT(e.DPFlow, 0) << "stage " << c.stage << " step " << k;
+            EXPECT_GT(e.DPconnector, 0) << "stage " << c.stage << " step " << k;
+            const double walked = running + previousTube / 2 + e.DPconnector + e.DPFlow / 2;
+            // The rounds end when no walked pressure moves by more than the tolerance.
+            EXPECT_NEAR(e.Permeate_Stream->Pressure, walked, Pressure_Vessel::PermeatePressureTolerance)
+                << "stage " << c.stage << " step " << k;
+            EXPECT_GT(e.Permeate_Stream->Pressure, running) << "stage " << c.stage << " step " << k;
+            running = e.Permeate_Stream->Pressure;
+            previousTube = e.DPFlow;
+        }
     }
+}
+
+// A vessel solved once (a fixed pump outside any loop) gives what the same vessel gives
+// when it is solved again and again until its losses no longer change (the passes of a
+// loop). Without the rounds the single solution worked against the bare outlet pressure,
+// 1 to 6 psi below the settled pressures here.
+TEST_F(VesselTest, OneCalculationEqualsRepeatedCalculationsWithSettledLosses) {
+    for (const OutletCase c : OutletCases) {
+        VesselRig once, repeated;
+        once.build(6, c.stage);
+        repeated.build(6, c.stage);
+        EXPECT_EQ(once.calculate(), 0);
+        for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(repeated.calculate(), 0);
+        // Settled: a further visit holds the pressures it starts from.
+        EXPECT_EQ(repeated.vessel.PermeatePressureRounds(), 1) << "stage " << c.stage;
+
+        // Flows within 1e-5 relative: the pressures settle to 0.001 psi of about 190 psi of
+        // driving pressure, and each element solves its flux to its own tolerance from the
+        // composition of its last call.
+        const auto near = [](double actual, double expected) { return std::fabs(actual - expected) <= 1e-5 * expected; };
+        EXPECT_PRED2(near, once.vessel.Permeate_Stream().flow, repeated.vessel.Permeate_Stream().flow);
+        EXPECT_PRED2(near, once.vessel.Permeate_Stream().Solute().Item("NA").Concentration,
+                     repeated.vessel.Permeate_Stream().Solute().Item("NA").Concentration);
+        for (long i = 1; i <= 6; ++i) {
+            const Element& a = once.vessel.Element().Item(i);
+            const Element& b = repeated.vessel.Element().Item(i);
+            EXPECT_PRED2(near, a.Permeate_Stream->flow, b.Permeate_Stream->flow) << "element " << i;
+            // Twice the settling tolerance: each side may lie that far from its own walk.
+            EXPECT_NEAR(a.Permeate_Stream->Pressure, b.Permeate_Stream->Pressure,
+                        2 * Pressure_Vessel::PermeatePressureTolerance)
+                << "stage " << c.stage << " element " << i;
+        }
+    }
+}
+
+// A permeate tube far too narrow for the element's flow (the tube of a 2.5-inch element
+// in an 8-inch one): the losses are a large share of the driving pressure and swing from
+// round to round. After the last round the vessel keeps that solution, with no error, and
+// the passes of the sequential solution refine it.
+TEST_F(VesselTest, LossesThatDoNotSettleEndTheRoundsWithTheLastSolution) {
+    kit.type().PWTID = 0.5;
+    kit.type().InterConnID = 0.4;
+    kit.type().AdapterID = 0.4;
+    kit.type().PermOutletID = 0.5;
+    build(6, 1);
+    EXPECT_EQ(calculate(), 0);
+    EXPECT_EQ(vessel.PermeatePressureRounds(), Pressure_Vessel::MaxPermeatePressureRounds);
+    expectVesselBalances();
+    EXPECT_GT(vessel.Permeate_Stream().flow, 0);
+    EXPECT_EQ(vessel.Permeate_Stream().Pressure, 10);
 }
 
 // The losses of one element alone, by hand from the tube and connector formulas.

@@ -7,9 +7,12 @@
 /// permeate tube, and contraction/expansion plus friction in the interconnectors and in
 /// the adapter at the permeate outlet. The losses raise the permeate pressure each
 /// element works against. The permeate leaves at element n of an odd stage and at
-/// element 1 of an even stage; pressures are walked from the outlet end using the losses
-/// of the previous calculation, so they converge over the repeated passes of the
-/// sequential solution.
+/// element 1 of an even stage; pressures are walked from the outlet end with the losses
+/// last computed (none before the first calculation). When the losses of the new solution
+/// move the walked pressures by more than PermeatePressureTolerance, the elements are
+/// solved again with the new pressures, for at most MaxPermeatePressureRounds rounds; a
+/// vessel solved only once thus works against its own losses, and a vessel that is
+/// visited again starts from the losses of its last visit.
 ///
 ///   Re = d · v · 62.4 / 0.00067197,   f = 1 / (1.82 · log10 Re − 1.64)²
 ///   tube:      ΔP = v² · 31.2 · f · (L/12) / D / 4651.2 + (ve²/2 + ve·vu) · 124.8 / 4651.2
@@ -18,6 +21,7 @@
 /// to feet where the formula wants feet), losses in psi.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "drev/engine/collections.h"
 
@@ -30,6 +34,10 @@ class Pressure_Vessel {
 public:
     /// Gallons per minute in one cubic foot per second.
     static constexpr double GpmPerCubicFootPerSecond = 448.83114;
+    /// The permeate pressures have settled when none moves by more than this, psi.
+    static constexpr double PermeatePressureTolerance = 0.001;
+    /// Rounds of element solutions in one calculation at most; the last one stands.
+    static constexpr int MaxPermeatePressureRounds = 20;
 
     /// `components` is the run's component list, from which the vessel's permeate and
     /// its elements' streams are made; it must outlive the vessel.
@@ -54,6 +62,9 @@ public:
     /// Solves the elements in flow order. 0 solved; 3 element 1 passes no permeate; 4
     /// element 1 passes its whole feed; any other code is an element's, returned at once.
     std::int16_t perform_calculations(bool& Refine);
+    /// How many times the last calculation solved its elements (1 when the permeate
+    /// pressures it started from held).
+    int PermeatePressureRounds() const { return rounds_; }
 
 private:
     /// Stores in `element` its tube loss `DPFlow` and connector loss `DPconnector`
@@ -62,9 +73,15 @@ private:
     /// When element 1 passes nothing or everything, the elements behind it are not
     /// solved; their streams pass the feed on unchanged so that none keeps a stale state.
     void passFeedThroughRest();
+    /// Walks the permeate pressures from `outletPressure` with the elements' stored
+    /// losses into `pressures_` (by position − 1); returns the largest difference from the
+    /// pressures the elements hold, psi.
+    double walkPermeatePressures(double outletPressure, bool evenStage);
 
     colElements elements_;
     std::unique_ptr<Stream> permeate_;
+    std::vector<double> pressures_;   // psi, walked permeate pressures by element position − 1
+    int rounds_ = 0;
 };
 
 }  // namespace drev::engine
