@@ -46,8 +46,8 @@ TEST_F(SetPointNetwork, FirstStageTakingBackItsOwnConcentrateReachesTheSetPoint)
     EXPECT_LT(pressure, 250);
 
     // A fixed feed pump at that pressure gives the set-point flow: within 0.1 % (the
-    // recycle loop closes at 1 % and the permeate-side losses settle over its passes; at
-    // 0.22 gpm per psi, 0.1 % of 42 gpm is 0.2 psi, 0.1 % of the pressure).
+    // recycle loop closes at 1 %; at 0.22 gpm per psi, 0.1 % of 42 gpm is 0.2 psi, 0.1 %
+    // of the pressure).
     host.messages.clear();
     auto fixed = buildPlant(ownRecycle(pressure));
     integration::calculate(fixed, 1, host);
@@ -61,7 +61,7 @@ TEST_F(SetPointNetwork, FirstStageTakingBackItsOwnConcentrateReachesTheSetPoint)
 // The two-pass sample plant: 200 gpm of brackish water through 4:2 vessels of six
 // BW8-4000LE at 75 % (150 gpm); pass 1's permeate less the blend flow through 2:1 vessels
 // of six BW8-4000XLE at 85 %. The second pass's stages carry high permeate-side losses
-// (about 20 psi in stage 1), which follow the pump's pressure one pass behind.
+// (about 20 psi in stage 1).
 std::shared_ptr<cDREVProject> twoPassBlending(double blendGpm) {
     CaseDesign design = integration::brackishDesign();
     design.product = "BW8-4000LE";
@@ -97,6 +97,31 @@ TEST_P(BlendFlows, SecondPassReachesItsSetPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlendFlows, ::testing::Values(4.0, 18.0, 20.0, 36.0, 54.0));
+
+// The second pass with a fixed feed pump at the pressure its controlled pump found. A
+// fixed pump outside any loop solves the pass once, so its stages must work against the
+// permeate-side losses of that one solution.
+TEST_F(SetPointNetwork, AFixedSecondPassPumpAtTheControlledPressureGivesTheSetPointFlow) {
+    constexpr double Blend = 20;
+    auto controlled = twoPassBlending(Blend);
+    integration::calculate(controlled, 1, host);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    auto controlledPass = integration::systemOf(*controlled)->Passes()->Item(2);
+    const double pressure = integration::inEngineUnits(*controlledPass->Pump()->Pressure(), storage::ucPressure);
+    const double setPoint = controlledPass->permeate_stream()->Flow()->Value();
+
+    auto fixed = twoPassBlending(Blend);
+    auto first = integration::systemOf(*fixed)->Passes()->Item(2)->Stages()->Item(1);
+    first->BoosterPump()->Pressure()->Value(pressure);
+    first->BoosterPumpOption("Spec");
+    integration::calculate(fixed, 1, host);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    const double permeate = integration::systemOf(*fixed)->Passes()->Item(2)->permeate_stream()->Flow()->Value();
+    // Within 0.01 %, the precision to which the controlled pump meets its set point. With
+    // the losses of the pass's one solution left out the fixed pump gave 126.6 gpm, 14.5 %
+    // too much.
+    EXPECT_NEAR(permeate, setPoint, 0.0001 * setPoint);
+}
 
 }  // namespace
 }  // namespace drev::entry::nettest
