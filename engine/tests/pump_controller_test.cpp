@@ -96,9 +96,9 @@ TEST(PumpController, TheThirdStepInterpolatesThroughTheOrigin) {
     EXPECT_NEAR(plant.step(), 356.25, 1e-9);
 }
 
-// A plant whose flow answers a change of pressure only in part at once: the stages take
-// their permeate-side losses from their previous solution, so a quarter of the step in
-// flow is still missing at the first measurement after it. Above 176 psi the whole feed
+// A plant whose flow answers a change of pressure only in part at once (a loop around the
+// stage that has not yet closed): a quarter of the step in flow is still missing at the
+// first measurement after it. Above 176 psi the whole feed
 // of 146 gpm permeates (so at the first pressure, 400 psi, where the plant starts settled).
 // Settled, q = p − 30 reaches the set point of 124.1 gpm at 154.1 psi.
 TEST(PumpController, APlantThatSettlesOverSeveralPassesReachesTheSetPoint) {

@@ -35,7 +35,7 @@ public:
     /// Gallons per minute in one cubic foot per second.
     static constexpr double GpmPerCubicFootPerSecond = 448.83114;
     /// The permeate pressures have settled when none moves by more than this, psi.
-    static constexpr double PermeatePressureTolerance = 0.001;
+    static constexpr double PermeatePressureTolerance = 0.01;
     /// Rounds of element solutions in one calculation at most; the last one stands.
     static constexpr int MaxPermeatePressureRounds = 20;
 

@@ -14,9 +14,9 @@
 /// stage is solved again without one (a recycle loop that starts ahead of the stage and
 /// ends inside the pump's loop goes round again), the pressure holds, so that every step
 /// is judged on the flow that the converged recycle gives at that pressure.
-/// The stages take their permeate-side losses from their previous solution, so a flow
-/// measured right after a change of pressure lags behind by a share of the change in
-/// flow. The loop test trusts a measurement only when the change since the previous one
+/// A flow measured right after a change of pressure can still lag behind by a share of
+/// the change in flow (a recycle or a blend around the stage that has not yet closed at
+/// the new pressure). The loop test trusts a measurement only when the change since the previous one
 /// is at most its distance from the set point (at most the closing tolerance for a
 /// flow at the set point); otherwise it answers False and the pressure holds for another
 /// pass, up to `MaxSettlingPasses` passes in a row. The pump's first measurement has
