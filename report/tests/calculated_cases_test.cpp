@@ -53,8 +53,7 @@ CalculatedCase calculated(void (*configure)(cDREVProject&, const CaseDesign&), b
     item->Balance_Chem()->Descs()->Add("Cl");
     if (secondPass) addPass(*c.project, design, sampleSecondPass());
     if (configure) configure(*c.project, design);
-    calculate(c.project, 1, seen);
-    afterRun(c.project);
+    calculateAndComplete(c.project, seen);
     auto first = item->System()->Passes()->Item(1);
     first->DesignInfo()->Add("ZeroFlux");
     first->DesignInfo()->Add("FeedFlowExceeded|BW8-4000LE|75.00|gpm");

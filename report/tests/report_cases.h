@@ -25,10 +25,12 @@ using namespace drev::integration;
 
 // ------------------------------------------------------------------ after the run
 
-// What the calculate command does after the run and the report reads: area and average
-// flux, the warning codes, the balance, indices, saturations and equilibria of the
-// product streams (the program's own routine, with the balance ions of NaCl).
-inline void afterRun(const std::shared_ptr<cDREVProject>& project) {
+// The calculate command's run and what it does after the run and the report reads: the
+// case back in the user's units, area and average flux, the warning codes, the balance,
+// indices, saturations and equilibria of the product streams (the program's own routine,
+// with the balance ions of NaCl, on the case as the engine left it).
+inline void calculateAndComplete(const std::shared_ptr<cDREVProject>& project, UserHost& host) {
+    calculateInEngineUnits(project, 1, host);
     entry::CompleteCalculatedCase(project, 1, {"Na", "Cl"});
 }
 
@@ -63,8 +65,7 @@ inline std::shared_ptr<cDREVProject> calculatedSample(UserHost& host, std::int16
     item->Balance_Chem()->Descs()->Add("Na");
     item->Balance_Chem()->Descs()->Add("Cl");
     addPass(*project, design, sampleSecondPass());
-    calculate(project, 1, host);
-    afterRun(project);
+    calculateAndComplete(project, host);
     return project;
 }
 

@@ -28,6 +28,8 @@ TEST_F(SampleReports, TwoPassSampleGivesBothEnglishReports) {
     xml::Document results;
     report.GenResults(project, 1, "DREV v2.0 ConfigDB 2.0.0", results);
     results.save(folder / "sample_result.xml");
+    // The design's 200 gpm of raw feed, reported in the project's m³/h once (× 0.2271247).
+    EXPECT_EQ(results.selectNodes("/DREVresult/Pass[1]/PassSummary/FeedFlow").at(0).attribute("Value"), "45.42");
     report.CreateReport(results, folder / "sample.html", "DREV v2.0", "DREVDetailedEN.xslt");
     report.CreateReport(results, folder / "sampleOverview.html", "DREV v2.0", "DREVOverviewEN.xslt");
     for (const char* name : {"sample.html", "sampleOverview.html"}) {

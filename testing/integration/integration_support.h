@@ -332,9 +332,11 @@ inline void addPermeateBlending(cDREVProject& project, double gpm) {
 // balanced with NaCl, blended, the blend's hydroxide, balance and carbonate equilibrium,
 // its Langelier and Stiff & Davis indices and saturation; the blend copied into the system and first pass
 // feed; the case in the engine's units; flow network and stream identifiers; the runtime
-// bridge with the real engine; the case in the user's units again (also after an error,
-// which then reaches the caller).
-inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t caseNumber, UserHost& host) {
+// bridge with the real engine. The case stays in the engine's units, as the program's
+// post-run routine takes it (after an error it is in the user's units again, and the error
+// reaches the caller).
+inline void calculateInEngineUnits(const std::shared_ptr<cDREVProject>& project, std::int16_t caseNumber,
+                                   UserHost& host) {
     auto item = project->Proj_Cases()->Item(caseNumber);
     item->AcidAdded()->Value(0);
     for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
@@ -372,6 +374,11 @@ inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t
         ConvertProjectToUserUnits(project, caseNumber, false);
         throw;
     }
+}
+
+// The same, with the case in the user's units again afterwards.
+inline void calculate(const std::shared_ptr<cDREVProject>& project, std::int16_t caseNumber, UserHost& host) {
+    calculateInEngineUnits(project, caseNumber, host);
     ConvertProjectToUserUnits(project, caseNumber, false);
 }
 
