@@ -98,9 +98,8 @@ bool Pump::LoopClosed() {
     bool closed = chk::div(std::fabs(Setpoint - q), q + Setpoint,
                            "pump loop test (controlled flow + set point)") < t;
 
-    // The stages behind the pump take their permeate-side losses from their previous
-    // solution, so a flow measured right after a change of pressure is off by a share of
-    // the change in flow. It is trusted when that change is no larger than its distance
+    // A flow measured right after a change of pressure can be off by a share of the
+    // change in flow (a loop around the stage that has not yet closed at the new pressure). It is trusted when that change is no larger than its distance
     // from the set point (it cannot be on the wrong side), and a flow at the set point
     // only when it has settled within the tolerance; otherwise the pressure holds and the
     // loop goes round once more. The pump's first measurement has nothing to compare with

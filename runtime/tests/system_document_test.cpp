@@ -17,7 +17,6 @@ namespace drev::runtime {
 namespace {
 
 using testing::buildSystem;
-using testing::joined;
 using testing::DocumentComparison;
 using testing::joined;
 using testing::PlantDesign;

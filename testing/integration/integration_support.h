@@ -22,6 +22,7 @@
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
 #include "drev/entry/feed/feed_scaling.h"
+#include "drev/entry/run/calculation_run.h"
 #include "drev/entry/run/flow_network.h"
 #include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
@@ -361,15 +362,8 @@ inline void calculateInEngineUnits(const std::shared_ptr<cDREVProject>& project,
     }
 
     try {
-        ConvertProjectToCalcUnits(item);
-        for (const auto& pass : *passes)
-            if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
-        entry::BuildFlowNetwork(item);
-        entry::AssignStreamIds(item);
-        auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(runtime::SysCalcProgId);
         xml::Document results;
-        auto system = item->System();
-        bridge->RunSysCalc(system, results, &host);
+        entry::CalculateSystem(item, results, &host);   // the calculate command's engine phase
     } catch (...) {
         ConvertProjectToUserUnits(project, caseNumber, false);
         throw;

@@ -363,7 +363,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     try {
         close = controller_->Form_QueryUnload();
     } catch (const std::exception& e) {
+        // The save question went wrong: the window stays open with the project in it.
         entry::prompts().message(e.what(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+        close = false;
     }
     if (!close) return event->ignore();
     event->accept();

@@ -161,15 +161,26 @@ private:
             if (ec != std::errc() || end != shown.data() + shown.size()) return {};
             return LegacyValue(whole);
         }
-        case MDB_FLOAT:
+        // A stored value that is no finite number (a damaged page) reads as Null, as a value
+        // too short to hold one does.
+        case MDB_FLOAT: {
             if (column.cur_value_len < 4) return {};
-            return LegacyValue(static_cast<double>(mdb_get_single(mdb_->pg_buf, column.cur_value_start)));
-        case MDB_DOUBLE:
+            const double value = mdb_get_single(mdb_->pg_buf, column.cur_value_start);
+            if (!std::isfinite(value)) return {};
+            return LegacyValue(value);
+        }
+        case MDB_DOUBLE: {
             if (column.cur_value_len < 8) return {};
-            return LegacyValue(mdb_get_double(mdb_->pg_buf, column.cur_value_start));
-        case MDB_DATETIME:
+            const double value = mdb_get_double(mdb_->pg_buf, column.cur_value_start);
+            if (!std::isfinite(value)) return {};
+            return LegacyValue(value);
+        }
+        case MDB_DATETIME: {
             if (column.cur_value_len < 8) return {};
-            return LegacyValue(DateValue{mdb_get_double(mdb_->pg_buf, column.cur_value_start)});
+            const double value = mdb_get_double(mdb_->pg_buf, column.cur_value_start);
+            if (!std::isfinite(value)) return {};
+            return LegacyValue(DateValue{value});
+        }
         case MDB_MONEY:
         case MDB_NUMERIC: {
             if (shown.empty()) return {};

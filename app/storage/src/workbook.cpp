@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -511,6 +512,21 @@ struct CellPlace {
     xml::Node cell;   // null when the cell is missing
 };
 
+// The number of a worksheet row: its "r" attribute, or the one after the row before when
+// it has none. A number that is not a whole row number of a worksheet (1 to 1048576) is a
+// damaged file.
+int rowNumberOf(const xml::Node& row, int previous) {
+    const std::string attribute = row.attribute("r");
+    if (attribute.empty()) return previous + 1;
+    const std::string text = trim(attribute);
+    int number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end != text.data() + text.size() || number < 1 || number > kMaxRow)
+        raise(err::BadFileFormat, "A worksheet row is numbered \"" + attribute + "\", not a row number from 1 to " +
+                                      std::to_string(kMaxRow) + ".", kSource);
+    return number;
+}
+
 // The row and cell of a reference in a worksheet's <sheetData>; rows and cells without
 // their "r" attribute count on from the one before, as a spreadsheet program reads them.
 CellPlace locate(const xml::Node& root, const std::string& p, int column, int row) {
@@ -520,8 +536,7 @@ CellPlace locate(const xml::Node& root, const std::string& p, int column, int ro
     int rowNumber = 0;
     for (const xml::Node& r : place.sheetData.childElements()) {
         if (r.name() != p + "row") continue;
-        const std::string attribute = r.attribute("r");
-        rowNumber = attribute.empty() ? rowNumber + 1 : static_cast<int>(ReadLeadingNumber(attribute));
+        rowNumber = rowNumberOf(r, rowNumber);
         if (rowNumber != row) continue;
         place.row = r;
         int columnNumber = 0;
@@ -585,8 +600,7 @@ void Workbook::SetValue(const CellAddress& address, const CellValue& value) {
         std::vector<xml::Node> later;
         for (xml::Node r : place.sheetData.childElements()) {
             if (r.name() != p + "row") continue;
-            const std::string attribute = r.attribute("r");
-            rowNumber = attribute.empty() ? rowNumber + 1 : static_cast<int>(ReadLeadingNumber(attribute));
+            rowNumber = rowNumberOf(r, rowNumber);
             r.setAttribute("r", std::to_string(rowNumber));
             if (rowNumber > row) later.push_back(r);
         }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "drev/base/error.h"
@@ -92,6 +93,21 @@ TEST_F(LegacyDatabaseTest, JetFileReadsBackEveryValueExactly) {
         EXPECT_TRUE(IsNull(table.Value(nulls, column))) << column;
     // Read once: the same rows again.
     EXPECT_EQ(&database->Table("tblkinds"), &table);
+}
+
+// A damaged page can hold a real that is no number; it reads as Null, so that no NaN
+// reaches the ordering of rows or a converted project.
+TEST_F(LegacyDatabaseTest, RealsThatAreNoNumberReadAsNull) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    JetTable table{"tblReals",
+                   {{"Id", JetType::Long}, {"Fraction", JetType::Single}, {"Ratio", JetType::Double}, {"Stamp", JetType::DateTime}},
+                   {{whole(1), real(nan), real(inf), real(-inf)}}};
+    auto database = OpenLegacyDatabase(write("reals.mdb", {table}), "123456x");
+    const auto& rows = database->Table("tblReals").Rows;
+    ASSERT_EQ(rows.size(), 1u);
+    for (const char* column : {"Fraction", "Ratio", "Stamp"})
+        EXPECT_TRUE(IsNull(database->Table("tblReals").Value(rows[0], column))) << column;
 }
 
 TEST_F(LegacyDatabaseTest, RowsOnManyPagesComeInStoredOrder) {

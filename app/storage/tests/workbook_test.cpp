@@ -216,6 +216,23 @@ TEST_F(WorkbookTest, SharedFormulaMasterIsNotOverwritten) {
     }
 }
 
+// A row number that no worksheet can hold is a damaged file, refused before anything is
+// written; it was cast to an int and written back into every row.
+TEST_F(WorkbookTest, RowNumbersBeyondTheSheetAreRefused) {
+    for (const char* number : {"1e10", "0", "-3", "2.5", "1048577"}) {
+        parts.sheet1 = std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData><row r=\"" + number +
+                       "\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
+        Workbook book = Workbook::FromParts(parts.list());
+        try {
+            book.SetValue({"KUDA", "B2"}, 2.0);
+            ADD_FAILURE() << number;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, err::BadFileFormat) << number;
+            EXPECT_NE(e.Description.find(number), std::string::npos) << e.Description;
+        }
+    }
+}
+
 TEST_F(WorkbookTest, PrefixedSheetGetsPrefixedCells) {
     parts.sheet1 = std::string("<x:worksheet xmlns:x=\"") + kMain +
                    "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>";

@@ -22,7 +22,7 @@ namespace drev::entry {
 namespace detail {
 namespace {
 
-constexpr const char* kSource = "InitProjectFromDefaults";
+constexpr const char* kFeedDefaultsSource = "InitProjectFromDefaults";
 // The neutral pH that stands in for a default pH that is missing or not above 0.
 constexpr double kNeutralDefaultPH = 7.6;
 
@@ -66,7 +66,7 @@ std::shared_ptr<model::cSolute> RequiredSolute(model::cWater& water, const std::
     const std::int16_t k = water.fdSoluteIndex(shortName);
     if (k < 1 || k > water.Impurities()->Count())
         raise(err::SubscriptOutOfRange,
-              "The component table of the configuration has no component \"" + shortName + "\".", kSource);
+              "The component table of the configuration has no component \"" + shortName + "\".", kFeedDefaultsSource);
     return water.Impurities()->Item(k);
 }
 

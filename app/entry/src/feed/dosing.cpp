@@ -12,7 +12,7 @@ namespace drev::entry::scaling_steps {
 
 namespace {
 
-constexpr const char* kSource = "AddDosingChemIons";
+constexpr const char* kDosingSource = "AddDosingChemIons";
 
 constexpr double kPHPlusPOH = 14.0;
 // Boron is all boric acid at and below this pH.
@@ -60,9 +60,9 @@ double CalcDosingSulfate(model::cDREVProjItem& item) {
     const double hydrogen = chk::pow(10.0, -pHAdjusted, "hydrogen ion of the adjusted feed") -
                             chk::pow(10.0, -pHRaw, "hydrogen ion of the raw feed");
     const double carbonDioxide = adjusted.Equi_CO2() - raw.Equi_CO2();   // mmol/L
-    const double carbonate = feed_detail::concentrationOf(raw, "CO3", kSource) -
-                             feed_detail::concentrationOf(adjusted, "CO3", kSource);   // mg/L
-    const double X = feed_detail::concentrationOf(raw, "SO4", kSource) + kSulfatePerMolProtons * hydroxide +
+    const double carbonate = feed_detail::concentrationOf(raw, "CO3", kDosingSource) -
+                             feed_detail::concentrationOf(adjusted, "CO3", kDosingSource);   // mg/L
+    const double X = feed_detail::concentrationOf(raw, "SO4", kDosingSource) + kSulfatePerMolProtons * hydroxide +
                      kSulfatePerMolProtons * hydrogen + kSulfatePerMmolProtons * carbonDioxide +
                      kSulfatePerMmolProtons * carbonate / kCarbonateMgPerMmol;
     return chk::finite(X, "sulfate of the dosed adjusted feed");
@@ -76,30 +76,30 @@ void AddDosingChemIons(model::cDREVProjItem& item) {
     double dose = 0.0;
 
     if (names(chemical, "H2SO4") || names(chemical, "HCl") || names(chemical, "NaOH")) {
-        const double sulfateRaw = feed_detail::concentrationOf(raw, "SO4", kSource);
-        const double sulfateMolarMass = feed_detail::molarMassOf(adjusted, "SO4", kSource);
+        const double sulfateRaw = feed_detail::concentrationOf(raw, "SO4", kDosingSource);
+        const double sulfateMolarMass = feed_detail::molarMassOf(adjusted, "SO4", kDosingSource);
         if (names(chemical, "H2SO4")) {
-            feed_detail::setConcentration(adjusted, "SO4", X, kSource);
+            feed_detail::setConcentration(adjusted, "SO4", X, kDosingSource);
             dose = chk::div((X - sulfateRaw) * kSulfuricAcidMgPerMmol, sulfateMolarMass, "sulfuric acid dose");
         } else if (names(chemical, "HCl")) {
-            auto sulfate = feed_detail::soluteOf(adjusted, "SO4", kSource);
+            auto sulfate = feed_detail::soluteOf(adjusted, "SO4", kDosingSource);
             const double sulfateCharge = std::abs(sulfate->Component()->Charge());
-            const double chlorideMolarMass = feed_detail::molarMassOf(adjusted, "CL", kSource);
-            const double chlorideOld = feed_detail::concentrationOf(adjusted, "CL", kSource);
+            const double chlorideMolarMass = feed_detail::molarMassOf(adjusted, "CL", kDosingSource);
+            const double chlorideOld = feed_detail::concentrationOf(adjusted, "CL", kDosingSource);
             const double chlorideAdded =
                 chk::div(X - sulfateRaw, sulfateMolarMass, "sulfate equivalents as chloride") * sulfateCharge *
                 chlorideMolarMass;
             const double chlorideNew = chk::finite(chlorideOld + chlorideAdded, "chloride of the dosed adjusted feed");
             dose = chk::div((chlorideNew - chlorideOld) * kHydrochloricAcidMgPerMmol, chlorideMolarMass,
                             "hydrochloric acid dose");
-            feed_detail::setConcentration(adjusted, "CL", chlorideNew, kSource);
+            feed_detail::setConcentration(adjusted, "CL", chlorideNew, kDosingSource);
         } else {
             const double acidDemand = (X - sulfateRaw) * kSulfuricAcidMgPerMmol / kSulfateMgPerMmol;
             const double sodiumNew = chk::finite(
-                feed_detail::concentrationOf(adjusted, "NA", kSource) - acidDemand * kSodiumPerSulfuricAcid,
+                feed_detail::concentrationOf(adjusted, "NA", kDosingSource) - acidDemand * kSodiumPerSulfuricAcid,
                 "sodium of the dosed adjusted feed");
-            feed_detail::setConcentration(adjusted, "NA", sodiumNew, kSource);
-            dose = (sodiumNew - feed_detail::concentrationOf(raw, "NA", kSource)) * kCausticSodaMgPerMmol /
+            feed_detail::setConcentration(adjusted, "NA", sodiumNew, kDosingSource);
+            dose = (sodiumNew - feed_detail::concentrationOf(raw, "NA", kDosingSource)) * kCausticSodaMgPerMmol /
                    kSodiumMgPerMmol;
         }
     }

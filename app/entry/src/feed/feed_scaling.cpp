@@ -33,7 +33,7 @@ std::string StiffDavisNotConvergedText(std::int32_t rounds) {
 
 namespace {
 
-constexpr const char* kSource = "CalcScaling";
+constexpr const char* kScalingSource = "CalcScaling";
 
 // The raw feed's carbonate equilibrium counts carbonate and bicarbonate as absent below
 // these [mg/L].
@@ -164,8 +164,8 @@ void doseToConcentrateStiffDavis(model::cDREVProjItem& item, double CF, float T,
 // The adjusted feed's boron split into boric acid and borate at its pH.
 void splitBoron(model::cDREVProjItem& item, const std::string& sCat, const std::string& sAnion) {
     auto adjusted = item.Fed_Adjusted();
-    auto boricAcid = feed_detail::soluteOf(*adjusted, "H3BO3", kSource);
-    auto borate = feed_detail::soluteOf(*adjusted, "H2BO3", kSource);
+    auto boricAcid = feed_detail::soluteOf(*adjusted, "H3BO3", kScalingSource);
+    auto borate = feed_detail::soluteOf(*adjusted, "H2BO3", kScalingSource);
     const double boron = boricAcid->Concentration()->Value() + borate->Concentration()->Value();
     const double neutral = BoronNeutralFraction(adjusted->pH(), sCat, sAnion, *adjusted);
     boricAcid->Concentration()->Value(neutral * boron);
@@ -262,7 +262,7 @@ bool cDREVFeed::CalcScaling(const std::shared_ptr<model::cDREVProjItem>& item, s
                             const std::string& sAnion, std::int32_t& ErrNum, std::string& ErrText,
                             std::int16_t maxRounds, double tol) {
     try {
-        if (!item) raise(err::ObjectNotSet, "No case to calculate its scaling.", kSource);
+        if (!item) raise(err::ObjectNotSet, "No case to calculate its scaling.", kScalingSource);
         return calcScaling(*item, mode, T, pH, target, rmCa, rmMg, sCat, sAnion, ErrNum, ErrText, maxRounds, tol);
     } catch (const Error& e) {
         ErrNum = static_cast<std::int32_t>(e.Number);

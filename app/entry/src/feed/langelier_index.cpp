@@ -11,7 +11,7 @@ namespace drev::entry::scaling_steps {
 
 namespace {
 
-constexpr const char* kSource = "CalcLSIonWaterConc";
+constexpr const char* kLangelierSource = "CalcLSIonWaterConc";
 
 // mg/L of calcium and of bicarbonate per mol/L, as the pCa and pAlk terms take them.
 constexpr double kCalciumMgPerMol = 40000.0;
@@ -53,7 +53,7 @@ double CalcLSIonWaterConc(model::cWater& water, double CF, float T, std::int32_t
     double pH = water.pH();
     if (CF > kPHRaisedAboveFactor) pH += chk::log10(CF, "concentration factor of the Langelier index");
     const double TDS = chk::finite(water.TDS()->Value() * CF, "TDS of the Langelier index");
-    const double HCO3 = chk::finite(feed_detail::concentrationOf(water, "HCO3", kSource) * CF,
+    const double HCO3 = chk::finite(feed_detail::concentrationOf(water, "HCO3", kLangelierSource) * CF,
                                     "bicarbonate of the Langelier index");
     if (HCO3 < 0.0) {
         ErrNum = scaling_errors::NoBicarbonate;
@@ -65,7 +65,7 @@ double CalcLSIonWaterConc(model::cWater& water, double CF, float T, std::int32_t
         ErrText = scaling_errors::NoBicarbonateText;
         return 0.0;
     }
-    double Ca = chk::finite(feed_detail::concentrationOf(water, "Ca", kSource) * CF, "calcium of the Langelier index");
+    double Ca = chk::finite(feed_detail::concentrationOf(water, "Ca", kLangelierSource) * CF, "calcium of the Langelier index");
     if (Ca <= g_MinCaConc) Ca = g_MinCaConc;
     return LangelierIndex(TDS, LsiTemperatureTerm(T), Ca, HCO3, pH);
 }

@@ -11,7 +11,7 @@ namespace drev::entry::scaling_steps {
 
 namespace {
 
-constexpr const char* kSource = "UpdateAdjustedFeedScaling";
+constexpr const char* kEvaluationSource = "UpdateAdjustedFeedScaling";
 
 // Ionic strength [mol/L] per mg/L: ½ z² / (M × 1000) for sulfate (z 2, 96 g/mol) and
 // bicarbonate (z 1, 61 g/mol).
@@ -57,9 +57,9 @@ void UpdateAdjustedFeedScaling(model::cDREVProjItem& item, float T, double CF, s
 
     // The solute positions of sulfate (found in the adjusted feed) and bicarbonate (found
     // in the raw feed) serve both waters, which hold the same solutes in the same order.
-    auto sulfateAdjusted = feed_detail::soluteOf(*adjusted, "SO4", kSource);
+    auto sulfateAdjusted = feed_detail::soluteOf(*adjusted, "SO4", kEvaluationSource);
     const std::int16_t sulfate = adjusted->fdSoluteIndex("SO4");
-    auto bicarbonateRaw = feed_detail::soluteOf(*raw, "HCO3", kSource);
+    auto bicarbonateRaw = feed_detail::soluteOf(*raw, "HCO3", kEvaluationSource);
     const std::int16_t bicarbonate = raw->fdSoluteIndex("HCO3");
     const double sulfateAdded =
         sulfateAdjusted->Concentration()->Value() - raw->Impurities()->Item(sulfate)->Concentration()->Value();

@@ -15,7 +15,8 @@
 #include "drev/entry/prompts.h"
 #include "drev/entry/run/calculation_run.h"
 #include "drev/model/model.h"
-#include "form/feed_text.h"
+#include "form/scaling_support.h"
+#include "form/system_tab_support.h"
 #include "form/form_declaring.h"
 
 namespace drev::entry::form {
@@ -45,8 +46,11 @@ void CalculationCommands::declare() {
     form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
 }
 
+// A field read as the tab that owns it reads it.
 std::optional<double> CalculationCommands::fieldNumber(const char* control, int index) const {
-    return feed_text::numericValue(form_.state.text(control, index));
+    const std::string text = form_.state.text(control, index);
+    if (std::string_view(control) == "txtScale") return scaling_support::NumberIn(text);
+    return systab::numberOf(text);
 }
 
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {

@@ -6,6 +6,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/entry/form/feed_tab.h"
+#include "drev/entry/form/form_pick_list.h"
 #include "drev/entry/settings.h"
 #include "drev/model/model.h"
 #include "drev/storage/formatting.h"
@@ -157,7 +158,7 @@ void FeedTab::FillWaterTypeList() {
         first->ID(static_cast<std::int16_t>(offered->Item(1)->ID()));
         first->Water_Type(offered->Item(1)->RName());
     }
-    feed_text::FormPickList list(form_.state, {"cboPick", 4});
+    FormPickList list(form_.state, {"cboPick", 4});
     storage::FillComboFromDescs(list, offered, nullptr);
 }
 

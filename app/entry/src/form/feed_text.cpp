@@ -85,31 +85,4 @@ double roundHalfEven(double value, int decimals) {
     return std::nearbyint(scaled) / scale;
 }
 
-// ---------------------------------------------------------------- pick lists
-
-int FormPickList::count() const { return static_cast<int>(state_.at(id_).items.size()); }
-
-std::string FormPickList::text(int index) const { return state_.at(id_).items.at(static_cast<std::size_t>(index)); }
-
-long FormPickList::itemData(int index) const { return state_.at(id_).itemData.at(static_cast<std::size_t>(index)); }
-
-void FormPickList::addItem(const std::string& text, long data, int position) {
-    Control& c = state_.at(id_);
-    if (position < 0 || position >= static_cast<int>(c.items.size())) {
-        state_.addItem(id_, text, data);
-        return;
-    }
-    auto items = c.items;
-    auto itemData = c.itemData;
-    items.insert(items.begin() + position, text);
-    itemData.insert(itemData.begin() + position, data);
-    state_.setItems(id_, std::move(items), std::move(itemData));
-}
-
-void FormPickList::clear() { state_.clearItems(id_); }
-
-int FormPickList::listIndex() const { return state_.at(id_).listIndex; }
-
-void FormPickList::setListIndex(int index) { state_.setListIndex(id_, index); }
-
 }  // namespace drev::entry::form::feed_text

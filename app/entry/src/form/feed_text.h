@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "drev/entry/form/form_state.h"
-#include "drev/storage/pick_list.h"
 
 namespace drev::entry::form::feed_text {
 
@@ -33,21 +31,5 @@ std::string plainNumber(double value);
 // Rounding to `decimals` places, halves to the even digit.
 double roundHalfEven(double value, int decimals);
 
-// A pick list of the form as storage::PickList; selecting fires its click event.
-class FormPickList : public storage::PickList {
-public:
-    FormPickList(FormState& state, ControlId id) : state_(state), id_(std::move(id)) {}
-    int count() const override;
-    std::string text(int index) const override;
-    long itemData(int index) const override;
-    void addItem(const std::string& text, long data = 0, int position = -1) override;
-    void clear() override;
-    int listIndex() const override;
-    void setListIndex(int index) override;
-
-private:
-    FormState& state_;
-    ControlId id_;
-};
 
 }  // namespace drev::entry::form::feed_text

@@ -29,7 +29,7 @@ void SystemTab::FillPassList(const std::shared_ptr<model::colSysPasses>& Passes)
     passList_.clear();
     for (std::int32_t p = 1, count = Passes->Count(); p <= count; ++p) {
         auto pass = Passes->Item(p);
-        std::string name = systab::textOf(pass->Pass_Name());
+        std::string name = systab::variantText(pass->Pass_Name());
         if (trim(name).empty()) {
             name = "Pass " + std::to_string(pass->PassNum());
             pass->Pass_Name(model::Variant(name));

@@ -11,6 +11,7 @@
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/form/flow_diagram.h"
 #include "drev/entry/form/scaling_tab.h"
+#include "drev/entry/diagram/schematic.h"
 #include "drev/entry/form/system_tab.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/run/design_checks.h"
@@ -18,19 +19,12 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
 #include "system_tab_support.h"
+#include "run/design_checks_support.h"
 
 namespace drev::entry::form {
 namespace {
 
-// The program's one data-access object, made when there is none yet.
-storage::cDREVMain& drevMain() {
-    if (!g_DrevMain) g_DrevMain = std::make_shared<storage::cDREVMain>();
-    return *g_DrevMain;
-}
-
-// Stage modules the flow diagram draws: two passes of five stages.
-constexpr int kDiagramPasses = 2;
-constexpr int kDiagramStages = 5;
+using entry::detail::drevMain;   // the program's one data-access object
 
 }  // namespace
 
@@ -331,7 +325,7 @@ void SystemTab::vesselChosen(const std::shared_ptr<model::cSystemPass>& pass, st
 void SystemTab::highlightStage(std::int16_t p, std::int16_t s) {
     FlowDiagram& diagram = form_.diagram();
     if (diagram.SelectedPass() > 0 && diagram.SelectedStage() > 0) {
-        if (p < 1 || p > kDiagramPasses || s < 1 || s > kDiagramStages) return;
+        if (p < 1 || p > diagram::MaxDiagramPasses || s < 1 || s > diagram::MaxDiagramStages) return;
         diagram.ShowSelectedStage(p, s);
     } else {
         diagram.RefreshDiagram();

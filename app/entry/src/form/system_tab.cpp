@@ -199,7 +199,7 @@ std::int16_t SystemTab::GetCurrentPassIndex() {
     const std::string key = upperTrim(listText(6));
     auto passes = form_.currentCase()->System()->Passes();
     for (std::int32_t p = 1, count = passes->Count(); p <= count; ++p)
-        if (upperTrim(systab::textOf(passes->Item(p)->Pass_Name())) == key) return static_cast<std::int16_t>(p);
+        if (upperTrim(systab::variantText(passes->Item(p)->Pass_Name())) == key) return static_cast<std::int16_t>(p);
     return 0;
 }
 
@@ -440,7 +440,7 @@ std::string SystemTab::caseFingerprint() {
         addWater(out, *system->permeate_stream());
         for (const auto& pass : *system->Passes()) {
             add(out, pass->PassNum());
-            add(out, systab::textOf(pass->Pass_Name()));
+            add(out, systab::variantText(pass->Pass_Name()));
             addWater(out, *pass->feed_stream());
             addWater(out, *pass->permeate_stream());
             addWater(out, *pass->Concentrate_Stream());

@@ -96,19 +96,6 @@ std::string fixedNumber(double value, int minDecimals, int maxDecimals) {
 
 std::string magnitude(double value) { return storage::FormatByMagnitude(value); }
 
-std::string textOf(const model::Variant& value) {
-    if (value.isText()) return value.text();
-    if (value.isNumber()) return WriteNumberBare(value.number());
-    return {};
-}
-
-std::string upperTrim(std::string_view text) {
-    std::string folded = trim(text);
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return folded;
-}
-
 Entry entryOf(std::string_view text) {
     Entry entry;
     const auto colon = text.find(':');

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "case_editing_support.h"
 #include "drev/model/types.h"
 
 namespace drev::entry::form::systab {
@@ -26,10 +27,9 @@ std::string fixedNumber(double value, int minDecimals, int maxDecimals);
 // FormatByMagnitude with the program's regional settings.
 std::string magnitude(double value);
 
-// A pass name, held as text or, when read from a number, as a number.
-std::string textOf(const model::Variant& value);
-// A name as the pick lists compare names: blanks removed at both ends, in upper case.
-std::string upperTrim(std::string_view text);
+// Pass names as the pick lists show and compare them (the case editing's helpers).
+using detail::upperTrim;
+using detail::variantText;
 
 // A pick-list entry: the number before its first ":" (0 when that part is not a number),
 // and the name after it (the whole text without a colon), both without blanks around.

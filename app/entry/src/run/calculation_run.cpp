@@ -21,9 +21,6 @@
 namespace drev::entry {
 namespace {
 
-// The name under which the program creates the runtime bridge.
-constexpr const char* kSysCalcProgId = "DREVrt2.DREVSysCalc";
-
 // What the handler shows and logs of an error.
 std::string descriptionOf(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Error*>(&error)) return own->Description;
@@ -67,7 +64,7 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
 
     std::optional<PromptsHost> programHost;
     if (!host) host = &programHost.emplace(prompts());
-    auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(kSysCalcProgId);
+    auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(runtime::SysCalcProgId);
     bridge->RunSysCalc(system, results, host);
 }
 

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSource = "WriteCaseReports";
+constexpr const char* kReportsSource = "WriteCaseReports";
 // The name under which the program creates the report generator.
 constexpr const char* kReportProgId = "DREVreport2.Report";
 constexpr std::size_t kMaxNameCharacters = 50;
@@ -64,7 +64,7 @@ fs::path freeNameBeside(const fs::path& target, const char* suffix) {
         std::error_code error;
         if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
     }
-    raise(err::FileAccess, "No temporary name is free beside " + target.string() + ".", kSource);
+    raise(err::FileAccess, "No temporary name is free beside " + target.string() + ".", kReportsSource);
 }
 
 // A new file beside `target` for a report being written: removed when it is dropped
@@ -86,7 +86,7 @@ public:
         std::error_code error;
         fs::rename(path_, target_, error);
         if (error)
-            raise(err::FileAccess, "The report " + target_.string() + " cannot be written: " + error.message(), kSource);
+            raise(err::FileAccess, "The report " + target_.string() + " cannot be written: " + error.message(), kReportsSource);
         path_.clear();
     }
 
@@ -135,7 +135,7 @@ public:
         fs::rename(old, backup, error);
         if (error)
             raise(err::FileAccess, "The old report " + old.string() + " cannot be replaced: " + error.message(),
-                  kSource);
+                  kReportsSource);
         aside_.push_back({old, backup});
     }
     void moveIn(PendingReport& report) {
@@ -185,7 +185,7 @@ std::string CleanResultFileName(const std::string& name) {
 std::string GetResultsHtmlName(const std::string& name) { return containsHtm(name) ? name : name + ".html"; }
 
 std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
-    if (!project) raise(err::ObjectNotSet, "There is no project to name its reports.", kSource);
+    if (!project) raise(err::ObjectNotSet, "There is no project to name its reports.", kReportsSource);
     auto item = project->Proj_Cases()->Item(caseNumber);
     const std::string name = CleanResultFileName(firstCharacters(trim(project->Proj_Name()), kMaxNameCharacters));
 
@@ -199,9 +199,9 @@ std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, 
 }
 
 std::string ReportVersionText() {
-    if (!storage::g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", kSource);
+    if (!storage::g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", kReportsSource);
     const xml::Node node = storage::g_CfgDoc->selectSingleNode("/dataroot/CFGID/CFGID_Version");
-    if (!node) raise(err::InvalidArgument, "The configuration document has no version (CFGID_Version).", kSource);
+    if (!node) raise(err::InvalidArgument, "The configuration document has no version (CFGID_Version).", kReportsSource);
     // The version is a whole number: written without blanks or leading zeros.
     std::string version = trim(node.text());
     long long number = 0;

@@ -14,7 +14,7 @@ using model::cDREVSys;
 
 namespace {
 
-constexpr const char* RecycleSource = "BuildPassRecycle";
+constexpr const char* PassRecycleSource = "BuildPassRecycle";
 
 // The outflow at system level that the inflow pair (type, index) names is pointed at
 // (newType, newIndex) instead: the water it sent to one inflow goes to another. The
@@ -90,7 +90,7 @@ void BuildPassRecycle(const std::shared_ptr<model::cDREVProjItem>& item) {
         const std::string recycleText =
             "The recycle of pass " + std::to_string(i) + " cannot take the concentrate of pass " + std::to_string(from);
         if (source->Concentrate_Target_type() == epDivFeed)
-            fail(recycleText + ": that concentrate feeds another pass recycle already.", RecycleSource);
+            fail(recycleText + ": that concentrate feeds another pass recycle already.", PassRecycleSource);
         // Of two passes only the last one's concentrate enters the system's concentrate blend
         // point as its second inflow, where the rest of a recycle can go on.
         std::shared_ptr<model::cConvergence> concentrateBlend;
@@ -104,7 +104,7 @@ void BuildPassRecycle(const std::shared_ptr<model::cDREVProjItem>& item) {
             if (!concentrateBlend)
                 fail(recycleText + ": in a system of " + std::to_string(passCount) +
                          " passes only the concentrate of the last pass can be recycled.",
-                     RecycleSource);
+                     PassRecycleSource);
         }
         auto split = newDivergence(*splits);
         split->ID(nextId(*splits));

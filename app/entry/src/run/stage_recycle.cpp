@@ -16,7 +16,7 @@ using model::cSystemPass;
 
 namespace {
 
-constexpr const char* RecycleSource = "BuildStageRecycle";
+constexpr const char* StageRecycleSource = "BuildStageRecycle";
 
 bool endsChain(const cDivergence& split) {
     const std::int16_t type = split.Out1_Destination_type();
@@ -63,7 +63,7 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
     if (!pass) return;
     auto stages = pass->Stages();
     const std::int32_t n = stages->Count();
-    if (n == 0) fail("Pass " + std::to_string(pass->ID()) + " has no stages.", RecycleSource);
+    if (n == 0) fail("Pass " + std::to_string(pass->ID()) + " has no stages.", StageRecycleSource);
 
     // Where each stage's recycle comes from; above the stage count: the last stage.
     std::vector<std::int32_t> source(static_cast<std::size_t>(n) + 1, 0);
@@ -85,7 +85,7 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
         if (r > 1 && from == r - 1)
             fail("Stage " + std::to_string(r) + inPass + " cannot take a recycle from the concentrate of " +
                      stageText(from) + ", which feeds it whole already.",
-                 RecycleSource);
+                 StageRecycleSource);
 
         auto sourceStage = stages->Item(from);
         auto split = newDivergence(*splits);
@@ -120,7 +120,7 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
                          stageText(from) +
                          ": that concentrate feeds another recycle already, and only the last stage's "
                          "concentrate can feed two.",
-                     RecycleSource);
+                     StageRecycleSource);
         }
         split->Out1_Stream()->Flow()->Value(split->feed_stream()->Flow()->Value() - q);
         split->Out2_Destination_type(epConvFeed2);
@@ -165,7 +165,7 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
                 if (!found)
                     fail("Stage " + std::to_string(r) + inPass + " cannot take a recycle: the concentrate of " +
                              stageText(r - 1) + " that feeds it cannot be found.",
-                         RecycleSource);
+                         StageRecycleSource);
             } else {
                 blend->Feed1_source_type(receiving->Feed_source_type());
                 blend->Feed1_source_Idx(receiving->Feed_source_Idx());

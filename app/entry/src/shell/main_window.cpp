@@ -2,6 +2,7 @@
 // list of the File menu and the save question.
 #include "drev/entry/shell/main_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -84,8 +85,12 @@ bool MDIDrev::Form_Load() {
         [this] {
             // The stored size and place are read and checked but not applied: the window
             // keeps its design size, centred on the screen.
+            // A stored number beyond any screen (a hand-edited settings file) is held to
+            // what a float holds; the coordinate check puts the window back on the screen.
             auto number = [](const char* name, double fallback) {
-                return ReadLeadingNumber(GetRegistryValue(kWindowSection, name, WriteNumberBare(fallback)));
+                const double value = ReadLeadingNumber(GetRegistryValue(kWindowSection, name, WriteNumberBare(fallback)));
+                constexpr double kLargest = 1e9;
+                return std::isfinite(value) ? std::clamp(value, -kLargest, kLargest) : fallback;
             };
             number("WindowState", 0);
             float top = static_cast<float>(number("Top", 0));

@@ -6,15 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "drev/entry/run/calculation_run.h"  // GetResultsHtmlName
 #include "drev/entry/shell/main_window.h"
-
-namespace drev::entry {
-
-// The file of a recorded report name: the name itself when it contains ".htm" (any letter
-// case), otherwise the name & ".html".
-std::string GetResultsHtmlName(const std::string& name);
-
-}  // namespace drev::entry
 
 namespace drev::entry::shell {
 
