@@ -233,10 +233,14 @@ TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
     EXPECT_EQ(prompts.messages[0].title, "Error on Scaling Calculation");
     EXPECT_FALSE(p->Proj_Cases()->Item(1)->ScalingAcidWater());
 
-    prompts.messages.clear();
-    state().setText("txtScale", 3, "most");
-    click(1);
-    EXPECT_EQ(shown(), std::vector<std::string>{"Enter recovery for scaling calculation."});
+    // A text the scaling tab does not take as a number is none here either ("1,5" is no
+    // number with digit groups of three; it was read as 15 %).
+    for (const char* text : {"most", "1,5"}) {
+        prompts.messages.clear();
+        state().setText("txtScale", 3, text);
+        click(1);
+        EXPECT_EQ(shown(), std::vector<std::string>{"Enter recovery for scaling calculation."}) << text;
+    }
 }
 
 // ------------------------------------------------------------------ the run

@@ -27,9 +27,4 @@ xml::Node RequiredField(const xml::Node& parent, std::string_view name);
 // The typed value of a required field.
 TypedValue ReadField(const ProjectFieldTypes& types, const xml::Node& parent, std::string_view name);
 
-// The cation and anion of a balancing or dosing chemical by its name (NaCl, CaCl2, CaSO4,
-// H2SO4, HCl, NaOH; other names leave both unchanged); a chemical with a name then holds
-// the two ion names, cation first, as its Descs.
-void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string& Cation, std::string& Anion);
-
 }  // namespace drev::storage::detail

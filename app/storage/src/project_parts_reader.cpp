@@ -15,6 +15,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/water_lists.h"
 #include "project_io.h"
 
 namespace drev::storage {
@@ -57,7 +58,7 @@ void cDREVMain::LoadFeeds(const std::shared_ptr<model::cDREVProjItem>& Case, con
 
     std::string cation;
     std::string anion;
-    detail::GetChemicalIons(Case->Balance_Chem(), cation, anion);
+    GetChemicalIons(Case->Balance_Chem(), cation, anion);
     for (std::size_t k = 0; k < feedElements.size(); ++k) {
         auto water = feeds->Item(static_cast<std::int32_t>(k) + 1);
         LoadFeedConc(water, feedElements[k]);

@@ -54,6 +54,10 @@ TypedValue ReadField(const ProjectFieldTypes& types, const xml::Node& parent, st
     return types.Read(RequiredField(parent, name));
 }
 
+}  // namespace drev::storage::detail
+
+namespace drev::storage {
+
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string& Cation, std::string& Anion) {
     if (!Chemical) return;
     const std::string name = foldCase(trim(Chemical->RName()));
@@ -73,15 +77,15 @@ void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string&
             break;
         }
     }
-    auto descs = std::make_shared<model::TextCollection>();
+    auto descs = Chemical->Descs();
+    if (!descs) {
+        descs = std::make_shared<model::TextCollection>();
+        Chemical->Descs(descs);
+    }
+    for (long k = descs->Count(); k >= 1; --k) descs->Remove(k);
     descs->Add(Cation);
     descs->Add(Anion);
-    Chemical->Descs(descs);
 }
-
-}  // namespace drev::storage::detail
-
-namespace drev::storage {
 
 void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water) {
     if (!Water) return;

@@ -7,6 +7,7 @@
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
+#include "drev/storage/water_lists.h"
 
 namespace drev::entry {
 
@@ -30,18 +31,6 @@ void floorWater(model::cWater& water) {
     }
 }
 
-struct ChemicalIons {
-    std::string_view name;   // upper case
-    const char* cation;
-    const char* anion;
-};
-constexpr std::array<ChemicalIons, 6> kChemicals{{{"NACL", "Na", "Cl"},
-                                                  {"CACL2", "Ca", "Cl"},
-                                                  {"CASO4", "Ca", "SO4"},
-                                                  {"H2SO4", "H", "SO4"},
-                                                  {"HCL", "H", "Cl"},
-                                                  {"NAOH", "Na", "OH"}}};
-
 }  // namespace
 
 void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item) {
@@ -54,23 +43,7 @@ void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& it
 
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion) {
     if (!chemical) raise(err::ObjectNotSet, "No chemical to split into its ions.", "GetChemicalIons");
-    const std::string name = trim(chemical->RName());
-    if (name.empty()) return;
-    for (const ChemicalIons& known : kChemicals) {
-        if (equalsIgnoreCase(name, known.name)) {
-            cation = known.cation;
-            anion = known.anion;
-            break;
-        }
-    }
-    auto descs = chemical->Descs();
-    if (!descs) {
-        descs = std::make_shared<model::TextCollection>();
-        chemical->Descs(descs);
-    }
-    for (long k = descs->Count(); k >= 1; --k) descs->Remove(k);
-    descs->Add(cation);
-    descs->Add(anion);
+    storage::GetChemicalIons(chemical, cation, anion);
 }
 
 }  // namespace drev::entry

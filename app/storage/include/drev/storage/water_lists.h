@@ -2,6 +2,7 @@
 // The lists a new water needs: its solutes, one per component of the configuration
 // document, and the saturation entries of the sparingly soluble salts.
 #include <memory>
+#include <string>
 
 #include "drev/model/types.h"
 
@@ -16,5 +17,11 @@ void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water);
 // new solute named "<salt> (% Saturation)" with the salt as its short name and 0 as its
 // value, to the water's SaturatedChems without clearing it. An empty water is left alone.
 void InitSaturatedChems(const std::shared_ptr<model::cWater>& Water);
+
+// The cation and anion of a balancing or dosing chemical by its name, in any letter case
+// and blanks around it aside (NaCl, CaCl2, CaSO4, H2SO4, HCl, NaOH; other names leave both
+// unchanged); a chemical with a name then holds the two ion names, cation first, as its
+// Descs (a list it has is emptied first). No chemical, or one without a name: nothing.
+void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string& Cation, std::string& Anion);
 
 }  // namespace drev::storage
