@@ -53,7 +53,7 @@ std::string descriptionName(const cDREVMain& main, const std::shared_ptr<model::
 
 std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     const std::string path = g_ProjectFile;
-    auto archive = detail::CurrentProjectArchive();
+    const detail::ProjectArchiveInUse archive;
     auto document = std::make_shared<xml::Document>();
     auto cannotOpen = [&](const std::string& reason) {
         ShowStorageMessage("Error in GetProject() routine loading the project file: " + path + kLineBreak + kLineBreak +
@@ -104,7 +104,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
     std::vector<xml::Node> caseElements;
 
     for (const xml::Node& caseElement : ProjectElement.childElements()) {
-        if (caseElement.name() != "tblDREVCases") continue;
+        if (!caseElement.isElementNamed("tblDREVCases")) continue;
         caseElements.push_back(caseElement);
         auto field = [&](std::string_view name) { return detail::ReadField(types, caseElement, name); };
         auto item = std::make_shared<model::cDREVProjItem>();

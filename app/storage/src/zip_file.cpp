@@ -48,6 +48,13 @@ std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntr
     return bytes;
 }
 
+// A project document never carries a document type declaration.
+xml::ParseLimits projectLimits() {
+    xml::ParseLimits limits;
+    limits.AllowDocumentType = false;
+    return limits;
+}
+
 zip_uint16_t configEncryption() {
     if (zip_encryption_method_supported(ZIP_EM_AES_256, 1)) return ZIP_EM_AES_256;
     if (zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) return ZIP_EM_TRAD_PKWARE;
@@ -239,6 +246,18 @@ void ZipFile::SaveProject(const xml::Document& document, const std::filesystem::
     writeArchive(document.toString(false), path, nullptr);
 }
 
+void ZipFile::SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const {
+    if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
+    const std::string text = document.toString(false);
+    if (text.size() > MaxEntryBytes)
+        throw xml::ParseError(0,
+                              "the document takes " + std::to_string(text.size()) + " bytes, more than the " +
+                                  std::to_string(MaxEntryBytes) + " a project file may hold",
+                              0);
+    projectSchema_->validate(xml::Document::parse(text, projectLimits()));
+    writeArchive(text, path, nullptr);
+}
+
 void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path) const {
     std::string password = MakeEntryPassword(key_, EntryName);
     xml::Document loaded = xml::Document::parse(readEntry(path, &password, MaxConfigEntryBytes));
@@ -247,10 +266,7 @@ void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path
 }
 
 void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path) const {
-    // A project document never carries a document type declaration.
-    xml::ParseLimits limits;
-    limits.AllowDocumentType = false;
-    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), limits);
+    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), projectLimits());
     projectSchema_->validate(loaded);
     document = std::move(loaded);
 }

@@ -332,6 +332,9 @@ TEST_F(ProjectSaveOpenTest, AFailedSaveLeavesTheFileAndTheProject) {
              auto vessel = p.Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV();
              for (int k = 0; k < 14; ++k) vessel->Elements()->Add(std::make_shared<model::cElement>());
          }},
+        // The file would hold more than a project file may: it could not be opened again.
+        {"notes longer than a project file may hold", err::InvalidArgument,
+         [](model::cDREVProject& p) { p.Proj_Info(std::string(ZipFile::MaxEntryBytes, 'n')); }},
         {"a pass name that is an object", err::TypeMismatch,
          [](model::cDREVProject& p) {
              p.Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Pass_Name(model::Variant(std::make_shared<model::cRect>()));

@@ -53,6 +53,11 @@ public:
     // file keeps its permissions, and a read-only file is refused (err::FileAccess,
     // "Cannot write the file PATH: REASON").
     void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
+    // The same, once the document is known to open again: its text, the very bytes that
+    // are stored, must fit MaxEntryBytes, parse under the limits LoadProject reads with and
+    // be valid against the project schema. Otherwise xml::ParseError with the reason, and
+    // the file is not touched.
+    void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const;
     // Reads and validates the configuration document. Archive faults raise Error
     // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum or authentication
     // code does not match, is refused); a malformed or invalid document raises
