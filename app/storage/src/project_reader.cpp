@@ -73,22 +73,30 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
-    project->ID(0);
-    const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
-    const ProjectFieldTypes& types = archive->Types;
-    auto field = [&](std::string_view name) { return detail::ReadField(types, projectElement, name); };
-    project->Proj_Name(field("Project_Name").AsText());
-    project->Proj_Info(field("Project_Info").AsText());
-    project->Analyzer()->PersonName(field("Analyzer").AsText());
-    project->Analyzer()->Company(field("CompanyInfo").AsText());
-    project->Display_hint(field("Display_hint").AsInt16());
-    project->Flow_Unit_Idx(field("Flow_Unit_Idx").AsInt16());
-    project->Press_Unit_Idx(field("Press_Unit_Idx").AsInt16());
-    project->Temperature_Unit(field("Temp_Unit_Idx").AsInt16());
-    project->Num_Cases(field("Num_Cases").AsInt16());
-    project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
+    try {
+        project->ID(0);
+        const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
+        const ProjectFieldTypes& types = archive->Types;
+        auto field = [&](std::string_view name) { return detail::ReadField(types, projectElement, name); };
+        project->Proj_Name(field("Project_Name").AsText());
+        project->Proj_Info(field("Project_Info").AsText());
+        project->Analyzer()->PersonName(field("Analyzer").AsText());
+        project->Analyzer()->Company(field("CompanyInfo").AsText());
+        project->Display_hint(field("Display_hint").AsInt16());
+        project->Flow_Unit_Idx(field("Flow_Unit_Idx").AsInt16());
+        project->Press_Unit_Idx(field("Press_Unit_Idx").AsInt16());
+        project->Temperature_Unit(field("Temp_Unit_Idx").AsInt16());
+        project->Num_Cases(field("Num_Cases").AsInt16());
+        project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
 
-    LoadCases(project, projectElement);
+        LoadCases(project, projectElement);
+    } catch (const Error& e) {
+        // The document is valid but holds what the project cannot take: a number the
+        // schema allows that no field can hold (1e400 as a double, 1e300 as a single), or
+        // values the water chemistry cannot work with. The file is refused like one that
+        // does not parse, with the reason, which names the field where one is to blame.
+        return cannotOpen(e.Description);
+    }
 
     // The project is complete: only now does it replace the open document.
     g_ProjDoc = std::move(document);

@@ -129,7 +129,7 @@ std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view ent
 }
 
 std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password,
-                               std::size_t maxEntryBytes) const {
+                               std::size_t maxEntryBytes) {
     std::string bytes = readWholeFile(path, maxEntryBytes);
     zip_error_t error;
     zip_error_init(&error);
@@ -270,6 +270,8 @@ void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& 
     projectSchema_->validate(loaded);
     document = std::move(loaded);
 }
+
+void ZipFile::CheckProjectArchive(const std::filesystem::path& path) { readEntry(path, nullptr, MaxEntryBytes); }
 
 std::optional<xml::Document> ZipFile::CreateProject(UserHost* host) const {
     xml::Document document;

@@ -407,6 +407,12 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
          },
          "document type declaration"},
         {"invalid.drev", [&](const fs::path& p) { writeZip(p, {{"DREVfile.xml", invalid.toString()}}); }, "Recovery"},
+        // Numbers the schema takes that no field of the project can hold: they used to end
+        // the program's start-up.
+        {"flow_1e400.drev", [](const fs::path& p) { fs::copy_file(fixturePath("flow_1e400.drev"), p); },
+         "The number \"1e400\" of tblDREVCases/Feed_Flow is out of range"},
+        {"fraction_1e300.drev", [](const fs::path& p) { fs::copy_file(fixturePath("fraction_1e300.drev"), p); },
+         "The number \"1e300\" of tblDREVCaseFeed/Fraction is out of range"},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -430,8 +436,9 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
     }
 }
 
-// A document that passes the schema but whose values the reader cannot take: the error
-// reaches the caller, and a water type that the first case added to the list is taken out.
+// A document that passes the schema but whose values the reader cannot take: the file is
+// refused with the field named, and a water type that the first case added to the list is
+// taken out.
 TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     xml::Document document = templateDocument();
     xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
@@ -444,7 +451,12 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     auto openDocument = std::make_shared<xml::Document>();
     g_ProjDoc = openDocument;
     const std::int32_t waterTypes = g_WaterTypeList->Count();
-    expectError([&] { open(file); }, err::TypeMismatch, "empty case number");
+    host.messages.clear();
+    EXPECT_FALSE(open(file));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              "Error in GetProject() routine loading the project file: " + file.string() +
+                  "\r\n\r\nThe element tblDREVCases/Case_Num holds no value where a number is required\r\n\r\n");
     EXPECT_EQ(g_ProjDoc, openDocument);
     EXPECT_EQ(g_ProjectTitle, "");
     EXPECT_EQ(g_WaterTypeList->Count(), waterTypes);
