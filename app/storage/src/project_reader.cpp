@@ -13,6 +13,7 @@
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
+#include "file_replacement.h"
 #include "project_io.h"
 
 namespace drev::storage {
@@ -70,6 +71,9 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
         return cannotOpen(e.Description);
     }
+    // Temporaries that saves of this file left when they were killed go now, not only at
+    // the next save.
+    detail::RemoveSaveTemporaries(path);
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();

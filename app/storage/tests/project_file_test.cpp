@@ -3,6 +3,7 @@
 // open project left as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -466,6 +467,45 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     ASSERT_TRUE(open(writeProject("readable.drev", document)));
     EXPECT_EQ(g_WaterTypeList->Count(), waterTypes + 1);
     EXPECT_EQ(g_WaterTypeList->Item(waterTypes + 1)->RName(), "Brackwasser, neu");
+}
+
+// Where the file system gives no unnamed temporary, a save killed midway leaves its named
+// one beside the project; opening the project removes those of that project, also beside
+// the file a link names. Temporaries of other files, and files that only look alike, stay.
+TEST_F(ProjectSaveOpenTest, OpeningAProjectRemovesWhatKilledSavesOfItLeft) {
+    const fs::path real = folder / "real";
+    fs::create_directories(real);
+    const fs::path file = real / "p.drev";
+    ASSERT_TRUE(main.SaveProject(sampleProject(), file.string()));
+    fs::create_symlink(file, folder / "link.drev");
+    const fs::path outside = folder / "outside.txt";
+    std::ofstream(outside) << "not a temporary";
+    for (const fs::path& at : {real, folder}) {
+        for (const char* name : {".p.drev.saving-123.tmp", ".p.drev.saving-4294967295.tmp", ".q.drev.saving-1.tmp",
+                                 ".p.drev.saving-x.tmp", ".p.drev.saving-.tmp", "p.drev.saving-1.tmp",
+                                 ".link.drev.saving-7.tmp"})
+            std::ofstream(at / name) << "half a project";
+        fs::create_directories(at / ".p.drev.saving-5.tmp");
+        fs::create_symlink(outside, at / ".p.drev.saving-6.tmp");
+    }
+    auto leftIn = [](const fs::path& at) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(at))
+            if (entry.path().filename().string().find(".saving-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> lookalikes = {".link.drev.saving-7.tmp", ".p.drev.saving-.tmp",
+                                                 ".p.drev.saving-5.tmp",    ".p.drev.saving-6.tmp",
+                                                 ".p.drev.saving-x.tmp",    ".q.drev.saving-1.tmp",
+                                                 "p.drev.saving-1.tmp"};
+    const std::vector<std::string> untouched = leftIn(folder);
+
+    ASSERT_TRUE(open(folder / "link.drev"));
+    EXPECT_EQ(leftIn(real), lookalikes);
+    EXPECT_EQ(leftIn(folder), untouched) << "the link's own folder holds no temporary of the project";
+    EXPECT_TRUE(fs::exists(outside));
 }
 
 TEST_F(ProjectSaveOpenTest, TheFirstEntryIsReadWhateverItsName) {
