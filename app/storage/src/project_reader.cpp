@@ -13,6 +13,7 @@
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
+#include "file_replacement.h"
 #include "project_io.h"
 
 namespace drev::storage {
@@ -53,7 +54,7 @@ std::string descriptionName(const cDREVMain& main, const std::shared_ptr<model::
 
 std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     const std::string path = g_ProjectFile;
-    auto archive = detail::CurrentProjectArchive();
+    const detail::ProjectArchiveInUse archive;
     auto document = std::make_shared<xml::Document>();
     auto cannotOpen = [&](const std::string& reason) {
         ShowStorageMessage("Error in GetProject() routine loading the project file: " + path + kLineBreak + kLineBreak +
@@ -70,25 +71,36 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
         return cannotOpen(e.Description);
     }
+    // Temporaries that saves of this file left when they were killed go now, not only at
+    // the next save.
+    detail::RemoveSaveTemporaries(path);
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
-    project->ID(0);
-    const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
-    const ProjectFieldTypes& types = archive->Types;
-    auto field = [&](std::string_view name) { return detail::ReadField(types, projectElement, name); };
-    project->Proj_Name(field("Project_Name").AsText());
-    project->Proj_Info(field("Project_Info").AsText());
-    project->Analyzer()->PersonName(field("Analyzer").AsText());
-    project->Analyzer()->Company(field("CompanyInfo").AsText());
-    project->Display_hint(field("Display_hint").AsInt16());
-    project->Flow_Unit_Idx(field("Flow_Unit_Idx").AsInt16());
-    project->Press_Unit_Idx(field("Press_Unit_Idx").AsInt16());
-    project->Temperature_Unit(field("Temp_Unit_Idx").AsInt16());
-    project->Num_Cases(field("Num_Cases").AsInt16());
-    project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
+    try {
+        project->ID(0);
+        const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
+        const ProjectFieldTypes& types = archive->Types;
+        auto field = [&](std::string_view name) { return detail::ReadField(types, projectElement, name); };
+        project->Proj_Name(field("Project_Name").AsText());
+        project->Proj_Info(field("Project_Info").AsText());
+        project->Analyzer()->PersonName(field("Analyzer").AsText());
+        project->Analyzer()->Company(field("CompanyInfo").AsText());
+        project->Display_hint(field("Display_hint").AsInt16());
+        project->Flow_Unit_Idx(field("Flow_Unit_Idx").AsInt16());
+        project->Press_Unit_Idx(field("Press_Unit_Idx").AsInt16());
+        project->Temperature_Unit(field("Temp_Unit_Idx").AsInt16());
+        project->Num_Cases(field("Num_Cases").AsInt16());
+        project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
 
-    LoadCases(project, projectElement);
+        LoadCases(project, projectElement);
+    } catch (const Error& e) {
+        // The document is valid but holds what the project cannot take: a number the
+        // schema allows that no field can hold (1e400 as a double, 1e300 as a single), or
+        // values the water chemistry cannot work with. The file is refused like one that
+        // does not parse, with the reason, which names the field where one is to blame.
+        return cannotOpen(e.Description);
+    }
 
     // The project is complete: only now does it replace the open document.
     g_ProjDoc = std::move(document);
@@ -104,7 +116,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
     std::vector<xml::Node> caseElements;
 
     for (const xml::Node& caseElement : ProjectElement.childElements()) {
-        if (caseElement.name() != "tblDREVCases") continue;
+        if (!caseElement.isElementNamed("tblDREVCases")) continue;
         caseElements.push_back(caseElement);
         auto field = [&](std::string_view name) { return detail::ReadField(types, caseElement, name); };
         auto item = std::make_shared<model::cDREVProjItem>();
