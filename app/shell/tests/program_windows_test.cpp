@@ -134,11 +134,13 @@ TEST_F(ProgramWindowsTest, ResultsShowBothReportsTiledAndRestoreMinimisedOnes) {
     EXPECT_EQ(window->mdiArea().activeSubWindow(), child(ReportKind::Detailed));
     // The caption follows the report's title.
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) {
-        const QString title = report(kind)->browser().documentTitle();
+        ASSERT_TRUE(report(kind)->waitUntilLoaded());
+        settle();
+        const QString title = report(kind)->title();
         EXPECT_FALSE(title.isEmpty());
         EXPECT_EQ(child(kind)->windowTitle(), title);
     }
-    EXPECT_NE(report(ReportKind::Detailed)->browser().toPlainText().indexOf("Brackish well water"), -1);
+    EXPECT_NE(report(ReportKind::Detailed)->pageText().indexOf("Brackish well water"), -1);
     savePicture(*window, "report_windows.png");
 
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) child(kind)->showMinimized();
@@ -170,21 +172,24 @@ TEST_F(ProgramWindowsTest, ReportToolbarGoesBackForwardAndHome) {
     settle();
     ReportWindowWidget* detailed = report(ReportKind::Detailed);
     ASSERT_TRUE(detailed);
-    const QUrl home = detailed->browser().source();
-    detailed->browser().setSource(QUrl::fromLocalFile(QString::fromStdString((files.path() / "Brackish well water01Overview.html").string())));
+    ASSERT_TRUE(detailed->waitUntilLoaded());
+    const QUrl home = detailed->location();
+    detailed->Navigate((files.path() / "Brackish well water01Overview.html").string());
+    ASSERT_TRUE(detailed->waitUntilLoaded());
     settle();
     auto trigger = [&](const char* key) {
         detailed->toolbar().findChild<QAction*>(key)->trigger();
+        detailed->waitUntilLoaded();
         settle();
     };
     ASSERT_TRUE(detailed->toolbar().findChild<QAction*>("Back")->isEnabled());
     trigger("Back");
-    EXPECT_EQ(detailed->browser().source(), home);
+    EXPECT_EQ(detailed->location(), home);
     trigger("Forward");
-    EXPECT_NE(detailed->browser().source(), home);
+    EXPECT_NE(detailed->location(), home);
     trigger("Home");
-    EXPECT_EQ(detailed->browser().source(), home);
-    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), detailed->browser().documentTitle());
+    EXPECT_EQ(detailed->location(), home);
+    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), detailed->title());
 }
 
 TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportHeader) {
