@@ -41,6 +41,8 @@ void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice) {
     }
     printer.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(std::max(1, choice.copies));
+    // The margins a web browser prints a page with, as the reports' style asks for.
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
 entry::PrinterChoice ChoiceOf(const QPrinter& printer) {

@@ -168,6 +168,8 @@ QString ReportWindowWidget::title() const {
     return shown;
 }
 
+QSizeF ReportWindowWidget::contentsSize() const { return view_->page()->contentsSize(); }
+
 bool ReportWindowWidget::waitUntilLoaded(int milliseconds) {
     if (!loading_) return !view_->url().isEmpty();
     return waitFor(this, &ReportWindowWidget::pageLoaded, [](bool ok) { return ok; }, milliseconds);

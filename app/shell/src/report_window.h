@@ -5,6 +5,7 @@
 // browser prints it. Bound thinly to its rules (ReportWindow). The browser engine is
 // reached only in report_window.cpp, so that no other file of the program compiles its
 // headers.
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -34,6 +35,8 @@ public:
     QUrl location() const;
     QString title() const;
     bool loading() const { return loading_; }
+    // The size of the page as laid out (CSS pixels): taller than the window, it scrolls.
+    QSizeF contentsSize() const;
     // Runs the event loop until the page being loaded has been laid out; false when that
     // takes longer than `milliseconds` or the page could not be loaded.
     bool waitUntilLoaded(int milliseconds = 30000);
