@@ -40,6 +40,8 @@
 #include "printers.h"
 #include "program_windows.h"
 #include "report_window.h"
+#include "drev/base/xml.h"
+#include "drev/report/report.h"
 
 namespace drev::program::testing {
 namespace {
@@ -457,6 +459,108 @@ TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
                             .save(stem + "_printed.png"));
         }
         child->showNormal();
+    }
+}
+
+// A plant of 3000 gpm (4,320,000 gpd) in gpd: flows of seven digits and two decimals in
+// every column of flows, printed by Chromium. Each figure stays one word of its own, apart
+// from its neighbours.
+TEST(ReportColumns, SevenDigitFlowsStandApartInPrint) {
+    drev::test::qtApp();
+    TempFolder folder("gpd");
+    xml::Document results;
+    xml::Node root = results.setRoot("DREVresult");
+    root.setAttribute("Name", "Large plant");
+    xml::Node header = root.appendElement("CaseHeader");
+    for (const char* name : {"DREVVersion", "ProjectName", "AnalysisBy", "Company", "Case", "AnalysisDate", "ProjectInformation"})
+        header.appendTextElement(name, name);
+    xml::Node pass = root.appendElement("Pass");
+    pass.setAttribute("Name", "1");
+    pass.setAttribute("FirstPass", "1");
+    pass.setAttribute("LastPass", "1");
+    auto quantity = [](xml::Node parent, const char* name, const char* value, const char* units) {
+        xml::Node q = parent.appendElement(name);
+        q.setAttribute("Value", value);
+        q.setAttribute("Units", units);
+        return q;
+    };
+    xml::Node summary = pass.appendElement("PassSummary");
+    for (const char* flow : {"HPPumpFlow", "FeedFlow"}) quantity(summary, flow, "4320000.00", "gpd");
+    quantity(summary, "FeedPressure", "210.50", "psig");
+    for (const char* flow : {"PermeateFlow", "BlendedPermeateFlow"}) quantity(summary, flow, "3240000.00", "gpd");
+    quantity(summary, "SidestreamFlow", "1080000.00", "gpd");
+    xml::Node stages = pass.appendElement("StageSummary");
+    const char* stageFlows[2][4] = {{"4320000.00", "1879416.00", "2440584.00", "1879416.00"},
+                                    {"1879416.00", "1080000.00", "799416.00", "1080000.00"}};
+    for (int k = 0; k < 2; ++k) {
+        xml::Node stage = stages.appendElement("Stage");
+        stage.setAttribute("Name", std::to_string(k + 1));
+        stage.setAttribute("Element", "BW8-4000");
+        stage.setAttribute("NumberPV", k == 0 ? "24" : "12");
+        stage.setAttribute("NumberElements", "6");
+        stage.setAttribute("FlowUnit", "gpd");
+        stage.setAttribute("TDSUnit", "mg/l");
+        stage.setAttribute("PressUnit", "psig");
+        for (int e = 1; e <= 6; ++e) {
+            xml::Node row = stage.appendElement("Element");
+            row.setAttribute("Number", std::to_string(e));
+            row.setAttribute("Recovery", "0.11");
+            row.setAttribute("PermeateFlow", "1014264.00");
+            row.setAttribute("PermeateTDS", "10.75");
+            row.setAttribute("FeedFlow", "9180000.00");
+            row.setAttribute("FeedTDS", "2015.95");
+            row.setAttribute("FeedPressure", "195.20");
+        }
+        quantity(stage, "FeedFlow", stageFlows[k][0], "gpd");
+        quantity(stage, "FeedPressure", "195.20", "psig");
+        quantity(stage, "RecircFlow", stageFlows[k][3], "gpd");
+        quantity(stage, "ConcFlow", stageFlows[k][1], "gpd");
+        quantity(stage, "ConcPress", "169.36", "psig");
+        quantity(stage, "PermFlow", stageFlows[k][2], "gpd");
+    }
+    xml::Node streams = pass.appendElement("PassStreams");
+    const char* streamFlows[][3] = {{"RawFeed", "1", "4320000.00"}, {"AdjustedFeed", "3", "4320000.00"},
+                                    {"Concentrate", "5", "1080000.00"}, {"Permeate", "7", "3240000.00"}};
+    for (const auto& stream : streamFlows) {
+        xml::Node node = streams.appendElement(stream[0]);
+        node.setAttribute("StreamNumber", stream[1]);
+        node.setAttribute("Flow", stream[2]);
+        node.setAttribute("Pressure", "195.20");
+        node.setAttribute("TDS", "1995.00");
+    }
+    pass.appendElement("DesignWarnings").appendTextElement("Warning", "-None-");
+    pass.appendElement("SolubilityWarnings").appendTextElement("Warning", "-None-");
+
+    const Chromium chromium(folder.path() / "chromium");
+    const QString where = QString::fromStdString(folder.path().string());
+    for (const char* styleSheet : {"DREVDetailedEN.xslt", "DREVOverviewEN.xslt"}) {
+        SCOPED_TRACE(styleSheet);
+        const QString html = where + "/" + styleSheet + ".html";
+        report::Report(dataFolder()).CreateReport(results, html.toStdString(), "DREV v2.0", styleSheet);
+        QFile file(html);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        const QString pdf = html + ".pdf";
+        chromium.printToPdf(html, pdf);
+        QStringList printed;
+        // Neighbouring figures stand more than one and a half digits apart (a digit of the
+        // tables' 7.5 pt type is 4.2 pt wide), so that no two read as one number
+        // ("7 4320000.00"); the stylesheets before gave 5.7 pt.
+        static const QRegularExpression number(R"(^-?\d+(\.\d+)?$)");
+        for (const Page& p : pagesOf(pdf)) {
+            for (const auto& line : linesOf(p))
+                for (std::size_t k = 1; k < line.size(); ++k)
+                    if (number.match(line[k - 1].text).hasMatch() && number.match(line[k].text).hasMatch())
+                        EXPECT_GE(line[k].left - line[k - 1].right, 6.5)
+                            << "\"" << line[k - 1].text.toStdString() << "\" too close to \"" << line[k].text.toStdString() << "\"";
+            for (const Word& w : p.words) printed << w.text;
+        }
+        // Every seven-digit figure of the page is printed as a word of its own.
+        static const QRegularExpression figure(R"(\b\d{6,7}\.\d\d\b)");
+        QStringList figures;
+        for (auto match = figure.globalMatch(page); match.hasNext();) figures << match.next().captured();
+        ASSERT_FALSE(figures.isEmpty());
+        for (const QString& f : figures) EXPECT_EQ(printed.count(f), figures.count(f)) << f.toStdString();
     }
 }
 
