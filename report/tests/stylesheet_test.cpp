@@ -8,6 +8,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
+#include "drev/test/report_pages.h"
 #include "hand_built.h"
 
 namespace drev::report::testing {
@@ -163,64 +164,10 @@ TEST(EnglishStylesheets, TheDetailedReportShowsTheScalingCalculationsAndTheBalan
     EXPECT_EQ(note.text(), "The feed analysis was balanced by adding 19.98 mg/L of Cl.");
 }
 
-// ------------------------------------------------------------------ reading pages
-
-std::string squeezed(std::string text) {
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\t') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c);
-    }
-    return out;
-}
-
-// The cells of the rows whose heading cell reads `label`, each row's cells in order.
-std::vector<std::vector<std::string>> rowsLabelled(const xml::Document& page, const std::string& label) {
-    std::vector<std::vector<std::string>> rows;
-    for (const xml::Node& row : page.selectNodes("//*[local-name()='tr']")) {
-        const xml::Node head = row.selectSingleNode("*[local-name()='th'][1]");
-        if (!head || squeezed(head.text()) != label) continue;
-        std::vector<std::string> cells;
-        for (const xml::Node& cell : row.selectNodes("*[local-name()='td']")) cells.push_back(squeezed(cell.text()));
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-// The value and unit cells that follow a summary item's label.
-std::vector<std::string> summaryItem(const xml::Document& page, const std::string& label) {
-    for (const xml::Node& head : page.selectNodes("//*[local-name()='th']")) {
-        if (squeezed(head.text()) != label) continue;
-        const xml::Node value = head.selectSingleNode("following-sibling::*[1]");
-        const xml::Node unit = head.selectSingleNode("following-sibling::*[2]");
-        return {value ? squeezed(value.text()) : "<none>", unit ? squeezed(unit.text()) : "<none>"};
-    }
-    return {"<no item " + label + ">"};
-}
-
-// The cells of a column, by the start of its heading, in every table that has it.
-std::vector<std::string> column(const xml::Document& page, const std::string& heading) {
-    std::vector<std::string> cells;
-    for (const xml::Node& table : page.selectNodes("//*[local-name()='table']")) {
-        const std::vector<xml::Node> heads = table.selectNodes("*[local-name()='thead']/*[local-name()='tr']/*");
-        for (std::size_t k = 0; k < heads.size(); ++k) {
-            if (squeezed(heads[k].text()).rfind(heading, 0) != 0) continue;
-            for (const xml::Node& row : table.selectNodes("*[local-name()='tbody']/*[local-name()='tr']"))
-                cells.push_back(squeezed(row.selectSingleNode("*[" + std::to_string(k + 1) + "]").text()));
-        }
-    }
-    return cells;
-}
-
-bool hasText(const xml::Document& page, const std::string& text) {
-    return squeezed(page.root().text()).find(text) != std::string::npos;
-}
+using drev::test::column;
+using drev::test::hasText;
+using drev::test::rowsLabelled;
+using drev::test::summaryItem;
 
 // ------------------------------------------------------------------ a feed without ions
 
