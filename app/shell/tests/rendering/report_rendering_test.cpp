@@ -451,8 +451,9 @@ TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
         std::printf("%s: %zu pages printed by the program, %zu by Chromium; the windows' pictures differ by %.4f\n",
                     label.c_str(), pagesOf(programPdf).size(), pagesOf(browserPdf).size(), unlike);
 
-        if (!pictures.isEmpty()) {
-            const QString stem = pictures + "/report_" + c.name + (detailed ? "" : "_overview");
+        // The pictures of the documentation: the detailed report's.
+        if (!pictures.isEmpty() && detailed) {
+            const QString stem = pictures + "/report_" + c.name;
             EXPECT_TRUE(sideBySide(mainWindow->grab().toImage(), "DREV", browser, "Chromium").save(stem + "_window.png"));
             EXPECT_TRUE(sideBySide(firstPage(programPdf, folder + "/program_page"), "DREV, printed to PDF",
                                    firstPage(browserPdf, folder + "/chromium_page"), "Chromium, printed to PDF")
