@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -248,6 +251,25 @@ TEST_F(ProgramWindowsTest, PrintResultsWithoutAReportWindowSaysSo) {
     window->controller().state.userClicked({"mnuFilePrint", -1});
     settle();
     EXPECT_EQ(message, "There is no report to print: open the results of a calculated case first.");
+}
+
+TEST(PdfPrinter, PrintsOnThePaperOfTheUsersLocaleWithABrowsersMargins) {
+    drev::test::qtApp();
+    struct Case {
+        const char* locale;
+        QPageSize::PageSizeId paper;
+    };
+    const QLocale before;
+    for (const Case& c : {Case{"en_US", QPageSize::Letter}, Case{"de_DE", QPageSize::A4}, Case{"en_GB", QPageSize::A4}}) {
+        QLocale::setDefault(QLocale(c.locale));   // the user's locale
+        QPrinter printer(QPrinter::HighResolution);
+        ConfigurePrinter(printer, {QtPrinterSystem::kPdfPrinter, 1, 1});
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), c.paper) << c.locale;
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        EXPECT_NEAR(margins.left(), 10, 0.01) << c.locale;   // mm
+        EXPECT_NEAR(margins.top(), 10, 0.01) << c.locale;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(ProgramWindowsTest, PrintOptionsDialogGivesBackTheCopiesChosenInIt) {
