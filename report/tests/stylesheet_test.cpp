@@ -30,15 +30,7 @@ xml::Document render(const xml::Document& results, const std::string& styleSheet
 // attribute name and value pairs), everything else minimal.
 xml::Document withWarnings(const std::vector<std::vector<std::string>>& warnings) {
     xml::Document document;
-    xml::Node root = document.setRoot("DREVresult");
-    root.setAttribute("Name", "Plant A");
-    xml::Node header = root.appendElement("CaseHeader");
-    for (const char* name : {"DREVVersion", "ProjectName", "AnalysisBy", "Company", "Case", "AnalysisDate", "ProjectInformation"})
-        header.appendTextElement(name, name);
-    xml::Node pass = root.appendElement("Pass");
-    pass.setAttribute("Name", "1");
-    pass.setAttribute("FirstPass", "1");
-    pass.setAttribute("LastPass", "1");
+    xml::Node pass = drev::test::onePassResult(document, "Plant A");
     xml::Node summary = pass.appendElement("PassSummary");
     xml::Node flow = summary.appendElement("PermeateFlow");
     flow.setAttribute("Value", "NaN");

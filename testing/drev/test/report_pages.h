@@ -1,6 +1,7 @@
 #pragma once
 // Reading an HTML report as the reader sees it: the cells of its tables by their row
-// labels or column headings, and its text, each with its white space squeezed.
+// labels or column headings, and its text, each with its white space squeezed; and the
+// frame of a small result document to make one from.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,22 @@
 #include "drev/base/xml.h"
 
 namespace drev::test {
+
+// The frame of a result document for the stylesheets: the root of the project, a case
+// header whose texts are their own names, and one pass, first and last; the pass element,
+// to be filled.
+inline xml::Node onePassResult(xml::Document& document, const std::string& project) {
+    xml::Node root = document.setRoot("DREVresult");
+    root.setAttribute("Name", project);
+    xml::Node header = root.appendElement("CaseHeader");
+    for (const char* name : {"DREVVersion", "ProjectName", "AnalysisBy", "Company", "Case", "AnalysisDate", "ProjectInformation"})
+        header.appendTextElement(name, name);
+    xml::Node pass = root.appendElement("Pass");
+    pass.setAttribute("Name", "1");
+    pass.setAttribute("FirstPass", "1");
+    pass.setAttribute("LastPass", "1");
+    return pass;
+}
 
 // A text with each run of white space made one blank, none at either end.
 inline std::string squeezed(const std::string& text) {

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "../shell_test_support.h"
+#include "drev/test/report_pages.h"
 #include "drev/entry/shell/startup.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
 #include "entry_form_host.h"
@@ -290,13 +291,8 @@ struct RenderCase {
 
 std::string nameOf(const ::testing::TestParamInfo<RenderCase>& info) { return info.param.name; }
 
-class ReportRendering : public ProgramTest, public ::testing::WithParamInterface<RenderCase> {
+class ReportRendering : public StartedProgramTest, public ::testing::WithParamInterface<RenderCase> {
 protected:
-    void TearDown() override {
-        mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
-        ProgramTest::TearDown();
-    }
 
     // The program started on the project, the project calculated from the entry form's
     // Calculation > Run as the user picks it, the entry form closed by the calculation.
@@ -350,22 +346,8 @@ protected:
             }
             return false;
         });
-        entry::shell::StartupOptions options;
-        options.programFolder = files.path();
-        options.dataFolder = dataFolder();
-        options.logFolder = files.path();
-        options.commandLine = "\"" + project.string() + "\"";
-        options.printers = &printers;
-        const bool started = entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
-            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
-            windows.setOwner(mainWindow.get());
-            entryForm.setOwner(mainWindow.get());
-            if (!mainWindow->controller().Form_Load()) return nullptr;
-            mainWindow->resize(1280, 900);
-            mainWindow->show();
-            return &mainWindow->controller();
-        });
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(start("\"" + project.string() + "\""));
+        mainWindow->resize(1280, 900);
         ASSERT_TRUE(calculationAsked);
     }
 
@@ -395,10 +377,6 @@ protected:
         return pdf;
     }
 
-    QtPrinterSystem printers;
-    ProgramWindows windows;
-    EntryFormHost entryForm;
-    std::unique_ptr<MainWindow> mainWindow;
 };
 
 TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
@@ -470,15 +448,7 @@ TEST(ReportColumns, SevenDigitFlowsStandApartInPrint) {
     drev::test::qtApp();
     TempFolder folder("gpd");
     xml::Document results;
-    xml::Node root = results.setRoot("DREVresult");
-    root.setAttribute("Name", "Large plant");
-    xml::Node header = root.appendElement("CaseHeader");
-    for (const char* name : {"DREVVersion", "ProjectName", "AnalysisBy", "Company", "Case", "AnalysisDate", "ProjectInformation"})
-        header.appendTextElement(name, name);
-    xml::Node pass = root.appendElement("Pass");
-    pass.setAttribute("Name", "1");
-    pass.setAttribute("FirstPass", "1");
-    pass.setAttribute("LastPass", "1");
+    xml::Node pass = drev::test::onePassResult(results, "Large plant");
     auto quantity = [](xml::Node parent, const char* name, const char* value, const char* units) {
         xml::Node q = parent.appendElement(name);
         q.setAttribute("Value", value);
