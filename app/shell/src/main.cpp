@@ -23,6 +23,9 @@
 #include "screenshot.h"
 
 int main(int argc, char** argv) {
+    // The report windows' web views draw with the windows' OpenGL contexts: shared before
+    // the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Marsk");
     QCoreApplication::setApplicationName("DREV");

@@ -15,6 +15,7 @@
 #include "drev/entry/shell/log_writer.h"
 #include "drev/entry/shell/main_window.h"
 #include "drev/entry/shell/program_windows.h"
+#include "drev/report/report.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
@@ -137,6 +138,8 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         storage::g_CfgDoc = document;
         storage::LoadLookupLists(*storage::g_CfgDoc);
         runtime::registerClasses();
+        // The report generator that every calculation creates by name for its reports.
+        report::registerClasses();
 
         if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();
 
