@@ -1,0 +1,112 @@
+#include "journey_steps.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace drev::journey {
+
+Widget entryForm(Driver& drev) { return drev.modal(kEntryForm); }
+
+fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company) {
+    const Widget user = drev.modal(kPreferences);
+    const fs::path folder = drev.text(drev.child(user, "txtUData_2"));
+    if (!fs::is_directory(folder))
+        throw JourneyFailure("the first start proposes the project folder " + folder.string() + ", which does not exist");
+    drev.type(drev.child(user, "txtUData_0"), name);
+    drev.type(drev.child(user, "txtUData_1"), company);
+    drev.click(drev.button(user, "OK"));
+    drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
+    return folder;
+}
+
+std::string answerMessage(Driver& drev, const std::string& button) {
+    const Message shown = drev.message();
+    drev.answer(shown, button);
+    return shown.text;
+}
+
+Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
+    drev.menu(window, {"mnuFile", "mnuFileOpen"});
+    // The question about a changed project comes before the file dialog, when it comes.
+    drev.waitUntil(
+        [] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && (top->inherits("QFileDialog") || top->inherits("QMessageBox"));
+        },
+        "the file dialog of File > Open");
+    const bool question = drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); });
+    if (question) answerMessage(drev, "No");
+    drev.fileDialog(file);
+    return entryForm(drev);
+}
+
+void exitProgram(Driver& drev, const std::string& saveAnswer) {
+    drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileExit"});
+    // Either the program ends, or it asks whether to save first.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!drev.ended()) {
+        bool asked = false;
+        try {
+            asked = drev.gui([] {
+                QWidget* top = QApplication::activeModalWidget();
+                return top && top->inherits("QMessageBox") && top->isVisible();
+            });
+        } catch (const JourneyFailure&) {
+            if (drev.ended()) return;
+            throw;
+        }
+        if (asked) {
+            drev.answer(drev.message(), saveAnswer);
+            drev.waitForProgramEnd();
+            return;
+        }
+        if (std::chrono::steady_clock::now() > end) throw JourneyFailure("File > Exit did not end the program");
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+namespace {
+
+// The report's numbers without its date (the day of the design, with its time of day
+// when the design was read from a file).
+std::vector<double> undatedNumbers(const fs::path& report) {
+    ReportText text = readReport(report);
+    static const QRegularExpression date("\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d(:\\d\\d)?)?");
+    text.text = QString::fromStdString(text.text).replace(date, "(date)").toStdString();
+    return text.numbers();
+}
+
+}  // namespace
+
+::testing::AssertionResult sameReportNumbers(const fs::path& first, const fs::path& second, double relative) {
+    const std::vector<double> a = undatedNumbers(first);
+    const std::vector<double> b = undatedNumbers(second);
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << first << " holds " << a.size() << " numbers, " << second << " "
+                                             << b.size();
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::abs(a[k] - b[k]) > relative * std::max(std::abs(a[k]), std::abs(b[k])))
+            return ::testing::AssertionFailure() << "number " << k << " of the reports: " << a[k] << " in " << first
+                                                 << ", " << b[k] << " in " << second;
+    if (a.empty()) return ::testing::AssertionFailure() << first << " holds no number";
+    return ::testing::AssertionSuccess();
+}
+
+fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", caseNumber);
+    return folder / (project + digits + ".html");
+}
+
+fs::path overviewReport(const fs::path& folder, const std::string& project, int caseNumber) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", caseNumber);
+    return folder / (project + digits + "Overview.html");
+}
+
+}  // namespace drev::journey

@@ -1,0 +1,44 @@
+#pragma once
+// Steps that many journeys take, each as the user takes it through the windows, and the
+// checks of what the program left on disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "journey.h"
+
+namespace drev::journey {
+
+inline constexpr const char* kEntryForm = "drev::entry_widgets::EntryFormDialog";
+inline constexpr const char* kPreferences = "drev::program::PreferencesDialog";
+inline constexpr const char* kWelcome = "drev::program::WelcomeDialog";
+
+// The entry form once it is the window on top.
+Widget entryForm(Driver& drev);
+
+// The user-information window of a first start: name and company typed, the folder it
+// proposes kept (it must exist), OK. Returns the proposed folder.
+fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company);
+
+// File > Open of `window` (the main window or the entry form): a changed project is not
+// saved, the file is typed into the file dialog; returns the entry form that opens on it.
+Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
+
+// A message on top, answered with `button`; returns its text.
+std::string answerMessage(Driver& drev, const std::string& button);
+
+// File > Exit of the main window; the save question, when it comes, answered with
+// `saveAnswer`; then the program ends.
+void exitProgram(Driver& drev, const std::string& saveAnswer = "No");
+
+// The numbers of two reports, equal within `relative` (dates left out); the first
+// difference is named.
+::testing::AssertionResult sameReportNumbers(const fs::path& first, const fs::path& second, double relative = 1e-9);
+
+// The report files of a case of a project in a folder: base & ".html" and base &
+// "Overview.html", base = folder / (name & the case number with two digits).
+fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber);
+fs::path overviewReport(const fs::path& folder, const std::string& project, int caseNumber);
+
+}  // namespace drev::journey
