@@ -17,7 +17,7 @@
 namespace drev::journey {
 namespace {
 
-constexpr const char* kProject = "Seawater plant";
+constexpr const char* kSeawaterProject = "Seawater plant";
 
 // The seawater of the journey, mg/l, as typed into the ion grid's mg/l column.
 const std::pair<const char*, const char*> kSeawater[] = {
@@ -31,7 +31,7 @@ void firstStart(Driver& drev, const Home& home, fs::path& reportFolder) {
     reportFolder = answerFirstStart(drev, "Ana Ruiz", "Marsk Water");
     // No welcome window is set up: a new project opens in the entry form.
     Widget form = entryForm(drev);
-    drev.enter(drev.child(form, "txtTitle_0"), kProject);
+    drev.enter(drev.child(form, "txtTitle_0"), kSeawaterProject);
 
     drev.showTab(form, "Feed");
     drev.choose(drev.child(form, "cboPick_4"), "Seawater, Open Intake, SDI < 5");
@@ -56,24 +56,24 @@ void firstStart(Driver& drev, const Home& home, fs::path& reportFolder) {
     EXPECT_FALSE(drev.isShown(drev.child(form, "cmdCal_0")));
     drev.click(calculate);
     const auto [detailed, overview] = drev.waitForReports();
-    EXPECT_EQ(detailed, detailedReport(reportFolder, kProject, 1));
-    EXPECT_EQ(overview, overviewReport(reportFolder, kProject, 1));
+    EXPECT_EQ(detailed, detailedReport(reportFolder, kSeawaterProject, 1));
+    EXPECT_EQ(overview, overviewReport(reportFolder, kSeawaterProject, 1));
 
     drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
-    drev.fileDialog(home.projects() / (std::string(kProject) + ".drev"));
+    drev.fileDialog(home.projects() / (std::string(kSeawaterProject) + ".drev"));
     exitProgram(drev);
 }
 
 void secondStart(Driver& drev, const Home& home, const fs::path& reportFolder) {
     // No user information is asked: a new project opens, and the user opens the file.
-    Widget form = openProject(drev, entryForm(drev), home.projects() / (std::string(kProject) + ".drev"));
+    Widget form = openProject(drev, entryForm(drev), home.projects() / (std::string(kSeawaterProject) + ".drev"));
 
     // The entry form closed, Results shows the reports that the file names.
     drev.menu(form, {"mnuFile", "mnuExit"});
     drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
     const auto [detailed, overview] = drev.waitForReports(30s);
-    EXPECT_EQ(detailed, detailedReport(reportFolder, kProject, 1));
-    EXPECT_EQ(overview, overviewReport(reportFolder, kProject, 1));
+    EXPECT_EQ(detailed, detailedReport(reportFolder, kSeawaterProject, 1));
+    EXPECT_EQ(overview, overviewReport(reportFolder, kSeawaterProject, 1));
     const Widget overviewWindow = drev.child(drev.mainWindow(), "frmOverview");
     EXPECT_NE(drev.windowTitle(overviewWindow), "Form1");
 
@@ -104,11 +104,11 @@ TEST(Journey, FirstStartThenSecondStart) {
     EXPECT_EQ(home.setting("Main", "User Name"), "Ana Ruiz");
     EXPECT_EQ(home.setting("Main", "Company Name"), "Marsk Water");
     EXPECT_EQ(fs::path(home.setting("Main", "ProjectFileDirectory")), home.documents());
-    const fs::path project = home.projects() / (std::string(kProject) + ".drev");
+    const fs::path project = home.projects() / (std::string(kSeawaterProject) + ".drev");
     ASSERT_TRUE(fs::is_regular_file(project));
-    const fs::path detailed = detailedReport(home.documents(), kProject, 1);
+    const fs::path detailed = detailedReport(home.documents(), kSeawaterProject, 1);
     ASSERT_TRUE(fs::is_regular_file(detailed));
-    ASSERT_TRUE(fs::is_regular_file(overviewReport(home.documents(), kProject, 1)));
+    ASSERT_TRUE(fs::is_regular_file(overviewReport(home.documents(), kSeawaterProject, 1)));
 
     // The design as typed, and the physics of its result (report values are rounded to
     // two decimals: 0.006 is half a unit of the last place and a little more).
@@ -140,10 +140,10 @@ TEST(Journey, FirstStartThenSecondStart) {
     // The second start reads the settings of the first and writes the same reports, now
     // in the folder of the project that it opened.
     home.start({}, [&](Driver& drev) { secondStart(drev, home, home.documents()); });
-    EXPECT_TRUE(sameReportNumbers(detailed, detailedReport(home.projects(), kProject, 1)));
-    EXPECT_TRUE(sameReportNumbers(overviewReport(home.documents(), kProject, 1),
-                                  overviewReport(home.projects(), kProject, 1)));
-    const fs::path pdf = home.projects() / (std::string(kProject) + "01.pdf");
+    EXPECT_TRUE(sameReportNumbers(detailed, detailedReport(home.projects(), kSeawaterProject, 1)));
+    EXPECT_TRUE(sameReportNumbers(overviewReport(home.documents(), kSeawaterProject, 1),
+                                  overviewReport(home.projects(), kSeawaterProject, 1)));
+    const fs::path pdf = home.projects() / (std::string(kSeawaterProject) + "01.pdf");
     ASSERT_TRUE(fs::is_regular_file(pdf)) << "Print Results to the PDF printer";
     std::ifstream printed(pdf, std::ios::binary);
     std::string start(5, '\0');

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -601,7 +602,7 @@ Home::Home() {
 }
 
 Home::~Home() {
-    if (::testing::Test::HasFailure()) {
+    if (::testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
         std::printf("journey: the home of the failed journey is kept in %s\n", root_.c_str());
         return;
     }
