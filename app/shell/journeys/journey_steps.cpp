@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include "drev/base/xml.h"
+#include "drev/test/document_values.h"
+
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -95,6 +98,11 @@ std::vector<double> undatedNumbers(const fs::path& report) {
                                                  << ", " << b[k] << " in " << second;
     if (a.empty()) return ::testing::AssertionFailure() << first << " holds no number";
     return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> differingValues(const fs::path& first, const fs::path& second, double relative) {
+    return test::differingValues(xml::Document::parse(projectDocument(first)), xml::Document::parse(projectDocument(second)),
+                                 relative);
 }
 
 fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber) {

@@ -36,6 +36,11 @@ void exitProgram(Driver& drev, const std::string& saveAnswer = "No");
 // difference is named.
 ::testing::AssertionResult sameReportNumbers(const fs::path& first, const fs::path& second, double relative = 1e-9);
 
+// The values of two saved projects that differ: "path = first value | second value", the
+// path of element names with the position of repeated tables ("tblDREVCases[1]/...").
+// Numbers differ when they differ by more than `relative` of the larger.
+std::vector<std::string> differingValues(const fs::path& first, const fs::path& second, double relative = 1e-9);
+
 // The report files of a case of a project in a folder: base & ".html" and base &
 // "Overview.html", base = folder / (name & the case number with two digits).
 fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber);
