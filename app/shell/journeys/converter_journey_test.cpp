@@ -3,9 +3,7 @@
 // with it, opens the converted project from the welcome window and calculates it.
 #include <QApplication>
 
-#include <csignal>
 #include <fstream>
-#include <thread>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,25 +20,6 @@ namespace drev::journey {
 namespace {
 
 constexpr const char* kLegacyProject = "Brackish well water";
-
-// The processes of the converter program that run with this journey's home (their
-// environment names it).
-std::vector<pid_t> convertersOf(const Home& home) {
-    std::vector<pid_t> found;
-    const fs::path converter = programFolder() / "LegacyImport";
-    const std::string homeEntry = "HOME=" + home.home().string();
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code error;
-        if (fs::read_symlink(entry.path() / "exe", error) != converter || error) continue;
-        std::ifstream environment(entry.path() / "environ", std::ios::binary);
-        std::string variable;
-        while (std::getline(environment, variable, '\0'))
-            if (variable == homeEntry) found.push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-    return found;
-}
 
 // LegacyImport UPGRADE database folder: the converter's own command line; its exit code.
 int convertFromCommandLine(const fs::path& database, const fs::path& folder) {
@@ -86,13 +65,7 @@ TEST(Journey, ConverterFromTheWelcomeWindow) {
         drev.click(convert);
         EXPECT_EQ(answerMessage(drev, "OK"), "Launching Convert Utility");
         // The converter runs as a program of its own; the welcome window stays.
-        std::vector<pid_t> started;
-        for (int wait = 0; wait < 500 && started.empty(); ++wait) {
-            started = convertersOf(home);
-            std::this_thread::sleep_for(20ms);
-        }
-        EXPECT_EQ(started.size(), 1U) << "LegacyImport started once";
-        for (pid_t converter : started) ::kill(converter, SIGTERM);
+        EXPECT_EQ(endStartedConverters(home), 1) << "LegacyImport started once";
         EXPECT_TRUE(drev.isShown(welcome));
 
         // The engineer converts the database, then opens the converted project.

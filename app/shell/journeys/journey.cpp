@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include "drev/base/xml.h"
+#include "drev/entry/shell/startup.h"
 #include "drev/storage/zip_file.h"
 #include "program.h"
 #include "screenshot.h"
@@ -575,7 +576,7 @@ ReportText readReport(const fs::path& file) {
 
 std::string projectDocument(const fs::path& projectFile) {
     xml::Document document;
-    storage::ZipFile(programFolder() / "data").LoadProject(document, projectFile);
+    storage::ZipFile(entry::shell::FindDataFolder(programFolder())).LoadProject(document, projectFile);
     return document.toString(true);
 }
 

@@ -8,8 +8,12 @@
 #include "drev/test/document_values.h"
 
 #include <cmath>
+#include <csignal>
+#include <fstream>
 #include <cstdio>
 #include <thread>
+
+#include <sys/types.h>
 
 namespace drev::journey {
 
@@ -25,6 +29,39 @@ fs::path answerFirstStart(Driver& drev, const std::string& name, const std::stri
     drev.click(drev.button(user, "OK"));
     drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
     return folder;
+}
+
+namespace {
+
+// The processes of the converter program that run with the journey's home (their
+// environment names it).
+std::vector<pid_t> convertersOf(const Home& home) {
+    std::vector<pid_t> found;
+    const fs::path converter = programFolder() / "LegacyImport";
+    const std::string homeEntry = "HOME=" + home.home().string();
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        if (fs::read_symlink(entry.path() / "exe", error) != converter || error) continue;
+        std::ifstream environment(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environment, variable, '\0'))
+            if (variable == homeEntry) found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
+}  // namespace
+
+int endStartedConverters(const Home& home) {
+    std::vector<pid_t> started;
+    for (int wait = 0; wait < 500 && started.empty(); ++wait) {
+        started = convertersOf(home);
+        if (started.empty()) std::this_thread::sleep_for(20ms);
+    }
+    for (pid_t converter : started) ::kill(converter, SIGTERM);
+    return static_cast<int>(started.size());
 }
 
 std::string answerMessage(Driver& drev, const std::string& button) {

@@ -25,6 +25,11 @@ fs::path answerFirstStart(Driver& drev, const std::string& name, const std::stri
 // saved, the file is typed into the file dialog; returns the entry form that opens on it.
 Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
 
+// Waits up to 10 s for the converter program LegacyImport beside the program to run with
+// this journey's home (a program that the journey's program started), ends those that
+// run, and says how many there were.
+int endStartedConverters(const Home& home);
+
 // A message on top, answered with `button`; returns its text.
 std::string answerMessage(Driver& drev, const std::string& button);
 

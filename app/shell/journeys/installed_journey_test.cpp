@@ -1,0 +1,56 @@
+// The program as `cmake --install` lays it out (bin, lib, share/drev/data): the journey
+// executable installed beside it (the test installed_program installs both into a
+// folder of its own and runs this journey there). The welcome window starts the converter
+// installed beside the program, and the program calculates a sample and writes both
+// reports, its stylesheets found where the report library looks for them.
+#include <cstdlib>
+
+#include "journey_steps.h"
+
+namespace drev::journey {
+namespace {
+
+bool runsInstalled() {
+    std::error_code error;
+    return !fs::exists(programFolder() / "data", error) &&
+           fs::is_regular_file(programFolder() / ".." / "share" / "drev" / "data" / "DREVCFG.DREVDB", error);
+}
+
+}  // namespace
+
+TEST(Journey, InstalledProgram) {
+    if (!runsInstalled()) {
+        // The test installed_program says it installed the tree.
+        if (std::getenv("DREV_JOURNEY_INSTALLED")) FAIL() << programFolder() << " is no installed program's folder";
+        GTEST_SKIP() << "runs in an installed tree (the test installed_program installs one)";
+    }
+    Home home;
+    home.writeSetting("Main", "User Name", "Ana Ruiz");
+    home.writeSetting("Main", "Company Name", "Marsk Water");
+    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+    home.writeSetting("Main", "Show Welcome", "True");
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+
+    home.start({}, [&](Driver& drev) {
+        Widget welcome = drev.modal(kWelcome);
+        const Widget convert = drev.button(welcome, "Convert DREV 5x Database to DREV 6");
+        ASSERT_TRUE(drev.isEnabled(convert)) << "LegacyImport is installed beside the program";
+        drev.click(convert);
+        EXPECT_EQ(answerMessage(drev, "OK"), "Launching Convert Utility");
+        EXPECT_EQ(endStartedConverters(home), 1) << "the installed LegacyImport started";
+
+        drev.click(drev.button(welcome, "Open a Project"));
+        drev.fileDialog(sample);
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        const auto [detailed, overview] = drev.waitForReports();
+        EXPECT_EQ(detailed, detailedReport(home.projects(), "Brackish well water", 1));
+        EXPECT_EQ(overview, overviewReport(home.projects(), "Brackish well water", 1));
+        exitProgram(drev, "No");
+    });
+    EXPECT_NEAR(readReport(detailedReport(home.projects(), "Brackish well water", 1)).numberAfter("Raw feed flow"), 200.0,
+                0.006);
+}
+
+}  // namespace drev::journey
