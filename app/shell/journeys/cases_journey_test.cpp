@@ -17,9 +17,7 @@ double passRecovery(const fs::path& report) { return readReport(report).numberAf
 
 TEST(Journey, TwoCasesEachWithItsReports) {
     Home home;
-    home.writeSetting("Main", "User Name", "Ana Ruiz");
-    home.writeSetting("Main", "Company Name", "Marsk Water");
-    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+    earlierStart(home);
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
     const fs::path firstCase = detailedReport(home.projects(), kCasesProject, 1);
     const fs::path secondCase = detailedReport(home.projects(), kCasesProject, 2);
@@ -58,6 +56,7 @@ TEST(Journey, TwoCasesEachWithItsReports) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
         shown = drev.waitForReports(30s);
         EXPECT_EQ(shown.first, firstCase);
+        documentationPicture(drev, "report_windows.png");
         exitProgram(drev, "No");
     });
     EXPECT_NEAR(passRecovery(firstCase), 75.0, 0.006);

@@ -41,9 +41,7 @@ int convertFromCommandLine(const fs::path& database, const fs::path& folder) {
 TEST(Journey, ConverterFromTheWelcomeWindow) {
     Home home;
     // Settings of an earlier start: the welcome window opens.
-    home.writeSetting("Main", "User Name", "Ana Ruiz");
-    home.writeSetting("Main", "Company Name", "Marsk Water");
-    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+    earlierStart(home);
     home.writeSetting("Main", "Show Welcome", "True");
 
     // A project database of the previous version holding the brackish sample's project.
@@ -60,12 +58,8 @@ TEST(Journey, ConverterFromTheWelcomeWindow) {
 
     home.start({}, [&](Driver& drev) {
         Widget welcome = drev.modal(kWelcome);
-        const Widget convert = drev.button(welcome, "Convert DREV 5x Database to DREV 6");
-        ASSERT_TRUE(drev.isEnabled(convert)) << "LegacyImport lies beside the program";
-        drev.click(convert);
-        EXPECT_EQ(answerMessage(drev, "OK"), "Launching Convert Utility");
         // The converter runs as a program of its own; the welcome window stays.
-        EXPECT_EQ(endStartedConverters(home), 1) << "LegacyImport started once";
+        startConverterFromWelcome(drev, welcome, home);
         EXPECT_TRUE(drev.isShown(welcome));
 
         // The engineer converts the database, then opens the converted project.

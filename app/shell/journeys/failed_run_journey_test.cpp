@@ -33,14 +33,7 @@ std::string failingRun(Driver& drev, const Widget& form) {
     drev.menu(form, {"mnuCal", "mnuCalRun"});
     std::string last;
     for (;;) {
-        drev.waitUntil(
-            [&] {
-                QWidget* top = QApplication::activeModalWidget();
-                return !form.widget || !form.widget->isVisible() || (top && top->inherits("QMessageBox"));
-            },
-            "the end of the calculation");
-        if (!drev.gui([&] { return form.widget && form.widget->isVisible(); }))
-            throw JourneyFailure("the calculation succeeded");
+        if (!calculationAsks(drev, form)) throw JourneyFailure("the calculation succeeded");
         const Message message = drev.message();
         const bool notice = drev.gui([&] {
             auto* box = qobject_cast<QMessageBox*>(message.box.widget.data());
@@ -81,9 +74,7 @@ std::vector<std::string> enteredValuesThatDiffer(const fs::path& before, const f
 
 TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
     Home home;
-    home.writeSetting("Main", "User Name", "Ana Ruiz");
-    home.writeSetting("Main", "Company Name", "Marsk Water");
-    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+    earlierStart(home);
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
     const fs::path calculated = home.projects() / "calculated.drev";
     const fs::path impossible = home.projects() / "impossible.drev";

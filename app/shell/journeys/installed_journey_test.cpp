@@ -25,19 +25,13 @@ TEST(Journey, InstalledProgram) {
         GTEST_SKIP() << "runs in an installed tree (the test installed_program installs one)";
     }
     Home home;
-    home.writeSetting("Main", "User Name", "Ana Ruiz");
-    home.writeSetting("Main", "Company Name", "Marsk Water");
-    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+    earlierStart(home);
     home.writeSetting("Main", "Show Welcome", "True");
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
 
     home.start({}, [&](Driver& drev) {
         Widget welcome = drev.modal(kWelcome);
-        const Widget convert = drev.button(welcome, "Convert DREV 5x Database to DREV 6");
-        ASSERT_TRUE(drev.isEnabled(convert)) << "LegacyImport is installed beside the program";
-        drev.click(convert);
-        EXPECT_EQ(answerMessage(drev, "OK"), "Launching Convert Utility");
-        EXPECT_EQ(endStartedConverters(home), 1) << "the installed LegacyImport started";
+        startConverterFromWelcome(drev, welcome, home);   // the installed LegacyImport
 
         drev.click(drev.button(welcome, "Open a Project"));
         drev.fileDialog(sample);

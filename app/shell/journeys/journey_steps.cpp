@@ -8,6 +8,7 @@
 #include "drev/test/document_values.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <cstdio>
@@ -17,7 +18,23 @@
 
 namespace drev::journey {
 
+void earlierStart(Home& home) {
+    home.writeSetting("Main", "User Name", "Ana Ruiz");
+    home.writeSetting("Main", "Company Name", "Marsk Water");
+    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+}
+
 Widget entryForm(Driver& drev) { return drev.modal(kEntryForm); }
+
+bool calculationAsks(Driver& drev, const Widget& form) {
+    drev.waitUntil(
+        [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            return !form.widget || !form.widget->isVisible() || (top && top->inherits("QMessageBox"));
+        },
+        "the end of the calculation");
+    return drev.gui([&] { return form.widget && form.widget->isVisible(); });
+}
 
 fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company) {
     const Widget user = drev.modal(kPreferences);
@@ -64,6 +81,16 @@ int endStartedConverters(const Home& home) {
     return static_cast<int>(started.size());
 }
 
+void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home) {
+    const Widget convert = drev.button(welcome, "Convert DREV 5x Database to DREV 6");
+    if (!drev.isEnabled(convert)) throw JourneyFailure("the convert button is disabled: no LegacyImport beside the program");
+    drev.click(convert);
+    const std::string launching = answerMessage(drev, "OK");
+    if (launching != "Launching Convert Utility") throw JourneyFailure("the convert button says: " + launching);
+    const int started = endStartedConverters(home);
+    if (started != 1) throw JourneyFailure("LegacyImport started " + std::to_string(started) + " times");
+}
+
 std::string answerMessage(Driver& drev, const std::string& button) {
     const Message shown = drev.message();
     drev.answer(shown, button);
@@ -108,6 +135,13 @@ void exitProgram(Driver& drev, const std::string& saveAnswer) {
         if (std::chrono::steady_clock::now() > end) throw JourneyFailure("File > Exit did not end the program");
         std::this_thread::sleep_for(20ms);
     }
+}
+
+void documentationPicture(Driver& drev, const std::string& name) {
+    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    drev.settle();
+    drev.screenshot(fs::path(folder) / name);
 }
 
 namespace {

@@ -14,6 +14,10 @@ inline constexpr const char* kEntryForm = "drev::entry_widgets::EntryFormDialog"
 inline constexpr const char* kPreferences = "drev::program::PreferencesDialog";
 inline constexpr const char* kWelcome = "drev::program::WelcomeDialog";
 
+// Settings of an earlier start: a user and company (no user-information window at start)
+// and the journey's projects folder as the project folder.
+void earlierStart(Home& home);
+
 // The entry form once it is the window on top.
 Widget entryForm(Driver& drev);
 
@@ -30,12 +34,24 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
 // run, and says how many there were.
 int endStartedConverters(const Home& home);
 
+// The welcome window's convert button clicked ("Launching Convert Utility" answered):
+// the converter program beside the program must start once (it is then ended).
+void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home);
+
+// Waits until a calculation started on `form` ends: true when a message stands on top
+// (the form still open), false when the form has closed.
+bool calculationAsks(Driver& drev, const Widget& form);
+
 // A message on top, answered with `button`; returns its text.
 std::string answerMessage(Driver& drev, const std::string& button);
 
 // File > Exit of the main window; the save question, when it comes, answered with
 // `saveAnswer`; then the program ends.
 void exitProgram(Driver& drev, const std::string& saveAnswer = "No");
+
+// With DREV_SCREENSHOT_DIR set, a picture of the windows for the documentation, named
+// `name` in that folder (the README's pictures of the program as it runs).
+void documentationPicture(Driver& drev, const std::string& name);
 
 // The numbers of two reports, equal within `relative` (dates left out); the first
 // difference is named.

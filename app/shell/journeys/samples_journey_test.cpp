@@ -41,13 +41,7 @@ std::optional<fs::path> calculateFrom(Driver& drev, const Widget& form, const st
     }
     drev.menu(form, {"mnuCal", "mnuCalRun"});
     // The engine may ask whether to refine a rough calculation.
-    drev.waitUntil(
-        [&] {
-            QWidget* top = QApplication::activeModalWidget();
-            return !form.widget || !form.widget->isVisible() || (top && top->inherits("QMessageBox"));
-        },
-        "the calculation from the " + tab + " tab");
-    if (drev.gui([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->inherits("QMessageBox"); })) {
+    if (calculationAsks(drev, form)) {
         const Message question = drev.message();
         if (question.text.find("rough calculation") == std::string::npos)
             throw JourneyFailure("the calculation from the " + tab + " tab: " + question.text);
@@ -62,9 +56,7 @@ std::optional<fs::path> calculateFrom(Driver& drev, const Widget& form, const st
 
 TEST(Journey, EverySampleFromEveryTab) {
     Home home;
-    home.writeSetting("Main", "User Name", "Ana Ruiz");
-    home.writeSetting("Main", "Company Name", "Marsk Water");
-    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+    earlierStart(home);
     home.start({}, [&](Driver& drev) {
         std::map<std::string, std::vector<Calculated>> calculated;
         Widget window = entryForm(drev);

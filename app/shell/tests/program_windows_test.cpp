@@ -139,7 +139,7 @@ TEST_F(ProgramWindowsTest, ResultsShowBothReportsTiledAndRestoreMinimisedOnes) {
         EXPECT_EQ(child(kind)->windowTitle(), title);
     }
     EXPECT_NE(report(ReportKind::Detailed)->browser().toPlainText().indexOf("Brackish well water"), -1);
-    savePicture(*window, "report_windows.png");
+    // (The picture of the report windows comes from the program itself: the journey of two cases.)
 
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) child(kind)->showMinimized();
     settle();
