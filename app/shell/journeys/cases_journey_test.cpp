@@ -3,6 +3,8 @@
 // showing its own reports.
 #include <QApplication>
 
+#include <cstdlib>
+
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -57,6 +59,10 @@ TEST(Journey, TwoCasesEachWithItsReports) {
         shown = drev.waitForReports(30s);
         EXPECT_EQ(shown.first, firstCase);
         documentationPicture(drev, "report_windows.png");
+        if (std::getenv("DREV_SCREENSHOT_DIR")) {
+            printResults(drev);
+            documentationPrintedPage(home.projects() / (std::string(kCasesProject) + "01.pdf"), "report_printed_page.png");
+        }
         exitProgram(drev, "No");
     });
     EXPECT_NEAR(passRecovery(firstCase), 75.0, 0.006);

@@ -85,10 +85,7 @@ void secondStart(Driver& drev, const Home& home, const fs::path& reportFolder) {
     drev.waitForReports();
 
     // Print Results: the program's printer is the PDF file printer.
-    drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
-    const Widget print = drev.modal("QPrintDialog");
-    drev.click(drev.button(print, "Print"));
-    drev.waitUntil([w = print.widget] { return !w || !w->isVisible(); }, "the print dialog to close");
+    printResults(drev);
     exitProgram(drev, "No");
 }
 

@@ -137,6 +137,22 @@ void exitProgram(Driver& drev, const std::string& saveAnswer) {
     }
 }
 
+void printResults(Driver& drev) {
+    drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
+    const Widget print = drev.modal("QPrintDialog");
+    drev.click(drev.button(print, "Print"));
+    drev.waitUntil([w = print.widget] { return !w || !w->isVisible(); }, "the print dialog to close");
+}
+
+void documentationPrintedPage(const fs::path& pdf, const std::string& name) {
+    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    const fs::path picture = fs::path(folder) / name;
+    const std::string command = "pdftoppm -f 1 -l 1 -r 90 -png -singlefile '" + pdf.string() + "' '" +
+                                (picture.parent_path() / picture.stem()).string() + "'";
+    if (std::system(command.c_str()) != 0) throw JourneyFailure("pdftoppm (poppler-utils) could not draw " + pdf.string());
+}
+
 void documentationPicture(Driver& drev, const std::string& name) {
     const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
     if (!folder || !*folder) return;

@@ -49,6 +49,14 @@ std::string answerMessage(Driver& drev, const std::string& button);
 // `saveAnswer`; then the program ends.
 void exitProgram(Driver& drev, const std::string& saveAnswer = "No");
 
+// File > Print Results, the print dialog answered Print (the program's printer is the PDF
+// file printer: the active report goes into a PDF beside the projects).
+void printResults(Driver& drev);
+
+// With DREV_SCREENSHOT_DIR set, the first page of a printed report as the picture `name`
+// in that folder (pdftoppm at 90 dpi).
+void documentationPrintedPage(const fs::path& pdf, const std::string& name);
+
 // With DREV_SCREENSHOT_DIR set, a picture of the windows for the documentation, named
 // `name` in that folder (the README's pictures of the program as it runs).
 void documentationPicture(Driver& drev, const std::string& name);

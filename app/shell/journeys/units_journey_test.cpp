@@ -1,6 +1,8 @@
 // Two passes with permeate blending and a stage recycle, in m³/h, bar and °F: calculated,
 // saved, and opened and calculated again by a new start of the program, the numbers the
 // same in the user's units.
+#include <cstdlib>
+
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -37,6 +39,11 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         const auto [detailed, overview] = drev.waitForReports();
         fs::copy_file(detailed, firstReport);
+        // The README's pictures of the reports are made from these two.
+        if (const char* folder = std::getenv("DREV_REPORT_SAMPLE_DIR")) {
+            fs::copy_file(detailed, fs::path(folder) / "detailed.html", fs::copy_options::overwrite_existing);
+            fs::copy_file(overview, fs::path(folder) / "overview.html", fs::copy_options::overwrite_existing);
+        }
 
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(saved);
