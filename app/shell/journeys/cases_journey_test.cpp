@@ -43,9 +43,7 @@ TEST(Journey, TwoCasesEachWithItsReports) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         EXPECT_EQ(drev.text(drev.child(form, "cboPick_0")), "1");
-        drev.showTab(form, "Configuration");
-        drev.menu(form, {"mnuCal", "mnuCalRun"});
-        shown = drev.waitForReports();
+        shown = runFromConfiguration(drev, form);
         EXPECT_EQ(shown.first, firstCase);
         EXPECT_EQ(shown.second, overviewReport(home.projects(), kCasesProject, 1));
 

@@ -69,9 +69,7 @@ TEST(Journey, ConverterFromTheWelcomeWindow) {
         drev.click(drev.button(welcome, "Open a Project"));
         drev.fileDialog(file);
         Widget form = entryForm(drev);
-        drev.showTab(form, "Configuration");
-        drev.menu(form, {"mnuCal", "mnuCalRun"});
-        const auto [detailed, overview] = drev.waitForReports();
+        const auto [detailed, overview] = runFromConfiguration(drev, form);
         EXPECT_EQ(detailed, detailedReport(converted, kLegacyProject, 1));
         exitProgram(drev, "No");
     });

@@ -87,9 +87,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Project Info");
         drev.click(drev.child(form, "optTempUnit_1"));   // Fahrenheit
-        drev.showTab(form, "Configuration");
-        drev.menu(form, {"mnuCal", "mnuCalRun"});
-        drev.waitForReports();
+        runFromConfiguration(drev, form);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(calculated);
         goodDetailed = bytesOf(detailed);

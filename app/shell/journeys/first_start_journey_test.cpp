@@ -80,9 +80,7 @@ void secondStart(Driver& drev, const Home& home, const fs::path& reportFolder) {
     // Calculation > Run on the "Configuration" tab, no other tab visited.
     drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
     form = entryForm(drev);
-    drev.showTab(form, "Configuration");
-    drev.menu(form, {"mnuCal", "mnuCalRun"});
-    drev.waitForReports();
+    runFromConfiguration(drev, form);
 
     // Print Results: the program's printer is the PDF file printer.
     printResults(drev);

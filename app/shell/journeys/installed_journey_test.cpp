@@ -36,9 +36,7 @@ TEST(Journey, InstalledProgram) {
         drev.click(drev.button(welcome, "Open a Project"));
         drev.fileDialog(sample);
         Widget form = entryForm(drev);
-        drev.showTab(form, "Configuration");
-        drev.menu(form, {"mnuCal", "mnuCalRun"});
-        const auto [detailed, overview] = drev.waitForReports();
+        const auto [detailed, overview] = runFromConfiguration(drev, form);
         EXPECT_EQ(detailed, detailedReport(home.projects(), "Brackish well water", 1));
         EXPECT_EQ(overview, overviewReport(home.projects(), "Brackish well water", 1));
         exitProgram(drev, "No");

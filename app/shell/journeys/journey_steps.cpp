@@ -112,6 +112,12 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
     return entryForm(drev);
 }
 
+std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form) {
+    drev.showTab(form, "Configuration");
+    drev.menu(form, {"mnuCal", "mnuCalRun"});
+    return drev.waitForReports();
+}
+
 void exitProgram(Driver& drev, const std::string& saveAnswer) {
     drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileExit"});
     // Either the program ends, or it asks whether to save first.

@@ -45,6 +45,10 @@ bool calculationAsks(Driver& drev, const Widget& form);
 // A message on top, answered with `button`; returns its text.
 std::string answerMessage(Driver& drev, const std::string& button);
 
+// The "Configuration" tab shown, Calculation > Run, and the reports that the main window
+// then shows (detailed, overview).
+std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form);
+
 // File > Exit of the main window; the save question, when it comes, answered with
 // `saveAnswer`; then the program ends.
 void exitProgram(Driver& drev, const std::string& saveAnswer = "No");
