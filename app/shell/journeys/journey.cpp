@@ -651,6 +651,7 @@ extern "C" void timedOut(int) {
     std::ofstream(screen) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+    for (const auto& [name, value] : home.environment()) ::setenv(name.c_str(), value.c_str(), 1);
     std::signal(SIGALRM, timedOut);
     ::alarm(static_cast<unsigned>(limit.count()));
 

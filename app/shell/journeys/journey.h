@@ -217,6 +217,9 @@ public:
     std::string setting(const std::string& section, const std::string& name) const;
     // Settings as an earlier start of an older version left them.
     void writeSetting(const std::string& section, const std::string& name, const std::string& value);
+    // An environment variable of the user's session for every start ("LC_ALL", "de_DE.UTF-8").
+    void setEnvironment(const std::string& name, const std::string& value) { environment_.emplace_back(name, value); }
+    const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
 
     // Starts the program with `arguments` on its command line and runs `script` beside
     // it; returns once the program has ended. The journey fails when the script fails,
@@ -226,6 +229,7 @@ public:
 
 private:
     fs::path root_;
+    std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 // The shipped sample projects and the program's folder.
