@@ -390,13 +390,14 @@ void Driver::menu(const Widget& window, std::initializer_list<const char*> path)
         const std::string name = *step;
         waitUntil([current] { return current && current->isVisible(); }, "the menu before " + name + " to open", 10s);
         const std::string problem = gui([&]() -> std::string {
+            const std::string menuName = "the menu " + current->menuAction()->objectName().toStdString();
             QAction* action = actionNamed(current->actions(), name.c_str());
-            if (!action) return "has no entry " + name;
-            if (!action->isVisible()) return "does not show " + name;
-            if (!action->isEnabled()) return "shows " + name + " disabled";
+            if (!action) return menuName + " has no entry " + name;
+            if (!action->isVisible()) return menuName + " does not show " + name;
+            if (!action->isEnabled()) return menuName + " shows " + name + " disabled";
             return {};
         });
-        if (!problem.empty()) throw JourneyFailure("the menu " + current->objectName().toStdString() + problem);
+        if (!problem.empty()) throw JourneyFailure(problem);
         QPointer<QMenu> next = gui([&] { return QPointer<QMenu>(actionNamed(current->actions(), name.c_str())->menu()); });
         act([current, name] {
             if (!current) return;
