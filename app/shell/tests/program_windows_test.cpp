@@ -144,7 +144,7 @@ TEST_F(ProgramWindowsTest, ResultsShowBothReportsTiledAndRestoreMinimisedOnes) {
         EXPECT_EQ(child(kind)->windowTitle(), title);
     }
     EXPECT_NE(report(ReportKind::Detailed)->pageText().indexOf("Brackish well water"), -1);
-    savePicture(*window, "report_windows.png");
+    // (The picture of the report windows comes from the program itself: the journey of two cases.)
 
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) child(kind)->showMinimized();
     settle();
@@ -235,9 +235,7 @@ TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportH
     for (int y = 0; y < page.height() / 5; ++y)
         for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(inked, 200);   // the header's text in the top fifth of the page
-    if (!screenshotFolder().isEmpty()) {
-        EXPECT_TRUE(page.save(screenshotFolder() + "/report_printed_page.png"));
-    }
+    // (The picture of a printed page comes from the program itself: the journey of two cases.)
 }
 
 TEST_F(ProgramWindowsTest, PrintResultsWithoutAReportWindowSaysSo) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
@@ -36,6 +37,14 @@ private:
     std::int32_t count_;
     bool kept_ = false;
 };
+
+// The overview report's name is not stored: it is the detailed report's name &
+// "Overview", as the calculation names the two. A name that is not blank and has no
+// ".htm" extension of its own (any letter case) has one; the others have none.
+std::string overviewNameOf(const std::string& detailed) {
+    if (trim(detailed).empty() || foldCase(detailed).find(".htm") != std::string::npos) return {};
+    return detailed + "Overview";
+}
 
 // The unit text of an index in a cached unit list.
 void setUnit(const std::shared_ptr<model::cQty>& quantity, std::int16_t index,
@@ -139,6 +148,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         item->Note(field("Case_Notes").AsText());
         system->SName(field("Sys_Name").AsText());
         item->ResultFileName(field("Rsults_File").AsText());
+        item->ResultOverviewFileName(overviewNameOf(item->ResultFileName()));
         system->Recovery(field("Recovery").AsDouble());
         item->Dosing_Chem()->ID(field("Dosing_Chem_Idx").AsInt32());
         item->Dosing_Chem()->RName(descriptionName(*this, g_DosingChemList, item->Dosing_Chem()->ID()));

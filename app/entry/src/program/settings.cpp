@@ -14,6 +14,7 @@
 #include "drev/base/text.h"
 #include "drev/entry/program_state.h"
 #include "drev/storage/numbers.h"
+#include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
 
 namespace drev::entry {
@@ -147,9 +148,22 @@ void LoadSettings() {
 std::string FindProjectFileDirectory() {
     std::string folder = GetRegistryValue(kMainSection, "ProjectFileDirectory", "");
     if (!folder.empty()) return folder;
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty()) documents = QDir::homePath();
-    return documents.toStdString();
+    QString documentsText = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documentsText.isEmpty()) documentsText = QDir::homePath() + "/Documents";
+    // The folder proposed is a folder that exists: the documents folder, made when it is
+    // missing, else a "Data" folder in the application's own data folder, with a word.
+    const std::filesystem::path documents = documentsText.toStdString();
+    std::error_code error;
+    std::filesystem::create_directories(documents, error);
+    if (std::filesystem::is_directory(documents)) return documents.string();
+    const std::filesystem::path fallback =
+        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString()) / "Data";
+    std::error_code ignored;
+    std::filesystem::create_directories(fallback, ignored);
+    prompts().message("The documents folder " + documents.string() + " does not exist and cannot be created (" +
+                          error.message() + ")." + "\r\n" + "Projects are kept in " + fallback.string() + ".",
+                      MsgButtons::OK, MsgIcon::Information, storage::g_AppTitle);
+    return fallback.string();
 }
 
 std::string LeftOfDelimiter(const std::string& text, const std::string& delimiter) {

@@ -9,6 +9,7 @@
 #include "drev/base/factory.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/engine/xml_engine.h"
 #include "drev/entry/printer.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
@@ -92,6 +93,12 @@ std::string ProjectFromCommandLine(const std::string& commandLine) {
     return file;
 }
 
+void RegisterComponents() {
+    engine::registerClasses();
+    runtime::registerClasses();
+    report::registerClasses();
+}
+
 void ReleaseGlobalObjects() {
     storage::ReleaseLookupLists();
     g_DrevMain.reset();
@@ -137,9 +144,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         }
         storage::g_CfgDoc = document;
         storage::LoadLookupLists(*storage::g_CfgDoc);
-        runtime::registerClasses();
-        // The report generator that every calculation creates by name for its reports.
-        report::registerClasses();
+        RegisterComponents();
 
         if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();
 
