@@ -637,15 +637,16 @@
 
   <!-- A chemical dose (the context is a ChemDose element) as label, value and unit: the
        chemical by name and the unit (a concentration, mg/L when the document gives none)
-       whenever a dose is shown; "none" where no chemical is named and nothing is dosed. -->
+       whenever a dose is shown; "none" where nothing is dosed, whichever chemical the case names. -->
   <xsl:template name="dose-cells">
     <xsl:variable name="chemical" select="normalize-space(@ChemName)"/>
-    <xsl:variable name="none" select="$chemical = '' and number(@Value) = 0"/>
+    <xsl:variable name="none" select="number(@Value) = 0"/>
     <th class="l">
       <xsl:text>Chemical dose</xsl:text>
       <xsl:choose>
+        <xsl:when test="$none"/>
         <xsl:when test="$chemical != ''"><xsl:text> (</xsl:text><xsl:value-of select="$chemical"/><xsl:text>)</xsl:text></xsl:when>
-        <xsl:when test="not($none)"> (chemical not named)</xsl:when>
+        <xsl:otherwise> (chemical not named)</xsl:otherwise>
       </xsl:choose>
     </th>
     <td class="n">

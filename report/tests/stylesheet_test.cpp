@@ -257,6 +257,8 @@ TEST(EnglishStylesheets, ADoseShowsItsChemicalAndUnitWheneverItIsShown) {
         {"H2SO4", 145.23, "mg/l", {"Chemical dose (H2SO4)", "145.23", "mg/L"}},
         {"", 3, "mg/l", {"Chemical dose (chemical not named)", "3.00", "mg/L"}},
         {"", 0, "", {"Chemical dose", "none", ""}},
+        // A chemical chosen but not dosed (no pH adjustment): nothing is dosed.
+        {"H2SO4", 0, "mg/l", {"Chemical dose", "none", ""}},
     };
     for (const Case& c : cases) {
         auto project = handProject();

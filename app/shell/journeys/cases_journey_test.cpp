@@ -58,8 +58,9 @@ TEST(Journey, TwoCasesEachWithItsReports) {
         EXPECT_EQ(shown.first, firstCase);
         documentationPicture(drev, "report_windows.png");
         if (std::getenv("DREV_SCREENSHOT_DIR")) {
-            printResults(drev);
-            documentationPrintedPage(home.projects() / (std::string(kCasesProject) + "01.pdf"), "report_printed_page.png");
+            const fs::path pdf = home.projects() / (std::string(kCasesProject) + "01.pdf");
+            printResults(drev, pdf);
+            documentationPrintedPage(pdf, "report_printed_page.png");
         }
         exitProgram(drev, "No");
     });

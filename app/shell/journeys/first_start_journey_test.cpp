@@ -83,7 +83,7 @@ void secondStart(Driver& drev, const Home& home, const fs::path& reportFolder) {
     runFromConfiguration(drev, form);
 
     // Print Results: the program's printer is the PDF file printer.
-    printResults(drev);
+    printResults(drev, home.projects() / (std::string(kSeawaterProject) + "01.pdf"));
     exitProgram(drev, "No");
 }
 

@@ -45,6 +45,7 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/zip_file.h"
 #include "program.h"
+#include "report_window.h"
 #include "screenshot.h"
 
 namespace drev::journey {
@@ -494,6 +495,17 @@ void Driver::fileDialog(const fs::path& file) {
     waitUntil([d = dialog.widget] { return !d || !d->isVisible(); }, "the file dialog to close");
 }
 
+namespace {
+// The report file a report window shows once its page has been laid out; empty while it
+// loads or when the window shows no report.
+fs::path shownReport(QWidget* content) {
+    auto* window = qobject_cast<drev::program::ReportWindowWidget*>(content);
+    if (!window) window = content->findChild<drev::program::ReportWindowWidget*>();
+    if (!window || window->loading() || !window->location().isLocalFile()) return {};
+    return window->location().toLocalFile().toStdString();
+}
+}  // namespace
+
 std::vector<fs::path> Driver::reportWindowFiles() {
     const Widget main = mainWindow();
     return gui([&] {
@@ -503,9 +515,8 @@ std::vector<fs::path> Driver::reportWindowFiles() {
             QWidget* content = child->widget();
             if (!child->isVisible() || !content) continue;
             if (content->objectName() != "frmResults" && content->objectName() != "frmOverview") continue;
-            auto* browser = content->findChild<QTextBrowser*>();
-            if (!browser || browser->toPlainText().trimmed().isEmpty()) continue;
-            files.emplace_back(browser->source().toLocalFile().toStdString());
+            const fs::path file = shownReport(content);
+            if (!file.empty()) files.push_back(file);
         }
         return files;
     });
@@ -528,9 +539,8 @@ std::pair<fs::path, fs::path> Driver::waitForReports(std::chrono::seconds limit)
             for (QMdiSubWindow* child : area->subWindowList()) {
                 QWidget* content = child->widget();
                 if (!child->isVisible() || !content) continue;
-                auto* browser = content->findChild<QTextBrowser*>();
-                if (!browser || browser->toPlainText().trimmed().isEmpty()) continue;
-                const fs::path file = browser->source().toLocalFile().toStdString();
+                const fs::path file = shownReport(content);
+                if (file.empty()) continue;
                 if (content->objectName() == "frmResults") detailed = file;
                 if (content->objectName() == "frmOverview") overview = file;
             }

@@ -143,11 +143,25 @@ void exitProgram(Driver& drev, const std::string& saveAnswer) {
     }
 }
 
-void printResults(Driver& drev) {
+void printResults(Driver& drev, const fs::path& pdf) {
     drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
     const Widget print = drev.modal("QPrintDialog");
     drev.click(drev.button(print, "Print"));
     drev.waitUntil([w = print.widget] { return !w || !w->isVisible(); }, "the print dialog to close");
+    // The browser lays the pages out and writes the file after the dialog has closed: the
+    // printout is complete once the file ends with the PDF's end mark (or a message came).
+    std::string message;
+    drev.waitUntil(
+        [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible())
+                message = box->text().toStdString();
+            if (!message.empty()) return true;
+            std::ifstream file(pdf, std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            return content.rfind("%%EOF") != std::string::npos && content.rfind("%%EOF") + 8 >= content.size();
+        },
+        "the printout " + pdf.string(), 60s);
+    if (!message.empty()) throw JourneyFailure("the message \"" + message + "\" came instead of the printout");
 }
 
 void documentationPrintedPage(const fs::path& pdf, const std::string& name) {

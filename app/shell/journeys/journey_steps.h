@@ -54,8 +54,9 @@ std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& f
 void exitProgram(Driver& drev, const std::string& saveAnswer = "No");
 
 // File > Print Results, the print dialog answered Print (the program's printer is the PDF
-// file printer: the active report goes into a PDF beside the projects).
-void printResults(Driver& drev);
+// file printer: the active report goes into a PDF beside the projects); returns once the
+// file `pdf` has been written completely.
+void printResults(Driver& drev, const fs::path& pdf);
 
 // With DREV_SCREENSHOT_DIR set, the first page of a printed report as the picture `name`
 // in that folder (pdftoppm at 90 dpi).
