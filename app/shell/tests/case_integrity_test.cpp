@@ -1,0 +1,121 @@
+// A case changes only when the engineer changes it: journeys through the entry form of
+// the program as it starts, each checking the file that Save writes (or the form as the
+// engineer sees it) after an action that must not change what was entered.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "drev/entry/form/entry_form.h"
+#include "drev/entry/form/feed_tab.h"
+#include "entry_form_journey.h"
+
+namespace drev::program::testing {
+namespace {
+
+using CaseIntegrityTest = EntryFormJourney;
+
+const std::string kCase = "/dataroot/tblDREVProject/tblDREVCases[1]/";
+
+// The dosing chemical that a new case shows on the "Scaling" tab is the one its file
+// keeps, and the one it shows again when the file is opened.
+TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
+    const auto project = files.path() / "dosing.drev";
+    std::vector<std::string> messages;
+    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        typeDosedCase(form);
+        FileDialogAnswer saveAs(project);
+        EXPECT_TRUE(save(form));
+        messages = answers.texts;
+    }));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const xml::Document saved = documentOf(project);
+    EXPECT_EQ(saved.selectSingleNode(kCase + "Dosing_Chem_Idx").text(), "1");   // H2SO4
+    EXPECT_GT(numberIn(saved, kCase + "Dosing_Chem_Added"), 0);
+    EXPECT_LT(numberIn(saved, kCase + "pH"), 7.2) << "dosed below the raw feed's pH";
+
+    restart();
+    std::string shown;
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabScaling);
+        EXPECT_TRUE(widget<QRadioButton>(form, "optScaleCal_1")->isChecked());
+        shown = widget<QComboBox>(form, "cboPick_9")->currentText().toStdString();
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    EXPECT_EQ(shown, "H2SO4");
+}
+
+// Showing the "Scaling" tab calculates a dosed case again, from the adjusted feed's pH that
+// the case holds: the pH field shows it rounded to two decimals, which is no reason to
+// dose to another pH.
+TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
+    const auto project = files.path() / "dosed.drev";
+    std::string concentrateIndex;
+    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        typeDosedCase(form);
+        concentrateIndex = widget<QLineEdit>(form, "txtScale_4")->text().toStdString();
+        FileDialogAnswer saveAs(project);
+        EXPECT_TRUE(save(form));
+    }));
+    EXPECT_EQ(concentrateIndex, "0.500");
+    const xml::Document dosed = documentOf(project);
+    const double pH = numberIn(dosed, kCase + "pH");
+    const double dose = numberIn(dosed, kCase + "Dosing_Chem_Added");
+    ASSERT_NE(std::round(pH * 100) / 100, pH) << "a pH that the field shows rounded";
+
+    restart();
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabScaling);
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    const xml::Document shown = documentOf(project);
+    EXPECT_EQ(numberIn(shown, kCase + "pH"), pH);
+    // Dosed again to the same pH: the same dose, but for the raw feed's charge balance,
+    // which the calculation to a pH adds to the adjusted feed and the search for an index
+    // does not (a few parts in a hundred thousand here; the rounded pH moved it by 0.09 %).
+    EXPECT_NEAR(numberIn(shown, kCase + "Dosing_Chem_Added"), dose, 1e-4 * dose);
+}
+
+// The pass flows shown rounded (two decimals of m3/h, of % and of lmh) are not written back
+// when the engineer only passes through them, by Tab or by Enter, on either pass.
+TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
+    const auto project = sample("two_pass_blending");
+    const xml::Document opened = documentOf(project);
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabConfiguration);
+        for (const char* pass : {"Pass 2", "Pass 1"}) {
+            choose(form, "cboPick_6", pass);
+            for (const char* field : {"txtSysCfg_1", "txtSysCfg_2", "txtSysCfg_3", "txtSysCfg_26"}) {
+                leaveFor(form, field);
+                leaveFor(form, "txtSysCfg_5");   // Tab on to the fouling factor
+                leaveFor(form, field);
+                drev::test::PressKey(*widget<QWidget>(form, field), Qt::Key_Return);
+            }
+        }
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    const xml::Document saved = documentOf(project);
+    EXPECT_DOUBLE_EQ(numberIn(saved, kCase + "Feed_Flow"), numberIn(opened, kCase + "Feed_Flow"));
+    for (int pass : {1, 2})
+        for (const std::string field : {"Perm_Flow", "Feed_Flow", "Recovery"}) {
+            const std::string path = kCase + std::string("tblDREVSysPasses[") + std::to_string(pass) + "]/" + field;
+            EXPECT_DOUBLE_EQ(numberIn(saved, path), numberIn(opened, path)) << path;
+        }
+}
+
+}  // namespace
+}  // namespace drev::program::testing
