@@ -117,5 +117,35 @@ TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
         }
 }
 
+// The flux field shows the flux of the pass on display, whichever pass a change of the
+// permeate blend recalculates.
+TEST_F(CaseIntegrityTest, ThePassOnDisplayKeepsItsFluxWhenTheBlendIsSwitched) {
+    const auto project = sample("two_pass_blending");
+    std::vector<std::string> shown;
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabConfiguration);
+        auto* flux = widget<QLineEdit>(form, "txtSysCfg_26");
+        choose(form, "cboPick_6", "Pass 1");
+        shown.push_back(flux->text().toStdString());
+        choose(form, "cboPick_6", "Pass 2");
+        shown.push_back(flux->text().toStdString());
+        click(form, "chkBlendingPermeate");   // blending off: pass 1 gives less permeate
+        shown.push_back(flux->text().toStdString());
+        click(form, "chkBlendingPermeate");   // and on again
+        shown.push_back(flux->text().toStdString());
+        leaveFor(form, "txtSysCfg_26");
+        leaveFor(form, "txtSysCfg_5");
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    // Pass 1: 34.068705 m3/h over 36 elements of 400 ft2 (1337.80 m2), 25.47 lmh; pass 2:
+    // 25.13339925 m3/h over 18 elements (668.90 m2), 37.57 lmh.
+    EXPECT_EQ(shown, (std::vector<std::string>{"25.47", "37.57", "37.57", "37.57"}));
+    const xml::Document saved = documentOf(project);
+    EXPECT_DOUBLE_EQ(numberIn(saved, kCase + "tblDREVSysPasses[2]/Perm_Flow"), 25.13339925);
+    EXPECT_DOUBLE_EQ(numberIn(saved, kCase + "tblDREVSysPasses[1]/Perm_Flow"), 34.068705);
+}
+
 }  // namespace
 }  // namespace drev::program::testing
