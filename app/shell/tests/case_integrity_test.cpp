@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include <cmath>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -145,6 +146,60 @@ TEST_F(CaseIntegrityTest, ThePassOnDisplayKeepsItsFluxWhenTheBlendIsSwitched) {
     const xml::Document saved = documentOf(project);
     EXPECT_DOUBLE_EQ(numberIn(saved, kCase + "tblDREVSysPasses[2]/Perm_Flow"), 25.13339925);
     EXPECT_DOUBLE_EQ(numberIn(saved, kCase + "tblDREVSysPasses[1]/Perm_Flow"), 34.068705);
+}
+
+// The pass flow that the form shows as derived is the one a new entry derives, also when
+// the form is opened again: each opening starts with feed flow and recovery entered and the
+// permeate flow derived, whatever the engineer entered the time before.
+TEST_F(CaseIntegrityTest, TheDerivedFlowShownAfterReopeningIsTheOneThatFollows) {
+    const auto project = sample("brackish_one_pass");
+    const auto derived = [](QLineEdit* field) { return field->palette().color(QPalette::Text) == QColor(0, 0, 192); };
+    std::vector<bool> feedDerived, permeateDerived;
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        showTab(form, entry::form::TabConfiguration);
+        type(form, "txtSysCfg_1", "75");   // the permeate flow entered: now the feed is derived
+        leaveFor(form, "txtSysCfg_5");
+        feedDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_2")));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_1")));
+    }));
+    fromMainWindow("mnuOptionsEntry", [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabConfiguration);
+        feedDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_2")));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_1")));
+        type(form, "txtSysCfg_3", "80");
+        leaveFor(form, "txtSysCfg_5");
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    });
+    EXPECT_EQ(feedDerived, (std::vector<bool>{true, false}));
+    EXPECT_EQ(permeateDerived, (std::vector<bool>{false, true}));
+    // 75 gpm of permeate at the sample's 75 % took 100 gpm of feed; 80 % of it is permeate.
+    const xml::Document saved = documentOf(project);
+    EXPECT_DOUBLE_EQ(numberIn(saved, kCase + "tblDREVSysPasses/Feed_Flow"), 100);
+    EXPECT_NEAR(numberIn(saved, kCase + "tblDREVSysPasses/Perm_Flow"), 80, 1e-9);
+}
+
+// A dosing search that cannot reach its target is reported, and the case keeps the dose it
+// had: Save never writes the dose of a pH that the search only tried.
+TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
+    const auto project = sample("seawater");
+    std::vector<std::string> messages;
+    double before = -1;
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabScaling);
+        type(form, "txtScale_3", "75");   // the scaling recovery, %
+        click(form, "optScaleCal_1");     // sulfuric acid to the raw feed's pH
+        before = form.form().currentCase()->AcidAdded()->Value();
+        type(form, "txtScale_4", "3");    // a concentrate S&DSI that no acid dose gives
+        click(form, "cmdCalScale_1");
+        EXPECT_TRUE(save(form));
+        messages = answers.texts;
+    }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().rfind("Error on scaling calculation (Error #:105)", 0), 0u) << messages.front();
+    EXPECT_NEAR(numberIn(documentOf(project), kCase + "Dosing_Chem_Added"), before, 1e-9);
 }
 
 }  // namespace
