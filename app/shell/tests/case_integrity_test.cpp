@@ -202,5 +202,30 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
     EXPECT_NEAR(numberIn(documentOf(project), kCase + "Dosing_Chem_Added"), before, 1e-9);
 }
 
+// "Adjust All Ions" scales every cation and every uncharged solute by the same factor, the
+// anions by theirs: silica moves with calcium.
+TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
+    const auto project = sample("brackish_one_pass");
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabFeed);
+        typeIon(form, "SiO2", "20");
+        typeIon(form, "Na", "600");   // more cations than anions now
+        click(form, "CommandAdjustConc_4");
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    const xml::Document saved = documentOf(project);
+    const auto concentration = [&](int solute) {
+        return numberIn(saved, kCase + "tblDREVCaseFeed/tblDREVCaseFeedConc[Solute_ID=" + std::to_string(solute) +
+                                   "]/Concentration");
+    };
+    const double cationFactor = concentration(1) / 140;   // calcium, entered as 140 mg/l
+    ASSERT_LT(cationFactor, 0.99) << "the cations lowered towards the anions";
+    // The grid writes each concentration back with three decimals.
+    EXPECT_NEAR(concentration(18), 20 * cationFactor, 1e-3);   // silica
+    EXPECT_NEAR(concentration(3), 600 * cationFactor, 1e-3);   // sodium
+}
+
 }  // namespace
 }  // namespace drev::program::testing
