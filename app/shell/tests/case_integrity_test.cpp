@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -225,6 +227,33 @@ TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
     // The grid writes each concentration back with three decimals.
     EXPECT_NEAR(concentration(18), 20 * cationFactor, 1e-3);   // silica
     EXPECT_NEAR(concentration(3), 600 * cationFactor, 1e-3);   // sodium
+}
+
+// The "Specs" list shows each product's standard test as the configuration gives it: the
+// test solution's concentration, its salt and the element recovery under their headings.
+TEST_F(CaseIntegrityTest, TheSpecsListShowsTheTestConditionsUnderTheirHeadings) {
+    const auto project = sample("brackish_one_pass");
+    std::string line;
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        showTab(form, entry::form::TabConfiguration);
+        const QString product = widget<QComboBox>(form, "cboPick_14")->currentText();
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* list = modal ? modal->findChild<QListWidget*>("ListBoxOfProductSpecs") : nullptr;
+            if (!list) return;
+            look.stop();
+            if (list->currentItem()) line = list->currentItem()->text().toStdString();
+            modal->findChild<QAbstractButton*>("cmdExit")->click();
+        });
+        look.start();
+        click(form, "cmdShwEle");
+        EXPECT_EQ(product, "BW8-4000");
+    }));
+    // BW8-4000: 400 ft2, tested at 225 psi with 2000 mg/l NaCl at 15 % recovery, 10,500 gpd,
+    // 99.5 % rejection.
+    EXPECT_EQ(line, "BW8-4000     400    225     10,500  99.5  2000   NaCl   15  ");
 }
 
 }  // namespace
