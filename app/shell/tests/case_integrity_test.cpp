@@ -256,5 +256,28 @@ TEST_F(CaseIntegrityTest, TheSpecsListShowsTheTestConditionsUnderTheirHeadings) 
     EXPECT_EQ(line, "BW8-4000     400    225     10,500  99.5  2000   NaCl   15  ");
 }
 
+// The fields that only show what the program works out (the number of stages, of passes,
+// of elements in a stage, the system totals) look read-only, light grey, as the other
+// display fields; typing into them changes nothing.
+TEST_F(CaseIntegrityTest, TheDisplayFieldsOfTheConfigurationTabLookReadOnly) {
+    const auto project = sample("brackish_one_pass");
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        showTab(form, entry::form::TabConfiguration);
+        for (const char* name : {"txtSysCfg_20", "txtSysCfg_4", "txtSysCfg_0", "txtSysCfg_11", "txtSysCfg_13",
+                                 "txtSysCfg_14", "txtSysCfg_15"}) {
+            auto* field = widget<QLineEdit>(form, name);
+            EXPECT_TRUE(field->isReadOnly()) << name;
+            EXPECT_EQ(field->palette().color(QPalette::Base), QColor(192, 192, 192)) << name;
+        }
+        auto* stages = widget<QLineEdit>(form, "txtSysCfg_20");
+        EXPECT_EQ(stages->text(), "2");
+        type(form, "txtSysCfg_20", "3");
+        leaveFor(form, "txtSysCfg_5");
+        EXPECT_EQ(stages->text(), "2");
+        // A field to type into keeps the white of an entry.
+        EXPECT_NE(widget<QLineEdit>(form, "txtSysCfg_5")->palette().color(QPalette::Base), QColor(192, 192, 192));
+    }));
+}
+
 }  // namespace
 }  // namespace drev::program::testing
