@@ -87,7 +87,7 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     EXPECT_EQ(numberIn(shown, kCase + "pH"), pH);
     // Dosed again to the same pH: the same dose, but for the raw feed's charge balance,
     // which the calculation to a pH adds to the adjusted feed and the search for an index
-    // does not (a few parts in a hundred thousand here; the rounded pH moved it by 0.09 %).
+    // does not (two in a hundred thousand here; the rounded pH moved it by 0.09 %).
     EXPECT_NEAR(numberIn(shown, kCase + "Dosing_Chem_Added"), dose, 1e-4 * dose);
 }
 
@@ -229,9 +229,9 @@ TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
     EXPECT_NEAR(concentration(3), 600 * cationFactor, 1e-3);   // sodium
 }
 
-// The "Specs" list shows each product's standard test as the configuration gives it: the
+// The element product list shows each product's standard test as the configuration gives it: the
 // test solution's concentration, its salt and the element recovery under their headings.
-TEST_F(CaseIntegrityTest, TheSpecsListShowsTheTestConditionsUnderTheirHeadings) {
+TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings) {
     const auto project = sample("brackish_one_pass");
     std::string line;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
