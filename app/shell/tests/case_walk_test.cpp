@@ -36,7 +36,9 @@ double numberAt(const xml::Document& document, const std::string& path) {
 //   summed again with or without the ions that balance the blend's charge (0.1 %);
 // - a concentration of 0 raised to the chemistry's floor of calcium, carbonate or
 //   bicarbonate (at most 1e-6 mg/l);
-// - a pass's membrane area stored as 0 (to be summed from its elements);
+// - a pass's membrane area, summed from its elements when the pass is shown, in the area
+//   unit of the unit set in force (a case not shown since the unit set changed keeps the
+//   area in the unit before);
 // - the system recovery, to the system's permeate over its feed (the last pass's permeate
 //   and any blended flow);
 // - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
@@ -59,7 +61,7 @@ bool derivedOnShowing(const drev::test::DocumentDifference& d, const xml::Docume
     const auto near = [](double a, double b) { return std::fabs(a - b) <= kRoundTripTolerance * std::fabs(b); };
 
     if (ofCase && endsWith("/TDS")) return *before == 0 || std::fabs(*after - *before) <= 1e-3 * *before;
-    if (endsWith("/TotalArea")) return *before == 0;
+    if (endsWith("/TotalArea")) return true;
     if (ofCase && endsWith("/Dosing_Chem_Added"))
         return numberAt(saved, caseElement + "/Scaling_Type") == 1 && std::fabs(*after - *before) <= 1e-4 * *before;
     if (endsWith("/Concentration")) return *before == 0 && *after <= 1e-6;
@@ -97,6 +99,9 @@ protected:
     // it (each step saves the project to a file of its own to compare).
     void expectLookingChangesNothing(const std::filesystem::path& project) {
         const xml::Document opened = documentOf(project);
+        // The engineer's preferred unit set is the project's own: opening re-expresses nothing.
+        entry::SetRegistryValue(entry::kMainSection, "UnitIndex",
+                                opened.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").text());
         const bool trace = std::getenv("DREV_WALK_TRACE") != nullptr;
         drev::test::EntryFormWalk walk;
         bool saved = false;
@@ -150,6 +155,53 @@ TEST_F(CaseWalkTest, LookingThroughADosedCaseSavesItAsItWasOpened) {
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
+    restart();
+    expectLookingChangesNothing(project);
+}
+
+// A project the program wrote after the engineer typed values that the fields show
+// rounded: a scaling recovery of 75.37 %, a feed temperature of 23.46 C, a feed pH of 7.63.
+TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened) {
+    const auto project = sample("brackish_one_pass");
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabFeed);
+        type(form, "txtFeed_2", "23.46");
+        type(form, "txtFeed_5", "7.63");
+        showTab(form, entry::form::TabScaling);
+        type(form, "txtScale_3", "75.37");
+        leaveFor(form, "txtScale_1");
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    const xml::Document typed = documentOf(project);
+    ASSERT_EQ(typed.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/Scaling_Recovry").text(), "0.7537");
+    ASSERT_EQ(typed.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/Temperature").text(), "23.46");
+    restart();
+    expectLookingChangesNothing(project);
+}
+
+// A project of two cases, the second a copy with another recovery, in m3/h and °F, and
+// the first case softened: every case, unit set and tab shown.
+TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened) {
+    const auto project = sample("brackish_one_pass");
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers(QMessageBox::Yes);   // "Carry over all water data?"
+        showTab(form, entry::form::TabScaling);
+        click(form, "optScaleCal_2");   // ion-exchange softening, leakages as offered
+        click(form, "cmdCalCase_0");    // a second case, a copy of the first
+        showTab(form, entry::form::TabConfiguration);
+        type(form, "txtSysCfg_3", "71.5");
+        leaveFor(form, "txtSysCfg_5");
+        showTab(form, entry::form::TabProjectInfo);
+        choose(form, "cboPick_5", "Flow: m3/h, Pressure: bar");
+        click(form, "optTempUnit_1");
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.size() == 1) << answers.texts.size();
+    }));
+    const xml::Document typed = documentOf(project);
+    ASSERT_EQ(typed.selectNodes("/dataroot/tblDREVProject/tblDREVCases").size(), 2u);
+    ASSERT_EQ(typed.selectSingleNode("/dataroot/tblDREVProject/Temp_Unit_Idx").text(), "2");
     restart();
     expectLookingChangesNothing(project);
 }

@@ -31,18 +31,19 @@ inline void settle() {
     }
 }
 
-// Answers every message box that opens while it lives with its default button (OK when
-// it has none) and keeps the texts.
+// Answers every message box that opens while it lives with `preferred` when the box has
+// that button, else with its default button (OK when it has none), and keeps the texts.
 class MessageBoxAnswers {
 public:
-    MessageBoxAnswers() {
+    explicit MessageBoxAnswers(QMessageBox::StandardButton preferred = QMessageBox::NoButton) {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, preferred] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || box == last_) return;
             last_ = box;
             texts.push_back(box->text().toStdString());
-            QAbstractButton* button = box->defaultButton();
+            QAbstractButton* button = preferred != QMessageBox::NoButton ? box->button(preferred) : nullptr;
+            if (!button) button = box->defaultButton();
             if (!button) button = box->button(QMessageBox::Ok);
             if (!button && !box->buttons().isEmpty()) button = box->buttons().front();
             if (button) button->click();
