@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,12 +33,21 @@ inline void settle() {
 }
 
 // Answers every message box that opens while it lives with `preferred` when the box has
-// that button, else with its default button (OK when it has none), and keeps the texts.
+// that button, else with its default button (OK when it has none), and every input box
+// with `input` (its offered text when none is given); keeps the texts.
 class MessageBoxAnswers {
 public:
-    explicit MessageBoxAnswers(QMessageBox::StandardButton preferred = QMessageBox::NoButton) {
+    explicit MessageBoxAnswers(QMessageBox::StandardButton preferred = QMessageBox::NoButton, QString input = {}) {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, preferred] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, preferred, input] {
+            if (auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                if (ask == lastInput_ || !ask->isVisible()) return;
+                lastInput_ = ask;
+                texts.push_back(ask->labelText().toStdString());
+                if (!input.isEmpty()) ask->setTextValue(input);
+                QMetaObject::invokeMethod(ask, "accept");
+                return;
+            }
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || box == last_) return;
             last_ = box;
@@ -55,6 +65,7 @@ public:
 private:
     QTimer timer_;
     QPointer<QMessageBox> last_;
+    QPointer<QInputDialog> lastInput_;
 };
 
 // A click on the tab's title in the tab bar.
