@@ -60,16 +60,11 @@ private:
     QTimer timer_;
 };
 
-class EntryFormJourney : public ProgramTest {
+class EntryFormJourney : public StartedProgramTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        StartedProgramTest::SetUp();
         knownUser();
-    }
-    void TearDown() override {
-        mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
-        ProgramTest::TearDown();
     }
 
     // A project of data/samples copied into the test's folder; the engineer's preferred
@@ -88,20 +83,7 @@ protected:
     // boxes before the form are answered OK and kept in startMessages.
     bool start(const std::string& project, const FormAction& inForm) {
         ModalAnswers answers([&](QWidget& modal) { return answer(modal, inForm); });
-        entry::shell::StartupOptions options;
-        options.programFolder = files.path();
-        options.dataFolder = dataFolder();
-        options.logFolder = files.path();
-        options.commandLine = project;
-        options.printers = &printers;
-        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
-            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
-            windows.setOwner(mainWindow.get());
-            entryForm.setOwner(mainWindow.get());
-            if (!mainWindow->controller().Form_Load()) return nullptr;
-            mainWindow->show();
-            return &mainWindow->controller();
-        });
+        return StartedProgramTest::start(project);
     }
 
     // The main window's menu entry `action` (the entry form's: "mnuOptionsEntry"); `inForm`
@@ -211,10 +193,6 @@ protected:
         entry::shell::ReleaseGlobalObjects();
     }
 
-    QtPrinterSystem printers;
-    ProgramWindows windows;
-    EntryFormHost entryForm;
-    std::unique_ptr<MainWindow> mainWindow;
     std::vector<std::string> startMessages;
 
 private:

@@ -24,30 +24,8 @@
 namespace drev::program::testing {
 namespace {
 
-class ProgramStartupTest : public ProgramTest {
+class ProgramStartupTest : public StartedProgramTest {
 protected:
-    void TearDown() override {
-        mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
-        ProgramTest::TearDown();
-    }
-
-    bool start(const std::string& commandLine = {}) {
-        entry::shell::StartupOptions options;
-        options.programFolder = files.path();
-        options.dataFolder = dataFolder();
-        options.logFolder = files.path();
-        options.commandLine = commandLine;
-        options.printers = &printers;
-        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
-            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
-            windows.setOwner(mainWindow.get());
-            entryForm.setOwner(mainWindow.get());
-            if (!mainWindow->controller().Form_Load()) return nullptr;
-            mainWindow->show();
-            return &mainWindow->controller();
-        });
-    }
     // The entry form shown: its project's name; the form is closed.
     static bool closeEntryForm(QWidget& modal, std::string& projectName) {
         auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
@@ -56,11 +34,6 @@ protected:
         form->done(QDialog::Rejected);
         return true;
     }
-
-    QtPrinterSystem printers;
-    ProgramWindows windows;
-    EntryFormHost entryForm;
-    std::unique_ptr<MainWindow> mainWindow;
 };
 
 TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
