@@ -12,9 +12,9 @@
 #include <QTimer>
 
 #include <cmath>
-#include <vector>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "drev/entry/form/entry_form.h"
 #include "drev/entry/form/feed_tab.h"
@@ -52,6 +52,7 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
         showTab(form, entry::form::TabScaling);
         EXPECT_TRUE(widget<QRadioButton>(form, "optScaleCal_1")->isChecked());
         shown = widget<QComboBox>(form, "cboPick_9")->currentText().toStdString();
+        EXPECT_EQ(form.form().currentCase()->Dosing_Chem()->RName(), "H2SO4") << "the case's own chemical";
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
     EXPECT_EQ(shown, "H2SO4");

@@ -9,8 +9,8 @@
 #include "drev/entry/form/flow_diagram.h"
 #include "drev/entry/program_state.h"
 #include "drev/model/model.h"
-#include "run/design_checks_support.h"
 #include "drev/storage/globals.h"
+#include "run/design_checks_support.h"
 #include "scaling_support.h"
 
 namespace drev::entry::form {
@@ -160,7 +160,7 @@ double ScalingTab::fieldValue(int index) const {
 
 void ScalingTab::showField(int index, double value, const std::string& text) {
     setField(index, text);
-    shownValues_[index] = ShownValue{text, value};
+    if (showing_ > 0) shownValues_[index] = ShownValue{text, value};
 }
 
 void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) {

@@ -139,7 +139,8 @@ private:
     double fieldValue(int index) const;
     bool fieldIsNumber(int index) const;
     void setField(int index, const std::string& text);
-    // A field written from the case's value (the text shows it rounded).
+    // A field written from the case's value (the text shows it rounded); while the tab is
+    // shown the value is kept with the text.
     void showField(int index, double value, const std::string& text);
     bool optionSelected(const char* group, int index) const;
 
