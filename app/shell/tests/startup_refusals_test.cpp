@@ -1,0 +1,210 @@
+// What start-up refuses or sets right, with the program's own windows on the offscreen
+// platform: settings out of their range (they read as absent, with a line in the log),
+// and configuration archives that are not the one DREV ships.
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <fstream>
+#include <sstream>
+
+#include "drev/entry/shell/startup.h"
+#include "drev/entry_widgets/entry_form_dialog.h"
+#include "drev/storage/zip_file.h"
+#include "entry_form_host.h"
+#include "main_window.h"
+#include "printers.h"
+#include "program_windows.h"
+#include "shell_test_support.h"
+
+namespace drev::program::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fixture(const std::string& name) { return fs::path(DREV_SOURCE_DIR) / name; }
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StartupRefusalsTest : public ProgramTest {
+protected:
+    void TearDown() override {
+        mainWindow.reset();
+        entry::shell::ReleaseGlobalObjects();
+        ProgramTest::TearDown();
+    }
+
+    // The program's start-up as main() runs it, on the shipped data; the log in `files`.
+    bool start(const std::string& commandLine = {}) {
+        entry::shell::StartupOptions options;
+        options.programFolder = files.path();
+        options.dataFolder = dataFolder();
+        options.logFolder = files.path();
+        options.commandLine = commandLine;
+        options.printers = &printers;
+        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
+            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
+            windows.setOwner(mainWindow.get());
+            entryForm.setOwner(mainWindow.get());
+            if (!mainWindow->controller().Form_Load()) return nullptr;
+            mainWindow->show();
+            return &mainWindow->controller();
+        });
+    }
+    // Closes the entry form when it shows; records every message box's text.
+    std::function<bool(QWidget&)> closeFormRecordingMessages() {
+        return [this](QWidget& modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+                messages.push_back(box->text().toStdString());
+                box->button(QMessageBox::Ok)->click();
+                return false;
+            }
+            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+            if (!form) return false;
+            formShown = true;
+            form->done(QDialog::Rejected);
+            return true;
+        };
+    }
+    std::string log() const { return fileText(files.path() / "DREV.log"); }
+
+    QtPrinterSystem printers;
+    ProgramWindows windows;
+    EntryFormHost entryForm;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::vector<std::string> messages;
+    bool formShown = false;
+};
+
+// A unit set outside 1 to 4 ended the start-up when a project was named on the command
+// line ("Cannot convert the flow rate 200 from unit index 1 to unit index 32767"), and
+// made New fail without one. It reads as 0 now: unit set 1, stored, and a line in the log.
+TEST_F(StartupRefusalsTest, AUnitSetOutOfRangeIsTakenAsTheFirstAndStored) {
+    struct Case {
+        const char* stored;
+        bool withProject;
+    };
+    for (const Case& c : {Case{"32767", true}, Case{"5", true}, Case{"-1", false}, Case{"32767", false}}) {
+        const std::string label = std::string(c.stored) + (c.withProject ? " with the sample" : " new project");
+        knownUser();
+        entry::SetRegistryValue(entry::kMainSection, "UnitIndex", c.stored);
+        messages.clear();
+        formShown = false;
+        fs::remove(files.path() / "DREV.log");
+        ModalAnswers answers(closeFormRecordingMessages());
+        ASSERT_TRUE(start(c.withProject ? sampleProject().string() : std::string())) << label;
+        EXPECT_TRUE(formShown) << label;
+        EXPECT_EQ(messages, std::vector<std::string>{}) << label;
+        EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "UnitIndex", "missing"), "1") << label;
+        ASSERT_TRUE(mainWindow->controller().CurrentProject) << label;
+        EXPECT_EQ(mainWindow->controller().CurrentProject->Unit()->ID(), 1) << label;
+        EXPECT_NE(log().find("The setting Main \"UnitIndex\" = \"" + std::string(c.stored) +
+                             "\" lies outside 1 to 4; it reads as 0: 1 is used and stored."),
+                  std::string::npos)
+            << label << ": " << log();
+        mainWindow.reset();
+        entry::shell::ReleaseGlobalObjects();
+    }
+}
+
+// The settings file of the report, as it was found: the sample opens in the entry form.
+TEST_F(StartupRefusalsTest, TheSettingsFileOfTheReportStartsWithTheSample) {
+    fs::copy_file(fixture("app/shell/tests/fixtures/DREV.ini.unitindex_32767"), settings.path() / "DREV.ini",
+                  fs::copy_options::overwrite_existing);
+    entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", files.path().string());
+    ModalAnswers answers(closeFormRecordingMessages());
+    ASSERT_TRUE(start(sampleProject().string()));
+    EXPECT_TRUE(formShown);
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Name(), "Brackish well water");
+    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "UnitIndex", "missing"), "1");
+}
+
+// Every other setting out of its range reads as absent, with a line in the log.
+TEST_F(StartupRefusalsTest, OtherSettingsOutOfRangeReadAsTheirDefaults) {
+    knownUser();
+    for (auto [section, name, value] :
+         {std::tuple{entry::kMainSection, "BalanceChem", "99"}, std::tuple{entry::kMainSection, "IncludeIon", "7"},
+          std::tuple{entry::kMainSection, "Language Index", "99"},
+          std::tuple{entry::kMainSection, "Language", "../../../tmp/x"},
+          std::tuple{entry::kMainSection, "CFGKey", "1,2,3"}, std::tuple{entry::kPrinterSection, "Orientation", "9"},
+          std::tuple{entry::kPrinterSection, "Copies", "-3"}})
+        entry::SetRegistryValue(section, name, value);
+    ModalAnswers answers(closeFormRecordingMessages());
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(formShown);
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(entry::g_BalanceChem, 1);
+    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "BalanceChem", "missing"), "1");
+    EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Item(1)->Balance_Chem()->ID(), 1);
+    EXPECT_EQ(entry::g_IncludeIon, 1);
+    EXPECT_EQ(entry::g_LanguageIndex, 0);
+    EXPECT_EQ(entry::g_ReportLanguage, "");
+    EXPECT_EQ(entry::g_CfgKey, storage::DefaultConfigKey());
+    EXPECT_EQ(entry::g_PrinterOrientation, 1);
+    EXPECT_EQ(entry::g_PrinterCopies, 1);
+    const std::string written = log();
+    for (const char* line : {"Main \"BalanceChem\" = \"99\" lies outside the chemicals' identifiers",
+                             "Main \"IncludeIon\" = \"7\" lies outside -1 to 1; the default 1 is used",
+                             "Main \"Language Index\" = \"99\" lies outside 0 to 22",
+                             "Main \"Language\" = \"../../../tmp/x\" lies outside the report languages; English",
+                             "Main \"CFGKey\" = \"1,2,3\" lies outside the configuration keys",
+                             "Printer \"Orientation\" = \"9\" lies outside 1 (portrait) and 2 (landscape)",
+                             "Printer \"Copies\" = \"-3\" lies outside 1 to 999"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+}
+
+// The configuration archive's key is a setting: the shipped key opens the shipped archive,
+// another key does not.
+TEST_F(StartupRefusalsTest, TheConfigurationKeySettingOpensTheArchive) {
+    knownUser();
+    entry::SetRegistryValue(entry::kMainSection, "CFGKey", storage::KeyTableToText(storage::DefaultConfigKey()));
+    {
+        ModalAnswers answers(closeFormRecordingMessages());
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(formShown);
+    }
+    mainWindow.reset();
+    entry::shell::ReleaseGlobalObjects();
+
+    storage::KeyTable other = storage::DefaultConfigKey();
+    other[0] ^= 1;
+    entry::SetRegistryValue(entry::kMainSection, "CFGKey", storage::KeyTableToText(other));
+    ModalAnswers answers(closeFormRecordingMessages());
+    EXPECT_FALSE(start());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Wrong password"), std::string::npos) << messages[0];
+    EXPECT_FALSE(mainWindow);
+}
+
+// A configuration archive whose entry's authentication code was changed, and a plain
+// archive of a changed configuration, were used as they were ("ConfigDB 999" in the
+// reports). Start-up now says what is wrong and ends.
+TEST_F(StartupRefusalsTest, AConfigurationArchiveNotAsShippedEndsTheStartUp) {
+    for (const char* archive : {"config_hmac_flipped.DREVDB", "config_unencrypted_accepted.DREVDB"}) {
+        knownUser();
+        const fs::path file = fixture("app/storage/tests/fixtures") / archive;
+        entry::SetRegistryValue(entry::kMainSection, "CFGDBName", file.string());
+        messages.clear();
+        ModalAnswers answers(closeFormRecordingMessages());
+        EXPECT_FALSE(start()) << archive;
+        ASSERT_EQ(messages.size(), 1u) << archive;
+        const std::string reason = std::string(archive) == "config_hmac_flipped.DREVDB"
+                                       ? "the authentication code of its entry does not match: the entry was changed"
+                                       : "its entry is not encrypted";
+        EXPECT_EQ(messages[0], "An error (Number: 321) has occurred on startup:\nThe configuration archive " +
+                                   file.string() + " is not the one shipped with DREV: " + reason +
+                                   ". Install DREV's configuration archive again.")
+            << archive;
+        EXPECT_FALSE(mainWindow) << archive;
+        EXPECT_FALSE(storage::g_CfgDoc) << archive;
+        EXPECT_NE(log().find("is not the one shipped with DREV"), std::string::npos) << archive;
+    }
+}
+
+}  // namespace
+}  // namespace drev::program::testing
