@@ -1,7 +1,10 @@
 // What start-up refuses or sets right, with the program's own windows on the offscreen
 // platform: settings out of their range (they read as absent, with a line in the log),
 // and configuration archives that are not the one DREV ships.
+#include <QImage>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 
 #include <fstream>
@@ -203,6 +206,51 @@ TEST_F(StartupRefusalsTest, AConfigurationArchiveNotAsShippedEndsTheStartUp) {
         EXPECT_FALSE(mainWindow) << archive;
         EXPECT_FALSE(storage::g_CfgDoc) << archive;
         EXPECT_NE(log().find("is not the one shipped with DREV"), std::string::npos) << archive;
+    }
+}
+
+// `--screenshot` waited for ever behind a window that asks before the first project opens
+// (the first start's preferences, a start-up error). Within its limit it now writes the
+// picture of that window, says on standard error what the window is, and ends with 3.
+TEST(ProgramScreenshot, AWindowThatWaitsForAnAnswerEndsThePictureRunWithinItsLimit) {
+    drev::test::qtApp();
+    struct Case {
+        const char* label;
+        const char* settings;   // the settings file's text
+        const char* waitingFor;  // on standard error
+    };
+    const std::string archive = fixture("app/storage/tests/fixtures/config_unencrypted_accepted.DREVDB").string();
+    const std::string known = "[Main]\nUser%20Name=Ana Ruiz\nCompany%20Name=Marsk Water\n";
+    const std::string withArchive = known + "CFGDBName=" + archive + "\n";
+    const Case cases[] = {
+        {"first start", "", "waiting for \"DREV\""},
+        {"configuration archive not as shipped", withArchive.c_str(),
+         "waiting for \"Program Load Error\": An error (Number: 321) has occurred on startup:\nThe configuration "
+         "archive "},
+    };
+    for (const Case& c : cases) {
+        TempFolder home("home");
+        fs::create_directories(home.path() / "config" / "Marsk");
+        std::ofstream(home.path() / "config" / "Marsk" / "DREV.ini") << c.settings;
+        const QString picture = QString::fromStdString((home.path() / "shown.png").string());
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home.path() / "config").string()));
+        environment.insert("XDG_DATA_HOME", QString::fromStdString((home.path() / "data").string()));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        const QString executable = QString::fromStdString((dataFolder().parent_path() / "drev").string());
+        program.start(executable, {"--screenshot", picture, "--screenshot-limit", "1"});
+        ASSERT_TRUE(program.waitForFinished(120000)) << c.label << ": still waiting";
+        const std::string errors = program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.label;
+        EXPECT_EQ(program.exitCode(), 3) << c.label << ": " << errors;
+        EXPECT_NE(errors.find("drev: no project was open after 1.0 s; " + std::string(c.waitingFor)), std::string::npos)
+            << c.label << ": " << errors;
+        const QImage image(picture);
+        EXPECT_FALSE(image.isNull()) << c.label;
+        EXPECT_GE(image.width(), 200) << c.label;
     }
 }
 
