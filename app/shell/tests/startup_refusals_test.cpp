@@ -2,86 +2,16 @@
 // platform: settings out of their range (they read as absent, with a line in the log),
 // and configuration archives that are not the one DREV ships.
 #include <QImage>
-#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QPushButton>
 
-#include <fstream>
-#include <sstream>
-
-#include "drev/entry/shell/startup.h"
-#include "drev/entry_widgets/entry_form_dialog.h"
 #include "drev/storage/zip_file.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "program_windows.h"
-#include "shell_test_support.h"
+#include "program_start.h"
 
 namespace drev::program::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path fixture(const std::string& name) { return fs::path(DREV_SOURCE_DIR) / name; }
-
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class StartupRefusalsTest : public ProgramTest {
-protected:
-    void TearDown() override {
-        mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
-        ProgramTest::TearDown();
-    }
-
-    // The program's start-up as main() runs it, on the shipped data; the log in `files`.
-    bool start(const std::string& commandLine = {}) {
-        entry::shell::StartupOptions options;
-        options.programFolder = files.path();
-        options.dataFolder = dataFolder();
-        options.logFolder = files.path();
-        options.commandLine = commandLine;
-        options.printers = &printers;
-        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
-            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
-            windows.setOwner(mainWindow.get());
-            entryForm.setOwner(mainWindow.get());
-            if (!mainWindow->controller().Form_Load()) return nullptr;
-            mainWindow->show();
-            return &mainWindow->controller();
-        });
-    }
-    // Closes the entry form when it shows; records every message box's text.
-    std::function<bool(QWidget&)> closeFormRecordingMessages() {
-        return [this](QWidget& modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
-                messages.push_back(box->text().toStdString());
-                box->button(QMessageBox::Ok)->click();
-                return false;
-            }
-            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
-            if (!form) return false;
-            formShown = true;
-            form->done(QDialog::Rejected);
-            return true;
-        };
-    }
-    std::string log() const { return fileText(files.path() / "DREV.log"); }
-
-    QtPrinterSystem printers;
-    ProgramWindows windows;
-    EntryFormHost entryForm;
-    std::unique_ptr<MainWindow> mainWindow;
-    std::vector<std::string> messages;
-    bool formShown = false;
-};
+class StartupRefusalsTest : public ProgramStart {};
 
 // A unit set outside 1 to 4 ended the start-up when a project was named on the command
 // line ("Cannot convert the flow rate 200 from unit index 1 to unit index 32767"), and

@@ -1,0 +1,92 @@
+#pragma once
+// The program started as main() starts it, with its own windows on the offscreen
+// platform: settings and files in folders of the test's own, the shipped data, the log
+// in the files' folder, the entry form closed and every message box recorded.
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drev/entry/shell/startup.h"
+#include "drev/entry_widgets/entry_form_dialog.h"
+#include "entry_form_host.h"
+#include "main_window.h"
+#include "printers.h"
+#include "program_windows.h"
+#include "shell_test_support.h"
+
+namespace drev::program::testing {
+
+namespace fs = std::filesystem;
+
+// A file of the source tree.
+inline fs::path fixture(const std::string& name) { return fs::path(DREV_SOURCE_DIR) / name; }
+
+inline std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ProgramStart : public ProgramTest {
+protected:
+    void TearDown() override {
+        mainWindow.reset();
+        entry::shell::ReleaseGlobalObjects();
+        ProgramTest::TearDown();
+    }
+
+    // The program's start-up as main() runs it, on the shipped data; the log in `files`.
+    bool start(const std::string& commandLine = {}) {
+        entry::shell::StartupOptions options;
+        options.programFolder = files.path();
+        options.dataFolder = dataFolder();
+        options.logFolder = files.path();
+        options.commandLine = commandLine;
+        options.printers = &printers;
+        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
+            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
+            windows.setOwner(mainWindow.get());
+            entryForm.setOwner(mainWindow.get());
+            if (!mainWindow->controller().Form_Load()) return nullptr;
+            mainWindow->show();
+            return &mainWindow->controller();
+        });
+    }
+    // Records a message box's text and clicks OK; true when the modal was one.
+    bool recordMessage(QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        if (!box) return false;
+        messages.push_back(box->text().toStdString());
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    }
+    // Closes the entry form when it shows; records every message box's text.
+    std::function<bool(QWidget&)> closeFormRecordingMessages() {
+        return [this](QWidget& modal) {
+            if (recordMessage(modal)) return false;
+            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+            if (!form) return false;
+            formShown = true;
+            form->done(QDialog::Rejected);
+            return true;
+        };
+    }
+    std::string log() const { return fileText(files.path() / "DREV.log"); }
+
+    QtPrinterSystem printers;
+    ProgramWindows windows;
+    EntryFormHost entryForm;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::vector<std::string> messages;
+    bool formShown = false;
+};
+
+}  // namespace drev::program::testing
