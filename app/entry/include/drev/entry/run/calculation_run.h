@@ -16,7 +16,8 @@
 //   4. reports            "DREVreport2.Report" fills the result document and writes the
 //                         detailed and the overview report; the case records their names
 //
-// CalculateCase runs them in this order under one handler: any error shows its text
+// CalculateCase first refuses a case that holds values no plant can have (the lines of
+// CheckCalculationInput), then runs them in this order under one handler: any error shows its text
 // (OK, the program title), is appended to the log as "On calculation: " and the text,
 // and leaves the case in the user's units; the reports of an earlier run stay as they
 // were until both new reports are complete. The phases are public for the tests and the
@@ -68,6 +69,12 @@ inline constexpr const char* kCalculationLogPrefix = "On calculation: ";
 // is blended again from the feed waters.
 bool CalculateCase(const CalculationRequest& request);
 
+// The handler's report of an error of the calculate command: the description in an
+// OK-only message box, and "On calculation: " and the description in the log.
+void ReportCalculationError(const std::string& description);
+
+// ======== 0. before anything changes: CheckCalculationInput (drev/entry/run/input_checks.h)
+
 // ======== 1. feed preparation (calculation_run_feed.cpp)
 
 // The calculation feed into the system feed (and from it into the first pass's feed):
@@ -101,6 +108,10 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
 // when null). The case stays in the engine's units.
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results,
                      UserHost* host = nullptr);
+
+// After the engine: a system that gives no permeate (flows in the engine's units) raises
+// error 5 naming the case, before any step divides by its permeate flow.
+void RequirePermeate(model::cDREVProjItem& item);
 
 // ======== 3. post-run (calculation_run_post.cpp)
 
