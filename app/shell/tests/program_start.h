@@ -3,7 +3,10 @@
 // platform: settings and files in folders of the test's own, the shipped data, the log
 // in the files' folder, the entry form closed and every message box recorded.
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QStringList>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,17 @@ inline std::string fileText(const fs::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Starts the built program `drev` in a process of its own, offscreen, with its settings
+// (config/Marsk/DREV.ini) and its data folder below `home`.
+inline void startProgram(QProcess& program, const fs::path& home, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString((dataFolder().parent_path() / "drev").string()), arguments);
 }
 
 class ProgramStart : public ProgramTest {

@@ -13,41 +13,15 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
 #include "drev/storage/zip_file.h"
-#include "entry_form_host.h"
 #include "help_window.h"
-#include "main_window.h"
-#include "printers.h"
 #include "preferences_dialog.h"
-#include "program_windows.h"
-#include "shell_test_support.h"
+#include "program_start.h"
 
 namespace drev::program::testing {
 namespace {
 
-class ProgramStartupTest : public ProgramTest {
+class ProgramStartupTest : public ProgramStart {
 protected:
-    void TearDown() override {
-        mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
-        ProgramTest::TearDown();
-    }
-
-    bool start(const std::string& commandLine = {}) {
-        entry::shell::StartupOptions options;
-        options.programFolder = files.path();
-        options.dataFolder = dataFolder();
-        options.logFolder = files.path();
-        options.commandLine = commandLine;
-        options.printers = &printers;
-        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
-            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
-            windows.setOwner(mainWindow.get());
-            entryForm.setOwner(mainWindow.get());
-            if (!mainWindow->controller().Form_Load()) return nullptr;
-            mainWindow->show();
-            return &mainWindow->controller();
-        });
-    }
     // The entry form shown: its project's name; the form is closed.
     static bool closeEntryForm(QWidget& modal, std::string& projectName) {
         auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
@@ -56,11 +30,6 @@ protected:
         form->done(QDialog::Rejected);
         return true;
     }
-
-    QtPrinterSystem printers;
-    ProgramWindows windows;
-    EntryFormHost entryForm;
-    std::unique_ptr<MainWindow> mainWindow;
 };
 
 TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
@@ -172,13 +141,7 @@ TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {
     const QString picture = QString::fromStdString((home.path() / "main.png").string());
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home.path() / "config").string()));
-    environment.insert("XDG_DATA_HOME", QString::fromStdString((home.path() / "data").string()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    const QString executable = QString::fromStdString((dataFolder().parent_path() / "drev").string());
-    program.start(executable, {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
+    startProgram(program, home.path(), {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
     ASSERT_TRUE(program.waitForFinished(120000)) << program.errorString().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();

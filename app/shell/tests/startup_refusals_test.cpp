@@ -2,8 +2,6 @@
 // platform: settings out of their range (they read as absent, with a line in the log),
 // and configuration archives that are not the one DREV ships.
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include "drev/storage/zip_file.h"
 #include "program_start.h"
@@ -165,13 +163,7 @@ TEST(ProgramScreenshot, AWindowThatWaitsForAnAnswerEndsThePictureRunWithinItsLim
         const QString picture = QString::fromStdString((home.path() / "shown.png").string());
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home.path() / "config").string()));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString((home.path() / "data").string()));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        const QString executable = QString::fromStdString((dataFolder().parent_path() / "drev").string());
-        program.start(executable, {"--screenshot", picture, "--screenshot-limit", "1"});
+        startProgram(program, home.path(), {"--screenshot", picture, "--screenshot-limit", "1"});
         ASSERT_TRUE(program.waitForFinished(120000)) << c.label << ": still waiting";
         const std::string errors = program.readAllStandardError().toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.label;
