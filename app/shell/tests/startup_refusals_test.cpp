@@ -19,7 +19,8 @@ TEST_F(StartupRefusalsTest, AUnitSetOutOfRangeIsTakenAsTheFirstAndStored) {
         const char* stored;
         bool withProject;
     };
-    for (const Case& c : {Case{"32767", true}, Case{"5", true}, Case{"-1", false}, Case{"32767", false}}) {
+    for (const Case& c : {Case{"32767", true}, Case{"5", true}, Case{"-1", false}, Case{"32767", false},
+                          Case{"40000", true}}) {
         const std::string label = std::string(c.stored) + (c.withProject ? " with the sample" : " new project");
         knownUser();
         entry::SetRegistryValue(entry::kMainSection, "UnitIndex", c.stored);

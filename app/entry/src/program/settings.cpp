@@ -171,13 +171,15 @@ void LoadSettings() {
     // and is stored. A unit set out of range reads as 0.
     for (auto [name, target] : {std::pair{"UnitIndex", &g_UnitIndex}, std::pair{"BalanceChem", &g_BalanceChem}}) {
         const std::string stored = text(name, "0");
-        if (auto v = wholeNumber<std::int16_t>(stored)) {
-            *target = *v;
+        if (auto v = wholeNumber<long long>(stored)) {
             const bool unitSet = target == &g_UnitIndex;
-            if (*target < 0 || (unitSet && *target > kLargestUnitSet)) {
+            const long long highest = unitSet ? kLargestUnitSet : std::numeric_limits<std::int16_t>::max();
+            if (*v < 0 || *v > highest) {
                 logOutOfRange(kMainSection, name, stored, unitSet ? "1 to 4" : "the chemicals' identifiers",
                               "it reads as 0: 1 is used and stored");
                 *target = 0;
+            } else {
+                *target = static_cast<std::int16_t>(*v);
             }
             if (*target == 0) {
                 *target = 1;
