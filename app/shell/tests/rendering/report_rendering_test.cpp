@@ -212,9 +212,10 @@ void expectSoundPrintout(const QString& pdf, const QStringList& shownWords, cons
             EXPECT_LE(line.back().right, page.width) << "page " << p + 1 << ": " << lineText(line).toStdString();
         }
         // A heading never closes a page that more follows.
-        if (p + 1 < pages.size() && !lines.empty())
+        if (p + 1 < pages.size() && !lines.empty()) {
             EXPECT_FALSE(headings.contains(lineText(lines.back())))
                 << "page " << p + 1 << " ends with the heading \"" << lineText(lines.back()).toStdString() << "\"";
+        }
     }
 }
 
@@ -546,9 +547,10 @@ TEST(ReportColumns, SevenDigitFlowsStandApartInPrint) {
         for (const Page& p : pagesOf(pdf)) {
             for (const auto& line : linesOf(p))
                 for (std::size_t k = 1; k < line.size(); ++k)
-                    if (number.match(line[k - 1].text).hasMatch() && number.match(line[k].text).hasMatch())
+                    if (number.match(line[k - 1].text).hasMatch() && number.match(line[k].text).hasMatch()) {
                         EXPECT_GE(line[k].left - line[k - 1].right, 6.5)
                             << "\"" << line[k - 1].text.toStdString() << "\" too close to \"" << line[k].text.toStdString() << "\"";
+                    }
             for (const Word& w : p.words) printed << w.text;
         }
         // Every seven-digit figure of the page is printed as a word of its own.
