@@ -198,6 +198,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
     if (J > hi) J = hi;
     if (J < lo) J = (lo + hi) / 2;
 
+    // The tolerances of this call.
+    const double estimateTolerance = k::EstimateTolerance * ToleranceFactor;
+    const double innerTolerance = k::InnerRelativeTolerance * ToleranceFactor;
+    const double innerNegligible = k::InnerNegligible * ToleranceFactor;   // mg/L
+    const double innerLargeChange = k::InnerLargeChange * ToleranceFactor;   // mg/L
+    const double bracketTolerance = k::BracketTolerance * ToleranceFactor;
+
     // 6. First estimate without polarization, osmotic pressure linear in the total.
     //    Ends when π_p changes by less than 0.5 % or not at all (a permeate without
     //    solutes keeps π_p at 0); more than MaxEstimatePasses passes is an error.
@@ -217,7 +224,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
         if (J < J_old && J_old < hi) hi = J_old;
         if (J > J_old && J_old > lo) lo = J_old;
         if (!(lo < J && J < hi)) J = (hi + lo) / 2;
-        if (k::EstimateTolerance * pi_p > std::fabs(pi_old - pi_p) || pi_p == pi_old) break;
+        if (estimateTolerance * pi_p > std::fabs(pi_old - pi_p) || pi_p == pi_old) break;
     }
 
     // 7. Main iteration on the bracket [lo, hi].
@@ -294,10 +301,9 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 const bool extraDamping = (j + outer) % k::ExtraDampingPeriod == 9;
                 for (std::size_t i = 0; i < n; ++i) {
                     const double p = Ps[i].Concentration, q = w.previous[i];
-                    if (std::fabs(p - q) > k::InnerRelativeTolerance * (q + p) &&
-                        p > k::InnerNegligible) {
+                    if (std::fabs(p - q) > innerTolerance * (q + p) && p > innerNegligible) {
                         allConverged = false;
-                        if (p - q > k::InnerLargeChange || narrow) innerDone = false;
+                        if (p - q > innerLargeChange || narrow) innerDone = false;
                         double damped = halfDamping ? 0.5 * q + 0.5 * p : 0.25 * q + 0.75 * p;
                         if (extraDamping) damped = 0.5 * q + 0.5 * damped;
                         Ps[i].Concentration = damped;
@@ -336,7 +342,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
         const double margin = (hi - lo) * k::TrialMargin;
         J = (lo + margin < J_calc && J_calc < hi - margin) ? J_calc : (hi + lo) / 2;
         // 8.9
-        if (k::BracketTolerance * hi >= hi - lo && allConverged) break;
+        if (bracketTolerance * hi >= hi - lo && allConverged) break;
     }
 
     // 9. Concentrate; pressures relative to the permeate until the end.

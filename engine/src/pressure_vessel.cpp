@@ -104,7 +104,7 @@ std::int16_t Pressure_Vessel::perform_calculations(bool& Refine) {
 
         // Beyond the last round the solution stands as it is: the repeated passes of the
         // sequential solution go on refining it.
-        if (walkPermeatePressures(outletPressure, evenStage) <= PermeatePressureTolerance ||
+        if (walkPermeatePressures(outletPressure, evenStage) <= PermeatePressureTolerance * ToleranceFactor ||
             rounds_ >= MaxPermeatePressureRounds)
             return element_status::Solved;
     }

@@ -94,7 +94,7 @@ double Pump::BoostPressure(bool& /*Refine*/) {
 
 bool Pump::LoopClosed() {
     const double q = controlledFlow();
-    const double t = Tolerance / 100;
+    const double t = Tolerance / 100 * ToleranceFactor;
     bool closed = chk::div(std::fabs(Setpoint - q), q + Setpoint,
                            "pump loop test (controlled flow + set point)") < t;
 

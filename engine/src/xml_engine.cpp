@@ -277,6 +277,7 @@ private:
         countUnit();
         Convergence& blend = system_.AddUnit<Convergence>(&system_.SoluteList());
         blend.ID = node.attribute("id");
+        blend.ToleranceFactor = system_.ToleranceFactor;
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed1") blend.Feed1 = &inflow(child, blend);
@@ -352,6 +353,7 @@ private:
                     impossibleValue("The set point of the variable pump of " + describe(stage), pump->Setpoint,
                                     " gpm", "a set point must be above 0");
                 pump->Tolerance = attributeNumber(child, "tolerance");
+                pump->ToleranceFactor = system_.ToleranceFactor;
                 stage.Pump = std::move(pump);
                 stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "permeateBackPressure") stage.Permeate_Backpressure = textNumber(child);
@@ -389,9 +391,11 @@ private:
                 vessel.Element().Add(&system_.ElementTypeList().Item(typeName), &system_.MembraneList().Item(membraneName));
             element.ChargedIons = ions_;
             element.RoughCalculationPrefix = system_.RoughCalculationPrefix;
+            element.ToleranceFactor = system_.ToleranceFactor;
         }
         if (vessel.Element().Count() == 0)
             documentError(err::SubscriptOutOfRange, "The pressure vessel of " + describe(stage) + " holds no element.");
+        vessel.ToleranceFactor = system_.ToleranceFactor;
         vessel.Feed_Stream = vessel.Element().Item(1).Feed_Stream;
         vessel.Concentrate_Stream = vessel.Element().Item(vessel.Element().Count()).Concentrate_Stream;
     }
@@ -613,6 +617,8 @@ xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
     system.RoughCalculationPrefix = RoughCalculationPrefix;
     system.Host = host_.get();
     system.JumpLimit = JumpLimit;
+    system.ToleranceFactor = ToleranceFactor;
+    ions_->Solver().ToleranceFactor = ToleranceFactor;
     ReadDocument(root, system, ions_.get());
 
     system.SetCalcOrder();

@@ -187,6 +187,21 @@ TEST_F(OneStagePlant, ReachesTheSetPointWithClosedBalancesAt15C) {
     EXPECT_LT(boost, 400);
 }
 
+// The tolerance factor reaches the pump: at 0.01 its loop closes within 1e-6 of the set
+// point instead of 1e-4, and the program's result lies within its own band of that
+// tight solution.
+TEST_F(OneStagePlant, ATighterToleranceFactorClosesTheLoopCloserToTheSetPoint) {
+    const xml::Document doc = loadSample("one_stage_brackish.xml");
+    const double sp = setpoint(doc);
+    XMLEngine tight;
+    tight.ToleranceFactor = 0.01;
+    const double q = declaredStream(tight.RunSystem(doc), "2").flow;
+    EXPECT_LT(std::fabs(sp - q) / (q + sp), 1e-6);
+
+    const double permeate = declaredStream(run(doc), "2").flow;
+    EXPECT_NEAR(permeate, q, 2e-4 * q);   // |SP − q| / (q + SP) < 1e-4 is 2e-4 of q
+}
+
 TEST_F(OneStagePlant, ConcentratePressureFallsAlongTheVessel) {
     const xml::Document result = run(loadSample("one_stage_brackish.xml"));
     const xml::Node vessel = single(result, "/system/stage/pressureVessel");

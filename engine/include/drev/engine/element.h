@@ -124,6 +124,10 @@ public:
     ChargedIonTransport* ChargedIons = nullptr;
     /// The membrane family that gets the ion model: the run's setting, given by the reader.
     std::string RoughCalculationPrefix{DefaultRoughCalculationPrefix};
+    /// Multiplies every convergence tolerance of the flux solution (the estimate, the
+    /// inner passes and the bracket): 1 for the program; the run's setting, given by the
+    /// reader.
+    double ToleranceFactor = 1;
 
     /// The feed less the bypass of the last call (null before the first call).
     const Stream* WorkingFeed() const { return working_.get(); }

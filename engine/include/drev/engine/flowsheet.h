@@ -115,6 +115,11 @@ public:
     /// document changes it); only the fuzz harness lowers it, to bound the time one
     /// hostile input may take.
     int JumpLimit = DefaultJumpLimit;
+    /// Multiplies every convergence tolerance of the run's units (element flux, vessel
+    /// permeate pressures, variable pumps, recycle blend points): 1 for every calculation
+    /// of the program; the readers hand it to the units they make. The accuracy checks
+    /// solve a plant once more at 0.01 for a reference solution.
+    double ToleranceFactor = 1;
     bool RoughCalculation() const { return roughCalculation_; }
 
     /// Creates a unit owned by the flowsheet; the readers link it to its streams.

@@ -57,6 +57,9 @@ public:
     const Stream& Permeate_Stream() const { return *permeate_; }
     Stream* Concentrate_Stream = nullptr;   // the last element's concentrate; not owned
     double PermeatePressure = 0;            // stored only
+    /// Multiplies PermeatePressureTolerance: 1 for the program; the run's setting, given
+    /// by the reader.
+    double ToleranceFactor = 1;
     std::int32_t StageNumber = 0;           // its parity selects the permeate outlet end
 
     /// Solves the elements in flow order. 0 solved; 3 element 1 passes no permeate; 4

@@ -56,6 +56,9 @@ public:
     double i = 0;          // integral term (reported only)
     double P = 0;          // proportional term (reported only)
     double Tolerance = 0;  // closing tolerance, percent
+    /// Multiplies `Tolerance` in the loop test: 1 for the program; the run's setting,
+    /// given by the reader.
+    double ToleranceFactor = 1;
     double Setpoint = 0;   // set-point flow of the controlled stream, gpm
     Stream* ControlStream = nullptr;  // the controlled stream; not owned
 

@@ -49,7 +49,13 @@ public:
     engine::Component* Component = nullptr;   // shared with the run's component list
 
 private:
-    const engine::Component& component() const;  // error 91 when not set
+    // Error 91 when not set; the test is inline, the error out of line.
+    const engine::Component& component() const {
+        if (Component == nullptr) [[unlikely]]
+            raiseNoComponent();
+        return *Component;
+    }
+    [[noreturn, gnu::cold]] void raiseNoComponent() const;
 };
 
 // An identifier with a value; part of the engine's family of small records, used by
