@@ -45,6 +45,19 @@ inline double div(double numerator, double denominator, std::string_view what = 
     return detail::result(numerator / denominator, what, "Division");
 }
 
+// For many divisions by one divisor: `divisor` raises what div raises for a divisor that
+// is not finite or 0 and returns it; `quotient` then divides by such a checked divisor,
+// and a dividend that is not finite makes the quotient not finite, which it raises.
+inline double divisor(double denominator, std::string_view what = {}) {
+    detail::requireFinite(denominator, what, "Division");
+    if (denominator == 0.0) [[unlikely]]
+        detail::divisionByZero(what);
+    return denominator;
+}
+inline double quotient(double numerator, double checkedDenominator, std::string_view what = {}) {
+    return detail::result(numerator / checkedDenominator, what, "Division");
+}
+
 // natural logarithm, x > 0
 inline double ln(double x, std::string_view what = {}) {
     detail::requireFinite(x, what, "Logarithm");
