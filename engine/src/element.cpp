@@ -236,7 +236,12 @@ std::int16_t Element::perform_calculations(bool Refine) {
         J = chk::finite((TMP - dP / 2 - pi_f + pi_p) * A_eff, "estimated flux of the element");
         if (J < J_old && J_old < hi) hi = J_old;
         if (J > J_old && J_old > lo) lo = J_old;
-        if (!(lo < J && J < hi)) J = (hi + lo) / 2;
+        // The plain step is a fixed-point iteration. Where the flux and the permeate's
+        // osmotic pressure pull against each other about equally (a trans-membrane pressure
+        // barely above the feed's osmotic pressure, far down a long vessel) it swings
+        // across the fixed point and closes in by a fraction of a percent per pass; from
+        // pass EstimatePlainPasses on each pass bisects the bracket instead.
+        if (!(lo < J && J < hi) || pass >= k::EstimatePlainPasses) J = (hi + lo) / 2;
         if (estimateTolerance * pi_p > std::fabs(pi_old - pi_p) || pi_p == pi_old) break;
     }
 
