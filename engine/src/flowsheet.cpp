@@ -18,6 +18,7 @@
 #include "drev/engine/ph_adjust_unit.h"
 #include "drev/engine/stage.h"
 #include "drev/engine/stream.h"
+#include "stream_chemistry.h"
 
 namespace drev::engine {
 
@@ -270,6 +271,7 @@ void ROSystem::solve() {
 
 void ROSystem::completeSolution(int jumps, std::int16_t lastStatus) {
     checkFlowBalance();
+    checkConcentrate();
     reportMissedSetpoints();
     SystemName += "  iter: " + std::to_string(jumps) + "  err: " + std::to_string(lastStatus);
 }
@@ -302,6 +304,26 @@ void ROSystem::checkFlowBalance() const {
           "The flow balance of the system does not close: " + WriteNumberBare(entering) +
               " gpm enter and " + WriteNumberBare(leaving) + " gpm leave." + cause +
               "  Please review your design.",
+          DoCalcSource);
+}
+
+void ROSystem::checkConcentrate() const {
+    // No membrane plant passes a salty feed whole: its concentrate's osmotic pressure would
+    // rise without bound. A system concentrate without water comes from a design that asks
+    // its whole feed as permeate (a recovery of 100 %).
+    if (!Feed || !Concentrate || !(Feed->flow > 0) || Concentrate->flow > 0) return;
+    if (!(chemistry::totalConcentration(Feed->Solute()) > 0)) return;
+    // Only a concentrate that a solved unit makes: a plant without units leaves it as declared.
+    const bool made = std::any_of(units_.begin(), units_.end(), [this](const auto& unit) {
+        if (unit->CalcFlag == 0) return false;
+        const std::vector<Stream*> outflows = unit->Outflows();
+        return std::find(outflows.begin(), outflows.end(), Concentrate) != outflows.end();
+    });
+    if (!made) return;
+    raise(err::EngineNotConverged,
+          "The system's concentrate carries no water: the whole feed of " + WriteNumberBare(Feed->flow) +
+              " gpm permeates, which no membrane can with dissolved salts in the water (a recovery of 100 %).  "
+              "Please review your design.",
           DoCalcSource);
 }
 

@@ -141,6 +141,9 @@ private:
     void solve();
     void completeSolution(int jumps, std::int16_t lastStatus);
     void checkFlowBalance() const;
+    /// Raises EngineNotConverged when the system concentrate carries no water although a
+    /// salty feed enters.
+    void checkConcentrate() const;
     void reportMissedSetpoints();
 
     colComponents* components_;
