@@ -247,6 +247,50 @@ std::string stageRecycleAndBlending() {
     return plant.text();
 }
 
+// Stage 1 takes back 5 gpm of its own concentrate: the recycle loop starts at the blend
+// point ahead of it and closes at the split behind it, inside the loop of its pump, which
+// holds the pass permeate (both stages' permeate blended) at 60 gpm.
+std::string stageOwnRecycle() {
+    SmallPlant plant;
+    plant.streams = 9;
+    plant.permeate = "9";
+    plant.concentrate = "8";
+    plant.units = convergenceText("P1 C1", 1, 6, 2) +
+                  stageText("P1 S1", 2, 3, 4, 2, 3,
+                            "<variablePump stream=\"9\" setpoint=\"60\" tolerance=\"0.01\" efficiency=\"0.8\"/>") +
+                  divergenceText("P1 D1", 4, 5, 6, 5) + stageText("P1 S2", 5, 7, 8, 1, 3) +
+                  convergenceText("P1 C2", 3, 7, 9);
+    return plant.text();
+}
+
+// A pump waits for its flow to settle only where another loop runs inside its own (it
+// starts or ends within the pump's loop): not in the two-stage sample, not where a recycle
+// loop runs round the whole pump loop (the second stage's concentrate back to the pass
+// feed, computed after the pass permeate), but where stage 1 takes back its own concentrate.
+TEST(TwoStagePlant, OnlyAPumpWithALoopInsideItsOwnWaitsForSettling) {
+    struct Case {
+        const char* name;
+        xml::Document document;
+        bool waits;
+    };
+    const Case cases[] = {{"two stages", loadSample("two_stage_brackish.xml"), false},
+                          {"recycle round the pump loop", xml::Document::parse(stageRecycleAndBlending()), false},
+                          {"stage 1's own recycle", xml::Document::parse(stageOwnRecycle()), true}};
+    for (const Case& c : cases) {
+        colComponents components;
+        ROSystem system(components);
+        XMLEngine::ReadDocument(c.document.root(), system);
+        system.SetCalcOrder();
+        int pumps = 0;
+        for (const auto& unit : system.Units()) {
+            if (unit->ClassName() != "Stage" || !static_cast<Stage&>(*unit).Pump) continue;
+            ++pumps;
+            EXPECT_EQ(static_cast<Stage&>(*unit).Pump->WaitsForSettling, c.waits) << c.name;
+        }
+        EXPECT_EQ(pumps, 1) << c.name;
+    }
+}
+
 TEST(TwoStagePlant, CalculationOrderAndLoopMarks) {
     const xml::Document doc = xml::Document::parse(stageRecycleAndBlending());
     colComponents components;

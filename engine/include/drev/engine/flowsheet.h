@@ -38,6 +38,7 @@ class UserHost;
 namespace drev::engine {
 
 class Stage;
+class Pressure_Vessel;
 
 /// One entry of the calculation order.
 class CalcUnit {
@@ -139,6 +140,15 @@ public:
 
 private:
     void solve();
+    /// Tells each variable pump whether another loop runs inside its own (see
+    /// Pump::WaitsForSettling), and lists the vessels inside each pump's loop.
+    void preparePumpLoops();
+    /// True when every vessel inside the pump loop that starts at order position `start`
+    /// has settled its permeate-side pressures.
+    bool pumpLoopSettled(std::size_t start) const;
+    /// Asks every vessel inside the pump loop that starts at `start` to settle its
+    /// permeate-side pressures tightly on its next calculation.
+    void settleVessels(std::size_t start);
     void completeSolution(int jumps, std::int16_t lastStatus);
     void checkFlowBalance() const;
     /// Raises EngineNotConverged when the system concentrate carries no water although a
@@ -154,6 +164,8 @@ private:
     std::vector<std::unique_ptr<Unit>> units_;
     std::vector<std::string> notices_;
     bool roughCalculation_ = false;
+    // By order position of a pump's stage: the vessels inside its loop.
+    std::vector<std::vector<Pressure_Vessel*>> pumpLoopVessels_;
 };
 
 }  // namespace drev::engine
