@@ -1,5 +1,6 @@
 // Permeate composition of a membrane at a given water flux (solution-diffusion with
 // electroneutral salt pairs and a shared passage of the divalent cations).
+#include <cmath>
 #include <cstddef>
 
 #include "drev/base/checked.h"
@@ -56,9 +57,14 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux) {
         double Rc = molar_[c], Ra = molar_[a];
         double zc = fed.charge(c), za = fed.charge(a);
         while (j < cations && k < anions) {
-            double Bs = 0;
-            if (Dm_[c] != 0 && Dm_[a] != 0)
-                Bs = chk::div(zc - za, zc / Dm_[a] - za / Dm_[c], "salt-pair coefficient");
+            // The pair's coefficient depends on its Dm values only: computed at its first
+            // pairing after CalculateDms and kept.
+            double& Bs = saltPairs_[c * n + a];
+            if (std::isnan(Bs)) {
+                Bs = 0;
+                if (Dm_[c] != 0 && Dm_[a] != 0)
+                    Bs = chk::div(zc - za, zc / Dm_[a] - za / Dm_[c], "salt-pair coefficient");
+            }
             const double f = solution_diffusion_passage(Bs, flux);
             if (Ra * -za > Rc * zc) {
                 // The anion offers more equivalents than the cation needs: the cation is used up.

@@ -603,10 +603,10 @@ public:
     xml::Document write() {
         xml::Document doc;
         Node root = doc.setRoot("system");
-        root.setAttribute("Name", system_.SystemName);
+        root.appendAttribute("Name", system_.SystemName);
         for (Stream& stream : system_.StreamList()) {
             Node element = root.appendElement("stream");
-            element.setAttribute("id", stream.ID);
+            element.appendAttribute("id", stream.ID);
             WriteStreamValues(stream, element);
         }
         for (CalcUnit& entry : *system_.CalcOrder()) {
@@ -629,7 +629,7 @@ private:
 
     static Node reference(Node parent, std::string_view name, const Stream* stream) {
         Node element = parent.appendElement(name);
-        element.setAttribute("stream", stream ? stream->ID : std::string());
+        element.appendAttribute("stream", stream ? stream->ID : std::string());
         return element;
     }
 
@@ -642,14 +642,14 @@ private:
         Node solutes = parent.appendElement("solutes");
         for (const Solute& solute : stream.Solute()) {
             Node element = solutes.appendElement("solute");
-            element.setAttribute("name", solute.ID);
-            element.setAttribute("concentration", WriteNumber(solute.Concentration));
+            element.appendAttribute("name", solute.ID);
+            element.appendAttribute("concentration", WriteNumber(solute.Concentration));
         }
     }
 
     static void writeStage(Stage& stage, Node root) {
         Node element = root.appendElement("stage");
-        element.setAttribute("id", stage.ID);
+        element.appendAttribute("id", stage.ID);
         reference(element, "feed", stage.Feed_Stream);
         reference(element, "permeate", stage.Permeate_Stream);
         reference(element, "concentrate", stage.Concentrate_Stream);
@@ -663,21 +663,21 @@ private:
         if (stage.Pump) {
             const Pump& pump = *stage.Pump;
             Node variable = reference(element, "variablePump", pump.ControlStream);
-            variable.setAttribute("setpoint", WriteNumber(pump.Setpoint));
-            variable.setAttribute("tolerance", WriteNumber(pump.Tolerance));
-            variable.setAttribute("p", WriteNumber(pump.P));
-            variable.setAttribute("i", WriteNumber(pump.i));
-            variable.setAttribute("d", WriteNumber(pump.D));
+            variable.appendAttribute("setpoint", WriteNumber(pump.Setpoint));
+            variable.appendAttribute("tolerance", WriteNumber(pump.Tolerance));
+            variable.appendAttribute("p", WriteNumber(pump.P));
+            variable.appendAttribute("i", WriteNumber(pump.i));
+            variable.appendAttribute("d", WriteNumber(pump.D));
             // A search that gave up short of the set point is flagged for the reader.
-            if (pump.SetpointMissed()) variable.setAttribute("setpointMissed", WriteNumber(1));
+            if (pump.SetpointMissed()) variable.appendAttribute("setpointMissed", WriteNumber(1));
         }
         Pressure_Vessel& vessel = stage.Pressure_Vessel();
         Node vesselElement = element.appendElement("pressureVessel");
         WriteStreamValues(*vessel.Feed_Stream, vesselElement.appendElement("feed"));
         for (Element& e : vessel.Element()) {
             Node item = vesselElement.appendElement("element");
-            item.setAttribute("elementConstruction", e.ElementType->ID);
-            item.setAttribute("membrane", e.Membrane->ID);
+            item.appendAttribute("elementConstruction", e.ElementType->ID);
+            item.appendAttribute("membrane", e.Membrane->ID);
             WriteStreamValues(*e.Permeate_Stream, item.appendElement("permeate"));
             WriteStreamValues(*e.Concentrate_Stream, item.appendElement("concentrate"));
         }
@@ -687,7 +687,7 @@ private:
 
     static void writeConvergence(const Convergence& blend, Node root) {
         Node element = root.appendElement("convergence");
-        element.setAttribute("id", blend.ID);
+        element.appendAttribute("id", blend.ID);
         reference(element, "feed1", blend.Feed1);
         reference(element, "feed2", blend.Feed2);
         reference(element, "output", blend.OutFlow);
@@ -695,21 +695,21 @@ private:
 
     static void writeDivergence(const Divergence& split, Node root) {
         Node element = root.appendElement("divergence");
-        element.setAttribute("id", split.ID);
+        element.appendAttribute("id", split.ID);
         reference(element, "feed", split.Feed);
         reference(element, "output1", split.OutFlow1);
-        reference(element, "output2", split.OutFlow2).setAttribute("flow", WriteNumber(split.FixedFlow));
+        reference(element, "output2", split.OutFlow2).appendAttribute("flow", WriteNumber(split.FixedFlow));
     }
 
     static void writePHadjust(const pHadjust& unit, Node root) {
         Node element = root.appendElement("pHadjust");
-        element.setAttribute("id", unit.ID);
+        element.appendAttribute("id", unit.ID);
         reference(element, "feed", unit.Feed);
         reference(element, "output", unit.OutFlow);
         Node adjustment = element.appendElement("adjustment");
-        adjustment.setAttribute("pH", WriteNumber(unit.pH));
-        adjustment.setAttribute("DosingChem", unit.DosingChem);
-        adjustment.setAttribute("DosingAmount", WriteNumber(unit.DosingAmount));
+        adjustment.appendAttribute("pH", WriteNumber(unit.pH));
+        adjustment.appendAttribute("DosingChem", unit.DosingChem);
+        adjustment.appendAttribute("DosingAmount", WriteNumber(unit.DosingAmount));
     }
 
     ROSystem& system_;

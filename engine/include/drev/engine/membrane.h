@@ -153,6 +153,9 @@ private:
     // Working arrays of perform_calculations and CalculateDms, sized once at construction.
     std::vector<double> molar_;      // M(i) = c/MW of the feed
     std::vector<double> passing_;    // Q(i), molar permeate accumulated by the pairing
+    // Bs of the pair of cation c and anion a by solute position − 1 (c · n + a),
+    // gpm/ft²; NaN until the pair is first formed after CalculateDms.
+    std::vector<double> saltPairs_;
 };
 
 }  // namespace drev::engine

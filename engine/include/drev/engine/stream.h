@@ -173,6 +173,11 @@ private:
     double boric_acid_pKa() const;
     double carbonate_pK2() const;
     double carbonic_acid_pK1() const;
+    // The same from the stream's Σ z² c / M (mmol/L) without "OH" (the first two) and with
+    // it (the third).
+    double boric_acid_pKa(double chargeSquaredSum) const;
+    double carbonate_pK2(double chargeSquaredSum) const;
+    double carbonic_acid_pK1(double chargeSquaredSum) const;
 
     colSolutes solutes_;
 };
