@@ -70,8 +70,10 @@ private:
             x = static_cast<double>(rounded(x));
             y = static_cast<double>(rounded(y));
         } else {
-            x = static_cast<double>(static_cast<float>(x));
-            y = static_cast<double>(static_cast<float>(y));
+            // Rounded to single precision out of line: GCC 12 at -O2 folds a cast to float
+            // and back into nothing here, and the optimised drawing differed.
+            x = static_cast<double>(ToSingle(x));
+            y = static_cast<double>(ToSingle(y));
         }
         d_.lines.push_back({x, y, tipC * d_.ColWidth, tipR * d_.RowHeight, colour});
     }
