@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "drev/base/ole_date.h"
 #include "drev/base/xml.h"
@@ -290,6 +291,22 @@ TEST(OleDate, KnownDates) {
     for (int second : {0, 1, 17, 59}) {
         OleDate d = oleDateFromYmdHms(2026, 12, 14, 6, 41, second);
         EXPECT_EQ(oleDateFromIso(oleDateToIso(d)), d) << second;
+    }
+}
+
+// A damaged legacy database held a date of about 1e300 days: such a date is refused, not
+// cast into a whole number that cannot hold it.
+TEST(OleDate, DatesOutsideTheYears100To9999AreRefused) {
+    EXPECT_EQ(oleDateToIso(-657434.0, true), "0100-01-01");
+    EXPECT_EQ(oleDateToIso(2958465.5), "9999-12-31T12:00:00");
+    for (double date : {-657434.5, 2958466.0, 1e300, -1e300, 9.3e18, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            oleDateToIso(date);
+            ADD_FAILURE() << date << " was written as a date";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, err::Overflow) << date;
+        }
     }
 }
 

@@ -13,18 +13,14 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
 #include "drev/storage/zip_file.h"
-#include "entry_form_host.h"
 #include "help_window.h"
-#include "main_window.h"
-#include "printers.h"
 #include "preferences_dialog.h"
-#include "program_windows.h"
-#include "shell_test_support.h"
+#include "program_start.h"
 
 namespace drev::program::testing {
 namespace {
 
-class ProgramStartupTest : public StartedProgramTest {
+class ProgramStartupTest : public ProgramStart {
 protected:
     // The entry form shown: its project's name; the form is closed.
     static bool closeEntryForm(QWidget& modal, std::string& projectName) {
@@ -211,13 +207,7 @@ TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {
     const QString picture = QString::fromStdString((home.path() / "main.png").string());
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home.path() / "config").string()));
-    environment.insert("XDG_DATA_HOME", QString::fromStdString((home.path() / "data").string()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    const QString executable = QString::fromStdString((dataFolder().parent_path() / "drev").string());
-    program.start(executable, {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
+    startProgram(program, home.path(), {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
     ASSERT_TRUE(program.waitForFinished(120000)) << program.errorString().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();

@@ -111,6 +111,7 @@ protected:
         ProgramTest::TearDown();
     }
 
+    // True when start-up ended with the main window shown.
     bool start(const std::string& commandLine = {}) {
         entry::shell::StartupOptions options;
         options.programFolder = files.path();

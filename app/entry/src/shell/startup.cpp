@@ -135,7 +135,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         g_DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();
         try {
-            storage::ZipFile(storage::g_DataFolder).LoadCFG(*document, g_CfgDBFile);
+            storage::ZipFile(storage::g_DataFolder, g_CfgKey).LoadCFG(*document, g_CfgDBFile);
         } catch (const xml::ParseError& e) {
             prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason,
                               MsgButtons::OK, MsgIcon::Critical);
@@ -144,6 +144,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         }
         storage::g_CfgDoc = document;
         storage::LoadLookupLists(*storage::g_CfgDoc);
+        CheckSettingsAgainstConfiguration();
         RegisterComponents();
 
         if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();

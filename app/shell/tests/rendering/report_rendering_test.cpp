@@ -57,6 +57,22 @@ void settleFor(int milliseconds) {
     while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The picture of a widget once its drawing has come to rest: two grabs 250 ms apart are the
+// same (the web view draws in steps, later on a busy machine); the last grab when it does
+// not rest within `milliseconds`.
+QImage restingPicture(QWidget& widget, const QRect& part, int milliseconds = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage last = widget.grab().toImage().copy(part);
+    while (clock.elapsed() < milliseconds) {
+        settleFor(250);
+        QImage next = widget.grab().toImage().copy(part);
+        if (next == last) return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
 QString screenshotFolder() {
     const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
     return folder ? QString::fromLocal8Bit(folder) : QString();
@@ -401,13 +417,13 @@ TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
         QMdiSubWindow* child = windows.reports()->subWindow(kind);
         child->showMaximized();
         windows.reports()->BringToFront(kind);
-        settleFor(1500);
+        settleFor(500);
         QWidget* view = window.findChild<QWidget*>("brwWebBrowser");
         ASSERT_TRUE(view);
         // A page longer than the window has a scroll bar at its right, which Chromium's
         // picture leaves out: the page is laid out in the width beside it.
         const int scrollBar = window.contentsSize().height() > view->height() ? kScrollBarWidth : 0;
-        const QImage shown = view->grab().toImage().copy(0, 0, view->width() - scrollBar, view->height());
+        const QImage shown = restingPicture(*view, QRect(0, 0, view->width() - scrollBar, view->height()));
         const QImage browser = chromium.screenshot(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png");
         ASSERT_FALSE(browser.isNull());
         // The same layout: the pictures differ by the browsers' text smoothing alone
