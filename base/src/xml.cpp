@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -99,6 +100,12 @@ xmlDocPtr newDocument() {
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     if (!doc) raise(err::OutOfMemory);
     doc->_private = new Orphans();
+    // The names of elements and attributes are kept once, as a parsed document keeps them.
+    doc->dict = xmlDictCreate();
+    if (!doc->dict) {
+        freeDocument(doc);
+        raise(err::OutOfMemory);
+    }
     return doc;
 }
 
@@ -560,6 +567,24 @@ void Node::setAttribute(std::string_view name, std::string_view value) {
     std::string key(name), text(value);
     // xmlSetProp stores the value as plain text; the serialiser escapes it.
     if (!xmlSetProp(node_, X(key), X(text))) raise(err::InvalidArgument, "Cannot set attribute " + key);
+}
+
+void Node::appendAttribute(std::string_view name, std::string_view value) {
+    if (!node_) raise(err::ObjectNotSet);
+    // Short names and values (the numbers of a result) are terminated in place.
+    char nameBuffer[64], valueBuffer[64];
+    std::string nameText, valueText;
+    auto terminated = [](std::string_view text, char* buffer, std::string& fallback) -> const xmlChar* {
+        if (text.size() < 64) {
+            std::memcpy(buffer, text.data(), text.size());
+            buffer[text.size()] = '\0';
+            return reinterpret_cast<const xmlChar*>(buffer);
+        }
+        fallback.assign(text);
+        return reinterpret_cast<const xmlChar*>(fallback.c_str());
+    };
+    if (!xmlNewProp(node_, terminated(name, nameBuffer, nameText), terminated(value, valueBuffer, valueText)))
+        raise(err::InvalidArgument, "Cannot set attribute " + std::string(name));
 }
 
 void Node::removeAttribute(std::string_view name) {

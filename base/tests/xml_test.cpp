@@ -45,6 +45,32 @@ TEST(Xml, BuildSerialiseAndParseBack) {
     EXPECT_EQ(d.root().selectNodes("system/stream").size(), 1u);
 }
 
+// An appended attribute reads back as a set one does, escaped on writing, short or long;
+// a created document and its copy keep their names through a round trip.
+TEST(Xml, AppendedAttributesReadBackAsSetOnes) {
+    const std::string longValue(200, 'x');
+    Document d = Document::withRoot("result");
+    Node solute = d.root().appendElement("solute");
+    solute.appendAttribute("name", "a<b&\"c'");
+    solute.appendAttribute("concentration", " 0.145081141316938");
+    solute.appendAttribute(std::string(70, 'n'), longValue);
+    EXPECT_EQ(solute.attribute("name"), "a<b&\"c'");
+    EXPECT_EQ(solute.attribute("concentration"), " 0.145081141316938");
+    EXPECT_EQ(solute.attribute(std::string(70, 'n')), longValue);
+
+    Node set = d.root().appendElement("solute");
+    set.setAttribute("name", "a<b&\"c'");
+    set.setAttribute("concentration", " 0.145081141316938");
+    set.setAttribute(std::string(70, 'n'), longValue);
+    const Document copy = d.clone();
+    const Document back = Document::parse(copy.toString());
+    const std::vector<Node> solutes = back.root().childElements();
+    ASSERT_EQ(solutes.size(), 2u);
+    EXPECT_EQ(solutes[0].attribute("name"), solutes[1].attribute("name"));
+    EXPECT_EQ(solutes[0].attribute(std::string(70, 'n')), longValue);
+    EXPECT_EQ(d.toString(), copy.toString());
+}
+
 TEST(Xml, SetTextReplacesChildren) {
     Document d = Document::parse("<a><b/>old<c/></a>");
     d.root().setText("new");

@@ -263,6 +263,49 @@ TEST(ElementPressure, FallsAndSalinityRisesAlongElementsInSeries) {
     }
 }
 
+// ---- the first estimate ----
+
+// The concentrate far down a long brackish vessel (as the 14th of 14 elements meets it):
+// the trans-membrane pressure barely above the feed's osmotic pressure of 148 psi, so that
+// the estimated flux and the permeate's osmotic pressure pull against each other about
+// equally and the plain step swings across its fixed point, shrinking its swing by a
+// fraction of a percent per pass.
+struct NearOsmoticElement : ElementRig {
+    explicit NearOsmoticElement(double feedPressure) {
+        type.Bypass_Flow_Factor = 0;
+        type.Leaf_Length = 0.7;
+        type.Effective_Surface_Area = 37.1612;
+        membrane.A_value = 0.0001179565972;
+        membrane.Fouling_Factor = 0.85;
+        membrane.PercentPolysulfoneSolids = 14;
+        membrane.A_TCF_Factor_Hi = 2440;
+        const std::pair<const char*, double> b[] = {{"CA", 9.12708e-06},  {"MG", 7.6059e-06},  {"NA", 7.6059e-05},
+                                                    {"CL", 7.6059e-05},   {"SO4", 4.56354e-06}, {"HCO3", 8.36649e-05},
+                                                    {"CO3", 6.08472e-06}, {"H2CO3", 0.076059},  {"OH", 0.000152118}};
+        for (const auto& [id, value] : b) membrane.B_value_Na_stream.Item(id).Value = value;
+        feedWith({{"CA", 1252.724709}, {"MG", 403.0402662}, {"NA", 4237.500212}, {"CL", 6268.617822},
+                  {"SO4", 3051.223054}, {"HCO3", 2281.785467}, {"CO3", 67.80240894}, {"H2CO3", 29.59038194},
+                  {"OH", 0.008480087918}},
+                 11.11069919, feedPressure, 25, 7.697764982);
+        permeate.Pressure = 0.002475755561;
+    }
+};
+
+TEST(ElementEstimate, AnEstimateSwingingAboutItsFixedPointConvergesByBisection) {
+    // At 147.4 psig the plain step swung for more than 1000 passes ("The element's first
+    // flux estimate did not converge in 1000 passes"); its neighbours converge by
+    // themselves and bound its flux, which rises with the feed pressure.
+    NearOsmoticElement below(147.35), swinging(147.4), above(147.45);
+    ASSERT_EQ(below.run(), element_status::Solved);
+    ASSERT_EQ(swinging.run(), element_status::Solved);
+    ASSERT_EQ(above.run(), element_status::Solved);
+    EXPECT_GT(swinging.flux(), below.flux());
+    EXPECT_LT(swinging.flux(), above.flux());
+    // Water and each ion balance (1e-9 relative, rounding of the closing balance).
+    EXPECT_LT(worstImbalance(swinging.feed, swinging.permeate, swinging.concentrate, {"NA", "MG", "CA", "CL", "SO4"}),
+              1e-9);
+}
+
 // ---- degenerate inputs end with a result or a clear error ----
 
 TEST(ElementDegenerate, PureWaterFeed) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <functional>
 #include <cmath>
 #include <locale>
@@ -187,6 +188,21 @@ TEST_F(OneStagePlant, ReachesTheSetPointWithClosedBalancesAt15C) {
     EXPECT_LT(boost, 400);
 }
 
+// The tolerance factor reaches the pump: at 0.01 its loop closes within 1e-6 of the set
+// point instead of 1e-4, and the program's result lies within its own band of that
+// tight solution.
+TEST_F(OneStagePlant, ATighterToleranceFactorClosesTheLoopCloserToTheSetPoint) {
+    const xml::Document doc = loadSample("one_stage_brackish.xml");
+    const double sp = setpoint(doc);
+    XMLEngine tight;
+    tight.ToleranceFactor = 0.01;
+    const double q = declaredStream(tight.RunSystem(doc), "2").flow;
+    EXPECT_LT(std::fabs(sp - q) / (q + sp), 1e-6);
+
+    const double permeate = declaredStream(run(doc), "2").flow;
+    EXPECT_NEAR(permeate, q, 2e-4 * q);   // |SP − q| / (q + SP) < 1e-4 is 2e-4 of q
+}
+
 TEST_F(OneStagePlant, ConcentratePressureFallsAlongTheVessel) {
     const xml::Document result = run(loadSample("one_stage_brackish.xml"));
     const xml::Node vessel = single(result, "/system/stage/pressureVessel");
@@ -229,6 +245,50 @@ std::string stageRecycleAndBlending() {
                   divergenceText("P1 D1", 8, 10, 9, 15) + convergenceText("P1 C2", 5, 7, 11) +
                   convergenceText("S1 C1", 11, 3, 12);
     return plant.text();
+}
+
+// Stage 1 takes back 5 gpm of its own concentrate: the recycle loop starts at the blend
+// point ahead of it and closes at the split behind it, inside the loop of its pump, which
+// holds the pass permeate (both stages' permeate blended) at 60 gpm.
+std::string stageOwnRecycle() {
+    SmallPlant plant;
+    plant.streams = 9;
+    plant.permeate = "9";
+    plant.concentrate = "8";
+    plant.units = convergenceText("P1 C1", 1, 6, 2) +
+                  stageText("P1 S1", 2, 3, 4, 2, 3,
+                            "<variablePump stream=\"9\" setpoint=\"60\" tolerance=\"0.01\" efficiency=\"0.8\"/>") +
+                  divergenceText("P1 D1", 4, 5, 6, 5) + stageText("P1 S2", 5, 7, 8, 1, 3) +
+                  convergenceText("P1 C2", 3, 7, 9);
+    return plant.text();
+}
+
+// A pump waits for its flow to settle only where another loop runs inside its own (it
+// starts or ends within the pump's loop): not in the two-stage sample, not where a recycle
+// loop runs round the whole pump loop (the second stage's concentrate back to the pass
+// feed, computed after the pass permeate), but where stage 1 takes back its own concentrate.
+TEST(TwoStagePlant, OnlyAPumpWithALoopInsideItsOwnWaitsForSettling) {
+    struct Case {
+        const char* name;
+        xml::Document document;
+        bool waits;
+    };
+    const Case cases[] = {{"two stages", loadSample("two_stage_brackish.xml"), false},
+                          {"recycle round the pump loop", xml::Document::parse(stageRecycleAndBlending()), false},
+                          {"stage 1's own recycle", xml::Document::parse(stageOwnRecycle()), true}};
+    for (const Case& c : cases) {
+        colComponents components;
+        ROSystem system(components);
+        XMLEngine::ReadDocument(c.document.root(), system);
+        system.SetCalcOrder();
+        int pumps = 0;
+        for (const auto& unit : system.Units()) {
+            if (unit->ClassName() != "Stage" || !static_cast<Stage&>(*unit).Pump) continue;
+            ++pumps;
+            EXPECT_EQ(static_cast<Stage&>(*unit).Pump->WaitsForSettling, c.waits) << c.name;
+        }
+        EXPECT_EQ(pumps, 1) << c.name;
+    }
 }
 
 TEST(TwoStagePlant, CalculationOrderAndLoopMarks) {
@@ -413,6 +473,93 @@ TEST(XmlEngineErrors, ImpossibleValuesAreRefusedNamingUnitFieldAndValue) {
     EXPECT_EQ(declaredStream(run(feed(99.9, "7.6")), "1").temperature, 99.9);
 }
 
+// Values outside their physical range are refused at the engine's door, naming the unit
+// or element, the field, the value and the range: no plausible-looking result is
+// calculated from them, and none takes long to refuse.
+TEST(XmlEngineErrors, ValuesOutsideTheirPhysicalRangeAreRefused) {
+    const std::string plain = withUnits(stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>"));
+    const std::string pumped = withUnits(
+        stageText("P1 S1", 1, 2, 3, 1, 1, "<variablePump stream=\"2\" setpoint=\"20\" tolerance=\"0.01\" efficiency=\"0.8\"/>"));
+    struct OutOfRange {
+        const char* name;
+        std::string document;
+        std::string description;   // how the message begins
+    };
+    const std::vector<OutOfRange> cases = {
+        {"negative fouling factor", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>-1<"),
+         "The fouling factor of membrane 'BW' is -1: it must lie above 0 and at most 1 (1 for a clean membrane)."},
+        {"fouling factor 0", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>0<"),
+         "The fouling factor of membrane 'BW' is 0:"},
+        {"fouling factor 1e300", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>1e300<"),
+         "The fouling factor of membrane 'BW' is 1E+300:"},
+        {"A value 0", replaced(plain, "<Avalue>1.15E-04<", "<Avalue>0<"),
+         "The A value of membrane 'BW' is 0 gpm/(ft²·psi): it must lie above 0 and at most 0.01 gpm/(ft²·psi)"},
+        {"negative B value", replaced(plain, R"(<Bvalue name="NA" value="3.3E-05"/>)", R"(<Bvalue name="NA" value="-1E-05"/>)"),
+         "The B value of 'NA' in the Na water of membrane 'BW' is -1E-05 gpm/ft²:"},
+        {"brine-channel thickness of 0.1 m", replaced(plain, "<brineThickness>0.00071<", "<brineThickness>0.1<"),
+         "The brine-channel thickness of element construction 'EC' is 0.1 m: it must lie from 0.0001 to 0.005 m (a "
+         "feed spacer of 0.1 to 5 mm)."},
+        {"membrane area 1e300", replaced(plain, "<effectiveSurfaceArea>37.16<", "<effectiveSurfaceArea>1e300<"),
+         "The membrane area of element construction 'EC' is 1E+300 m²:"},
+        {"bypass above 1", replaced(plain, "<avgLengthFactor>", "<bypassFlowFactor>1.5</bypassFlowFactor><avgLengthFactor>"),
+         "The bypass flow factor of element construction 'EC' is 1.5: it must lie from 0 to 1."},
+        {"no permeate tube with permeate-side losses", replaced(plain, "<PWTID>1<", "<PWTID>0<"),
+         "The permeate tube inner diameter of element construction 'EC' is 0 in: it must lie above 0 and at most 12 in"},
+        {"molecular weight 0", replaced(plain, R"(name="NA" ionicCharge="1" molecularWeight="22.99")",
+                                        R"(name="NA" ionicCharge="1" molecularWeight="0")"),
+         "The molecular weight of solute 'NA' is 0 g/mol:"},
+        {"diffusion constant 0", replaced(plain, R"(molecularWeight="22.99" diffusionConstant="1.334")",
+                                          R"(molecularWeight="22.99" diffusionConstant="0")"),
+         "The diffusion constant of solute 'NA' is 0 E-9 m²/s:"},
+        {"charge 11", replaced(plain, R"(name="NA" ionicCharge="1")", R"(name="NA" ionicCharge="11")"),
+         "The ionic charge of solute 'NA' is 11: it must lie from -10 to 10."},
+        {"negative feed flow", replaced(plain, "<flow>" + WriteNumber(100) + "<", "<flow>-5<"),
+         "The flow of the system feed is -5 gpm: it must lie from 0 to 1000000 gpm"},
+        {"negative feed pressure", replaced(plain, "<pressure>0<", "<pressure>-10<"),
+         "The pressure of the system feed is -10 psi: it must lie from 0 to 5000 psi"},
+        {"negative concentration", replaced(plain, R"(<solute name="CA" concentration="80"/>)",
+                                            R"(<solute name="CA" concentration="-1000"/>)"),
+         "The concentration of 'CA' in the system feed is -1000 mg/L: it must lie from 0 to 1000000 mg/L"},
+        {"concentration of 1e300", replaced(plain, R"(<solute name="CL" concentration="860"/>)",
+                                            R"(<solute name="CL" concentration="1e300"/>)"),
+         "The concentration of 'CL' in the system feed is 1E+300 mg/L:"},
+        {"pump pressure of 1e300", replaced(plain, "boost=\"150\"", "boost=\"1e300\""),
+         "The boost of the fixed pump of the stage 'P1 S1' is 1E+300 psi: it must lie from 0 to 5000 psi"},
+        {"negative back pressure", replaced(plain, "<permeateBackPressure>0<", "<permeateBackPressure>-1<"),
+         "The permeate back pressure of the stage 'P1 S1' is -1 psi:"},
+        {"negative plumbing drop", replaced(plain, "<pressureDropInPlumbing>5<", "<pressureDropInPlumbing>-5<"),
+         "The pressure drop in the plumbing of the stage 'P1 S1' is -5 psi:"},
+        {"set point of 1e300", replaced(pumped, "setpoint=\"20\"", "setpoint=\"1e300\""),
+         "The set point of the variable pump of the stage 'P1 S1' is 1E+300 gpm:"},
+        {"negative pump tolerance", replaced(pumped, "tolerance=\"0.01\"", "tolerance=\"-0.01\""),
+         "The tolerance of the variable pump of the stage 'P1 S1' is -0.01 %: it must lie from 0 to 100 %."},
+    };
+    for (const OutOfRange& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Error e = raised([&] { run(c.document); });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << e.Description;
+        EXPECT_EQ(e.Source, "RunSystem");
+        EXPECT_EQ(e.Description.rfind(c.description, 0), 0u) << e.Description;
+    }
+}
+
+// The system documents that the fuzzing found taking a second or more (a feed channel of
+// 2 to 40 cm) are refused at once.
+TEST(XmlEngineErrors, TheFuzzedFeedChannelsAreRefusedAtOnce) {
+    const std::filesystem::path corpus = std::filesystem::path(DREV_SOURCE_DIR) / "fuzz/corpus/system_document_fuzz";
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (entry.path().filename().string().rfind("brine_thickness_", 0) != 0) continue;
+        ++found;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Error e = raised([&] { run(xml::Document::parseFile(entry.path())); });
+        EXPECT_EQ(e.Number, err::InvalidArgument);
+        EXPECT_EQ(e.Description.rfind("The brine-channel thickness of element construction 'EC' is 0.", 0), 0u)
+            << e.Description;
+    }
+    EXPECT_EQ(found, 4);
+}
+
 // A feed without a temperature keeps the stream's initial 0 °C and is calculated at it.
 TEST(XmlEngineErrors, AFeedWithoutATemperatureIsCalculatedAt0C) {
     SmallPlant plant;
@@ -533,6 +680,21 @@ TEST(XmlEngineTraps, ASetPointBeyondThePressureLimitIsReportedNotPassed) {
     XMLEngine quiet;
     quiet.RunSystem(doc);
     EXPECT_EQ(quiet.Notices().size(), 1u);
+}
+
+TEST(XmlEngineTraps, ARecoveryOf100PercentIsRefusedNotReported) {
+    // The pump of the two-stage plant asked for its whole feed of 200 gpm as permeate: the
+    // search drives the elements to pass their whole treated flow, which no membrane can
+    // with salt in the water; no result with a concentrate of 0 gpm is handed back.
+    xml::Document doc = loadSample("two_stage_brackish.xml");
+    ASSERT_EQ(number(doc, "/system/feed/flow"), 200);
+    setAttribute(doc, "/system/stage/variablePump", "setpoint", " 200");
+    const Error e = raised([&] { run(doc); });
+    EXPECT_EQ(e.Number, err::EngineNotConverged);
+    EXPECT_EQ(e.Source, "DoCalc");
+    EXPECT_EQ(e.Description,
+              "The system's concentrate carries no water: the whole feed of 200 gpm permeates, which no membrane can "
+              "with dissolved salts in the water (a recovery of 100 %).  Please review your design.");
 }
 
 TEST(XmlEngineTraps, FlowLostAtAClampedSplitInARecycleIsAnError) {

@@ -77,6 +77,10 @@ public:
     std::string attribute(std::string_view name) const;
     bool hasAttribute(std::string_view name) const;
     void setAttribute(std::string_view name, std::string_view value);
+    // Adds an attribute that the element does not hold yet: what setAttribute does,
+    // without looking for an attribute of that name first (a writer that builds an
+    // element's attributes once).
+    void appendAttribute(std::string_view name, std::string_view value);
     void removeAttribute(std::string_view name);
 
     // The concatenated text of the node and its descendants.
