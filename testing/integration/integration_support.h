@@ -1,5 +1,4 @@
 #pragma once
-#include "drev/test/water_balance.h"
 #include "drev/test/recording_host.h"
 // The program's path through the delivered libraries, on the shipped reference data:
 // start-up from the configuration archive, a case built in the data model from the
@@ -35,6 +34,7 @@
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/conservation_model.h"
 
 namespace drev::integration {
 
@@ -480,23 +480,7 @@ inline double totalDissolvedSolids(cWater& water) {
     return sum;
 }
 
-// Cation and anion equivalents of a water's concentrations, meq/L.
-struct Charges {
-    double cations = 0, anions = 0;
-};
-inline Charges charges(cWater& water, bool balanced) {
-    Charges c;
-    for (const auto& solute : *water.Impurities()) {
-        auto component = solute->Component();
-        const double mgL = balanced ? solute->Balance_Conc()->Value() : solute->Concentration()->Value();
-        const double meq = mgL * component->Charge() / component->WM()->Value();
-        (meq > 0 ? c.cations : c.anions) += std::fabs(meq);
-    }
-    return c;
-}
-
-using drev::test::conserved;
-using drev::test::expectBalance;
+namespace conservation = drev::test::conservation;
 
 // Every reading finite, no flow or concentration below 0; flow and each conserved species
 // balanced (relative 1e-6) over the system, the pass, each stage, each stage's vessel and
@@ -504,7 +488,9 @@ using drev::test::expectBalance;
 // flows; along each vessel the pressure falls and the osmotic pressure rises from element
 // to element, and each element's permeate is purer than its feed.
 inline void expectSoundCalculation(cDREVSys& system) {
-    constexpr double Balance = 1e-6;   // relative; the engine's loops close far tighter
+    using conservation::expectBalance;
+    // Through the result document and the unit conversions; the engine's loops close far tighter.
+    constexpr conservation::Tolerance Balance = conservation::ThroughDocument;
     for (const auto& [label, value] : readings(system)) {
         EXPECT_TRUE(std::isfinite(value)) << label;
         if (label.find(" pH") == std::string::npos && label.find("pressure") == std::string::npos) {
@@ -528,7 +514,7 @@ inline void expectSoundCalculation(cDREVSys& system) {
                                              std::pair{stage->permeate_stream(), vessel->permeate_stream()},
                                              std::pair{stage->Concentrate_Stream(), vessel->Concentrate_Stream()}})
                 EXPECT_NEAR(ofStage->Flow()->Value(), stage->Num_PVs() * ofVessel->Flow()->Value(),
-                            Balance * ofStage->Flow()->Value())
+                            Balance.relative * ofStage->Flow()->Value())
                     << s << ": the stage is Num_PVs vessels";
 
             double pressure = vessel->feed_stream()->Pressure()->Value();
