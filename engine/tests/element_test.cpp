@@ -307,8 +307,7 @@ TEST(ElementEstimate, AnEstimateSwingingAboutItsFixedPointConvergesByBisection) 
     EXPECT_GT(swinging.flux(), below.flux());
     EXPECT_LT(swinging.flux(), above.flux());
     // Water and each ion balance (1e-9 relative, rounding of the closing balance).
-    EXPECT_LT(worstImbalance(swinging.feed, swinging.permeate, swinging.concentrate, {"NA", "MG", "CA", "CL", "SO4"}),
-              1e-9);
+    test::conservation::expectBalance(swinging.feed, swinging.permeate, swinging.concentrate, "element", ElementBalance);
 }
 
 // ---- degenerate inputs end with a result or a clear error ----
