@@ -35,6 +35,7 @@
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/conservation_model.h"
+#include "drev/test/stored_results.h"
 
 namespace drev::integration {
 
@@ -392,62 +393,90 @@ inline double inEngineUnits(cQty& quantity, UnitCategory category) {
     return toUnit(engineUnit, category, quantity.Value(), unit);
 }
 
-// Every value that the calculation writes into the system, in the engine's units, named
-// by its place in the tree.
-using Readings = std::map<std::string, double>;
-
-inline void readWater(Readings& r, const std::string& label, cWater& water) {
-    r[label + " flow"] = inEngineUnits(*water.Flow(), ucFlowRate);
-    r[label + " pressure"] = inEngineUnits(*water.Pressure(), ucPressure);
-    r[label + " osmotic pressure"] = inEngineUnits(*water.OsmoticPressure(), ucPressure);
-    r[label + " temperature"] = inEngineUnits(*water.Temperature(), ucTemperature);
-    r[label + " pH"] = water.pH();
-    for (const auto& solute : *water.Impurities())
-        r[label + " " + solute->Component()->Short_Name()] = solute->Concentration()->Value();
+// Every value that the calculation writes into the system, in the engine's units, by
+// place: the system's, each pass's and each stage's streams, pumps and blend and split
+// points, each stage's vessel and its elements. With `tds` the total dissolved solids of
+// each water as the reports show them (read after the post-run phase, which lets each
+// water compute its own).
+inline void placeWater(test::stored::Results& r, const std::string& place, cWater& water, bool tds) {
+    test::stored::Place p{place, {}};
+    p.add("flow", inEngineUnits(*water.Flow(), ucFlowRate));
+    p.add("pressure", inEngineUnits(*water.Pressure(), ucPressure));
+    p.add("osmoticPressure", inEngineUnits(*water.OsmoticPressure(), ucPressure));
+    p.add("temperature", inEngineUnits(*water.Temperature(), ucTemperature));
+    p.add("pH", water.pH());
+    if (tds) p.add("TDS", water.TDS()->Value());
+    for (const auto& solute : *water.Impurities()) p.add(solute->Component()->Short_Name(), solute->Concentration()->Value());
+    r.push_back(std::move(p));
 }
 
-inline void readPump(Readings& r, const std::string& label, cPump& pump) {
-    r[label + " pressure"] = inEngineUnits(*pump.Pressure(), ucPressure);
-    r[label + " efficiency"] = pump.Efficiency();
-    r[label + " power"] = pump.PumpPower()->Value();
+inline void placePump(test::stored::Results& r, const std::string& place, cPump& pump) {
+    test::stored::Place p{place, {}};
+    p.add("pressure", inEngineUnits(*pump.Pressure(), ucPressure));
+    p.add("efficiency", pump.Efficiency());
+    p.add("power", pump.PumpPower()->Value());
+    r.push_back(std::move(p));
 }
 
-inline Readings readings(cDREVSys& system) {
-    Readings r;
-    readWater(r, "system feed", *system.feed_stream());
-    readWater(r, "system permeate", *system.permeate_stream());
-    readWater(r, "system concentrate", *system.Concentrate_Stream());
+inline void placeNodes(test::stored::Results& r, const std::string& level, colConvergences& blends,
+                       colDivergences& splits, bool tds) {
+    for (const auto& node : blends) {
+        const std::string c = level + " C" + std::to_string(node->ID());
+        placeWater(r, c + " feed1", *node->Feed1_Stream(), tds);
+        placeWater(r, c + " feed2", *node->Feed2_Stream(), tds);
+        placeWater(r, c + " output", *node->Out_Stream(), tds);
+    }
+    for (const auto& node : splits) {
+        const std::string d = level + " D" + std::to_string(node->ID());
+        placeWater(r, d + " feed", *node->feed_stream(), tds);
+        placeWater(r, d + " output1", *node->Out1_Stream(), tds);
+        placeWater(r, d + " output2", *node->Out2_Stream(), tds);
+    }
+}
+
+inline test::stored::Results calculatedPlaces(cDREVSys& system, bool tds) {
+    test::stored::Results r;
+    placeWater(r, "system feed", *system.feed_stream(), tds);
+    placeWater(r, "system permeate", *system.permeate_stream(), tds);
+    placeWater(r, "system concentrate", *system.Concentrate_Stream(), tds);
+    placeNodes(r, "system", *system.Convergences(), *system.Divergences(), tds);
     for (const auto& pass : *system.Passes()) {
         const std::string p = "P" + std::to_string(pass->ID());
-        readWater(r, p + " feed", *pass->feed_stream());
-        readWater(r, p + " permeate", *pass->permeate_stream());
-        readWater(r, p + " concentrate", *pass->Concentrate_Stream());
-        readPump(r, p + " pump", *pass->Pump());
-        for (const auto& node : *pass->Convergences()) {
-            const std::string c = p + " C" + std::to_string(node->ID());
-            readWater(r, c + " feed1", *node->Feed1_Stream());
-            readWater(r, c + " feed2", *node->Feed2_Stream());
-            readWater(r, c + " output", *node->Out_Stream());
-        }
+        placeWater(r, p + " feed", *pass->feed_stream(), tds);
+        placeWater(r, p + " permeate", *pass->permeate_stream(), tds);
+        placeWater(r, p + " concentrate", *pass->Concentrate_Stream(), tds);
+        placePump(r, p + " pump", *pass->Pump());
+        placeNodes(r, p, *pass->Convergences(), *pass->Divergences(), tds);
         for (const auto& stage : *pass->Stages()) {
             const std::string s = p + " S" + std::to_string(stage->ID());
-            readWater(r, s + " feed", *stage->feed_stream());
-            readWater(r, s + " permeate", *stage->permeate_stream());
-            readWater(r, s + " concentrate", *stage->Concentrate_Stream());
-            readPump(r, s + " booster", *stage->BoosterPump());
+            placeWater(r, s + " feed", *stage->feed_stream(), tds);
+            placeWater(r, s + " permeate", *stage->permeate_stream(), tds);
+            placeWater(r, s + " concentrate", *stage->Concentrate_Stream(), tds);
+            placePump(r, s + " booster", *stage->BoosterPump());
             auto vessel = stage->PressureVessels()->PV();
-            readWater(r, s + " vessel feed", *vessel->feed_stream());
-            readWater(r, s + " vessel permeate", *vessel->permeate_stream());
-            readWater(r, s + " vessel concentrate", *vessel->Concentrate_Stream());
+            placeWater(r, s + " vessel feed", *vessel->feed_stream(), tds);
+            placeWater(r, s + " vessel permeate", *vessel->permeate_stream(), tds);
+            placeWater(r, s + " vessel concentrate", *vessel->Concentrate_Stream(), tds);
             int k = 0;
             for (const auto& element : *vessel->Elements()) {
                 const std::string e = s + " E" + std::to_string(++k);
-                readWater(r, e + " feed", *element->feed_stream());
-                readWater(r, e + " permeate", *element->permeate_stream());
-                readWater(r, e + " concentrate", *element->Concentrate_Stream());
+                placeWater(r, e + " feed", *element->feed_stream(), tds);
+                placeWater(r, e + " permeate", *element->permeate_stream(), tds);
+                placeWater(r, e + " concentrate", *element->Concentrate_Stream(), tds);
             }
         }
     }
+    return r;
+}
+
+// The same values named by place and quantity ("P1 S2 E3 permeate Na"), without the
+// total dissolved solids (reading them makes a water compute them).
+using Readings = std::map<std::string, double>;
+
+inline Readings readings(cDREVSys& system) {
+    Readings r;
+    for (const test::stored::Place& place : calculatedPlaces(system, false))
+        for (const auto& [quantity, value] : place.values) r[place.name + " " + quantity] = value;
     return r;
 }
 

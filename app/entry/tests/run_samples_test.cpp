@@ -165,6 +165,10 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
             EXPECT_TRUE(texts(pass->DesignInfo()).empty()) << "pass " << k + 1 << ": " << texts(pass->DesignInfo()).front();
             EXPECT_EQ(texts(pass->Concentrate_Stream()->Warnings()), sample.concentrateWarnings[k]) << "pass " << k + 1;
         }
+        // Every number of the calculated case as stored (testing/data/results/).
+        test::stored::expectStoredResults(calculatedPlaces(*system, true),
+                                          fs::path(sample.file).replace_extension(".xml").string(),
+                                          std::string("data/samples/") + sample.file);
         const std::string base = project->Proj_Cases()->Item(1)->ResultFileName();
         EXPECT_EQ(fs::path(base).parent_path(), projects());
         EXPECT_TRUE(fs::exists(base + ".html"));
