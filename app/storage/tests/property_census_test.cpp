@@ -103,7 +103,8 @@ public:
     template <class Prop>
     void object(const char* name, Prop& property) {
         census_.note(cls_, name);
-        if (census_.filling() && !property.stored()) property(std::make_shared<typename std::remove_reference_t<decltype(property.stored())>::element_type>());
+        using Object = typename std::remove_reference_t<decltype(property.stored())>::element_type;
+        if (census_.filling() && !property.stored()) property(std::make_shared<Object>());
         if (property.stored())
             walk(census_, *property.stored(), path(name));
         else
@@ -822,8 +823,9 @@ std::vector<Difference> notCopied() {
     for (const char* water : {"*_stream", "*Stream", "WaterFed", "Fed_*", "WaterFeeds(*)"})
         for (const char* part : {"OsmoticPressure.*", "Warnings", "Pressure.ID", "Pressure.CV", "Temperature.CV",
                                  "TDS.ID", "TDS.CV", "Impurities(*).Equiv_Conc.*", "Impurities(*).*_Conc*.CV",
-                                 "Impurities(*).*_Conc*.ID", "Impurities(*).*_Conc*.Unit*", "Impurities(*).Concentration.CV",
-                                 "Impurities(*).Concentration.ID", "Impurities(*).Concentration.Unit*"})
+                                 "Impurities(*).*_Conc*.ID", "Impurities(*).*_Conc*.Unit*",
+                                 "Impurities(*).Concentration.CV", "Impurities(*).Concentration.ID",
+                                 "Impurities(*).Concentration.Unit*"})
             rules.push_back({std::string(water) + "." + part, "CopyWater"});
     return rules;
 }
