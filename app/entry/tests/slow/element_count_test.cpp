@@ -94,7 +94,8 @@ TEST_F(ElementCountSweep, NoElementsPerVesselIsRefused) {
     state().userClicked(form::ControlId{"cmdCal", 0});
     EXPECT_FALSE(form->CalcDone);
     ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_NE(prompts.messages.back().text.find("holds no element"), std::string::npos) << prompts.messages.back().text;
+    EXPECT_NE(prompts.messages.back().text.find("Case 1, pass 1, stage 2: the vessels hold 0 elements"), std::string::npos)
+        << prompts.messages.back().text;
 }
 
 }  // namespace
