@@ -5,7 +5,6 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/entry/program_state.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/project_files.h"
 
 namespace drev::entry {
@@ -37,14 +37,10 @@ QString keyOf(const std::string& section, const std::string& name) {
     return QString::fromStdString(section) + "/" + QString::fromStdString(name);
 }
 
-// A number written as text, the whole text (blanks around it allowed); nothing otherwise.
+// A number written as text, the whole text (blanks around it allowed), as the program
+// writes its settings; nothing otherwise, a number that is not finite included.
 std::optional<double> strictNumber(const std::string& text) {
-    std::string t = trim(text);
-    if (t.empty()) return std::nullopt;
-    double value = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return storage::ReadNumber(text, storage::StoredNumberLocale());
 }
 
 // A whole number from its text, rounded halves to even; nothing when it does not convert.
@@ -94,6 +90,8 @@ bool CreateRegistryKey() {
     settings->sync();
     return settings->status() == QSettings::NoError;
 }
+
+std::optional<double> SettingToNumber(const std::string& text) { return strictNumber(text); }
 
 std::optional<int> SettingToInt(const std::string& text) { return wholeNumber<int>(text); }
 

@@ -39,6 +39,9 @@ void LoadSettings();
 // folder. Never creates a folder and never writes a setting.
 std::string FindProjectFileDirectory();
 
+// A stored number: the whole text one number with a point, no grouping, whatever the
+// region (as the program writes its settings); nothing when the text is no finite number.
+std::optional<double> SettingToNumber(const std::string& text);
 // A stored whole number: a decimal number, rounded (halves to even); nothing when the
 // text is not a number or does not fit.
 std::optional<int> SettingToInt(const std::string& text);
