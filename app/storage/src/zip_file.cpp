@@ -29,8 +29,20 @@ std::string zipReason(zip_error_t* error) {
     return text ? text : "unknown archive error";
 }
 
+// Faults of a configuration archive that is not the one DREV ships, or was changed.
+constexpr const char* kNotEncrypted = "its entry is not encrypted";
+constexpr const char* kOtherEncryption = "its entry is not encrypted with AES-256";
+constexpr const char* kNotAuthentic = "the authentication code of its entry does not match: the entry was changed";
+
 [[noreturn]] void archiveFault(const std::filesystem::path& path, const std::string& reason) {
     raise(err::BadFileFormat, "The file " + path.string() + " is not a readable DREV archive: " + reason, "ZipFile");
+}
+
+[[noreturn]] void foreignConfiguration(const std::filesystem::path& path, const std::string& reason) {
+    raise(err::BadFileFormat,
+          "The configuration archive " + path.string() + " is not the one shipped with DREV: " + reason +
+              ". Install DREV's configuration archive again.",
+          "ZipFile");
 }
 
 std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntryBytes) {
@@ -48,10 +60,39 @@ std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntr
     return bytes;
 }
 
+// A project document never carries a document type declaration.
+xml::ParseLimits projectLimits() {
+    xml::ParseLimits limits;
+    limits.AllowDocumentType = false;
+    return limits;
+}
+
+// The configuration entry is encrypted with AES-256, whose authentication code shows any
+// change of the encrypted bytes; the older zip encryption has none and is not used.
+constexpr zip_uint16_t kConfigEncryption = ZIP_EM_AES_256;
+
 zip_uint16_t configEncryption() {
-    if (zip_encryption_method_supported(ZIP_EM_AES_256, 1)) return ZIP_EM_AES_256;
-    if (zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) return ZIP_EM_TRAD_PKWARE;
-    raise(err::InvalidArgument, "This build of the zip library cannot encrypt an archive entry", "ZipFile");
+    if (zip_encryption_method_supported(kConfigEncryption, 1)) return kConfigEncryption;
+    raise(err::InvalidArgument, "This build of the zip library cannot encrypt an archive entry with AES-256", "ZipFile");
+}
+
+// Reads an encrypted entry's bytes as they are stored, decrypted but still compressed, to
+// their end: only there does the zip library compare the entry's authentication code (a
+// read of the uncompressed content stops where the compressed stream ends, before it).
+// An entry that cannot be opened (a wrong password) gives the zip library's reason in
+// `fault`; false then too.
+bool authenticated(zip_t* archive, const std::string& password, std::string& fault) {
+    zip_file_t* entry = zip_fopen_index_encrypted(archive, 0, ZIP_FL_COMPRESSED, password.c_str());
+    if (!entry) {
+        fault = zip_strerror(archive);
+        return false;
+    }
+    char buffer[16384];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+    }
+    const bool closed = zip_fclose(entry) == 0;
+    return got == 0 && closed;
 }
 
 }  // namespace
@@ -122,7 +163,7 @@ std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view ent
 }
 
 std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password,
-                               std::size_t maxEntryBytes) const {
+                               std::size_t maxEntryBytes) {
     std::string bytes = readWholeFile(path, maxEntryBytes);
     zip_error_t error;
     zip_error_init(&error);
@@ -142,6 +183,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
     zip_error_fini(&error);
     std::string content;
     std::string fault;
+    bool foreign = false;   // a configuration archive that DREV did not write, or one changed since
     if (zip_get_num_entries(archive, 0) < 1) {
         fault = "the archive holds no entry";
     } else {
@@ -153,6 +195,12 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
             fault = "the entry is too large";
         } else if (!password && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
             fault = "the entry is password-protected";
+        } else if (password && (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != kConfigEncryption)) {
+            fault = stat.encryption_method == ZIP_EM_NONE ? kNotEncrypted : kOtherEncryption;
+            foreign = true;
+        } else if (password && !authenticated(archive, *password, fault)) {
+            foreign = fault.empty();
+            if (foreign) fault = kNotAuthentic;
         } else {
             zip_file_t* entry = password ? zip_fopen_index_encrypted(archive, 0, 0, password->c_str())
                                          : zip_fopen_index(archive, 0, 0);
@@ -167,7 +215,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
                     fault = "the entry is shorter than the archive's directory says";
                 } else {
                     // Only a read that reaches the end of the entry makes the zip library
-                    // check its checksum, and the authentication code of an encrypted entry.
+                    // check its checksum.
                     char beyond = 0;
                     zip_int64_t more = zip_fread(entry, &beyond, 1);
                     if (more < 0) fault = std::string("the entry is damaged (") + zip_file_strerror(entry) + ")";
@@ -178,6 +226,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
         }
     }
     zip_discard(archive);
+    if (!fault.empty() && foreign) foreignConfiguration(path, fault);
     if (!fault.empty()) archiveFault(path, fault);
     return content;
 }
@@ -239,6 +288,18 @@ void ZipFile::SaveProject(const xml::Document& document, const std::filesystem::
     writeArchive(document.toString(false), path, nullptr);
 }
 
+void ZipFile::SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const {
+    if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
+    const std::string text = document.toString(false);
+    if (text.size() > MaxEntryBytes)
+        throw xml::ParseError(0,
+                              "the document takes " + std::to_string(text.size()) + " bytes, more than the " +
+                                  std::to_string(MaxEntryBytes) + " a project file may hold",
+                              0);
+    projectSchema_->validate(xml::Document::parse(text, projectLimits()));
+    writeArchive(text, path, nullptr);
+}
+
 void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path) const {
     std::string password = MakeEntryPassword(key_, EntryName);
     xml::Document loaded = xml::Document::parse(readEntry(path, &password, MaxConfigEntryBytes));
@@ -247,13 +308,12 @@ void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path
 }
 
 void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path) const {
-    // A project document never carries a document type declaration.
-    xml::ParseLimits limits;
-    limits.AllowDocumentType = false;
-    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), limits);
+    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), projectLimits());
     projectSchema_->validate(loaded);
     document = std::move(loaded);
 }
+
+void ZipFile::CheckProjectArchive(const std::filesystem::path& path) { readEntry(path, nullptr, MaxEntryBytes); }
 
 std::optional<xml::Document> ZipFile::CreateProject(UserHost* host) const {
     xml::Document document;

@@ -13,7 +13,9 @@
 #include "drev/entry/form/scaling_tab.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/prompts.h"
+#include "drev/base/error.h"
 #include "drev/entry/run/calculation_run.h"
+#include "drev/entry/run/input_checks.h"
 #include "drev/model/model.h"
 #include "form/scaling_support.h"
 #include "form/system_tab_support.h"
@@ -77,6 +79,14 @@ void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
 
 void CalculationCommands::cmdCal_Click(int Index) {
     form_.CalcButtonIndex = Index;
+    // Values that no plant can have end the click before the scaling calculation and the
+    // flux question work on them, as they end the run.
+    try {
+        CheckCalculationInput(form_.CurrentProject, g_CurCase);
+    } catch (const Error& refusal) {
+        ReportCalculationError(refusal.Description);
+        return;
+    }
     if (Index == 1) {
         const float temperature = ToSingle(fieldNumber("txtSysCfg", 24).value_or(0.0));
         if (temperature <= 0) {
@@ -90,15 +100,18 @@ void CalculationCommands::cmdCal_Click(int Index) {
 }
 
 bool CalculationCommands::refreshScaling(float temperature) {
-    auto item = form_.currentCase();
-    const std::int16_t temperatureUnit = form_.CurrentProject->Temperature_Unit();
     const std::optional<double> recovery = fieldNumber("txtScale", 3);
     if (!recovery) {
         prompts().message(kEnterRecoveryText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
         return false;
     }
-    item->ScalingRecovery(*recovery / 100);
+    form_.currentCase()->ScalingRecovery(*recovery / 100);
+    return calculateAdjustedFeed(temperature);
+}
 
+bool CalculationCommands::calculateAdjustedFeed(float temperature) {
+    auto item = form_.currentCase();
+    const std::int16_t temperatureUnit = form_.CurrentProject->Temperature_Unit();
     std::int32_t errorNumber = 0;
     std::string errorText;
     double tolerance = kScalingTolerance;
@@ -137,6 +150,23 @@ bool CalculationCommands::refreshScaling(float temperature) {
         return false;
     }
     return true;
+}
+
+void CalculationCommands::mnuCalRun_FromMenu() {
+    // The "Configuration" tab offers the adjusted feed before the "Scaling" tab has ever
+    // computed it (after opening a file it holds only its pH and temperature): it is
+    // computed first, at the case's scaling recovery and the operating temperature shown.
+    if (form_.CalcButtonIndex == kAdjustedFeedSource && !form_.ScalingShown) {
+        auto adjusted = form_.currentCase()->Fed_Adjusted();
+        const float temperature =
+            ToSingle(fieldNumber("txtSysCfg", 24).value_or(adjusted->Temperature()->Value()));
+        if (temperature <= 0) {
+            prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
+            return;
+        }
+        if (!calculateAdjustedFeed(temperature)) return;
+    }
+    mnuCalRun_Click();
 }
 
 bool CalculationCommands::ConfirmHighFlux() {

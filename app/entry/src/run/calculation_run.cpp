@@ -12,7 +12,9 @@
 #include "drev/entry/shell/log_writer.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/prompts.h"
+#include "drev/base/number_text.h"
 #include "drev/entry/run/flow_network.h"
+#include "drev/entry/run/input_checks.h"
 #include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
 #include "drev/runtime/sys_calc.h"
@@ -49,9 +51,11 @@ private:
 
 }  // namespace
 
-void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host) {
+void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host,
+                     bool* inEngineUnits) {
     if (!item) raise(err::ObjectNotSet, "There is no case to calculate.", "CalculateSystem");
     storage::ConvertProjectToCalcUnits(item);
+    if (inEngineUnits) *inEngineUnits = true;
 
     // A pass whose first stage has a booster pump of its own runs without a pass pump
     // pressure.
@@ -72,17 +76,23 @@ bool CalculateCase(const CalculationRequest& request) {
     BusyWindow window(request.busy);
     std::shared_ptr<model::cDREVProjItem> item;
     bool boronRemoved = false;
+    // The case is in the engine's units from the engine phase's conversion until the
+    // post-run phase's conversion back; only then does a failure convert it back.
+    bool inEngineUnits = false;
     try {
         if (!request.project) raise(err::ObjectNotSet, "There is no project to calculate.", "CalculateCase");
         item = request.project->Proj_Cases()->Item(request.caseNumber);
 
+        // Values that no plant can have are refused before anything of the case changes.
+        CheckCalculationInput(request.project, request.caseNumber);
         PrepareCalculationFeed(request.project, request.caseNumber, request.feedSource, request.ions, boronRemoved);
         {
             // The engine's result document is not read here; it ends with this phase.
             xml::Document results;
-            CalculateSystem(item, results);
+            CalculateSystem(item, results, nullptr, &inEngineUnits);
         }
-        CompleteCalculatedCase(request.project, request.caseNumber, request.ions);
+        RequirePermeate(*item);
+        CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
         WriteCaseReports(request.project, request.caseNumber);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         window.ready();
@@ -91,24 +101,39 @@ bool CalculateCase(const CalculationRequest& request) {
     } catch (const std::exception& error) {
         window.ready();
         const std::string description = descriptionOf(error);
-        // The case back in the user's units (a case still in them stays as it is), and the
-        // blend with the boron of its feeds again; neither may hide the error itself.
+        // The case back in the user's units when it is in the engine's (converted back once,
+        // never a case that is in the user's units already), and the blend with the boron
+        // of its feeds again; neither may hide the error itself.
         try {
-            storage::ConvertProjectToUserUnits(request.project, request.caseNumber, false);
+            if (inEngineUnits) storage::ConvertProjectToUserUnits(request.project, request.caseNumber, false);
         } catch (const std::exception&) {
         }
         try {
             if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         } catch (const std::exception&) {
         }
-        prompts().message(description, MsgButtons::OK);
-        try {
-            shell::WriteLogEntry(kCalculationLogPrefix + description, g_LogFile);
-        } catch (const std::exception&) {
-            // The user has seen the error; a log that cannot be written adds nothing to it.
-        }
+        ReportCalculationError(description);
         return false;
     }
+}
+
+void ReportCalculationError(const std::string& description) {
+    prompts().message(description, MsgButtons::OK);
+    try {
+        shell::WriteLogEntry(kCalculationLogPrefix + description, g_LogFile);
+    } catch (const std::exception&) {
+        // The user has seen the error; a log that cannot be written adds nothing to it.
+    }
+}
+
+void RequirePermeate(model::cDREVProjItem& item) {
+    const double permeate = item.System()->permeate_stream()->Flow()->Value();
+    if (permeate > 0.0) return;
+    raise(err::InvalidArgument,
+          "Case " + std::to_string(item.ItemNum()) + " gives no permeate (" + WriteNumberBare(permeate) +
+              " gpm): the pumps cannot overcome the back pressure, the losses in the plumbing and the osmotic "
+              "pressure. No report was written.",
+          "CalculateCase");
 }
 
 }  // namespace drev::entry

@@ -9,12 +9,14 @@
 #include "drev/base/factory.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/engine/xml_engine.h"
 #include "drev/entry/printer.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
 #include "drev/entry/shell/log_writer.h"
 #include "drev/entry/shell/main_window.h"
 #include "drev/entry/shell/program_windows.h"
+#include "drev/report/report.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
@@ -92,6 +94,12 @@ std::string ProjectFromCommandLine(const std::string& commandLine) {
     return file;
 }
 
+void RegisterComponents() {
+    engine::registerClasses();
+    runtime::registerClasses();
+    report::registerClasses();
+}
+
 void ReleaseGlobalObjects() {
     storage::ReleaseLookupLists();
     g_DrevMain.reset();
@@ -130,7 +138,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         g_DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();
         try {
-            storage::ZipFile(storage::g_DataFolder).LoadCFG(*document, g_CfgDBFile);
+            storage::ZipFile(storage::g_DataFolder, g_CfgKey).LoadCFG(*document, g_CfgDBFile);
         } catch (const xml::ParseError& e) {
             prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason,
                               MsgButtons::OK, MsgIcon::Critical);
@@ -139,7 +147,8 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         }
         storage::g_CfgDoc = document;
         storage::LoadLookupLists(*storage::g_CfgDoc);
-        runtime::registerClasses();
+        CheckSettingsAgainstConfiguration();
+        RegisterComponents();
 
         if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();
 

@@ -20,8 +20,8 @@ namespace drev::storage {
 
 using KeyTable = std::array<int, 84>;
 
-// The key that opens the configuration archive shipped with DREV; the program may
-// replace it through its setting (see KeyTableFromText).
+// The key that opens the configuration archive shipped with DREV; the program's setting
+// "CFGKey" may name another (see KeyTableFromText).
 const KeyTable& DefaultConfigKey();
 // The key as text: 84 whole numbers 0..255 separated by commas; anything else raises
 // error 5.
@@ -44,8 +44,9 @@ public:
     // Compiles both schemas of the data folder; a missing or invalid schema fails at once.
     explicit ZipFile(std::filesystem::path dataFolder, KeyTable key = DefaultConfigKey());
 
-    // Writes the configuration archive (encrypted entry). The file at path is replaced
-    // only once the new archive is complete.
+    // Writes the configuration archive (its entry encrypted with AES-256; error 5 where
+    // the zip library cannot). The file at path is replaced only once the new archive is
+    // complete.
     void SaveCFG(const xml::Document& document, const std::filesystem::path& path) const;
     // Writes the project archive (one deflated entry, no password). The file at path is
     // replaced only once the new archive is complete and on the disk; on failure it is
@@ -53,14 +54,26 @@ public:
     // file keeps its permissions, and a read-only file is refused (err::FileAccess,
     // "Cannot write the file PATH: REASON").
     void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
+    // The same, once the document is known to open again: its text, the very bytes that
+    // are stored, must fit MaxEntryBytes, parse under the limits LoadProject reads with and
+    // be valid against the project schema. Otherwise xml::ParseError with the reason, and
+    // the file is not touched.
+    void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const;
     // Reads and validates the configuration document. Archive faults raise Error
-    // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum or authentication
-    // code does not match, is refused); a malformed or invalid document raises
-    // xml::ParseError. The document is replaced only on success.
+    // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum does not match, is
+    // refused). An entry that is not encrypted with AES-256 as SaveCFG writes it, or whose
+    // authentication code does not match (its bytes were changed), raises BadFileFormat
+    // "The configuration archive PATH is not the one shipped with DREV: REASON. …". A
+    // malformed or invalid document raises xml::ParseError. The document is replaced
+    // only on success.
     void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
     // The same for a project file; the first entry is read whatever its name, and an
     // encrypted entry or a document type declaration is refused.
     void LoadProject(xml::Document& document, const std::filesystem::path& path) const;
+    // Reads the project file's entry as LoadProject does, without parsing it: a file that
+    // is missing, no zip archive, or has no readable entry raises the same errors. For a
+    // caller that asks whether a file is a project archive before it opens it.
+    static void CheckProjectArchive(const std::filesystem::path& path);
     // The base document of a saved project, from the template in the data folder. A
     // template that does not parse or validate is reported through host with the
     // message "Unable to create a new project.  The reason was: " and gives nothing.
@@ -76,8 +89,8 @@ public:
 
 private:
     std::string MakeEntryPassword(const KeyTable& key, std::string_view entryName) const;
-    std::string readEntry(const std::filesystem::path& path, const std::string* password,
-                          std::size_t maxEntryBytes) const;
+    static std::string readEntry(const std::filesystem::path& path, const std::string* password,
+                                 std::size_t maxEntryBytes);
     void writeArchive(const std::string& content, const std::filesystem::path& path,
                       const std::string* password) const;
 
