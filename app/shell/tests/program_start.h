@@ -18,7 +18,6 @@
 
 #include "drev/entry/shell/startup.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
-#include "drev/test/environment.h"
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
@@ -76,8 +75,6 @@ protected:
 
     std::vector<std::string> messages;
     bool formShown = false;
-    // Every start runs for a user in the United States unless the test says otherwise.
-    drev::test::ScopedEnvironment region{"LC_ALL", "en_US.UTF-8"};
 };
 
 }  // namespace drev::program::testing
