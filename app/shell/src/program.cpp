@@ -18,10 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "drev/entry/program_state.h"
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/ui/qt_prompts.h"
 #include "entry_form_host.h"
 #include "main_window.h"
@@ -48,10 +50,11 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
         if (arguments[k] == "--screenshot" && k + 1 < arguments.size()) {
             screenshot = arguments[++k];
         } else if (arguments[k] == "--screenshot-limit" && k + 1 < arguments.size()) {
-            bool number = false;
-            const double seconds = arguments[++k].toDouble(&number);
-            if (number && seconds > 0 && seconds <= 3600)
-                screenshotLimit = std::chrono::milliseconds(std::llround(seconds * 1000));
+            // Seconds written as scripts write them, whatever the user's region.
+            const auto seconds =
+                storage::ReadEntry(arguments[++k].toStdString(), storage::NumberRange::positive().atMost(3600),
+                                   storage::StoredNumberLocale());
+            if (seconds.accepted()) screenshotLimit = std::chrono::milliseconds(std::llround(seconds.value * 1000));
         } else {
             project << arguments[k];
         }
@@ -74,8 +77,10 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
             if (pictureTaken) return;
             if (!saveScreenshotOfWhatIsShown(screenshot))
                 std::fprintf(stderr, "drev: cannot write the screenshot %s\n", qPrintable(screenshot));
-            std::fprintf(stderr, "drev: no project was open after %.1f s; waiting for %s\n",
-                         std::chrono::duration<double>(screenshotLimit).count(), qPrintable(describeModalWindow()));
+            const double seconds = std::chrono::duration<double>(screenshotLimit).count();
+            const std::string waited = storage::ShowNumber(seconds, "0.0", storage::StoredNumberLocale());
+            std::fprintf(stderr, "drev: no project was open after %s s; waiting for %s\n", waited.c_str(),
+                         qPrintable(describeModalWindow()));
             std::fflush(stderr);
             std::_Exit(3);
         });

@@ -72,27 +72,27 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
     const Case cases[] = {
         {"foul_neg.drev", "Case 1, pass 1: the fouling factor -1 lies outside its range; it must be above 0 and at most 1."},
         {"foul_1e300.drev",
-         "Case 1, pass 1: the fouling factor 1e+300 lies outside its range; it must be above 0 and at most 1.\n"
-         "Case 1, pass 1, stage 1: the fouling factor 1e+300 lies outside its range; it must be above 0 and at most 1.\n"
-         "Case 1, pass 1, stage 2: the fouling factor 1e+300 lies outside its range; it must be above 0 and at most 1."},
+         "Case 1, pass 1: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1.\n"
+         "Case 1, pass 1, stage 1: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1.\n"
+         "Case 1, pass 1, stage 2: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1."},
         {"booster_1e300.drev",
-         "Case 1, pass 1, stage 1: the booster pressure 1e+300 psig lies outside its range; it must be at least 0 psig "
+         "Case 1, pass 1, stage 1: the booster pressure 1E+300 psig lies outside its range; it must be at least 0 psig "
          "and at most 10000 psig.\n"
-         "Case 1, pass 1, stage 2: the booster pressure 1e+300 psig lies outside its range; it must be at least 0 psig "
+         "Case 1, pass 1, stage 2: the booster pressure 1E+300 psig lies outside its range; it must be at least 0 psig "
          "and at most 10000 psig."},
         {"rec_1.drev",
          "Case 1, pass 1: the recovery 1 lies outside its range; it must be above 0 and below 1.\n"
          "Case 1, pass 1: the permeate flow 200 gpm is not below the feed flow 200 gpm: some water must leave as "
          "concentrate."},
         {"tds_only_1e300.drev",
-         "Case 1: the feed TDS 1e+300 mg/l lies outside its range; it must be at least 0 mg/l and at most 1000000 mg/l."},
+         "Case 1: the feed TDS 1E+300 mg/l lies outside its range; it must be at least 0 mg/l and at most 1000000 mg/l."},
         {"press_neg.drev",
          "Case 1, pass 1: the feed pressure -100 psig lies outside its range; it must be at least 0 psig and at most "
          "10000 psig."},
         {"temp_1e300.drev",
-         "Case 1: the feed temperature 1e+300 °C lies outside its range; it must be at least 0 °C and below 100 °C."},
+         "Case 1: the feed temperature 1E+300 °C lies outside its range; it must be at least 0 °C and below 100 °C."},
         {"feedph_1e300.drev",
-         "Case 1, feed water 1: the pH 1e+300 lies outside its range; it must be above 0 and below 14."},
+         "Case 1, feed water 1: the pH 1E+300 lies outside its range; it must be above 0 and below 14."},
         {"conc_neg.drev",
          "Case 1, feed water 1: the concentration of Ca -1000 mg/L lies outside its range; it must be at least 0 mg/L "
          "and at most 1000000 mg/L."},

@@ -13,6 +13,7 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/environment.h"
 #include "help_window.h"
 #include "preferences_dialog.h"
 #include "program_start.h"
@@ -90,6 +91,27 @@ TEST_F(ProgramStartupTest, QuotedCommandLineProjectOpensInTheEntryForm) {
     EXPECT_EQ(projectName, "Brackish well water");
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Name(), "Brackish well water");
     EXPECT_EQ(storage::g_ProjectFile, sampleProject().string());
+}
+
+TEST_F(ProgramStartupTest, TheEntryFormShowsNumbersInTheUsersRegionalStyle) {
+    knownUser();
+    struct Case {
+        const char* locale;
+        const char* feedFlow;   // the sample's 200 gpm by its size
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", "200,00"}, Case{"en_US.UTF-8", "200.00"}}) {
+        const drev::test::ScopedEnvironment user("LC_ALL", c.locale);
+        std::string feedFlow, projectName;
+        ModalAnswers answers([&](QWidget& modal) {
+            if (auto* field = modal.findChild<QLineEdit*>("txtFeed_3")) feedFlow = field->text().toStdString();
+            return closeEntryForm(modal, projectName);
+        });
+        ASSERT_TRUE(start("\"" + sampleProject().string() + "\"")) << c.locale;
+        EXPECT_EQ(projectName, "Brackish well water") << c.locale;
+        EXPECT_EQ(feedFlow, c.feedFlow) << c.locale;
+        mainWindow.reset();
+        entry::shell::ReleaseGlobalObjects();
+    }
 }
 
 TEST_F(ProgramStartupTest, EntryFormHelpContentsOpensTheHelpWindowOverTheForm) {

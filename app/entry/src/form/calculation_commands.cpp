@@ -17,8 +17,7 @@
 #include "drev/entry/run/calculation_run.h"
 #include "drev/entry/run/input_checks.h"
 #include "drev/model/model.h"
-#include "form/scaling_support.h"
-#include "form/system_tab_support.h"
+#include "drev/storage/numbers.h"
 #include "form/form_declaring.h"
 
 namespace drev::entry::form {
@@ -48,11 +47,9 @@ void CalculationCommands::declare() {
     form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
 }
 
-// A field read as the tab that owns it reads it.
+// A field read as every tab reads it.
 std::optional<double> CalculationCommands::fieldNumber(const char* control, int index) const {
-    const std::string text = form_.state.text(control, index);
-    if (std::string_view(control) == "txtScale") return scaling_support::NumberIn(text);
-    return systab::numberOf(text);
+    return storage::ReadNumber(form_.state.text(control, index));
 }
 
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {

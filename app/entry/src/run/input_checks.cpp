@@ -2,7 +2,6 @@
 #include "drev/entry/run/input_checks.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 
 namespace drev::entry {
@@ -46,11 +46,12 @@ struct Range {
     }
 };
 
+// A value as the message names it: in the plain form of the user's region; a value that
+// is not finite by its kind.
 std::string shown(double value) {
     if (std::isnan(value)) return "NaN";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return storage::ShowPlainNumber(value);
 }
 
 // "above 0 and at most 1", "at least 0 psig and at most 10000 psig".

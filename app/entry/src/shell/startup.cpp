@@ -21,6 +21,7 @@
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/project_files.h"
 #include "drev/storage/zip_file.h"
 #include "shell_files.h"
@@ -108,6 +109,8 @@ void ReleaseGlobalObjects() {
 bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMainWindow& showMainWindow) {
     // Paths and title.
     storage::g_AppTitle = ProgramTitle();
+    // Numbers are read and shown in the user's regional style.
+    storage::g_NumberLocale = storage::RegionalNumberLocale();
     g_ProgramFolder = options.programFolder;
     g_LogFile = options.logFolder / "DREV.log";
     g_ProjectDir = FindProjectFileDirectory();
