@@ -37,6 +37,10 @@ inline double numericValue(std::string_view text) { return ReadLeadingNumber(tex
 // A value with one decimal, as the temperature fields show it ("25.0"), with a period
 // whatever the locale.
 inline std::string formatOneDecimal(double value) {
+    // From 1e15 on a double holds no tenths: such a value (a file's 1e300) is shown as it
+    // stands ("1E+300"), for the checks of the field and of the run to name its range.
+    constexpr double kNoTenthsFrom = 1e15;
+    if (std::fabs(chk::finite(value, "value shown")) >= kNoTenthsFrom) return WriteNumberBare(value);
     // Halves round away from zero, as people round: 18.25 shows as 18.3.
     value = chk::finite(std::round(chk::finite(value, "value shown") * 10) / 10, "value shown");
     char buffer[64];
