@@ -713,7 +713,8 @@ Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
         if (text.empty()) throw ParseError(XML_ERR_DOCUMENT_EMPTY, "The document is empty.", 0);
         raise(err::OutOfMemory);
     }
-    xmlCtxtUseOptions(ctxt, kParseOptions | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0));
+    xmlCtxtUseOptions(ctxt, kParseOptions | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0) |
+                                (limits.KeepBlankTexts ? 0 : XML_PARSE_NOBLANKS));
     ParseGuard guard;
     guard.limits = limits;
     ctxt->_private = &guard;

@@ -255,6 +255,28 @@ TEST(Xml, DocumentTypeDeclarations) {
     EXPECT_EQ(refusal("<r>ok</r>", none), "");
 }
 
+// Without blank texts the indentation between elements is left out; fields keep their
+// text, one of blanks alone too, and so does text beside elements.
+TEST(Xml, BlankTextsBetweenElementsCanBeLeftOut) {
+    const std::string text = "<r>\n  <a>  </a>\n  <b> x </b>\n  <c>y<d/> </c>\n  <e/>\n</r>";
+    ParseLimits withoutBlanks;
+    withoutBlanks.KeepBlankTexts = false;
+    auto childCount = [](const Node& parent) {
+        int count = 0;
+        for (Node child = parent.firstChild(); child; child = child.nextSibling()) ++count;
+        return count;
+    };
+    const Document kept = Document::parse(text);
+    const Document left = Document::parse(text, withoutBlanks);
+    EXPECT_EQ(childCount(kept.root()), 9);
+    EXPECT_EQ(childCount(left.root()), 4);
+    for (const Document* d : {&kept, &left}) {
+        EXPECT_EQ(d->root().firstChildElement("a").text(), "  ");
+        EXPECT_EQ(d->root().firstChildElement("b").text(), " x ");
+        EXPECT_EQ(d->root().firstChildElement("c").text(), "y ");
+    }
+}
+
 TEST(Xml, XPathLiteralFindsAnyName) {
     const std::string names[] = {"plain", "it's", "say \"hi\"", "both ' and \"", "'", "\"'\""};
     Document d = Document::withRoot("list");

@@ -32,6 +32,10 @@ TEST_F(InputChecks, SamplesAndUnwiseValuesPass) {
     pass->Recovery(0.95);
     pass->permeate_stream()->Flow()->Value(pass->feed_stream()->Flow()->Value() * 0.95);
     pass->Stages()->Item(2)->BoosterPump()->Pressure()->Value(9000);        // within the limit
+    // A stage recycle from past the last stage: the run takes it from the last.
+    pass->StageRecirc(true);
+    pass->Stages()->Item(1)->RecircleFrom(5);
+    pass->Stages()->Item(1)->RecircleStream()->Flow()->Value(10);
     // No efficiency entered (a new project's pumps): the engine takes its usual one.
     pass->Pump()->Efficiency(0);
     pass->Stages()->Item(2)->BoosterPump()->Efficiency(0);
@@ -83,6 +87,15 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
              water->Impurities()->Item(water->fdSoluteIndex("Cl"))->Concentration()->Value(600000);
          },
          "Case 1, feed water 1: the sum of the concentrations 12"},
+        // The pass's streams show a stage recycle as a branch of the last stage's concentrate.
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             pass(i)->StageRecirc(true);
+             stage(i, 1)->RecircleFrom(1);
+             stage(i, 1)->RecircleStream()->Flow()->Value(10);
+         },
+         "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
+         "the concentrate of the last stage (stage 2)."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { i.Balance_Chem()->ID(7); },
          "Case 1: the balance chemical 7 is none of the configuration's (1, 2, 3)."},
         // Without a pass pump pressure the pumps' pressures are fixed: a back pressure and a

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "drev/entry/form/calculation_commands.h"
 #include "program_start.h"
@@ -62,12 +64,21 @@ std::string withoutReturns(std::string text) {
     return text;
 }
 
-// The reproducers of the report, each with the message the user now sees, asked for in
-// turn from the menu and from the Configuration tab's button.
+// The element product that no configuration describes, as the entry form says when it
+// shows each of the two stages.
+constexpr const char* kUnknownProductShown =
+    "Err #: 5\nThe configuration data do not describe the element product \"NO-SUCH-ELEMENT\" completely: no "
+    "element type, no membrane, no B values. The element cannot be calculated until its product is one the "
+    "configuration describes.\nOn Assignment of Element Data.";
+
+// The reproducers of the report, each with every message the user now sees (none that
+// names an internal fault), asked for in turn from the menu and from the Configuration
+// tab's button.
 TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange) {
     struct Case {
         const char* file;
         const char* lines;   // after "The case cannot be calculated:"
+        std::vector<std::string> shown = {};   // messages of the form before the command's
     };
     const Case cases[] = {
         {"foul_neg.drev", "Case 1, pass 1: the fouling factor -1 lies outside its range; it must be above 0 and at most 1."},
@@ -89,6 +100,7 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         {"press_neg.drev",
          "Case 1, pass 1: the feed pressure -100 psig lies outside its range; it must be at least 0 psig and at most "
          "10000 psig."},
+        // The form shows the temperature as "1E+300" (showing it said "Err # 6").
         {"temp_1e300.drev",
          "Case 1: the feed temperature 1E+300 °C lies outside its range; it must be at least 0 °C and below 100 °C."},
         {"feedph_1e300.drev",
@@ -104,7 +116,13 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "Case 1, pass 1, stage 1: the element product \"NO-SUCH-ELEMENT\" is not one the configuration describes; "
          "choose a product of the list.\n"
          "Case 1, pass 1, stage 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration describes; "
-         "choose a product of the list."},
+         "choose a product of the list.",
+         {kUnknownProductShown, kUnknownProductShown}},
+        // Its report ended in "Subscript out of range": the pass's streams show a stage
+        // recycle as a branch of the last stage's concentrate.
+        {"stage_recycle_from_first_stage.drev",
+         "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
+         "the concentrate of the last stage (stage 2)."},
         {"ref_two_feeds_neg.drev",
          "Case 1, feed water 1: the share of the blend 2 lies outside its range; it must be at least 0 and at most 1.\n"
          "Case 1, feed water 2: the share of the blend -1 lies outside its range; it must be at least 0 and at most 1."},
@@ -120,12 +138,9 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         const bool stayedOpen = calculate(fixture("app/shell/tests/fixtures/calc") / c.file, command, button);
         if (button >= 0) buttons.insert(button);
         const std::string expected = std::string("The case cannot be calculated:\n") + c.lines;
-        ASSERT_FALSE(messages.empty()) << label;
-        EXPECT_EQ(messages.back(), expected) << label;
-        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                                [](const std::string& m) { return m.rfind("The case cannot be calculated:", 0) == 0; }),
-                  1)
-            << label;
+        std::vector<std::string> shown = c.shown;
+        shown.push_back(expected);
+        EXPECT_EQ(messages, shown) << label;
         EXPECT_TRUE(stayedOpen) << label;
         EXPECT_FALSE(entry::g_ProjChanged) << label;
         EXPECT_NE(withoutReturns(log()).find("On calculation: " + expected), std::string::npos) << label << "\n" << log();
@@ -135,6 +150,21 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         entry::shell::ReleaseGlobalObjects();
     }
     EXPECT_EQ(buttons, (std::set<int>{0, 1})) << "both buttons refuse";
+}
+
+// The reproducer whose pass has its stage recycle switched on without a stage that takes
+// one: the form, showing the pass, switches the recycle off (a stage without recycle flow,
+// ratio or source has none), and the case calculates without a message.
+TEST_F(CalculationRefusalsTest, AStageRecycleWithoutASourceIsSwitchedOffByTheFormAndCalculated) {
+    int button = -1;
+    const bool stayedOpen =
+        calculate(fixture("app/shell/tests/fixtures/calc") / "ref_stagerecirc.drev", Command::MenuRun, button);
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_FALSE(stayedOpen) << "the form hides for the reports";
+    bool report = false;
+    for (const auto& entry : fs::directory_iterator(files.path()))
+        report = report || entry.path().extension() == ".html";
+    EXPECT_TRUE(report);
 }
 
 }  // namespace

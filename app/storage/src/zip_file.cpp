@@ -64,6 +64,9 @@ std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntr
 xml::ParseLimits projectLimits() {
     xml::ParseLimits limits;
     limits.AllowDocumentType = false;
+    // The reader reads fields by their elements; the indentation between them would only
+    // take memory.
+    limits.KeepBlankTexts = false;
     return limits;
 }
 

@@ -247,11 +247,23 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
         if (fixedPumps && std::isfinite(boost) && boost > 0.0) available += boost;
         if (fixedPumps) checkDrivingPressure(passNumber, s, available, *stage, units, found);
     }
-    // A stage recycle switched on needs a stage that takes one (from a stage, a flow above 0).
+    // A stage recycle switched on needs a stage that takes one (from a stage, a flow above 0),
+    // and takes it from the concentrate of the last stage: the pass's streams show the recycle
+    // as a branch of that concentrate. A source past the last stage is the last stage.
     if (pass.StageRecirc()) {
         bool recycled = false;
-        for (const auto& stage : *stages)
-            recycled = recycled || (stage->RecircleFrom() > 0 && stage->RecircleStream()->Flow()->Value() > 0.0);
+        const std::int32_t last = stages->Count();
+        for (std::int32_t s = 1; s <= last; ++s) {
+            auto stage = stages->Item(s);
+            const std::int32_t from = stage->RecircleFrom();
+            if (!(from > 0 && stage->RecircleStream()->Flow()->Value() > 0.0)) continue;
+            recycled = true;
+            if (from < last)
+                found.add(stageText(passNumber, s), "the recycle comes from the concentrate of stage " +
+                                                        std::to_string(from) + "; a stage recycle can only take the "
+                                                        "concentrate of the last stage (stage " +
+                                                        std::to_string(last) + ").");
+        }
         if (!recycled)
             found.add(passText(passNumber), "the stage recycle is switched on, but no stage takes a recycle (a recycle "
                                             "flow above 0 from one of the stages); enter one or switch the recycle off.");

@@ -47,6 +47,10 @@ struct ParseLimits {
     // A document type declaration that only names a type (<!DOCTYPE r SYSTEM "...">) is
     // read and ignored; false refuses it.
     bool AllowDocumentType = true;
+    // Texts of blanks alone between elements (the indentation of a written document) are
+    // kept; false leaves them out of the tree, for a document that is only read by its
+    // elements. A field that holds only blanks keeps them either way.
+    bool KeepBlankTexts = true;
 };
 
 class Node {
