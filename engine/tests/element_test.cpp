@@ -12,6 +12,7 @@
 
 #include "drev/base/error.h"
 #include "drev/engine/permeability.h"
+#include "drev/test/conservation_engine.h"
 #include "element_test_support.h"
 
 namespace drev::engine {
@@ -19,18 +20,22 @@ namespace {
 
 using namespace element_testing;
 
-// Species whose mass must balance exactly; the carbonate and borate species are
-// re-speciated in permeate and concentrate, so only their totals are kept.
-const std::initializer_list<const char*> conservedIons = {"NA", "K",   "MG",  "CA",
-                                                          "SR", "CL", "SO4", "SIO2"};
+// Flow, every species no equilibrium converts and the carbonate and borate totals
+// balance over one element to 1e-9 of the larger side (the harness's in-memory
+// tolerance), without an absolute floor: what the element conserves is either absent on
+// both sides or far above rounding.
+constexpr test::conservation::Tolerance ElementBalance{test::conservation::InMemory.relative, 0};
+
+void expectElementBalance(const ElementRig& rig) {
+    test::conservation::expectBalance(rig.feed, rig.permeate, rig.concentrate, "element", ElementBalance);
+}
 
 TEST(Element, SodiumChlorideFeedBalancesAndStaysWithinItsLimits) {
     ElementRig rig;   // 2000 mg/L NaCl, 46 gpm, 225 psig, 25 °C, permeate at 0 psig
     ASSERT_EQ(rig.run(), element_status::Solved);
 
     EXPECT_NEAR(rig.feed.flow, rig.permeate.flow + rig.concentrate.flow, 1e-12);
-    // Flow, sodium and chloride balance to 1e-9 relative.
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+    expectElementBalance(rig);
 
     EXPECT_LT(rig.c(rig.permeate, "NA"), rig.c(rig.feed, "NA"));
     EXPECT_LT(rig.c(rig.permeate, "CL"), rig.c(rig.feed, "CL"));
@@ -72,7 +77,7 @@ TEST_P(ElementFeeds, BalanceEveryIon) {
     ElementRig rig;
     GetParam().setUp(rig);
     ASSERT_EQ(rig.run(), element_status::Solved);
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, conservedIons), 1e-9);
+    expectElementBalance(rig);
     for (const char* id : {"NA", "MG", "CL", "SO4"})
         EXPECT_LT(rig.c(rig.permeate, id), rig.c(rig.feed, id)) << id;
     // The concentrate is saltier: its osmotic pressure exceeds the feed's.
@@ -224,7 +229,7 @@ TEST(ElementPressure, DropBeyondTheTransmembranePressureEndsAtThePermeatePressur
     rig.permeate.Pressure = 15;
     ASSERT_EQ(rig.run(), element_status::Solved);
     EXPECT_EQ(rig.concentrate.Pressure, 15);
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+    expectElementBalance(rig);
 }
 
 TEST(ElementPressure, FallsAndSalinityRisesAlongElementsInSeries) {
@@ -302,8 +307,7 @@ TEST(ElementEstimate, AnEstimateSwingingAboutItsFixedPointConvergesByBisection) 
     EXPECT_GT(swinging.flux(), below.flux());
     EXPECT_LT(swinging.flux(), above.flux());
     // Water and each ion balance (1e-9 relative, rounding of the closing balance).
-    EXPECT_LT(worstImbalance(swinging.feed, swinging.permeate, swinging.concentrate, {"NA", "MG", "CA", "CL", "SO4"}),
-              1e-9);
+    test::conservation::expectBalance(swinging.feed, swinging.permeate, swinging.concentrate, "element", ElementBalance);
 }
 
 // ---- degenerate inputs end with a result or a clear error ----
@@ -326,7 +330,7 @@ TEST(ElementDegenerate, AllZeroBValuesGivePurePermeate) {
     EXPECT_GT(rig.permeate.flow, 0);
     EXPECT_EQ(rig.c(rig.permeate, "NA"), 0);
     EXPECT_EQ(rig.c(rig.permeate, "CL"), 0);
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+    expectElementBalance(rig);
 }
 
 TEST(ElementDegenerate, NoFoulingFactorGivesNoPermeate) {
@@ -456,7 +460,7 @@ TEST(ElementNanofiltration, BranchNeedsThePrefixRefinementAndAnIonModel) {
         if (c.attached) rig.element.ChargedIons = &model;
         ASSERT_EQ(rig.run(c.refine), element_status::Solved) << c.membraneId;
         EXPECT_EQ(model.calls > 0, c.expectCalls) << c.membraneId << " " << c.refine;
-        EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+        expectElementBalance(rig);
         if (c.expectCalls) {
             EXPECT_NEAR(rig.c(rig.permeate, "NA"), 0.1 * rig.c(rig.feed, "NA"), 1e-9);
         }

@@ -9,6 +9,7 @@
 #include "drev/engine/element.h"
 #include "drev/engine/pressure_vessel.h"
 #include "drev/engine/stream.h"
+#include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
@@ -40,13 +41,13 @@ struct VesselRig {
         return p;
     }
     void expectVesselBalances() {
-        StreamValues in = valuesOf(*vessel.Feed_Stream);
-        const StreamValues vesselFeed = in;
-        for (const Element& e : vessel.Element()) {
-            expectBalance({in}, {valuesOf(*e.Permeate_Stream), valuesOf(*e.Concentrate_Stream)}, "element");
-            in = valuesOf(*e.Concentrate_Stream);
-        }
-        expectBalance({vesselFeed}, {valuesOf(vessel.Permeate_Stream()), valuesOf(*vessel.Concentrate_Stream)}, "vessel");
+        using test::conservation::expectBalance;
+        using test::conservation::InMemory;
+        int k = 0;
+        for (const Element& e : vessel.Element())
+            expectBalance(*e.Feed_Stream, *e.Permeate_Stream, *e.Concentrate_Stream, "element " + std::to_string(++k),
+                          InMemory);
+        expectBalance(*vessel.Feed_Stream, vessel.Permeate_Stream(), *vessel.Concentrate_Stream, "vessel", InMemory);
     }
 
     UnitKit kit;

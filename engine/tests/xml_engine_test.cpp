@@ -16,12 +16,17 @@
 #include "drev/engine/flowsheet.h"
 #include "drev/engine/stage.h"
 #include "drev/engine/xml_engine.h"
+#include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
 namespace {
 
 using namespace plant_testing;
+using test::conservation::InMemory;
+using test::conservation::RecycleLoop;
+using test::conservation::ResultWaters;
+using test::conservation::Water;
 
 xml::Document run(const xml::Document& doc, UserHost* host = nullptr) {
     XMLEngine engine(host);
@@ -36,29 +41,30 @@ std::vector<std::string> childNames(const xml::Node& node) {
     return names;
 }
 
-// Balances of every element, the vessel and the stage of one stage element of a result.
-void expectStageBalances(const xml::Document& result, const xml::Node& stage) {
+// Balances of every element, the vessel and the stage of one stage element of a result
+// of the system document `ran` (whose solute vector gives the molar masses).
+void expectStageBalances(const xml::Document& ran, const xml::Document& result, const xml::Node& stage) {
+    const ResultWaters water(ran);
     const std::string id = stage.attribute("id");
     const xml::Node vessel = stage.firstChildElement("pressureVessel");
-    StreamValues feed = streamValues(vessel.firstChildElement("feed"));
-    const StreamValues vesselFeed = feed;
+    xml::Node feed = vessel.firstChildElement("feed");
     int k = 0;
     for (const xml::Node& element : vessel.childElements()) {
         if (element.name() != "element") continue;
-        const StreamValues permeate = streamValues(element.firstChildElement("permeate"));
-        const StreamValues concentrate = streamValues(element.firstChildElement("concentrate"));
-        expectBalance({feed}, {permeate, concentrate}, id + " element " + std::to_string(++k));
+        const xml::Node concentrate = element.firstChildElement("concentrate");
+        test::conservation::expectBalance(water(feed), water(element.firstChildElement("permeate")), water(concentrate),
+                                          id + " element " + std::to_string(++k), InMemory);
         // The feed channel loses pressure: the concentrate never leaves above the feed.
-        EXPECT_LE(concentrate.pressure, feed.pressure + 1e-9) << id << " element " << k;
+        EXPECT_LE(streamValues(concentrate).pressure, streamValues(feed).pressure + 1e-9) << id << " element " << k;
         feed = concentrate;
     }
-    expectBalance({vesselFeed},
-                  {streamValues(vessel.firstChildElement("permeate")), streamValues(vessel.firstChildElement("concentrate"))},
-                  id + " vessel");
-    expectBalance({declaredStream(result, stage.firstChildElement("feed").attribute("stream"))},
-                  {declaredStream(result, stage.firstChildElement("permeate").attribute("stream")),
-                   declaredStream(result, stage.firstChildElement("concentrate").attribute("stream"))},
-                  id + " stage");
+    test::conservation::expectBalance(water(vessel.firstChildElement("feed")), water(vessel.firstChildElement("permeate")),
+                                      water(vessel.firstChildElement("concentrate")), id + " vessel", InMemory);
+    const auto declared = [&](const char* end) {
+        return water.declared(result, stage.firstChildElement(end).attribute("stream"));
+    };
+    test::conservation::expectBalance(declared("feed"), declared("permeate"), declared("concentrate"), id + " stage",
+                                      InMemory);
 }
 
 // ------------------------------------------------------------------ documents without units
@@ -106,7 +112,8 @@ TEST(XmlEngine, UnitElementsOfTheResult) {
     plant.units = "<pHadjust id=\"P1 pH\"><feed stream=\"1\"/><output stream=\"2\"/>"
                   "<adjustment pH=\"6.8\" DosingChem=\"H2SO4\"/><degasifier DegasType=\"0\" DegasAmount=\"0\"/></pHadjust>" +
                   divergenceText("D", 2, 3, 6, 20) + stageText("P1 S1", 3, 5, 4, 2, 3, "<fixedPump boost=\"150\" efficiency=\"0\"/>");
-    const xml::Document result = run(plant.text());
+    const xml::Document ran = xml::Document::parse(plant.text());
+    const xml::Document result = run(ran);
     EXPECT_EQ(childNames(result.root()),
               (std::vector<std::string>{"stream", "stream", "stream", "stream", "stream", "stream", "pHadjust",
                                         "divergence", "stage", "feed", "permeate", "concentrate"}));
@@ -143,7 +150,7 @@ TEST(XmlEngine, UnitElementsOfTheResult) {
     EXPECT_EQ(childNames(first), (std::vector<std::string>{"permeate", "concentrate"}));
     // The vessel works on a share of the stage feed: 80 gpm over 2 vessels.
     EXPECT_EQ(streamValues(vessel.firstChildElement("feed")).flow, 40);
-    expectStageBalances(result, stage);
+    expectStageBalances(ran, result, stage);
 }
 
 // ------------------------------------------------------------------ one stage with a feed pump
@@ -167,7 +174,7 @@ TEST_F(OneStagePlant, ReachesTheSetPointWithClosedBalancesAt15C) {
     EXPECT_LT(std::fabs(sp - permeate) / (permeate + sp), 1e-4);
 
     const xml::Node stage = single(result, "/system/stage");
-    expectStageBalances(result, stage);
+    expectStageBalances(doc, result, stage);
     // The stage permeate leaves at the back pressure.
     EXPECT_EQ(declaredStream(result, "2").pressure, number(stage.firstChildElement("permeateBackPressure")));
 
@@ -325,7 +332,9 @@ TEST(TwoStagePlant, CalculationOrderAndLoopMarks) {
 }
 
 TEST(TwoStagePlant, LoopsCloseAndEveryBlendAndSplitPointBalances) {
-    const xml::Document result = run(stageRecycleAndBlending());
+    const xml::Document ran = xml::Document::parse(stageRecycleAndBlending());
+    const xml::Document result = run(ran);
+    const ResultWaters water(ran);
     // Units in calculation order.
     std::vector<std::string> units;
     for (const xml::Node& child : result.root().childElements())
@@ -337,24 +346,24 @@ TEST(TwoStagePlant, LoopsCloseAndEveryBlendAndSplitPointBalances) {
     // Split points: exact. Blend points: exact, except the recycle blend, whose outflow is
     // the mix with the recycle of the previous pass and closes at the loop's 1 %.
     for (const xml::Node& split : result.root().selectNodes("divergence")) {
-        const auto at = [&](const char* child) {
-            return declaredStream(result, split.firstChildElement(child).attribute("stream"));
-        };
-        expectBalance({at("feed")}, {at("output1"), at("output2")}, split.attribute("id"));
-        EXPECT_EQ(at("output2").flow, attributeNumber(split.firstChildElement("output2"), "flow"));
+        const auto at = [&](const char* child) { return split.firstChildElement(child).attribute("stream"); };
+        test::conservation::expectBalance(water.declared(result, at("feed")), water.declared(result, at("output1")),
+                                          water.declared(result, at("output2")), split.attribute("id"), InMemory);
+        EXPECT_EQ(declaredStream(result, at("output2")).flow, attributeNumber(split.firstChildElement("output2"), "flow"));
     }
     for (const xml::Node& blend : result.root().selectNodes("convergence")) {
         const auto at = [&](const char* child) {
-            return declaredStream(result, blend.firstChildElement(child).attribute("stream"));
+            return water.declared(result, blend.firstChildElement(child).attribute("stream"));
         };
         const bool recycle = blend.attribute("id") == "P1 C1";
-        expectBalance({at("feed1"), at("feed2")}, {at("output")}, blend.attribute("id"), recycle ? 0.01 : 1e-9);
+        test::conservation::expectBalance(std::vector<Water>{at("feed1"), at("feed2")}, std::vector<Water>{at("output")},
+                                          blend.attribute("id"), recycle ? RecycleLoop : InMemory);
     }
-    for (const xml::Node& stage : result.root().selectNodes("stage")) expectStageBalances(result, stage);
+    for (const xml::Node& stage : result.root().selectNodes("stage")) expectStageBalances(ran, result, stage);
     // The recycle stream is the fixed 15 gpm; the system balance closes within the loop's 1 %.
     EXPECT_EQ(declaredStream(result, "9").flow, 15);
-    expectBalance({declaredStream(result, "1")}, {declaredStream(result, "12"), declaredStream(result, "10")},
-                  "system", 0.01);
+    test::conservation::expectBalance(water.declared(result, "1"), water.declared(result, "12"),
+                                      water.declared(result, "10"), "system", RecycleLoop);
 }
 
 // ------------------------------------------------------------------ errors

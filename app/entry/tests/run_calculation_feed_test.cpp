@@ -31,10 +31,10 @@ void dropBoronData(cSystemPass& pass) {
     ASSERT_TRUE(found) << "the configured membrane lists boric acid";
 }
 
-// Charge balance of the balanced concentrations, meq/L.
+// Charge balance of the balanced concentrations: it closes to rounding, 1e-6 of the cations.
 void expectBalanced(cWater& water, const std::string& label) {
-    const integration::Charges c = integration::charges(water, true);
-    EXPECT_NEAR(c.cations, c.anions, 1e-6 * c.cations) << label;   // the balance closes to rounding
+    using namespace drev::test::conservation;
+    expectElectroneutral(waterOf(water, Reading::Balanced), label, 1e-6);
 }
 
 class CalculationFeed : public CalculationRunTest {

@@ -212,9 +212,10 @@ void expectSoundPrintout(const QString& pdf, const QStringList& shownWords, cons
             EXPECT_LE(line.back().right, page.width) << "page " << p + 1 << ": " << lineText(line).toStdString();
         }
         // A heading never closes a page that more follows.
-        if (p + 1 < pages.size() && !lines.empty())
+        if (p + 1 < pages.size() && !lines.empty()) {
             EXPECT_FALSE(headings.contains(lineText(lines.back())))
                 << "page " << p + 1 << " ends with the heading \"" << lineText(lines.back()).toStdString() << "\"";
+        }
     }
 }
 
@@ -422,14 +423,23 @@ TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
         ASSERT_TRUE(view);
         // A page longer than the window has a scroll bar at its right, which Chromium's
         // picture leaves out: the page is laid out in the width beside it.
-        const int scrollBar = window.contentsSize().height() > view->height() ? kScrollBarWidth : 0;
-        const QImage shown = restingPicture(*view, QRect(0, 0, view->width() - scrollBar, view->height()));
-        const QImage browser = chromium.screenshot(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png");
-        ASSERT_FALSE(browser.isNull());
         // The same layout: the pictures differ by the browsers' text smoothing alone
         // (measured 0.0005 to 0.001; the same picture moved down by 2 pixels differs by 0.026).
-        const double unlike = difference(shown, browser);
-        EXPECT_LT(unlike, 0.005);
+        // On a busy machine either browser may still be drawing when its picture is taken
+        // (0.02 seen once in fifty): both pictures are taken again, at most twice, before the
+        // difference counts.
+        constexpr double kSameLayout = 0.005;
+        QImage shown, browser;
+        double unlike = 1.0;
+        for (int attempt = 0; attempt < 3 && unlike >= kSameLayout; ++attempt) {
+            if (attempt > 0) settleFor(2000);
+            const int scrollBar = window.contentsSize().height() > view->height() ? kScrollBarWidth : 0;
+            shown = restingPicture(*view, QRect(0, 0, view->width() - scrollBar, view->height()));
+            browser = chromium.screenshot(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png");
+            ASSERT_FALSE(browser.isNull());
+            unlike = difference(shown, browser);
+        }
+        EXPECT_LT(unlike, kSameLayout);
 
         // Printed through the program, and by Chromium.
         const QString programPdf = printed(kind);
@@ -537,9 +547,10 @@ TEST(ReportColumns, SevenDigitFlowsStandApartInPrint) {
         for (const Page& p : pagesOf(pdf)) {
             for (const auto& line : linesOf(p))
                 for (std::size_t k = 1; k < line.size(); ++k)
-                    if (number.match(line[k - 1].text).hasMatch() && number.match(line[k].text).hasMatch())
+                    if (number.match(line[k - 1].text).hasMatch() && number.match(line[k].text).hasMatch()) {
                         EXPECT_GE(line[k].left - line[k - 1].right, 6.5)
                             << "\"" << line[k - 1].text.toStdString() << "\" too close to \"" << line[k].text.toStdString() << "\"";
+                    }
             for (const Word& w : p.words) printed << w.text;
         }
         // Every seven-digit figure of the page is printed as a word of its own.
