@@ -103,8 +103,8 @@ void requireRange(double value, const std::string& what, const std::string& unit
 // Ranges of the document's values, in the engine's units.
 namespace ranges {
 constexpr Range Fraction{0, 1};
-constexpr Range Pressure{0, 5000, false, "345 bar; no membrane plant works beyond a few hundred"};   // psi
-constexpr Range Flow{0, 1e6, false, "6.3 m³/s"};                                                    // gpm
+constexpr Range Pressure{0, 10000, false, "eight times the highest rating of any spiral-wound element"};   // psi
+constexpr Range Flow{0, 1e7, false, "a hundred times the largest plants built"};                       // gpm
 constexpr Range Concentration{0, 1e6, false, "a litre of water holds less than a kilogram of salt"};   // mg/L
 constexpr Range MolecularWeight{0, 1000, true};                      // g/mol
 constexpr Range DiffusionConstant{0, 100, true};                     // 1e-9 m²/s

@@ -428,6 +428,17 @@ TEST(XmlEngineErrors, FaultyDocumentsFailWithTheirNumbers) {
     }
 }
 
+// A vessel of no elements (a count of 0, which a project file may hold) is refused at the
+// engine's door, naming its stage.
+TEST(XmlEngineErrors, AVesselWithoutElementsIsRefusedNamingItsStage) {
+    const std::string document =
+        withUnits(stageText("P1 S1", 1, 2, 3, 1, 0, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>"));
+    const Error e = raised([&] { run(document); });
+    EXPECT_EQ(e.Number, err::SubscriptOutOfRange);
+    EXPECT_EQ(e.Source, "RunSystem");
+    EXPECT_EQ(e.Description, "The pressure vessel of the stage 'P1 S1' holds no element.");
+}
+
 // Values that no unit can work with are refused while the document is read, with the
 // unit, the field and the value; those that the units give a meaning are calculated.
 TEST(XmlEngineErrors, ImpossibleValuesAreRefusedNamingUnitFieldAndValue) {
@@ -523,9 +534,9 @@ TEST(XmlEngineErrors, ValuesOutsideTheirPhysicalRangeAreRefused) {
         {"charge 11", replaced(plain, R"(name="NA" ionicCharge="1")", R"(name="NA" ionicCharge="11")"),
          "The ionic charge of solute 'NA' is 11: it must lie from -10 to 10."},
         {"negative feed flow", replaced(plain, "<flow>" + WriteNumber(100) + "<", "<flow>-5<"),
-         "The flow of the system feed is -5 gpm: it must lie from 0 to 1000000 gpm"},
+         "The flow of the system feed is -5 gpm: it must lie from 0 to 10000000 gpm"},
         {"negative feed pressure", replaced(plain, "<pressure>0<", "<pressure>-10<"),
-         "The pressure of the system feed is -10 psi: it must lie from 0 to 5000 psi"},
+         "The pressure of the system feed is -10 psi: it must lie from 0 to 10000 psi"},
         {"negative concentration", replaced(plain, R"(<solute name="CA" concentration="80"/>)",
                                             R"(<solute name="CA" concentration="-1000"/>)"),
          "The concentration of 'CA' in the system feed is -1000 mg/L: it must lie from 0 to 1000000 mg/L"},
@@ -533,7 +544,7 @@ TEST(XmlEngineErrors, ValuesOutsideTheirPhysicalRangeAreRefused) {
                                             R"(<solute name="CL" concentration="1e300"/>)"),
          "The concentration of 'CL' in the system feed is 1E+300 mg/L:"},
         {"pump pressure of 1e300", replaced(plain, "boost=\"150\"", "boost=\"1e300\""),
-         "The boost of the fixed pump of the stage 'P1 S1' is 1E+300 psi: it must lie from 0 to 5000 psi"},
+         "The boost of the fixed pump of the stage 'P1 S1' is 1E+300 psi: it must lie from 0 to 10000 psi"},
         {"negative back pressure", replaced(plain, "<permeateBackPressure>0<", "<permeateBackPressure>-1<"),
          "The permeate back pressure of the stage 'P1 S1' is -1 psi:"},
         {"negative plumbing drop", replaced(plain, "<pressureDropInPlumbing>5<", "<pressureDropInPlumbing>-5<"),

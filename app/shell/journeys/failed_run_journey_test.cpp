@@ -1,7 +1,8 @@
 // Failed calculations of a project in °F, each run three times: an impossible design (a
-// fouling factor of 1.5, which the entry form takes and the engine refuses: a membrane
-// cannot pass more than when it was new), and reports that cannot be written (the settings
-// of an earlier version ask for a report language whose stylesheets are not installed).
+// fouling factor of 1.5, which the entry form takes and the run refuses, as the engine
+// does at its own door: a membrane cannot pass more than when it was new), and reports
+// that cannot be written (the settings of an earlier version ask for a report language
+// whose stylesheets are not installed).
 // Each failure shows its message and leaves the entry form open; saved, the project holds
 // everything the engineer entered as before the run, and the reports of the last good
 // run stay on disk, unchanged.

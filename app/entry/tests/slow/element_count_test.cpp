@@ -3,8 +3,9 @@
 // "elements per vessel" field on the Configuration tab, Calculate clicked (the engine, the
 // post-run chemistry and both reports), every question answered Yes (the refinement of
 // nanofiltration, a flux above the guideline's for short vessels). A count of 0 is
-// refused: typed, with the tab's message; held by a project file, with the engine's
-// message naming the stage. 64 calculate commands: labelled slow.
+// refused: typed, with the tab's message; held by a project file, with the run's message
+// naming the stage (before the run starts, as the engine does at its own door). 64
+// calculate commands: labelled slow.
 #include <string>
 
 #include "../run_calculation_test_support.h"
@@ -86,7 +87,8 @@ TEST_F(ElementCountSweep, NoElementsPerVesselIsRefused) {
     EXPECT_EQ(vessel->Num_Elements(), 1);
     EXPECT_EQ(vessel->Elements()->Count(), 1);
 
-    // Held by a project file (its schema allows it): Calculate says which stage holds none.
+    // Held by a project file (its schema allows it): Calculate says which stage holds none
+    // before the run (the engine refuses it at its own door too).
     project = show("brackish_one_pass.drev");
     const auto empty = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(2)->PressureVessels()->PV();
     while (empty->Elements()->Count() > 0) empty->Elements()->Remove(1);
