@@ -279,8 +279,11 @@ TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
     for (const auto& entry : fs::directory_iterator(out)) {
         xml::Document document;
         storage::ZipFile(DREV_DATA_DIR).LoadProject(document, entry.path());
-        for (const xml::Node& date : document.selectNodes("//Design_Date"))
-            if (!date.text().empty()) EXPECT_GE(date.text(), "1899-12-30") << entry.path();
+        for (const xml::Node& date : document.selectNodes("//Design_Date")) {
+            if (!date.text().empty()) {
+                EXPECT_GE(date.text(), "1899-12-30") << entry.path();
+            }
+        }
         ++converted;
     }
     EXPECT_EQ(converted, 4) << run.errors;
