@@ -11,8 +11,8 @@
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
 #include "drev/entry/run/calculation_run.h"
-#include "drev/entry/run/flow_network.h"
-#include "drev/entry/run/stream_ids.h"
+#include "drev/runtime/flow_network.h"
+#include "drev/runtime/stream_ids.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/system_document.h"
 #include "drev/storage/drev_main.h"
@@ -57,8 +57,8 @@ inline xml::Document sampleProjectDocument(std::string_view file) {
     auto system = item->System();
     for (const auto& pass : *system->Passes())
         if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
-    entry::BuildFlowNetwork(item);
-    entry::AssignStreamIds(item);
+    runtime::BuildFlowNetwork(item);
+    runtime::AssignStreamIds(item);
     xml::Document document;
     runtime::StreamMap map;
     runtime::BuildSystemXml(*system, document, map);

@@ -14,6 +14,7 @@
 #include "drev/report/pass_streams.h"
 #include "drev/report/report.h"
 #include "drev/report/result_values.h"
+#include "drev/runtime/flow_network.h"
 #include "drev/test/errors.h"
 #include "hand_built.h"
 #include "report_cases.h"
@@ -88,7 +89,7 @@ TEST(ResultDocument, PassFlagsOfOneAndTwoPasses) {
     handPassOf(*project, 1).RecircOption(2);   // pass recycle: a flag of the first pass only
     handPassOf(*project, 1).SideStream(4);
     handPassOf(*project, 2).RecircOption(2);
-    entry::BuildFlowNetwork(project->Proj_Cases()->Item(1));
+    runtime::BuildFlowNetwork(project->Proj_Cases()->Item(1));
     const xml::Document two = generate(project);
     const std::vector<xml::Node> passes = two.selectNodes("/DREVresult/Pass");
     ASSERT_EQ(passes.size(), 2U);
@@ -534,7 +535,7 @@ std::shared_ptr<cDREVProject> networked(const std::vector<std::vector<StageShape
                                         void (*configure)(cDREVProject&) = nullptr) {
     auto project = handProject(passes);
     if (configure) configure(*project);
-    entry::BuildFlowNetwork(project->Proj_Cases()->Item(1));
+    runtime::BuildFlowNetwork(project->Proj_Cases()->Item(1));
     return project;
 }
 

@@ -152,6 +152,38 @@ TEST_F(EndToEnd, BrackishTwoPassesWithCausticBeforeTheSecond) {
     EXPECT_LT(tds(*system->permeate_stream()), tds(*pass1->permeate_stream()));
 }
 
+TEST_F(EndToEnd, StageRecycleThroughItsSplitAndBlendPoints) {
+    // Stage 2 takes back 10 gpm of its own concentrate: a split point on that concentrate
+    // (the recycle its second outflow, held at 10 gpm) and a blend point in front of the
+    // stage's feed.
+    auto design = brackishOnePassTwoStages();
+    design.passes[0].stages[1].recycleFrom = 2;
+    design.passes[0].stages[1].recycleFlow = 10;
+    auto system = calculate(design);
+    auto pass = system->Passes()->Item(1);
+    expectAtSetPoint(*pass);
+    ASSERT_EQ(pass->Divergences()->Count(), 1);
+    ASSERT_EQ(pass->Convergences()->Count(), 2);
+    auto split = pass->Divergences()->Item(1);
+    auto blend = pass->Convergences()->Item(2);
+    auto stage1 = pass->Stages()->Item(1);
+    auto stage2 = pass->Stages()->Item(2);
+
+    EXPECT_NEAR(split->Out2_Stream()->Flow()->Value(), 10, 10 * BalanceTolerance.relative);
+    expectBalance(*split->feed_stream(), *split->Out1_Stream(), *split->Out2_Stream(), "recycle split point");
+    expectBalance(*stage2->feed_stream(), *stage2->permeate_stream(), *stage2->Concentrate_Stream(), "P1 S2");
+    // The loop closes as far as the engine's convergence of the recycle blend point.
+    constexpr test::conservation::Tolerance Loop = test::conservation::RecycleLoop;
+    test::conservation::expectBalance(*blend->Out_Stream(), *blend->Feed1_Stream(), *blend->Feed2_Stream(),
+                                      "recycle blend point", Loop);
+    EXPECT_NEAR(stage2->feed_stream()->Flow()->Value(), stage1->Concentrate_Stream()->Flow()->Value() + 10,
+                Loop.relative * stage2->feed_stream()->Flow()->Value());
+    test::conservation::expectBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(),
+                                      "P1", Loop);
+    EXPECT_NEAR(pass->Concentrate_Stream()->Flow()->Value(), split->Out1_Stream()->Flow()->Value(),
+                BalanceTolerance.relative * pass->Concentrate_Stream()->Flow()->Value());
+}
+
 TEST_F(EndToEnd, ResultDocumentLoadsTheSameValuesAgain) {
     auto calculated = calculate(brackishOnePassTwoStages());
     auto fresh = buildSystem(brackishOnePassTwoStages());

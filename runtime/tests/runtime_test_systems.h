@@ -1,10 +1,8 @@
 #pragma once
-// Systems built in the data model the way the calculation run hands them to the bridge:
-// endpoint pairs as the flow-network builder writes them (stage permeates gathered by
-// blend points inside a pass, the pass concentrates of a two-pass system by a blend point
-// of the system) and every stream numbered 1, 2, 3 … in the order of the stream
-// numbering (system; per pass its concentrate, feed, permeate, its stages with vessel and
-// elements, its blend and split points; then the system's blend and split points).
+// Systems built in the data model as cases and linked by the calculation run's own flow-
+// network builder and stream numbering, the way the run hands them to the bridge: stage
+// permeates gathered by blend points inside a pass, the pass concentrates of a two-pass
+// system by a blend point of the system, every stream numbered 1, 2, 3 ….
 //
 // Values are in the engine's units: gpm, psig, °C, mg/L; element area in m²; A value in
 // gpm/(ft²·psi), B values in gpm/ft². Header-only, so that the benchmarks build the same
@@ -15,6 +13,8 @@
 #include <vector>
 
 #include "drev/model/model.h"
+#include "drev/runtime/flow_network.h"
+#include "drev/runtime/stream_ids.h"
 #include "drev/runtime/stream_map.h"
 
 namespace drev::runtime::testing {
@@ -44,6 +44,8 @@ struct StageDesign {
     int elements = 1;
     double booster = 0;                // psi; a fixed booster ahead of the stage when above 0
     double boosterEfficiency = 0.75;
+    std::int16_t recycleFrom = 0;      // the stage whose concentrate partly returns to this one's feed
+    double recycleFlow = 0;            // gpm of that recycle; none when 0
 };
 
 struct PassDesign {
@@ -54,6 +56,8 @@ struct PassDesign {
     double pumpEfficiency = 0.8;
     double sideFeedPH = 0;             // target pH of the pass's feed; 0 for none
     std::string dosingChem{};
+    std::int16_t recircOption = 0;     // which pass's concentrate returns to which pass's feed
+    double passRecycle = 0;            // gpm of that concentrate recycle; none when 0
 };
 
 struct PlantDesign {
@@ -90,16 +94,6 @@ inline std::vector<SoluteData> threeSolutes() {
 }
 
 namespace detail {
-
-inline void pair(cConvergence& node, std::int16_t f1Type, std::int16_t f1Idx, std::int16_t f2Type, std::int16_t f2Idx,
-                 std::int16_t outType, std::int16_t outIdx) {
-    node.Feed1_source_type(f1Type);
-    node.Feed1_source_Idx(f1Idx);
-    node.Feed2_source_type(f2Type);
-    node.Feed2_source_Idx(f2Idx);
-    node.Out_Destination_type(outType);
-    node.Out_Destination_Idx(outIdx);
-}
 
 inline std::shared_ptr<cMembrane> makeMembrane(const ElementDesign& design,
                                                const std::vector<std::shared_ptr<cComponent>>& components,
@@ -151,24 +145,12 @@ inline std::shared_ptr<cElement> makeElement(const ElementDesign& design, const 
     return element;
 }
 
-// Stream numbering of the calculation run: concentrate, feed, permeate of each unit.
-class Numbering {
-public:
-    void number(const std::shared_ptr<cWater>& water) { water->ID(next_++); }
-    void unit3(const std::shared_ptr<cWater>& conc, const std::shared_ptr<cWater>& feed,
-               const std::shared_ptr<cWater>& perm) {
-        number(conc);
-        number(feed);
-        number(perm);
-    }
-
-private:
-    std::int16_t next_ = 1;
-};
-
 }  // namespace detail
 
-inline std::shared_ptr<cDREVSys> buildSystem(const PlantDesign& design) {
+// The system of the design, its passes, stages, vessels, elements, feed and recycle
+// settings, without a flow network: no endpoint pair set, no blend or split point, no
+// stream numbered.
+inline std::shared_ptr<cDREVSys> buildUnlinkedSystem(const PlantDesign& design) {
     auto system = std::make_shared<cDREVSys>();
     system->SName(design.name);
     system->ID(1);
@@ -205,6 +187,10 @@ inline std::shared_ptr<cDREVSys> buildSystem(const PlantDesign& design) {
         pass->Pump()->Efficiency(pd.pumpEfficiency);
         pass->SideFeed()->pH(pd.sideFeedPH);
         pass->SideFeed()->Dosing_Chem()->RName(pd.dosingChem);
+        if (pd.passRecycle > 0) {
+            pass->RecircOption(pd.recircOption);
+            pass->SideStream(pd.passRecycle);
+        }
         auto membrane = detail::makeMembrane(pd.element, components, design.solutes);
 
         const auto n = static_cast<std::int16_t>(pd.stages.size());
@@ -218,84 +204,25 @@ inline std::shared_ptr<cDREVSys> buildSystem(const PlantDesign& design) {
             auto vessel = stage->PressureVessels()->PV();
             vessel->Num_Elements(static_cast<std::int16_t>(sd.elements));
             for (int e = 0; e < sd.elements; ++e) vessel->Elements()->Add(detail::makeElement(pd.element, membrane));
-            // Feed from the pass (first stage) or the stage before; permeate into the
-            // blend chain (or the pass permeate for a single stage); concentrate into the
-            // next stage or the pass concentrate.
-            stage->Feed_source_type(s == 1 ? epPassFeed : epStageConcentrate);
-            stage->Feed_source_Idx(static_cast<std::int16_t>(s == 1 ? p - 1 : s - 1));
-            if (n == 1) {
-                stage->permeate_destination_type(epPassPermeate);
-                stage->Permeate_Destination_Idx(0);
-            } else {
-                stage->permeate_destination_type(s == 1 ? epConvFeed1 : epConvFeed2);
-                stage->Permeate_Destination_Idx(static_cast<std::int16_t>(s == 1 ? 1 : s - 1));
+            if (sd.recycleFlow > 0) {
+                stage->RecircleFrom(sd.recycleFrom);
+                stage->RecircleStream()->Flow()->Value(sd.recycleFlow);
             }
-            stage->Concentrate_destination_type(s < n ? epStageFeed : epPassConcentrate);
-            stage->Concentrate_Destination_Idx(static_cast<std::int16_t>(s < n ? s + 1 : 0));
             pass->Stages()->Add(std::shared_ptr<cStage>(stage));
-        }
-        // Blend points 1 … n − 1 gather the stage permeates in a chain.
-        for (std::int16_t k = 1; k < n; ++k) {
-            auto node = std::make_shared<cConvergence>();
-            node->ID(k);
-            const bool lastNode = k == n - 1;
-            const std::int16_t outIdx = lastNode ? (p == passCount ? static_cast<std::int16_t>(system->ID()) : 0)
-                                                 : static_cast<std::int16_t>(k + 1);
-            detail::pair(*node, k == 1 ? epStagePermeate : epConvOut, k == 1 ? 1 : static_cast<std::int16_t>(k - 1),
-                         epStagePermeate, static_cast<std::int16_t>(k + 1), lastNode ? epPassPermeate : epConvFeed1,
-                         outIdx);
-            pass->Convergences()->Add(node);
         }
         system->Passes()->Add(pass);
     }
-
-    // The passes at system level: one pass ends in the system's permeate and concentrate;
-    // of two, the first pass's permeate feeds the second and both concentrates meet in
-    // blend point 1 of the system.
-    const auto sysId = static_cast<std::int16_t>(system->ID());
-    auto pass1 = system->Passes()->Item(1);
-    pass1->Feed_source_type(epSysFeed);
-    pass1->Feed_source_Idx(sysId);
-    if (passCount == 1) {
-        pass1->Permeate_Target_Type(epSysPermeate);
-        pass1->Permeate_Target_Idx(sysId);
-        pass1->Concentrate_Target_type(epSysConcentrate);
-        pass1->Concentrate_Target_Idx(sysId);
-    } else {
-        auto pass2 = system->Passes()->Item(2);
-        pass1->Permeate_Target_Type(epPassFeed);
-        pass1->Permeate_Target_Idx(2);
-        pass1->Concentrate_Target_type(epConvFeed1);
-        pass1->Concentrate_Target_Idx(1);
-        pass2->Feed_source_type(epPassPermeate);
-        pass2->Feed_source_Idx(1);
-        pass2->Permeate_Target_Type(epSysPermeate);
-        pass2->Permeate_Target_Idx(sysId);
-        pass2->Concentrate_Target_type(epConvFeed2);
-        pass2->Concentrate_Target_Idx(1);
-        auto node = std::make_shared<cConvergence>();
-        node->ID(1);
-        detail::pair(*node, epPassConcentrate, 1, epPassConcentrate, 2, epSysConcentrate, sysId);
-        system->Convergences()->Add(node);
-    }
-
-    detail::Numbering ids;
-    ids.number(system->feed_stream());
-    ids.number(system->permeate_stream());
-    ids.number(system->Concentrate_Stream());
-    for (const auto& pass : *system->Passes()) {
-        ids.unit3(pass->Concentrate_Stream(), pass->feed_stream(), pass->permeate_stream());
-        for (const auto& stage : *pass->Stages()) {
-            ids.unit3(stage->Concentrate_Stream(), stage->feed_stream(), stage->permeate_stream());
-            auto vessel = stage->PressureVessels()->PV();
-            ids.unit3(vessel->Concentrate_Stream(), vessel->feed_stream(), vessel->permeate_stream());
-            for (const auto& element : *vessel->Elements())
-                ids.unit3(element->Concentrate_Stream(), element->feed_stream(), element->permeate_stream());
-        }
-        for (const auto& node : *pass->Convergences()) ids.unit3(node->Feed1_Stream(), node->Feed2_Stream(), node->Out_Stream());
-    }
-    for (const auto& node : *system->Convergences()) ids.unit3(node->Feed1_Stream(), node->Feed2_Stream(), node->Out_Stream());
     return system;
+}
+
+// The system of the design as a case's, linked by the flow-network builder and numbered
+// as the calculation run does before it calls the bridge.
+inline std::shared_ptr<cDREVSys> buildSystem(const PlantDesign& design) {
+    auto item = std::make_shared<cDREVProjItem>();
+    item->System(buildUnlinkedSystem(design));
+    BuildFlowNetwork(item);
+    AssignStreamIds(item);
+    return item->System();
 }
 
 inline PlantDesign plant(std::string name, std::vector<SoluteData> solutes, double feedFlow, double temperature,

@@ -122,22 +122,17 @@ TEST(SystemStreams, StreamsByIdentifierIncludingTheSystemsOwn) {
 
 class EndpointCodes : public ::testing::Test {
 protected:
-    // Two passes of the small plant: pass 1 of two stages with blend point 1, the system's
-    // blend point 1 gathering the pass concentrates; one split point added to each level.
+    // Two passes of the small plant: pass 1 of two stages with blend point 1; stage 2
+    // takes back part of its own concentrate (split point 1 of pass 1, blend point 2 in
+    // front of stage 2), pass 1 part of pass 2's concentrate (split point 1 of the system,
+    // the system's blend point 2 in front of pass 1); the system's blend point 1 gathers
+    // the pass concentrates.
     void SetUp() override {
-        system = testing::buildSystem(testing::smallTwoPass());
-        auto split = std::make_shared<model::cDivergence>();
-        split->ID(1);
-        split->feed_stream()->ID(901);
-        split->Out1_Stream()->ID(902);
-        split->Out2_Stream()->ID(903);
-        system->Divergences()->Add(split);
-        auto passSplit = std::make_shared<model::cDivergence>();
-        passSplit->ID(1);
-        passSplit->feed_stream()->ID(911);
-        passSplit->Out1_Stream()->ID(912);
-        passSplit->Out2_Stream()->ID(913);
-        pass1()->Divergences()->Add(passSplit);
+        auto design = testing::smallTwoPass();
+        design.passes[0].stages[1].recycleFrom = 2;
+        design.passes[0].stages[1].recycleFlow = 1;
+        design.passes[0].passRecycle = 2;
+        system = testing::buildSystem(design);
     }
     std::shared_ptr<model::cSystemPass> pass1() { return system->Passes()->Item(1); }
     std::shared_ptr<model::cSystemPass> pass2() { return system->Passes()->Item(2); }
@@ -147,6 +142,7 @@ protected:
 
 TEST_F(EndpointCodes, SystemLevel) {
     auto node = system->Convergences()->Item(1);
+    auto split = system->Divergences()->Item(1);
     struct Case { std::int16_t code, index, expected; };
     const Case cases[] = {
         {epSysFeed, 9, -1},          {epSysPermeate, 9, -2},       {epSysConcentrate, 9, -3},
@@ -155,7 +151,8 @@ TEST_F(EndpointCodes, SystemLevel) {
         {epPassConcentrate, 2, pass2()->Concentrate_Stream()->ID()},
         {epConvFeed1, 1, node->Feed1_Stream()->ID()}, {epConvFeed2, 1, node->Feed2_Stream()->ID()},
         {epConvOut, 1, node->Out_Stream()->ID()},
-        {epDivFeed, 1, 901},         {epDivOut1, 1, 902},          {epDivOut2, 1, 903},
+        {epDivFeed, 1, split->feed_stream()->ID()},   {epDivOut1, 1, split->Out1_Stream()->ID()},
+        {epDivOut2, 1, split->Out2_Stream()->ID()},
         {epStageFeed, 1, 0},         {epStagePermeate, 1, 0},      {epStageConcentrate, 1, 0},
         {100, 1, 0},                 {0, 0, 0},
     };
@@ -168,6 +165,7 @@ TEST_F(EndpointCodes, PassLevel) {
     auto pass = pass1();
     auto stage2 = pass->Stages()->Item(2);
     auto node = pass->Convergences()->Item(1);
+    auto split = pass->Divergences()->Item(1);
     struct Case { std::int16_t code, index, expected; };
     const Case cases[] = {
         {epPassFeed, 0, pass->feed_stream()->ID()},       // the pass's own streams: index not read
@@ -177,7 +175,8 @@ TEST_F(EndpointCodes, PassLevel) {
         {epStageConcentrate, 2, stage2->Concentrate_Stream()->ID()},
         {epConvFeed1, 1, node->Feed1_Stream()->ID()},     {epConvFeed2, 1, node->Feed2_Stream()->ID()},
         {epConvOut, 1, node->Out_Stream()->ID()},
-        {epDivFeed, 1, 911},                              {epDivOut1, 1, 912},   {epDivOut2, 1, 913},
+        {epDivFeed, 1, split->feed_stream()->ID()},       {epDivOut1, 1, split->Out1_Stream()->ID()},
+        {epDivOut2, 1, split->Out2_Stream()->ID()},
         {epSysFeed, 1, 0},                                {epSysPermeate, 1, 0}, {epSysConcentrate, 1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(PassStreamId(*pass, c.index, c.code), c.expected) << "code " << c.code;

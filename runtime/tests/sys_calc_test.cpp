@@ -97,7 +97,8 @@ TEST(RunSysCalc, SystemThatCannotBeNumberedNeverReachesTheEngine) {
     ScopedFakeEngine engine(derivedResult);
     auto design = smallOnePass();
     design.passes[0].stages.assign(10, StageDesign{});
-    auto system = buildSystem(design);
+    // The flow-network builder refuses a tenth stage itself; the bridge must refuse it too.
+    auto system = buildUnlinkedSystem(design);
     xml::Document results;
     EXPECT_THROW(DREVSysCalc().RunSysCalc(system, results), Error);
     EXPECT_EQ(engine.state->created, 0);

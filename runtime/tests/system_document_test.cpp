@@ -165,7 +165,9 @@ TEST(SystemDocument, PassAndStageNumbersBeyondNineAreRefused) {
     const std::pair<const testing::PlantDesign*, const char*> refused[] = {
         {&tenStages, "Pass 1: the stage at position 10"}, {&tenPasses, "The pass at position 10"}};
     for (const auto& [design, what] : refused) {
-        auto system = buildSystem(*design);
+        // The flow-network builder refuses these systems itself; the bridge must refuse them
+        // too, whatever links they carry.
+        auto system = testing::buildUnlinkedSystem(*design);
         xml::Document document;
         StreamMap map;
         try {

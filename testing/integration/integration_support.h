@@ -22,8 +22,6 @@
 #include "drev/base/xml.h"
 #include "drev/entry/feed/feed_scaling.h"
 #include "drev/entry/run/calculation_run.h"
-#include "drev/entry/run/flow_network.h"
-#include "drev/entry/run/stream_ids.h"
 #include "drev/entry/shell/startup.h"
 #include "drev/model/model.h"
 #include "drev/runtime/stream_map.h"

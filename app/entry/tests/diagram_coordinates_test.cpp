@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "drev/entry/diagram/coordinate_layout.h"
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_map.h"
 #include "integration/integration_support.h"
 

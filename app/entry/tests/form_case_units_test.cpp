@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"
 #include "form_case_test_support.h"
@@ -91,7 +91,7 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
         auto stage = system->Passes()->Item(1)->Stages()->Item(1);
         stage->RecircleFrom(1);
         stage->RecircleStream()->Flow()->Value(stage->Concentrate_Stream()->Flow()->Value() / 10 + 1);
-        BuildFlowNetwork(item);
+        runtime::BuildFlowNetwork(item);
         ASSERT_GE(system->Divergences()->Count(), 1);
         ASSERT_GE(system->Passes()->Item(1)->Divergences()->Count(), 1);
         waters.push_back(watersOf(item));

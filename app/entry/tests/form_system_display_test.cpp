@@ -1,7 +1,7 @@
 // The tab shown from the case: the pass, stage and vessel fields with their formats and
 // substitutes, the pick lists, the clearing of a later stage's recycle, and the tab's
 // fields written back into a pass and a stage.
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_map.h"
 #include "form_system_test_support.h"
 
@@ -275,7 +275,7 @@ TEST_F(SystemFormTest, UpdateRefusesPassFlowsOutOfRangeAndKeepsThePass) {
 
 // The splits of the flow network that take a pass concentrate back into a feed.
 int passRecycleSplits(const std::shared_ptr<cDREVProjItem>& item) {
-    BuildFlowNetwork(item);
+    runtime::BuildFlowNetwork(item);
     int count = 0;
     for (const auto& split : *item->System()->Divergences())
         if (split->Feed_source_type() == runtime::epPassConcentrate) ++count;

@@ -1,132 +1,21 @@
 #pragma once
-// Cases for the flow-network tests: bare systems in the data model (passes and stages
-// numbered by position, seed flows on their streams) whose endpoint pairs are compared
-// with the worked tables, and plants on the shipped reference data whose networks are
-// calculated through the runtime bridge and the real engine.
+// Plants on the shipped reference data whose flow networks are calculated through the
+// runtime bridge and the real engine.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "drev/entry/run/flow_network.h"
-#include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
-#include "drev/runtime/stream_map.h"
+#include "drev/test/network_text.h"
 #include "integration/integration_support.h"
 
 namespace drev::entry::nettest {
 
 using namespace drev::model;
-using namespace drev::runtime;   // StreamEndpointType codes
-
-// ------------------------------------------------------------------ bare systems
-
-// A case whose system holds passes of the given stage counts, each stage's vessel with
-// `elements` elements. Seed flows: stage s of pass p has a permeate of 10·s + p, a
-// concentrate of 100·s + p and a feed of 1000·s + p gpm; pass p has a feed of 1000·p,
-// a permeate of 100·p and a concentrate of 10·p gpm; the system feed is 5000 gpm.
-inline std::shared_ptr<cDREVProjItem> bareCase(const std::vector<int>& stagesPerPass, std::int32_t systemId = 1,
-                                               int elements = 1) {
-    auto item = std::make_shared<cDREVProjItem>();
-    auto system = item->System();
-    system->ID(systemId);
-    system->feed_stream()->Flow()->Value(5000);
-    auto passes = system->Passes();
-    for (std::size_t p = 0; p < stagesPerPass.size(); ++p) {
-        const auto passId = static_cast<std::int16_t>(p + 1);
-        auto pass = std::make_shared<cSystemPass>();
-        pass->ID(passId);
-        pass->PassNum(passId);
-        pass->feed_stream()->Flow()->Value(1000.0 * passId);
-        pass->permeate_stream()->Flow()->Value(100.0 * passId);
-        pass->Concentrate_Stream()->Flow()->Value(10.0 * passId);
-        for (int s = 1; s <= stagesPerPass[p]; ++s) {
-            auto stage = std::make_shared<cStage>();
-            stage->ID(static_cast<std::int16_t>(s));
-            stage->permeate_stream()->Flow()->Value(10.0 * s + passId);
-            stage->Concentrate_Stream()->Flow()->Value(100.0 * s + passId);
-            stage->feed_stream()->Flow()->Value(1000.0 * s + passId);
-            auto vessel = stage->PressureVessels()->PV();
-            for (int e = 0; e < elements; ++e) vessel->Elements()->Add(std::make_shared<cElement>());
-            pass->Stages()->Add(std::shared_ptr<cStage>(stage));
-        }
-        passes->Add(pass);
-    }
-    return item;
-}
-
-inline std::shared_ptr<cSystemPass> passOf(cDREVProjItem& item, int p) { return item.System()->Passes()->Item(p); }
-inline std::shared_ptr<cStage> stageOf(cDREVProjItem& item, int p, int s) { return passOf(item, p)->Stages()->Item(s); }
-
-// Stage `s` of pass `p` takes `flow` gpm of the concentrate of stage `from`.
-inline void stageRecycle(cDREVProjItem& item, int p, int s, int from, double flow) {
-    auto stage = stageOf(item, p, s);
-    stage->RecircleFrom(static_cast<std::int16_t>(from));
-    stage->RecircleStream()->Flow()->Value(flow);
-}
-
-inline void passRecycle(cDREVProjItem& item, int p, int option, double flow) {
-    auto pass = passOf(item, p);
-    pass->RecircOption(static_cast<std::int16_t>(option));
-    pass->SideStream(flow);
-}
-
-inline void permeateBlending(cDREVProjItem& item, double flow) {
-    item.System()->BlendPermeate(true);
-    item.System()->BlendPermeateFlow()->Value(flow);
-}
-
-// ------------------------------------------------------------------ the network as text
-
-inline std::string pairText(std::int16_t type, std::int16_t index) {
-    return "(" + std::to_string(type) + "," + std::to_string(index) + ")";
-}
-
-// One line per object that carries pairs, in the order passes, their stages, blend and
-// split points, then the system's blend and split points:
-//   P1: feed(212,1) permeate(101,1) concentrate(102,1)
-//   P1 S2: feed(202,1) permeate(301,1) concentrate(121,0)
-//   P1 C1: feed1(201,1) feed2(201,2) out(111,1)
-//   S D1: feed(212,1) out1(211,1) out2(300,1)
-inline std::string networkText(cDREVSys& system) {
-    std::ostringstream text;
-    auto nodes = [&text](const std::string& level, colConvergences& blends, colDivergences& splits) {
-        for (const auto& node : blends)
-            text << level << "C" << node->ID() << ": feed1" << pairText(node->Feed1_source_type(), node->Feed1_source_Idx())
-                 << " feed2" << pairText(node->Feed2_source_type(), node->Feed2_source_Idx()) << " out"
-                 << pairText(node->Out_Destination_type(), node->Out_Destination_Idx()) << "\n";
-        for (const auto& node : splits)
-            text << level << "D" << node->ID() << ": feed" << pairText(node->Feed_source_type(), node->Feed_source_Idx())
-                 << " out1" << pairText(node->Out1_Destination_type(), node->Out1_Destination_Idx()) << " out2"
-                 << pairText(node->Out2_Destination_type(), node->Out2_Destination_Idx()) << "\n";
-    };
-    for (const auto& pass : *system.Passes()) {
-        const std::string p = "P" + std::to_string(pass->ID());
-        text << p << ": feed" << pairText(pass->Feed_source_type(), pass->Feed_source_Idx()) << " permeate"
-             << pairText(pass->Permeate_Target_Type(), pass->Permeate_Target_Idx()) << " concentrate"
-             << pairText(pass->Concentrate_Target_type(), pass->Concentrate_Target_Idx()) << "\n";
-        for (const auto& stage : *pass->Stages())
-            text << p << " S" << stage->ID() << ": feed" << pairText(stage->Feed_source_type(), stage->Feed_source_Idx())
-                 << " permeate" << pairText(stage->permeate_destination_type(), stage->Permeate_Destination_Idx())
-                 << " concentrate"
-                 << pairText(stage->Concentrate_destination_type(), stage->Concentrate_Destination_Idx()) << "\n";
-        nodes(p + " ", *pass->Convergences(), *pass->Divergences());
-    }
-    nodes("S ", *system.Convergences(), *system.Divergences());
-    return text.str();
-}
-
-// The lines of `networkText` that begin with `prefix` ("P1 C", "S D" …).
-inline std::string linesOf(const std::string& text, const std::string& prefix) {
-    std::istringstream in(text);
-    std::string line, out;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) out += line + "\n";
-    return out;
-}
+using drev::test::networkText;
 
 // ------------------------------------------------------------------ calculated plants
 
@@ -331,11 +220,6 @@ inline void expectNetworkBalanced(cDREVSys& system, double relative) {
         }
     }
     nodes("system", *system.Convergences(), *system.Divergences());
-}
-
-inline std::string built(const std::shared_ptr<cDREVProjItem>& item) {
-    BuildFlowNetwork(item);
-    return networkText(*item->System());
 }
 
 }  // namespace drev::entry::nettest

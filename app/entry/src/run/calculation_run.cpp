@@ -13,10 +13,10 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/prompts.h"
 #include "drev/base/number_text.h"
-#include "drev/entry/run/flow_network.h"
 #include "drev/entry/run/input_checks.h"
-#include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
+#include "drev/runtime/flow_network.h"
+#include "drev/runtime/stream_ids.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/storage/units.h"
 
@@ -63,8 +63,8 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
     for (const auto& pass : *system->Passes())
         if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
 
-    BuildFlowNetwork(item);
-    AssignStreamIds(item);
+    runtime::BuildFlowNetwork(item);
+    runtime::AssignStreamIds(item);
 
     std::optional<PromptsHost> programHost;
     if (!host) host = &programHost.emplace(prompts());

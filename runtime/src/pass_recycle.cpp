@@ -4,10 +4,10 @@
 // and its first outflow carries the rest of the concentrate onward.
 #include <string>
 
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 #include "network_nodes.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 using namespace network;
 using model::cDREVSys;
@@ -155,4 +155,4 @@ void BuildPassRecycle(const std::shared_ptr<model::cDREVProjItem>& item) {
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

@@ -1,7 +1,7 @@
 // The flow network: removing the old nodes, linking the stages of each pass with the
 // blend points that gather their permeates, and linking the passes of the system with the
 // blend point that joins their concentrates.
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "network_nodes.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 using namespace network;
 using model::cDREVSys;
@@ -263,4 +263,4 @@ void BuildFlowNetwork(const std::shared_ptr<model::cDREVProjItem>& item) {
     CheckFlowNetwork(*system);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

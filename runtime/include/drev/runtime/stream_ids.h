@@ -12,10 +12,10 @@
 
 #include "drev/model/model.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 // Numbers every stream of the case's system. Error 91 for an empty case; error 6 when the
 // streams outnumber the Integer range.
 void AssignStreamIds(const std::shared_ptr<model::cDREVProjItem>& item);
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

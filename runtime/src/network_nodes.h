@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "drev/base/error.h"
-#include "drev/entry/run/flow_network.h"
 #include "drev/model/model.h"
+#include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_map.h"
 
-namespace drev::entry::network {
-
-using namespace drev::runtime;   // the StreamEndpointType codes
+namespace drev::runtime::network {
 
 // The routines report under the name of the module that held them.
 inline std::string sourceOf(std::string_view routine) { return "DREVMain:" + std::string(routine); }
@@ -57,4 +55,4 @@ inline std::int16_t systemIndex(const model::cDREVSys& system) {
 // A flow for a message, in gpm (the builders run in the engine's units).
 std::string flowText(double gpm);
 
-}  // namespace drev::entry::network
+}  // namespace drev::runtime::network

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "drev/test/errors.h"
-#include "run_network_test_support.h"
+#include "flow_network_test_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::runtime::nettest {
 namespace {
 
 std::vector<std::int16_t> ids(std::initializer_list<std::shared_ptr<cWater>> waters) {
@@ -158,4 +158,4 @@ TEST(StreamIds, EmptyCaseIsAnError) {
 }
 
 }  // namespace
-}  // namespace drev::entry::nettest
+}  // namespace drev::runtime::nettest

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 #include "network_nodes.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 using namespace network;
 using model::cDivergence;
@@ -197,4 +197,4 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "drev/test/errors.h"
-#include "run_network_test_support.h"
+#include "flow_network_test_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::runtime::nettest {
 namespace {
 
 // The message of the error that building raises; empty when it raises none.
@@ -297,4 +297,4 @@ TEST(PassRecycle, WithAStageRecycle) {
 }
 
 }  // namespace
-}  // namespace drev::entry::nettest
+}  // namespace drev::runtime::nettest

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "drev/test/errors.h"
-#include "run_network_test_support.h"
+#include "flow_network_test_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::runtime::nettest {
 namespace {
 
 constexpr const char* BlendSource = "DREVMain:priAssignSysBlendObjects";
@@ -205,4 +205,4 @@ TEST(PermeateBlending, BypassMustBeSmallerThanItsSource) {
 }
 
 }  // namespace
-}  // namespace drev::entry::nettest
+}  // namespace drev::runtime::nettest

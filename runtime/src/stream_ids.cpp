@@ -1,11 +1,11 @@
-#include "drev/entry/run/stream_ids.h"
+#include "drev/runtime/stream_ids.h"
 
 #include <cstdint>
 #include <limits>
 
 #include "drev/base/error.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 using model::cWater;
 
@@ -67,4 +67,4 @@ void AssignStreamIds(const std::shared_ptr<model::cDREVProjItem>& item) {
     ids.nodes(*system->Convergences(), *system->Divergences());
 }
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

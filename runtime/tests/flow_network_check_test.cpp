@@ -2,9 +2,9 @@
 // the first fault found.
 #include <gtest/gtest.h>
 
-#include "run_network_test_support.h"
+#include "flow_network_test_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::runtime::nettest {
 namespace {
 
 struct Broken {
@@ -93,4 +93,4 @@ TEST(NetworkCheck, EmptySystem) {
 }
 
 }  // namespace
-}  // namespace drev::entry::nettest
+}  // namespace drev::runtime::nettest

@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 #include "network_nodes.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 using namespace network;
 using model::cDREVSys;
@@ -286,4 +286,4 @@ void CheckFlowNetwork(cDREVSys& system) {
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

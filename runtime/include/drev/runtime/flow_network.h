@@ -28,7 +28,7 @@
 
 #include "drev/model/model.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 // Permeate blending with neither one nor two passes ("Blend not defined for 3 passes.").
 inline constexpr long BlendNotDefinedError = 1010;
@@ -93,4 +93,4 @@ void priAssignSysBlendObjects(const std::shared_ptr<model::cDREVProjItem>& item)
 // with the first fault found.
 void CheckFlowNetwork(model::cDREVSys& system);
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

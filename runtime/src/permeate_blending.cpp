@@ -4,10 +4,10 @@
 // the system permeate.
 #include <string>
 
-#include "drev/entry/run/flow_network.h"
+#include "drev/runtime/flow_network.h"
 #include "network_nodes.h"
 
-namespace drev::entry {
+namespace drev::runtime {
 
 using namespace network;
 
@@ -112,4 +112,4 @@ void priAssignSysBlendObjects(const std::shared_ptr<model::cDREVProjItem>& item)
     last->Permeate_Target_Idx(blend->ID());
 }
 
-}  // namespace drev::entry
+}  // namespace drev::runtime

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "drev/test/errors.h"
-#include "run_network_test_support.h"
+#include "flow_network_test_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::runtime::nettest {
 namespace {
 
 // One pass of three stages, the worked example: stage feeds from the pass feed and the
@@ -225,4 +225,4 @@ TEST(FlowNetworkLinks, EmptyCaseIsAnError) {
 }
 
 }  // namespace
-}  // namespace drev::entry::nettest
+}  // namespace drev::runtime::nettest
