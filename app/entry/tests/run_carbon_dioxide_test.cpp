@@ -55,7 +55,7 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
 
     const auto& grid = state().grid(form::kScalingGrid);
     constexpr int kHCO3 = 6, kCO2 = 7;                     // rows of the grid
-    constexpr int kFeed = 2, kAdjusted = 3, kConcentrate = 4;   // its columns
+    constexpr int kFeed = 2, kAdjusted = 3;   // its columns
     auto cell = [&](int row, int col) { return number(grid.at(row, col)); };
     cDREVProjItem& item = *project->Proj_Cases()->Item(1);
     const double dose = item.AcidAdded()->Value();   // mg/L of H2SO4
@@ -121,8 +121,12 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
         // charge with the balance chemical's ions (20.94 mg/L of chloride here): the higher
         // ionic strength lowers pK1 by 0.001 and the CO2 at the same pH and bicarbonate by
         // 0.3 % (67.27 mg/L in the tab, 67.08 calculated). The raw feed is balanced in both.
-        if (water.gridColumn == kFeed) EXPECT_NEAR(cell(kCO2, water.gridColumn), scaling, kRounding);
-        if (water.gridColumn == kAdjusted) EXPECT_NEAR(cell(kCO2, water.gridColumn), scaling, 0.005 * scaling);
+        if (water.gridColumn == kFeed) {
+            EXPECT_NEAR(cell(kCO2, water.gridColumn), scaling, kRounding);
+        }
+        if (water.gridColumn == kAdjusted) {
+            EXPECT_NEAR(cell(kCO2, water.gridColumn), scaling, 0.005 * scaling);
+        }
         // The reports show the document's numbers: the stream tables of both, the stream
         // analyses and the scaling calculations of the detailed report.
         for (const xml::Document* page : {&detailed, &overview})
