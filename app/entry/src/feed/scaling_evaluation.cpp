@@ -37,16 +37,23 @@ void saturationsAndStiffDavis(model::cDREVProjItem& item, float T) {
 
 }  // namespace
 
-double CalcDosedRejectLSI(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
-                          std::string& ErrText) {
+double DoseAndFormConcentrate(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
+                              std::string& ErrText) {
     auto adjusted = item.Fed_Adjusted();
     adjusted->ReCalcTDSonScale();
     AddDosingChemIons(item);
     const double lsi = CalcLSIonWaterConc(*adjusted, CF, T, ErrNum, ErrText);
     if (ErrNum != 0) return 0.0;
     item.CalcIPRejectFromIons(CF, lsi);
+    return lsi;
+}
+
+double CalcDosedRejectLSI(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
+                          std::string& ErrText) {
+    DoseAndFormConcentrate(item, CF, T, ErrNum, ErrText);
+    if (ErrNum != 0) return 0.0;
     UpdateAdjustedFeedScaling(item, T, CF, ErrNum, ErrText);
-    return CalcLSIonWaterConc(*adjusted, CF, T, ErrNum, ErrText);
+    return CalcLSIonWaterConc(*item.Fed_Adjusted(), CF, T, ErrNum, ErrText);
 }
 
 void UpdateAdjustedFeedScaling(model::cDREVProjItem& item, float T, double CF, std::int32_t& ErrNum,
