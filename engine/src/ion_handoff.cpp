@@ -3,6 +3,7 @@
 #include <array>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/engine/element_type.h"
 #include "drev/engine/membrane.h"
@@ -41,7 +42,7 @@ void ChargedIonHandoff::solve_charged_ions(Element& element, const Stream& worki
         selected[count] = i;
         solver_.SpeciesCharge[count] = solute.Ionic_Charge();
         solver_.SpeciesDiffusivity[count] = solute.Diffusion_Constant();
-        solver_.SpeciesB[count] = passage[i] * MinutesPerDay;
+        solver_.SpeciesB[count] = passage[i] * unit_factor::MinutesPerDay;
         solver_.FeedMolar[count] =
             chk::div(solute.Concentration, F.Item(i).Molecular_Weight(), "molecular weight of a solute");
         solver_.PolarizationFactor[count] = beta[static_cast<std::size_t>(i - 1)];
@@ -51,7 +52,7 @@ void ChargedIonHandoff::solve_charged_ions(Element& element, const Stream& worki
     if (count == 0) return;
 
     solver_.ElementArea = type.Effective_Surface_Area * SquareFeetPerSquareMetre;
-    solver_.Solve(count, workingFeed.flow * MinutesPerDay, flux * MinutesPerDay);
+    solver_.Solve(count, workingFeed.flow * unit_factor::MinutesPerDay, flux * unit_factor::MinutesPerDay);
     for (int e = 1; e <= count; ++e) {
         Solute& solute = P.Item(selected[e]);
         const double ceiling = W.Item(selected[e]).Concentration;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 
 namespace drev::engine {
 
@@ -24,7 +25,7 @@ double series_resistance(double q) {
 
 double compaction_permeability(double A_value, double percentPolysulfoneSolids,
                                double temperature, double q) {
-    const double A_day = A_value * c::MinutesPerDay;   // gfd/psi
+    const double A_day = A_value * unit_factor::MinutesPerDay;   // gfd/psi
     const c::SolidsRow& row = solidsRow(percentPolysulfoneSolids);
     // Compaction slope, never positive: permeability does not rise with pressure; then
     // its temperature dependence.
@@ -35,8 +36,8 @@ double compaction_permeability(double A_value, double percentPolysulfoneSolids,
                                                 : dT * c::SlopeTemperatureLow + 1;
     if (s == 0) return A_value;
     const double P_star = -chk::div(A_day, 2 * s, "pressure of maximum flux");
-    if (P_star > q) return (s * q + A_day) / c::MinutesPerDay;
-    return chk::div(P_star * (s * P_star + A_day), c::MinutesPerDay * q,
+    if (P_star > q) return (s * q + A_day) / unit_factor::MinutesPerDay;
+    return chk::div(P_star * (s * P_star + A_day), unit_factor::MinutesPerDay * q,
                     "permeability beyond the pressure of maximum flux");
 }
 
@@ -79,7 +80,7 @@ double permeability_temperature_factor(double coefficientLow, double coefficient
                                        double temperature) {
     const double K = temperature > c::ReferenceTemperature ? coefficientHigh : coefficientLow;
     return chk::exp(K * (1.0 / c::ReferenceTemperatureK -
-                         chk::div(1.0, temperature + c::KelvinOffset, "absolute temperature")),
+                         chk::div(1.0, temperature + unit_factor::KelvinOffset, "absolute temperature")),
                     "temperature factor");
 }
 

@@ -20,11 +20,11 @@
 #include <span>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine::solution {
 
-inline constexpr double KelvinOffset = 273.15;
 inline constexpr double MilligramsPerKilogram = 1.0e6;   // mg/L of water taken as mg/kg
 // Osmotic coefficient: Debye-Hückel slope factors and the temperature line of the
 // cation-anion interaction term, each used as the correlation gives it.
@@ -165,7 +165,7 @@ double osmoticPressure(const Solutes& s, double temperature) {
                         chk::div(chk::pow(ionicStrength, 1.5) * sigma - interaction * pairs,
                                  molality, "osmotic coefficient");
     }
-    const double kelvin = temperature + KelvinOffset;
+    const double kelvin = temperature + unit_factor::KelvinOffset;
     return chk::finite(chk::div(molality * kelvin * phi * OsmoticGasFactor *
                                     (1.0 + OsmoticSalinityFactor * tds),
                                 waterFactor, "osmotic pressure"),
@@ -183,7 +183,7 @@ double totalConcentration(const Solutes& s) {
 
 // The temperature term of the kinematic viscosity, exp(−2187 (1/298.15 − 1/(T + 273.15))).
 inline double viscosityTemperatureFactor(double temperature) {
-    const double kelvin = temperature + KelvinOffset;
+    const double kelvin = temperature + unit_factor::KelvinOffset;
     return chk::exp(-ViscosityActivation *
                     (1.0 / ReferenceTemperature - chk::div(1.0, kelvin, "absolute temperature")));
 }

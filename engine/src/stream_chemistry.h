@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "drev/base/constants.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine::chemistry {
@@ -16,8 +17,6 @@ inline constexpr double Kw = 1.0e-14;
 inline constexpr double HydroxideThreshold = 1.9952623149688795e-6;   // 10^(−5.7)
 // A stream whose pH was never set (0, or less) is taken to start neutral.
 inline constexpr double NeutralpH = 7.0;
-// Kelvin at 0 °C.
-inline constexpr double KelvinOffset = 273.15;
 
 // The species of the carbonate and borate equilibrium, in the order they are written.
 enum Species : std::size_t { H3BO3, H2BO3, H2CO3, HCO3, CO3, OH, SpeciesCount };

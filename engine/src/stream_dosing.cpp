@@ -4,8 +4,8 @@
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/base/dosing_chemicals.h"
 #include "drev/base/error.h"
-#include "drev/base/text.h"
 #include "stream_chemistry.h"
 
 namespace drev::engine {
@@ -14,25 +14,8 @@ using namespace chemistry;
 
 namespace {
 
-// A dosing chemical: hydrogen ions it takes up per mole (negative for a base), the ion
-// it adds to the water, and what completes its molar mass besides that ion.
-struct DosingChemical {
-    std::string_view name;
-    double chargeFactor;     // mol of H+ neutralised per mol of chemical (base: −1)
-    std::string_view ion;    // found among the solutes without regard to case
-    bool withHydroxide;      // molar mass = ion + "OH" (caustic soda)
-    double hydrogenMass;     // molar mass = ion + this, g/mol (the acids' hydrogen)
-};
-
-constexpr DosingChemical DosingChemicals[] = {
-    {"NaOH", -1.0, "NA", true, 0.0},
-    {"HCl", 1.0, "CL", false, 1.0},
-    {"H2SO4", 2.0, "SO4", false, 2.0},
-};
-
 const DosingChemical& dosingChemical(std::string_view name) {
-    for (const DosingChemical& chemical : DosingChemicals)
-        if (equalsIgnoreCase(chemical.name, name)) return chemical;
+    if (const DosingChemical* chemical = dosingChemicalNamed(name)) return *chemical;
     raise(err::InvalidArgument,
           "Unknown dosing chemical \"" + std::string(name) + "\": expected NaOH, HCl or H2SO4", "AdjustpH");
 }
@@ -49,7 +32,9 @@ double henryConstant(double T, double tds) {
 
 // The acid demand Δ (mol/L of H+) to move every species from its present state to its
 // equilibrium at the target pH at constant total borate and carbonate; the dose is
-// Δ / charge factor mol/L of chemical, and only a positive dose is applied.
+// Δ / (protons per mole) mol/L of chemical, and only a positive dose is applied. The
+// chemical weighs its ion (the solute's molar mass) plus 1 g/mol per proton of an acid,
+// or plus the hydroxide of a base.
 void Stream::AdjustpH(double targetpH, std::string_view chemical, double& dose) {
     const double KB = chk::pow(10.0, -boric_acid_pKa(), "boric acid constant");
     const double K2 = chk::pow(10.0, -carbonate_pK2(), "carbonate constant");
@@ -58,7 +43,7 @@ void Stream::AdjustpH(double targetpH, std::string_view chemical, double& dose) 
 
     const SpeciesPositions at = findSpecies(solutes_);
     requireSpecies(at, {H3BO3, H2BO3, H2CO3, HCO3, CO3, OH}, "AdjustpH");
-    const std::size_t ion = findIgnoringCase(solutes_, dosing.ion);
+    const std::size_t ion = findIgnoringCase(solutes_, dosing.addedIon());
 
     const SpeciesMolar n = molarSpecies(solutes_, at);
     const double Hold = chk::pow(10.0, -(pH > 0 ? pH : NeutralpH), "hydrogen ion");
@@ -70,7 +55,7 @@ void Stream::AdjustpH(double targetpH, std::string_view chemical, double& dose) 
 
     const double demand = (H - Hold) - (target[OH] - n[OH]) + (target[H3BO3] - n[H3BO3]) +
                           (2 * n[CO3] + n[HCO3]) - (2 * target[CO3] + target[HCO3]);
-    const double d = demand / dosing.chargeFactor;   // mol/L of chemical
+    const double d = demand / dosing.protonsPerMole;   // mol/L of chemical
     if (!(d > 0)) {
         dose = 0;
         return;
@@ -78,12 +63,14 @@ void Stream::AdjustpH(double targetpH, std::string_view chemical, double& dose) 
 
     if (ion == Missing) {
         raise(err::SubscriptOutOfRange,
-              "AdjustpH: the stream has no solute \"" + std::string(dosing.ion) + "\" for " + std::string(dosing.name));
+              "AdjustpH: the stream has no solute \"" + std::string(dosing.addedIon()) + "\" for " +
+                  std::string(dosing.formula));
     }
     engine::Solute& ionSolute = solutes_[ion];
     const double ionMass = ionSolute.Molecular_Weight();
     const double chemicalMass =
-        ionMass + (dosing.withHydroxide ? solutes_[at[OH]].Molecular_Weight() : dosing.hydrogenMass);
+        ionMass + (dosing.isAcid() ? dosing.protonsPerMole * molar_mass::rounded::Hydrogen
+                                   : solutes_[at[OH]].Molecular_Weight());
     const double ionConcentration = chk::finite(ionSolute.Concentration + d * ionMass * 1000.0, "dosing ion");
     const double doseMgPerL = chk::finite(chemicalMass * d * 1000.0, "dose");
 
@@ -107,7 +94,7 @@ void Stream::Degasify(bool toEquilibrium, double amount) {
 
     double remaining;   // mol/L of carbonate left
     if (toEquilibrium) {
-        remaining = henryConstant(temperature + KelvinOffset, totalConcentration(solutes_)) * amount;
+        remaining = henryConstant(temperature + unit_factor::KelvinOffset, totalConcentration(solutes_)) * amount;
     } else {
         remaining = (1.0 - amount) * C;
     }

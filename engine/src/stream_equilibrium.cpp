@@ -34,7 +34,7 @@ ChargeSquaredSums chargeSquaredSums(const colSolutes& solutes) {
 // Salinity s (g/kg) from Σ z² c / M through the seawater relation S = 29.22 X and a density
 // fit in t and S.
 double salinity(double chargeSum, double t) {
-    const double s = 29.22 * chargeSum;
+    const double s = molar_mass::HalfSodiumChloride * chargeSum;
     const double density =
         (-3.57340640226748E-17 * t * t + 3.87353879770305E-15 * t - 4.47519211620818E-13) * s * s +
         (-2.8158767373654E-6 * t * t - 7.37300817291169E-6 * t + 1.00005143702176) +
@@ -50,7 +50,7 @@ double Stream::carbonic_acid_pK1() const { return carbonic_acid_pK1(chargeSquare
 
 double Stream::boric_acid_pKa(double chargeSquaredSum) const {
     const double t = temperature;
-    const double T = t + KelvinOffset;
+    const double T = t + unit_factor::KelvinOffset;
     const double I = chargeSquaredSum / 2000.0;
     const double I15 = chk::pow(I, 1.5, "ionic strength");
     const double A = -0.0912 * I15 + chk::div(1573.21, T, "absolute temperature") + 28.6059 + 0.012078 * T -
@@ -65,7 +65,7 @@ double Stream::boric_acid_pKa(double chargeSquaredSum) const {
 
 double Stream::carbonate_pK2(double chargeSquaredSum) const {
     const double t = temperature;
-    const double T = t + KelvinOffset;
+    const double T = t + unit_factor::KelvinOffset;
     const double s = salinity(chargeSquaredSum, t);
     double pK = -0.38533 * chk::pow(s, 1.0 / 3.0, "salinity") + chk::div(2902.39, T, "absolute temperature") +
                 0.02379 * T - 6.416 - 0.000193433 * T * s + 0.05121 * s;
@@ -79,7 +79,7 @@ double Stream::carbonate_pK2(double chargeSquaredSum) const {
 
 double Stream::carbonic_acid_pK1(double chargeSquaredSum) const {
     const double t = temperature;
-    const double T = t + KelvinOffset;
+    const double T = t + unit_factor::KelvinOffset;
     const double s = salinity(chargeSquaredSum, t);
     double pK = -0.15747 * chk::pow(s, 1.0 / 3.0, "salinity") + 0.032786 * T +
                 chk::div(3404.71, T, "absolute temperature") - 14.809;

@@ -41,7 +41,7 @@ double Stream::Viscosity() const {
 // give a finite number the result is 0; no caller in the engine depends on it.
 double Stream::diffusivity() const {
     try {
-        const double kelvin = temperature + solution::KelvinOffset;
+        const double kelvin = temperature + unit_factor::KelvinOffset;
         return chk::div(kelvin * 1.5e-9 / 298.0 * 0.0008904, Viscosity(), "diffusivity");
     } catch (const Error&) {
         return 0.0;

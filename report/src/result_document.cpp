@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
 #include "drev/report/report.h"
@@ -15,11 +16,6 @@
 namespace drev::report {
 namespace detail {
 namespace {
-
-// The boron of the two borate species, expressed as boron (mg/L as B).
-constexpr double BoronMolarMass = 10.81;          // g/mol
-constexpr double BoricAcidMolarMass = 61.83;      // H3BO3, g/mol
-constexpr double BorateMolarMass = 60.83;         // H2BO3-, g/mol
 
 // The case's date as text: "yyyy-mm-dd", followed by the time of day when it is not
 // midnight; nothing for a case that records no date (the zero date).
@@ -62,7 +58,7 @@ void setNamedAttribute(xml::Node element, const std::string& name, const std::st
 void writeAnalysisAfterTDS(model::cDREVProjItem& item, xml::Node element, model::cWater& water) {
     if (item.EnterIons()) {
         element.setAttribute("pH", FormatValue(water.pH()));
-        element.setAttribute("CO2", FormatValue(chk::finite(water.Equi_CO2() * CarbonDioxideMolarMass, "CO2")));
+        element.setAttribute("CO2", FormatValue(chk::finite(water.Equi_CO2() * molar_mass::CarbonDioxide, "CO2")));
     } else {
         element.setAttribute("pH", NotApplicable);
         element.setAttribute("CO2", NotApplicable);
@@ -72,19 +68,19 @@ void writeAnalysisAfterTDS(model::cDREVProjItem& item, xml::Node element, model:
         const std::string& name = solute->Component()->Short_Name();
         const double concentration = solute->Concentration()->Value();
         setNamedAttribute(element, name, FormatValue(concentration));
-        if (name == "H3BO3") boron += chk::div(concentration, BoricAcidMolarMass, "boron from H3BO3");
-        if (name == "H2BO3") boron += chk::div(concentration, BorateMolarMass, "boron from H2BO3");
+        if (name == "H3BO3") boron += chk::div(concentration, molar_mass::BoricAcid, "boron from H3BO3");
+        if (name == "H2BO3") boron += chk::div(concentration, molar_mass::Borate, "boron from H2BO3");
         // The dissolved carbonic acid gives the CO2 of every water, entered by ion or not.
         // Its concentration is n × M × 1000 mg/L in its component's own molar mass M, as
         // the water chemistry and the engine write every species: CO2 = c × 44 / M (the
         // shipped component is carbon dioxide itself, M = 44.0095; carbonic acid at
         // 62.03 g/mol gives 44/62).
         if (name == "H2CO3")
-            element.setAttribute("CO2", FormatValue(chk::div(concentration * CarbonDioxideMolarMass,
+            element.setAttribute("CO2", FormatValue(chk::div(concentration * molar_mass::CarbonDioxide,
                                                              solute->Component()->WM()->Value(),
                                                              "CO2 from the molar mass of H2CO3")));
     }
-    element.setAttribute("Boron", FormatValue(chk::finite(BoronMolarMass * boron, "boron")));
+    element.setAttribute("Boron", FormatValue(chk::finite(molar_mass::Boron * boron, "boron")));
 }
 
 void writeAnalysis(model::cDREVProjItem& item, xml::Node element, model::cWater& water) {

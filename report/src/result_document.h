@@ -12,9 +12,6 @@
 
 namespace drev::report::detail {
 
-// Carbon dioxide, g/mol: the equilibrium CO2 of a water is held in mmol/L.
-inline constexpr double CarbonDioxideMolarMass = 44.0;
-
 // One pass of the case while GenResults writes it.
 struct PassContext {
     xml::Document& document;

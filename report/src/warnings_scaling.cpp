@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "result_document.h"
 
@@ -54,7 +55,7 @@ void writeScalingWater(xml::Node parent, const char* name, model::cWater& water)
     element.setAttribute("IonStrength", FormatValue(water.IonStrength()));
     element.setAttribute("TDS", FormatValue(water.TDS()->Value()));
     element.setAttribute("HCO3", FormatValue(speciesConcentration(water, "HCO3")));
-    element.setAttribute("CO2", FormatValue(chk::finite(water.Equi_CO2() * CarbonDioxideMolarMass, "CO2")));
+    element.setAttribute("CO2", FormatValue(chk::finite(water.Equi_CO2() * molar_mass::CarbonDioxide, "CO2")));
     element.setAttribute("CO3", FormatValue(speciesConcentration(water, "CO3")));
     // The saturation of each sparingly soluble salt, in percent, named by its formula.
     for (const auto& salt : *water.SaturatedChems())

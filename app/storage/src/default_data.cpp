@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
@@ -316,7 +317,7 @@ double DefaultFeedSaturationIndex(double temperature, double pH, double tds, dou
     struct Range {
         double A, k1, c, k2;
     };
-    const double tf = 1.8 * temperature + 32;
+    const double tf = unit_factor::FahrenheitPerCelsius * temperature + unit_factor::FahrenheitAtZeroCelsius;
     const Range r = tf <= 95    ? Range{2.75, 0.17, 40, 1.0 / 4000}
                     : tf <= 155 ? Range{2.07, 0.153, 95, 4.55 / 20000}
                                 : Range{1.556, 0.16, 155, 1.0 / 4000};
@@ -330,8 +331,9 @@ double DefaultFeedSaturationIndex(double temperature, double pH, double tds, dou
         else if (tds < 1720) c = x - 0.374 + 0.108 * l;
         else c = x - 0.183 + 0.05 * l;
     }
-    const double pHs = c - chk::log10(calcium / 40000, "calcium of the default feed") -
-                       chk::log10(bicarbonate / 61000, "bicarbonate of the default feed");
+    const double pHs = c - chk::log10(calcium / (molar_mass::rounded::Calcium * unit_factor::MilligramsPerGram), "calcium of the default feed") -
+                       chk::log10(bicarbonate / (molar_mass::rounded::Bicarbonate * unit_factor::MilligramsPerGram),
+                                  "bicarbonate of the default feed");
     return pH - pHs;
 }
 

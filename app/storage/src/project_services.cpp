@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "drev/base/dosing_chemicals.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
@@ -73,22 +74,24 @@ namespace drev::storage {
 
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string& Cation, std::string& Anion) {
     if (!Chemical) return;
-    const std::string name = foldCase(trim(Chemical->RName()));
+    const std::string name = trim(Chemical->RName());
     if (name.empty()) return;
     struct Ions {
         const char* chemical;
         const char* cation;
         const char* anion;
     };
-    // foldCase gives lower case; the names compare without regard to case.
-    static constexpr Ions kIons[] = {{"nacl", "Na", "Cl"},   {"cacl2", "Ca", "Cl"}, {"caso4", "Ca", "SO4"},
-                                     {"h2so4", "H", "SO4"},  {"hcl", "H", "Cl"},    {"naoh", "Na", "OH"}};
-    for (const Ions& ions : kIons) {
-        if (name == ions.chemical) {
+    // The balancing chemicals here; the dosing chemicals split as their own table gives.
+    static constexpr Ions kBalancingIons[] = {{"NaCl", "Na", "Cl"}, {"CaCl2", "Ca", "Cl"}, {"CaSO4", "Ca", "SO4"}};
+    for (const Ions& ions : kBalancingIons) {
+        if (equalsIgnoreCase(name, ions.chemical)) {
             Cation = ions.cation;
             Anion = ions.anion;
-            break;
         }
+    }
+    if (const DosingChemical* dosing = dosingChemicalNamed(name)) {
+        Cation = dosing->cation;
+        Anion = dosing->anion;
     }
     auto descs = Chemical->Descs();
     if (!descs) {

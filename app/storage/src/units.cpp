@@ -94,9 +94,9 @@ double cDREVMain::ConvertUnit(std::int16_t ToIndex, UnitCategory Category, doubl
         auto celsius = [](std::int16_t index) { return index == tuCelsius || index == 0; };
         if (celsius(FromIndex) && celsius(ToIndex)) return Value;
         if (celsius(FromIndex) && ToIndex == tuFahrenheit)
-            return chk::finite(Value * 9.0 / 5.0 + 32.0, "converted temperature");
+            return chk::finite(unit_factor::celsiusToFahrenheit(Value), "converted temperature");
         if (FromIndex == tuFahrenheit && celsius(ToIndex))
-            return chk::finite((Value - 32.0) * 5.0 / 9.0, "converted temperature");
+            return chk::finite(unit_factor::fahrenheitToCelsius(Value), "converted temperature");
         raiseNoConversion(Category, Value, FromIndex, ToIndex, "temperatures have the units 1 (C) and 2 (F) only");
     }
 

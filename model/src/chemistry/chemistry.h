@@ -24,9 +24,6 @@ inline constexpr double kWaterIonProduct = 1e-14;
 // Unit index of a temperature quantity that holds degrees Fahrenheit.
 inline constexpr int kFahrenheitUnitIndex = 2;
 
-double fahrenheitToCelsius(double fahrenheit);
-double celsiusToFahrenheit(double celsius);
-
 // Temperature in °C of a quantity whose unit index 2 means °F; every other index is °C.
 double celsiusOf(double value, int unitIndex);
 // Temperature in °C as the carbonate gas equilibrium and the re-speciation on scale read

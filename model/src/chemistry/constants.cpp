@@ -3,6 +3,7 @@
 
 #include "chemistry/chemistry.h"
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 
 namespace drev::model::chemistry {
 
@@ -18,7 +19,7 @@ double chargeSum(std::span<const Ion> ions) {
 
 double pKaBoricAcid(double celsius, double chargeSum) {
     const double T = celsius;
-    const double TK = T + 273.15;
+    const double TK = T + unit_factor::KelvinOffset;
     const double I = chargeSum / 2000.0;  // ionic strength [mol/L]
     const double sqrtI = chk::sqrt(I, "ionic strength of the boric-acid fit");
     const double I15 = chk::pow(I, 1.5, "ionic strength of the boric-acid fit");
@@ -39,7 +40,7 @@ double pKaBoricAcid(double celsius, double chargeSum) {
 
 double carbonicSalinity(double celsius, double chargeSum) {
     const double T = celsius;
-    const double X = 29.22 * chargeSum;  // sodium chloride equivalent [mg/L]
+    const double X = molar_mass::HalfSodiumChloride * chargeSum;  // sodium chloride equivalent [mg/L]
     const double density =
         1.00005143702176 - 7.37300817291169e-06 * T - 2.8158767373654e-06 * T * T +
         (7.92342954016285e-07 - 2.84895225565125e-09 * T + 2.84159531718951e-11 * T * T) * X +

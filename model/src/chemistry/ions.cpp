@@ -3,6 +3,7 @@
 
 #include "chemistry/chemistry.h"
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 
 namespace drev::model::chemistry {
 
@@ -47,14 +48,13 @@ double ionicStrength(std::span<const Ion> ions, double tds) {
 }
 
 double sodiumChlorideEquivalent(std::span<const Ion> balancedIons) {
-    constexpr double kHalfSodiumChloride = 29.22;  // g/mol, half the formula weight of NaCl
     double sum = 0.0;
     for (const Ion& ion : balancedIons) {
         if (ion.molarMass == 0.0) continue;
         sum += chk::div(double(ion.charge) * ion.charge * ion.concentration, ion.molarMass,
                         "sodium chloride equivalent");
     }
-    return chk::finite(kHalfSodiumChloride * sum / 1e6, "sodium chloride equivalent");
+    return chk::finite(molar_mass::HalfSodiumChloride * sum / 1e6, "sodium chloride equivalent");
 }
 
 }  // namespace drev::model::chemistry

@@ -1,11 +1,11 @@
 // Temperature units of the water chemistry.
 #include "chemistry/chemistry.h"
+#include "drev/base/constants.h"
 
 namespace drev::model::chemistry {
 
-double fahrenheitToCelsius(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
-
-double celsiusToFahrenheit(double celsius) { return celsius * 9.0 / 5.0 + 32.0; }
+using unit_factor::celsiusToFahrenheit;
+using unit_factor::fahrenheitToCelsius;
 
 double celsiusOf(double value, int unitIndex) {
     return unitIndex == kFahrenheitUnitIndex ? fahrenheitToCelsius(value) : value;

@@ -13,6 +13,7 @@
 #include "chemistry/chemistry.h"
 #include "chemistry/water_chemistry.h"
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/model/collections.h"
@@ -369,9 +370,10 @@ double cWater::ReCalcTDSonScale() {
     const double carbon = TotalCarbon();   // mmol/L
 
     // The new split [mg/L] with fixed formula weights: HCO3 61, CO2 44, CO3 60.
-    const double bicarbonateNew = carbon * 61.0 * chem::carbonateFraction(int(TypeCabonate::HCO3), pH(), K1, K2);
-    const double co2New = carbon * 44.0 * chem::carbonateFraction(int(TypeCabonate::H3CO3), pH(), K1, K2);
-    const double carbonateNew = carbon * 60.0 * chem::carbonateFraction(int(TypeCabonate::CO3), pH(), K1, K2);
+    using namespace molar_mass;
+    const double bicarbonateNew = carbon * rounded::Bicarbonate * chem::carbonateFraction(int(TypeCabonate::HCO3), pH(), K1, K2);
+    const double co2New = carbon * CarbonDioxide * chem::carbonateFraction(int(TypeCabonate::H3CO3), pH(), K1, K2);
+    const double carbonateNew = carbon * rounded::Carbonate * chem::carbonateFraction(int(TypeCabonate::CO3), pH(), K1, K2);
 
     // 26 mg/L of dissolved solids per meq/L of bicarbonate lost or carbonate gained.
     const double tdsNew = TDS()->Value() - (bicarbonateOld - bicarbonateNew) * 26.0 / 61.0 -
@@ -382,7 +384,7 @@ double cWater::ReCalcTDSonScale() {
     carbonate->Concentration()->Value(carbonateNew);
     bicarbonate->Concentration()->Value(bicarbonateNew);
     TDS()->Value(tdsNew);
-    Equi_CO2(co2New / 44.0);
+    Equi_CO2(co2New / CarbonDioxide);
     CalEquivConc();
     return tdsNew;
 }

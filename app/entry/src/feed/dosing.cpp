@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 #include "drev/base/checked.h"
-#include "drev/base/text.h"
+#include "drev/base/constants.h"
+#include "drev/base/dosing_chemicals.h"
 #include "drev/entry/feed/scaling_steps.h"
 #include "drev/model/model.h"
 #include "feed_solutes.h"
@@ -17,23 +18,15 @@ constexpr const char* kDosingSource = "AddDosingChemIons";
 constexpr double kPHPlusPOH = 14.0;
 // Boron is all boric acid at and below this pH.
 constexpr double kBoricAcidOnlyUpToPH = 7.0;
-// mg of sulfate per mol of protons (96000 / 2), and per mmol (96 / 2).
-constexpr double kSulfatePerMolProtons = 48000.0;
-constexpr double kSulfatePerMmolProtons = 48.0;
-constexpr double kCarbonateMgPerMmol = 60.0;
-constexpr double kSulfuricAcidMgPerMmol = 98.0;
-constexpr double kSulfateMgPerMmol = 96.0;           // the acid demand as sulfuric acid: × 98 / 96
-constexpr double kHydrochloricAcidMgPerMmol = 36.45;
+// The protons a pH change takes, counted as the sulfate that sulfuric acid brings with
+// them: mg per mol of protons (96000 / 2) and per mmol (96 / 2).
+constexpr double kSulfatePerMmolProtons = kSulfuricAcid.addedIonMolarMass / kSulfuricAcid.protonsPerMole;
+constexpr double kSulfatePerMolProtons = kSulfatePerMmolProtons * unit_factor::MilligramsPerGram;
+constexpr double kCarbonateMgPerMmol = molar_mass::rounded::Carbonate;
 // One mmol of sulfuric acid (98 mg) is neutralised by two mmol of caustic soda (80 mg),
 // which bring 46 mg of sodium.
-constexpr double kSodiumPerSulfuricAcid = 46.0 / 98.0;
-constexpr double kCausticSodaMgPerMmol = 40.0;
-constexpr double kSodiumMgPerMmol = 23.0;
-
-// Contains, without regard to letter case.
-bool names(const std::string& chemical, std::string_view formula) {
-    return foldCase(chemical).find(foldCase(formula)) != std::string::npos;
-}
+constexpr double kSodiumPerSulfuricAcid =
+    kSulfuricAcid.protonsPerMole * kCausticSoda.addedIonMolarMass / kSulfuricAcid.molarMass;
 
 }  // namespace
 
@@ -72,35 +65,39 @@ void AddDosingChemIons(model::cDREVProjItem& item) {
     const double X = CalcDosingSulfate(item);
     model::cWater& raw = *item.WaterFed();
     model::cWater& adjusted = *item.Fed_Adjusted();
-    const std::string chemical = item.Dosing_Chem()->RName();
+    const DosingChemical* dosing = dosingChemicalIn(item.Dosing_Chem()->RName());
     double dose = 0.0;
 
-    if (names(chemical, "H2SO4") || names(chemical, "HCl") || names(chemical, "NaOH")) {
-        const double sulfateRaw = feed_detail::concentrationOf(raw, "SO4", kDosingSource);
-        const double sulfateMolarMass = feed_detail::molarMassOf(adjusted, "SO4", kDosingSource);
-        if (names(chemical, "H2SO4")) {
-            feed_detail::setConcentration(adjusted, "SO4", X, kDosingSource);
-            dose = chk::div((X - sulfateRaw) * kSulfuricAcidMgPerMmol, sulfateMolarMass, "sulfuric acid dose");
-        } else if (names(chemical, "HCl")) {
-            auto sulfate = feed_detail::soluteOf(adjusted, "SO4", kDosingSource);
+    if (dosing) {
+        // X − SO4(raw) is the pH change as sulfate, the basis of every dose.
+        const std::string sulfateIon = "SO4";
+        const std::string ion(dosing->addedIon());
+        const double sulfateRaw = feed_detail::concentrationOf(raw, sulfateIon, kDosingSource);
+        const double sulfateMolarMass = feed_detail::molarMassOf(adjusted, sulfateIon, kDosingSource);
+        if (dosing == &kSulfuricAcid) {
+            feed_detail::setConcentration(adjusted, ion, X, kDosingSource);
+            dose = chk::div((X - sulfateRaw) * dosing->molarMass, sulfateMolarMass, "sulfuric acid dose");
+        } else if (dosing == &kHydrochloricAcid) {
+            auto sulfate = feed_detail::soluteOf(adjusted, sulfateIon, kDosingSource);
             const double sulfateCharge = std::abs(sulfate->Component()->Charge());
-            const double chlorideMolarMass = feed_detail::molarMassOf(adjusted, "CL", kDosingSource);
-            const double chlorideOld = feed_detail::concentrationOf(adjusted, "CL", kDosingSource);
+            const double chlorideMolarMass = feed_detail::molarMassOf(adjusted, ion, kDosingSource);
+            const double chlorideOld = feed_detail::concentrationOf(adjusted, ion, kDosingSource);
             const double chlorideAdded =
                 chk::div(X - sulfateRaw, sulfateMolarMass, "sulfate equivalents as chloride") * sulfateCharge *
                 chlorideMolarMass;
             const double chlorideNew = chk::finite(chlorideOld + chlorideAdded, "chloride of the dosed adjusted feed");
-            dose = chk::div((chlorideNew - chlorideOld) * kHydrochloricAcidMgPerMmol, chlorideMolarMass,
+            dose = chk::div((chlorideNew - chlorideOld) * dosing->molarMass, chlorideMolarMass,
                             "hydrochloric acid dose");
-            feed_detail::setConcentration(adjusted, "CL", chlorideNew, kDosingSource);
+            feed_detail::setConcentration(adjusted, ion, chlorideNew, kDosingSource);
         } else {
-            const double acidDemand = (X - sulfateRaw) * kSulfuricAcidMgPerMmol / kSulfateMgPerMmol;
+            // Caustic soda. The acid demand as sulfuric acid, negative for a base: × 98 / 96.
+            const double acidDemand = (X - sulfateRaw) * kSulfuricAcid.molarMass / kSulfuricAcid.addedIonMolarMass;
             const double sodiumNew = chk::finite(
-                feed_detail::concentrationOf(adjusted, "NA", kDosingSource) - acidDemand * kSodiumPerSulfuricAcid,
+                feed_detail::concentrationOf(adjusted, ion, kDosingSource) - acidDemand * kSodiumPerSulfuricAcid,
                 "sodium of the dosed adjusted feed");
-            feed_detail::setConcentration(adjusted, "NA", sodiumNew, kDosingSource);
-            dose = (sodiumNew - feed_detail::concentrationOf(raw, "NA", kDosingSource)) * kCausticSodaMgPerMmol /
-                   kSodiumMgPerMmol;
+            feed_detail::setConcentration(adjusted, ion, sodiumNew, kDosingSource);
+            dose = (sodiumNew - feed_detail::concentrationOf(raw, ion, kDosingSource)) * dosing->molarMass /
+                   dosing->addedIonMolarMass;
         }
     }
 

@@ -40,11 +40,6 @@ constexpr const char* kScalingSource = "CalcScaling";
 constexpr double kTraceCarbonate = 1e-8;
 constexpr double kTraceBicarbonate = 1e-8;
 
-// The dosing searches move the trial pH against the index error: pH − step × (index −
-// target), with these steps for the LSI and the S&DSI.
-constexpr double kLsiStep = 0.6;
-constexpr double kStiffDavisStep = 0.5;
-
 // The next trial pH of a dosing search, held within the range the chemistry covers.
 double nextTrialPH(double pH, double step, double error) {
     return std::clamp(chk::finite(pH - step * error, "trial pH"), kLowestTrialPH, kHighestTrialPH);
@@ -81,64 +76,48 @@ void restoreAdjustedFeed(model::cDREVProjItem& item, std::shared_ptr<model::cWat
     item.AcidAdded()->Value(doseBefore);
 }
 
-// Mode 2: the adjusted feed's pH is moved until the concentrate's LSI is within tol of
-// the target. Each round resets the adjusted feed from the raw feed (from the second on),
-// re-speciates it at the trial pH, doses it and forms the concentrate from its scaling
-// ions. ErrNum set, or round maxRounds + 1 (error 104), ends the search with the adjusted
-// feed put back as the first evaluation left it.
-void doseToConcentrateLsi(model::cDREVProjItem& item, double CF, float T, double pH, double target, double tol,
-                          std::int16_t maxRounds, std::int32_t& ErrNum, std::string& ErrText) {
-    const double doseBefore = item.AcidAdded()->Value();
-    auto adjusted = item.Fed_Adjusted();
-    adjusted->pH(pH);
-    item.Fed_Rejected()->Lsi(CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText));
-    if (ErrNum != 0) return;
+// A dosing search: the concentrate index it aims at (mode 2 the LSI, mode 4 the S&DSI)
+// and what the two searches do differently.
+struct DosingSearch {
+    model::Property<double> model::cWater::*index;   // the concentrate's index, Lsi or StiffDavis
+    // The trial pH moves against the index error: pH − step × (index − target).
+    double step;
+    // An error of the first evaluation ends the LSI search; the S&DSI search does not test
+    // it and ends at its first round.
+    bool firstErrorEnds;
+    // One round at the trial pH: the LSI search doses and forms the concentrate; the
+    // S&DSI search evaluates fully (saturations and S&DSI).
+    double (*round)(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum, std::string& ErrText);
+    // The LSI search finishes a pH equal to the raw feed's as the undosed feed.
+    bool finishAtFeedPH;
+    std::string (*notConvergedText)(std::int32_t rounds);
+};
 
-    double error = item.Fed_Rejected()->Lsi() - target;
-    std::shared_ptr<model::cWater> backup;
-    if (std::fabs(error) >= tol) {
-        backup = backupOfAdjustedFeed(item);
-        std::int32_t rounds = 0;
-        while (std::fabs(error) >= tol) {
-            ++rounds;
-            if (rounds > 1) resetAdjustedFeed(item);
-            adjusted->pH(nextTrialPH(adjusted->pH(), kLsiStep, error));
-            adjusted->ReCalcTDSonScale();
-            AddDosingChemIons(item);
-            const double lsi = CalcLSIonWaterConc(*adjusted, CF, T, ErrNum, ErrText);
-            if (ErrNum != 0) break;
-            item.CalcIPRejectFromIons(CF, lsi);
-            if (rounds > maxRounds) {
-                ErrNum = scaling_errors::NotConverged;
-                ErrText = scaling_errors::LsiNotConvergedText(rounds);
-                break;
-            }
-            error = item.Fed_Rejected()->Lsi() - target;
-        }
-    }
+constexpr DosingSearch kLsiSearch{&model::cWater::Lsi, 0.6, true, DoseAndFormConcentrate, true,
+                                  scaling_errors::LsiNotConvergedText};
+constexpr DosingSearch kStiffDavisSearch{&model::cWater::StiffDavis, 0.5, false, CalcDosedRejectLSI, false,
+                                         scaling_errors::StiffDavisNotConvergedText};
 
-    if (std::fabs(error) >= tol && ErrNum != 0) {
-        if (backup) restoreAdjustedFeed(item, backup, doseBefore);
-    } else {
-        resetAdjustedFeed(item);
-        if (adjusted->pH() == item.WaterFed()->pH())
-            CalcScalingAtFeedPH(item, T, CF, ErrNum, ErrText);
-        else
-            item.Fed_Rejected()->Lsi(CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText));
-        item.Fed_Rejected()->Lsi(target);
-    }
+double concentrateIndex(model::cDREVProjItem& item, const DosingSearch& search) {
+    return ((*item.Fed_Rejected()).*search.index)();
 }
 
-// Mode 4: as mode 2 for the concentrate's S&DSI, each round evaluating the adjusted feed
-// fully (dosing, concentrate, saturations, S&DSI).
-void doseToConcentrateStiffDavis(model::cDREVProjItem& item, double CF, float T, double pH, double target,
-                                 double tol, std::int16_t maxRounds, std::int32_t& ErrNum, std::string& ErrText) {
+// Modes 2 and 4: the adjusted feed's pH is moved until the concentrate's index is within
+// tol of the target. Each round resets the adjusted feed from the raw feed (from the
+// second on), re-speciates it at the trial pH, doses it and forms the concentrate. ErrNum
+// set, or round maxRounds + 1 (error 104), ends the search with the adjusted feed put back
+// as the first evaluation left it; otherwise the adjusted feed is evaluated once more at
+// the pH found and the concentrate reports the target itself.
+void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& search, double CF, float T, double pH,
+                            double target, double tol, std::int16_t maxRounds, std::int32_t& ErrNum,
+                            std::string& ErrText) {
     const double doseBefore = item.AcidAdded()->Value();
     auto adjusted = item.Fed_Adjusted();
     adjusted->pH(pH);
     item.Fed_Rejected()->Lsi(CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText));
+    if (search.firstErrorEnds && ErrNum != 0) return;
 
-    double error = item.Fed_Rejected()->StiffDavis() - target;
+    double error = concentrateIndex(item, search) - target;
     std::shared_ptr<model::cWater> backup;
     if (std::fabs(error) >= tol) {
         backup = backupOfAdjustedFeed(item);
@@ -146,15 +125,15 @@ void doseToConcentrateStiffDavis(model::cDREVProjItem& item, double CF, float T,
         while (std::fabs(error) >= tol) {
             ++rounds;
             if (rounds > 1) resetAdjustedFeed(item);
-            adjusted->pH(nextTrialPH(adjusted->pH(), kStiffDavisStep, error));
-            CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText);
+            adjusted->pH(nextTrialPH(adjusted->pH(), search.step, error));
+            search.round(item, CF, T, ErrNum, ErrText);
             if (ErrNum != 0) break;
             if (rounds > maxRounds) {
                 ErrNum = scaling_errors::NotConverged;
-                ErrText = scaling_errors::StiffDavisNotConvergedText(rounds);
+                ErrText = search.notConvergedText(rounds);
                 break;
             }
-            error = item.Fed_Rejected()->StiffDavis() - target;
+            error = concentrateIndex(item, search) - target;
         }
     }
 
@@ -162,8 +141,12 @@ void doseToConcentrateStiffDavis(model::cDREVProjItem& item, double CF, float T,
         if (backup) restoreAdjustedFeed(item, backup, doseBefore);
     } else {
         resetAdjustedFeed(item);
-        CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText);
-        item.Fed_Rejected()->StiffDavis(target);
+        // The concentrate's LSI that these leave is overwritten below in mode 2 and kept in mode 4.
+        if (search.finishAtFeedPH && adjusted->pH() == item.WaterFed()->pH())
+            CalcScalingAtFeedPH(item, T, CF, ErrNum, ErrText);
+        else
+            CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText);
+        ((*item.Fed_Rejected()).*search.index)(target);
     }
 }
 
@@ -218,11 +201,11 @@ bool calcScaling(model::cDREVProjItem& item, std::int32_t mode, float T, double 
             CalcScalingAtFeedPH(item, T, CF, ErrNum, ErrText);
             break;
         case smDoseToLSI:
-            doseToConcentrateLsi(item, CF, T, pH, target, tol, maxRounds, ErrNum, ErrText);
+            doseToConcentrateIndex(item, kLsiSearch, CF, T, pH, target, tol, maxRounds, ErrNum, ErrText);
             if (ErrNum != 0) return false;
             break;
         case smDoseToSDSI:
-            doseToConcentrateStiffDavis(item, CF, T, pH, target, tol, maxRounds, ErrNum, ErrText);
+            doseToConcentrateIndex(item, kStiffDavisSearch, CF, T, pH, target, tol, maxRounds, ErrNum, ErrText);
             if (ErrNum != 0) return false;
             break;
         default:

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/entry/feed/feed_chemistry.h"
 #include "drev/entry/feed/feed_scaling.h"
 #include "drev/entry/feed/scaling_steps.h"
@@ -14,15 +15,15 @@ namespace {
 constexpr const char* kLangelierSource = "CalcLSIonWaterConc";
 
 // mg/L of calcium and of bicarbonate per mol/L, as the pCa and pAlk terms take them.
-constexpr double kCalciumMgPerMol = 40000.0;
-constexpr double kBicarbonateMgPerMol = 61000.0;
+constexpr double kCalciumMgPerMol = molar_mass::rounded::Calcium * unit_factor::MilligramsPerGram;
+constexpr double kBicarbonateMgPerMol = molar_mass::rounded::Bicarbonate * unit_factor::MilligramsPerGram;
 // Above this concentration factor the concentrate's pH is raised by log10 CF.
 constexpr double kPHRaisedAboveFactor = 1.01;
 
 }  // namespace
 
 double LsiTemperatureTerm(float T) {
-    const double F = static_cast<double>(T) * 1.8 + 32.0;
+    const double F = static_cast<double>(T) * unit_factor::FahrenheitPerCelsius + unit_factor::FahrenheitAtZeroCelsius;
     double K = 0.0;
     if (F <= 95.0)
         K = 2.75 - 0.0925 * (0.17 * (F - 40.0) - (F * F - 1600.0) / 4000.0);

@@ -2,6 +2,7 @@
 // (or its softening) has been set: dosing, concentrate, LSI, Stiff & Davis index and
 // saturations of the raw feed, the adjusted feed and the concentrate.
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/entry/feed/feed_scaling.h"
 #include "drev/entry/feed/scaling_steps.h"
 #include "drev/model/model.h"
@@ -15,8 +16,8 @@ constexpr const char* kEvaluationSource = "UpdateAdjustedFeedScaling";
 
 // Ionic strength [mol/L] per mg/L: ½ z² / (M × 1000) for sulfate (z 2, 96 g/mol) and
 // bicarbonate (z 1, 61 g/mol).
-constexpr double kIonStrengthPerSulfate = 4.0 / 2000.0 / 96.0;
-constexpr double kIonStrengthPerBicarbonate = 1.0 / 2000.0 / 61.0;
+constexpr double kIonStrengthPerSulfate = 4.0 / 2000.0 / molar_mass::rounded::Sulfate;
+constexpr double kIonStrengthPerBicarbonate = 1.0 / 2000.0 / molar_mass::rounded::Bicarbonate;
 
 // Saturations and S&DSI of the raw feed, the adjusted feed and the concentrate, in this
 // order; each water's index at T and its own pH (in single precision, as the index takes it).
@@ -36,16 +37,23 @@ void saturationsAndStiffDavis(model::cDREVProjItem& item, float T) {
 
 }  // namespace
 
-double CalcDosedRejectLSI(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
-                          std::string& ErrText) {
+double DoseAndFormConcentrate(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
+                              std::string& ErrText) {
     auto adjusted = item.Fed_Adjusted();
     adjusted->ReCalcTDSonScale();
     AddDosingChemIons(item);
     const double lsi = CalcLSIonWaterConc(*adjusted, CF, T, ErrNum, ErrText);
     if (ErrNum != 0) return 0.0;
     item.CalcIPRejectFromIons(CF, lsi);
+    return lsi;
+}
+
+double CalcDosedRejectLSI(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
+                          std::string& ErrText) {
+    DoseAndFormConcentrate(item, CF, T, ErrNum, ErrText);
+    if (ErrNum != 0) return 0.0;
     UpdateAdjustedFeedScaling(item, T, CF, ErrNum, ErrText);
-    return CalcLSIonWaterConc(*adjusted, CF, T, ErrNum, ErrText);
+    return CalcLSIonWaterConc(*item.Fed_Adjusted(), CF, T, ErrNum, ErrText);
 }
 
 void UpdateAdjustedFeedScaling(model::cDREVProjItem& item, float T, double CF, std::int32_t& ErrNum,

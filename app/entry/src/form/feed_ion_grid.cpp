@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/entry/form/feed_tab.h"
@@ -24,10 +25,6 @@ using storage::FormatByMagnitude;
 using storage::ShowNumber;
 
 namespace {
-
-using feed_text::kBoricAcid;
-using feed_text::kBoron;
-using feed_text::kCaCO3Equivalent;
 
 int enteredCount(model::cWater& water) {
     int count = 0;
@@ -165,7 +162,7 @@ void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water)
             // Total boron as B: both boron species are held as mg/L of H3BO3.
             const std::int16_t borate = water->fdSoluteIndex("H2BO3");
             if (borate > 0) {
-                const double share = kBoron / kBoricAcid;
+                const double share = molar_mass::Boron / molar_mass::BoricAcid;
                 c = single(c * share + share * solutes->Item(borate)->Concentration()->Value());
             }
         }
@@ -175,7 +172,7 @@ void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water)
         if (charge != 0 && molarWeight != 0.0) {
             const int z = std::abs(charge);
             double meq = single(c / molarWeight * z);
-            double ppm = single(c * (z * kCaCO3Equivalent / molarWeight));
+            double ppm = single(c * (z * molar_mass::CaCO3Equivalent / molarWeight));
             if (meq == 1.0) {
                 ppm = single(storage::RoundHalfEven(ppm, 0));
                 c = single(storage::RoundHalfEven(c, 1));

@@ -3,6 +3,7 @@
 // equivalent, and the blend's TDS and temperature.
 #include <string>
 
+#include "drev/base/constants.h"
 #include "drev/entry/feed/feed_chemistry.h"
 #include "drev/entry/form/feed_tab.h"
 #include "drev/model/model.h"
@@ -13,15 +14,6 @@
 namespace drev::entry::form {
 
 using namespace feed_text;
-
-namespace {
-
-// Sodium chloride [g/mol]: a TDS-only feed is taken as NaCl, split by these masses.
-constexpr double kSodium = 22.99;
-constexpr double kChloride = 35.453;
-constexpr double kSodiumChloride = 58.443;
-
-}  // namespace
 
 void FeedTab::ShowFeedWater(bool enterIons) {
     auto caseItem = item();
@@ -111,8 +103,8 @@ void FeedTab::ResetFeedToNaCl(double tds) {
     SetMinimumIonConcentrations(caseItem);
     if (tds <= 0.0) return;
     auto solutes = blend->Impurities();
-    if (sodium > 0) solutes->Item(sodium)->Concentration()->Value(tds * kSodium / kSodiumChloride);
-    if (chloride > 0) solutes->Item(chloride)->Concentration()->Value(tds * kChloride / kSodiumChloride);
+    if (sodium > 0) solutes->Item(sodium)->Concentration()->Value(tds * molar_mass::Sodium / molar_mass::SodiumChloride);
+    if (chloride > 0) solutes->Item(chloride)->Concentration()->Value(tds * molar_mass::Chloride / molar_mass::SodiumChloride);
 }
 
 double FeedTab::CalcBlendedFeedTDS() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/entry/feed/feed_chemistry.h"
@@ -19,9 +20,6 @@ namespace drev::entry::form {
 
 namespace {
 
-using feed_text::kBoricAcid;
-using feed_text::kBoron;
-using feed_text::kCaCO3Equivalent;
 // A Ca, HCO3 or CO3 typed as exactly 0 is held as this much [mg/L].
 constexpr double kZeroReplacement = 1e-05;
 // The carbonate species are re-derived from CO3 rather than HCO3 at or above this pH.
@@ -180,7 +178,7 @@ bool FeedTab::ApplyIonGridEdit(const std::shared_ptr<model::cWater>& water, int 
                     if (trimmedEqual(cell, storedText(m_IonPpmTexts, r))) {
                         leaveRow = true;
                     } else {
-                        concentration->Value(typed * molarWeight / (kCaCO3Equivalent * std::abs(charge)));
+                        concentration->Value(typed * molarWeight / (molar_mass::CaCO3Equivalent * std::abs(charge)));
                         changed = true;
                     }
                 }
@@ -189,10 +187,10 @@ bool FeedTab::ApplyIonGridEdit(const std::shared_ptr<model::cWater>& water, int 
                     // Boron typed as B, split at the water's pH.
                     const double neutral = calculator.BoronNeutralFraction(water->pH(), form_.BalanceCation,
                                                                            form_.BalanceAnion, water);
-                    concentration->Value(neutral * m * kBoricAcid / kBoron);
+                    concentration->Value(neutral * m * molar_mass::BoricAcid / molar_mass::Boron);
                     solutes->Item(water->fdSoluteIndex("H2BO3"))
                         ->Concentration()
-                        ->Value((1.0 - neutral) * m * kBoricAcid / kBoron);
+                        ->Value((1.0 - neutral) * m * molar_mass::BoricAcid / molar_mass::Boron);
                     changed = m > 0.0;
                 } else if (k == carbonate) {
                     // Carbonate is derived from the pH, never typed in mg/l.

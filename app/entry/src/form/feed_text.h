@@ -8,12 +8,6 @@
 
 namespace drev::entry::form::feed_text {
 
-// Boron is typed as mg/L of B and held as mg/L of H3BO3: molar masses [g/mol].
-constexpr double kBoron = 10.81;
-constexpr double kBoricAcid = 61.83;
-// Equivalent mass of CaCO3 [mg per meq].
-constexpr double kCaCO3Equivalent = 50.0;
-
 // The feed panel's fields by their index.
 enum FeedField : int {
     SystemTemperature = 0,

@@ -3,6 +3,7 @@
 // and the concentrate, side by side.
 #include <array>
 
+#include "drev/base/constants.h"
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/form/scaling_tab.h"
 #include "drev/model/model.h"
@@ -19,8 +20,6 @@ constexpr const char* kNotApplicable = "n.a.";
 enum ScalingRow : int {
     rowPH = 1, rowLsi, rowStiffDavis, rowTDS, rowIonStrength, rowHCO3, rowCO2, rowCO3, rowFirstSaturation
 };
-// mg of CO2 per mmol: the equilibrium CO2 is held in mmol/L.
-constexpr double kCO2MolarMass = 44.0;
 
 }  // namespace
 
@@ -71,7 +70,7 @@ void ScalingTab::FillScalingResults(const std::shared_ptr<model::cDREVProjItem>&
             grid.at(rowHCO3, column) = ShowNumber(value, "0.00");
             if (feed) feedCarbonate += value;
         }
-        const double co2 = water->Equi_CO2() * kCO2MolarMass;
+        const double co2 = water->Equi_CO2() * molar_mass::CarbonDioxide;
         grid.at(rowCO2, column) = feed || water->Equi_CO2() > 0 ? ShowNumber(co2, "0.00") : kNotApplicable;
         const std::int16_t co3 = water->fdSoluteIndex("CO3");
         if (co3 < 1) {

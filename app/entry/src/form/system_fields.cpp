@@ -4,6 +4,7 @@
 // temperature and blend fields.
 #include <cmath>
 
+#include "drev/base/constants.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/entry/form/case_editing.h"
@@ -274,7 +275,7 @@ void SystemTab::feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass
         if (pressure <= 0) calculated();
         // Pressures of the bar unit sets are compared in psi.
         const bool bar = storage::PressureUnitOfUnitSet(form_.CurrentProject->Unit()->ID()) == 2;
-        if ((bar ? pressure * kPsiPerBar : pressure) > kMaxRecommendedPressurePsi) prompts().message(kHighPressureText);
+        if ((bar ? pressure * unit_factor::PsiPerBar : pressure) > kMaxRecommendedPressurePsi) prompts().message(kHighPressureText);
         stage->BoosterPump()->Pressure()->Value(pressure > 0 ? pressure : 0.0);
         if (s != 1) {
             show("txtSysCfg", fldPumpEfficiency, pressure > 0);

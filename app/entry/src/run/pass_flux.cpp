@@ -3,6 +3,7 @@
 
 #include "design_checks_support.h"
 #include "drev/base/checked.h"
+#include "drev/base/constants.h"
 #include "drev/model/model.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
@@ -15,7 +16,6 @@ using detail::drevMain;
 // Flux per (flow per area), by flow unit code:
 //   gpm/ft2 × 1440 min/d = gfd;   gpd/ft2 = gfd;
 //   m3/h/m2 × 1000 L/m3 = lmh;    m3/d/m2 × 1000 L/m3 / 24 h/d = lmh.
-constexpr double kMinutesPerDay = 1440.0;
 constexpr double kLitresPerCubicMetre = 1000.0;
 constexpr double kHoursPerDay = 24.0;
 
@@ -64,7 +64,7 @@ double CalcAverageFlux(std::int16_t flowUnitCode, double permeateFlow, double ar
     if (!(area > 0)) return 0.0;
     const double perArea = chk::div(permeateFlow, area, "average flux");
     switch (flowUnitCode) {
-        case storage::fuGpm: return chk::finite(perArea * kMinutesPerDay, "average flux");
+        case storage::fuGpm: return chk::finite(perArea * unit_factor::MinutesPerDay, "average flux");
         case storage::fuGpd: return perArea;
         case storage::fuM3h: return chk::finite(perArea * kLitresPerCubicMetre, "average flux");
         default: return chk::finite(perArea / kHoursPerDay * kLitresPerCubicMetre, "average flux");

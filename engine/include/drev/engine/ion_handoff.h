@@ -31,7 +31,6 @@ public:
     static constexpr int MaxChargedSolutes = 15;       // ions handed to the solver at most
     static constexpr int MaxSolutes = 30;              // solutes of the run at most
     static constexpr double MinimumConcentration = 1;  // mg/L; ions at or below stay as they are
-    static constexpr double MinutesPerDay = 1440;      // gpm → gpd, gpm/ft² → gfd
     static constexpr double SquareFeetPerSquareMetre = element_constants::SquareFeetPerSquareMetre;
 
     /// Errors: 9 for a sixteenth qualifying ion or more than 30 solutes in the run;

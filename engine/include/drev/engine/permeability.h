@@ -28,10 +28,8 @@ struct SolidsRow {
 inline constexpr SolidsRow HighSolids{0.0000277, 0.000772, 25.99, 0.075};
 inline constexpr SolidsRow LowSolids{0.0000114, 0.00042535, 97.17, 0.0425};
 
-inline constexpr double MinutesPerDay = 1440.0;            // gpm → gpd
 inline constexpr double ReferenceTemperature = 25.0;       // °C
 inline constexpr double ReferenceTemperatureK = 298.15;    // K
-inline constexpr double KelvinOffset = 273.15;             // °C → K
 inline constexpr double SlopeTemperatureHigh = 0.00503;    // per °C above 25 °C
 inline constexpr double SlopeTemperatureLow = 0.01611;     // per °C at or below 25 °C
 

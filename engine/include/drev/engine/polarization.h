@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <span>
 
+#include "drev/base/constants.h"
+
 namespace drev::engine {
 
 namespace polarization_constants {
@@ -21,7 +23,7 @@ inline constexpr double VelocityFactor = 0.0001261666;
 /// Scale of the Sherwood correlation for diffusion constants in 1e-9 m²/s, (1e-9)^(2/3).
 inline constexpr double CorrelationScale = 0.000001;
 /// gpm/ft² → gfd (×1440) → m/s (×4.71596e-7).
-inline constexpr double FluxToMetresPerSecond = 1440.0 * 0.000000471596;
+inline constexpr double FluxToMetresPerSecond = unit_factor::MinutesPerDay * 0.000000471596;
 /// 4 · ρ/2 in psi per (m/s)²: Fanning friction factor to pressure drop.
 inline constexpr double PressureDropFactor = 0.289629342;
 }  // namespace polarization_constants

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "drev/base/constants.h"
 #include "drev/model/types.h"
 
 namespace drev::storage {
@@ -37,11 +38,12 @@ enum TemperatureUnitCode : std::int16_t { tuCelsius = 1, tuFahrenheit = 2 };
 enum UnitSetCode : std::int16_t { usGpmPsig = 1, usGpdPsig = 2, usM3hBar = 3, usM3dBar = 4 };
 
 // Built-in flow factors, gpm = 1 (1 gpm = 1440 gpd = 0.2271247 m3/h = 5.450993 m3/d).
-inline constexpr double kFlowFactors[] = {1.0, 1440.0, 0.2271247, 5.450993};
-// Factors used when the cached list of the category is not loaded: index 2 per index 1.
-inline constexpr double kBarPerPsig = 0.06894757;
+inline constexpr double kFlowFactors[] = {1.0, unit_factor::MinutesPerDay, 0.2271247, 5.450993};
+// Factors used when the cached list of the category is not loaded: index 2 per index 1
+// (bar per psig; A value per gpm/ft²/psi; gfd per gpm/ft²).
+inline constexpr double kBarPerPsig = unit_factor::BarPerPsi;
 inline constexpr double kAValueFallbackFactor = 0.0006944444444;
-inline constexpr double kBValueFallbackFactor = 1440.0;
+inline constexpr double kBValueFallbackFactor = unit_factor::MinutesPerDay;
 
 // The flow unit of a unit set: the set's own number.
 std::int16_t FlowUnitOfUnitSet(std::int16_t UnitSet);

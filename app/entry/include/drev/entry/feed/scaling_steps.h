@@ -66,9 +66,14 @@ void AddDosingChemIons(model::cDREVProjItem& item);
 
 // ------------------------------------------------ adjusted feed and concentrate
 
-// The adjusted feed at a pH other than the raw feed's: carbonates and TDS re-speciated,
-// the dosing chemical applied, the concentrate formed from the scaling ions and the
-// common update run; the result is the concentrate LSI (0 when the first LSI failed).
+// The first half of dosing the adjusted feed at its new pH: carbonates and TDS
+// re-speciated, the dosing chemical applied, the concentrate formed from the scaling ions
+// with the concentrate LSI; the result is that LSI (0 when it failed).
+double DoseAndFormConcentrate(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
+                              std::string& ErrText);
+
+// The adjusted feed at a pH other than the raw feed's: DoseAndFormConcentrate and the
+// common update; the result is the concentrate LSI (0 when the first LSI failed).
 double CalcDosedRejectLSI(model::cDREVProjItem& item, double CF, float T, std::int32_t& ErrNum,
                           std::string& ErrText);
 

@@ -61,9 +61,8 @@ inline constexpr const char* kMaxPassRecycleTip = "Set Pass 2 Conc to Pass 1 Fee
 inline constexpr double kNoBoosterPressure = 0.00000001;
 // A pass feed pump whose pressure the calculation finds.
 inline constexpr double kControlledPumpPressure = 0.000001;
-// The recommended largest applied pressure, psi, and psi in one bar.
+// The recommended largest applied pressure, psi.
 inline constexpr double kMaxRecommendedPressurePsi = 2000;
-inline constexpr double kPsiPerBar = 14.5038;
 
 // Where the pump-pressure row of the stage frame places the pressure field and the
 // booster option list, in twips from the frame's left; the unit caption stands 63 twips
