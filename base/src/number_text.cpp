@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -47,9 +48,39 @@ Int roundHalfEven(double value, const char* what) {
     return static_cast<Int>(rounded);
 }
 
+// A text that is one plain decimal number and nothing else ([+-]digits[.digits][e[+-]digits],
+// no blank, no "&H", no "D" exponent: the form the program writes), read in place;
+// empty for every other text, which the general reading takes.
+std::optional<double> readPlainDecimal(std::string_view text) {
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    const std::size_t start = pos;
+    if (pos == size || !isDigit(text[pos])) return std::nullopt;
+    while (pos < size && isDigit(text[pos])) ++pos;
+    if (pos < size && text[pos] == '.')
+        for (++pos; pos < size && isDigit(text[pos]);) ++pos;
+    if (pos < size && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < size && (text[pos] == '+' || text[pos] == '-')) ++pos;
+        if (pos == size || !isDigit(text[pos])) return std::nullopt;
+        while (pos < size && isDigit(text[pos])) ++pos;
+    }
+    if (pos != size) return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + size, value);
+    if (ec != std::errc() || end != text.data() + size) return std::nullopt;
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 double ReadLeadingNumber(std::string_view text) {
+    if (const std::optional<double> plain = readPlainDecimal(text)) return *plain;
     std::string s;
     s.reserve(text.size());
     for (char c : text)

@@ -58,7 +58,32 @@ struct ChildFieldConstraint {
     std::vector<std::string> fields;   // child element names
 };
 
-using ChildFieldConstraints = std::map<std::string, std::vector<ChildFieldConstraint>, std::less<>>;
+// The counted constraints of one element name, with each field name's counter and the
+// constraints (and their fields) that name it, in declaration order.
+struct GovernedElement {
+    struct Use {
+        std::size_t rule = 0;    // position in `rules`
+        std::size_t field = 0;   // position in the rule's fields
+    };
+    struct FieldName {
+        std::size_t counter = 0;   // position of the name's counter
+        std::vector<Use> uses;
+    };
+    std::vector<ChildFieldConstraint> rules;
+    std::map<std::string, FieldName, std::less<>> fieldNames;
+
+    void add(ChildFieldConstraint rule) {
+        for (std::size_t f = 0; f < rule.fields.size(); ++f) {
+            auto [entry, added] = fieldNames.try_emplace(rule.fields[f]);
+            if (added) entry->second.counter = fieldNames.size() - 1;
+            entry->second.uses.push_back({rules.size(), f});
+        }
+        rules.push_back(std::move(rule));
+    }
+    std::size_t counterOf(std::string_view field) const { return fieldNames.find(field)->second.counter; }
+};
+
+using ChildFieldConstraints = std::map<std::string, GovernedElement, std::less<>>;
 
 bool inSchemaNamespace(xmlNodePtr node, const char* localName) {
     return node && node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
@@ -142,7 +167,7 @@ ChildFieldConstraints takeChildFieldConstraints(xmlDocPtr schemaDocument) {
         for (xmlNodePtr part = element->children; part; part = part->next) {
             if (!inSchemaNamespace(part, "key") && !inSchemaNamespace(part, "unique")) continue;
             if (auto constraint = childFieldConstraint(part)) {
-                taken[name].push_back(std::move(*constraint));
+                taken[name].add(std::move(*constraint));
                 counted.push_back(part);
             }
         }
@@ -168,36 +193,40 @@ void reportAt(Collected& found, xmlNodePtr element, const std::string& text) {
 std::string kindOf(const ChildFieldConstraint& constraint) { return constraint.key ? "key" : "unique"; }
 
 // Counts the fields of every governed element, in document order: each further field where it
-// ends, a missing key field where its element ends.
+// ends, a missing key field where its element ends. An element that no constraint governs
+// costs one look-up.
 void checkChildFields(const ChildFieldConstraints& constraints, xmlNodePtr element, Collected& found) {
     if (found.firstOnly && !found.messages.empty()) return;
     const bool governed = element->ns == nullptr;
-    const auto rules = governed ? constraints.find(elementName(element)) : constraints.end();
-    std::map<std::string_view, int, std::less<>> seen;
+    const auto rules =
+        governed ? constraints.find(std::string_view(reinterpret_cast<const char*>(element->name))) : constraints.end();
+    if (rules == constraints.end()) {
+        for (xmlNodePtr child = element->children; child; child = child->next)
+            if (child->type == XML_ELEMENT_NODE) checkChildFields(constraints, child, found);
+        return;
+    }
+    const GovernedElement& governing = rules->second;
+    std::vector<int> seen(governing.fieldNames.size(), 0);   // children per field name
     for (xmlNodePtr child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         checkChildFields(constraints, child, found);
-        if (rules == constraints.end() || child->ns != nullptr) continue;
-        const std::string_view name(reinterpret_cast<const char*>(child->name));
-        bool counted = false;
-        for (const ChildFieldConstraint& rule : rules->second) {
-            for (const std::string& field : rule.fields) {
-                if (field != name) continue;
-                if (!counted) ++seen[name];
-                counted = true;
-                if (seen[name] >= 2)
-                    reportAt(found, child,
-                             "The XPath '" + field + "' of a field of " + kindOf(rule) + " identity-constraint '" +
-                                 rule.name + "' evaluates to a node-set with more than one member.");
-            }
+        if (child->ns != nullptr) continue;
+        const auto named = governing.fieldNames.find(std::string_view(reinterpret_cast<const char*>(child->name)));
+        if (named == governing.fieldNames.end()) continue;
+        const int count = ++seen[named->second.counter];
+        if (count < 2) continue;
+        for (const GovernedElement::Use& use : named->second.uses) {
+            const ChildFieldConstraint& rule = governing.rules[use.rule];
+            reportAt(found, child,
+                     "The XPath '" + rule.fields[use.field] + "' of a field of " + kindOf(rule) +
+                         " identity-constraint '" + rule.name + "' evaluates to a node-set with more than one member.");
         }
     }
-    if (rules == constraints.end()) return;
     // The validator names the missing keys of an element from its last declared one back.
-    for (auto rule = rules->second.rbegin(); rule != rules->second.rend(); ++rule) {
+    for (auto rule = governing.rules.rbegin(); rule != governing.rules.rend(); ++rule) {
         if (!rule->key) continue;
         for (const std::string& field : rule->fields) {
-            if (seen.find(field) != seen.end()) continue;
+            if (seen[governing.counterOf(field)] > 0) continue;
             reportAt(found, element, "Not all fields of key identity-constraint '" + rule->name + "' evaluate to a node.");
             break;
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
+#include <string>
 #include <locale>
 
 #include "drev/base/error.h"
@@ -27,6 +29,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LeadingCase{"-3", -3}, LeadingCase{"+4.", 4}, LeadingCase{".5", 0.5},
                       LeadingCase{"2E", 2}, LeadingCase{"2E+", 2}, LeadingCase{"1.2.3", 1.2},
                       LeadingCase{"\t7\n", 7}, LeadingCase{"-", 0}, LeadingCase{"1e-400", 0}));
+
+// A plain number is read in place; a blank anywhere sends the same digits through the
+// general reading: both give the same bits, sign of zero included.
+TEST(LeadingNumber, PlainTextReadsAsItsBlankedForm) {
+    for (const char* plain : {"0", "-0", "+0.0", "12.5", "-12.5", "5.", "007", "0.1", "3.0000000000000004",
+                              "123456789012345678901234567890", "1e5", "1E+5", "-2.5e-12", "4.9e-324",
+                              "1.7976931348623157e308", "0.30000000000000004", "6.02214076E23", "-.5e1x"}) {
+        const std::string blanked = std::string(" ") + plain + " ";
+        const double inPlace = ReadLeadingNumber(plain), general = ReadLeadingNumber(blanked);
+        EXPECT_EQ(std::memcmp(&inPlace, &general, sizeof(double)), 0) << '"' << plain << '"';
+    }
+    EXPECT_EQ(ReadLeadingNumber("1e-400"), 0.0);   // underflow reads as 0 either way
+    EXPECT_THROW(ReadLeadingNumber("-1e400"), Error);
+}
 
 TEST(LeadingNumber, TooLargeIsOverflow) {
     try {

@@ -139,7 +139,7 @@ private:
     // its first concentration is written.
     const KeyedCollection<long>& soluteIndex(const std::shared_ptr<cWater>& water) {
         auto found = soluteIndexes_.find(water.get());
-        if (found != soluteIndexes_.end()) return found->second;
+        if (found != soluteIndexes_.end()) return *found->second;
 
         std::vector<std::shared_ptr<model::cComponent>> components;
         auto impurities = water->Impurities();
@@ -155,10 +155,18 @@ private:
         } else {
             for (const auto& solute : *impurities) components.push_back(solute->Component());
         }
-        KeyedCollection<long> index;
-        long position = 0;
-        for (const auto& component : components) index.Add(++position, component->Short_Name());
-        return soluteIndexes_.emplace(water.get(), std::move(index)).first->second;
+        // Waters of the same solute list (nearly all of a run) share one index.
+        std::vector<const model::cComponent*> list;
+        list.reserve(components.size());
+        for (const auto& component : components) list.push_back(component.get());
+        auto shared = sharedIndexes_.find(list);
+        if (shared == sharedIndexes_.end()) {
+            KeyedCollection<long> index;
+            long position = 0;
+            for (const auto& component : components) index.Add(++position, component->Short_Name());
+            shared = sharedIndexes_.emplace(std::move(list), std::move(index)).first;
+        }
+        return *soluteIndexes_.emplace(water.get(), &shared->second).first->second;
     }
 
     void loadStage(const Node& node) {
@@ -245,7 +253,8 @@ private:
     cDREVSys& system_;
     const StreamMap& map_;
     SystemStreams registry_;
-    std::map<const cWater*, KeyedCollection<long>> soluteIndexes_;
+    std::map<std::vector<const model::cComponent*>, KeyedCollection<long>> sharedIndexes_;
+    std::map<const cWater*, const KeyedCollection<long>*> soluteIndexes_;
     std::vector<std::function<void()>> writes_;
 };
 

@@ -1,7 +1,11 @@
 // The calculate command from a project file to its reports: names of the report files,
 // the case back in the user's units, the same reports from the same file, and what a
 // failing engine or report leaves behind.
+#include <functional>
+#include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "run_calculation_test_support.h"
 
@@ -289,6 +293,49 @@ TEST_F(ResultBaseNames, TrailingSeparatorLeavesTheFolderForGood) {
 
 TEST_F(ResultBaseNames, VersionTextFromTheConfiguration) {
     EXPECT_EQ(ReportVersionText(), storage::g_AppTitle + " ConfigDB 1");
+}
+
+// The version is the first CFGID_Version of a CFGID row in document order, as the path
+// "/dataroot/CFGID/CFGID_Version" selects it: a later identification row does not count,
+// a first row without a version gives way to a later one, and none at all is an error.
+TEST_F(ResultBaseNames, VersionTextIsTheFirstRowsVersion) {
+    const std::shared_ptr<xml::Document> shipped = storage::g_CfgDoc;
+    auto appendRow = [](xml::Document& document, const char* version) {
+        xml::Node row = document.root().appendElement("CFGID");
+        if (version) row.appendTextElement("CFGID_Version", version);
+    };
+    auto removeVersions = [](xml::Document& document) {
+        for (xml::Node version : document.selectNodes("/dataroot/CFGID/CFGID_Version")) version.remove();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(xml::Document&)> change;
+        std::string expected;   // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"a later row", [&](xml::Document& d) { appendRow(d, "9"); }, storage::g_AppTitle + " ConfigDB 1"},
+        {"a first row without version",
+         [&](xml::Document& d) {
+             removeVersions(d);
+             appendRow(d, nullptr);
+             appendRow(d, " 005 ");
+             appendRow(d, "6");
+         },
+         storage::g_AppTitle + " ConfigDB 5"},
+        {"no version", [&](xml::Document& d) { removeVersions(d); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto changed = std::make_shared<xml::Document>(shipped->clone());
+        c.change(*changed);
+        storage::g_CfgDoc = changed;
+        if (c.expected.empty()) {
+            EXPECT_THROW(ReportVersionText(), Error);
+        } else {
+            EXPECT_EQ(ReportVersionText(), c.expected);
+        }
+    }
+    storage::g_CfgDoc = shipped;
 }
 
 }  // namespace

@@ -200,7 +200,14 @@ std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, 
 
 std::string ReportVersionText() {
     if (!storage::g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", kReportsSource);
-    const xml::Node node = storage::g_CfgDoc->selectSingleNode("/dataroot/CFGID/CFGID_Version");
+    // The first CFGID_Version of a CFGID row (as "/dataroot/CFGID/CFGID_Version" selects it),
+    // found by walking the rows in order: the identification row stands before the
+    // thousands of the configuration's tables, which a search would visit all.
+    xml::Node node;
+    const xml::Node root = storage::g_CfgDoc->root();
+    if (root && root.isElementNamed("dataroot"))
+        for (xml::Node row = root.firstChild(); row && !node; row = row.nextSibling())
+            if (row.isElementNamed("CFGID")) node = row.firstChildElement("CFGID_Version");
     if (!node) raise(err::InvalidArgument, "The configuration document has no version (CFGID_Version).", kReportsSource);
     // The version is a whole number: written without blanks or leading zeros.
     std::string version = trim(node.text());
