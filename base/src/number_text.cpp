@@ -138,22 +138,38 @@ double ReadLeadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string WriteNumberBare(double value) {
+namespace {
+
+// The bare form (up to 15 significant digits, exponent letter E) written from `first`;
+// returns its end. `last` leaves room for any double in that form (at most 22 characters).
+char* writeBare(char* first, char* last, double value) {
     if (!std::isfinite(value)) raise(err::Overflow, "A number that is not finite cannot be written");
     if (value == 0.0) value = 0.0;  // no negative zero
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    auto [end, ec] = std::to_chars(first, last, value, std::chars_format::general, 15);
     (void)ec;
-    std::string text(buffer, end);
-    for (char& c : text)
-        if (c == 'e') c = 'E';
-    return text;
+    for (char* c = first; c != end; ++c)
+        if (*c == 'e') *c = 'E';
+    return end;
+}
+
+}  // namespace
+
+std::string WriteNumberBare(double value) {
+    NumberBuffer buffer;
+    return std::string(buffer.data(), writeBare(buffer.data(), buffer.data() + buffer.size(), value));
+}
+
+std::string_view WriteNumberInto(NumberBuffer& buffer, double value) {
+    // One place is kept in front for the blank of a number that is not negative.
+    char* first = buffer.data() + 1;
+    char* end = writeBare(first, buffer.data() + buffer.size(), value);
+    if (*first != '-') *--first = ' ';
+    return {first, static_cast<std::size_t>(end - first)};
 }
 
 std::string WriteNumber(double value) {
-    std::string text = WriteNumberBare(value);
-    if (text.front() != '-') text.insert(text.begin(), ' ');
-    return text;
+    NumberBuffer buffer;
+    return std::string(WriteNumberInto(buffer, value));
 }
 
 std::int16_t ToInteger16(double value) { return roundHalfEven<std::int16_t>(value, "Integer"); }

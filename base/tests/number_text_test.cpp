@@ -64,6 +64,18 @@ TEST(NumberWriter, DocumentForm) {
     EXPECT_EQ(WriteNumberBare(12.5), "12.5");
 }
 
+TEST(NumberWriter, BufferedFormIsTheDocumentForm) {
+    // Each sign, zero, the widest texts (15 digits with a three-digit exponent) and the
+    // limits of double: the text written into a buffer is WriteNumber's.
+    NumberBuffer buffer;
+    for (double v : {12.5, -3.0, 0.0, -0.0, 1e-7, -1.23456789012345e-300, 1.23456789012345e300,
+                     std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                     std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min()})
+        EXPECT_EQ(WriteNumberInto(buffer, v), WriteNumber(v)) << WriteNumberBare(v);
+    EXPECT_EQ(WriteNumberInto(buffer, -1.23456789012345e-300), "-1.23456789012345E-300");
+    EXPECT_THROW(WriteNumberInto(buffer, std::numeric_limits<double>::infinity()), Error);
+}
+
 TEST(NumberWriter, EveryWrittenNumberReadsBackTheSame) {
     // Up to 15 significant digits: the round trip holds to that precision (relative 1e-14).
     for (double v : {0.1, 1.0 / 3.0, 6.02214076e23, -2.5e-12, 999999999999999.0, 1e15, 123.456}) {

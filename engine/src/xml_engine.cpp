@@ -623,13 +623,15 @@ public:
     }
 
 private:
+    // Numbers are written through a buffer on the stack: a result holds thousands.
     static void number(Node parent, std::string_view name, double value) {
-        parent.appendTextElement(name, WriteNumber(value));
+        NumberBuffer buffer;
+        parent.appendTextElement(name, WriteNumberInto(buffer, value));
     }
 
     static Node reference(Node parent, std::string_view name, const Stream* stream) {
         Node element = parent.appendElement(name);
-        element.appendAttribute("stream", stream ? stream->ID : std::string());
+        element.appendAttribute("stream", stream ? std::string_view(stream->ID) : std::string_view());
         return element;
     }
 
@@ -640,10 +642,11 @@ private:
         number(parent, "temperature", stream.temperature);
         number(parent, "osmoticPressure", stream.osmotic_pressure());
         Node solutes = parent.appendElement("solutes");
+        NumberBuffer buffer;
         for (const Solute& solute : stream.Solute()) {
             Node element = solutes.appendElement("solute");
             element.appendAttribute("name", solute.ID);
-            element.appendAttribute("concentration", WriteNumber(solute.Concentration));
+            element.appendAttribute("concentration", WriteNumberInto(buffer, solute.Concentration));
         }
     }
 

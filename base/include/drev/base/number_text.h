@@ -1,5 +1,6 @@
 #pragma once
 // Numbers as text, independent of the locale, and the whole-number conversions.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ double ReadLeadingNumber(std::string_view text);
 std::string WriteNumber(double value);
 // The same without the leading blank (for attributes and texts that want the bare form).
 std::string WriteNumberBare(double value);
+// WriteNumber's text written into a caller's buffer, for writers of many numbers: the
+// view points into `buffer` and is valid while it lives and is not written again.
+using NumberBuffer = std::array<char, 32>;
+std::string_view WriteNumberInto(NumberBuffer& buffer, double value);
 
 // Rounding to the nearest whole number, halves to the even neighbour (2.5 -> 2,
 // 3.5 -> 4); a value out of range or not finite raises error 6 (overflow).
