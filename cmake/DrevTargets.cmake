@@ -1,5 +1,7 @@
 # Helpers shared by every folder of the build.
 
+set(DREV_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 set(DREV_WARNINGS -Wall -Wextra)
 
 # drev_library(<name> <STATIC|SHARED> [NO_UNITY] [DEPS ...])
@@ -36,13 +38,18 @@ function(drev_library name kind)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# drev_tests(<name> DEPS ... [LABELS fast|slow])
-# One test executable of every *_test.cpp in the folder's tests/, one ctest entry.
+# drev_tests(<name> DEPS ... [LABELS fast|slow] [SLOW <file> ...] [DIR <folder>])
+# One test executable of every *.cpp in the folder's tests/ (or DIR), found anew at each
+# build, so that a new test file needs no edit here. ctest sees one entry per test file,
+# named <name>/<file> (form_system_options_test.cpp: entry_tests/form_system_options), so
+# that the files spread over the cores and one subject runs alone.
+# Labels: `fast` by default; `slow` for every test of the executable (LABELS slow) or for
+# the files named after SLOW — tests that calculate whole plants or start the program.
 function(drev_tests name)
   if(NOT DREV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;SOURCES;DIR" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;SOURCES;DIR;SLOW" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -79,16 +86,44 @@ function(drev_tests name)
   target_compile_definitions(${name} PRIVATE
       DREV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       DREV_DATA_DIR="${CMAKE_BINARY_DIR}/bin/data")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  # A hung test fails within its limit instead of running until CI is stopped: fast
-  # executables take seconds, slow ones minutes (on two cores, sanitized).
-  if(ARG_LABELS MATCHES "slow")
-    set(limit 1200)
-  else()
-    set(limit 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${limit}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+
+  # A hung test fails within its limit instead of running until CI is stopped: a fast
+  # file takes seconds, a slow one minutes (on two cores, sanitized).
+  # Leaks inside system libraries are suppressed for the tests and for every program they
+  # start (the environment is inherited); leak detection itself stays on.
+  set(environment "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp")
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake CONTENT
+"set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
+set(TEST_NAME ${name})
+set(TEST_LABEL ${ARG_LABELS})
+set(TEST_SLOW_FILES [==[${ARG_SLOW}]==])
+set(TEST_TIMEOUT_FAST 300)
+set(TEST_TIMEOUT_SLOW 1200)
+set(TEST_ENVIRONMENT [==[${environment}]==])
+set(TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(TEST_OUTPUT [==[${list_file}]==])
+")
+  # The entries are listed again whenever the executable or its settings change.
+  add_custom_command(OUTPUT ${list_file}
+      COMMAND ${CMAKE_COMMAND} -D SETTINGS=${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake
+              -P ${DREV_CMAKE_DIR}/DrevTestList.cmake
+      DEPENDS ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake ${DREV_CMAKE_DIR}/DrevTestList.cmake
+      COMMENT "Listing the tests of ${name}"
+      VERBATIM)
+  add_custom_target(${name}_list ALL DEPENDS ${list_file})
+  # ctest reads the entries when it starts; an executable not built yet shows as one
+  # failing entry rather than as no test at all.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+"if(EXISTS [==[${list_file}]==])
+  include([==[${list_file}]==])
+else()
+  add_test([==[${name}/NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Fails the configuration when any of the given targets reaches Qt6::Widgets.
