@@ -70,8 +70,10 @@ private:
             x = static_cast<double>(rounded(x));
             y = static_cast<double>(rounded(y));
         } else {
-            x = static_cast<double>(static_cast<float>(x));
-            y = static_cast<double>(static_cast<float>(y));
+            // Through the out-of-line Single conversion: GCC 12's vectoriser at -O2 drops an
+            // inline double-to-float-to-double pair of x and y.
+            x = ToSingle(x);
+            y = ToSingle(y);
         }
         d_.lines.push_back({x, y, tipC * d_.ColWidth, tipR * d_.RowHeight, colour});
     }
