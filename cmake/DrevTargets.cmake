@@ -97,7 +97,7 @@ function(drev_tests name)
   file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake CONTENT
 "set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
 set(TEST_NAME ${name})
-set(TEST_LABEL ${ARG_LABELS})
+set(TEST_LABEL [==[${ARG_LABELS}]==])
 set(TEST_SLOW_FILES [==[${ARG_SLOW}]==])
 set(TEST_TIMEOUT_FAST 300)
 set(TEST_TIMEOUT_SLOW 1200)

@@ -1,6 +1,7 @@
-# Run after a test executable is linked (cmake -P): lists its tests with their source files
-# and writes the ctest entries of the executable, one per test file, so that ctest spreads
-# the files over the cores and `ctest -R <executable>/<file>` runs one subject.
+# Run by the build whenever a test executable is linked or its settings change (cmake -P):
+# lists its tests with their source files and writes the ctest entries of the executable,
+# one per test file, so that ctest spreads the files over the cores and `ctest -R
+# <executable>/<file>` runs one subject.
 #
 #   -D SETTINGS=<file>  the executable's settings, written by drev_tests at configure time:
 #                       TEST_EXECUTABLE, TEST_NAME, TEST_LABEL (fast or slow), TEST_SLOW_FILES
@@ -89,7 +90,7 @@ foreach(test_file IN LISTS files)
   if(file_name IN_LIST TEST_SLOW_FILES OR subject IN_LIST TEST_SLOW_FILES)
     set(label slow)
   endif()
-  if(label STREQUAL "slow")
+  if("slow" IN_LIST label)
     set(timeout ${TEST_TIMEOUT_SLOW})
     # Started first: with no timings of an earlier run, ctest starts the costliest first.
     set(cost 1000)
@@ -100,7 +101,7 @@ foreach(test_file IN LISTS files)
   set(entry "${TEST_NAME}/${subject}")
   string(APPEND text
       "add_test([==[${entry}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
-      "set_tests_properties([==[${entry}]==] PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}"
+      "set_tests_properties([==[${entry}]==] PROPERTIES LABELS [==[${label}]==] TIMEOUT ${timeout} COST ${cost}"
       " WORKING_DIRECTORY [==[${TEST_WORKING_DIRECTORY}]==] ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
 endforeach()
 if(NOT files)
