@@ -1,7 +1,7 @@
 // Opening and saving a project file of ten cases, each with two feeds of 22 solutes and
 // two passes of three stages with six elements per vessel: the time of File/Open (archive,
 // schema, reader, element data, blending) and of File/Save (base document, writer, check,
-// archive, replacement of the file).
+// archive, replacement of the file); and of their parts that read and write the archive.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -118,6 +118,29 @@ void BM_SaveTenCaseProject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveTenCaseProject)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The parts of both: the archive read with its document parsed and validated, and the
+// archive written with the file replaced (flushed to the disk).
+void BM_ReadTenCaseDocument(benchmark::State& state) {
+    const Setup& files = setup();
+    const ZipFile zip(files.folder);
+    for (auto _ : state) {
+        xml::Document document;
+        zip.LoadProject(document, files.projectFile);
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_ReadTenCaseDocument)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_WriteTenCaseArchive(benchmark::State& state) {
+    const Setup& files = setup();
+    const ZipFile zip(files.folder);
+    xml::Document document;
+    zip.LoadProject(document, files.projectFile);
+    const fs::path target = files.folder / "written.drev";
+    for (auto _ : state) zip.SaveProject(document, target);
+}
+BENCHMARK(BM_WriteTenCaseArchive)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -4,6 +4,9 @@ set(DREV_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 set(DREV_WARNINGS -Wall -Wextra)
 
+# Leaks inside system libraries that the tests and the programs they start may report.
+set(DREV_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
+
 # drev_library(<name> <STATIC|SHARED> [NO_UNITY] [DEPS ...])
 # Sources: every .cpp of the folder's src/ (and the folder itself), found anew at
 # each build, so that adding a file needs no edit here. Public headers: include/.
@@ -89,10 +92,12 @@ function(drev_tests name)
 
   # A hung test fails within its limit instead of running until CI is stopped: a fast
   # file takes seconds, a slow one minutes (on two cores, sanitized).
-  # Leaks inside system libraries are suppressed for the tests and for every program they
-  # start (the environment is inherited); leak detection itself stays on.
-  set(environment "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp")
+  # Leaks inside system libraries are suppressed (cmake/lsan.supp, added to the caller's
+  # LSAN_OPTIONS) for the tests and for every program they start, which inherit the
+  # environment; leak detection itself stays on.
+  set(environment "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+  set(environment_modification
+      "LSAN_OPTIONS=string_append::suppressions=${DREV_LSAN_SUPPRESSIONS}")
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake CONTENT
 "set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
@@ -102,6 +107,8 @@ set(TEST_SLOW_FILES [==[${ARG_SLOW}]==])
 set(TEST_TIMEOUT_FAST 300)
 set(TEST_TIMEOUT_SLOW 1200)
 set(TEST_ENVIRONMENT [==[${environment}]==])
+set(TEST_ENVIRONMENT_MODIFICATION [==[${environment_modification}]==])
+set(TEST_LSAN_SUPPRESSIONS [==[${DREV_LSAN_SUPPRESSIONS}]==])
 set(TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(TEST_OUTPUT [==[${list_file}]==])
 ")

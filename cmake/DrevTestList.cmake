@@ -6,7 +6,8 @@
 #   -D SETTINGS=<file>  the executable's settings, written by drev_tests at configure time:
 #                       TEST_EXECUTABLE, TEST_NAME, TEST_LABEL (fast or slow), TEST_SLOW_FILES
 #                       (file names whose tests are slow), TEST_TIMEOUT_FAST, TEST_TIMEOUT_SLOW,
-#                       TEST_ENVIRONMENT, TEST_WORKING_DIRECTORY, TEST_OUTPUT (the ctest file)
+#                       TEST_ENVIRONMENT, TEST_ENVIRONMENT_MODIFICATION, TEST_LSAN_SUPPRESSIONS,
+#                       TEST_WORKING_DIRECTORY, TEST_OUTPUT (the ctest file)
 #
 # A file's entry runs its test suites whole (Suite.*) when the file holds all of a suite's
 # tests, and its tests by name otherwise (a fixture shared by several files).
@@ -19,6 +20,7 @@ foreach(variable IN LISTS TEST_ENVIRONMENT)
   string(REGEX MATCH "^([^=]+)=(.*)$" _ "${variable}")
   set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
 endforeach()
+set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${TEST_LSAN_SUPPRESSIONS}")
 execute_process(COMMAND ${TEST_EXECUTABLE} --gtest_list_tests --gtest_output=json:${listing}
                 WORKING_DIRECTORY ${TEST_WORKING_DIRECTORY}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -102,7 +104,8 @@ foreach(test_file IN LISTS files)
   string(APPEND text
       "add_test([==[${entry}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
       "set_tests_properties([==[${entry}]==] PROPERTIES LABELS [==[${label}]==] TIMEOUT ${timeout} COST ${cost}"
-      " WORKING_DIRECTORY [==[${TEST_WORKING_DIRECTORY}]==] ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+      " WORKING_DIRECTORY [==[${TEST_WORKING_DIRECTORY}]==] ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]"
+      " ENVIRONMENT_MODIFICATION [==[${TEST_ENVIRONMENT_MODIFICATION}]==])\n")
 endforeach()
 if(NOT files)
   string(APPEND text "# ${TEST_NAME} holds no test.\n")

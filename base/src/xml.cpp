@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -49,16 +50,30 @@ void track(xmlNodePtr node) {
         if (Orphans* list = orphansOf(node->doc)) list->push_back(node);
 }
 
+// A tracked node that has been linked into the document is no orphan any more. Keeping
+// the list to the nodes still unlinked keeps its searches short: a document that is
+// built by copying one element many times would otherwise search a list as long as the
+// document for every text it sets.
+void untrack(xmlNodePtr node) {
+    Orphans* list = orphansOf(node->doc);
+    if (!list) return;
+    // The node was most likely made last.
+    const auto found = std::find(list->rbegin(), list->rend(), node);
+    if (found != list->rend()) list->erase(std::next(found).base());
+}
+
 bool isWithin(xmlNodePtr node, xmlNodePtr ancestor) {
     for (xmlNodePtr n = node; n; n = n->parent)
         if (n == ancestor) return true;
     return false;
 }
 
-// Forgets every tracked node inside a subtree that is about to be freed.
+// Forgets every tracked node inside a subtree that is about to be freed. Only elements are
+// tracked, and only an element holds elements.
 void untrackSubtree(xmlNodePtr subtree) {
+    if (subtree->type != XML_ELEMENT_NODE) return;
     Orphans* list = orphansOf(subtree->doc);
-    if (!list) return;
+    if (!list || list->empty()) return;
     list->erase(std::remove_if(list->begin(), list->end(), [&](xmlNodePtr n) { return isWithin(n, subtree); }),
                 list->end());
 }
@@ -428,6 +443,16 @@ void guardHandlers(xmlSAXHandlerPtr sax, ParseGuard& guard) {
     sax->serror = stopAtError;
 }
 
+// True when the element's name as written (with its prefix, as Node::name gives it) is
+// `name`; compared in place, since a field is looked up by name for every value read.
+bool elementNamed(xmlNodePtr element, std::string_view name) {
+    const std::string_view local(reinterpret_cast<const char*>(element->name));
+    if (!element->ns || !element->ns->prefix) return local == name;
+    const std::string_view prefix(reinterpret_cast<const char*>(element->ns->prefix));
+    return name.size() == prefix.size() + 1 + local.size() && name.substr(0, prefix.size()) == prefix &&
+           name[prefix.size()] == ':' && name.substr(prefix.size() + 1) == local;
+}
+
 std::vector<Node> evaluate(xmlDocPtr doc, xmlNodePtr context, std::string_view xpath, bool firstOnly) {
     std::vector<Node> found;
     if (!doc) return found;
@@ -488,6 +513,10 @@ std::string Node::name() const {
     return S(node_->name);
 }
 
+bool Node::isElementNamed(std::string_view name) const {
+    return node_ && node_->type == XML_ELEMENT_NODE && elementNamed(node_, name);
+}
+
 Node Node::firstChild() const { return Node(node_ ? node_->children : nullptr); }
 Node Node::nextSibling() const { return Node(node_ ? node_->next : nullptr); }
 Node Node::parent() const { return Node(node_ ? node_->parent : nullptr); }
@@ -507,7 +536,7 @@ std::vector<Node> Node::childElements() const {
 
 Node Node::firstChildElement(std::string_view name) const {
     for (xmlNodePtr c = node_ ? node_->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && Node(c).name() == name) return Node(c);
+        if (c->type == XML_ELEMENT_NODE && elementNamed(c, name)) return Node(c);
     return Node();
 }
 
@@ -541,6 +570,13 @@ void Node::removeAttribute(std::string_view name) {
 
 std::string Node::text() const {
     if (!node_) return {};
+    // An element holding one text, as every field does: that text, without the copy
+    // that gathering the texts of a subtree makes.
+    if (node_->type == XML_ELEMENT_NODE) {
+        const xmlNodePtr only = node_->children;
+        if (!only) return {};
+        if (!only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) return S(only->content);
+    }
     xmlChar* content = xmlNodeGetContent(node_);
     std::string text = S(content);
     xmlFree(content);
@@ -587,6 +623,7 @@ Node Node::appendChild(Node child) {
     }
     xmlUnlinkNode(child.node_);
     xmlNodePtr added = xmlAddChild(node_, child.node_);
+    if (added == child.node_) untrack(added);
     return Node(added);
 }
 

@@ -3,11 +3,17 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace drev::xml {
 namespace {
+
+constexpr const char* kSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
 
 struct Collected {
     std::vector<std::string> messages;
@@ -37,10 +43,172 @@ void collect(void* context, xmlErrorPtr error) {
 
 void silentGeneric(void*, const char*, ...) {}
 
+// ---- identity constraints on child fields ----------------------------------------------
+//
+// A key or unique constraint whose selector is the element itself (".") and whose fields
+// are plain child element names says: each of those children at most once (a unique), or
+// exactly once (a key). The schema validator keeps a matcher per field alive over the
+// whole subtree of every such element, which costs more than all the rest of a validation;
+// such constraints are taken out of the compiled schema and checked by counting children,
+// with the validator's own messages, in the order the validator gives them.
+
+struct ChildFieldConstraint {
+    std::string name;                  // the constraint's name
+    bool key = false;                  // key: every field present; unique: each at most once
+    std::vector<std::string> fields;   // child element names
+};
+
+using ChildFieldConstraints = std::map<std::string, std::vector<ChildFieldConstraint>, std::less<>>;
+
+bool inSchemaNamespace(xmlNodePtr node, const char* localName) {
+    return node && node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
+           std::strcmp(reinterpret_cast<const char*>(node->ns->href), kSchemaNamespace) == 0 &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), localName) == 0;
+}
+
+std::string attributeOf(xmlNodePtr node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A name of a child element without prefix: letters, digits, '_', '-', '.'.
+bool isPlainName(std::string_view text) {
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.') return false;
+    for (char c : text) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+// The constraint, when it is of the kind counted here.
+std::optional<ChildFieldConstraint> childFieldConstraint(xmlNodePtr constraint) {
+    ChildFieldConstraint found;
+    found.key = inSchemaNamespace(constraint, "key");
+    found.name = attributeOf(constraint, "name");
+    bool selectorIsSelf = false;
+    for (xmlNodePtr part = constraint->children; part; part = part->next) {
+        if (part->type != XML_ELEMENT_NODE) continue;
+        if (inSchemaNamespace(part, "selector") && !selectorIsSelf) {
+            selectorIsSelf = attributeOf(part, "xpath") == ".";
+            if (!selectorIsSelf) return std::nullopt;
+        } else if (inSchemaNamespace(part, "field")) {
+            std::string field = attributeOf(part, "xpath");
+            if (!isPlainName(field)) return std::nullopt;
+            found.fields.push_back(std::move(field));
+        } else if (!inSchemaNamespace(part, "annotation")) {
+            return std::nullopt;
+        }
+    }
+    if (!selectorIsSelf || found.fields.empty() || found.name.empty()) return std::nullopt;
+    return found;
+}
+
+// Takes the counted constraints out of the schema document. Only in a schema without a
+// target namespace, wildcards and key references, and only on global element declarations
+// whose name no local declaration shares: then every element of that name in a valid
+// document is one the constraint governs.
+ChildFieldConstraints takeChildFieldConstraints(xmlDocPtr schemaDocument) {
+    ChildFieldConstraints taken;
+    xmlNodePtr schema = xmlDocGetRootElement(schemaDocument);
+    if (!inSchemaNamespace(schema, "schema") || xmlHasProp(schema, reinterpret_cast<const xmlChar*>("targetNamespace")))
+        return taken;
+    std::map<std::string, int, std::less<>> declarations;   // element declarations per name
+    bool unsure = false;
+    const auto visit = [&](auto& self, xmlNodePtr node) -> void {
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) continue;
+            if (inSchemaNamespace(child, "any") || inSchemaNamespace(child, "keyref") ||
+                inSchemaNamespace(child, "include") || inSchemaNamespace(child, "import") ||
+                inSchemaNamespace(child, "redefine"))
+                unsure = true;
+            if (inSchemaNamespace(child, "element") && xmlHasProp(child, reinterpret_cast<const xmlChar*>("name")))
+                ++declarations[attributeOf(child, "name")];
+            self(self, child);
+        }
+    };
+    visit(visit, schema);
+    if (unsure) return taken;
+
+    for (xmlNodePtr element = schema->children; element; element = element->next) {
+        if (!inSchemaNamespace(element, "element")) continue;
+        const std::string name = attributeOf(element, "name");
+        if (name.empty() || declarations[name] != 1) continue;
+        std::vector<xmlNodePtr> counted;
+        for (xmlNodePtr part = element->children; part; part = part->next) {
+            if (!inSchemaNamespace(part, "key") && !inSchemaNamespace(part, "unique")) continue;
+            if (auto constraint = childFieldConstraint(part)) {
+                taken[name].push_back(std::move(*constraint));
+                counted.push_back(part);
+            }
+        }
+        for (xmlNodePtr part : counted) {
+            xmlUnlinkNode(part);
+            xmlFreeNode(part);
+        }
+    }
+    return taken;
+}
+
+std::string elementName(xmlNodePtr element) {
+    return reinterpret_cast<const char*>(element->name);
+}
+
+void reportAt(Collected& found, xmlNodePtr element, const std::string& text) {
+    if (found.firstOnly && !found.messages.empty()) return;
+    const int line = static_cast<int>(xmlGetLineNo(element));
+    found.messages.push_back("line " + std::to_string(line) + ": Element '" + elementName(element) + "': " + text);
+    found.lines.push_back(line);
+}
+
+std::string kindOf(const ChildFieldConstraint& constraint) { return constraint.key ? "key" : "unique"; }
+
+// Counts the fields of every governed element, in document order: each further field where it
+// ends, a missing key field where its element ends.
+void checkChildFields(const ChildFieldConstraints& constraints, xmlNodePtr element, Collected& found) {
+    if (found.firstOnly && !found.messages.empty()) return;
+    const bool governed = element->ns == nullptr;
+    const auto rules = governed ? constraints.find(elementName(element)) : constraints.end();
+    std::map<std::string_view, int, std::less<>> seen;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        checkChildFields(constraints, child, found);
+        if (rules == constraints.end() || child->ns != nullptr) continue;
+        const std::string_view name(reinterpret_cast<const char*>(child->name));
+        bool counted = false;
+        for (const ChildFieldConstraint& rule : rules->second) {
+            for (const std::string& field : rule.fields) {
+                if (field != name) continue;
+                if (!counted) ++seen[name];
+                counted = true;
+                if (seen[name] >= 2)
+                    reportAt(found, child,
+                             "The XPath '" + field + "' of a field of " + kindOf(rule) + " identity-constraint '" +
+                                 rule.name + "' evaluates to a node-set with more than one member.");
+            }
+        }
+    }
+    if (rules == constraints.end()) return;
+    // The validator names the missing keys of an element from its last declared one back.
+    for (auto rule = rules->second.rbegin(); rule != rules->second.rend(); ++rule) {
+        if (!rule->key) continue;
+        for (const std::string& field : rule->fields) {
+            if (seen.find(field) != seen.end()) continue;
+            reportAt(found, element, "Not all fields of key identity-constraint '" + rule->name + "' evaluate to a node.");
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 struct Schema::Impl {
     xmlSchemaPtr schema = nullptr;
+    ChildFieldConstraints childFields;
     ~Impl() {
         if (schema) xmlSchemaFree(schema);
     }
@@ -53,6 +221,7 @@ std::shared_ptr<Schema> Schema::fromText(std::string_view xsd) {
     // Parse the schema document ourselves so that no include or import is fetched
     // from the network.
     Document doc = Document::parse(xsd);
+    ChildFieldConstraints childFields = takeChildFieldConstraints(doc.raw());
     Collected errors;
     xmlSetGenericErrorFunc(nullptr, silentGeneric);
     xmlSchemaParserCtxtPtr parser = xmlSchemaNewDocParserCtxt(doc.raw());
@@ -66,6 +235,7 @@ std::shared_ptr<Schema> Schema::fromText(std::string_view xsd) {
     }
     auto impl = std::make_unique<Impl>();
     impl->schema = compiled;
+    impl->childFields = std::move(childFields);
     return std::shared_ptr<Schema>(new Schema(std::move(impl)));
 }
 
@@ -82,7 +252,8 @@ std::shared_ptr<Schema> Schema::fromFile(const std::filesystem::path& path) {
 }
 
 // The violations with their lines; empty when the document is valid.
-static Collected validateCollecting(xmlSchemaPtr schema, const Document& document, bool firstOnly) {
+static Collected validateCollecting(const xmlSchemaPtr schema, const ChildFieldConstraints& childFields,
+                                    const Document& document, bool firstOnly) {
     Collected errors;
     errors.firstOnly = firstOnly;
     xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(schema);
@@ -94,15 +265,18 @@ static Collected validateCollecting(xmlSchemaPtr schema, const Document& documen
         errors.messages.push_back("line 0: The document is not valid.");
         errors.lines.push_back(0);
     }
+    if (!childFields.empty() && document.raw()) {
+        if (xmlNodePtr root = xmlDocGetRootElement(document.raw())) checkChildFields(childFields, root, errors);
+    }
     return errors;
 }
 
 std::vector<std::string> Schema::violations(const Document& document) const {
-    return validateCollecting(impl_->schema, document, false).messages;
+    return validateCollecting(impl_->schema, impl_->childFields, document, false).messages;
 }
 
 void Schema::validate(const Document& document) const {
-    Collected found = validateCollecting(impl_->schema, document, true);
+    Collected found = validateCollecting(impl_->schema, impl_->childFields, document, true);
     if (found.messages.empty()) return;
     throw ParseError(1871, found.messages.front(), found.lines.front());
 }

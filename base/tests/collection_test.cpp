@@ -40,6 +40,31 @@ TEST(KeyedCollection, Errors) {
     EXPECT_EQ(errorNumberOf([&] { c.Remove(5); }), err::SubscriptOutOfRange);
 }
 
+// Members without keys before and after the first key: each key stays with its member as
+// members are removed before it.
+TEST(KeyedCollection, KeysFollowTheirMembersWhenSomeHaveNone) {
+    KeyedCollection<std::string> c;
+    c.Add("a");
+    c.Add("b");
+    c.Add("c", "C");
+    c.Add("d");
+    EXPECT_EQ(c.KeyAt(1), std::nullopt);
+    EXPECT_EQ(c.KeyAt(3), "C");
+    EXPECT_EQ(c.KeyAt(4), std::nullopt);
+    c.Remove(1);
+    EXPECT_EQ(c.Item("c"), "c");
+    EXPECT_EQ(c.KeyAt(2), "C");
+    c.Remove("C");
+    EXPECT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Item(2), "d");
+    EXPECT_EQ(c.KeyAt(2), std::nullopt);
+    EXPECT_FALSE(c.ContainsKey("c"));
+    c.Add("e", "c");   // the key is free again
+    EXPECT_EQ(c.Item("C"), "e");
+    EXPECT_EQ(c.KeyAt(3), "c");
+    EXPECT_EQ(errorNumberOf([&] { c.KeyAt(4); }), err::SubscriptOutOfRange);
+}
+
 TEST(KeyedCollection, EnumeratesInPositionOrder) {
     KeyedCollection<int> c;
     for (int i = 1; i <= 5; ++i) c.Add(i * i);

@@ -295,3 +295,71 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
                  ParseError);
     EXPECT_THROW(Schema::fromFile("/nonexistent.xsd"), Error);
 }
+
+// Keys and uniques that say "this child once" (selector ".", plain child names) are
+// checked by counting children; every document gets the same verdict and the same
+// messages, in the same order, as from the schema validator's own matchers, which a
+// selector of "./." still uses.
+TEST(XmlSchema, ChildFieldKeysGiveTheValidatorsVerdict) {
+    const std::string schemaText = R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="root">
+    <xs:complexType><xs:sequence>
+      <xs:element ref="table" minOccurs="0" maxOccurs="unbounded"/>
+    </xs:sequence></xs:complexType>
+    <xs:key name="root.Name"><xs:selector xpath="SELF"/><xs:field xpath="Name"/></xs:key>
+  </xs:element>
+  <xs:element name="table">
+    <xs:complexType><xs:sequence>
+      <xs:choice minOccurs="0" maxOccurs="unbounded">
+        <xs:element name="A" type="xs:string"/>
+        <xs:element name="B" type="xs:string"/>
+        <xs:element name="C" type="xs:string"/>
+        <xs:element name="Name" type="xs:string"/>
+      </xs:choice>
+      <xs:element ref="table" minOccurs="0" maxOccurs="unbounded"/>
+    </xs:sequence></xs:complexType>
+    <xs:key name="table.A"><xs:selector xpath="SELF"/><xs:field xpath="A"/></xs:key>
+    <xs:key name="table.AB"><xs:selector xpath="SELF"/><xs:field xpath="A"/><xs:field xpath="B"/></xs:key>
+    <xs:unique name="table.C"><xs:selector xpath="SELF"/><xs:field xpath="C"/></xs:unique>
+  </xs:element>
+</xs:schema>)";
+    auto withSelector = [&](const std::string& selector) {
+        std::string text = schemaText;
+        for (std::size_t at; (at = text.find("SELF")) != std::string::npos;) text.replace(at, 4, selector);
+        return Schema::fromText(text);
+    };
+    const auto counted = withSelector(".");
+    const auto matched = withSelector("./.");
+    const char* documents[] = {
+        "<root><table><A>1</A><B/></table></root>",
+        "<root><table><B/><A>1</A><C/></table></root>",
+        "<root><table><A>1</A>\n<A>2</A><B/></table></root>",
+        "<root><table><B/></table></root>",
+        "<root><table><A/></table></root>",
+        "<root><table><A/><B/><C/>\n<C/></table></root>",
+        "<root><table><A/><B/>\n<table><A/></table>\n<table><A/><B/><B/></table></table>\n<table/></root>",
+        "<root><table><Name/><A/><B/></table></root>",
+        "<root><table><A/><B/><D/></table></root>",
+        "<root><table><A/>\n<A/>\n<A/><C/><C/>\n<C/></table></root>",
+    };
+    for (const char* text : documents) {
+        SCOPED_TRACE(text);
+        const Document document = Document::parse(text);
+        EXPECT_EQ(counted->violations(document), matched->violations(document));
+        std::string countedFirst, matchedFirst;
+        try {
+            counted->validate(document);
+        } catch (const ParseError& e) {
+            countedFirst = e.Reason;
+        }
+        try {
+            matched->validate(document);
+        } catch (const ParseError& e) {
+            matchedFirst = e.Reason;
+        }
+        EXPECT_EQ(countedFirst, matchedFirst);
+    }
+    // The root's key on a field that no valid root holds: every document is refused.
+    EXPECT_NE(counted->violations(Document::parse("<root/>")).front().find("'root.Name'"), std::string::npos);
+}

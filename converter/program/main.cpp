@@ -15,13 +15,15 @@
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
 #include "drev/converter/widgets/converter_windows.h"
+#include "drev/entry/shell/startup.h"
 #include "drev/storage/globals.h"
 
 namespace {
 
-// The schemas lie in the data folder beside the program.
+// The schemas lie in DREV's data folder: beside the program, or installed in
+// ../share/drev/data.
 std::filesystem::path dataFolder() {
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "data";
+    return drev::entry::shell::FindDataFolder(QCoreApplication::applicationDirPath().toStdString());
 }
 
 }  // namespace

@@ -18,8 +18,13 @@
       doctype-public="-//W3C//DTD XHTML 1.0 Strict//EN"
       doctype-system="http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd"/>
 
-  <!-- Attributes of a stream or analysis element that are not solutes. -->
-  <xsl:variable name="fixed" select="'|StreamNumber|Flow|Pressure|TDS|pH|CO2|Boron|'"/>
+  <!-- Attributes of a stream or analysis element that are not solutes. The dissolved
+       carbonic acid (H2CO3) is shown once, as the water's carbon dioxide (CO2). -->
+  <xsl:variable name="fixed" select="'|StreamNumber|Flow|Pressure|TDS|pH|CO2|Boron|H2CO3|'"/>
+
+  <!-- A feed entered as a TDS only has no ion analysis: no scaling calculations, and no
+       pH or carbon dioxide of any water. -->
+  <xsl:variable name="ionAnalysis" select="boolean(/DREVresult/ScalingCalculations)"/>
 
   <!-- A solute's value in an analysed water, by the water and the solute's name: one
        look-up table instead of a search through every water's attributes per cell. -->
@@ -56,6 +61,16 @@
       <xsl:apply-templates select="CaseHeader"/>
       <xsl:apply-templates select="Pass"/>
       <xsl:apply-templates select="ScalingCalculations"/>
+      <xsl:if test="not($ionAnalysis) and Pass">
+        <div class="keep">
+          <h2>Scaling calculations</h2>
+          <p class="note">
+            Scaling was not calculated: the feed was entered as a TDS only, without an ion
+            analysis, so the pH, the carbon dioxide, the Langelier and Stiff &amp; Davis
+            indices and the saturation of sparingly soluble salts of the waters are not known.
+          </p>
+        </div>
+      </xsl:if>
       <p class="footnote">
         Calculated values are predictions of the design program for new membranes at the
         stated fouling factor; they are not a performance guarantee. Concentrations in mg/L;
@@ -105,6 +120,7 @@
     <xsl:variable name="pressUnit" select="PassSummary/FeedPressure/@Units"/>
     <xsl:variable name="tdsUnit" select="PassSummary/FeedTDS/@Units"/>
     <div class="pass">
+      <div class="keep">
       <h2>
         <xsl:call-template name="pass-title"/>
       </h2>
@@ -120,7 +136,7 @@
             <div class="figure">
               <xsl:call-template name="value"><xsl:with-param name="v" select="MeanNetDrivingPressure/@Value"/></xsl:call-template>
               <xsl:text> </xsl:text>
-              <xsl:call-template name="unit"><xsl:with-param name="u" select="MeanNetDrivingPressure/@Units"/></xsl:call-template>
+              <xsl:call-template name="difference-unit"><xsl:with-param name="u" select="MeanNetDrivingPressure/@Units"/></xsl:call-template>
             </div>
           </td>
           <td>
@@ -141,10 +157,14 @@
           </td>
         </tr>
       </table>
+      </div>
 
+      <div class="keep">
       <h3>Pass summary</h3>
       <xsl:call-template name="summary-table"/>
+      </div>
 
+      <div class="keep">
       <h3>Stages</h3>
       <table class="data" cellspacing="0" cellpadding="3">
         <thead>
@@ -179,7 +199,9 @@
           </xsl:for-each>
         </tbody>
       </table>
+      </div>
 
+      <div class="keep">
       <h3>Elements</h3>
       <xsl:for-each select="StageSummary/Stage">
         <table class="data elements" cellspacing="0" cellpadding="3">
@@ -193,7 +215,7 @@
           <thead>
             <tr>
               <th class="l">Element</th>
-              <th>Recovery<br/>(ratio)</th>
+              <th>Recovery<br/>(%)</th>
               <th>Feed flow<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="@FlowUnit"/></xsl:call-template></th>
               <th>Feed pressure<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="@PressUnit"/></xsl:call-template></th>
               <th>Feed TDS<br/><xsl:call-template name="unit-of"><xsl:with-param name="u" select="@TDSUnit"/></xsl:call-template></th>
@@ -205,7 +227,7 @@
             <xsl:for-each select="Element">
               <tr>
                 <td class="l"><xsl:value-of select="@Number"/></td>
-                <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@Recovery"/></xsl:call-template></td>
+                <td class="n"><xsl:call-template name="element-recovery"/></td>
                 <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@FeedFlow"/></xsl:call-template></td>
                 <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@FeedPressure"/></xsl:call-template></td>
                 <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@FeedTDS"/></xsl:call-template></td>
@@ -216,13 +238,17 @@
           </tbody>
         </table>
       </xsl:for-each>
+      </div>
 
+      <div class="keep">
       <h3>Stage concentrate and permeate analyses</h3>
       <xsl:call-template name="analysis-table">
         <xsl:with-param name="columns" select="StageSummary/Stage/ConcentrateImpurities|StageSummary/Stage/PermeateImpurities"/>
         <xsl:with-param name="mode" select="'stage'"/>
       </xsl:call-template>
+      </div>
 
+      <div class="keep">
       <h3>Streams</h3>
       <table class="data" cellspacing="0" cellpadding="3">
         <thead>
@@ -246,19 +272,24 @@
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@Pressure"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@TDS"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@pH"/></xsl:call-template></td>
-              <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@CO2"/></xsl:call-template></td>
+              <td class="n"><xsl:call-template name="co2"/></td>
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@Boron"/></xsl:call-template></td>
             </tr>
           </xsl:for-each>
         </tbody>
       </table>
+      </div>
 
+      <div class="keep">
       <h3>Stream analyses</h3>
       <xsl:call-template name="analysis-table">
         <xsl:with-param name="columns" select="PassStreams/*"/>
         <xsl:with-param name="mode" select="'stream'"/>
       </xsl:call-template>
+      <xsl:call-template name="borate-note"/>
+      </div>
 
+      <div class="keep">
       <h3>Warnings</h3>
       <table class="warnings" cellspacing="0" cellpadding="4">
         <tr>
@@ -270,6 +301,7 @@
           <td><xsl:apply-templates select="SolubilityWarnings"/></td>
         </tr>
       </table>
+      </div>
     </div>
   </xsl:template>
 
@@ -306,23 +338,34 @@
   </xsl:template>
 
   <xsl:template name="summary-cells">
+    <xsl:choose>
+      <xsl:when test="local-name() = 'ChemDose'"><xsl:call-template name="dose-cells"/></xsl:when>
+      <xsl:otherwise><xsl:call-template name="quantity-cells"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="quantity-cells">
     <th class="l"><xsl:call-template name="summary-label"/></th>
     <td class="n">
       <xsl:call-template name="value"><xsl:with-param name="v" select="@Value"/></xsl:call-template>
     </td>
-    <td class="u"><xsl:call-template name="unit"><xsl:with-param name="u" select="@Units"/></xsl:call-template></td>
+    <td class="u">
+      <xsl:choose>
+        <!-- Osmotic pressures are differences of pressure: psi, not psig. -->
+        <xsl:when test="starts-with(local-name(), 'OsmoticPressure')">
+          <xsl:call-template name="difference-unit"><xsl:with-param name="u" select="@Units"/></xsl:call-template>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:call-template name="unit"><xsl:with-param name="u" select="@Units"/></xsl:call-template>
+        </xsl:otherwise>
+      </xsl:choose>
+    </td>
   </xsl:template>
 
   <xsl:template name="summary-label">
     <xsl:variable name="n" select="local-name()"/>
     <xsl:variable name="known" select="substring-before(substring-after($summaryLabels, concat('|', $n, '=')), '|')"/>
     <xsl:choose>
-      <xsl:when test="$n = 'ChemDose'">
-        <xsl:text>Chemical dose</xsl:text>
-        <xsl:if test="normalize-space(@ChemName) != ''">
-          <xsl:text> (</xsl:text><xsl:value-of select="@ChemName"/><xsl:text>)</xsl:text>
-        </xsl:if>
-      </xsl:when>
       <xsl:when test="$known != ''"><xsl:value-of select="$known"/></xsl:when>
       <xsl:otherwise><xsl:value-of select="$n"/></xsl:otherwise>
     </xsl:choose>
@@ -373,9 +416,9 @@
           <xsl:for-each select="$columns"><td class="n"><xsl:value-of select="@Boron"/></td></xsl:for-each>
         </tr>
         <tr class="total">
-          <th class="l">CO2</th>
+          <th class="l">Carbon dioxide, CO2</th>
           <xsl:for-each select="$columns">
-            <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@CO2"/></xsl:call-template></td>
+            <td class="n"><xsl:call-template name="co2"/></td>
           </xsl:for-each>
         </tr>
         <tr class="total">
@@ -408,7 +451,7 @@
     <xsl:choose>
       <xsl:when test="$n = 'RawFeed' and @StreamNumber = '1'">Raw feed</xsl:when>
       <xsl:when test="$n = 'RawFeed'">Permeate of the pass before</xsl:when>
-      <xsl:when test="$n = 'InitialAdjustedFeed'">Feed before recycle</xsl:when>
+      <xsl:when test="$n = 'InitialAdjustedFeed'">Fresh feed, before the recycle joins</xsl:when>
       <xsl:when test="$n = 'AdjustedFeed'">Feed to first stage</xsl:when>
       <xsl:when test="$n = 'Concentrate'">Pass concentrate</xsl:when>
       <xsl:when test="$n = 'Permeate'">Pass permeate</xsl:when>
@@ -431,6 +474,7 @@
         <p class="ok">
           <xsl:choose>
             <xsl:when test="local-name() = 'DesignWarnings'">The design is within the design guidelines.</xsl:when>
+            <xsl:when test="not($ionAnalysis)">Scaling was not calculated: the feed was entered as a TDS only, without an ion analysis.</xsl:when>
             <xsl:otherwise>No scaling is expected in the concentrate.</xsl:otherwise>
           </xsl:choose>
         </p>
@@ -567,6 +611,84 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- The carbon dioxide of a water; "N/A" for every water of a feed without an ion
+       analysis. -->
+  <xsl:template name="co2">
+    <xsl:choose>
+      <xsl:when test="not($ionAnalysis)">N/A</xsl:when>
+      <xsl:otherwise><xsl:call-template name="value"><xsl:with-param name="v" select="@CO2"/></xsl:call-template></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The recovery of an element row in percent: its permeate flow over its feed flow, from
+       the two flows of the row (two decimals each, so the percentage keeps two decimals);
+       "N/A" where the element has no feed flow. -->
+  <xsl:template name="element-recovery">
+    <xsl:choose>
+      <xsl:when test="number(@FeedFlow) &gt; 0 and number(@PermeateFlow) = number(@PermeateFlow)">
+        <xsl:value-of select="format-number(100 * @PermeateFlow div @FeedFlow, '0.00')"/>
+      </xsl:when>
+      <xsl:when test="number(@Recovery) = number(@Recovery)">
+        <xsl:value-of select="format-number(100 * @Recovery, '0.00')"/>
+      </xsl:when>
+      <xsl:otherwise><xsl:call-template name="value"><xsl:with-param name="v" select="@Recovery"/></xsl:call-template></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A chemical dose (the context is a ChemDose element) as label, value and unit: the
+       chemical by name and the unit (a concentration, mg/L when the document gives none)
+       whenever a dose is shown; "none" where nothing is dosed, whichever chemical the case names. -->
+  <xsl:template name="dose-cells">
+    <xsl:variable name="chemical" select="normalize-space(@ChemName)"/>
+    <xsl:variable name="none" select="number(@Value) = 0"/>
+    <th class="l">
+      <xsl:text>Chemical dose</xsl:text>
+      <xsl:choose>
+        <xsl:when test="$none"/>
+        <xsl:when test="$chemical != ''"><xsl:text> (</xsl:text><xsl:value-of select="$chemical"/><xsl:text>)</xsl:text></xsl:when>
+        <xsl:otherwise> (chemical not named)</xsl:otherwise>
+      </xsl:choose>
+    </th>
+    <td class="n">
+      <xsl:choose>
+        <xsl:when test="$none">none</xsl:when>
+        <xsl:otherwise><xsl:call-template name="value"><xsl:with-param name="v" select="@Value"/></xsl:call-template></xsl:otherwise>
+      </xsl:choose>
+    </td>
+    <td class="u">
+      <xsl:choose>
+        <xsl:when test="$none"/>
+        <xsl:when test="normalize-space(@Units) != ''"><xsl:call-template name="unit"><xsl:with-param name="u" select="@Units"/></xsl:call-template></xsl:when>
+        <xsl:otherwise>mg/L</xsl:otherwise>
+      </xsl:choose>
+    </td>
+  </xsl:template>
+
+  <!-- The unit of a difference of pressures (osmotic pressure, net driving pressure): a
+       gauge unit without its gauge. -->
+  <xsl:template name="difference-unit">
+    <xsl:param name="u"/>
+    <xsl:choose>
+      <xsl:when test="normalize-space($u) = 'psig'">psi</xsl:when>
+      <xsl:when test="normalize-space($u) = 'barg'">bar</xsl:when>
+      <xsl:otherwise><xsl:call-template name="unit"><xsl:with-param name="u" select="$u"/></xsl:call-template></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A note under the stream analyses when the raw feed holds its boron as entered, all
+       as boric acid, while the streams of the pass carry borate: the engine splits boric
+       acid and borate at each stream's pH; the boron as B is the same in both forms. -->
+  <xsl:template name="borate-note">
+    <xsl:variable name="raw" select="PassStreams/RawFeed[@StreamNumber = '1']"/>
+    <xsl:if test="$raw and number($raw/@H2BO3) = 0 and number($raw/@H3BO3) &gt; 0 and PassStreams/*[number(@H2BO3) &gt; 0]">
+      <p class="note">
+        The raw feed's boron is shown as entered, all as boric acid (H3BO3); in the streams of
+        the pass the engine splits it into boric acid and borate (H2BO3) at each stream's pH.
+        Boron as B is the same in both forms.
+      </p>
+    </xsl:if>
+  </xsl:template>
+
   <xsl:template name="unit">
     <xsl:param name="u"/>
     <xsl:variable name="shown" select="substring-before(substring-after($unitTexts, concat('|', $u, '=')), '|')"/>
@@ -620,7 +742,6 @@ table.data tbody th { background: #f5f8fb; font-weight: normal; border-bottom: 1
 table.data .l { text-align: left; }
 table.data .n { text-align: right; }
 table.data tr.total th, table.data tr.total td { border-top: 1px solid #c9d4de; }
-table.elements { width: 70%; }
 table.analysis { width: auto; min-width: 50%; }
 table.analysis tbody th { padding-right: 28px; }
 table.analysis td, table.analysis thead th { padding-left: 18px; }
@@ -636,15 +757,31 @@ p.ok { margin: 0; color: #2e6b2e; }
 span.code { font-family: "Consolas", "DejaVu Sans Mono", monospace; }
 p.note { font-style: italic; color: #2c3a48; }
 p.footnote { font-size: 8pt; color: #5b6b7b; border-top: 1px solid #c9d4de; padding-top: 6px; margin-top: 20px; }
-@page { size: auto; margin: 12mm; }
+table.elements { display: inline-table; width: 48.5%; margin-right: 1%; vertical-align: top; }
+/* Print: the paper of the printer (the user's locale by default), the margins a browser
+   prints with; no forced page breaks: a section (a heading with its table) and a table are
+   kept on one page where they fit, a heading never stays at the foot of a page. */
+@page { size: auto; margin: 10mm; }
 @media print {
-  body { font-size: 8pt; }
+  html, body { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  body { font-size: 7.5pt; }
   .report { max-width: none; padding: 0; }
-  h2 { page-break-after: avoid; }
-  h3 { page-break-after: avoid; }
-  table { page-break-inside: avoid; }
-  div.pass { page-break-before: always; }
-  table.data th { font-size: 7pt; }
+  h1 { font-size: 15pt; }
+  h2 { font-size: 11pt; padding: 3px 6px; margin: 10px 0 4px 0; }
+  h3 { font-size: 9pt; margin: 8px 0 3px 0; }
+  div.pass { margin-top: 0; }
+  table.masthead { margin-bottom: 6px; }
+  table.header { margin-bottom: 4px; }
+  table.figures td { padding: 3px 6px; }
+  .figure { font-size: 11pt; }
+  table.header th, table.header td, table.summary th, table.summary td, table.data th, table.data td { padding: 1px 4px; }
+  /* Room between numbers of up to seven digits and two decimals. */
+  table.data td.n { padding-left: 7px; }
+  table.data th { font-size: 6.5pt; }
+  table.data { margin-bottom: 4px; }
+  div.keep, table, tr { break-inside: avoid; page-break-inside: avoid; }
+  h2, h3, caption { break-after: avoid; page-break-after: avoid; }
+  p.footnote { margin-top: 10px; }
 }
   </xsl:template>
 

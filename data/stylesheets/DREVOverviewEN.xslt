@@ -15,6 +15,10 @@
       doctype-public="-//W3C//DTD XHTML 1.0 Strict//EN"
       doctype-system="http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd"/>
 
+  <!-- A feed entered as a TDS only has no ion analysis: no scaling calculations, and no
+       pH or carbon dioxide of any water. -->
+  <xsl:variable name="ionAnalysis" select="boolean(/DREVresult/ScalingCalculations)"/>
+
   <xsl:template match="/">
     <html lang="en" xml:lang="en">
       <head>
@@ -130,7 +134,7 @@
         <tr>
           <xsl:call-template name="item"><xsl:with-param name="label" select="'Feed TDS'"/><xsl:with-param name="q" select="$s/FeedTDS"/></xsl:call-template>
           <td class="gap"></td>
-          <xsl:call-template name="item"><xsl:with-param name="label" select="'Mean net driving pressure'"/><xsl:with-param name="q" select="MeanNetDrivingPressure"/></xsl:call-template>
+          <xsl:call-template name="item"><xsl:with-param name="label" select="'Mean net driving pressure'"/><xsl:with-param name="q" select="MeanNetDrivingPressure"/><xsl:with-param name="difference" select="true()"/></xsl:call-template>
           <td class="gap"></td>
           <xsl:call-template name="item"><xsl:with-param name="label" select="'Fouling factor'"/><xsl:with-param name="q" select="$s/FoulingFactor"/></xsl:call-template>
         </tr>
@@ -139,15 +143,7 @@
           <td class="gap"></td>
           <xsl:call-template name="item"><xsl:with-param name="label" select="'Pass power'"/><xsl:with-param name="q" select="PassPower"/></xsl:call-template>
           <td class="gap"></td>
-          <xsl:call-template name="item">
-            <xsl:with-param name="label">
-              <xsl:text>Chemical dose</xsl:text>
-              <xsl:if test="normalize-space($s/ChemDose/@ChemName) != ''">
-                <xsl:text> (</xsl:text><xsl:value-of select="$s/ChemDose/@ChemName"/><xsl:text>)</xsl:text>
-              </xsl:if>
-            </xsl:with-param>
-            <xsl:with-param name="q" select="$s/ChemDose"/>
-          </xsl:call-template>
+          <xsl:apply-templates select="$s/ChemDose" mode="cells"/>
         </tr>
         <tr>
           <xsl:call-template name="item"><xsl:with-param name="label" select="'Feed water type'"/><xsl:with-param name="q" select="$s/WaterType"/></xsl:call-template>
@@ -180,7 +176,12 @@
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@Pressure"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@TDS"/></xsl:call-template></td>
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@pH"/></xsl:call-template></td>
-              <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@CO2"/></xsl:call-template></td>
+              <td class="n">
+                <xsl:choose>
+                  <xsl:when test="not($ionAnalysis)">N/A</xsl:when>
+                  <xsl:otherwise><xsl:call-template name="value"><xsl:with-param name="v" select="@CO2"/></xsl:call-template></xsl:otherwise>
+                </xsl:choose>
+              </td>
               <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="@Boron"/></xsl:call-template></td>
             </tr>
           </xsl:for-each>
@@ -200,12 +201,50 @@
     </div>
   </xsl:template>
 
+  <!-- One item of the summary: its label, value and unit. $difference: a difference of
+       pressures, whose gauge unit is shown without its gauge (psi, not psig). -->
   <xsl:template name="item">
     <xsl:param name="label"/>
     <xsl:param name="q"/>
+    <xsl:param name="difference" select="false()"/>
     <th class="l"><xsl:copy-of select="$label"/></th>
     <td class="n"><xsl:call-template name="value"><xsl:with-param name="v" select="$q/@Value"/></xsl:call-template></td>
-    <td class="u"><xsl:call-template name="unit"><xsl:with-param name="u" select="$q/@Units"/></xsl:call-template></td>
+    <td class="u">
+      <xsl:choose>
+        <xsl:when test="$difference and normalize-space($q/@Units) = 'psig'">psi</xsl:when>
+        <xsl:when test="$difference and normalize-space($q/@Units) = 'barg'">bar</xsl:when>
+        <xsl:otherwise><xsl:call-template name="unit"><xsl:with-param name="u" select="$q/@Units"/></xsl:call-template></xsl:otherwise>
+      </xsl:choose>
+    </td>
+  </xsl:template>
+
+  <!-- A chemical dose as label, value and unit: the chemical by name and the unit (a
+       concentration, mg/L when the document gives none) whenever a dose is shown; "none"
+       where nothing is dosed, whichever chemical the case names. -->
+  <xsl:template match="ChemDose" mode="cells">
+    <xsl:variable name="chemical" select="normalize-space(@ChemName)"/>
+    <xsl:variable name="none" select="number(@Value) = 0"/>
+    <th class="l">
+      <xsl:text>Chemical dose</xsl:text>
+      <xsl:choose>
+        <xsl:when test="$none"/>
+        <xsl:when test="$chemical != ''"><xsl:text> (</xsl:text><xsl:value-of select="$chemical"/><xsl:text>)</xsl:text></xsl:when>
+        <xsl:otherwise> (chemical not named)</xsl:otherwise>
+      </xsl:choose>
+    </th>
+    <td class="n">
+      <xsl:choose>
+        <xsl:when test="$none">none</xsl:when>
+        <xsl:otherwise><xsl:call-template name="value"><xsl:with-param name="v" select="@Value"/></xsl:call-template></xsl:otherwise>
+      </xsl:choose>
+    </td>
+    <td class="u">
+      <xsl:choose>
+        <xsl:when test="$none"/>
+        <xsl:when test="normalize-space(@Units) != ''"><xsl:call-template name="unit"><xsl:with-param name="u" select="@Units"/></xsl:call-template></xsl:when>
+        <xsl:otherwise>mg/L</xsl:otherwise>
+      </xsl:choose>
+    </td>
   </xsl:template>
 
   <xsl:template name="stream-name">
@@ -214,7 +253,7 @@
     <xsl:choose>
       <xsl:when test="$n = 'RawFeed' and @StreamNumber = '1'">Raw feed</xsl:when>
       <xsl:when test="$n = 'RawFeed'">Permeate of the pass before</xsl:when>
-      <xsl:when test="$n = 'InitialAdjustedFeed'">Feed before recycle</xsl:when>
+      <xsl:when test="$n = 'InitialAdjustedFeed'">Fresh feed, before the recycle joins</xsl:when>
       <xsl:when test="$n = 'AdjustedFeed'">Feed to first stage</xsl:when>
       <xsl:when test="$n = 'Concentrate'">Pass concentrate</xsl:when>
       <xsl:when test="$n = 'Permeate'">Pass permeate</xsl:when>
@@ -235,6 +274,7 @@
         <p class="ok">
           <xsl:choose>
             <xsl:when test="local-name() = 'DesignWarnings'">The design is within the design guidelines.</xsl:when>
+            <xsl:when test="not($ionAnalysis)">Scaling was not calculated: the feed was entered as a TDS only, without an ion analysis.</xsl:when>
             <xsl:otherwise>No scaling is expected in the concentrate.</xsl:otherwise>
           </xsl:choose>
         </p>
@@ -348,12 +388,16 @@ ul.warning-list li { color: #7a3d00; margin: 1px 0; }
 p.ok { margin: 0; color: #2e6b2e; }
 span.code { font-family: "Consolas", "DejaVu Sans Mono", monospace; }
 p.footnote { font-size: 7.5pt; color: #5b6b7b; border-top: 1px solid #c9d4de; padding-top: 5px; margin-top: 14px; }
-@page { size: auto; margin: 12mm; }
+/* Print: the paper of the printer (the user's locale by default), the margins a browser
+   prints with; no forced page breaks: a pass is kept on one page where it fits, a heading
+   never stays at the foot of a page. */
+@page { size: auto; margin: 10mm; }
 @media print {
+  html, body { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   body { font-size: 7.5pt; }
   .report { max-width: none; padding: 0; }
-  h2 { page-break-after: avoid; }
-  div.pass { page-break-inside: avoid; }
+  h2 { break-after: avoid; page-break-after: avoid; }
+  div.pass, table, tr { break-inside: avoid; page-break-inside: avoid; }
   table.data th { font-size: 6.5pt; }
 }
   </xsl:template>

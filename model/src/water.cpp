@@ -94,12 +94,25 @@ std::shared_ptr<cWater> cScaling::AdjustedFeed() { return firstRead(adjustedFeed
 // Nothing fills the solute array this member reads, so every position is out of range.
 std::shared_ptr<cSolute> cWater::Solute(std::int16_t /*i*/) { raise(err::SubscriptOutOfRange); }
 
+namespace {
+
+// The text without the blanks, tabs, carriage returns and line feeds at its ends, as trim
+// gives it, without a copy: the solutes are searched by name many times per water.
+std::string_view trimmedView(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
 std::int16_t cWater::fdSoluteIndex(const std::string& s) {
-    const std::string wanted = trim(s);
-    const auto solutes = Impurities();
-    for (std::int32_t k = 1; k <= solutes->Count(); ++k) {
-        if (equalsIgnoreCase(trim(solutes->Item(k)->Component()->Short_Name()), wanted))
-            return ToInteger16(k);
+    const std::string_view wanted = trimmedView(s);
+    std::int32_t position = 0;
+    for (const auto& solute : *Impurities()) {
+        ++position;
+        if (equalsIgnoreCase(trimmedView(solute->Component()->Short_Name()), wanted)) return ToInteger16(position);
     }
     return -1;
 }

@@ -20,8 +20,6 @@ namespace {
 constexpr double BoronMolarMass = 10.81;          // g/mol
 constexpr double BoricAcidMolarMass = 61.83;      // H3BO3, g/mol
 constexpr double BorateMolarMass = 60.83;         // H2BO3-, g/mol
-// Carbon dioxide from carbonic acid and from the equilibrium CO2 (mol/L to mg/L).
-constexpr double CarbonicAcidMolarMass = 62.0;    // H2CO3, g/mol
 
 // The case's date as text: "yyyy-mm-dd", followed by the time of day when it is not
 // midnight; nothing for a case that records no date (the zero date).
@@ -76,10 +74,15 @@ void writeAnalysisAfterTDS(model::cDREVProjItem& item, xml::Node element, model:
         setNamedAttribute(element, name, FormatValue(concentration));
         if (name == "H3BO3") boron += chk::div(concentration, BoricAcidMolarMass, "boron from H3BO3");
         if (name == "H2BO3") boron += chk::div(concentration, BorateMolarMass, "boron from H2BO3");
-        // Carbonic acid gives the CO2 of every water, entered by ion or not.
+        // The dissolved carbonic acid gives the CO2 of every water, entered by ion or not.
+        // Its concentration is n × M × 1000 mg/L in its component's own molar mass M, as
+        // the water chemistry and the engine write every species: CO2 = c × 44 / M (the
+        // shipped component is carbon dioxide itself, M = 44.0095; carbonic acid at
+        // 62.03 g/mol gives 44/62).
         if (name == "H2CO3")
             element.setAttribute("CO2", FormatValue(chk::div(concentration * CarbonDioxideMolarMass,
-                                                             CarbonicAcidMolarMass, "CO2 from H2CO3")));
+                                                             solute->Component()->WM()->Value(),
+                                                             "CO2 from the molar mass of H2CO3")));
     }
     element.setAttribute("Boron", FormatValue(chk::finite(BoronMolarMass * boron, "boron")));
 }

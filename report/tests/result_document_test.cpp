@@ -375,7 +375,33 @@ TEST(WaterAnalysis, FeedEnteredAsTDSOnly) {
         EXPECT_EQ(node.attribute("CO2"), "N/A") << node.name();
     }
 
-    // Carbonic acid gives the CO2 however the feed was entered: 31 mg/L × 44 / 62.
+    // The solute "H2CO3" gives the CO2 however the feed was entered, in its component's own
+    // molar mass: c × 44 / M.
+    struct CarbonicAcid {
+        double molarMass;    // g/mol of the component
+        double mgL;          // its concentration
+        const char* co2;     // mg/L of CO2
+    };
+    const std::vector<CarbonicAcid> cases = {
+        {62.03, 31, "21.99"},      // carbonic acid: 31 × 44 / 62.03 = 21.990
+        {44.0095, 30, "29.99"},    // carbon dioxide itself (the shipped component): 30 × 44 / 44.0095 = 29.994
+        {44.0095, 0, "0.00"},
+    };
+    for (const CarbonicAcid& c : cases) {
+        auto water = handWater();
+        auto solute = std::make_shared<cSolute>();
+        solute->Component()->Short_Name("H2CO3");
+        solute->Component()->WM()->Value(c.molarMass);
+        solute->Concentration()->Value(c.mgL);
+        water->Impurities()->Add(solute);
+        xml::Document single;
+        xml::Node node = single.setRoot("Water");
+        Report(std::filesystem::path(".")).AddImpurityToStage(item, node, *water);
+        EXPECT_EQ(node.attribute("pH"), "N/A");
+        EXPECT_EQ(node.attribute("CO2"), c.co2) << c.molarMass << " g/mol, " << c.mgL << " mg/L";
+    }
+
+    // A carbonic acid without a molar mass has no CO2: the error names it.
     auto water = handWater();
     auto solute = std::make_shared<cSolute>();
     solute->Component()->Short_Name("H2CO3");
@@ -383,9 +409,8 @@ TEST(WaterAnalysis, FeedEnteredAsTDSOnly) {
     water->Impurities()->Add(solute);
     xml::Document single;
     xml::Node node = single.setRoot("Water");
-    Report(std::filesystem::path(".")).AddImpurityToStage(item, node, *water);
-    EXPECT_EQ(node.attribute("pH"), "N/A");
-    EXPECT_EQ(node.attribute("CO2"), "22.00");
+    EXPECT_EQ(errorNumberOf([&] { Report(std::filesystem::path(".")).AddImpurityToStage(item, node, *water); }),
+              err::DivisionByZero);
 }
 
 TEST(WaterAnalysis, ASoluteNameThatCannotNameAnAttributeIsAnError) {

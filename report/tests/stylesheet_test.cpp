@@ -8,6 +8,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
+#include "drev/test/report_pages.h"
 #include "hand_built.h"
 
 namespace drev::report::testing {
@@ -29,15 +30,7 @@ xml::Document render(const xml::Document& results, const std::string& styleSheet
 // attribute name and value pairs), everything else minimal.
 xml::Document withWarnings(const std::vector<std::vector<std::string>>& warnings) {
     xml::Document document;
-    xml::Node root = document.setRoot("DREVresult");
-    root.setAttribute("Name", "Plant A");
-    xml::Node header = root.appendElement("CaseHeader");
-    for (const char* name : {"DREVVersion", "ProjectName", "AnalysisBy", "Company", "Case", "AnalysisDate", "ProjectInformation"})
-        header.appendTextElement(name, name);
-    xml::Node pass = root.appendElement("Pass");
-    pass.setAttribute("Name", "1");
-    pass.setAttribute("FirstPass", "1");
-    pass.setAttribute("LastPass", "1");
+    xml::Node pass = drev::test::onePassResult(document, "Plant A");
     xml::Node summary = pass.appendElement("PassSummary");
     xml::Node flow = summary.appendElement("PermeateFlow");
     flow.setAttribute("Value", "NaN");
@@ -96,16 +89,28 @@ TEST(EnglishStylesheets, OneSentencePerWarningCodeWithItsParameters) {
     }
 }
 
-TEST(EnglishStylesheets, NoneSaysTheDesignIsSound) {
-    const xml::Document results = withWarnings({{"-None-"}});
-    for (const char* styleSheet : kStylesheets) {
-        const xml::Document page = render(results, styleSheet);
-        EXPECT_TRUE(listItems(page).empty()) << styleSheet;
-        std::vector<std::string> notes;
-        for (const xml::Node& p : page.selectNodes("//*[local-name()='p' and @class='ok']")) notes.push_back(p.text());
-        EXPECT_EQ(notes, (std::vector<std::string>{"The design is within the design guidelines.",
-                                                   "No scaling is expected in the concentrate."}))
-            << styleSheet;
+TEST(EnglishStylesheets, NoneSaysTheDesignIsSoundAndWhetherScalingWasCalculated) {
+    // A feed with an ion analysis has scaling calculations; a feed entered as a TDS only
+    // has none, and then no scaling could be calculated.
+    struct Case {
+        bool ionAnalysis;
+        const char* solubility;
+    };
+    const Case cases[] = {
+        {true, "No scaling is expected in the concentrate."},
+        {false, "Scaling was not calculated: the feed was entered as a TDS only, without an ion analysis."},
+    };
+    for (const Case& c : cases) {
+        xml::Document results = withWarnings({{"-None-"}});
+        if (c.ionAnalysis) results.root().appendElement("ScalingCalculations");
+        for (const char* styleSheet : kStylesheets) {
+            const xml::Document page = render(results, styleSheet);
+            EXPECT_TRUE(listItems(page).empty()) << styleSheet;
+            std::vector<std::string> notes;
+            for (const xml::Node& p : page.selectNodes("//*[local-name()='p' and @class='ok']")) notes.push_back(p.text());
+            EXPECT_EQ(notes, (std::vector<std::string>{"The design is within the design guidelines.", c.solubility}))
+                << styleSheet;
+        }
     }
 }
 
@@ -149,6 +154,155 @@ TEST(EnglishStylesheets, TheDetailedReportShowsTheScalingCalculationsAndTheBalan
     const xml::Node note = page.selectSingleNode("//*[local-name()='p' and @class='note']");
     ASSERT_TRUE(note);
     EXPECT_EQ(note.text(), "The feed analysis was balanced by adding 19.98 mg/L of Cl.");
+}
+
+using drev::test::column;
+using drev::test::hasText;
+using drev::test::rowsLabelled;
+using drev::test::summaryItem;
+
+// ------------------------------------------------------------------ a feed without ions
+
+TEST(EnglishStylesheets, AFeedEnteredAsTdsOnlyShowsNoCarbonDioxideAndSaysScalingWasNotCalculated) {
+    for (const bool enterIons : {true, false}) {
+        SCOPED_TRACE(enterIons ? "ion analysis" : "TDS only");
+        auto project = handProject();
+        handCase(*project).EnterIons(enterIons);
+        xml::Document results;
+        Report(DREV_DATA_DIR).GenResults(project, 1, "DREV v2.0", results);
+        // A calculated water holds carbonic acid, from which the document writes a CO2 even
+        // for a feed without ions (0.00 there).
+        for (xml::Node node : results.selectNodes("//PassStreams/* | //ConcentrateImpurities | //PermeateImpurities"))
+            node.setAttribute("CO2", enterIons ? "12.30" : "0.00");
+        EXPECT_EQ(static_cast<bool>(results.selectSingleNode("/DREVresult/ScalingCalculations")), enterIons);
+
+        for (const char* styleSheet : kStylesheets) {
+            SCOPED_TRACE(styleSheet);
+            const xml::Document page = render(results, styleSheet);
+            const std::vector<std::string> streams = column(page, "CO2");
+            ASSERT_EQ(streams.size(), 4U);   // raw feed, feed to first stage, concentrate, permeate
+            for (const std::string& cell : streams) EXPECT_EQ(cell, enterIons ? "12.30" : "N/A");
+            EXPECT_EQ(hasText(page, "Scaling was not calculated"), !enterIons);
+        }
+        const xml::Document detailed = render(results, "DREVDetailedEN.xslt");
+        const auto rows = rowsLabelled(detailed, "Carbon dioxide, CO2");
+        ASSERT_EQ(rows.size(), 2U);   // the stage analyses and the stream analyses
+        for (const auto& row : rows)
+            for (const std::string& cell : row) EXPECT_EQ(cell, enterIons ? "12.30" : "N/A");
+        // The detailed report says why its scaling section is missing.
+        EXPECT_EQ(hasText(detailed, "Scaling was not calculated: the feed was entered as a TDS only, without an ion analysis, "
+                                    "so the pH, the carbon dioxide"),
+                  !enterIons);
+    }
+}
+
+// ------------------------------------------------------------------ units and labels
+
+TEST(EnglishStylesheets, PressureDifferencesInPsiOrBarAndElementRecoveryInPercent) {
+    struct Case {
+        const char* pressureUnit;   // of every stream of the plant
+        const char* differenceUnit;
+    };
+    for (const Case& c : {Case{"psig", "psi"}, Case{"bar", "bar"}}) {
+        SCOPED_TRACE(c.pressureUnit);
+        auto project = handProject();
+        cSystemPass& pass = handPassOf(*project, 1);
+        for (auto water : {pass.feed_stream(), pass.Concentrate_Stream()}) {
+            water->OsmoticPressure()->Unit(c.pressureUnit);
+            water->Pressure()->Unit(c.pressureUnit);
+        }
+        pass.Stages()->Item(1)->PressureVessels()->PV()->feed_stream()->Pressure()->Unit(c.pressureUnit);
+        pass.feed_stream()->OsmoticPressure()->Value(18.24);
+        pass.Concentrate_Stream()->OsmoticPressure()->Value(68.86);
+        // Element 1 of the stage: 1.06 of 10.00 flows to the permeate.
+        pass.Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->permeate_stream()->Flow()->Value(1.06);
+        xml::Document results;
+        Report(DREV_DATA_DIR).GenResults(project, 1, "DREV v2.0", results);
+        // The document keeps the gauge unit and the element's recovery as a ratio.
+        EXPECT_EQ(at(results, "/DREVresult/Pass/PassSummary/OsmoticPressureFeed", "Units"), c.pressureUnit);
+        EXPECT_EQ(at(results, "/DREVresult/Pass/MeanNetDrivingPressure", "Units"), c.pressureUnit);
+        EXPECT_EQ(at(results, "/DREVresult/Pass/StageSummary/Stage/Element[1]", "Recovery"), "0.11");
+
+        const xml::Document detailed = render(results, "DREVDetailedEN.xslt");
+        EXPECT_EQ(summaryItem(detailed, "Osmotic pressure, feed"), (std::vector<std::string>{"18.24", c.differenceUnit}));
+        EXPECT_EQ(summaryItem(detailed, "Osmotic pressure, concentrate"),
+                  (std::vector<std::string>{"68.86", c.differenceUnit}));
+        EXPECT_EQ(summaryItem(detailed, "Osmotic pressure, average"), (std::vector<std::string>{"43.55", c.differenceUnit}));
+        // The net driving pressure: a figure of the detailed report, an item of the overview.
+        const std::string pressure = at(results, "/DREVresult/Pass/MeanNetDrivingPressure", "Value");
+        EXPECT_TRUE(hasText(detailed, "Mean net driving pressure " + pressure + " " + c.differenceUnit + " "));
+        EXPECT_EQ(summaryItem(render(results, "DREVOverviewEN.xslt"), "Mean net driving pressure"),
+                  (std::vector<std::string>{pressure, c.differenceUnit}));
+        // Feed pressures stay gauge pressures.
+        EXPECT_EQ(summaryItem(detailed, "Feed pressure").at(1), c.pressureUnit);
+
+        // Element recovery in percent, from the row's flows: 1.06 / 10.00 = 10.60 %, the
+        // unit of the recovery limit of the design guidelines.
+        const std::vector<std::string> recoveries = column(detailed, "Recovery(%)");   // the heading "Recovery", a line break, "(%)"
+        ASSERT_EQ(recoveries.size(), 6U);
+        EXPECT_EQ(recoveries[0], "10.60");
+        EXPECT_EQ(recoveries[1], "10.00");
+    }
+}
+
+TEST(EnglishStylesheets, ADoseShowsItsChemicalAndUnitWheneverItIsShown) {
+    struct Case {
+        const char* chemical;   // Dosing_Chem.RName
+        double dose;
+        const char* unit;       // AcidAdded.Unit; none in a case copied without its dose
+        std::vector<std::string> shown;   // label, value, unit
+    };
+    const std::vector<Case> cases = {
+        {"H2SO4", 145.23, "", {"Chemical dose (H2SO4)", "145.23", "mg/L"}},
+        {"H2SO4", 145.23, "mg/l", {"Chemical dose (H2SO4)", "145.23", "mg/L"}},
+        {"", 3, "mg/l", {"Chemical dose (chemical not named)", "3.00", "mg/L"}},
+        {"", 0, "", {"Chemical dose", "none", ""}},
+        // A chemical chosen but not dosed (no pH adjustment): nothing is dosed.
+        {"H2SO4", 0, "mg/l", {"Chemical dose", "none", ""}},
+    };
+    for (const Case& c : cases) {
+        auto project = handProject();
+        cDREVProjItem& item = handCase(*project);
+        item.Dosing_Chem()->RName(c.chemical);
+        item.AcidAdded()->Value(c.dose);
+        item.AcidAdded()->Unit(c.unit);
+        xml::Document results;
+        Report(DREV_DATA_DIR).GenResults(project, 1, "DREV v2.0", results);
+        EXPECT_EQ(at(results, "/DREVresult/Pass/PassSummary/ChemDose", "Units"), c.unit);
+        for (const char* styleSheet : kStylesheets) {
+            const xml::Document page = render(results, styleSheet);
+            std::vector<std::string> shown = summaryItem(page, c.shown[0]);
+            shown.insert(shown.begin(), c.shown[0]);
+            EXPECT_EQ(shown, c.shown) << styleSheet << ", \"" << c.chemical << "\" " << c.dose << " \"" << c.unit << "\"";
+        }
+    }
+}
+
+TEST(EnglishStylesheets, TheFreshFeedOfARecycleIsNamedAndTheRawFeedsBoronExplained) {
+    auto project = handProject();
+    cSystemPass& pass = handPassOf(*project, 1);
+    pass.RecircOption(2);   // part of the concentrate back to the feed: the pass has a recycle
+    // The raw feed's boron as entered, all boric acid; the feed to the first stage split at
+    // its pH.
+    setSolute(*handCase(*project).WaterFed(), "H3BO3", 27.5);
+    setSolute(*pass.Stages()->Item(1)->feed_stream(), "H3BO3", 23.8);
+    setSolute(*pass.Stages()->Item(1)->feed_stream(), "H2BO3", 3.67);
+    xml::Document results;
+    Report(DREV_DATA_DIR).GenResults(project, 1, "DREV v2.0", results);
+    ASSERT_TRUE(results.selectSingleNode("/DREVresult/Pass/PassStreams/InitialAdjustedFeed"));
+    const char* note = "The raw feed's boron is shown as entered, all as boric acid (H3BO3)";
+    for (const char* styleSheet : kStylesheets) {
+        const xml::Document page = render(results, styleSheet);
+        EXPECT_EQ(rowsLabelled(page, "Fresh feed, before the recycle joins").size(), 0U);   // a stream cell, not a heading
+        EXPECT_TRUE(hasText(page, "Fresh feed, before the recycle joins")) << styleSheet;
+    }
+    EXPECT_TRUE(hasText(render(results, "DREVDetailedEN.xslt"), note));
+
+    // A raw feed that holds borate itself needs no note.
+    setSolute(*handCase(*project).WaterFed(), "H2BO3", 2.1);
+    xml::Document split;
+    Report(DREV_DATA_DIR).GenResults(project, 1, "DREV v2.0", split);
+    EXPECT_FALSE(hasText(render(split, "DREVDetailedEN.xslt"), note));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "drev/entry/run/calculation_run.h"
 #include "drev/entry/run/flow_network.h"
 #include "drev/entry/run/stream_ids.h"
+#include "drev/entry/shell/startup.h"
 #include "drev/model/model.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
@@ -64,8 +65,8 @@ inline const xml::Document& shippedConfiguration() {
 }
 
 // What start-up does before any window: the data folder, the configuration document from
-// the shipped archive and the lookup lists, in start-up's order. The storage messages go
-// to `host`.
+// the shipped archive (a copy of the document above), the lookup lists and the components,
+// in start-up's order and through its own registration. The storage messages go to `host`.
 inline void startUp(UserHost& host) {
     g_AppTitle = "DREV v2.0";
     g_Host = &host;
@@ -74,7 +75,7 @@ inline void startUp(UserHost& host) {
 
     LoadLookupLists(*g_CfgDoc);
 
-    runtime::registerClasses();
+    entry::shell::RegisterComponents();
 }
 
 // The program's state after start-up for every test; each test starts with no message.

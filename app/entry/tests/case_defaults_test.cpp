@@ -65,6 +65,7 @@ TEST_F(CaseDefaultsTest, DefaultCaseValueByValue) {
     EXPECT_EQ(item->Balance_Chem()->ID(), 1);
     EXPECT_EQ(item->Balance_Chem()->RName(), "NaCl");
     EXPECT_EQ(item->Dosing_Chem()->RName(), "H2SO4");
+    EXPECT_EQ(item->Dosing_Chem()->ID(), 1) << "the identifier the project file keeps";
     EXPECT_EQ(item->AcidAdded()->Value(), 0);
     EXPECT_EQ(item->SpareSalts(), storage::g_SpareSalts) << "every default case shares the one salt table";
     EXPECT_EQ(item->SmallCommercial(), 0);
@@ -442,6 +443,7 @@ TEST_F(CaseDefaultsTest, DefaultScalingChoices) {
         EXPECT_EQ(item->ScalingType(), k.wantType);
         EXPECT_EQ(item->ScalingAcidWater(), k.wantAcidWater);
         EXPECT_EQ(item->Dosing_Chem()->RName(), k.dosing);
+        EXPECT_EQ(item->Dosing_Chem()->ID(), std::string(k.dosing) == "HCl" ? 2 : 1);
     }
 }
 

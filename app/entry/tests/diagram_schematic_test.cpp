@@ -309,8 +309,8 @@ TEST(DiagramDrawing, TwoPassLabels) {
     ASSERT_TRUE(conc1 && conc2);
     EXPECT_EQ(conc1->place.caption, "Conc.#1");
     EXPECT_FALSE(conc2->place.caption.has_value());   // keeps "Conc.#2"
-    // Pass 2: the grid number 5 + 6 + 1.5 = 12.5 rounds to 12 (halves to even).
-    EXPECT_EQ(conc2->place.Left, 1200);
+    // Pass 2: one column clear of its last module, (5 + 6 + 2) × 100, as pass 1's.
+    EXPECT_EQ(conc2->place.Left, 1300);
     EXPECT_EQ(conc2->place.Top, 12 * 90 + 25);
     EXPECT_EQ(conc2->place.foreColour, ConcentrateColourPass2);
     // Modules of pass 2 at positions 6 and 7.
@@ -318,6 +318,24 @@ TEST(DiagramDrawing, TwoPassLabels) {
     ASSERT_TRUE(m7);
     EXPECT_EQ(m7->place.Left, 800);
     EXPECT_EQ(m7->place.Top, (20 - 7) * 90);
+}
+
+// No concentrate label stands on its pass's last module, whatever the stages of the passes.
+TEST(DiagramDrawing, ConcentrateLabelsStandClearOfTheLastModule) {
+    for (int stages1 = 1; stages1 <= 5; ++stages1)
+        for (int stages2 = 1; stages2 <= 5; ++stages2) {
+            const DiagramData d = twoPasses(stages1, stages2);
+            const GridLayout g = laidOut(d);
+            const Drawing drawing = drawnAt100(d, g);
+            for (int p : {1, 2}) {
+                const int last = (p - 1) * 5 + (p == 1 ? stages1 : stages2);
+                const PlacedControl* module = placed(drawing, {"ImageModule", last});
+                const PlacedControl* label = placed(drawing, {"LabelConc", p});
+                ASSERT_TRUE(module && label);
+                EXPECT_GE(label->place.Left, module->place.Left + module->place.Width + 100)
+                    << stages1 << " and " << stages2 << " stages, pass " << p;
+            }
+        }
 }
 
 TEST(DiagramDrawing, DosingDegasifierRecirculationAndBlending) {

@@ -384,6 +384,39 @@ TEST_P(FeedScalingUnreachableStiffDavis, IsError104WithTheAdjustedFeedRestored) 
 INSTANTIATE_TEST_SUITE_P(Targets, FeedScalingUnreachableStiffDavis,
                          ::testing::Values(UnreachableStiffDavis{"NaOH", 30.0}, UnreachableStiffDavis{"H2SO4", -30.0}));
 
+// A search that fails leaves the case's dose as the calculation found it, never the dose
+// of a pH it tried on the way (an acid "dosed" upwards, a negative dose of tens of grams
+// per litre).
+struct FailedSearch {
+    const char* water;        // "seawater" or "brackish"
+    std::int32_t mode;        // smDoseToSDSI or smDoseToLSI
+    double target;
+    std::int32_t error;       // 105: the ionic strength of the trial became negative; 104: no convergence
+};
+
+class FeedScalingFailedSearch : public FeedScalingTest, public ::testing::WithParamInterface<FailedSearch> {};
+
+TEST_P(FeedScalingFailedSearch, LeavesTheDoseOfTheRestoredAdjustedFeed) {
+    const FailedSearch k = GetParam();
+    FeedDesign design = std::string(k.water) == "seawater" ? seawaterFeed() : brackishFeed();
+    design.dosingChemical = "H2SO4";
+    design.recovery = 0.75;
+    auto item = buildFeedCase(design);
+    const double start = design.pH;   // the search starts where the pH field stands: the raw feed's
+    item->AcidAdded()->Value(12.5);   // mg/l, the dose of an earlier calculation
+    const Outcome o = run(item, k.mode, start, k.target, 0.01);
+    ASSERT_FALSE(o.result);
+    EXPECT_EQ(o.number, k.error) << o.text;
+    EXPECT_EQ(item->AcidAdded()->Value(), 12.5);
+    EXPECT_EQ(item->Fed_Adjusted()->pH(), start) << "the adjusted feed back at the start pH";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FeedScalingFailedSearch,
+                         ::testing::Values(FailedSearch{"seawater", smDoseToSDSI, 3.0, 105},
+                                           FailedSearch{"seawater", smDoseToSDSI, 6.0, 105},
+                                           FailedSearch{"brackish", smDoseToSDSI, 6.0, 105},
+                                           FailedSearch{"brackish", smDoseToLSI, 6.0, 104}));
+
 // ------------------------------------------------------------------ error outputs
 
 TEST_F(FeedScalingTest, ErrorsOfTheWayDoNotStopModes013) {

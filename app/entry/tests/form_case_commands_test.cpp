@@ -70,7 +70,9 @@ TEST_F(FormCaseCommandsTest, CaseLimitComesFromTheSettings) {
         bool accepted;
     };
     for (const Case& c : {Case{"0", 1, false}, Case{"2", 1, true}, Case{"2", 2, false}, Case{"3.5", 3, true},
-                          Case{"many", 9, true}}) {
+                          Case{"many", 9, true},
+                          // A value that is no finite number reads as absent: the default 10.
+                          Case{"inf", 9, true}, Case{"nan", 9, true}, Case{"-inf", 9, true}, Case{"1E999", 9, true}}) {
         form = std::make_unique<frmEntry>();
         SetRegistryValue(kMainSection, "MaxNumCase", c.stored);
         load(defaultProject(c.cases));

@@ -263,7 +263,7 @@ TEST_F(ChargeAdjustTest, ScalingCationsOrAnionsLeavesTheOthersAlone) {
     EXPECT_EQ(conc(*feed(), "Ca"), calcium);
 }
 
-TEST_F(ChargeAdjustTest, AdjustAllIonsMovesBothTotalsToTheirMeanAndLeavesUnchargedSolutes) {
+TEST_F(ChargeAdjustTest, AdjustAllIonsMovesBothTotalsToTheirMeanWithTheUnchargedSolutes) {
     auto design = drev::test::brackishFeed();
     design.analysis.push_back({"SiO2", 20});
     design.analysis.push_back({"H3BO3", 2});
@@ -273,13 +273,16 @@ TEST_F(ChargeAdjustTest, AdjustAllIonsMovesBothTotalsToTheirMeanAndLeavesUncharg
     const double cations = feed()->TotalCations(), anions = feed()->TotalAnions();
     const double mean = (cations + anions) / 2;
     const double calcium = conc(*feed(), "Ca"), chloride = conc(*feed(), "Cl");
-    const double boron = conc(*feed(), "H3BO3") + conc(*feed(), "H2BO3");
+    const double boricAcid = conc(*feed(), "H3BO3"), borate = conc(*feed(), "H2BO3");
+    ASSERT_NE(mean / cations, 1.0) << "a feed out of balance";
     click(4);
     EXPECT_NEAR(conc(*feed(), "Ca"), calcium * mean / cations, 1e-9);
     EXPECT_NEAR(conc(*feed(), "Cl"), chloride * mean / anions, 1e-9);
-    EXPECT_EQ(conc(*feed(), "SiO2"), 20.0);
-    // Boron is written back from its row (mg/l of B to three decimals).
-    EXPECT_NEAR(conc(*feed(), "H3BO3") + conc(*feed(), "H2BO3"), boron, 0.0005 * 61.83 / 10.81);
+    // Uncharged solutes go with the cations: silica, and boric acid (borate, an anion,
+    // with the anions); the boron row then writes the total back to three decimals of B.
+    EXPECT_NEAR(conc(*feed(), "SiO2"), 20.0 * mean / cations, 1e-9);
+    EXPECT_NEAR(conc(*feed(), "H3BO3") + conc(*feed(), "H2BO3"),
+                boricAcid * mean / cations + borate * mean / anions, 0.0005 * 61.83 / 10.81);
 }
 
 }  // namespace

@@ -160,6 +160,23 @@ TEST_F(FeedPHFieldTest, ValidPHRespeciatesReblendsAndShowsTheBlend) {
     EXPECT_TRUE(form.ScalingFeedOK);
 }
 
+// The blend's TDS is the sum of its solutes at the new pH (its carbonate and borate
+// species change with the pH), not the TDS it had at the pH held before.
+TEST_F(FeedPHFieldTest, ValidPHGivesTheBlendTheTdsOfItsNewSpecies) {
+    show(drev::test::brackishFeed());
+    auto blend = item()->WaterFed();
+    const double before = blend->TDS()->Value();
+    EXPECT_TRUE(typeAndLeave("8.6"));
+    // Every solute but the dissolved CO2 (H2CO3).
+    const std::int16_t carbonicAcid = blend->fdSoluteIndex("H2CO3");
+    double solutes = 0.0;
+    std::int16_t position = 0;
+    for (const auto& solute : *blend->Impurities())
+        if (++position != carbonicAcid) solutes += solute->Concentration()->Value();
+    EXPECT_NEAR(blend->TDS()->Value(), solutes, 1e-9 * solutes);
+    EXPECT_GT(std::abs(blend->TDS()->Value() - before), 0.01) << "the species at pH 8.6 weigh differently";
+}
+
 TEST_F(FeedPHFieldTest, UnchangedPHDoesNotRespeciate) {
     show(drev::test::brackishFeed());
     const double carbonate = conc(*feed(), "CO3");

@@ -65,12 +65,16 @@ TEST_F(ScalingOptionsTest, DosingTakesThePickedChemicalOnlyWhenTheCaseHasNone) {
     state().userSetValue(ControlId{"optScaleCal", 1}, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "H2SO4");
 
+    // The identifier goes with the name: the project file keeps the identifier.
     state().userSetValue(ControlId{"optScaleCal", 0}, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "");
+    EXPECT_EQ(item->Dosing_Chem()->ID(), 0);
     state().userSetValue(ControlId{"optScaleCal", 1}, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "HCl");
+    EXPECT_EQ(item->Dosing_Chem()->ID(), 2);
     state().userSetValue(ControlId{"optScaleCal", 2}, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "");
+    EXPECT_EQ(item->Dosing_Chem()->ID(), 0);
 }
 
 TEST_F(ScalingOptionsTest, DosingWithoutAFeedPHLaysOutWithoutCalculating) {

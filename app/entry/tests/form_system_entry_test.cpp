@@ -19,13 +19,13 @@ TEST_F(SystemFormTest, EnterAppliesTheFieldAndMovesOn) {
     EXPECT_TRUE(messages().empty());
 }
 
-// Enter writes 1234.5 and shows it rounded, "1,234"; leaving the field then must not read
-// that text back as a new entry.
+// Enter writes 1234.5 and shows it rounded, "1,235" (a half goes away from zero); leaving
+// the field then must not read that text back as a new entry.
 TEST_F(SystemFormTest, EnterAppliesAPassFlowOnlyOnce) {
     open(brackish());
     type(fldFeedFlow, "1234.5");
     EXPECT_TRUE(enter(fldFeedFlow));
-    EXPECT_EQ(text(fldFeedFlow), "1,234");
+    EXPECT_EQ(text(fldFeedFlow), "1,235");
     EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 1234.5);
 
     // A later edit of the same field is applied as usual.

@@ -245,13 +245,21 @@ TEST_F(ReportWindowsTest, PrintResultsSubmitsTheActiveReportOrSaysWhyNot) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(window->state.text("Status"), "");
 
+    // A printout that could not be made is told, never reported as submitted.
+    outcome = shell::PrintOutcome::Failed;
+    shell::PrintResults(*window, print);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text, shell::kPrintFailedText);
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(window->state.text("Status"), "");
+
     // No printer at all: nothing is printed.
     printers.names.clear();
     shell::PrintResults(*window, print);
-    EXPECT_EQ(asked, 3);
-    ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[1].text, "No default printer defined");
-    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(asked, 4);
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages[2].text, "No default printer defined");
+    EXPECT_EQ(prompts.messages[2].icon, MsgIcon::Exclamation);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -29,12 +31,18 @@ using entry::shell::ReportKind;
 void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice) {
     if (choice.deviceName == QtPrinterSystem::kPdfPrinter || choice.deviceName.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
+        // A PDF file is printed on the paper of the user's locale: Letter where US
+        // measures are used, A4 elsewhere (a printer of its own keeps its own paper).
+        printer.setPageSize(QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                                   : QPageSize::A4));
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(QString::fromStdString(choice.deviceName));
     }
     printer.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(std::max(1, choice.copies));
+    // The margins a web browser prints a page with, as the reports' style asks for.
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
 entry::PrinterChoice ChoiceOf(const QPrinter& printer) {
@@ -164,8 +172,7 @@ void ProgramWindows::printResults(MDIDrev& mainWindow) {
         }
         printer.setDocName(QString::fromStdString(report->controller().Caption));
         if (!confirmPrint || !confirmPrint(printer)) return entry::shell::PrintOutcome::Cancelled;
-        report->print(printer);
-        return entry::shell::PrintOutcome::Printed;
+        return report->print(printer) ? entry::shell::PrintOutcome::Printed : entry::shell::PrintOutcome::Failed;
     });
 }
 

@@ -24,30 +24,8 @@
 namespace drev::program::testing {
 namespace {
 
-class ProgramStartupTest : public ProgramTest {
+class ProgramStartupTest : public StartedProgramTest {
 protected:
-    void TearDown() override {
-        mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
-        ProgramTest::TearDown();
-    }
-
-    bool start(const std::string& commandLine = {}) {
-        entry::shell::StartupOptions options;
-        options.programFolder = files.path();
-        options.dataFolder = dataFolder();
-        options.logFolder = files.path();
-        options.commandLine = commandLine;
-        options.printers = &printers;
-        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
-            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
-            windows.setOwner(mainWindow.get());
-            entryForm.setOwner(mainWindow.get());
-            if (!mainWindow->controller().Form_Load()) return nullptr;
-            mainWindow->show();
-            return &mainWindow->controller();
-        });
-    }
     // The entry form shown: its project's name; the form is closed.
     static bool closeEntryForm(QWidget& modal, std::string& projectName) {
         auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
@@ -56,11 +34,6 @@ protected:
         form->done(QDialog::Rejected);
         return true;
     }
-
-    QtPrinterSystem printers;
-    ProgramWindows windows;
-    EntryFormHost entryForm;
-    std::unique_ptr<MainWindow> mainWindow;
 };
 
 TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
@@ -160,6 +133,72 @@ TEST_F(ProgramStartupTest, MissingCommandLineProjectIsToldAndANewProjectStarts) 
     EXPECT_NE(message.find("The project file " + missing + " could not be opened."), std::string::npos) << message;
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Count(), 1);
     EXPECT_TRUE(storage::g_ProjectFile.empty());
+}
+
+// A project file whose document is valid but holds a number no field can take (1e400 as a
+// double, 1e300 as a single) is refused with the reader's message naming the field, and
+// the program goes on with a new project, as for a document that does not parse.
+class NumberBeyondItsField : public ProgramStartupTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(NumberBeyondItsField, RefusedOnTheCommandLineAndANewProjectStarts) {
+    const auto& [name, reason] = GetParam();
+    knownUser();
+    const std::string file = (std::filesystem::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures" / name).string();
+    std::vector<std::string> messages;
+    std::string projectName;
+    ModalAnswers answers([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+            messages.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+            return false;
+        }
+        return closeEntryForm(modal, projectName);
+    });
+    ASSERT_TRUE(start(file));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Error in GetProject() routine loading the project file: " + file, 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(reason), std::string::npos) << messages[0];
+    ASSERT_TRUE(mainWindow->controller().CurrentProject);
+    EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Count(), 1);   // a new project
+    EXPECT_NE(projectName, "Brackish well water");
+    EXPECT_TRUE(storage::g_ProjectFile.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramStartupTest, NumberBeyondItsField,
+    ::testing::Values(std::pair{"flow_1e400.drev", "The number \"1e400\" of tblDREVCases/Feed_Flow is out of range"},
+                      std::pair{"fraction_1e300.drev",
+                                "The number \"1e300\" of tblDREVCaseFeed/Fraction is out of range"}));
+
+// A stored project holds more cases than the settings let the user add (ten by default):
+// it opens with all of them.
+TEST_F(ProgramStartupTest, CommandLineProjectWithMoreCasesThanTheLimitOpensWhole) {
+    knownUser();
+    const std::filesystem::path file = files.path() / "twelve_cases.drev";
+    const storage::ZipFile zip(dataFolder());
+    xml::Document document;
+    zip.LoadProject(document, sampleProject());
+    xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    const xml::Node first = project.firstChildElement("tblDREVCases");
+    constexpr int kCases = 12;
+    for (int c = 2; c <= kCases; ++c) {
+        xml::Node copy = first.cloneDeep();
+        copy.firstChildElement("Case_Num").setText(std::to_string(c));
+        copy.firstChildElement("Case_Notes").setText("Case " + std::to_string(c));
+        project.appendChild(copy);
+    }
+    project.firstChildElement("Num_Cases").setText(std::to_string(kCases));
+    zip.SaveProject(document, file);
+
+    std::string projectName;
+    ModalAnswers answers([&](QWidget& modal) { return closeEntryForm(modal, projectName); });
+    ASSERT_TRUE(start(file.string()));
+    EXPECT_EQ(answers.answered, 1);
+    EXPECT_EQ(projectName, "Brackish well water");
+    auto cases = mainWindow->controller().CurrentProject->Proj_Cases();
+    ASSERT_EQ(cases->Count(), kCases);
+    EXPECT_EQ(cases->Item(kCases)->Note(), "Case 12");
+    EXPECT_EQ(storage::g_ProjectFile, file.string());
 }
 
 TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -134,12 +137,14 @@ TEST_F(ProgramWindowsTest, ResultsShowBothReportsTiledAndRestoreMinimisedOnes) {
     EXPECT_EQ(window->mdiArea().activeSubWindow(), child(ReportKind::Detailed));
     // The caption follows the report's title.
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) {
-        const QString title = report(kind)->browser().documentTitle();
+        ASSERT_TRUE(report(kind)->waitUntilLoaded());
+        settle();
+        const QString title = report(kind)->title();
         EXPECT_FALSE(title.isEmpty());
         EXPECT_EQ(child(kind)->windowTitle(), title);
     }
-    EXPECT_NE(report(ReportKind::Detailed)->browser().toPlainText().indexOf("Brackish well water"), -1);
-    savePicture(*window, "report_windows.png");
+    EXPECT_NE(report(ReportKind::Detailed)->pageText().indexOf("Brackish well water"), -1);
+    // (The picture of the report windows comes from the program itself: the journey of two cases.)
 
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) child(kind)->showMinimized();
     settle();
@@ -170,21 +175,24 @@ TEST_F(ProgramWindowsTest, ReportToolbarGoesBackForwardAndHome) {
     settle();
     ReportWindowWidget* detailed = report(ReportKind::Detailed);
     ASSERT_TRUE(detailed);
-    const QUrl home = detailed->browser().source();
-    detailed->browser().setSource(QUrl::fromLocalFile(QString::fromStdString((files.path() / "Brackish well water01Overview.html").string())));
+    ASSERT_TRUE(detailed->waitUntilLoaded());
+    const QUrl home = detailed->location();
+    detailed->Navigate((files.path() / "Brackish well water01Overview.html").string());
+    ASSERT_TRUE(detailed->waitUntilLoaded());
     settle();
     auto trigger = [&](const char* key) {
         detailed->toolbar().findChild<QAction*>(key)->trigger();
+        detailed->waitUntilLoaded();
         settle();
     };
     ASSERT_TRUE(detailed->toolbar().findChild<QAction*>("Back")->isEnabled());
     trigger("Back");
-    EXPECT_EQ(detailed->browser().source(), home);
+    EXPECT_EQ(detailed->location(), home);
     trigger("Forward");
-    EXPECT_NE(detailed->browser().source(), home);
+    EXPECT_NE(detailed->location(), home);
     trigger("Home");
-    EXPECT_EQ(detailed->browser().source(), home);
-    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), detailed->browser().documentTitle());
+    EXPECT_EQ(detailed->location(), home);
+    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), detailed->title());
 }
 
 TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportHeader) {
@@ -227,9 +235,7 @@ TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportH
     for (int y = 0; y < page.height() / 5; ++y)
         for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(inked, 200);   // the header's text in the top fifth of the page
-    if (!screenshotFolder().isEmpty()) {
-        EXPECT_TRUE(page.save(screenshotFolder() + "/report_printed_page.png"));
-    }
+    // (The picture of a printed page comes from the program itself: the journey of two cases.)
 }
 
 TEST_F(ProgramWindowsTest, PrintResultsWithoutAReportWindowSaysSo) {
@@ -243,6 +249,25 @@ TEST_F(ProgramWindowsTest, PrintResultsWithoutAReportWindowSaysSo) {
     window->controller().state.userClicked({"mnuFilePrint", -1});
     settle();
     EXPECT_EQ(message, "There is no report to print: open the results of a calculated case first.");
+}
+
+TEST(PdfPrinter, PrintsOnThePaperOfTheUsersLocaleWithABrowsersMargins) {
+    drev::test::qtApp();
+    struct Case {
+        const char* locale;
+        QPageSize::PageSizeId paper;
+    };
+    const QLocale before;
+    for (const Case& c : {Case{"en_US", QPageSize::Letter}, Case{"de_DE", QPageSize::A4}, Case{"en_GB", QPageSize::A4}}) {
+        QLocale::setDefault(QLocale(c.locale));   // the user's locale
+        QPrinter printer(QPrinter::HighResolution);
+        ConfigurePrinter(printer, {QtPrinterSystem::kPdfPrinter, 1, 1});
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), c.paper) << c.locale;
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        EXPECT_NEAR(margins.left(), 10, 0.01) << c.locale;   // mm
+        EXPECT_NEAR(margins.top(), 10, 0.01) << c.locale;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(ProgramWindowsTest, PrintOptionsDialogGivesBackTheCopiesChosenInIt) {

@@ -16,13 +16,18 @@
 #include <unistd.h>
 
 #include "drev/entry/program_state.h"
-#include "drev/entry/shell/main_window.h"
 #include "drev/entry/settings.h"
+#include "drev/entry/shell/main_window.h"
+#include "drev/entry/shell/startup.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/temp_folder.h"
 #include "drev/ui/qt_prompts.h"
+#include "entry_form_host.h"
+#include "main_window.h"
+#include "printers.h"
+#include "program_windows.h"
 
 namespace drev::program::testing {
 
@@ -94,6 +99,40 @@ protected:
     TempFolder files{"files"};
     ui::QtPrompts prompts;
     entry::PromptsHost host{prompts};
+};
+
+// The program started as main() starts it, on the shipped data and the settings of the
+// test's own folder, with a command line; its main window shown.
+class StartedProgramTest : public ProgramTest {
+protected:
+    void TearDown() override {
+        mainWindow.reset();
+        entry::shell::ReleaseGlobalObjects();
+        ProgramTest::TearDown();
+    }
+
+    // True when start-up ended with the main window shown.
+    bool start(const std::string& commandLine = {}) {
+        entry::shell::StartupOptions options;
+        options.programFolder = files.path();
+        options.dataFolder = dataFolder();
+        options.logFolder = files.path();
+        options.commandLine = commandLine;
+        options.printers = &printers;
+        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
+            mainWindow = std::make_unique<MainWindow>(entryForm, windows);
+            windows.setOwner(mainWindow.get());
+            entryForm.setOwner(mainWindow.get());
+            if (!mainWindow->controller().Form_Load()) return nullptr;
+            mainWindow->show();
+            return &mainWindow->controller();
+        });
+    }
+
+    QtPrinterSystem printers;
+    ProgramWindows windows;
+    EntryFormHost entryForm;
+    std::unique_ptr<MainWindow> mainWindow;
 };
 
 // An entry form that closes at once, counting how often it was shown.

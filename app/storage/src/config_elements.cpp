@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config_fields.h"
+#include "config_tables.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/model/collections.h"
@@ -87,30 +88,31 @@ void reportAssignmentError(long number, const std::string& description) {
 }  // namespace
 
 std::string TranslateProductName(const std::string& ProductName) {
-    auto current = config::firstText(config::programDocument(),
-                                     config::keyedPath("XREF_PRODUCT_TRANSLATION", "PROD_NAME_IN", ProductName,
-                                                       "PROD_NAME_OUT"));
+    const auto tables = config::programTables();
+    auto current = config::firstFieldText(tables->rowsWhere("XREF_PRODUCT_TRANSLATION", "PROD_NAME_IN", ProductName),
+                                          "PROD_NAME_OUT");
     return current ? *current : ProductName;
 }
 
 std::string GetProductMembrane(const std::string& ProductName) {
-    auto code = config::firstText(config::programDocument(),
-                                  config::keyedPath("XREF_PRODUCT_MEMBRANE", "ProductName", ProductName, "Membrane"));
+    const auto tables = config::programTables();
+    auto code = config::firstFieldText(tables->rowsWhere("XREF_PRODUCT_MEMBRANE", "ProductName", ProductName),
+                                       "Membrane");
     return code ? *code : std::string();
 }
 
 bool LoadElementType(const std::shared_ptr<model::cElement>& Element) {
-    auto type = config::firstText(
-        config::programDocument(),
-        config::keyedPath("XREF_ELEMENT_TYPE", "ProductName", trim(Element->ProdName()), "Element_Type"));
+    const auto tables = config::programTables();
+    auto type = config::firstFieldText(
+        tables->rowsWhere("XREF_ELEMENT_TYPE", "ProductName", trim(Element->ProdName())), "Element_Type");
     if (!type) return false;
     Element->Ele_Type(*type);
     return true;
 }
 
 bool LoadMembraneData(const std::shared_ptr<model::cMembrane>& Membrane, const std::string& MembraneCode) {
-    const xml::Node row =
-        config::programDocument().selectSingleNode(config::keyedPath("qry_Membrane_Data", "Membrane", MembraneCode));
+    const auto tables = config::programTables();
+    const xml::Node row = config::firstRow(tables->rowsWhere("qry_Membrane_Data", "Membrane", MembraneCode));
     model::cMembrane& membrane = *Membrane;
     auto aValue = membrane.A_value();
     if (!row.isNull()) {
@@ -142,7 +144,8 @@ bool LoadMembraneData(const std::shared_ptr<model::cMembrane>& Membrane, const s
 }
 
 bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, const std::string& MembraneCode) {
-    const auto rows = config::programDocument().selectNodes(config::keyedPath("qry_BVAL", "Membrane", trim(MembraneCode)));
+    const auto tables = config::programTables();
+    const auto& rows = tables->rowsWhere("qry_BVAL", "Membrane", trim(MembraneCode));
     if (rows.empty()) return false;
 
     model::cMembrane& membrane = *Membrane;
@@ -173,8 +176,8 @@ bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, cons
 
 bool LoadElementTypeData(const std::shared_ptr<model::cElement>& Element) {
     model::cElement& element = *Element;
-    const xml::Node row = config::programDocument().selectSingleNode(
-        config::keyedPath("XREF_ELEMENT_DATA", "Ele_Type", trim(element.Ele_Type())));
+    const auto tables = config::programTables();
+    const xml::Node row = config::firstRow(tables->rowsWhere("XREF_ELEMENT_DATA", "Ele_Type", trim(element.Ele_Type())));
     auto area = element.Effective_Surface_Area();
     auto leafLength = element.Leaf_Length();
     auto pathLength = element.pathLength();

@@ -87,12 +87,6 @@ double typedDouble(const xml::Node& row, std::string_view name) {
     return result;
 }
 
-std::optional<std::string> firstText(const xml::Document& document, const std::string& xpath) {
-    xml::Node node = document.selectSingleNode(xpath);
-    if (node.isNull()) return std::nullopt;
-    return node.text();
-}
-
 const xml::Document& programDocument() {
     if (!g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", "cDREVMain");
     return *g_CfgDoc;

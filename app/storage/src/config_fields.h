@@ -35,9 +35,6 @@ std::optional<std::uint8_t> byte(const xml::Node& row, std::string_view name);
 // be a decimal number with a period; anything else (an empty text too) raises error 13.
 double typedDouble(const xml::Node& row, std::string_view name);
 
-// The text of the first node selected, or nothing when the selection is empty.
-std::optional<std::string> firstText(const xml::Document& document, const std::string& xpath);
-
 // The configuration document of the program (g_CfgDoc); error 91 when it is not loaded.
 const xml::Document& programDocument();
 

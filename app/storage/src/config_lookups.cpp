@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config_fields.h"
+#include "config_tables.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
@@ -78,7 +79,7 @@ std::shared_ptr<model::colQty> cDREVMain::GetQtyDataXML(std::int32_t Category,
         raise(err::InvalidArgument, "No unit table belongs to the unit category " + std::to_string(Category) + ".",
               "GetQtyDataXML");
     auto units = std::make_shared<model::colQty>();
-    for (const xml::Node& row : ConfigDocument.selectNodes(config::tablePath(table))) {
+    for (const xml::Node& row : config::tableRows(ConfigDocument, table)) {
         auto unit = std::make_shared<model::cQty>();
         if (Category == ucGuidelinePressure) fillGuidelinePressureRow(row, *unit);
         else fillUnitRow(row, *unit);

@@ -470,9 +470,15 @@ void CopyBValues(const std::shared_ptr<model::colBValues>& Source, const std::sh
         component->DiffusionCnst(original->DiffusionCnst());
         component->ID(original->ID());
         component->Short_Name(original->Short_Name());
-        component->WM()->Value(original->WM()->Value());
-        component->WM()->Unit_Index(original->WM()->Unit_Index());
-        component->WM()->CV(original->WM()->CV());
+        // A molar mass that holds nothing but a new quantity's zeros is not made for the
+        // copy: its quantity, made when first read, holds the same. The configuration
+        // gives B values none, and a project holds tens of thousands of them.
+        const auto molarMass = original->WM();
+        if (molarMass->Value() != 0.0 || molarMass->Unit_Index() != 0 || molarMass->CV() != 0.0) {
+            component->WM()->Value(molarMass->Value());
+            component->WM()->Unit_Index(molarMass->Unit_Index());
+            component->WM()->CV(molarMass->CV());
+        }
         copies.push_back(std::move(copy));
     }
     replaceMembers(*Target, copies);

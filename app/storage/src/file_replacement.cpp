@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -36,6 +37,39 @@ bool isTemporaryOf(const std::string& name, const std::string& prefix) {
     return true;
 }
 
+// The file the content of path goes to: path, or the file that its symbolic link (or
+// chain of links) names; nothing, with the system's reason, when a link cannot be read.
+std::optional<fs::path> resolveLinks(const fs::path& requested, std::string& reason) {
+    fs::path path = requested;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            reason = ec.message();
+            return std::nullopt;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    reason = systemReason(ELOOP);
+    return std::nullopt;
+}
+
+fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
+
+// Temporaries that earlier saves of the file left when they were killed.
+void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryOf(name, prefix)) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) fs::remove(it->path(), ignored);
+    }
+}
+
 class Writer {
 public:
     Writer(const fs::path& requested, const char* source) : requested_(requested), source_(source) {}
@@ -53,20 +87,13 @@ public:
     // The file the content goes to: the requested path, or the file that its symbolic
     // link (or chain of links) names.
     fs::path resolve() const {
-        fs::path path = requested_;
-        for (int hops = 0; hops < 40; ++hops) {
-            struct stat link {};
-            if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-            std::error_code ec;
-            const fs::path next = fs::read_symlink(path, ec);
-            if (ec) fail(ec.message());
-            path = next.is_absolute() ? next : path.parent_path() / next;
-        }
-        fail(systemReason(ELOOP));
+        std::string reason;
+        if (auto target = resolveLinks(requested_, reason)) return *target;
+        fail(reason);
     }
 
     void replace(const fs::path& target, std::string_view content) {
-        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        const fs::path folder = folderOf(target);
         struct stat existing {};
         const bool exists = ::stat(target.c_str(), &existing) == 0;
         if (!exists && errno != ENOENT) failWithSystemReason();
@@ -102,18 +129,6 @@ public:
     }
 
 private:
-    // Temporaries that an earlier save of the same file left when it was killed.
-    static void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
-        const std::string prefix = temporaryPrefix(target);
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (!isTemporaryOf(name, prefix)) continue;
-            std::error_code ignored;
-            if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) fs::remove(it->path(), ignored);
-        }
-    }
-
     std::string temporaryName(const fs::path& folder, const fs::path& target) const {
         std::random_device random;
         return (folder / (temporaryPrefix(target) + std::to_string(random()) + ".tmp")).string();
@@ -197,6 +212,11 @@ private:
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source) {
     Writer writer(path, source);
     writer.replace(writer.resolve(), content);
+}
+
+void RemoveSaveTemporaries(const std::filesystem::path& path) {
+    std::string reason;
+    if (auto target = resolveLinks(path, reason)) removeStaleTemporaries(folderOf(*target), *target);
 }
 
 }  // namespace drev::storage::detail

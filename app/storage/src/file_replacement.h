@@ -20,4 +20,10 @@ namespace drev::storage::detail {
 // system's reason, and leaves the file and the folder as they were.
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source);
 
+// Removes the named temporaries (".NAME.saving-N.tmp") that saves of the file at path left
+// when they were killed, where the file system gives no unnamed temporary: the files of
+// exactly that naming beside the file (beside the file a symbolic link names), plain files
+// only. Nothing else is touched, and a temporary that cannot be removed is left.
+void RemoveSaveTemporaries(const std::filesystem::path& path);
+
 }  // namespace drev::storage::detail

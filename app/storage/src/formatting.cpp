@@ -1,11 +1,10 @@
 #include "drev/storage/formatting.h"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
 #include "drev/base/checked.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 
 namespace drev::storage {
 namespace {
@@ -20,26 +19,6 @@ int decimalsFor(double value, bool decimalComma) {
     if (value >= 0.01) return 3;
     if (value >= 0.001) return 4;
     return 5;  // smaller values and every negative value
-}
-
-// The magnitude rounded to `decimals` places, as plain digits with a '.' point.
-std::string fixedDigits(double magnitude, int decimals) {
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
-
-bool allZeroDigits(const std::string& digits) {
-    return digits.find_first_not_of("0.") == std::string::npos;
-}
-
-std::string groupThousands(const std::string& whole, const std::string& separator) {
-    if (separator.empty()) return whole;
-    std::string grouped;
-    std::size_t firstGroup = whole.size() % 3 == 0 ? 3 : whole.size() % 3;
-    grouped += whole.substr(0, firstGroup);
-    for (std::size_t at = firstGroup; at < whole.size(); at += 3) grouped += separator + whole.substr(at, 3);
-    return grouped;
 }
 
 }  // namespace
@@ -57,25 +36,15 @@ std::string FormatByMagnitude(double value, const NumberLocale& locale) {
     chk::finite(value, "the number to display");
     const bool comma = locale.usesDecimalComma();
     const int decimals = decimalsFor(value, comma);
-
-    std::string digits = fixedDigits(std::fabs(value), decimals);
-    const bool negative = value < 0.0 && !allZeroDigits(digits);
-    std::size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
-
-    std::string text;
-    if (comma) {
-        // Fixed pattern "0.00…": a leading zero always, no grouping, a leading minus.
-        text = whole;
-    } else {
-        text = groupThousands(whole, locale.groupSeparator);
-        if (!locale.leadingZero && whole == "0" && !fraction.empty()) text.clear();
-    }
-    if (!fraction.empty()) text += locale.decimalSeparator + fraction;
-
+    // Decimal comma: the fixed pattern "0.00…", a leading zero always, no grouping, a
+    // leading minus. Otherwise the region's grouping, leading zero and negative form.
+    if (comma) return ShowNumber(value, NumberPattern::fixed(decimals), locale);
+    std::string text = ShowNumber(value, NumberPattern::fixed(decimals, true), locale);
+    const bool negative = text.front() == '-';
+    if (negative) text.erase(0, 1);
+    if (!locale.leadingZero && text.size() > 1 && text[0] == '0' && text[1] == locale.decimalSeparator) text.erase(0, 1);
     if (!negative) return text;
-    if (!comma && locale.negative == NumberLocale::Negative::Parentheses) return "(" + text + ")";
+    if (locale.negative == NumberLocale::Negative::Parentheses) return "(" + text + ")";
     return "-" + text;
 }
 

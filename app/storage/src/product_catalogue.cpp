@@ -1,7 +1,6 @@
 // The built-in element catalogue and the specification text of a product.
 #include "drev/storage/product_catalogue.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -114,9 +113,10 @@ std::string cDREVMain::getProdSpec(const std::string& ProductName) const {
         fields[3] = spec->activeArea;
     }
 
-    // Always nine fields: a separator inside a text (the list's fifth description is the
-    // feed pressure, ";" and its unit) becomes a blank, so no later field moves.
-    for (std::string& field : fields) std::replace(field.begin(), field.end(), ';', ' ');
+    // The texts joined by ";" as they stand: the list's fifth description, the feed
+    // pressure, ";" and its unit, splits into two fields, and the element product list
+    // reads the recovery, salt and concentration of the standard test, and the obsolete
+    // flag last, where that puts them.
     std::string text = fields[0];
     for (int k = 1; k < kSpecFields; ++k) text += ";" + fields[k];
     return text;

@@ -22,6 +22,20 @@ struct ProjectArchive {
 };
 std::shared_ptr<const ProjectArchive> CurrentProjectArchive();
 
+// Holds the archive for the length of one read or save, so that each case, feed, pass and
+// stage that asks for it gets it without the schema file being looked at again.
+class ProjectArchiveInUse {
+public:
+    ProjectArchiveInUse();
+    ~ProjectArchiveInUse();
+    ProjectArchiveInUse(const ProjectArchiveInUse&) = delete;
+    ProjectArchiveInUse& operator=(const ProjectArchiveInUse&) = delete;
+    const ProjectArchive* operator->() const { return archive_.get(); }
+
+private:
+    std::shared_ptr<const ProjectArchive> archive_;
+};
+
 // A child field element that must be present; error 321 naming it when it is not.
 xml::Node RequiredField(const xml::Node& parent, std::string_view name);
 // The typed value of a required field.

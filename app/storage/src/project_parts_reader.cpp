@@ -27,8 +27,8 @@ constexpr const char* kDefaultBoosterOption = "Calc";
 
 std::vector<xml::Node> childrenNamed(const xml::Node& parent, std::string_view name) {
     std::vector<xml::Node> found;
-    for (const xml::Node& child : parent.childElements())
-        if (child.name() == name) found.push_back(child);
+    for (xml::Node child = parent.firstChild(); child; child = child.nextSibling())
+        if (child.isElementNamed(name)) found.push_back(child);
     return found;
 }
 

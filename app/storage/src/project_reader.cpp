@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
+#include "file_replacement.h"
 #include "project_io.h"
 
 namespace drev::storage {
@@ -36,6 +38,14 @@ private:
     bool kept_ = false;
 };
 
+// The overview report's name is not stored: it is the detailed report's name &
+// "Overview", as the calculation names the two. A name that is not blank and has no
+// ".htm" extension of its own (any letter case) has one; the others have none.
+std::string overviewNameOf(const std::string& detailed) {
+    if (trim(detailed).empty() || foldCase(detailed).find(".htm") != std::string::npos) return {};
+    return detailed + "Overview";
+}
+
 // The unit text of an index in a cached unit list.
 void setUnit(const std::shared_ptr<model::cQty>& quantity, std::int16_t index,
              const std::shared_ptr<model::colQty>& units) {
@@ -53,7 +63,7 @@ std::string descriptionName(const cDREVMain& main, const std::shared_ptr<model::
 
 std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     const std::string path = g_ProjectFile;
-    auto archive = detail::CurrentProjectArchive();
+    const detail::ProjectArchiveInUse archive;
     auto document = std::make_shared<xml::Document>();
     auto cannotOpen = [&](const std::string& reason) {
         ShowStorageMessage("Error in GetProject() routine loading the project file: " + path + kLineBreak + kLineBreak +
@@ -70,25 +80,36 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
         return cannotOpen(e.Description);
     }
+    // Temporaries that saves of this file left when they were killed go now, not only at
+    // the next save.
+    detail::RemoveSaveTemporaries(path);
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
-    project->ID(0);
-    const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
-    const ProjectFieldTypes& types = archive->Types;
-    auto field = [&](std::string_view name) { return detail::ReadField(types, projectElement, name); };
-    project->Proj_Name(field("Project_Name").AsText());
-    project->Proj_Info(field("Project_Info").AsText());
-    project->Analyzer()->PersonName(field("Analyzer").AsText());
-    project->Analyzer()->Company(field("CompanyInfo").AsText());
-    project->Display_hint(field("Display_hint").AsInt16());
-    project->Flow_Unit_Idx(field("Flow_Unit_Idx").AsInt16());
-    project->Press_Unit_Idx(field("Press_Unit_Idx").AsInt16());
-    project->Temperature_Unit(field("Temp_Unit_Idx").AsInt16());
-    project->Num_Cases(field("Num_Cases").AsInt16());
-    project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
+    try {
+        project->ID(0);
+        const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
+        const ProjectFieldTypes& types = archive->Types;
+        auto field = [&](std::string_view name) { return detail::ReadField(types, projectElement, name); };
+        project->Proj_Name(field("Project_Name").AsText());
+        project->Proj_Info(field("Project_Info").AsText());
+        project->Analyzer()->PersonName(field("Analyzer").AsText());
+        project->Analyzer()->Company(field("CompanyInfo").AsText());
+        project->Display_hint(field("Display_hint").AsInt16());
+        project->Flow_Unit_Idx(field("Flow_Unit_Idx").AsInt16());
+        project->Press_Unit_Idx(field("Press_Unit_Idx").AsInt16());
+        project->Temperature_Unit(field("Temp_Unit_Idx").AsInt16());
+        project->Num_Cases(field("Num_Cases").AsInt16());
+        project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
 
-    LoadCases(project, projectElement);
+        LoadCases(project, projectElement);
+    } catch (const Error& e) {
+        // The document is valid but holds what the project cannot take: a number the
+        // schema allows that no field can hold (1e400 as a double, 1e300 as a single), or
+        // values the water chemistry cannot work with. The file is refused like one that
+        // does not parse, with the reason, which names the field where one is to blame.
+        return cannotOpen(e.Description);
+    }
 
     // The project is complete: only now does it replace the open document.
     g_ProjDoc = std::move(document);
@@ -104,7 +125,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
     std::vector<xml::Node> caseElements;
 
     for (const xml::Node& caseElement : ProjectElement.childElements()) {
-        if (caseElement.name() != "tblDREVCases") continue;
+        if (!caseElement.isElementNamed("tblDREVCases")) continue;
         caseElements.push_back(caseElement);
         auto field = [&](std::string_view name) { return detail::ReadField(types, caseElement, name); };
         auto item = std::make_shared<model::cDREVProjItem>();
@@ -127,6 +148,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         item->Note(field("Case_Notes").AsText());
         system->SName(field("Sys_Name").AsText());
         item->ResultFileName(field("Rsults_File").AsText());
+        item->ResultOverviewFileName(overviewNameOf(item->ResultFileName()));
         system->Recovery(field("Recovery").AsDouble());
         item->Dosing_Chem()->ID(field("Dosing_Chem_Idx").AsInt32());
         item->Dosing_Chem()->RName(descriptionName(*this, g_DosingChemList, item->Dosing_Chem()->ID()));

@@ -22,9 +22,22 @@ std::filesystem::file_time_type modificationTime(const std::filesystem::path& fi
     return ec ? std::filesystem::file_time_type{} : time;
 }
 
+// The archive of the read or save under way, and how many hold it.
+std::shared_ptr<const ProjectArchive> g_archiveInUse;
+int g_holdersOfTheArchive = 0;
+
 }  // namespace
 
+ProjectArchiveInUse::ProjectArchiveInUse() : archive_(CurrentProjectArchive()) {
+    if (g_holdersOfTheArchive++ == 0) g_archiveInUse = archive_;
+}
+
+ProjectArchiveInUse::~ProjectArchiveInUse() {
+    if (--g_holdersOfTheArchive == 0) g_archiveInUse.reset();
+}
+
 std::shared_ptr<const ProjectArchive> CurrentProjectArchive() {
+    if (g_archiveInUse) return g_archiveInUse;
     // The schemas are compiled once per data folder; a changed project schema file is
     // compiled again, so that the field kinds always follow the schema that validates.
     static std::shared_ptr<const ProjectArchive> cached;

@@ -58,7 +58,7 @@ xml::Node takeTemplate(const xml::Node& parent, std::string_view name) {
     xml::Node pattern;
     std::vector<xml::Node> existing;
     for (const xml::Node& child : parent.childElements())
-        if (child.name() == name) existing.push_back(child);
+        if (child.isElementNamed(name)) existing.push_back(child);
     if (!existing.empty()) pattern = existing.front().cloneDeep();
     for (xml::Node& child : existing) child.remove();
     return pattern;
@@ -90,7 +90,7 @@ std::string passNameText(const model::Variant& name) {
 
 bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project, const std::string& FileName) const {
     if (!Project) raise(err::ObjectNotSet, "There is no project to save", "cDREVMain");
-    auto archive = detail::CurrentProjectArchive();
+    const detail::ProjectArchiveInUse archive;
     std::optional<xml::Document> base;
     StorageMessages messages;
     try {
@@ -126,12 +126,11 @@ bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project,
 
     // A document that would not open again is not written: the file keeps what it held.
     try {
-        archive->Zip.projectSchema().validate(xml::Document::parse(document->toString(false)));
+        archive->Zip.SaveProjectChecked(*document, FileName);
     } catch (const xml::ParseError& e) {
         raise(err::InvalidArgument, "The project cannot be saved: its document would not open again (" + e.Reason + ")",
               "cDREVMain");
     }
-    archive->Zip.SaveProject(*document, FileName);
 
     // The file is written: only now do the document and the cases' dates change.
     g_ProjDoc = std::move(document);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config_fields.h"
+#include "config_tables.h"
 #include "drev/base/number_text.h"
 #include "drev/model/collections.h"
 #include "drev/model/qty.h"
@@ -64,7 +65,7 @@ std::shared_ptr<model::colDesc> cDREVMain::GetCollectionDataXML(std::int16_t Lis
     const DescTable* table = descTable(ListIndex);
     if (!table) return nullptr;
     auto list = std::make_shared<model::colDesc>();
-    for (const xml::Node& row : ConfigDocument.selectNodes(config::tablePath(table->table))) {
+    for (const xml::Node& row : config::tableRows(ConfigDocument, table->table)) {
         auto entry = std::make_shared<model::cDesc>();
         entry->ID(ToInteger32(ReadLeadingNumber(config::text(row, "Index"))));
         entry->RName(config::text(row, "Description"));
@@ -80,7 +81,7 @@ std::shared_ptr<model::colDesc> cDREVMain::GetCollectionDataXML(std::int16_t Lis
 
 std::shared_ptr<model::colSpareSalts> cDREVMain::GetSpareSaltsXML(const xml::Document& ConfigDocument) const {
     auto salts = std::make_shared<model::colSpareSalts>();
-    for (const xml::Node& row : ConfigDocument.selectNodes(config::tablePath("XREF_SPARE_SALTS"))) {
+    for (const xml::Node& row : config::tableRows(ConfigDocument, "XREF_SPARE_SALTS")) {
         auto salt = std::make_shared<model::cSpareSalt>();
         salt->SaltName(config::text(row, "SaltName"));
         salt->A_KSP(config::typedDouble(row, "A_KSP"));

@@ -24,19 +24,28 @@ void cDREVMain::AssignStreamUnits(const std::shared_ptr<model::cWater>& Target,
 
 void cDREVMain::AssignStreamUnit2Proj(const std::shared_ptr<model::cDREVProjItem>& Case,
                                       const std::shared_ptr<model::cWater>& Water) const {
+    // The template's quantities are taken once: reading a total of dissolved solids that
+    // is 0 sums the solutes again, and the sum cannot change while only marks are copied.
     const auto flow = Water->Flow();
     const auto pressure = Water->Pressure();
+    const auto temperature = Water->Temperature();
     const auto concentration = Water->TDS();
+    auto streamUnits = [&](const std::shared_ptr<model::cWater>& target) {
+        copyMarks(target->Flow(), flow);
+        copyMarks(target->Pressure(), pressure);
+        copyMarks(target->Temperature(), temperature);
+        copyMarks(target->TDS(), concentration);
+    };
     auto threeStreams = [&](auto& holder) {
-        AssignStreamUnits(holder->feed_stream(), Water);
-        AssignStreamUnits(holder->permeate_stream(), Water);
-        AssignStreamUnits(holder->Concentrate_Stream(), Water);
+        streamUnits(holder->feed_stream());
+        streamUnits(holder->permeate_stream());
+        streamUnits(holder->Concentrate_Stream());
     };
 
     copyMarks(Case->AcidAdded(), concentration);
-    AssignStreamUnits(Case->Fed_Adjusted(), Water);
-    AssignStreamUnits(Case->Fed_Rejected(), Water);
-    for (const auto& feed : *Case->WaterFeeds()) AssignStreamUnits(feed, Water);
+    streamUnits(Case->Fed_Adjusted());
+    streamUnits(Case->Fed_Rejected());
+    for (const auto& feed : *Case->WaterFeeds()) streamUnits(feed);
 
     auto system = Case->System();
     threeStreams(system);

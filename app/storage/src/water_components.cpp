@@ -2,6 +2,7 @@
 #include <string>
 
 #include "config_fields.h"
+#include "config_tables.h"
 #include "drev/model/collections.h"
 #include "drev/model/qty.h"
 #include "drev/model/water.h"
@@ -13,7 +14,7 @@ void cDREVMain::GetWaterImpurityDataXML(const std::shared_ptr<model::cWater>& Wa
                                         const xml::Document& ConfigDocument) const {
     if (!Water) return;
     auto impurities = Water->Impurities();
-    for (const xml::Node& row : ConfigDocument.selectNodes(config::tablePath("qry_Component"))) {
+    for (const xml::Node& row : config::tableRows(ConfigDocument, "qry_Component")) {
         // A new solute with a new component, not yet in the list.
         impurities->Solute(nullptr);
         auto solute = impurities->Solute();

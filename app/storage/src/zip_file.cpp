@@ -48,6 +48,13 @@ std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntr
     return bytes;
 }
 
+// A project document never carries a document type declaration.
+xml::ParseLimits projectLimits() {
+    xml::ParseLimits limits;
+    limits.AllowDocumentType = false;
+    return limits;
+}
+
 zip_uint16_t configEncryption() {
     if (zip_encryption_method_supported(ZIP_EM_AES_256, 1)) return ZIP_EM_AES_256;
     if (zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) return ZIP_EM_TRAD_PKWARE;
@@ -122,7 +129,7 @@ std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view ent
 }
 
 std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password,
-                               std::size_t maxEntryBytes) const {
+                               std::size_t maxEntryBytes) {
     std::string bytes = readWholeFile(path, maxEntryBytes);
     zip_error_t error;
     zip_error_init(&error);
@@ -239,6 +246,18 @@ void ZipFile::SaveProject(const xml::Document& document, const std::filesystem::
     writeArchive(document.toString(false), path, nullptr);
 }
 
+void ZipFile::SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const {
+    if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
+    const std::string text = document.toString(false);
+    if (text.size() > MaxEntryBytes)
+        throw xml::ParseError(0,
+                              "the document takes " + std::to_string(text.size()) + " bytes, more than the " +
+                                  std::to_string(MaxEntryBytes) + " a project file may hold",
+                              0);
+    projectSchema_->validate(xml::Document::parse(text, projectLimits()));
+    writeArchive(text, path, nullptr);
+}
+
 void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path) const {
     std::string password = MakeEntryPassword(key_, EntryName);
     xml::Document loaded = xml::Document::parse(readEntry(path, &password, MaxConfigEntryBytes));
@@ -247,13 +266,12 @@ void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path
 }
 
 void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path) const {
-    // A project document never carries a document type declaration.
-    xml::ParseLimits limits;
-    limits.AllowDocumentType = false;
-    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), limits);
+    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), projectLimits());
     projectSchema_->validate(loaded);
     document = std::move(loaded);
 }
+
+void ZipFile::CheckProjectArchive(const std::filesystem::path& path) { readEntry(path, nullptr, MaxEntryBytes); }
 
 std::optional<xml::Document> ZipFile::CreateProject(UserHost* host) const {
     xml::Document document;

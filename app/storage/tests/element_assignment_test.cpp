@@ -271,5 +271,62 @@ TEST_F(AssignElementDataTest, StepLookupsByName) {
     EXPECT_EQ(GetProductMembrane("x\"] | //Membrane | a[\"'"), "");
 }
 
+// A row is found by the text of its key field as the document holds it: whichever of two
+// key fields holds the name, whatever sections and comments the text is written in; a
+// matching row without the field looked for gives way to a later one; rows that stand
+// deeper than the table level, or under another root, are no rows of the table.
+TEST_F(AssignElementDataTest, KeyTextsAsTheDocumentWritesThem) {
+    struct Case {
+        const char* document;
+        const char* product;
+        const char* membrane;   // GetProductMembrane's answer
+    };
+    const Case cases[] = {
+        {"<dataroot><XREF_PRODUCT_MEMBRANE><ProductName>other</ProductName><ProductName>P</ProductName>"
+         "<Membrane>M2</Membrane></XREF_PRODUCT_MEMBRANE></dataroot>",
+         "P", "M2"},
+        {"<dataroot><XREF_PRODUCT_MEMBRANE><ProductName>B<![CDATA[W8]]><!-- note -->-1</ProductName>"
+         "<Membrane>M3</Membrane></XREF_PRODUCT_MEMBRANE></dataroot>",
+         "BW8-1", "M3"},
+        {"<dataroot><XREF_PRODUCT_MEMBRANE><ProductName>P</ProductName></XREF_PRODUCT_MEMBRANE>"
+         "<XREF_PRODUCT_MEMBRANE><ProductName>P</ProductName><Membrane>M4</Membrane></XREF_PRODUCT_MEMBRANE></dataroot>",
+         "P", "M4"},
+        {"<dataroot><group><XREF_PRODUCT_MEMBRANE><ProductName>P</ProductName><Membrane>M5</Membrane>"
+         "</XREF_PRODUCT_MEMBRANE></group></dataroot>",
+         "P", ""},
+        {"<config><XREF_PRODUCT_MEMBRANE><ProductName>P</ProductName><Membrane>M6</Membrane>"
+         "</XREF_PRODUCT_MEMBRANE></config>",
+         "P", ""},
+        {"<dataroot><XREF_PRODUCT_MEMBRANE><ProductName> P</ProductName><Membrane>M7</Membrane>"
+         "</XREF_PRODUCT_MEMBRANE></dataroot>",
+         "P", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        g_CfgDoc = std::make_shared<xml::Document>(xml::Document::parse(c.document));
+        EXPECT_EQ(GetProductMembrane(c.product), c.membrane);
+        // The search the rows stand for gives the same answer.
+        const auto found = g_CfgDoc->selectNodes("/dataroot/XREF_PRODUCT_MEMBRANE[ProductName=" +
+                                                 xml::xpathLiteral(c.product) + "]/Membrane");
+        EXPECT_EQ(found.empty() ? std::string() : found.front().text(), c.membrane);
+    }
+}
+
+// The configuration that takes the place of another is read at once: its rows, not the
+// rows of the document before it.
+TEST_F(AssignElementDataTest, AReplacedConfigurationIsReadAtOnce) {
+    auto first = element("BW8-4000");
+    AssignElementData(first);
+    EXPECT_EQ(first->Membrane()->MTypeCode(), "BWM-A");
+
+    auto changed = std::make_shared<xml::Document>(g_CfgDoc->clone());
+    changed->selectSingleNode("/dataroot/XREF_PRODUCT_MEMBRANE[ProductName='BW8-4000']/Membrane").setText("SWM-NA");
+    g_CfgDoc = changed;
+    auto second = element("BW8-4000");
+    AssignElementData(second);
+    EXPECT_EQ(second->Membrane()->MTypeCode(), "SWM-NA");
+    EXPECT_EQ(names(second->Membrane()->B_value_Na_stream()), std::vector<std::string>{"Na"});
+}
+
 }  // namespace
 }  // namespace drev::storage

@@ -73,13 +73,20 @@ TEST_F(ProductSpecTest, WithoutAProductListOnlyTheCatalogueAnswers) {
     EXPECT_EQ(fields(main.getProdSpec("BW8-4000"))[0], "10,500 (39.7)");
 }
 
-// The product list's fifth description is the feed pressure, ";" and its unit: inside a
-// field the separator becomes a blank, so the fields after it keep their places.
-TEST_F(ProductSpecTest, ADescriptionHoldingTheSeparatorStaysOneField) {
+// The product list's fifth description is the feed pressure, ";" and its unit: joined as
+// it stands, it shifts the fields after it by one, which is where the product list reads
+// the standard test's recovery, salt and concentration, and the obsolete flag last.
+TEST_F(ProductSpecTest, ADescriptionHoldingTheSeparatorShiftsTheFieldsAfterIt) {
     g_ProductList = makeDescList({makeDesc(1, "P", {"a", "b", "c", "d", "600;psig", "15", "NaCl", "2000", "1"})});
-    EXPECT_EQ(main.getProdSpec("P"), "a;b;c;d;600 psig;15;NaCl;2000;1");
-    g_ProductList = makeDescList({makeDesc(1, "P", {";;", "b"})});
-    EXPECT_EQ(fields(main.getProdSpec("P")), (std::vector<std::string>{"  ", "b", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(main.getProdSpec("P"), "a;b;c;d;600;psig;15;NaCl;2000;1");
+    const auto shifted = fields(main.getProdSpec("P"));
+    ASSERT_EQ(shifted.size(), 10u);
+    EXPECT_EQ(shifted[6], "15");
+    EXPECT_EQ(shifted[7], "NaCl");
+    EXPECT_EQ(shifted[8], "2000");
+    EXPECT_EQ(shifted.back(), "1");
+    g_ProductList = makeDescList({makeDesc(1, "P", {"600;psig", "b"})});
+    EXPECT_EQ(fields(main.getProdSpec("P"))[1], "psig");
 }
 
 // 35 names on 30 rows: two rows serve two names each, one row four names, the rest one.

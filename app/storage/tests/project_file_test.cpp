@@ -3,6 +3,7 @@
 // open project left as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -332,6 +333,9 @@ TEST_F(ProjectSaveOpenTest, AFailedSaveLeavesTheFileAndTheProject) {
              auto vessel = p.Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV();
              for (int k = 0; k < 14; ++k) vessel->Elements()->Add(std::make_shared<model::cElement>());
          }},
+        // The file would hold more than a project file may: it could not be opened again.
+        {"notes longer than a project file may hold", err::InvalidArgument,
+         [](model::cDREVProject& p) { p.Proj_Info(std::string(ZipFile::MaxEntryBytes, 'n')); }},
         {"a pass name that is an object", err::TypeMismatch,
          [](model::cDREVProject& p) {
              p.Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Pass_Name(model::Variant(std::make_shared<model::cRect>()));
@@ -404,6 +408,12 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
          },
          "document type declaration"},
         {"invalid.drev", [&](const fs::path& p) { writeZip(p, {{"DREVfile.xml", invalid.toString()}}); }, "Recovery"},
+        // Numbers the schema takes that no field of the project can hold: they used to end
+        // the program's start-up.
+        {"flow_1e400.drev", [](const fs::path& p) { fs::copy_file(fixturePath("flow_1e400.drev"), p); },
+         "The number \"1e400\" of tblDREVCases/Feed_Flow is out of range"},
+        {"fraction_1e300.drev", [](const fs::path& p) { fs::copy_file(fixturePath("fraction_1e300.drev"), p); },
+         "The number \"1e300\" of tblDREVCaseFeed/Fraction is out of range"},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -427,8 +437,9 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
     }
 }
 
-// A document that passes the schema but whose values the reader cannot take: the error
-// reaches the caller, and a water type that the first case added to the list is taken out.
+// A document that passes the schema but whose values the reader cannot take: the file is
+// refused with the field named, and a water type that the first case added to the list is
+// taken out.
 TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     xml::Document document = templateDocument();
     xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
@@ -441,7 +452,12 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     auto openDocument = std::make_shared<xml::Document>();
     g_ProjDoc = openDocument;
     const std::int32_t waterTypes = g_WaterTypeList->Count();
-    expectError([&] { open(file); }, err::TypeMismatch, "empty case number");
+    host.messages.clear();
+    EXPECT_FALSE(open(file));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              "Error in GetProject() routine loading the project file: " + file.string() +
+                  "\r\n\r\nThe element tblDREVCases/Case_Num holds no value where a number is required\r\n\r\n");
     EXPECT_EQ(g_ProjDoc, openDocument);
     EXPECT_EQ(g_ProjectTitle, "");
     EXPECT_EQ(g_WaterTypeList->Count(), waterTypes);
@@ -451,6 +467,45 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     ASSERT_TRUE(open(writeProject("readable.drev", document)));
     EXPECT_EQ(g_WaterTypeList->Count(), waterTypes + 1);
     EXPECT_EQ(g_WaterTypeList->Item(waterTypes + 1)->RName(), "Brackwasser, neu");
+}
+
+// Where the file system gives no unnamed temporary, a save killed midway leaves its named
+// one beside the project; opening the project removes those of that project, also beside
+// the file a link names. Temporaries of other files, and files that only look alike, stay.
+TEST_F(ProjectSaveOpenTest, OpeningAProjectRemovesWhatKilledSavesOfItLeft) {
+    const fs::path real = folder / "real";
+    fs::create_directories(real);
+    const fs::path file = real / "p.drev";
+    ASSERT_TRUE(main.SaveProject(sampleProject(), file.string()));
+    fs::create_symlink(file, folder / "link.drev");
+    const fs::path outside = folder / "outside.txt";
+    std::ofstream(outside) << "not a temporary";
+    for (const fs::path& at : {real, folder}) {
+        for (const char* name : {".p.drev.saving-123.tmp", ".p.drev.saving-4294967295.tmp", ".q.drev.saving-1.tmp",
+                                 ".p.drev.saving-x.tmp", ".p.drev.saving-.tmp", "p.drev.saving-1.tmp",
+                                 ".link.drev.saving-7.tmp"})
+            std::ofstream(at / name) << "half a project";
+        fs::create_directories(at / ".p.drev.saving-5.tmp");
+        fs::create_symlink(outside, at / ".p.drev.saving-6.tmp");
+    }
+    auto leftIn = [](const fs::path& at) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(at))
+            if (entry.path().filename().string().find(".saving-") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> lookalikes = {".link.drev.saving-7.tmp", ".p.drev.saving-.tmp",
+                                                 ".p.drev.saving-5.tmp",    ".p.drev.saving-6.tmp",
+                                                 ".p.drev.saving-x.tmp",    ".q.drev.saving-1.tmp",
+                                                 "p.drev.saving-1.tmp"};
+    const std::vector<std::string> untouched = leftIn(folder);
+
+    ASSERT_TRUE(open(folder / "link.drev"));
+    EXPECT_EQ(leftIn(real), lookalikes);
+    EXPECT_EQ(leftIn(folder), untouched) << "the link's own folder holds no temporary of the project";
+    EXPECT_TRUE(fs::exists(outside));
 }
 
 TEST_F(ProjectSaveOpenTest, TheFirstEntryIsReadWhateverItsName) {

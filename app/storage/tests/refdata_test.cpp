@@ -107,9 +107,9 @@ TEST_F(ShippedConfigurationTest, BuiltInCatalogueAgreesWithTheProductList) {
         const CatalogueSpec* builtIn = FindCatalogueSpec(name);
         ASSERT_NE(builtIn, nullptr);
         // The product list wins: its fields 1 to 4 must tell what the catalogue tells.
-        // Nine fields, whatever the list's texts hold (its fifth is pressure ";" unit).
+        // Ten fields: the list's fifth text is the feed pressure, ";" and its unit.
         const auto fields = split(main.getProdSpec(name), ';');
-        ASSERT_EQ(fields.size(), 9u) << main.getProdSpec(name);
+        ASSERT_EQ(fields.size(), 10u) << main.getProdSpec(name);
         EXPECT_EQ(fields[0], builtIn->permeateFlow);
         EXPECT_EQ(fields[1], builtIn->saltRejection);
         EXPECT_EQ(fields[2], builtIn->feedPressure);

@@ -207,7 +207,9 @@ std::shared_ptr<model::cDREVProjItem> buildDefaultCase(model::cDREVProject& proj
     // The waters and the case header.
     detail::DefaultFeedSums sums;
     detail::BuildCaseFeedFrame(*item, units);
+    // The dosing chemical by name and, as the project file keeps it, by identifier.
     item->Dosing_Chem()->RName(g_Defaults.DefDosingChem != 0 ? "HCl" : "H2SO4");
+    item->Dosing_Chem()->ID(main.GetDescID(storage::g_DosingChemList, item->Dosing_Chem()->RName()));
     item->AcidAdded()->Value(g_Defaults.DefAcidDose);
     item->ItemNum(project.Proj_Cases()->Count() + 1);
     item->System()->ID(1);

@@ -70,10 +70,10 @@ private:
             x = static_cast<double>(rounded(x));
             y = static_cast<double>(rounded(y));
         } else {
-            // Through the out-of-line Single conversion: GCC 12's vectoriser at -O2 drops an
-            // inline double-to-float-to-double pair of x and y.
-            x = ToSingle(x);
-            y = ToSingle(y);
+            // Rounded to single precision out of line: GCC 12 at -O2 folds a cast to float
+            // and back into nothing here, and the optimised drawing differed.
+            x = static_cast<double>(ToSingle(x));
+            y = static_cast<double>(ToSingle(y));
         }
         d_.lines.push_back({x, y, tipC * d_.ColWidth, tipR * d_.RowHeight, colour});
     }
@@ -275,9 +275,11 @@ Drawing DrawFlowDiagram(const DiagramData& data, const GridLayout& g, long pictu
             b.labelLook(*b.find({"LabelPerm", p}), permColour[p]);
         }
 
-        // Concentrate label.
+        // Concentrate label, one column clear of the pass's last module (which ends at
+        // column K + 3n + 1): rounding the half column to the even one put pass 2's label on
+        // the module's end in every other layout.
         {
-            const long left = p == 1 ? (K + 3 * n + 2) * CW : CW * rounded(K + 3 * n + 1.5);
+            const long left = (K + 3 * n + 2) * CW;
             const long width = p == 1 ? rounded(6.5 * CW) : 7 * CW;
             Placement& label = b.place({"LabelConc", p}, left, (S + 1) * RH + LabelGap, width, 2 * RH);
             if (p == 1) label.caption = twoPasses ? "Conc.#1" : "Conc.";

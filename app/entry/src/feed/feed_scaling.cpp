@@ -72,9 +72,13 @@ std::shared_ptr<model::cWater> backupOfAdjustedFeed(model::cDREVProjItem& item) 
     return backup;
 }
 
-void restoreAdjustedFeed(model::cDREVProjItem& item, std::shared_ptr<model::cWater>& backup) {
+// A failed search puts the adjusted feed back as its first evaluation left it, and the
+// case's dose back as the calculation found it: no failed search leaves the dose of a pH
+// it only tried (an acid "dosed" upwards is a negative dose of grams per litre).
+void restoreAdjustedFeed(model::cDREVProjItem& item, std::shared_ptr<model::cWater>& backup, double doseBefore) {
     auto adjusted = item.Fed_Adjusted();
     item.CpWaterData(backup, adjusted, false);
+    item.AcidAdded()->Value(doseBefore);
 }
 
 // Mode 2: the adjusted feed's pH is moved until the concentrate's LSI is within tol of
@@ -84,6 +88,7 @@ void restoreAdjustedFeed(model::cDREVProjItem& item, std::shared_ptr<model::cWat
 // feed put back as the first evaluation left it.
 void doseToConcentrateLsi(model::cDREVProjItem& item, double CF, float T, double pH, double target, double tol,
                           std::int16_t maxRounds, std::int32_t& ErrNum, std::string& ErrText) {
+    const double doseBefore = item.AcidAdded()->Value();
     auto adjusted = item.Fed_Adjusted();
     adjusted->pH(pH);
     item.Fed_Rejected()->Lsi(CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText));
@@ -113,7 +118,7 @@ void doseToConcentrateLsi(model::cDREVProjItem& item, double CF, float T, double
     }
 
     if (std::fabs(error) >= tol && ErrNum != 0) {
-        if (backup) restoreAdjustedFeed(item, backup);
+        if (backup) restoreAdjustedFeed(item, backup, doseBefore);
     } else {
         resetAdjustedFeed(item);
         if (adjusted->pH() == item.WaterFed()->pH())
@@ -128,6 +133,7 @@ void doseToConcentrateLsi(model::cDREVProjItem& item, double CF, float T, double
 // fully (dosing, concentrate, saturations, S&DSI).
 void doseToConcentrateStiffDavis(model::cDREVProjItem& item, double CF, float T, double pH, double target,
                                  double tol, std::int16_t maxRounds, std::int32_t& ErrNum, std::string& ErrText) {
+    const double doseBefore = item.AcidAdded()->Value();
     auto adjusted = item.Fed_Adjusted();
     adjusted->pH(pH);
     item.Fed_Rejected()->Lsi(CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText));
@@ -153,7 +159,7 @@ void doseToConcentrateStiffDavis(model::cDREVProjItem& item, double CF, float T,
     }
 
     if (std::fabs(error) >= tol && ErrNum != 0) {
-        if (backup) restoreAdjustedFeed(item, backup);
+        if (backup) restoreAdjustedFeed(item, backup, doseBefore);
     } else {
         resetAdjustedFeed(item);
         CalcDosedRejectLSI(item, CF, T, ErrNum, ErrText);

@@ -90,15 +90,18 @@ void CalculationCommands::cmdCal_Click(int Index) {
 }
 
 bool CalculationCommands::refreshScaling(float temperature) {
-    auto item = form_.currentCase();
-    const std::int16_t temperatureUnit = form_.CurrentProject->Temperature_Unit();
     const std::optional<double> recovery = fieldNumber("txtScale", 3);
     if (!recovery) {
         prompts().message(kEnterRecoveryText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
         return false;
     }
-    item->ScalingRecovery(*recovery / 100);
+    form_.currentCase()->ScalingRecovery(*recovery / 100);
+    return calculateAdjustedFeed(temperature);
+}
 
+bool CalculationCommands::calculateAdjustedFeed(float temperature) {
+    auto item = form_.currentCase();
+    const std::int16_t temperatureUnit = form_.CurrentProject->Temperature_Unit();
     std::int32_t errorNumber = 0;
     std::string errorText;
     double tolerance = kScalingTolerance;
@@ -137,6 +140,23 @@ bool CalculationCommands::refreshScaling(float temperature) {
         return false;
     }
     return true;
+}
+
+void CalculationCommands::mnuCalRun_FromMenu() {
+    // The "Configuration" tab offers the adjusted feed before the "Scaling" tab has ever
+    // computed it (after opening a file it holds only its pH and temperature): it is
+    // computed first, at the case's scaling recovery and the operating temperature shown.
+    if (form_.CalcButtonIndex == kAdjustedFeedSource && !form_.ScalingShown) {
+        auto adjusted = form_.currentCase()->Fed_Adjusted();
+        const float temperature =
+            ToSingle(fieldNumber("txtSysCfg", 24).value_or(adjusted->Temperature()->Value()));
+        if (temperature <= 0) {
+            prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
+            return;
+        }
+        if (!calculateAdjustedFeed(temperature)) return;
+    }
+    mnuCalRun_Click();
 }
 
 bool CalculationCommands::ConfirmHighFlux() {

@@ -5,6 +5,7 @@
 // project, the case pick list, the current case and the changed flag as they were.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "case_editing_support.h"
@@ -22,16 +23,13 @@ namespace drev::entry::form {
 namespace {
 
 // The most cases a project may hold: the setting "MaxNumCase" (default 10). A stored
-// value that is not a whole number counts as the default.
+// value that is not a whole number ("inf", "nan", "3.5", "many") counts as the default.
 constexpr int kDefaultMaxCases = 10;
 
 int maxNumberOfCases() {
-    const std::string stored = trim(GetRegistryValue(kMainSection, "MaxNumCase", std::to_string(kDefaultMaxCases)));
-    if (!detail::isNumeric(stored)) return kDefaultMaxCases;
-    const double value = detail::numericValue(stored);
-    if (value != static_cast<double>(static_cast<long long>(value)) || value < -1e9 || value > 1e9)
-        return kDefaultMaxCases;
-    return static_cast<int>(value);
+    const auto value = SettingToNumber(GetRegistryValue(kMainSection, "MaxNumCase", std::to_string(kDefaultMaxCases)));
+    if (!value || *value != std::trunc(*value) || *value < -1e9 || *value > 1e9) return kDefaultMaxCases;
+    return static_cast<int>(*value);
 }
 
 // What an add from the defaults may change in the project's header, to put back when the

@@ -160,7 +160,7 @@ void CaseEditing::declare() {
     form_.onClick("mnuExit", [this](int) { mnuExit_Click(); });
     form_.onClick("mnuHelpContent", [this](int) { mnuHelpContent_Click(); });
     form_.onClick("mnuOptSysReset", [this](int index) { form_.system().mnuOptSysReset_Click(index); });
-    form_.onClick("mnuCalRun", [this](int) { form_.calculation().mnuCalRun_Click(); });
+    form_.onClick("mnuCalRun", [this](int) { form_.calculation().mnuCalRun_FromMenu(); });
 }
 
 void CaseEditing::optTempUnitChosen(int index) {

@@ -103,10 +103,14 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
                 return;
             }
             form_.scaling().ShowConcentrateIndex(item);
-            form_.scaling().LoadScalingTab(item);
-            if (state.at("optScaleCal", 0).value != 0) form_.scaling().optScaleCal_Click(0);
-            else if (state.at("optScaleCal", 1).value != 0) form_.scaling().cmdCalScale_Click(0);
-            else if (state.at("optScaleCal", 2).value != 0) form_.scaling().optScaleCal_Click(2);
+            // The tab calculates the case again from the values it holds, not from the
+            // fields that show them rounded.
+            form_.scaling().RecalculateAsShown([&] {
+                form_.scaling().LoadScalingTab(item);
+                if (state.at("optScaleCal", 0).value != 0) form_.scaling().optScaleCal_Click(0);
+                else if (state.at("optScaleCal", 1).value != 0) form_.scaling().cmdCalScale_Click(0);
+                else if (state.at("optScaleCal", 2).value != 0) form_.scaling().optScaleCal_Click(2);
+            });
             bool handedOver = false;
             if (!form_.ScalingFeedOK) {
                 // The calculation failed: the next visit calculates again, from the "Feed" tab.

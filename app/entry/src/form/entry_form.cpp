@@ -47,14 +47,34 @@ void frmEntry::onClick(const ControlId& id) {
     if (auto h = click_.find(id.name); h != click_.end()) h->second(id.index);
 }
 bool frmEntry::onValidate(const ControlId& id) {
-    if (auto h = validate_.find(id.name); h != validate_.end()) return h->second(id.index);
-    return true;
+    // A text box left as it was shown writes nothing: its text may be the case's value
+    // rounded for showing, and nothing was typed over it.
+    const bool untouched = LeftAsShown(id);
+    if (shown_ && shown_->id == id) shown_.reset();
+    if (untouched) return true;
+    bool leave = true;
+    if (auto h = validate_.find(id.name); h != validate_.end()) leave = h->second(id.index);
+    // A field whose check keeps the focus is checked again however it is left next.
+    if (!leave) refused_ = id;
+    else if (refused_ && *refused_ == id) refused_.reset();
+    return leave;
 }
 void frmEntry::onKeyPress(const ControlId& id, int& keyAscii) {
     if (auto h = keyPress_.find(id.name); h != keyPress_.end()) h->second(id.index, keyAscii);
 }
 void frmEntry::onGotFocus(const ControlId& id) {
+    shown_.reset();
+    if (state.has(id) && state.at(id).kind == ControlKind::TextBox && !(refused_ && *refused_ == id))
+        shown_ = Shown{id, state.at(id).text};
     if (auto h = gotFocus_.find(id.name); h != gotFocus_.end()) h->second(id.index);
+}
+
+bool frmEntry::LeftAsShown(const ControlId& id) const {
+    return shown_ && shown_->id == id && state.has(id) && state.at(id).text == shown_->text;
+}
+
+void frmEntry::ShownAsApplied(const ControlId& id) {
+    if (state.has(id)) shown_ = Shown{id, state.at(id).text};
 }
 
 }  // namespace drev::entry::form

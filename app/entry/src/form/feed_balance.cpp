@@ -52,8 +52,8 @@ void FeedTab::CommandAdjustConc_Click(int index) {
                 concentration->Value(chk::div(cations * c, anions, "total anions"));
             } else if (index == 4 && charge < 0) {
                 concentration->Value(chk::div(mean * c, anions, "total anions"));
-            } else if (index == 4 && charge > 0) {
-                // Uncharged solutes (silica, boric acid) carry no charge to balance.
+            } else if (index == 4 && charge >= 0) {
+                // Uncharged solutes (silica, boric acid) go with the cations.
                 concentration->Value(chk::div(mean * c, cations, "total cations"));
             }
         }

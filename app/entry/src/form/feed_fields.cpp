@@ -247,6 +247,10 @@ void FeedTab::ApplyFeedPH() {
         ComputeIonTableValues(feed);
         caseItem->CalWaterMixture();
         auto blend = caseItem->WaterFed();
+        // The blend's TDS follows its new carbonate and borate species, as after an ion
+        // entry (the raw feed's TDS of the reports is this one).
+        blend->TDS()->Value(CalcBlendedFeedTDS());
+        blend->IonStrength(0.0);
         setText("txtFeed", 8, feed_text::plainNumber(blend->pH()));
         caseItem->Fed_Adjusted()->pH(blend->pH());
         setOtherText({"txtScale", 0}, storage::FormatByMagnitude(caseItem->Fed_Adjusted()->pH()));

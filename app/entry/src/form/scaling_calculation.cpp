@@ -82,7 +82,10 @@ void ScalingTab::cmdCalScale_Click(int Index) {
     }
     if (Index != 0 && Index != 1) return;
 
-    auto showAdjustedPH = [&] { setField(0, Pattern(item->Fed_Adjusted()->pH(), 1, 2)); };
+    auto showAdjustedPH = [&] {
+        const double pH = item->Fed_Adjusted()->pH();
+        showField(0, pH, Pattern(pH, 1, 2));
+    };
     // Both dosing commands start their search at the pH field: it must hold a number.
     auto pHFieldIsNumber = [&] {
         if (fieldIsNumber(0)) return true;

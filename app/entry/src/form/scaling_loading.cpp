@@ -57,27 +57,30 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
     auto current = form_.currentCase();
 
     setField(2, kAntiscalantNote);
-    setField(3, storage::FormatByMagnitude(scaling_support::RoundHalfEven(item->ScalingRecovery() * 100, 1)));
+    const double recovery = item->ScalingRecovery() * 100;   // %
+    showField(3, recovery, storage::FormatByMagnitude(scaling_support::RoundHalfEven(recovery, 1)));
 
     // The scaling temperature: the adjusted feed's, else the blended feed's, else the
     // shown feed's; the adjusted feed takes the one shown when it had none.
     auto adjusted = item->Fed_Adjusted();
+    const auto showTemperature = [&](double temperature) { showField(1, temperature, Pattern(temperature, 1, 1)); };
     if (adjusted->Temperature()->Value() > 0) {
-        setField(1, Pattern(adjusted->Temperature()->Value(), 1, 1));
+        showTemperature(adjusted->Temperature()->Value());
     } else {
         const double blended = item->WaterFed()->Temperature()->Value();
         if (blended > 0) {
-            setField(1, Pattern(blended, 1, 1));
+            showTemperature(blended);
         } else {
             // The feed tab shows the first feed until one is chosen.
             const int shown = std::max(form_.CurrentFeedNum, 1);
-            setField(1, Pattern(current->WaterFeeds()->Item(shown)->Temperature()->Value(), 1, 1));
+            showTemperature(current->WaterFeeds()->Item(shown)->Temperature()->Value());
         }
         adjusted->Temperature()->Value(fieldValue(1));
     }
     state().setText("txtSysCfg", 24, state().text(kField, 1));
 
-    setField(0, Pattern(item->ScalingType() == 1 ? adjusted->pH() : item->WaterFed()->pH(), 1, 2));
+    const double pH = item->ScalingType() == 1 ? adjusted->pH() : item->WaterFed()->pH();
+    showField(0, pH, Pattern(pH, 1, 2));
 
     const int option = item->ScalingType() == 1 || item->ScalingType() == 2 ? item->ScalingType() : 0;
     if (!optionSelected("optScaleCal", option)) {

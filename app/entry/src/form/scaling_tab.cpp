@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "drev/base/text.h"
+#include "drev/entry/feed/feed_chemistry.h"
 #include "drev/entry/form/flow_diagram.h"
 #include "drev/entry/program_state.h"
 #include "drev/model/model.h"
+#include "drev/storage/globals.h"
+#include "run/design_checks_support.h"
 #include "scaling_support.h"
 
 namespace drev::entry::form {
@@ -146,7 +149,29 @@ void ScalingTab::selectOption(const char* group, int index, int count) {
 bool ScalingTab::optionSelected(const char* group, int index) const { return form_.state.at(group, index).value != 0; }
 
 double ScalingTab::fieldValue(int index) const {
-    return scaling_support::NumberIn(form_.state.text(kField, index)).value_or(0.0);
+    const std::string& text = form_.state.text(kField, index);
+    if (showing_ > 0) {
+        // Still the text written from the case while the tab is shown: the case's value.
+        const auto shown = shownValues_.find(index);
+        if (shown != shownValues_.end() && shown->second.text == text) return shown->second.value;
+    }
+    return scaling_support::NumberIn(text).value_or(0.0);
+}
+
+void ScalingTab::showField(int index, double value, const std::string& text) {
+    setField(index, text);
+    if (showing_ > 0) shownValues_[index] = ShownValue{text, value};
+}
+
+void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) {
+    ++showing_;
+    try {
+        recalculation();
+    } catch (...) {
+        if (--showing_ == 0) shownValues_.clear();
+        throw;
+    }
+    if (--showing_ == 0) shownValues_.clear();
 }
 
 bool ScalingTab::fieldIsNumber(int index) const {
@@ -166,7 +191,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
     switch (Index) {
     case 2:
         layoutForOption(2);
-        item->Dosing_Chem()->RName("");
+        SetDosingChemical("");
         ValidateLeakage(field, message);
         if (!trim(message).empty()) reportMissingEntry(field, message);
         else CalcScalingSoftened();
@@ -174,7 +199,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
         break;
     case 1:
         layoutForOption(1);
-        if (item->Dosing_Chem()->RName().empty()) item->Dosing_Chem()->RName(state().text("cboPick", 9));
+        if (item->Dosing_Chem()->RName().empty()) SetDosingChemical(state().text("cboPick", 9));
         selectOption("optScalFeedCal", 1, 2);
         item->ScalingAcidWater(true);
         ShowConcentrateIndex(item);
@@ -183,7 +208,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
         break;
     case 0:
         layoutForOption(0);
-        item->Dosing_Chem()->RName("");
+        SetDosingChemical("");
         CheckScalingTempRecovery(field, message);
         if (!trim(message).empty()) reportMissingEntry(field, message);
         else CalcScalingNoAdjust();
@@ -193,6 +218,17 @@ void ScalingTab::optScaleCal_Click(int Index) {
     default:
         break;
     }
+}
+
+void ScalingTab::SetDosingChemical(const std::string& name, std::int32_t number) {
+    auto chemical = form_.currentCase()->Dosing_Chem();
+    chemical->RName(name);
+    if (trim(name).empty()) {
+        chemical->ID(0);
+        return;
+    }
+    chemical->ID(number >= 1 ? number : entry::detail::drevMain().GetDescID(storage::g_DosingChemList, name));
+    GetChemicalIons(chemical, form_.DosingCation, form_.DosingAnion);
 }
 
 void ScalingTab::optScalFeedCal_Click(int Index) { form_.currentCase()->ScalingAcidWater(Index == 1); }

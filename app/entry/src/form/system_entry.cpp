@@ -87,6 +87,8 @@ void SystemTab::txtSysCfg_KeyPress(int Index, int& KeyAscii) {
 
 // Enter: a quick check; false keeps the focus in the field.
 bool SystemTab::enterPressed(int index) {
+    // Enter in a field as it was shown only moves on.
+    if (form_.LeftAsShown(ControlId{"txtSysCfg", index})) return true;
     const auto value = numberOf(fieldText(index));
     const std::int16_t p = GetCurrentPassIndex();
     const std::int16_t s = GetCurrentStageIndex();
@@ -125,8 +127,7 @@ bool SystemTab::enterPressed(int index) {
             return false;
         }
         // Leaving the field next does not apply the value a second time, now rounded.
-        enterAppliedField_ = index;
-        enterAppliedText_ = fieldText(index);
+        form_.ShownAsApplied(ControlId{"txtSysCfg", index});
         return true;
     }
     case fldConcRatio:

@@ -30,12 +30,6 @@ using systab::plainNumber;
 bool SystemTab::txtSysCfg_LostFocus(int Index) {
     bool leave = true;
     asEdit([&] {
-        // A pass flow that Enter applied a moment ago is not applied again.
-        if (Index == enterAppliedField_) {
-            const bool same = fieldText(Index) == enterAppliedText_;
-            enterAppliedField_ = -1;
-            if (same) return;
-        }
         switch (Index) {
         case fldPermeateFlow:
         case fldFeedFlow:

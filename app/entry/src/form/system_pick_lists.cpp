@@ -164,11 +164,7 @@ void SystemTab::unitSetChosen(std::int32_t number) {
 void SystemTab::scalingChemicalChosen(std::int32_t number, const std::string& name) {
     auto item = currentCase();
     auto chemical = item->Dosing_Chem();
-    auto setChemical = [&] {
-        chemical->RName(name);
-        chemical->ID(number < 1 ? drevMain().GetDescID(storage::g_DosingChemList, name) : number);
-        GetChemicalIons(chemical, form_.DosingCation, form_.DosingAnion);
-    };
+    auto setChemical = [&] { form_.scaling().SetDosingChemical(name, number); };
     auto showAdjustedPH = [&] {
         item->Fed_Adjusted()->pH(item->WaterFed()->pH());
         form_.state.setText("txtScale", 0, systab::plainNumber(item->Fed_Adjusted()->pH()));

@@ -5,7 +5,6 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +13,8 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/entry/program_state.h"
+#include "drev/storage/numbers.h"
+#include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
 
 namespace drev::entry {
@@ -37,14 +38,10 @@ QString keyOf(const std::string& section, const std::string& name) {
     return QString::fromStdString(section) + "/" + QString::fromStdString(name);
 }
 
-// A number written as text, the whole text (blanks around it allowed); nothing otherwise.
+// A number written as text, the whole text (blanks around it allowed), as the program
+// writes its settings; nothing otherwise, a number that is not finite included.
 std::optional<double> strictNumber(const std::string& text) {
-    std::string t = trim(text);
-    if (t.empty()) return std::nullopt;
-    double value = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return storage::ReadNumber(text, storage::StoredNumberLocale());
 }
 
 // A whole number from its text, rounded halves to even; nothing when it does not convert.
@@ -94,6 +91,8 @@ bool CreateRegistryKey() {
     settings->sync();
     return settings->status() == QSettings::NoError;
 }
+
+std::optional<double> SettingToNumber(const std::string& text) { return strictNumber(text); }
 
 std::optional<int> SettingToInt(const std::string& text) { return wholeNumber<int>(text); }
 
@@ -149,9 +148,22 @@ void LoadSettings() {
 std::string FindProjectFileDirectory() {
     std::string folder = GetRegistryValue(kMainSection, "ProjectFileDirectory", "");
     if (!folder.empty()) return folder;
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty()) documents = QDir::homePath();
-    return documents.toStdString();
+    QString documentsText = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documentsText.isEmpty()) documentsText = QDir::homePath() + "/Documents";
+    // The folder proposed is a folder that exists: the documents folder, made when it is
+    // missing, else a "Data" folder in the application's own data folder, with a word.
+    const std::filesystem::path documents = documentsText.toStdString();
+    std::error_code error;
+    std::filesystem::create_directories(documents, error);
+    if (std::filesystem::is_directory(documents)) return documents.string();
+    const std::filesystem::path fallback =
+        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString()) / "Data";
+    std::error_code ignored;
+    std::filesystem::create_directories(fallback, ignored);
+    prompts().message("The documents folder " + documents.string() + " does not exist and cannot be created (" +
+                          error.message() + ")." + "\r\n" + "Projects are kept in " + fallback.string() + ".",
+                      MsgButtons::OK, MsgIcon::Information, storage::g_AppTitle);
+    return fallback.string();
 }
 
 std::string LeftOfDelimiter(const std::string& text, const std::string& delimiter) {

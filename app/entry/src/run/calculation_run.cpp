@@ -49,9 +49,11 @@ private:
 
 }  // namespace
 
-void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host) {
+void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host,
+                     bool* inEngineUnits) {
     if (!item) raise(err::ObjectNotSet, "There is no case to calculate.", "CalculateSystem");
     storage::ConvertProjectToCalcUnits(item);
+    if (inEngineUnits) *inEngineUnits = true;
 
     // A pass whose first stage has a booster pump of its own runs without a pass pump
     // pressure.
@@ -72,6 +74,9 @@ bool CalculateCase(const CalculationRequest& request) {
     BusyWindow window(request.busy);
     std::shared_ptr<model::cDREVProjItem> item;
     bool boronRemoved = false;
+    // The case is in the engine's units from the engine phase's conversion until the
+    // post-run phase's conversion back; only then does a failure convert it back.
+    bool inEngineUnits = false;
     try {
         if (!request.project) raise(err::ObjectNotSet, "There is no project to calculate.", "CalculateCase");
         item = request.project->Proj_Cases()->Item(request.caseNumber);
@@ -80,9 +85,9 @@ bool CalculateCase(const CalculationRequest& request) {
         {
             // The engine's result document is not read here; it ends with this phase.
             xml::Document results;
-            CalculateSystem(item, results);
+            CalculateSystem(item, results, nullptr, &inEngineUnits);
         }
-        CompleteCalculatedCase(request.project, request.caseNumber, request.ions);
+        CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
         WriteCaseReports(request.project, request.caseNumber);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         window.ready();
@@ -91,10 +96,11 @@ bool CalculateCase(const CalculationRequest& request) {
     } catch (const std::exception& error) {
         window.ready();
         const std::string description = descriptionOf(error);
-        // The case back in the user's units (a case still in them stays as it is), and the
-        // blend with the boron of its feeds again; neither may hide the error itself.
+        // The case back in the user's units when it is in the engine's (converted back once,
+        // never a case that is in the user's units already), and the blend with the boron
+        // of its feeds again; neither may hide the error itself.
         try {
-            storage::ConvertProjectToUserUnits(request.project, request.caseNumber, false);
+            if (inEngineUnits) storage::ConvertProjectToUserUnits(request.project, request.caseNumber, false);
         } catch (const std::exception&) {
         }
         try {

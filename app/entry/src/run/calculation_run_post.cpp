@@ -136,9 +136,10 @@ private:
 }  // namespace
 
 void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
-                            const BalanceIons& ions) {
+                            const BalanceIons& ions, bool* inEngineUnits) {
     if (!project) raise(err::ObjectNotSet, "There is no project to complete.", "CompleteCalculatedCase");
     storage::ConvertProjectToUserUnits(project, caseNumber, false);
+    if (inEngineUnits) *inEngineUnits = false;
     CalcCaseAreaAndFlux(project, caseNumber);
     CaseCompletion(project, caseNumber, ions).run();
 }

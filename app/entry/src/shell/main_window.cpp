@@ -87,10 +87,11 @@ bool MDIDrev::Form_Load() {
             // keeps its design size, centred on the screen.
             // A stored number beyond any screen (a hand-edited settings file) is held to
             // what a float holds; the coordinate check puts the window back on the screen.
+            // A text that is no finite number reads as the default.
             auto number = [](const char* name, double fallback) {
-                const double value = ReadLeadingNumber(GetRegistryValue(kWindowSection, name, WriteNumberBare(fallback)));
+                const auto value = SettingToNumber(GetRegistryValue(kWindowSection, name, WriteNumberBare(fallback)));
                 constexpr double kLargest = 1e9;
-                return std::isfinite(value) ? std::clamp(value, -kLargest, kLargest) : fallback;
+                return value ? std::clamp(*value, -kLargest, kLargest) : fallback;
             };
             number("WindowState", 0);
             float top = static_cast<float>(number("Top", 0));

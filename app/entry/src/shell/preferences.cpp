@@ -112,7 +112,6 @@ void frmLocalData::Form_Load() {
 }
 
 void frmLocalData::LoadReportLanguages(const ControlId& list) {
-    if (!ClassFactory::IsRegistered(report::ReportProgId)) report::registerClasses();
     std::vector<std::string> languages;
     {
         const auto report = ClassFactory::Create<report::Report>(report::ReportProgId);

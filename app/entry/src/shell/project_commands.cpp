@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "drev/base/error.h"
-#include "drev/base/xml.h"
 #include "drev/entry/printer.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
@@ -105,11 +104,10 @@ bool MDIDrev::projectFileReadable(const std::string& path) {
         reason = "The file does not exist.";
     } else {
         try {
-            xml::Document document;
-            storage::ZipFile(storage::g_DataFolder).LoadProject(document, path);
+            // The archive alone: its document is read once, by the reader, which says why
+            // it refuses one.
+            storage::ZipFile::CheckProjectArchive(path);
             return true;
-        } catch (const xml::ParseError&) {
-            return true;   // an archive whose document the reader rejects: it says why
         } catch (const Error& e) {
             if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
             reason = e.Description;

@@ -118,6 +118,9 @@ void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& prin
         prompts().message("There is no report to print: open the results of a calculated case first.", MsgButtons::OK,
                           MsgIcon::Information, storage::g_AppTitle);
         break;
+    case PrintOutcome::Failed:
+        prompts().message(kPrintFailedText, MsgButtons::OK, MsgIcon::Exclamation, storage::g_AppTitle);
+        break;
     }
 }
 

@@ -9,12 +9,14 @@
 #include "drev/base/factory.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/engine/xml_engine.h"
 #include "drev/entry/printer.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
 #include "drev/entry/shell/log_writer.h"
 #include "drev/entry/shell/main_window.h"
 #include "drev/entry/shell/program_windows.h"
+#include "drev/report/report.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
@@ -91,6 +93,12 @@ std::string ProjectFromCommandLine(const std::string& commandLine) {
     return file;
 }
 
+void RegisterComponents() {
+    engine::registerClasses();
+    runtime::registerClasses();
+    report::registerClasses();
+}
+
 void ReleaseGlobalObjects() {
     storage::ReleaseLookupLists();
     g_DrevMain.reset();
@@ -136,7 +144,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         }
         storage::g_CfgDoc = document;
         storage::LoadLookupLists(*storage::g_CfgDoc);
-        runtime::registerClasses();
+        RegisterComponents();
 
         if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();
 

@@ -43,8 +43,16 @@ void SystemTabRules::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& p
     auto averageFlux = pass->Ave_Flux();
     averageFlux->Value(flux);
     averageFlux->Unit(unit);
+    // The field shows the flux of the pass on display; another pass's flux is only kept.
+    if (!isPassShown(pass)) return;
     view_.ShowField(fldAverageFlux, twoDecimals(averageFlux->Value()));
     view_.ShowFluxUnit(averageFlux->Unit());
+}
+
+bool SystemTabRules::isPassShown(const std::shared_ptr<model::cSystemPass>& pass) {
+    const std::int16_t shown = view_.GetCurrentPassIndex();
+    auto passes = CurrentSystem()->Passes();
+    return shown >= 1 && shown <= passes->Count() && passes->Item(shown) == pass;
 }
 
 double SystemTabRules::CalcMaxPassRecycle() {

@@ -316,6 +316,14 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
     QWidget* window = parent ? parent->window() : nullptr;
     if (!window || !window->findChild<QLineEdit*>(QStringLiteral("txtSysCfg_13")))
         left->addWidget(processFrame(p, page));
+    // The two "Perform Calculations" buttons, one place: the tab shows the one of the feed
+    // that the next calculation uses (raw feed 0, adjusted feed 1).
+    for (int index : {0, 1}) {
+        auto* calculate = p.button<QPushButton>(page, "cmdCal", index);
+        calculate->setDefault(false);
+        calculate->setAutoDefault(false);
+        left->addWidget(calculate);
+    }
     left->addStretch(1);
     frames->addLayout(left);
     frames->addWidget(passFrame(p, page), 1);

@@ -45,6 +45,14 @@ void applyColour(QWidget& widget, ColourRole role, QPalette::ColorRole paletteRo
     widget.setPalette(palette);
 }
 
+// A text box that cannot be typed into looks so: the light grey of the display fields.
+void applyReadOnlyLook(QLineEdit& edit, bool locked) {
+    const QColor displayGrey(192, 192, 192);
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Base, locked ? displayGrey : QApplication::palette(&edit).color(QPalette::Base));
+    edit.setPalette(palette);
+}
+
 void applyCommon(QWidget& widget, const Control& c) {
     // A hidden control stays hidden however its parent is shown; visible ones follow it.
     if (widget.isVisibleTo(widget.parentWidget()) != c.visible) widget.setVisible(c.visible);
@@ -172,6 +180,7 @@ void FormBinder::copyToWidget(const ControlId& id) {
         edit->setReadOnly(c.locked);
         applyCommon(*edit, c);
         applyColour(*edit, c.colour, QPalette::Text);
+        applyReadOnlyLook(*edit, c.locked);
     } else if (auto* label = qobject_cast<QLabel*>(object)) {
         label->setText(text);
         applyCommon(*label, c);

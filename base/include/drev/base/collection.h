@@ -45,10 +45,13 @@ public:
         if (key) {
             std::string folded = foldCase(*key);
             if (index_.count(folded)) raise(err::DuplicateKey);
+            // The members added before the first key have none.
+            if (keys_.size() < items_.size()) keys_.resize(items_.size());
             index_.emplace(std::move(folded), items_.size());
         }
         items_.push_back(std::move(item));
-        keys_.push_back(key ? std::optional<std::string>(std::string(*key)) : std::nullopt);
+        if (key) keys_.emplace_back(std::string(*key));
+        else if (!keys_.empty()) keys_.emplace_back(std::nullopt);
     }
 
     T& Item(const CollectionIndex& index) { return items_[slot(index)]; }
@@ -59,14 +62,17 @@ public:
     void Remove(const CollectionIndex& index) {
         std::size_t at = slot(index);
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
-        keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
-        rebuildIndex();
+        if (!keys_.empty()) {
+            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+            rebuildIndex();
+        }
     }
 
     bool ContainsKey(std::string_view key) const { return index_.count(foldCase(key)) != 0; }
     // The key stored with the member at a one-based position (empty when none).
     std::optional<std::string> KeyAt(long position) const {
-        return keys_[slot(CollectionIndex(position))];
+        const std::size_t at = slot(CollectionIndex(position));
+        return keys_.empty() ? std::nullopt : keys_[at];
     }
     void Clear() {
         items_.clear();
@@ -96,6 +102,8 @@ private:
     }
 
     std::vector<T> items_;
+    // The key of each member, by position; empty while no member has a key (most
+    // collections never hold one, and a B value or a solute is made by the thousand).
     std::vector<std::optional<std::string>> keys_;
     std::unordered_map<std::string, std::size_t> index_;
 };

@@ -62,6 +62,9 @@ public:
     bool isElement() const { return kind() == NodeKind::Element; }
     // The node name as written (element name; "#text", "#comment" for the others).
     std::string name() const;
+    // True when the node is an element whose name (as name() gives it) is `name`; compared
+    // in place, without making the name's text.
+    bool isElementNamed(std::string_view name) const;
 
     Node firstChild() const;      // any kind
     Node nextSibling() const;     // any kind

@@ -36,9 +36,14 @@ bool CreateRegistryKey();
 void LoadSettings();
 
 // The project folder: the setting "ProjectFileDirectory", else the user's documents
-// folder. Never creates a folder and never writes a setting.
+// folder, made when it is missing; when it cannot be made, a message says so and the
+// folder "Data" in the application's data folder (made) is the project folder. Never
+// writes a setting.
 std::string FindProjectFileDirectory();
 
+// A stored number: the whole text one number with a point, no grouping, whatever the
+// region (as the program writes its settings); nothing when the text is no finite number.
+std::optional<double> SettingToNumber(const std::string& text);
 // A stored whole number: a decimal number, rounded (halves to even); nothing when the
 // text is not a number or does not fit.
 std::optional<int> SettingToInt(const std::string& text);

@@ -109,10 +109,11 @@ public:
     // The project read from the file named by g_ProjectFile, built completely before
     // anything else changes; then g_ProjDoc holds its document and g_ProjectTitle the path.
     // A file that cannot be opened (missing, not a zip archive, no entry, a protected or
-    // damaged entry, a document that does not parse or breaks the project schema) shows
-    // "Error in GetProject() routine loading the project file: ", the path and the reason,
-    // and gives no project. Any other error (a value that does not convert, the data model,
-    // the configuration) reaches the caller. On either failure the globals are unchanged.
+    // damaged entry, a document that does not parse or breaks the project schema) or whose
+    // valid document holds what the project cannot take (a number that does not convert,
+    // values the data model refuses) shows "Error in GetProject() routine loading the
+    // project file: ", the path and the reason (naming the field where one is to blame),
+    // and gives no project; the globals are unchanged. The number of cases is not limited.
     std::shared_ptr<model::cDREVProject> GetProject() const;
     // ---- project_writer.cpp ----
     // Writes the project to FileName from the base document "template.drev" of the data

@@ -26,8 +26,9 @@ NumberLocale pointLocale();
 NumberLocale commaLocale();
 
 // The value as display text: no decimals from 1000 up, more decimals the smaller the
-// value (0 → one decimal, below 0.001 and negative values → five). Raises error 6 for a
-// value that is not finite.
+// value (0 → one decimal, below 0.001 and negative values → five), rounded as every
+// display form rounds (drev/storage/numbers.h). Raises error 6 for a value that is not
+// finite.
 std::string FormatByMagnitude(double value, const NumberLocale& locale);
 // The same with the program's regional settings (g_NumberLocale).
 std::string FormatByMagnitude(double value);

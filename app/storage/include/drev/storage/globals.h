@@ -24,7 +24,8 @@ inline std::string g_AppTitle;
 // answers with a message box titled g_AppTitle, tests record the message. Without a host
 // the message goes to the standard error stream.
 inline UserHost* g_Host = nullptr;
-// The regional settings that number display follows.
+// The regional settings that number reading and display follow; start-up takes them from
+// the user's (RegionalNumberLocale).
 inline NumberLocale g_NumberLocale;
 
 // Cached unit lists: entry k has unit index k, its CV the number of that unit per base

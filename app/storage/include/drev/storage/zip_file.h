@@ -53,6 +53,11 @@ public:
     // file keeps its permissions, and a read-only file is refused (err::FileAccess,
     // "Cannot write the file PATH: REASON").
     void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
+    // The same, once the document is known to open again: its text, the very bytes that
+    // are stored, must fit MaxEntryBytes, parse under the limits LoadProject reads with and
+    // be valid against the project schema. Otherwise xml::ParseError with the reason, and
+    // the file is not touched.
+    void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const;
     // Reads and validates the configuration document. Archive faults raise Error
     // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum or authentication
     // code does not match, is refused); a malformed or invalid document raises
@@ -61,6 +66,10 @@ public:
     // The same for a project file; the first entry is read whatever its name, and an
     // encrypted entry or a document type declaration is refused.
     void LoadProject(xml::Document& document, const std::filesystem::path& path) const;
+    // Reads the project file's entry as LoadProject does, without parsing it: a file that
+    // is missing, no zip archive, or has no readable entry raises the same errors. For a
+    // caller that asks whether a file is a project archive before it opens it.
+    static void CheckProjectArchive(const std::filesystem::path& path);
     // The base document of a saved project, from the template in the data folder. A
     // template that does not parse or validate is reported through host with the
     // message "Unable to create a new project.  The reason was: " and gives nothing.
@@ -76,8 +85,8 @@ public:
 
 private:
     std::string MakeEntryPassword(const KeyTable& key, std::string_view entryName) const;
-    std::string readEntry(const std::filesystem::path& path, const std::string* password,
-                          std::size_t maxEntryBytes) const;
+    static std::string readEntry(const std::filesystem::path& path, const std::string* password,
+                                 std::size_t maxEntryBytes);
     void writeArchive(const std::string& content, const std::filesystem::path& path,
                       const std::string* password) const;
 

@@ -68,12 +68,20 @@ public:
     // form's balance ions. On success CalcDone is set, the main window fitted and the form
     // hidden (its showing ends); on failure the form stays as it was, the error shown.
     void mnuCalRun_Click();
+    // The menu entry "&Run": the calculate command; with the adjusted feed chosen but not
+    // yet computed in this form (the "Scaling" tab not shown), the scaling calculation of
+    // the case's scaling type runs first, as the button's does.
+    void mnuCalRun_FromMenu();
 
 private:
     // The number in a text box; empty when it holds none.
     std::optional<double> fieldNumber(const char* control, int index) const;
-    // The scaling calculation of cmdCal(1); false when the click ends here.
+    // The scaling calculation of cmdCal(1): the recovery from its field, then the adjusted
+    // feed; false when the click ends here.
     bool refreshScaling(float temperature);
+    // The adjusted feed by the case's scaling type (a contradicting dosing pH offers the raw
+    // feed instead); false when the command ends here.
+    bool calculateAdjustedFeed(float temperature);
 
     frmEntry& form_;
 };

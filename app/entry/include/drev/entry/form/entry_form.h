@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "drev/entry/form/form_state.h"
@@ -79,6 +80,14 @@ public:
     void onKeyPress(const std::string& control, std::function<void(int, int&)> handler);
     void onGotFocus(const std::string& control, std::function<void(int)> handler);
 
+    // ---- fields left untouched
+    // The text box holds the text it showed when it got the focus (nothing was typed over
+    // it, or what was typed has been applied already): leaving it writes nothing.
+    bool LeftAsShown(const ControlId& id) const;
+    // The text box's text has just been applied to the case (Enter): leaving it with that
+    // text writes nothing more.
+    void ShownAsApplied(const ControlId& id);
+
     // FormEvents
     void onChange(const ControlId& id) override;
     void onClick(const ControlId& id) override;
@@ -87,6 +96,12 @@ public:
     void onGotFocus(const ControlId& id) override;
 
 private:
+    struct Shown {
+        ControlId id;
+        std::string text;
+    };
+    std::optional<Shown> shown_;        // the focused text box and the text it showed
+    std::optional<ControlId> refused_;  // a field whose check kept the focus
     std::map<std::string, std::function<void(int)>> change_, click_, gotFocus_;
     std::map<std::string, std::function<bool(int)>> validate_;
     std::map<std::string, std::function<void(int, int&)>> keyPress_;

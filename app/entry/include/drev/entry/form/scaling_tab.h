@@ -21,6 +21,8 @@
 //   fraUserAdj          the dosing frame: cboPick(9) (dosing chemical), txtScale(0), txtScale(4)
 //   TDBGridScaling      the results grid: 14 rows, columns label / Feed / Adj. Feed / Concentrate
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -97,6 +99,10 @@ public:
 
     // ---- options
     void optScaleCal_Click(int Index);
+    // The case's dosing chemical: its name and, with it, the identifier the project file
+    // keeps (the entry's number when the list gave one, else the dosing list's identifier of
+    // the name; 0 for no chemical) and its two ions.
+    void SetDosingChemical(const std::string& name, std::int32_t number = 0);
     void optScalFeedCal_Click(int Index);
     void optMembrane_Click(int Index);
 
@@ -105,6 +111,11 @@ public:
     // case's scaling option and runs that option's calculation, then selects the dosing
     // chemical, the membrane kind and the water used.
     void LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& item);
+    // Showing the tab calculates the case again from what it holds: while `recalculation`
+    // runs (the loading and the calculation of the option that the tab switch runs), a
+    // field that still shows the text written from the case gives the calculation the
+    // case's value itself, not that value rounded for showing.
+    void RecalculateAsShown(const std::function<void()>& recalculation);
     // Shows the antiscalant note when the concentrate's index is above 0 or its six
     // saturations add up to more than 100 %; hides it otherwise.
     void ShowAntiscalantNote();
@@ -128,9 +139,20 @@ private:
     double fieldValue(int index) const;
     bool fieldIsNumber(int index) const;
     void setField(int index, const std::string& text);
+    // A field written from the case's value (the text shows it rounded); while the tab is
+    // shown the value is kept with the text.
+    void showField(int index, double value, const std::string& text);
     bool optionSelected(const char* group, int index) const;
 
     frmEntry& form_;
+    // While the tab is shown: the fields written from the case, with the values behind
+    // their texts.
+    struct ShownValue {
+        std::string text;
+        double value = 0;
+    };
+    int showing_ = 0;
+    std::map<int, ShownValue> shownValues_;
 };
 
 }  // namespace drev::entry::form

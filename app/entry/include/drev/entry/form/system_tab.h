@@ -282,9 +282,6 @@ private:
     int degasFieldBeside_ = 0;
     // Texts written by the tab's rules are not the user's.
     int ruleWrites_ = 0;
-    // A pass flow applied by Enter is not applied again when the field is left.
-    int enterAppliedField_ = -1;
-    std::string enterAppliedText_;
     // The case whose system SavedSystem holds.
     std::weak_ptr<model::cDREVProjItem> savedCase_;
     // Commands in progress: the outermost command's case before it, and whether it

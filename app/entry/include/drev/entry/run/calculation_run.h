@@ -18,7 +18,8 @@
 //
 // CalculateCase runs them in this order under one handler: any error shows its text
 // (OK, the program title), is appended to the log as "On calculation: " and the text,
-// and leaves the case in the user's units; the reports of an earlier run stay as they
+// and leaves the case in the user's units (converted back once when the engine phase had
+// converted it, untouched otherwise); the reports of an earlier run stay as they
 // were until both new reports are complete. The phases are public for the tests and the
 // benchmark; each raises its errors.
 #include <cstdint>
@@ -98,9 +99,10 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
 // above 0 gets a pass pump pressure of 0; the flow network; the stream IDs; the runtime
 // bridge calculates the system and writes the results back. `results` receives the
 // engine's result document; `host` answers the engine's questions (the program's prompts
-// when null). The case stays in the engine's units.
+// when null). The case stays in the engine's units; `inEngineUnits`, when given, is set as
+// soon as the case has been converted to them.
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results,
-                     UserHost* host = nullptr);
+                     UserHost* host = nullptr, bool* inEngineUnits = nullptr);
 
 // ======== 3. post-run (calculation_run_post.cpp)
 
@@ -117,8 +119,9 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
 //     read) on every stream of the pass, its stages, their vessels and elements;
 //   - the system's equilibrium CO2 from the pass whose PassNum is the number of passes.
 // A system without passes fails (error 9) as soon as a code is to go into the first pass.
+// `inEngineUnits`, when given, is cleared as soon as the case is in the user's units again.
 void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
-                            const BalanceIons& ions);
+                            const BalanceIons& ions, bool* inEngineUnits = nullptr);
 
 // ======== 4. reports (calculation_run_reports.cpp)
 

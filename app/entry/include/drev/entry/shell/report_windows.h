@@ -92,12 +92,15 @@ void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host);
 void ShowInputData(MDIDrev& mainWindow, ReportWindowHost& host);
 
 // What printing the active report window came to.
-enum class PrintOutcome { Printed, Cancelled, NoReportWindow };
+enum class PrintOutcome { Printed, Cancelled, NoReportWindow, Failed };
+inline constexpr const char* kPrintFailedText =
+    "The report could not be printed: check the printer, or that the PDF file can be written.";
 
 // File > Print Results: without any printer "No default printer defined"; otherwise the
 // active report window prints its page through the print dialog, and a printed page
 // shows the date and time & " - Print job submitted." in the status field. With no report
-// window active it says that there is nothing to print.
+// window active it says that there is nothing to print; a printout that could not be
+// made (a PDF file that cannot be written) is told, and the status stays.
 void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& printActiveReport);
 
 }  // namespace drev::entry::shell

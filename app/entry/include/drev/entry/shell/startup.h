@@ -55,6 +55,12 @@ using ShowMainWindow = std::function<MDIDrev*()>;
 // false the shared objects are released.
 bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMainWindow& showMainWindow);
 
+// Registers every component that the program creates by its name: the calculation
+// engine ("DREVCalcEngine.XMLEngine"), the runtime bridge ("DREVrt2.DREVSysCalc") and the
+// report generator ("DREVreport2.Report"). Start-up does it once, before any window opens;
+// no window registers a component.
+void RegisterComponents();
+
 // Releases the cached look-up lists, the data-access object and the configuration document.
 void ReleaseGlobalObjects();
 

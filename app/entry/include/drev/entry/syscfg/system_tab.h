@@ -219,7 +219,8 @@ public:
     // ======== Flux and recycle limits (flux_limits.cpp) ========
 
     // The pass's average flux (gfd for unit sets 1 and 2, lmh for 3 and 4) into Ave_Flux,
-    // shown with two decimals; with recalcArea its membrane area is computed first.
+    // shown with two decimals when the pass is the one on display; with recalcArea its
+    // membrane area is computed first.
     void UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, bool recalcArea);
     // The largest flow that the concentrate of the passes after the first can return to
     // the feed of pass 1: the sum of their concentrate flows, negative ones skipped.
@@ -285,6 +286,8 @@ private:
     // linking the passes; empty when the entry is acceptable.
     std::string flowSpecRefusal(std::int32_t passNumber, double value, PassFlowQuantity quantity, double blend) const;
     void showSystemRecovery();
+    // The pass is the one the tab shows.
+    bool isPassShown(const std::shared_ptr<model::cSystemPass>& pass);
 
     SystemTabView& view_;
 };

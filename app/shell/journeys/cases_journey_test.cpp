@@ -1,0 +1,72 @@
+// Cases: a copy of the sample's case added with its water data, its recovery changed,
+// both cases calculated, and the File menu's case list switching between them, each case
+// showing its own reports.
+#include <QApplication>
+
+#include <cstdlib>
+
+#include "journey_steps.h"
+
+namespace drev::journey {
+namespace {
+
+constexpr const char* kCasesProject = "Brackish well water";
+
+// The pass recovery of a case's detailed report, %.
+double passRecovery(const fs::path& report) { return readReport(report).numberAfter("Pass recovery"); }
+
+}  // namespace
+
+TEST(Journey, TwoCasesEachWithItsReports) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path firstCase = detailedReport(home.projects(), kCasesProject, 1);
+    const fs::path secondCase = detailedReport(home.projects(), kCasesProject, 2);
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        // Add: a copy of the case shown, with its water data.
+        drev.click(drev.child(form, "cmdCalCase_0"));
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+        EXPECT_EQ(drev.text(drev.child(form, "cboPick_0")), "2");
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_2")), "200.00") << "the copy's feed flow";
+        drev.type(drev.child(form, "txtSysCfg_3"), "70");   // recovery, %
+        drev.click(drev.child(form, "cboPick_6"));
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        auto shown = drev.waitForReports();
+        EXPECT_EQ(shown.first, secondCase);
+
+        // Case 1 through the File menu's list, calculated from the entry form.
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        EXPECT_EQ(drev.text(drev.child(form, "cboPick_0")), "1");
+        shown = runFromConfiguration(drev, form);
+        EXPECT_EQ(shown.first, firstCase);
+        EXPECT_EQ(shown.second, overviewReport(home.projects(), kCasesProject, 1));
+
+        // Switching cases shows each case's reports; so does Results.
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_1"});
+        shown = drev.waitForReports(30s);
+        EXPECT_EQ(shown.first, secondCase);
+        EXPECT_EQ(shown.second, overviewReport(home.projects(), kCasesProject, 2));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+        shown = drev.waitForReports(30s);
+        EXPECT_EQ(shown.first, firstCase);
+        documentationPicture(drev, "report_windows.png");
+        if (std::getenv("DREV_SCREENSHOT_DIR")) {
+            const fs::path pdf = home.projects() / (std::string(kCasesProject) + "01.pdf");
+            printResults(drev, pdf);
+            documentationPrintedPage(pdf, "report_printed_page.png");
+        }
+        exitProgram(drev, "No");
+    });
+    EXPECT_NEAR(passRecovery(firstCase), 75.0, 0.006);
+    EXPECT_NEAR(passRecovery(secondCase), 70.0, 0.006);
+    EXPECT_NEAR(readReport(secondCase).numberAfter("Pass permeate flow"), 0.70 * 200, 0.006);
+}
+
+}  // namespace drev::journey

@@ -1,0 +1,245 @@
+// A project looked through without typing is saved as it was opened: the program starts
+// on a project of data/samples, every tab is shown, every field entered and left, every
+// case and unit shown and the first ones chosen again, and Save writes the document it
+// read, within the round-trip of a unit conversion.
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "drev/test/entry_form_walk.h"
+#include "drev/test/project_document_diff.h"
+#include "entry_form_journey.h"
+
+namespace drev::program::testing {
+namespace {
+
+// A value re-expressed in another unit and back: a few units of its last digit.
+constexpr double kRoundTripTolerance = 1e-9;
+// Zero-valued quantities, absolute.
+constexpr double kZeroTolerance = 1e-12;
+
+double numberAt(const xml::Document& document, const std::string& path) {
+    const xml::Node node = document.selectSingleNode(path);
+    return node ? std::stod(node.text()) : 0.0;
+}
+
+// What showing a case derives again from what the engineer entered, and so may differ
+// from a file that was not written by the program (the samples hold 0 where a value is
+// derived) or that was written after another calculation:
+// - a case's total dissolved solids: stored as 0 (to be summed from the solutes), or
+//   summed again with or without the ions that balance the blend's charge (0.1 %);
+// - a concentration of 0 raised to the chemistry's floor of calcium, carbonate or
+//   bicarbonate (at most 1e-6 mg/l);
+// - a pass's membrane area, summed from its elements when the pass is shown, in the area
+//   unit of the unit set in force (a case not shown since the unit set changed keeps the
+//   area in the unit before);
+// - the system recovery, to the system's permeate over its feed (the last pass's permeate
+//   and any blended flow);
+// - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
+//   scaling calculation of the "Scaling" tab gives it (of several feeds, their blend's);
+//   and its dosing chemical, to none;
+// - the dose of a case dosed to a concentrate index, which the tab calculates again to
+//   the adjusted pH the case holds: the search for the index left the raw feed's charge
+//   balance out of the adjusted feed, the calculation to a pH takes it in (0.01 %).
+bool derivedOnShowing(const drev::test::DocumentDifference& d, const xml::Document& saved) {
+    const std::size_t caseAt = d.path.find("tblDREVCases");
+    const auto before = drev::test::detail::numberOf(d.before), after = drev::test::detail::numberOf(d.after);
+    if (caseAt == std::string::npos || !before || !after) return false;
+    const auto endsWith = [&](const std::string& tail) {
+        return d.path.size() >= tail.size() && d.path.compare(d.path.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    // The case the difference lies in, as an XPath of the saved document; a field of the
+    // case itself stands right below it.
+    const std::size_t caseEnd = d.path.find('/', caseAt);
+    const std::string caseElement = "/dataroot/" + d.path.substr(0, caseEnd);
+    const bool ofCase = d.path.find('/', caseEnd + 1) == std::string::npos;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= kRoundTripTolerance * std::fabs(b); };
+
+    if (ofCase && endsWith("/TDS")) return *before == 0 || std::fabs(*after - *before) <= 1e-3 * *before;
+    if (endsWith("/TotalArea")) return true;
+    if (ofCase && endsWith("/Dosing_Chem_Added"))
+        return numberAt(saved, caseElement + "/Scaling_Type") == 1 && std::fabs(*after - *before) <= 1e-4 * *before;
+    if (endsWith("/Concentration")) return *before == 0 && *after <= 1e-6;
+    if (ofCase && endsWith("/Recovery")) {
+        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
+        if (passes.empty()) return false;
+        double permeate = std::stod(passes.back().selectSingleNode("Perm_Flow").text());
+        if (saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true")
+            permeate += numberAt(saved, caseElement + "/BlendPermeateFlow");
+        return near(*after, permeate / numberAt(saved, caseElement + "/Feed_Flow"));
+    }
+    if (ofCase && endsWith("/Dosing_Chem_Idx"))
+        return numberAt(saved, caseElement + "/Scaling_Type") != 1 && *after == 0;
+    if (ofCase && endsWith("/pH")) {
+        // The raw feed's pH: of one feed its own; of several, their blend's.
+        const auto feeds = saved.selectNodes(caseElement + "/tblDREVCaseFeed");
+        return numberAt(saved, caseElement + "/Scaling_Type") != 1 &&
+               (feeds.size() > 1 || near(*after, std::stod(feeds.front().selectSingleNode("PH").text())));
+    }
+    return false;
+}
+
+std::vector<std::string> sampleProjects() {
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples"))
+        if (file.path().extension() == ".drev") names.push_back(file.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CaseWalkTest : public EntryFormJourney {
+protected:
+    // Opens the project in the program, looks through it without typing and saves it;
+    // the file must read as it did. With DREV_WALK_TRACE set in the environment, every step
+    // of the walk is written to the error output with the differences that appeared after
+    // it (each step saves the project to a file of its own to compare).
+    void expectLookingChangesNothing(const std::filesystem::path& project) {
+        const xml::Document opened = documentOf(project);
+        // The engineer's preferred unit set is the project's own: opening re-expresses nothing.
+        entry::SetRegistryValue(entry::kMainSection, "UnitIndex",
+                                opened.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").text());
+        const bool trace = std::getenv("DREV_WALK_TRACE") != nullptr;
+        drev::test::EntryFormWalk walk;
+        bool saved = false;
+        startMessages.clear();
+        ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+            std::size_t known = 0;
+            walk = drev::test::WalkWithoutTyping(form, [&](const std::string& step) {
+                if (!trace) return;
+                const auto traced = files.path() / "trace.drev";
+                storage::cDREVMain().SaveProject(form.form().CurrentProject, traced.string());
+                const auto now = drev::test::DocumentDifferences(opened, documentOf(traced), {"Design_Date"},
+                                                                 kRoundTripTolerance, kZeroTolerance);
+                std::fprintf(stderr, "%s\n", step.c_str());
+                if (now.size() != known) std::fprintf(stderr, "%s", drev::test::DescribeDifferences(now).c_str());
+                known = now.size();
+            });
+            saved = save(form);
+        }));
+        EXPECT_TRUE(startMessages.empty()) << startMessages.front();
+        ASSERT_TRUE(saved);
+        EXPECT_GT(walk.visited.size(), 100u) << "the walk reached the fields";
+        std::string messages;
+        for (const auto& text : walk.messages) messages += "  " + text + "\n";
+        EXPECT_TRUE(walk.messages.empty()) << "looking raised messages:\n" << messages;
+
+        // The save stamps the design date; everything else reads as it was opened, but for
+        // what showing the case derives.
+        const xml::Document written = documentOf(project);
+        auto differences =
+            drev::test::DocumentDifferences(opened, written, {"Design_Date"}, kRoundTripTolerance, kZeroTolerance);
+        std::erase_if(differences, [&](const auto& d) { return derivedOnShowing(d, written); });
+        EXPECT_TRUE(differences.empty()) << "changed without typing:\n"
+                                         << drev::test::DescribeDifferences(differences);
+    }
+};
+
+class SampleWalkTest : public CaseWalkTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SampleWalkTest, LookingThroughEveryTabFieldCaseAndUnitSavesTheProjectAsItWasOpened) {
+    expectLookingChangesNothing(sample(GetParam()));
+}
+
+// A project the program wrote, of a case dosed with acid to a target concentrate LSI: the
+// tabs recompute its scaling when they are shown, from what the case holds.
+TEST_F(CaseWalkTest, LookingThroughADosedCaseSavesItAsItWasOpened) {
+    const auto project = files.path() / "dosed.drev";
+    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        typeDosedCase(form);
+        FileDialogAnswer saveAs(project);
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    restart();
+    expectLookingChangesNothing(project);
+}
+
+// A project the program wrote after the engineer typed values that the fields show
+// rounded: a scaling recovery of 75.37 %, a feed temperature of 23.46 C, a feed pH of 7.63.
+TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened) {
+    const auto project = sample("brackish_one_pass");
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers;
+        showTab(form, entry::form::TabFeed);
+        type(form, "txtFeed_2", "23.46");
+        type(form, "txtFeed_5", "7.63");
+        showTab(form, entry::form::TabScaling);
+        type(form, "txtScale_3", "75.37");
+        leaveFor(form, "txtScale_1");
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
+    }));
+    const xml::Document typed = documentOf(project);
+    ASSERT_EQ(typed.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/Scaling_Recovry").text(), "0.7537");
+    ASSERT_EQ(typed.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/Temperature").text(), "23.46");
+    restart();
+    expectLookingChangesNothing(project);
+}
+
+// A project of two cases, the second a copy with another recovery, in m3/h and °F, and
+// the first case softened: every case, unit set and tab shown.
+TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened) {
+    const auto project = sample("brackish_one_pass");
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers(QMessageBox::Yes);   // "Carry over all water data?"
+        showTab(form, entry::form::TabScaling);
+        click(form, "optScaleCal_2");   // ion-exchange softening, leakages as offered
+        click(form, "cmdCalCase_0");    // a second case, a copy of the first
+        showTab(form, entry::form::TabConfiguration);
+        type(form, "txtSysCfg_3", "71.5");
+        leaveFor(form, "txtSysCfg_5");
+        showTab(form, entry::form::TabProjectInfo);
+        choose(form, "cboPick_5", "Flow: m3/h, Pressure: bar");
+        click(form, "optTempUnit_1");
+        EXPECT_TRUE(save(form));
+        EXPECT_TRUE(answers.texts.size() == 1) << answers.texts.size();
+    }));
+    const xml::Document typed = documentOf(project);
+    ASSERT_EQ(typed.selectNodes("/dataroot/tblDREVProject/tblDREVCases").size(), 2u);
+    ASSERT_EQ(typed.selectSingleNode("/dataroot/tblDREVProject/Temp_Unit_Idx").text(), "2");
+    restart();
+    expectLookingChangesNothing(project);
+}
+
+// A case of two feed waters, the second added on the "Feed" tab with a share of 37.5 %
+// and an analysis, pH and temperature of its own.
+TEST_F(CaseWalkTest, LookingThroughACaseOfTwoFeedsSavesItAsItWasOpened) {
+    const auto project = sample("brackish_one_pass");
+    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        drev::test::MessageBoxAnswers answers(QMessageBox::Yes, "37.5");
+        showTab(form, entry::form::TabFeed);
+        auto* upDown = widget<QWidget>(form, "UpDown1_0");
+        const auto arrows = upDown->findChildren<QToolButton*>();
+        ASSERT_EQ(arrows.size(), 2);
+        arrows.front()->click();   // one feed more
+        drev::test::settle();
+        ASSERT_EQ(form.form().currentCase()->WaterFeeds()->Count(), 2);
+        for (const auto& [ion, milligrams] : {std::pair{"Ca", "61.7"}, {"Mg", "13.2"}, {"Na", "96.4"},
+                                              {"HCO3", "183.3"}, {"SO4", "57.1"}, {"Cl", "121.9"}})
+            typeIon(form, ion, milligrams);
+        type(form, "txtFeed_5", "7.87");
+        type(form, "txtFeed_2", "21.35");
+        leaveFor(form, "txtFeed_4");
+        EXPECT_TRUE(save(form));
+    }));
+    const xml::Document typed = documentOf(project);
+    ASSERT_EQ(typed.selectNodes("/dataroot/tblDREVProject/tblDREVCases/tblDREVCaseFeed").size(), 2u);
+    restart();
+    expectLookingChangesNothing(project);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleProjects, SampleWalkTest, ::testing::ValuesIn(sampleProjects()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace drev::program::testing

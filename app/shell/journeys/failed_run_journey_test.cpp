@@ -1,0 +1,149 @@
+// Failed calculations of a project in °F, each run three times: an impossible design (a
+// feed of 0.01 gpm: the engine's pump cannot reach its set point, and no product leaves
+// for the report's specific energy), and reports that cannot be written (the settings of
+// an earlier version ask for a report language whose stylesheets are not installed).
+// Each failure shows its message and leaves the entry form open; saved, the project holds
+// everything the engineer entered as before the run, and the reports of the last good
+// run stay on disk, unchanged.
+#include <QApplication>
+#include <QMessageBox>
+
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "journey_steps.h"
+
+namespace drev::journey {
+namespace {
+
+constexpr const char* kBrackishProject = "Brackish well water";
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Calculation > Run that fails: every message of the run answered OK (the engine's notice
+// of a pump that cannot reach its set point may come before the error); returns the last
+// message, the error. The entry form stays open.
+std::string failingRun(Driver& drev, const Widget& form) {
+    drev.menu(form, {"mnuCal", "mnuCalRun"});
+    std::string last;
+    for (;;) {
+        if (!calculationAsks(drev, form)) throw JourneyFailure("the calculation succeeded");
+        const Message message = drev.message();
+        const bool notice = drev.gui([&] {
+            auto* box = qobject_cast<QMessageBox*>(message.box.widget.data());
+            return box && box->icon() == QMessageBox::Information;
+        });
+        drev.answer(message, "OK");
+        last = message.text;
+        if (!notice) break;   // the run's error: the run is over
+    }
+    drev.settle();
+    if (!drev.isShown(form)) throw JourneyFailure("the entry form closed after the failure");
+    return last;
+}
+
+// What a failed run may change in the file: the engine's results in the streams and
+// pumps that the file keeps (the system's recovery, each pass's feed and permeate flows and
+// pressures, each stage's feed flow, recovery and pump pressure) once the engine has
+// written them back, and the design date of the save. Everything else was entered.
+bool isResult(const std::string& path) {
+    static const char* const results[] = {
+        "tblDREVCases[1]/Recovery",        "tblDREVSysPasses[1]/Perm_Flow",     "tblDREVSysPasses[1]/Feed_Flow",
+        "tblDREVSysPasses[1]/Feed_Pressure", "tblDREVSysPasses[1]/Exit_Pressure", "/Design_Date"};
+    for (const char* result : results)
+        if (path.size() >= std::string_view(result).size() && path.ends_with(result)) return true;
+    for (const char* stageResult : {"/Recovery", "/Feed_Flow", "/PumpPressure"})
+        if (path.find("/tblDREVSysStages[") != std::string::npos && path.ends_with(stageResult)) return true;
+    return false;
+}
+
+std::vector<std::string> enteredValuesThatDiffer(const fs::path& before, const fs::path& after) {
+    std::vector<std::string> changed;
+    for (const std::string& difference : differingValues(before, after))
+        if (!isResult(difference.substr(0, difference.find(" = ")))) changed.push_back(difference);
+    return changed;
+}
+
+}  // namespace
+
+TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path calculated = home.projects() / "calculated.drev";
+    const fs::path impossible = home.projects() / "impossible.drev";
+    const fs::path afterImpossible = home.projects() / "after impossible.drev";
+    const fs::path detailed = detailedReport(home.projects(), kBrackishProject, 1);
+    const fs::path overview = overviewReport(home.projects(), kBrackishProject, 1);
+    std::string goodDetailed, goodOverview;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Project Info");
+        drev.click(drev.child(form, "optTempUnit_1"));   // Fahrenheit
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(calculated);
+        goodDetailed = bytesOf(detailed);
+        goodOverview = bytesOf(overview);
+
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.type(drev.child(form, "txtSysCfg_2"), "0.01");   // feed flow, gpm
+        drev.click(drev.child(form, "cboPick_6"));
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(impossible);
+        for (int run = 1; run <= 3; ++run) {
+            const std::string error = failingRun(drev, form);
+            EXPECT_FALSE(error.empty()) << "run " << run;
+            EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0") << "run " << run;
+        }
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(afterImpossible);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+        // (Judged here: the strings live in this process.)
+        EXPECT_EQ(bytesOf(detailed), goodDetailed) << "the last good reports stay";
+        EXPECT_EQ(bytesOf(overview), goodOverview);
+    });
+    EXPECT_EQ(enteredValuesThatDiffer(impossible, afterImpossible), std::vector<std::string>{});
+
+    // An earlier version's settings: report language 2, whose stylesheets are not installed.
+    home.writeSetting("Main", "Language", "2");
+    const fs::path afterNoReport = home.projects() / "after no report.drev";
+    const std::string detailedBefore = bytesOf(detailed), overviewBefore = bytesOf(overview);
+    home.start({calculated.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        for (int run = 1; run <= 3; ++run) {
+            const std::string error = failingRun(drev, form);
+            EXPECT_NE(error.find("DREVDetailedZH.xslt"), std::string::npos) << "the missing file named: " << error;
+            EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0") << "run " << run;
+        }
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(afterNoReport);
+        // Results still shows the reports of the last good run.
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+        const auto shown = drev.waitForReports(30s);
+        EXPECT_EQ(shown.first, detailed);
+        EXPECT_EQ(shown.second, overview);
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(bytesOf(detailed), detailedBefore);
+    EXPECT_EQ(bytesOf(overview), overviewBefore);
+    // The same design calculated again: its results differ from the saved ones within the
+    // engine's convergence (0.01 %).
+    EXPECT_EQ(enteredValuesThatDiffer(calculated, afterNoReport), std::vector<std::string>{});
+    for (const std::string& difference : differingValues(calculated, afterNoReport, 1e-4))
+        EXPECT_NE(difference.find("Design_Date"), std::string::npos) << difference;
+}
+
+}  // namespace drev::journey

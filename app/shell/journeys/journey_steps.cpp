@@ -1,0 +1,227 @@
+#include "journey_steps.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include "drev/base/xml.h"
+#include "drev/test/document_values.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <csignal>
+#include <fstream>
+#include <cstdio>
+#include <thread>
+
+#include <sys/types.h>
+
+namespace drev::journey {
+
+void earlierStart(Home& home) {
+    home.writeSetting("Main", "User Name", "Ana Ruiz");
+    home.writeSetting("Main", "Company Name", "Marsk Water");
+    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+}
+
+Widget entryForm(Driver& drev) { return drev.modal(kEntryForm); }
+
+bool calculationAsks(Driver& drev, const Widget& form) {
+    drev.waitUntil(
+        [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            return !form.widget || !form.widget->isVisible() || (top && top->inherits("QMessageBox"));
+        },
+        "the end of the calculation");
+    return drev.gui([&] { return form.widget && form.widget->isVisible(); });
+}
+
+fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company) {
+    const Widget user = drev.modal(kPreferences);
+    const fs::path folder = drev.text(drev.child(user, "txtUData_2"));
+    if (!fs::is_directory(folder))
+        throw JourneyFailure("the first start proposes the project folder " + folder.string() + ", which does not exist");
+    drev.type(drev.child(user, "txtUData_0"), name);
+    drev.type(drev.child(user, "txtUData_1"), company);
+    drev.click(drev.button(user, "OK"));
+    drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
+    return folder;
+}
+
+namespace {
+
+// The processes of the converter program that run with the journey's home (their
+// environment names it).
+std::vector<pid_t> convertersOf(const Home& home) {
+    std::vector<pid_t> found;
+    const fs::path converter = programFolder() / "LegacyImport";
+    const std::string homeEntry = "HOME=" + home.home().string();
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        if (fs::read_symlink(entry.path() / "exe", error) != converter || error) continue;
+        std::ifstream environment(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environment, variable, '\0'))
+            if (variable == homeEntry) found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
+}  // namespace
+
+int endStartedConverters(const Home& home) {
+    std::vector<pid_t> started;
+    for (int wait = 0; wait < 500 && started.empty(); ++wait) {
+        started = convertersOf(home);
+        if (started.empty()) std::this_thread::sleep_for(20ms);
+    }
+    for (pid_t converter : started) ::kill(converter, SIGTERM);
+    return static_cast<int>(started.size());
+}
+
+void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home) {
+    const Widget convert = drev.button(welcome, "Convert DREV 5x Database to DREV 6");
+    if (!drev.isEnabled(convert)) throw JourneyFailure("the convert button is disabled: no LegacyImport beside the program");
+    drev.click(convert);
+    const std::string launching = answerMessage(drev, "OK");
+    if (launching != "Launching Convert Utility") throw JourneyFailure("the convert button says: " + launching);
+    const int started = endStartedConverters(home);
+    if (started != 1) throw JourneyFailure("LegacyImport started " + std::to_string(started) + " times");
+}
+
+std::string answerMessage(Driver& drev, const std::string& button) {
+    const Message shown = drev.message();
+    drev.answer(shown, button);
+    return shown.text;
+}
+
+Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
+    drev.menu(window, {"mnuFile", "mnuFileOpen"});
+    // The question about a changed project comes before the file dialog, when it comes.
+    drev.waitUntil(
+        [] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && (top->inherits("QFileDialog") || top->inherits("QMessageBox"));
+        },
+        "the file dialog of File > Open");
+    const bool question = drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); });
+    if (question) answerMessage(drev, "No");
+    drev.fileDialog(file);
+    return entryForm(drev);
+}
+
+std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form) {
+    drev.showTab(form, "Configuration");
+    drev.menu(form, {"mnuCal", "mnuCalRun"});
+    return drev.waitForReports();
+}
+
+void exitProgram(Driver& drev, const std::string& saveAnswer) {
+    drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileExit"});
+    // Either the program ends, or it asks whether to save first.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!drev.ended()) {
+        bool asked = false;
+        try {
+            asked = drev.gui([] {
+                QWidget* top = QApplication::activeModalWidget();
+                return top && top->inherits("QMessageBox") && top->isVisible();
+            });
+        } catch (const JourneyFailure&) {
+            if (drev.ended()) return;
+            throw;
+        }
+        if (asked) {
+            drev.answer(drev.message(), saveAnswer);
+            drev.waitForProgramEnd();
+            return;
+        }
+        if (std::chrono::steady_clock::now() > end) throw JourneyFailure("File > Exit did not end the program");
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+void printResults(Driver& drev, const fs::path& pdf) {
+    drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
+    const Widget print = drev.modal("QPrintDialog");
+    drev.click(drev.button(print, "Print"));
+    drev.waitUntil([w = print.widget] { return !w || !w->isVisible(); }, "the print dialog to close");
+    // The browser lays the pages out and writes the file after the dialog has closed: the
+    // printout is complete once the file ends with the PDF's end mark (or a message came).
+    std::string message;
+    drev.waitUntil(
+        [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible())
+                message = box->text().toStdString();
+            if (!message.empty()) return true;
+            std::ifstream file(pdf, std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            return content.rfind("%%EOF") != std::string::npos && content.rfind("%%EOF") + 8 >= content.size();
+        },
+        "the printout " + pdf.string(), 60s);
+    if (!message.empty()) throw JourneyFailure("the message \"" + message + "\" came instead of the printout");
+}
+
+void documentationPrintedPage(const fs::path& pdf, const std::string& name) {
+    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    const fs::path picture = fs::path(folder) / name;
+    const std::string command = "pdftoppm -f 1 -l 1 -r 90 -png -singlefile '" + pdf.string() + "' '" +
+                                (picture.parent_path() / picture.stem()).string() + "'";
+    if (std::system(command.c_str()) != 0) throw JourneyFailure("pdftoppm (poppler-utils) could not draw " + pdf.string());
+}
+
+void documentationPicture(Driver& drev, const std::string& name) {
+    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    drev.settle();
+    drev.screenshot(fs::path(folder) / name);
+}
+
+namespace {
+
+// The report's numbers without its date (the day of the design, with its time of day
+// when the design was read from a file).
+std::vector<double> undatedNumbers(const fs::path& report) {
+    ReportText text = readReport(report);
+    static const QRegularExpression date("\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d(:\\d\\d)?)?");
+    text.text = QString::fromStdString(text.text).replace(date, "(date)").toStdString();
+    return text.numbers();
+}
+
+}  // namespace
+
+::testing::AssertionResult sameReportNumbers(const fs::path& first, const fs::path& second, double relative) {
+    const std::vector<double> a = undatedNumbers(first);
+    const std::vector<double> b = undatedNumbers(second);
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << first << " holds " << a.size() << " numbers, " << second << " "
+                                             << b.size();
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::abs(a[k] - b[k]) > relative * std::max(std::abs(a[k]), std::abs(b[k])))
+            return ::testing::AssertionFailure() << "number " << k << " of the reports: " << a[k] << " in " << first
+                                                 << ", " << b[k] << " in " << second;
+    if (a.empty()) return ::testing::AssertionFailure() << first << " holds no number";
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> differingValues(const fs::path& first, const fs::path& second, double relative) {
+    return test::differingValues(xml::Document::parse(projectDocument(first)), xml::Document::parse(projectDocument(second)),
+                                 relative);
+}
+
+fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", caseNumber);
+    return folder / (project + digits + ".html");
+}
+
+fs::path overviewReport(const fs::path& folder, const std::string& project, int caseNumber) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", caseNumber);
+    return folder / (project + digits + "Overview.html");
+}
+
+}  // namespace drev::journey

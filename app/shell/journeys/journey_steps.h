@@ -1,0 +1,83 @@
+#pragma once
+// Steps that many journeys take, each as the user takes it through the windows, and the
+// checks of what the program left on disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "journey.h"
+
+namespace drev::journey {
+
+inline constexpr const char* kEntryForm = "drev::entry_widgets::EntryFormDialog";
+inline constexpr const char* kPreferences = "drev::program::PreferencesDialog";
+inline constexpr const char* kWelcome = "drev::program::WelcomeDialog";
+
+// Settings of an earlier start: a user and company (no user-information window at start)
+// and the journey's projects folder as the project folder.
+void earlierStart(Home& home);
+
+// The entry form once it is the window on top.
+Widget entryForm(Driver& drev);
+
+// The user-information window of a first start: name and company typed, the folder it
+// proposes kept (it must exist), OK. Returns the proposed folder.
+fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company);
+
+// File > Open of `window` (the main window or the entry form): a changed project is not
+// saved, the file is typed into the file dialog; returns the entry form that opens on it.
+Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
+
+// Waits up to 10 s for the converter program LegacyImport beside the program to run with
+// this journey's home (a program that the journey's program started), ends those that
+// run, and says how many there were.
+int endStartedConverters(const Home& home);
+
+// The welcome window's convert button clicked ("Launching Convert Utility" answered):
+// the converter program beside the program must start once (it is then ended).
+void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home);
+
+// Waits until a calculation started on `form` ends: true when a message stands on top
+// (the form still open), false when the form has closed.
+bool calculationAsks(Driver& drev, const Widget& form);
+
+// A message on top, answered with `button`; returns its text.
+std::string answerMessage(Driver& drev, const std::string& button);
+
+// The "Configuration" tab shown, Calculation > Run, and the reports that the main window
+// then shows (detailed, overview).
+std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form);
+
+// File > Exit of the main window; the save question, when it comes, answered with
+// `saveAnswer`; then the program ends.
+void exitProgram(Driver& drev, const std::string& saveAnswer = "No");
+
+// File > Print Results, the print dialog answered Print (the program's printer is the PDF
+// file printer: the active report goes into a PDF beside the projects); returns once the
+// file `pdf` has been written completely.
+void printResults(Driver& drev, const fs::path& pdf);
+
+// With DREV_SCREENSHOT_DIR set, the first page of a printed report as the picture `name`
+// in that folder (pdftoppm at 90 dpi).
+void documentationPrintedPage(const fs::path& pdf, const std::string& name);
+
+// With DREV_SCREENSHOT_DIR set, a picture of the windows for the documentation, named
+// `name` in that folder (the README's pictures of the program as it runs).
+void documentationPicture(Driver& drev, const std::string& name);
+
+// The numbers of two reports, equal within `relative` (dates left out); the first
+// difference is named.
+::testing::AssertionResult sameReportNumbers(const fs::path& first, const fs::path& second, double relative = 1e-9);
+
+// The values of two saved projects that differ: "path = first value | second value", the
+// path of element names with the position of repeated tables ("tblDREVCases[1]/...").
+// Numbers differ when they differ by more than `relative` of the larger.
+std::vector<std::string> differingValues(const fs::path& first, const fs::path& second, double relative = 1e-9);
+
+// The report files of a case of a project in a folder: base & ".html" and base &
+// "Overview.html", base = folder / (name & the case number with two digits).
+fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber);
+fs::path overviewReport(const fs::path& folder, const std::string& project, int caseNumber);
+
+}  // namespace drev::journey

@@ -1,0 +1,82 @@
+// Two passes with permeate blending and a stage recycle, in m³/h, bar and °F: calculated,
+// saved, and opened and calculated again by a new start of the program, the numbers the
+// same in the user's units.
+#include <cstdlib>
+
+#include "journey_steps.h"
+
+namespace drev::journey {
+namespace {
+
+constexpr const char* kTwoPassProject = "Two-pass brackish water with permeate blending";
+
+// The first pass's stage recycle ("Pass 1 Conc. to Pass 1 Feed"), m³/h.
+constexpr const char* kRecycleFlow = "3.2";
+
+}  // namespace
+
+TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
+    Home home;
+    // An engineer who works in m³/h and bar (the settings of an earlier start).
+    home.writeSetting("Main", "User Name", "Ana Ruiz");
+    home.writeSetting("Main", "Company Name", "Marsk Water");
+    home.writeSetting("Main", "UnitIndex", "3");
+    const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+    const fs::path saved = home.projects() / "metric.drev";
+    const fs::path firstReport = home.root() / "first.html";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Project Info");
+        EXPECT_EQ(drev.text(drev.child(form, "cboPick_5")), "Flow: m3/h, Pressure: bar");
+        drev.click(drev.child(form, "optTempUnit_1"));   // Fahrenheit
+
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0") << "25 °C in °F";
+        EXPECT_EQ(drev.text(drev.child(form, "lblTempUnit_3")), "F");
+        drev.setChecked(drev.child(form, "chkRecircle_1"), true);
+        drev.enter(drev.child(form, "txtSysCfg_21"), kRecycleFlow);
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        const auto [detailed, overview] = drev.waitForReports();
+        fs::copy_file(detailed, firstReport);
+        // The README's pictures of the reports are made from these two.
+        if (const char* folder = std::getenv("DREV_REPORT_SAMPLE_DIR")) {
+            fs::copy_file(detailed, fs::path(folder) / "detailed.html", fs::copy_options::overwrite_existing);
+            fs::copy_file(overview, fs::path(folder) / "overview.html", fs::copy_options::overwrite_existing);
+        }
+
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(saved);
+        exitProgram(drev);
+    });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // Hand-converted: 200 gpm is 45.42 m³/h (× 0.227125), 25 °C is 77.0 °F; the first
+    // pass's feed is the raw feed and the stage recycle.
+    const ReportText first = readReport(firstReport);
+    EXPECT_NEAR(first.numberAfter("Raw feed flow"), 200 * 0.227125, 0.006);
+    EXPECT_NEAR(first.numberAfter("Feed temperature"), 77.0, 0.051);
+    EXPECT_TRUE(first.contains("m3/h") || first.contains("m³/h")) << "flows in m³/h";
+    EXPECT_TRUE(first.contains("bar")) << "pressures in bar";
+    EXPECT_TRUE(first.contains("°F")) << "temperatures in °F";
+    // The stage recycle joins the raw feed ahead of the first stage; the blend of 4.5 m³/h
+    // of first-pass permeate joins the second pass's permeate in the product (flows
+    // rounded to 0.01 m³/h: two of them within 0.011).
+    const ReportText streams{first.text.substr(first.text.find("Streams No."))};
+    EXPECT_NEAR(streams.numberAfter("Feed to first stage"), 45.42 + 3.20, 0.011);
+    const ReportText secondPass{first.text.substr(first.text.find("Pass 2 of 2"))};
+    EXPECT_NEAR(first.numberAfter("System product flow"), secondPass.numberAfter("Pass permeate flow") + 4.5, 0.011);
+
+    home.start({saved.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0");
+        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_21")), "3.20");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        drev.waitForReports();
+        exitProgram(drev, "No");
+    });
+    EXPECT_TRUE(sameReportNumbers(firstReport, detailedReport(home.documents(), kTwoPassProject, 1)));
+}
+
+}  // namespace drev::journey

@@ -1,0 +1,106 @@
+#pragma once
+// Two project documents compared element by element: the same elements in the same order,
+// texts equal, numbers equal within a relative tolerance (a value re-expressed in another
+// unit and back comes back to within a few units of its last digit, not to the bit).
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "drev/base/xml.h"
+
+namespace drev::test {
+
+struct DocumentDifference {
+    std::string path;     // "tblDREVProject/tblDREVCases[1]/tblDREVSysPasses[2]/Perm_Flow"
+    std::string before;   // the text in the first document ("(none)" when missing)
+    std::string after;
+};
+
+namespace detail {
+
+inline std::optional<double> numberOf(const std::string& text) {
+    // The documents hold numbers in the XML form: a period, an optional exponent.
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+inline bool sameValue(const std::string& before, const std::string& after, double relativeTolerance,
+                      double absoluteTolerance) {
+    if (before == after) return true;
+    const auto a = numberOf(before), b = numberOf(after);
+    if (!a || !b) return false;
+    return std::fabs(*a - *b) <= std::max(absoluteTolerance, relativeTolerance * std::max(std::fabs(*a), std::fabs(*b)));
+}
+
+inline void compare(const xml::Node& before, const xml::Node& after, const std::string& path,
+                    const std::set<std::string>& ignored, double relativeTolerance, double absoluteTolerance,
+                    std::vector<DocumentDifference>& out) {
+    const auto left = before.childElements(), right = after.childElements();
+    if (left.empty() && right.empty()) {
+        if (!sameValue(before.text(), after.text(), relativeTolerance, absoluteTolerance))
+            out.push_back({path, before.text(), after.text()});
+        return;
+    }
+    // Repeated children are numbered by name, 1-based, as XPath numbers them.
+    auto label = [](const std::vector<xml::Node>& nodes, std::size_t k) {
+        std::size_t same = 0, position = 0;
+        for (std::size_t j = 0; j < nodes.size(); ++j)
+            if (nodes[j].name() == nodes[k].name()) {
+                ++same;
+                if (j == k) position = same;
+            }
+        std::size_t total = 0;
+        for (const auto& node : nodes) total += node.name() == nodes[k].name() ? 1 : 0;
+        return total > 1 ? nodes[k].name() + "[" + std::to_string(position) + "]" : nodes[k].name();
+    };
+    for (std::size_t k = 0; k < std::max(left.size(), right.size()); ++k) {
+        if (k >= left.size()) {
+            out.push_back({path + "/" + label(right, k), "(none)", right[k].text()});
+            continue;
+        }
+        if (k >= right.size()) {
+            out.push_back({path + "/" + label(left, k), left[k].text(), "(none)"});
+            continue;
+        }
+        const std::string name = label(left, k);
+        const std::string here = path.empty() ? name : path + "/" + name;
+        if (left[k].name() != right[k].name()) {
+            out.push_back({here, "<" + left[k].name() + ">", "<" + right[k].name() + ">"});
+            continue;
+        }
+        if (ignored.count(left[k].name())) continue;
+        compare(left[k], right[k], here, ignored, relativeTolerance, absoluteTolerance, out);
+    }
+}
+
+}  // namespace detail
+
+// Every place where the two documents differ; elements named in `ignored` are skipped
+// with everything below them.
+inline std::vector<DocumentDifference> DocumentDifferences(const xml::Document& before, const xml::Document& after,
+                                                           const std::set<std::string>& ignored,
+                                                           double relativeTolerance, double absoluteTolerance) {
+    std::vector<DocumentDifference> out;
+    if (before.root().name() != after.root().name()) {
+        out.push_back({"", before.root().name(), after.root().name()});
+        return out;
+    }
+    detail::compare(before.root(), after.root(), "", ignored, relativeTolerance, absoluteTolerance, out);
+    return out;
+}
+
+inline std::string DescribeDifferences(const std::vector<DocumentDifference>& differences) {
+    std::string text;
+    for (const auto& d : differences) text += "  " + d.path + ": " + d.before + " -> " + d.after + "\n";
+    return text;
+}
+
+}  // namespace drev::test
