@@ -41,18 +41,25 @@ function(drev_library name kind)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# drev_tests(<name> DEPS ... [LABELS fast|slow] [SLOW <file> ...] [DIR <folder>])
+# drev_tests(<name> DEPS ... [LABELS fast|slow] [SLOW <file> ...] [EACH_TEST] [FAST_BY_SUBJECT]
+#            [DIR <folder>])
 # One test executable of every *.cpp in the folder's tests/ (or DIR), found anew at each
-# build, so that a new test file needs no edit here. ctest sees one entry per test file,
-# named <name>/<file> (form_system_options_test.cpp: entry_tests/form_system_options), so
-# that the files spread over the cores and one subject runs alone.
-# Labels: `fast` by default; `slow` for every test of the executable (LABELS slow) or for
-# the files named after SLOW — tests that calculate whole plants or start the program.
+# build, so that a new test file needs no edit here. After each link the build lists its
+# tests and gives ctest its entries (DrevTestList.cmake), labelled `fast` or `slow`:
+# - `slow`: every test of the executable (LABELS slow) or of the files named after SLOW,
+#   the tests that calculate whole plants or start the program. Each slow file is an entry
+#   of its own, <name>/<file> (run_samples_test.cpp: entry_tests/run_samples), started
+#   first; with EACH_TEST each of its tests is, <name>/<file>/<Suite.Test>, for the
+#   executables whose every test starts the program and takes long.
+# - `fast`: the other files together, one entry <name>: a test program's start costs about
+#   a second under the sanitizers, more than most fast files take. With FAST_BY_SUBJECT one
+#   entry per subject, the first word of the file names (form_system_options_test.cpp:
+#   entry_tests/form), for executables of many files.
 function(drev_tests name)
   if(NOT DREV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;SOURCES;DIR;SLOW" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST;FAST_BY_SUBJECT" "" "DEPS;LABELS;SOURCES;DIR;SLOW" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -104,6 +111,8 @@ function(drev_tests name)
 set(TEST_NAME ${name})
 set(TEST_LABEL [==[${ARG_LABELS}]==])
 set(TEST_SLOW_FILES [==[${ARG_SLOW}]==])
+set(TEST_EACH ${ARG_EACH_TEST})
+set(TEST_FAST_BY_SUBJECT ${ARG_FAST_BY_SUBJECT})
 set(TEST_TIMEOUT_FAST 300)
 set(TEST_TIMEOUT_SLOW 1200)
 set(TEST_ENVIRONMENT [==[${environment}]==])

@@ -251,16 +251,24 @@ class Chromium {
 public:
     explicit Chromium(const std::filesystem::path& profile) : profile_(QString::fromStdString(profile.string())) {}
 
-    // The page at a window of the given size.
-    QImage screenshot(const QString& html, QSize window, const QString& png) const {
+    // The page shown at a window of the given size, and printed to PDF on A4, by one start
+    // of the browser (a start costs seconds): the printout is of a copy of the page that asks
+    // for A4, since the browser's own paper is Letter; on screen the copy shows as the page.
+    QImage showAndPrint(const QString& html, QSize window, const QString& png, const QString& pdf) const {
         run("chromium", common() << "--hide-scrollbars" << "--force-device-scale-factor=1"
                                  << QString("--window-size=%1,%2").arg(window.width()).arg(window.height())
-                                 << "--screenshot=" + png << QUrl::fromLocalFile(html).toString());
+                                 << "--screenshot=" + png << "--no-pdf-header-footer" << "--print-to-pdf=" + pdf
+                                 << QUrl::fromLocalFile(onA4(html)).toString());
         return QImage(png);
     }
-    // The page printed to PDF on A4: a copy of the page that asks for A4, since the
-    // browser's own paper is Letter.
+    // The page printed to PDF on A4.
     void printToPdf(const QString& html, const QString& pdf) const {
+        run("chromium", common() << "--no-pdf-header-footer" << "--print-to-pdf=" + pdf << QUrl::fromLocalFile(onA4(html)).toString());
+    }
+
+private:
+    // A copy of the page beside it that asks for A4 paper.
+    static QString onA4(const QString& html) {
         QFile in(html);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         QString page = QString::fromUtf8(in.readAll());
@@ -269,11 +277,8 @@ public:
         QFile out(copy);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(page.toUtf8());
-        out.close();
-        run("chromium", common() << "--no-pdf-header-footer" << "--print-to-pdf=" + pdf << QUrl::fromLocalFile(copy).toString());
+        return copy;
     }
-
-private:
     QStringList common() const {
         return {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile_, "--no-first-run"};
     }
@@ -408,17 +413,17 @@ TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
         // picture leaves out: the page is laid out in the width beside it.
         const int scrollBar = window.contentsSize().height() > view->height() ? kScrollBarWidth : 0;
         const QImage shown = view->grab().toImage().copy(0, 0, view->width() - scrollBar, view->height());
-        const QImage browser = chromium.screenshot(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png");
+        const QString browserPdf = folder + "/chromium_" + QString::number(int(kind)) + ".pdf";
+        const QImage browser = chromium.showAndPrint(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png",
+                                                     browserPdf);
         ASSERT_FALSE(browser.isNull());
         // The same layout: the pictures differ by the browsers' text smoothing alone
         // (measured 0.0005 to 0.001; the same picture moved down by 2 pixels differs by 0.026).
         const double unlike = difference(shown, browser);
         EXPECT_LT(unlike, 0.005);
 
-        // Printed through the program, and by Chromium.
+        // Printed through the program (and by Chromium, above).
         const QString programPdf = printed(kind);
-        const QString browserPdf = folder + "/chromium_" + QString::number(int(kind)) + ".pdf";
-        chromium.printToPdf(html, browserPdf);
         EXPECT_NE(run("pdfinfo", {programPdf}).indexOf(QRegularExpression("Page size:.*\\(A4\\)")), -1);
 
         const QStringList words = wordsOf(window.pageText());
