@@ -1,11 +1,15 @@
-// The program from the start of its process to its main window showing the sample project:
-// `drev --screenshot /dev/null data/samples/brackish_one_pass.drev` on the offscreen
-// platform, with settings of a known user (so that no first-run window waits), timed until
-// the process has ended. Wall-clock time.
+// The program from the start of its process to its main window showing a project:
+// `drev --screenshot /dev/null PROJECT.drev` on the offscreen platform, with settings of a
+// known user (so that no first-run window waits), timed until the process has ended.
+// Wall-clock time, and the process's peak resident memory. The projects: the brackish
+// sample, and a small file of 754 copies of its case (bench/fixtures/cases_754.drev, 30 KB),
+// whose cost per case is the program's own: every case read into the data model, in memory
+// that the process touches for the first time.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +50,9 @@ fs::path benchmarkHome() {
     return home.path;
 }
 
-// Runs the program once; its exit status.
-int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+// Runs the program once; its exit status, and its peak resident memory in `peakBytes`.
+int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               double* peakBytes = nullptr) {
     std::vector<char*> argv, envp;
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -62,11 +67,14 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) < 0) return -1;
+    if (peakBytes) *peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;   // ru_maxrss is in KiB
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_StartUpToTheSampleProject(benchmark::State& state) {
+// The environment of a run: the benchmark's own home, the offscreen platform.
+std::vector<std::string> programEnvironment() {
     const fs::path home = benchmarkHome();
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
@@ -77,16 +85,34 @@ void BM_StartUpToTheSampleProject(benchmark::State& state) {
     environment.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
     environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
     environment.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
-    const std::vector<std::string> arguments = {DREV_PROGRAM, "--screenshot", "/dev/null",
-                                                std::string(DREV_SOURCE_DIR) + "/data/samples/brackish_one_pass.drev"};
+    return environment;
+}
+
+// The program started with the project until it has ended; the peak memory of its last run.
+void startUpTo(benchmark::State& state, const std::string& project) {
+    const std::vector<std::string> environment = programEnvironment();
+    const std::vector<std::string> arguments = {DREV_PROGRAM, "--screenshot", "/dev/null", project};
+    double peak = 0;
     for (auto _ : state) {
-        if (runProgram(arguments, environment) != 0) {
+        if (runProgram(arguments, environment, &peak) != 0) {
             state.SkipWithError("the program did not end normally");
             break;
         }
     }
+    state.counters["peak memory"] = benchmark::Counter(peak, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+}
+
+void BM_StartUpToTheSampleProject(benchmark::State& state) {
+    startUpTo(state, std::string(DREV_SOURCE_DIR) + "/data/samples/brackish_one_pass.drev");
 }
 BENCHMARK(BM_StartUpToTheSampleProject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The cost of a case is this time and memory less the sample's, over 753 cases.
+void BM_StartUpToAProjectOf754Cases(benchmark::State& state) {
+    startUpTo(state, std::string(DREV_SOURCE_DIR) + "/bench/fixtures/cases_754.drev");
+}
+BENCHMARK(BM_StartUpToAProjectOf754Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

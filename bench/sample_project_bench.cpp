@@ -2,7 +2,10 @@
 // from the configuration (twelve elements, each filled from the element, membrane and
 // B-value tables), filling one element, the look-up lists that start-up caches, and
 // opening a project file that holds 754 copies of the sample's case (time per case, and
-// the heap the opened project holds per case).
+// the heap the opened project holds per case). Each open is a first open: the memory of
+// the one before is given back to the system, so the open touches new memory as the
+// program's does (in a virtual machine a page touched for the first time can cost tens of
+// microseconds, which a heap reused from the open before hides).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -123,8 +126,10 @@ void BM_OpenProjectOf754SampleCases(benchmark::State& state) {
         state.PauseTiming();
         if (!project || project->Proj_Cases()->Count() != kCopiesOfTheCase)
             state.SkipWithError("the project did not open");
-        held = heapInUse() - before;   // the project and its document
+        held = heapInUse() - before;   // the project and what is left of its document
         project.reset();
+        g_ProjDoc.reset();
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["per case"] =

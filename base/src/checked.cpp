@@ -1,11 +1,10 @@
 #include "drev/base/checked.h"
 
-#include <cmath>
 #include <string>
 
 #include "drev/base/error.h"
 
-namespace drev::chk {
+namespace drev::chk::detail {
 namespace {
 
 std::string label(std::string_view what, const char* operation) {
@@ -18,58 +17,32 @@ std::string label(std::string_view what, const char* operation) {
     return text;
 }
 
-double result(double value, std::string_view what, const char* operation) {
-    if (!std::isfinite(value)) raise(err::Overflow, label(what, operation) + ": result is not a finite number");
-    return value;
-}
-
-void requireFinite(double x, std::string_view what, const char* operation) {
-    if (!std::isfinite(x)) raise(err::Overflow, label(what, operation) + ": argument is not a finite number");
-}
-
 }  // namespace
 
-double div(double numerator, double denominator, std::string_view what) {
-    requireFinite(numerator, what, "Division");
-    requireFinite(denominator, what, "Division");
-    if (denominator == 0.0) raise(err::DivisionByZero, label(what, "Division by zero"));
-    return result(numerator / denominator, what, "Division");
+void notFiniteArgument(std::string_view what, const char* operation) {
+    raise(err::Overflow, label(what, operation) + ": argument is not a finite number");
 }
 
-double ln(double x, std::string_view what) {
-    requireFinite(x, what, "Logarithm");
-    if (x <= 0.0) raise(err::InvalidArgument, label(what, "Logarithm of a number that is not positive"));
-    return result(std::log(x), what, "Logarithm");
+void notFiniteResult(std::string_view what, const char* operation) {
+    raise(err::Overflow, label(what, operation) + ": result is not a finite number");
 }
 
-double log10(double x, std::string_view what) {
-    requireFinite(x, what, "Logarithm");
-    if (x <= 0.0) raise(err::InvalidArgument, label(what, "Logarithm of a number that is not positive"));
-    return result(std::log10(x), what, "Logarithm");
+void divisionByZero(std::string_view what) { raise(err::DivisionByZero, label(what, "Division by zero")); }
+
+void logarithmOfNonPositive(std::string_view what) {
+    raise(err::InvalidArgument, label(what, "Logarithm of a number that is not positive"));
 }
 
-double sqrt(double x, std::string_view what) {
-    requireFinite(x, what, "Square root");
-    if (x < 0.0) raise(err::InvalidArgument, label(what, "Square root of a negative number"));
-    return std::sqrt(x);
+void rootOfNegative(std::string_view what) {
+    raise(err::InvalidArgument, label(what, "Square root of a negative number"));
 }
 
-double pow(double base, double exponent, std::string_view what) {
-    requireFinite(base, what, "Power");
-    requireFinite(exponent, what, "Power");
-    if (base == 0.0 && exponent < 0.0) raise(err::DivisionByZero, label(what, "Zero to a negative power"));
-    if (base < 0.0 && exponent != std::floor(exponent))
-        raise(err::InvalidArgument, label(what, "Negative number to a fractional power"));
-    return result(std::pow(base, exponent), what, "Power");
+void zeroToNegativePower(std::string_view what) {
+    raise(err::DivisionByZero, label(what, "Zero to a negative power"));
 }
 
-double exp(double x, std::string_view what) {
-    requireFinite(x, what, "Exponent");
-    return result(std::exp(x), what, "Exponent");
+void negativeToFractionalPower(std::string_view what) {
+    raise(err::InvalidArgument, label(what, "Negative number to a fractional power"));
 }
 
-double finite(double x, std::string_view what) {
-    return result(x, what, "Value");
-}
-
-}  // namespace drev::chk
+}  // namespace drev::chk::detail

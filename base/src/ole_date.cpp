@@ -32,6 +32,10 @@ void civilFromDays(long long z, int& y, unsigned& m, unsigned& d) {
 }
 
 constexpr long long kEpochOffsetDays = 25569;  // 1899-12-30 to 1970-01-01
+// The automation dates of 0100-01-01 and of the day after 9999-12-31: the years an
+// automation date can name.
+constexpr double kFirstDate = -657434.0;
+constexpr double kEndDate = 2958466.0;
 
 }  // namespace
 
@@ -50,6 +54,11 @@ OleDate oleDateNow() {
 
 std::string oleDateToIso(OleDate date, bool dateOnly) {
     if (!std::isfinite(date)) raise(err::Overflow, "Date is not a finite number");
+    if (date < kFirstDate || date >= kEndDate) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", date);
+        raise(err::Overflow, std::string("The date value ") + shown + " lies outside the years 100 to 9999");
+    }
     double whole = std::floor(date);
     long long seconds = std::llround((date - whole) * 86400.0);
     long long days = static_cast<long long>(whole);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -99,6 +100,12 @@ xmlDocPtr newDocument() {
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     if (!doc) raise(err::OutOfMemory);
     doc->_private = new Orphans();
+    // The names of elements and attributes are kept once, as a parsed document keeps them.
+    doc->dict = xmlDictCreate();
+    if (!doc->dict) {
+        freeDocument(doc);
+        raise(err::OutOfMemory);
+    }
     return doc;
 }
 
@@ -562,6 +569,24 @@ void Node::setAttribute(std::string_view name, std::string_view value) {
     if (!xmlSetProp(node_, X(key), X(text))) raise(err::InvalidArgument, "Cannot set attribute " + key);
 }
 
+void Node::appendAttribute(std::string_view name, std::string_view value) {
+    if (!node_) raise(err::ObjectNotSet);
+    // Short names and values (the numbers of a result) are terminated in place.
+    char nameBuffer[64], valueBuffer[64];
+    std::string nameText, valueText;
+    auto terminated = [](std::string_view text, char* buffer, std::string& fallback) -> const xmlChar* {
+        if (text.size() < 64) {
+            std::memcpy(buffer, text.data(), text.size());
+            buffer[text.size()] = '\0';
+            return reinterpret_cast<const xmlChar*>(buffer);
+        }
+        fallback.assign(text);
+        return reinterpret_cast<const xmlChar*>(fallback.c_str());
+    };
+    if (!xmlNewProp(node_, terminated(name, nameBuffer, nameText), terminated(value, valueBuffer, valueText)))
+        raise(err::InvalidArgument, "Cannot set attribute " + std::string(name));
+}
+
 void Node::removeAttribute(std::string_view name) {
     if (!node_) return;
     std::string key(name);
@@ -688,7 +713,8 @@ Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
         if (text.empty()) throw ParseError(XML_ERR_DOCUMENT_EMPTY, "The document is empty.", 0);
         raise(err::OutOfMemory);
     }
-    xmlCtxtUseOptions(ctxt, kParseOptions | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0));
+    xmlCtxtUseOptions(ctxt, kParseOptions | (ignoreDeclaredEncoding ? XML_PARSE_IGNORE_ENC : 0) |
+                                (limits.KeepBlankTexts ? 0 : XML_PARSE_NOBLANKS));
     ParseGuard guard;
     guard.limits = limits;
     ctxt->_private = &guard;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "drev/base/ole_date.h"
 #include "drev/base/xml.h"
@@ -42,6 +43,32 @@ TEST(Xml, BuildSerialiseAndParseBack) {
     Node clone = back.root().cloneDeep();
     d.root().appendChild(d.importNode(clone));
     EXPECT_EQ(d.root().selectNodes("system/stream").size(), 1u);
+}
+
+// An appended attribute reads back as a set one does, escaped on writing, short or long;
+// a created document and its copy keep their names through a round trip.
+TEST(Xml, AppendedAttributesReadBackAsSetOnes) {
+    const std::string longValue(200, 'x');
+    Document d = Document::withRoot("result");
+    Node solute = d.root().appendElement("solute");
+    solute.appendAttribute("name", "a<b&\"c'");
+    solute.appendAttribute("concentration", " 0.145081141316938");
+    solute.appendAttribute(std::string(70, 'n'), longValue);
+    EXPECT_EQ(solute.attribute("name"), "a<b&\"c'");
+    EXPECT_EQ(solute.attribute("concentration"), " 0.145081141316938");
+    EXPECT_EQ(solute.attribute(std::string(70, 'n')), longValue);
+
+    Node set = d.root().appendElement("solute");
+    set.setAttribute("name", "a<b&\"c'");
+    set.setAttribute("concentration", " 0.145081141316938");
+    set.setAttribute(std::string(70, 'n'), longValue);
+    const Document copy = d.clone();
+    const Document back = Document::parse(copy.toString());
+    const std::vector<Node> solutes = back.root().childElements();
+    ASSERT_EQ(solutes.size(), 2u);
+    EXPECT_EQ(solutes[0].attribute("name"), solutes[1].attribute("name"));
+    EXPECT_EQ(solutes[0].attribute(std::string(70, 'n')), longValue);
+    EXPECT_EQ(d.toString(), copy.toString());
 }
 
 TEST(Xml, SetTextReplacesChildren) {
@@ -228,6 +255,28 @@ TEST(Xml, DocumentTypeDeclarations) {
     EXPECT_EQ(refusal("<r>ok</r>", none), "");
 }
 
+// Without blank texts the indentation between elements is left out; fields keep their
+// text, one of blanks alone too, and so does text beside elements.
+TEST(Xml, BlankTextsBetweenElementsCanBeLeftOut) {
+    const std::string text = "<r>\n  <a>  </a>\n  <b> x </b>\n  <c>y<d/> </c>\n  <e/>\n</r>";
+    ParseLimits withoutBlanks;
+    withoutBlanks.KeepBlankTexts = false;
+    auto childCount = [](const Node& parent) {
+        int count = 0;
+        for (Node child = parent.firstChild(); child; child = child.nextSibling()) ++count;
+        return count;
+    };
+    const Document kept = Document::parse(text);
+    const Document left = Document::parse(text, withoutBlanks);
+    EXPECT_EQ(childCount(kept.root()), 9);
+    EXPECT_EQ(childCount(left.root()), 4);
+    for (const Document* d : {&kept, &left}) {
+        EXPECT_EQ(d->root().firstChildElement("a").text(), "  ");
+        EXPECT_EQ(d->root().firstChildElement("b").text(), " x ");
+        EXPECT_EQ(d->root().firstChildElement("c").text(), "y ");
+    }
+}
+
 TEST(Xml, XPathLiteralFindsAnyName) {
     const std::string names[] = {"plain", "it's", "say \"hi\"", "both ' and \"", "'", "\"'\""};
     Document d = Document::withRoot("list");
@@ -264,6 +313,22 @@ TEST(OleDate, KnownDates) {
     for (int second : {0, 1, 17, 59}) {
         OleDate d = oleDateFromYmdHms(2026, 12, 14, 6, 41, second);
         EXPECT_EQ(oleDateFromIso(oleDateToIso(d)), d) << second;
+    }
+}
+
+// A damaged legacy database held a date of about 1e300 days: such a date is refused, not
+// cast into a whole number that cannot hold it.
+TEST(OleDate, DatesOutsideTheYears100To9999AreRefused) {
+    EXPECT_EQ(oleDateToIso(-657434.0, true), "0100-01-01");
+    EXPECT_EQ(oleDateToIso(2958465.5), "9999-12-31T12:00:00");
+    for (double date : {-657434.5, 2958466.0, 1e300, -1e300, 9.3e18, std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()}) {
+        try {
+            oleDateToIso(date);
+            ADD_FAILURE() << date << " was written as a date";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, err::Overflow) << date;
+        }
     }
 }
 

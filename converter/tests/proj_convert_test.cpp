@@ -264,6 +264,39 @@ TEST_F(BatchTest, TheProgramReportsFailuresOnStandardErrorWithAFailingStatus) {
     EXPECT_TRUE(fs::is_empty(folder / "out"));
 }
 
+fs::path damagedDatabase(const char* name) { return fs::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures" / name; }
+
+// Two converted test databases with one byte changed each. At offset 25185 a case's design
+// date became a number of about 1e300 days: the date is left out of its project and the
+// conversion goes on. At offset 16439 a page map points nowhere, and the reading library
+// crashes on it: the database is reported as damaged, and the program ends in order.
+TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
+    const fs::path out = folder / "out";
+    ProgramRun run = runLegacyImport({"UPGRADE", damagedDatabase("date_overflow.mdb").string(), out.string()},
+                                     folder / "settings");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    int converted = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        xml::Document document;
+        storage::ZipFile(DREV_DATA_DIR).LoadProject(document, entry.path());
+        for (const xml::Node& date : document.selectNodes("//Design_Date")) {
+            if (!date.text().empty()) {
+                EXPECT_GE(date.text(), "1899-12-30") << entry.path();
+            }
+        }
+        ++converted;
+    }
+    EXPECT_EQ(converted, 4) << run.errors;
+
+    const fs::path crashOut = folder / "crash-out";
+    run = runLegacyImport({"UPGRADE", damagedDatabase("mdb_map_crash.mdb").string(), crashOut.string()},
+                          folder / "settings");
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("Error 80004005\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("mdb_map_crash.mdb' is damaged"), std::string::npos) << run.errors;
+    EXPECT_TRUE(!fs::exists(crashOut) || fs::is_empty(crashOut));
+}
+
 TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {
     ProjectFileNames names(folder / "out");
     std::ofstream(folder / "out" / "P (2).DREV") << "";

@@ -44,15 +44,16 @@ bool Convergence::LoopClosed() {
     Stream mix = components_ ? Stream(*components_) : Stream();
     mix.merge_streams(feed1, feed2);
 
-    bool closed = std::fabs(out.flow - mix.flow) <= RelativeTolerance * mix.flow;
-    closed = closed && std::fabs(out.pH - mix.pH) < pHTolerance;
+    const double relative = RelativeTolerance * ToleranceFactor;
+    bool closed = std::fabs(out.flow - mix.flow) <= relative * mix.flow;
+    closed = closed && std::fabs(out.pH - mix.pH) < pHTolerance * ToleranceFactor;
     const colSolutes& fresh = mix.Solute();
     const colSolutes& outflow = out.Solute();
     const long count = fresh.Count();
     for (long k = 1; k <= count; ++k) {
         const double cm = fresh.Item(k).Concentration;
         const double co = outflow.Item(k).Concentration;
-        closed = closed && std::fabs(co - cm) <= RelativeTolerance * cm;
+        closed = closed && std::fabs(co - cm) <= relative * cm;
     }
     return closed;
 }

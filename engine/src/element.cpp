@@ -15,6 +15,7 @@
 #include "drev/engine/permeability.h"
 #include "drev/engine/polarization.h"
 #include "drev/engine/stream.h"
+#include "solution_properties.h"
 #include "stream_chemistry.h"
 
 namespace drev::engine {
@@ -23,28 +24,35 @@ namespace k = element_constants;
 
 /// The working streams and per-solute arrays of one calculation, kept from call to call
 /// so that the iterations allocate nothing. Arrays are indexed by solute position − 1.
+/// During the flux iteration the permeate's and the wall stream's concentrations live in
+/// `permeate` and `wall`; the streams receive them when it ends.
 struct Element::Work {
     std::unique_ptr<Stream> bypass;   // Bp: the feed's bypass, merged into the concentrate
     std::unique_ptr<Stream> wall;     // X: feed side at the membrane surface, average flow
     std::vector<double> feed;         // W_i, working feed concentrations, mg/L
     std::vector<double> bNa;          // B values of the Na reference water, gpm/ft²
     std::vector<int> charge;          // z_i
+    std::vector<double> molarMass;    // M_i, g/mol
     std::vector<double> diffusion;    // D_i, 1e-9 m²/s
     std::vector<double> molar;        // c_i/M_i of the element feed
     std::vector<double> diffusivity23;  // D*_i^(2/3) of the polarization model
     std::vector<double> beta;         // polarization factors at the trial flux
     std::vector<double> previous;     // permeate concentrations before an inner pass, mg/L
+    std::vector<double> permeateConcentration;  // P_i during the iteration, mg/L
+    std::vector<double> wallConcentration;      // X_i during the iteration, mg/L
     std::size_t carbonicAcid = 0;     // position − 1 of "H2CO3"
 
     void resize(std::size_t n) {
-        for (std::vector<double>* v : {&feed, &bNa, &diffusion, &molar, &diffusivity23, &beta,
-                                       &previous})
+        for (std::vector<double>* v : {&feed, &bNa, &molarMass, &diffusion, &molar, &diffusivity23, &beta,
+                                       &previous, &permeateConcentration, &wallConcentration})
             v->resize(n);
         charge.resize(n);
     }
+    // The permeate's or the wall stream's concentrations with the solutes' charges and
+    // molar masses, for the solution properties.
+    solution::ArraySolutes permeateSolutes() { return {permeateConcentration, charge, molarMass}; }
+    solution::ArraySolutes wallSolutes() { return {wallConcentration, charge, molarMass}; }
 };
-
-using chemistry::totalConcentration;
 
 namespace {
 
@@ -155,6 +163,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
         for (std::size_t i = 0; i < n; ++i) {
             const Solute& solute = fed[i];
             w.charge[i] = solute.Ionic_Charge();
+            w.molarMass[i] = chk::divisor(solute.Molecular_Weight(), "molecular weight of a solute");
             w.diffusion[i] = solute.Diffusion_Constant();
             w.molar[i] = chk::div(solute.Concentration, solute.Molecular_Weight(),
                                   "molecular weight of a solute");
@@ -189,14 +198,26 @@ std::int16_t Element::perform_calculations(bool Refine) {
     };
 
     colSolutes& Ps = P.Solute();
+    std::vector<double>& p = w.permeateConcentration;   // P_i until the iteration ends
+    std::vector<double>& x = w.wallConcentration;       // X_i until the iteration ends
+    for (std::size_t i = 0; i < n; ++i) p[i] = Ps[i].Concentration;
+    solution::ArraySolutes permeate = w.permeateSolutes();
+    solution::ArraySolutes wall = w.wallSolutes();
     double lo = 0, hi = Jcap;
     // Osmotic pressure per mg/L of the working feed; a feed without solutes has none.
     const double r = S > 0 ? pi_f / S : 0.0;
-    double pi_p = r * totalConcentration(Ps);
+    double pi_p = r * solution::totalConcentration(permeate);
     double dP = pressureDrop(W);   // psi; the working feed does not change in the estimate
     double J = (TMP - dP / 2 - pi_f + pi_p) * A_eff;
     if (J > hi) J = hi;
     if (J < lo) J = (lo + hi) / 2;
+
+    // The tolerances of this call.
+    const double estimateTolerance = k::EstimateTolerance * ToleranceFactor;
+    const double innerTolerance = k::InnerRelativeTolerance * ToleranceFactor;
+    const double innerNegligible = k::InnerNegligible * ToleranceFactor;   // mg/L
+    const double innerLargeChange = k::InnerLargeChange * ToleranceFactor;   // mg/L
+    const double bracketTolerance = k::BracketTolerance * ToleranceFactor;
 
     // 6. First estimate without polarization, osmotic pressure linear in the total.
     //    Ends when π_p changes by less than 0.5 % or not at all (a permeate without
@@ -208,16 +229,20 @@ std::int16_t Element::perform_calculations(bool Refine) {
                       std::to_string(k::MaxEstimatePasses) + " passes",
                   "Element");
         const double J_old = J, pi_old = pi_p;
-        for (std::size_t i = 0; i < n; ++i)
-            Ps[i].Concentration = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
-        Ps[h].Concentration = w.feed[h];
-        P.correct_charge_imbalance();
-        pi_p = r * totalConcentration(Ps);
+        for (std::size_t i = 0; i < n; ++i) p[i] = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
+        p[h] = w.feed[h];
+        solution::correctChargeImbalance(permeate);
+        pi_p = r * solution::totalConcentration(permeate);
         J = chk::finite((TMP - dP / 2 - pi_f + pi_p) * A_eff, "estimated flux of the element");
         if (J < J_old && J_old < hi) hi = J_old;
         if (J > J_old && J_old > lo) lo = J_old;
-        if (!(lo < J && J < hi)) J = (hi + lo) / 2;
-        if (k::EstimateTolerance * pi_p > std::fabs(pi_old - pi_p) || pi_p == pi_old) break;
+        // The plain step is a fixed-point iteration. Where the flux and the permeate's
+        // osmotic pressure pull against each other about equally (a trans-membrane pressure
+        // barely above the feed's osmotic pressure, far down a long vessel) it swings
+        // across the fixed point and closes in by a fraction of a percent per pass; from
+        // pass EstimatePlainPasses on each pass bisects the bracket instead.
+        if (!(lo < J && J < hi) || pass >= k::EstimatePlainPasses) J = (hi + lo) / 2;
+        if (estimateTolerance * pi_p > std::fabs(pi_old - pi_p) || pi_p == pi_old) break;
     }
 
     // 7. Main iteration on the bracket [lo, hi].
@@ -229,24 +254,27 @@ std::int16_t Element::perform_calculations(bool Refine) {
     if (polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23) < n)
         raise(err::InvalidArgument, unbalancedWater(fed, w.charge, w.molar), "Element");
     const double feedViscosity = F.kinematic_viscosity();   // m²/s
+    const double feedViscosityCubeRoot = chk::pow(feedViscosity, 1.0 / 3.0, "kinematic viscosity");
     const ReynoldsCorrelation polarization{E.Polarization_Coefficient, E.Polarization_Exponent};
     X.copy_from(W);   // the wall stream keeps the working feed's temperature, pH and pressure
     colSolutes& Xs = X.Solute();
+    // The wall stream's viscosity varies with its solids only: its temperature is the feed's.
+    const double wallViscosityFactor = solution::viscosityTemperatureFactor(X.temperature);
 
     // Average feed-side concentrations from the balance over half the element, raised to
     // the membrane surface by the polarization factors (at least by 1).
     auto averageAndWall = [&](double averageFlow) {
         const double Wf = W.flow;
         for (std::size_t i = 0; i < n; ++i) {
-            const double p = Ps[i].Concentration;
-            double a = (w.feed[i] * Wf - (Wf - averageFlow) * p) / averageFlow;
+            const double pi = p[i];
+            double a = (w.feed[i] * Wf - (Wf - averageFlow) * pi) / averageFlow;
             if (a < 0) a = w.feed[i] / 2;
-            double x = a;
+            double xi = a;
             if (a > 0) {
-                const double m = std::max((a - p) * w.beta[i] / a + p / a, 1.0);
-                x = a * m;
+                const double m = std::max((a - pi) * w.beta[i] / a + pi / a, 1.0);
+                xi = a * m;
             }
-            Xs[i].Concentration = x;
+            x[i] = xi;
         }
         X.flow = averageFlow;
     };
@@ -265,27 +293,28 @@ std::int16_t Element::perform_calculations(bool Refine) {
         // 8.2 Polarization at the trial flux and the average feed-side flow.
         polarization_factors(
             w.diffusivity23, J,
-            mass_transfer_factor(channel, polarization, averageFlow, feedViscosity), w.beta);
+            mass_transfer_factor(channel, polarization, averageFlow, feedViscosity, feedViscosityCubeRoot), w.beta);
 
         bool allConverged = true;
         if (nanofiltration) {
-            // 8.3 The ion model gives the charged solutes' permeate.
+            // 8.3 The ion model gives the charged solutes' permeate (it works on the
+            // permeate stream).
+            for (std::size_t i = 0; i < n; ++i) Ps[i].Concentration = p[i];
             ChargedIons->solve_charged_ions(*this, W, J, w.beta);
+            for (std::size_t i = 0; i < n; ++i) p[i] = Ps[i].Concentration;
             averageAndWall(averageFlow);
         } else {
             // 8.4 Inner passes on the permeate composition.
             for (int j = 1;; ++j) {
-                for (std::size_t i = 0; i < n; ++i) w.previous[i] = Ps[i].Concentration;
+                for (std::size_t i = 0; i < n; ++i) w.previous[i] = p[i];
                 averageAndWall(averageFlow);
-                X.correct_charge_imbalance();
-                M.Feed_Stream = &X;
-                M.Permeate_Stream = &P;
-                M.perform_calculations(J);
+                solution::correctChargeImbalance(wall);
+                M.perform_calculations(J, x, p, w.charge, w.molarMass);
                 // Carbon dioxide passes unchanged; no solute ends above its feed value.
-                Ps[h].Concentration = w.feed[h];
+                p[h] = w.feed[h];
                 for (std::size_t i = 0; i < n; ++i)
-                    if (Ps[i].Concentration > w.feed[i]) Ps[i].Concentration = w.feed[i];
-                P.correct_charge_imbalance();
+                    if (p[i] > w.feed[i]) p[i] = w.feed[i];
+                solution::correctChargeImbalance(permeate);
 
                 bool innerDone = true;
                 allConverged = true;
@@ -293,18 +322,17 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 const bool halfDamping = k::NarrowBracketDamping * hi > hi - lo;
                 const bool extraDamping = (j + outer) % k::ExtraDampingPeriod == 9;
                 for (std::size_t i = 0; i < n; ++i) {
-                    const double p = Ps[i].Concentration, q = w.previous[i];
-                    if (std::fabs(p - q) > k::InnerRelativeTolerance * (q + p) &&
-                        p > k::InnerNegligible) {
+                    const double pi = p[i], q = w.previous[i];
+                    if (std::fabs(pi - q) > innerTolerance * (q + pi) && pi > innerNegligible) {
                         allConverged = false;
-                        if (p - q > k::InnerLargeChange || narrow) innerDone = false;
-                        double damped = halfDamping ? 0.5 * q + 0.5 * p : 0.25 * q + 0.75 * p;
+                        if (pi - q > innerLargeChange || narrow) innerDone = false;
+                        double damped = halfDamping ? 0.5 * q + 0.5 * pi : 0.25 * q + 0.75 * pi;
                         if (extraDamping) damped = 0.5 * q + 0.5 * damped;
-                        Ps[i].Concentration = damped;
+                        p[i] = damped;
                     }
                 }
-                Ps[h].Concentration = w.feed[h];
-                if (!allConverged) P.correct_charge_imbalance();
+                p[h] = w.feed[h];
+                if (!allConverged) solution::correctChargeImbalance(permeate);
                 if (j + outer > k::InnerOuterLimit) {
                     allConverged = true;
                     break;
@@ -315,9 +343,14 @@ std::int16_t Element::perform_calculations(bool Refine) {
 
         // 8.5 Driving pressure at the wall. A drop beyond the trans-membrane pressure is
         //     held at it: the feed side cannot lose more than it has over the permeate.
-        const double pi_w = X.osmotic_pressure();
-        const double pi_perm = P.osmotic_pressure();
-        dP = std::min(pressureDrop(X), TMP);
+        const double pi_w = solution::osmoticPressure(wall, X.temperature);
+        const double pi_perm = solution::osmoticPressure(permeate, P.temperature);
+        dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow,
+                                                 [&] {
+                                                     return solution::kinematicViscosity(
+                                                         solution::totalConcentration(wall), wallViscosityFactor);
+                                                 }),
+                      TMP);
         // 8.6 Flux from the driving pressure.
         const double J_calc =
             chk::finite((TMP - dP / 2 - pi_w + pi_perm) * A_eff, "flux of the element");
@@ -336,7 +369,18 @@ std::int16_t Element::perform_calculations(bool Refine) {
         const double margin = (hi - lo) * k::TrialMargin;
         J = (lo + margin < J_calc && J_calc < hi - margin) ? J_calc : (hi + lo) / 2;
         // 8.9
-        if (k::BracketTolerance * hi >= hi - lo && allConverged) break;
+        if (bracketTolerance * hi >= hi - lo && allConverged) break;
+    }
+
+    // The streams take the iteration's concentrations; the membrane is left on the wall
+    // stream and the permeate, where the inner passes leave it.
+    for (std::size_t i = 0; i < n; ++i) {
+        Ps[i].Concentration = p[i];
+        Xs[i].Concentration = x[i];
+    }
+    if (!nanofiltration) {
+        M.Feed_Stream = &X;
+        M.Permeate_Stream = &P;
     }
 
     // 9. Concentrate; pressures relative to the permeate until the end.

@@ -18,6 +18,7 @@
 #include "drev/engine/ph_adjust_unit.h"
 #include "drev/engine/stage.h"
 #include "drev/engine/stream.h"
+#include "stream_chemistry.h"
 
 namespace drev::engine {
 
@@ -187,6 +188,8 @@ void ROSystem::SetCalcOrder() {
         pending.erase(chosen);
     }
 
+    preparePumpLoops();
+
     // Second walk: membrane area of each pump loop, pump tuning, rough pass.
     roughCalculation_ = false;
     double area = 0;
@@ -210,6 +213,54 @@ void ROSystem::SetCalcOrder() {
             }
         }
     }
+}
+
+void ROSystem::preparePumpLoops() {
+    // The loops of the order as [start, end] positions: the end is the stream entry that
+    // names the start among its loop starts.
+    struct Loop {
+        std::int16_t start, end;
+    };
+    std::vector<Loop> loops;
+    std::int16_t position = 0;
+    for (const CalcUnit& entry : *calcOrder_) {
+        ++position;
+        for (int k = 1; k <= entry.BeginCount(); ++k) loops.push_back({entry.BeginLoop(k), position});
+    }
+    pumpLoopVessels_.assign(static_cast<std::size_t>(position) + 1, {});
+    for (const Loop& own : loops) {
+        CalcObject* start = calcOrder_->Item(own.start).Cobject;
+        if (!isKind(start, StageKind) || !asStage(start).Pump) continue;
+        // A pump's measurement can lag only behind a loop that is walked again inside its
+        // own: one that starts or ends within the pump's loop. A loop around it (a
+        // recycle that returns after the pump's loop has closed) leaves each measurement
+        // as it is.
+        bool inside = false;
+        for (const Loop& other : loops) {
+            if (other.start == own.start) continue;
+            const bool overlaps = other.start <= own.end && other.end >= own.start;
+            const bool around = other.start < own.start && other.end > own.end;
+            inside = inside || (overlaps && !around);
+        }
+        asStage(start).Pump->WaitsForSettling = inside;
+        auto& vessels = pumpLoopVessels_[static_cast<std::size_t>(own.start)];
+        for (std::int16_t k = own.start; k <= own.end; ++k) {
+            CalcObject* object = calcOrder_->Item(k).Cobject;
+            if (isKind(object, StageKind)) vessels.push_back(&asStage(object).Pressure_Vessel());
+        }
+    }
+}
+
+bool ROSystem::pumpLoopSettled(std::size_t start) const {
+    if (start >= pumpLoopVessels_.size()) return true;
+    for (const Pressure_Vessel* vessel : pumpLoopVessels_[start])
+        if (!vessel->PermeatePressuresSettled()) return false;
+    return true;
+}
+
+void ROSystem::settleVessels(std::size_t start) {
+    if (start >= pumpLoopVessels_.size()) return;
+    for (Pressure_Vessel* vessel : pumpLoopVessels_[start]) vessel->Settling = true;
 }
 
 void ROSystem::DoCalc() {
@@ -246,8 +297,14 @@ void ROSystem::solve() {
         if (isKind(object, StreamKind)) {
             for (int k = 1; k <= entry.BeginCount(); ++k) {
                 const std::int16_t start = entry.BeginLoop(k);
-                Unit* opener = asUnit(entries.at(static_cast<std::size_t>(start) - 1)->Cobject);
+                CalcObject* startObject = entries.at(static_cast<std::size_t>(start) - 1)->Cobject;
+                Unit* opener = asUnit(startObject);
+                if (isKind(startObject, StageKind) && asStage(startObject).Pump)
+                    asStage(startObject).Pump->LossesSettled = pumpLoopSettled(static_cast<std::size_t>(start));
                 if (opener && !opener->LoopClosed()) {
+                    if (isKind(startObject, StageKind) && asStage(startObject).Pump &&
+                        asStage(startObject).Pump->HeldForLosses())
+                        settleVessels(static_cast<std::size_t>(start));
                     position = static_cast<std::size_t>(start) - 1;
                     ++jumps;
                     break;
@@ -262,6 +319,12 @@ void ROSystem::solve() {
             if (Host && Host->askYesNo(std::string(RefineQuestion))) {
                 position = 1;
                 refine = true;
+                // The ion model starts each element from its last solution, so a flow
+                // measured right after a change of pressure can lag: every pump waits for it
+                // to settle.
+                for (const auto& unit : units_)
+                    if (unit->ClassName() == StageKind && static_cast<Stage&>(*unit).Pump)
+                        static_cast<Stage&>(*unit).Pump->WaitsForSettling = true;
             }
         }
     }
@@ -270,6 +333,7 @@ void ROSystem::solve() {
 
 void ROSystem::completeSolution(int jumps, std::int16_t lastStatus) {
     checkFlowBalance();
+    checkConcentrate();
     reportMissedSetpoints();
     SystemName += "  iter: " + std::to_string(jumps) + "  err: " + std::to_string(lastStatus);
 }
@@ -302,6 +366,32 @@ void ROSystem::checkFlowBalance() const {
           "The flow balance of the system does not close: " + WriteNumberBare(entering) +
               " gpm enter and " + WriteNumberBare(leaving) + " gpm leave." + cause +
               "  Please review your design.",
+          DoCalcSource);
+}
+
+void ROSystem::checkConcentrate() const {
+    // No membrane plant passes a salty feed whole: its concentrate's osmotic pressure would
+    // rise without bound. A system concentrate without water comes from a design that asks
+    // its whole feed as permeate (a recovery of 100 %).
+    if (!Feed || !Concentrate || !(Feed->flow > 0) || Concentrate->flow > 0) return;
+    if (!(chemistry::totalConcentration(Feed->Solute()) > 0)) return;
+    // A pump that gave up short of its set point is reported as such (the notice and the
+    // result's mark): the run says there that the design cannot be met.
+    for (const auto& unit : units_)
+        if (unit->CalcFlag != 0 && unit->ClassName() == StageKind && static_cast<const Stage&>(*unit).Pump &&
+            static_cast<const Stage&>(*unit).Pump->SetpointMissed())
+            return;
+    // Only a concentrate that a solved unit makes: a plant without units leaves it as declared.
+    const bool made = std::any_of(units_.begin(), units_.end(), [this](const auto& unit) {
+        if (unit->CalcFlag == 0) return false;
+        const std::vector<Stream*> outflows = unit->Outflows();
+        return std::find(outflows.begin(), outflows.end(), Concentrate) != outflows.end();
+    });
+    if (!made) return;
+    raise(err::EngineNotConverged,
+          "The system's concentrate carries no water: the whole feed of " + WriteNumberBare(Feed->flow) +
+              " gpm permeates, which no membrane can with dissolved salts in the water (a recovery of 100 %).  "
+              "Please review your design.",
           DoCalcSource);
 }
 

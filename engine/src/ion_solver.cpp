@@ -171,8 +171,9 @@ void ComplexIonicCalc::RefinePermeate() {
     SpeciesArray previous{};
     SpeciesArray change{};
     bool converged = false;
+    const double tolerance = Tolerance * ToleranceFactor;
     for (int pass = 1; pass <= MaxPasses && !converged; ++pass) {
-        DescentAndSimplex(Tolerance);
+        DescentAndSimplex(tolerance);
 
         double passChange = 0;
         for (int i = 1; i <= n; ++i) {
@@ -204,7 +205,7 @@ void ComplexIonicCalc::RefinePermeate() {
             best = trial;
         }
 
-        converged = passChange < Tolerance;
+        converged = passChange < tolerance;
     }
     if (!converged) NotifyNotConverged();
 }

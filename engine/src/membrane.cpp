@@ -1,6 +1,7 @@
 #include "drev/engine/membrane.h"
 
 #include <cstddef>
+#include <limits>
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
@@ -16,6 +17,7 @@ Membrane::Membrane(const colComponents& components) {
 
     const std::size_t n = static_cast<std::size_t>(components.Count());
     Dm_.assign(n, 0.0);
+    saltPairs_.assign(n * n, std::numeric_limits<double>::quiet_NaN());
     molar_.assign(n, 0.0);
     passing_.assign(n, 0.0);
 

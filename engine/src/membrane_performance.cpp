@@ -1,17 +1,14 @@
 // Permeate composition of a membrane at a given water flux (solution-diffusion with
 // electroneutral salt pairs and a shared passage of the divalent cations).
+#include <cmath>
 #include <cstddef>
 
 #include "drev/base/checked.h"
 #include "drev/engine/membrane.h"
 #include "drev/engine/stream.h"
+#include "solution_properties.h"
 
 namespace drev::engine {
-
-double solution_diffusion_passage(double B, double flux) {
-    if (B == 0) return 0;
-    return chk::div(B, B + flux, "solute passage (B + J)");
-}
 
 void Membrane::perform_calculations(double flux) {
     const Stream& feedStream = feed();
@@ -21,11 +18,30 @@ void Membrane::perform_calculations(double flux) {
     const std::size_t n = Dm_.size();
     if (static_cast<std::size_t>(fed.Count()) < n || static_cast<std::size_t>(passed.Count()) < n)
         raise(err::SubscriptOutOfRange, "A membrane stream lacks solutes of the run", "Membrane");
+    const solution::ConstStreamSolutes feedSolutes(fed);
+    solution::StreamSolutes permeateSolutes(passed);
+    passSolutes(feedSolutes, permeateSolutes, flux);
+}
 
+void Membrane::perform_calculations(double flux, std::span<const double> feed, std::span<double> permeate,
+                                    std::span<const int> charge, std::span<const double> molarMass) {
+    const std::size_t n = Dm_.size();
+    if (feed.size() < n || permeate.size() < n || charge.size() < n || molarMass.size() < n)
+        raise(err::SubscriptOutOfRange, "A membrane stream lacks solutes of the run", "Membrane");
+    const solution::ConstArraySolutes feedSolutes(feed.first(n), charge.first(n), molarMass.first(n));
+    solution::ArraySolutes permeateSolutes(permeate.first(n), charge.first(n), molarMass.first(n));
+    passSolutes(feedSolutes, permeateSolutes, flux);
+}
+
+template <class Feed, class Permeate>
+void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux) {
+    const std::size_t n = Dm_.size();
     // 1. Molar feed concentrations; nothing has passed yet.
     for (std::size_t i = 0; i < n; ++i) {
-        molar_[i] = chk::div(fed[i].Concentration, fed[i].Molecular_Weight(),
-                             "molecular weight of a solute");
+        if constexpr (Feed::MolarMassesChecked)
+            molar_[i] = chk::quotient(fed.concentration(i), fed.molarMass(i), "molecular weight of a solute");
+        else
+            molar_[i] = chk::div(fed.concentration(i), fed.molarMass(i), "molecular weight of a solute");
         passing_[i] = 0;
     }
 
@@ -39,11 +55,16 @@ void Membrane::perform_calculations(double flux) {
         std::size_t c = static_cast<std::size_t>(CationIndex_[0] - 1);
         std::size_t a = static_cast<std::size_t>(AnionIndex_[0] - 1);
         double Rc = molar_[c], Ra = molar_[a];
-        double zc = fed[c].Ionic_Charge(), za = fed[a].Ionic_Charge();
+        double zc = fed.charge(c), za = fed.charge(a);
         while (j < cations && k < anions) {
-            double Bs = 0;
-            if (Dm_[c] != 0 && Dm_[a] != 0)
-                Bs = chk::div(zc - za, zc / Dm_[a] - za / Dm_[c], "salt-pair coefficient");
+            // The pair's coefficient depends on its Dm values only: computed at its first
+            // pairing after CalculateDms and kept.
+            double& Bs = saltPairs_[c * n + a];
+            if (std::isnan(Bs)) {
+                Bs = 0;
+                if (Dm_[c] != 0 && Dm_[a] != 0)
+                    Bs = chk::div(zc - za, zc / Dm_[a] - za / Dm_[c], "salt-pair coefficient");
+            }
             const double f = solution_diffusion_passage(Bs, flux);
             if (Ra * -za > Rc * zc) {
                 // The anion offers more equivalents than the cation needs: the cation is used up.
@@ -54,7 +75,7 @@ void Membrane::perform_calculations(double flux) {
                 if (++j < cations) {
                     c = static_cast<std::size_t>(CationIndex_[j] - 1);
                     Rc = molar_[c];
-                    zc = fed[c].Ionic_Charge();
+                    zc = fed.charge(c);
                 }
             } else {
                 // The anion is used up (equal equivalents included).
@@ -65,7 +86,7 @@ void Membrane::perform_calculations(double flux) {
                 if (++k < anions) {
                     a = static_cast<std::size_t>(AnionIndex_[k] - 1);
                     Ra = molar_[a];
-                    za = fed[a].Ionic_Charge();
+                    za = fed.charge(a);
                 }
             }
         }
@@ -90,10 +111,10 @@ void Membrane::perform_calculations(double flux) {
 
     // 4. Permeate concentrations: ions from the pairing, neutral solutes on their own.
     for (std::size_t i = 0; i < n; ++i) {
-        if (fed[i].Ionic_Charge() != 0)
-            passed[i].Concentration = fed[i].Molecular_Weight() * passing_[i];
+        if (fed.charge(i) != 0)
+            passed.concentration(i) = fed.molarMass(i) * passing_[i];
         else
-            passed[i].Concentration = fed[i].Concentration * solution_diffusion_passage(Dm_[i], flux);
+            passed.concentration(i) = fed.concentration(i) * solution_diffusion_passage(Dm_[i], flux);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 #include "drev/base/checked.h"
@@ -126,6 +127,8 @@ void Membrane::CalculateDms() {
 
     sort_ion_array_by_Dm(CationIndex_, CationCount());
     sort_ion_array_by_Dm(AnionIndex_, AnionCount());
+    // The salt pairs' coefficients follow the new Dm values.
+    saltPairs_.assign(n * n, std::numeric_limits<double>::quiet_NaN());
 }
 
 void Membrane::sort_ion_array_by_Dm(std::vector<int>& array_name, int array_size) const {

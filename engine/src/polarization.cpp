@@ -57,11 +57,16 @@ std::size_t polarization_diffusivities(std::span<const int> charge, std::span<co
 
 double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelation& polarization,
                             double flow, double kinematicViscosity) {
+    return mass_transfer_factor(channel, polarization, flow, kinematicViscosity,
+                                chk::pow(kinematicViscosity, 1.0 / 3.0, "kinematic viscosity"));
+}
+
+double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelation& polarization,
+                            double flow, double kinematicViscosity, double cubeRootOfViscosity) {
     const double v = channel.velocity(flow);
     const double Re = reynolds(channel, v, kinematicViscosity);
     return chk::div(polarization.Coefficient * c::CorrelationScale *
-                        chk::pow(Re, polarization.Exponent, "Reynolds number") *
-                        chk::pow(kinematicViscosity, 1.0 / 3.0, "kinematic viscosity"),
+                        chk::pow(Re, polarization.Exponent, "Reynolds number") * cubeRootOfViscosity,
                     channel.hydraulic_diameter(), "hydraulic diameter");
 }
 

@@ -57,12 +57,20 @@ std::int16_t Pressure_Vessel::perform_calculations(bool& Refine) {
     Stream& permeate = *permeate_;
 
     // The elements work against permeate pressures walked from the outlet end with the
-    // losses last computed. Their solution gives new losses; while the pressures walked
-    // from those move by more than the tolerance, the elements are solved again.
+    // losses last computed, moved along with the feed pressure as they moved between the
+    // last two calculations. Their solution gives new losses; while the pressures walked
+    // from those move by more than the tolerance, the elements are solved again, at
+    // pressures stepped towards the walked ones (see relaxedStep).
     const bool evenStage = StageNumber % 2 == 0;
     const double outletPressure = permeate.Pressure;
+    const double feedPressure = Feed_Stream->Pressure;
     walkPermeatePressures(outletPressure, evenStage);
+    predictFromLastCalculations(feedPressure, outletPressure);
     rounds_ = 0;
+    change_ = 0;
+    relaxation_ = 1;
+    const double tolerance = (Settling ? SettledPressureTolerance : PermeatePressureTolerance) * ToleranceFactor;
+    Settling = false;
     for (;;) {
         ++rounds_;
         for (long i = 1; i <= n; ++i)
@@ -70,12 +78,14 @@ std::int16_t Pressure_Vessel::perform_calculations(bool& Refine) {
 
         const std::int16_t firstCode = first.perform_calculations(Refine);
         if (firstCode == element_status::NoPermeate) {
+            change_ = 0;   // nothing permeates: no loss to settle
             passFeedThroughRest();
             permeate.flow = 0;
             if (Concentrate_Stream) Concentrate_Stream->flow = Feed_Stream->flow;
             return firstCode;
         }
         if (firstCode == element_status::AllPermeate) {
+            change_ = 0;
             passFeedThroughRest();
             permeate.copy_from(*Feed_Stream);
             permeate.Pressure = outletPressure;
@@ -104,9 +114,65 @@ std::int16_t Pressure_Vessel::perform_calculations(bool& Refine) {
 
         // Beyond the last round the solution stands as it is: the repeated passes of the
         // sequential solution go on refining it.
-        if (walkPermeatePressures(outletPressure, evenStage) <= PermeatePressureTolerance ||
-            rounds_ >= MaxPermeatePressureRounds)
+        change_ = walkPermeatePressures(outletPressure, evenStage);
+        if (change_ <= tolerance || rounds_ >= MaxPermeatePressureRounds) {
+            rememberCalculation(feedPressure);
             return element_status::Solved;
+        }
+        relaxedStep();
+    }
+}
+
+void Pressure_Vessel::predictFromLastCalculations(double feedPressure, double outletPressure) {
+    // The pressures walked from the last losses belong to the last calculation's feed
+    // pressure; between the last two calculations each moved by its share of the feed
+    // pressure's change. Within twice that change they are moved along the same line;
+    // a larger jump keeps them as they are.
+    if (!lastWalked_.has_value() || !earlierWalked_.has_value()) return;
+    const double span = lastWalked_->feedPressure - earlierWalked_->feedPressure;
+    if (span == 0 || lastWalked_->pressures.size() != pressures_.size() ||
+        earlierWalked_->pressures.size() != pressures_.size())
+        return;
+    const double t = (feedPressure - lastWalked_->feedPressure) / span;
+    if (!(std::fabs(t) <= MaxPredictionSpans)) return;
+    for (std::size_t i = 0; i < pressures_.size(); ++i) {
+        const double predicted =
+            pressures_[i] + (lastWalked_->pressures[i] - earlierWalked_->pressures[i]) * t;
+        pressures_[i] = std::max(predicted, outletPressure);
+    }
+}
+
+void Pressure_Vessel::rememberCalculation(double feedPressure) {
+    earlierWalked_ = std::move(lastWalked_);
+    lastWalked_ = Walked{feedPressure, pressures_};
+}
+
+void Pressure_Vessel::relaxedStep() {
+    // The walked pressures answer the pressures worked against with a residual r = w − p.
+    // Where the losses are a large share of the driving pressure, the plain step p ← w
+    // overshoots and swings (more permeate, more loss, less permeate...); the step
+    // p ← p + ω r, with ω from the ratio of successive residuals (a secant on the fixed
+    // point, held within 1/16 and 1), closes in on the pressures that answer themselves.
+    const long n = elements_.Count();
+    residual_.resize(static_cast<std::size_t>(n));
+    double dot = 0, norm = 0;
+    for (long i = 1; i <= n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        const double r = pressures_[k] - elements_.Item(i).Permeate_Stream->Pressure;
+        if (rounds_ > 1) {
+            dot += r * residual_[k];
+            norm += residual_[k] * residual_[k];
+        }
+        residual_[k] = r;
+    }
+    if (rounds_ > 1 && norm > 0) {
+        const double ratio = dot / norm;   // how much of the last residual is left
+        relaxation_ = ratio < 1 ? std::clamp(relaxation_ / (1 - ratio), MinRelaxation, 1.0) : relaxation_ / 2;
+        if (relaxation_ < MinRelaxation) relaxation_ = MinRelaxation;
+    }
+    for (long i = 1; i <= n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i - 1);
+        pressures_[k] = elements_.Item(i).Permeate_Stream->Pressure + relaxation_ * residual_[k];
     }
 }
 

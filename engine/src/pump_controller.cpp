@@ -93,13 +93,15 @@ double Pump::BoostPressure(bool& /*Refine*/) {
 }
 
 bool Pump::LoopClosed() {
+    heldForLosses_ = false;
     const double q = controlledFlow();
-    const double t = Tolerance / 100;
+    const double t = Tolerance / 100 * ToleranceFactor;
     bool closed = chk::div(std::fabs(Setpoint - q), q + Setpoint,
                            "pump loop test (controlled flow + set point)") < t;
 
     // A flow measured right after a change of pressure can be off by a share of the
-    // change in flow (a loop around the stage that has not yet closed at the new pressure). It is trusted when that change is no larger than its distance
+    // change in flow (a loop inside the pump's loop that has not yet closed at the new
+    // pressure). It is trusted when that change is no larger than its distance
     // from the set point (it cannot be on the wrong side), and a flow at the set point
     // only when it has settled within the tolerance; otherwise the pressure holds and the
     // loop goes round once more. The pump's first measurement has nothing to compare with
@@ -108,12 +110,11 @@ bool Pump::LoopClosed() {
     lastFlow_ = q;
     hasMeasurement_ = true;
     const double allowed = closed ? t * (q + Setpoint) : std::fabs(Setpoint - q);
-    if (change > allowed && holds_ < MaxSettlingPasses) {
+    if (WaitsForSettling && change > allowed && holds_ < MaxSettlingPasses) {
         ++holds_;
         measured_ = false;
         return false;
     }
-    holds_ = 0;
 
     bool gaveUp = false;
     if (!closed && stepCount_ > 2 &&
@@ -129,6 +130,16 @@ bool Pump::LoopClosed() {
             gaveUp = true;
         }
     }
+    // The loop closes on a plant whose permeate-side pressures have settled more tightly
+    // than each pass asks of its vessels: until they have, the pressure holds for a pass
+    // in which they settle.
+    heldForLosses_ = closed && !LossesSettled && holds_ < MaxSettlingPasses;
+    if (heldForLosses_) {
+        ++holds_;
+        measured_ = false;
+        return false;
+    }
+    holds_ = 0;
     measured_ = !closed;
     if (closed) {
         stepCount_ = 0;

@@ -7,9 +7,8 @@
 
 namespace drev::engine {
 
-const Component& Solute::component() const {
-    if (Component == nullptr) raise(err::ObjectNotSet, "The solute \"" + ID + "\" has no component");
-    return *Component;
+void Solute::raiseNoComponent() const {
+    raise(err::ObjectNotSet, "The solute \"" + ID + "\" has no component");
 }
 
 Solute& colSolutes::Add(std::string_view ID, engine::Component* Component, double Concentration) {

@@ -13,16 +13,22 @@ using namespace chemistry;
 
 namespace {
 
-// Σ z² c / M over the solutes (mmol/L of charge squared), with or without "OH".
-double chargeSquaredSum(const colSolutes& solutes, bool withHydroxide) {
-    double sum = 0;
+// Σ z² c / M over the solutes (mmol/L of charge squared), with and without "OH", summed
+// in the solutes' order.
+struct ChargeSquaredSums {
+    double withHydroxide = 0;
+    double withoutHydroxide = 0;
+};
+ChargeSquaredSums chargeSquaredSums(const colSolutes& solutes) {
+    ChargeSquaredSums sums;
     for (const Solute& solute : solutes) {
-        if (!withHydroxide && solute.ID == "OH") continue;
         const int z = solute.Ionic_Charge();
-        sum += static_cast<double>(z * z) * chk::div(solute.Concentration, solute.Molecular_Weight(),
-                                                     "solute molar mass");
+        const double term = static_cast<double>(z * z) *
+                            chk::div(solute.Concentration, solute.Molecular_Weight(), "solute molar mass");
+        sums.withHydroxide += term;
+        if (solute.ID != "OH") sums.withoutHydroxide += term;
     }
-    return sum;
+    return sums;
 }
 
 // Salinity s (g/kg) from Σ z² c / M through the seawater relation S = 29.22 X and a density
@@ -38,10 +44,14 @@ double salinity(double chargeSum, double t) {
 
 }  // namespace
 
-double Stream::boric_acid_pKa() const {
+double Stream::boric_acid_pKa() const { return boric_acid_pKa(chargeSquaredSums(solutes_).withoutHydroxide); }
+double Stream::carbonate_pK2() const { return carbonate_pK2(chargeSquaredSums(solutes_).withoutHydroxide); }
+double Stream::carbonic_acid_pK1() const { return carbonic_acid_pK1(chargeSquaredSums(solutes_).withHydroxide); }
+
+double Stream::boric_acid_pKa(double chargeSquaredSum) const {
     const double t = temperature;
     const double T = t + KelvinOffset;
-    const double I = chargeSquaredSum(solutes_, false) / 2000.0;
+    const double I = chargeSquaredSum / 2000.0;
     const double I15 = chk::pow(I, 1.5, "ionic strength");
     const double A = -0.0912 * I15 + chk::div(1573.21, T, "absolute temperature") + 28.6059 + 0.012078 * T -
                      13.2258 * chk::log10(T, "absolute temperature") + (0.325 - 0.00033 * T) * I;
@@ -53,10 +63,10 @@ double Stream::boric_acid_pKa() const {
     return I15 * (-0.000488 * t - 0.035) + (0.00052 * t + 0.266) * I + chk::div(D, G) + W - A;
 }
 
-double Stream::carbonate_pK2() const {
+double Stream::carbonate_pK2(double chargeSquaredSum) const {
     const double t = temperature;
     const double T = t + KelvinOffset;
-    const double s = salinity(chargeSquaredSum(solutes_, false), t);
+    const double s = salinity(chargeSquaredSum, t);
     double pK = -0.38533 * chk::pow(s, 1.0 / 3.0, "salinity") + chk::div(2902.39, T, "absolute temperature") +
                 0.02379 * T - 6.416 - 0.000193433 * T * s + 0.05121 * s;
     if (s > 34.99) {
@@ -67,10 +77,10 @@ double Stream::carbonate_pK2() const {
     return pK;
 }
 
-double Stream::carbonic_acid_pK1() const {
+double Stream::carbonic_acid_pK1(double chargeSquaredSum) const {
     const double t = temperature;
     const double T = t + KelvinOffset;
-    const double s = salinity(chargeSquaredSum(solutes_, true), t);
+    const double s = salinity(chargeSquaredSum, t);
     double pK = -0.15747 * chk::pow(s, 1.0 / 3.0, "salinity") + 0.032786 * T +
                 chk::div(3404.71, T, "absolute temperature") - 14.809;
     if (s > 34.99) {
@@ -90,9 +100,10 @@ void Stream::Rebalance() {
     constexpr double ResidualTolerance = 1e-15;   // mol/L
     constexpr double StepTolerance = 1e-4;        // pH units
 
-    const double KB = chk::pow(10.0, -boric_acid_pKa(), "boric acid constant");
-    const double K2 = chk::pow(10.0, -carbonate_pK2(), "carbonate constant");
-    const double K1 = chk::pow(10.0, -carbonic_acid_pK1(), "carbonic acid constant");
+    const ChargeSquaredSums sums = chargeSquaredSums(solutes_);
+    const double KB = chk::pow(10.0, -boric_acid_pKa(sums.withoutHydroxide), "boric acid constant");
+    const double K2 = chk::pow(10.0, -carbonate_pK2(sums.withoutHydroxide), "carbonate constant");
+    const double K1 = chk::pow(10.0, -carbonic_acid_pK1(sums.withHydroxide), "carbonic acid constant");
     const double KbB = chk::div(Kw, KB), Kb2 = chk::div(Kw, K2), Kb1 = chk::div(Kw, K1);
 
     const SpeciesPositions at = findSpecies(solutes_);

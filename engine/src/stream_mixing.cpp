@@ -19,10 +19,13 @@ void Stream::copy_from(const Stream& source) {
     const colSolutes& from = source.solutes_;
     const bool empty = solutes_.Count() == 0;
     const std::size_t count = static_cast<std::size_t>(from.Count());
+    bool samePositions = true;   // every solute sits where the source has it (streams of one run)
     if (!empty) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (solutes_.positionOf(from[i].ID, i) == static_cast<std::size_t>(solutes_.Count()))
+            const std::size_t at = solutes_.positionOf(from[i].ID, i);
+            if (at == static_cast<std::size_t>(solutes_.Count()))
                 raise(err::InvalidArgument, "copy_from: the stream has no solute \"" + from[i].ID + "\"");
+            samePositions = samePositions && at == i;
         }
     }
     Pressure = source.Pressure;
@@ -32,6 +35,8 @@ void Stream::copy_from(const Stream& source) {
     if (empty) {
         solutes_.reserve(count);
         for (std::size_t i = 0; i < count; ++i) solutes_.Add(from[i].ID, from[i].Component, from[i].Concentration);
+    } else if (samePositions) {
+        for (std::size_t i = 0; i < count; ++i) solutes_[i].Concentration = from[i].Concentration;
     } else {
         for (std::size_t i = 0; i < count; ++i) solutes_[solutes_.positionOf(from[i].ID, i)].Concentration = from[i].Concentration;
     }

@@ -78,6 +78,55 @@ void checkCount(long count, long limit, const char* what) {
                   what + " is " + WriteNumberBare(value) + unit + ": " + rule + ".");
 }
 
+// The physical range of a value of the document: a value outside it (or one that is not
+// a finite number) has no meaning for the plant and is refused before anything is
+// calculated, naming the unit, the field, the value and the range. The bounds are
+// generous: every element, membrane and water of the configuration's data and of the
+// shipped samples lies well inside them.
+struct Range {
+    double lowest;
+    double highest;
+    bool lowestExcluded = false;   // the value must lie above `lowest`
+    const char* reason = nullptr;  // what the range rests on, when it is not plain
+};
+
+void requireRange(double value, const std::string& what, const std::string& unit, const Range& range) {
+    const bool inside = (range.lowestExcluded ? value > range.lowest : value >= range.lowest) && value <= range.highest;
+    if (inside) return;
+    std::string rule = range.lowestExcluded ? "it must lie above " + WriteNumberBare(range.lowest) + " and at most "
+                                            : "it must lie from " + WriteNumberBare(range.lowest) + " to ";
+    rule += WriteNumberBare(range.highest) + unit;
+    if (range.reason) rule += std::string(" (") + range.reason + ")";
+    impossibleValue(what, value, unit, rule);
+}
+
+// Ranges of the document's values, in the engine's units.
+namespace ranges {
+constexpr Range Fraction{0, 1};
+constexpr Range Pressure{0, 10000, false, "eight times the highest rating of any spiral-wound element"};   // psi
+constexpr Range Flow{0, 1e7, false, "a hundred times the largest plants built"};                       // gpm
+constexpr Range Concentration{0, 1e6, false, "a litre of water holds less than a kilogram of salt"};   // mg/L
+constexpr Range MolecularWeight{0, 1000, true};                      // g/mol
+constexpr Range DiffusionConstant{0, 100, true};                     // 1e-9 m²/s
+constexpr Range IonicCharge{-10, 10};
+constexpr Range Permeability{0, 0.01, true, "14.4 gfd/psi"};         // A value, gpm/(ft²·psi)
+constexpr Range FoulingFactor{0, 1, true, "1 for a clean membrane"};
+constexpr Range PercentSolids{0, 100};                               // %
+constexpr Range TemperatureCoefficient{-20000, 20000};               // K
+constexpr Range PassageCoefficient{0, 10000, false, "carbon dioxide passes nearly freely at about 6"};   // B value, gpm/ft²
+constexpr Range Coefficient{-1e6, 1e6};                              // fits and stored-only values
+constexpr Range Area{0, 200, true, "an element of 16 inches has about 140 m²"};   // m²
+constexpr Range ChannelHeight{0.0001, 0.005, false, "a feed spacer of 0.1 to 5 mm"};   // m
+constexpr Range ElementLength{0, 5, true};                           // m
+constexpr Range HydraulicDiameter{0, 1};                             // m
+constexpr Range CorrelationCoefficient{0, 1000};
+constexpr Range CorrelationExponent{-5, 5};
+constexpr Range TubeDiameter{0, 12};                                 // in
+constexpr Range OpenTubeDiameter{0, 12, true, "the permeate-side losses flow through it"};   // in
+constexpr Range TubeLength{0, 240};                                  // in
+constexpr Range PumpTolerance{0, 100};                               // %
+}  // namespace ranges
+
 // Reads a system document into a flowsheet.
 class DocumentReader {
 public:
@@ -172,6 +221,41 @@ private:
         }
     }
 
+    static void checkSolute(const Component& c) {
+        const std::string of = " of solute " + inQuotes(c.ID);
+        requireRange(c.Ionic_Charge, "The ionic charge" + of, "", ranges::IonicCharge);
+        requireRange(c.Molecular_Weight, "The molecular weight" + of, " g/mol", ranges::MolecularWeight);
+        requireRange(c.Diffusion_Constant, "The diffusion constant" + of, " E-9 m²/s", ranges::DiffusionConstant);
+    }
+
+    static void checkMembrane(const Membrane& m) {
+        const std::string of = " of membrane " + inQuotes(m.ID);
+        requireRange(m.A_value, "The A value" + of, " gpm/(ft²·psi)", ranges::Permeability);
+        requireRange(m.Fouling_Factor, "The fouling factor" + of, "", ranges::FoulingFactor);
+        requireRange(m.PercentPolysulfoneSolids, "The polysulfone solids" + of, " %", ranges::PercentSolids);
+        requireRange(m.A_TCF_Factor_Lo, "The low temperature coefficient of the A value" + of, " K",
+                     ranges::TemperatureCoefficient);
+        requireRange(m.A_TCF_Factor_Hi, "The high temperature coefficient of the A value" + of, " K",
+                     ranges::TemperatureCoefficient);
+        requireRange(m.B_TCF_Factor_Lo, "The low temperature coefficient of the B values" + of, " K",
+                     ranges::TemperatureCoefficient);
+        requireRange(m.B_TCF_Factor_Hi, "The high temperature coefficient of the B values" + of, " K",
+                     ranges::TemperatureCoefficient);
+        const std::pair<const char*, double> fits[] = {
+            {"A", m.pH_A}, {"B", m.pH_B}, {"C", m.pH_C}, {"D", m.pH_D}, {"E", m.pH_E}, {"F", m.pH_F}, {"G", m.pH_G}};
+        for (const auto& [letter, value] : fits)
+            requireRange(value, std::string("The pH coefficient ") + letter + " of the B values" + of, "",
+                         ranges::Coefficient);
+        requireRange(m.Initial_Performance_Factor, "The initial performance factor" + of, "", ranges::Coefficient);
+        requireRange(m.leakage_factor, "The leakage factor" + of, "", ranges::Coefficient);
+        const std::pair<const char*, const colBvalues*> waters[] = {
+            {"Na", &m.B_value_Na_stream}, {"Mg", &m.B_value_Mg_stream}, {"Ca", &m.B_value_Ca_stream}};
+        for (const auto& [water, values] : waters)
+            for (const Bvalue& b : *values)
+                requireRange(b.Value, "The B value of " + inQuotes(b.ID) + " in the " + water + " water" + of,
+                             " gpm/ft²", ranges::PassageCoefficient);
+    }
+
     void readBvalues(const Node& list, colBvalues& values, const std::string& membrane) {
         for (const Node& entry : list.childElements()) {
             const std::string name = entry.attribute("name");
@@ -212,6 +296,33 @@ private:
             else if (name == "avgLengthFactor") target = &type.AvgLengthFactor;
             if (target) *target = textNumber(child);
         }
+    }
+
+    static void checkElementConstruction(const ElementType& t) {
+        const std::string of = " of element construction " + inQuotes(t.ID);
+        requireRange(t.Effective_Surface_Area, "The membrane area" + of, " m²", ranges::Area);
+        requireRange(t.Brine_Thickness, "The brine-channel thickness" + of, " m", ranges::ChannelHeight);
+        requireRange(t.Leaf_Length, "The leaf length" + of, " m", ranges::ElementLength);
+        requireRange(t.Path_Length, "The feed path length" + of, " m", ranges::ElementLength);
+        requireRange(t.Hydraulic_Diameter, "The hydraulic diameter" + of, " m", ranges::HydraulicDiameter);
+        requireRange(t.Pressure_Drop_Coefficient, "The pressure-drop coefficient" + of, "",
+                     ranges::CorrelationCoefficient);
+        requireRange(t.Pressure_Drop_Exponent, "The pressure-drop exponent" + of, "", ranges::CorrelationExponent);
+        requireRange(t.Polarization_Coefficient, "The polarization coefficient" + of, "",
+                     ranges::CorrelationCoefficient);
+        requireRange(t.Polarization_Exponent, "The polarization exponent" + of, "", ranges::CorrelationExponent);
+        requireRange(t.Bypass_Flow_Factor, "The bypass flow factor" + of, "", ranges::Fraction);
+        requireRange(t.AvgLengthFactor, "The permeate tube flow factor" + of, "", ranges::Fraction);
+        // With permeate-side losses (a tube-flow factor above 0) the flow passes every
+        // diameter; without, they are not used.
+        const Range& diameter = t.AvgLengthFactor > 0 ? ranges::OpenTubeDiameter : ranges::TubeDiameter;
+        requireRange(t.PWTID, "The permeate tube inner diameter" + of, " in", diameter);
+        requireRange(t.InterConnID, "The interconnector inner diameter" + of, " in", diameter);
+        requireRange(t.AdapterID, "The adapter inner diameter" + of, " in", diameter);
+        requireRange(t.PermOutletID, "The permeate outlet inner diameter" + of, " in", diameter);
+        requireRange(t.PWTLength, "The permeate tube length" + of, " in", ranges::TubeLength);
+        requireRange(t.InterConnLength, "The interconnector length" + of, " in", ranges::TubeLength);
+        requireRange(t.AdapterLength, "The adapter length" + of, " in", ranges::TubeLength);
     }
 
     void ReadStream(const Node& node) {
@@ -259,12 +370,14 @@ private:
                     if (!feed.Solute().ContainsKey(id))
                         documentError(err::InvalidArgument, "The feed solute " + inQuotes(id) +
                                                                 " is not declared in the soluteVector.");
-                    feed.Solute().Item(id).Concentration = attributeNumber(solute, "concentration");
+                    const double concentration = attributeNumber(solute, "concentration");
+                    requireRange(concentration, "The concentration of " + inQuotes(id) + " in the system feed",
+                                 " mg/L", ranges::Concentration);
+                    feed.Solute().Item(id).Concentration = concentration;
                 }
         }
-        if (feed.flow < 0)
-            documentError(err::InvalidArgument, "The system feed has a negative flow (" + WriteNumberBare(feed.flow) +
-                                                    " gpm).");
+        requireRange(feed.flow, "The flow of the system feed", " gpm", ranges::Flow);
+        requireRange(feed.Pressure, "The pressure of the system feed", " psi", ranges::Pressure);
         if (!(feed.pH >= 0 && feed.pH <= MaximumPH))
             impossibleValue("The pH of the system feed", feed.pH, "", "a pH lies between 0 and 14");
         if (!(feed.temperature >= MinimumFeedTemperature && feed.temperature < FeedTemperatureBound))
@@ -277,6 +390,7 @@ private:
         countUnit();
         Convergence& blend = system_.AddUnit<Convergence>(&system_.SoluteList());
         blend.ID = node.attribute("id");
+        blend.ToleranceFactor = system_.ToleranceFactor;
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed1") blend.Feed1 = &inflow(child, blend);
@@ -302,9 +416,7 @@ private:
                 split.FixedFlow = attributeNumber(child, "flow");
             }
         }
-        if (split.FixedFlow < 0)
-            documentError(err::InvalidArgument, "The split point " + inQuotes(split.ID) + " has a negative fixed flow (" +
-                                                    WriteNumberBare(split.FixedFlow) + " gpm).");
+        requireRange(split.FixedFlow, "The fixed flow of " + describe(split), " gpm", ranges::Flow);
     }
 
     void ReadPHadjust(const Node& node) {
@@ -324,6 +436,12 @@ private:
                 unit.DegasAmount = attributeNumber(child, "DegasAmount");
             }
         }
+        // A target pH of 0 or less asks for no adjustment.
+        if (!(unit.pH <= MaximumPH))
+            impossibleValue("The target pH of " + describe(unit), unit.pH, "",
+                            "a pH lies at most at 14 (0 or less for no adjustment)");
+        requireRange(unit.DegasAmount, "The degasification of " + describe(unit), "",
+                     Range{0, 1, false, "a share of the carbon dioxide, or its partial pressure in atm"});
     }
 
     void ReadStage(const Node& node) {
@@ -338,6 +456,8 @@ private:
             else if (name == "concentrate") stage.Concentrate_Stream = &stream(child, describe(stage));
             else if (name == "fixedPump") {
                 stage.Booster_Pump_Pressure = attributeNumber(child, "boost");
+                requireRange(stage.Booster_Pump_Pressure, "The boost of the fixed pump of " + describe(stage), " psi",
+                             ranges::Pressure);
                 stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "variablePump") {
                 Stream& controlled = stream(child, describe(stage));
@@ -351,16 +471,29 @@ private:
                 if (!(pump->Setpoint > 0))
                     impossibleValue("The set point of the variable pump of " + describe(stage), pump->Setpoint,
                                     " gpm", "a set point must be above 0");
+                requireRange(pump->Setpoint, "The set point of the variable pump of " + describe(stage), " gpm",
+                             ranges::Flow);
                 pump->Tolerance = attributeNumber(child, "tolerance");
+                requireRange(pump->Tolerance, "The tolerance of the variable pump of " + describe(stage), " %",
+                             ranges::PumpTolerance);
+                pump->ToleranceFactor = system_.ToleranceFactor;
                 stage.Pump = std::move(pump);
                 stage.PumpEfficiency = efficiency(child, stage);
-            } else if (name == "permeateBackPressure") stage.Permeate_Backpressure = textNumber(child);
+            } else if (name == "permeateBackPressure") {
+                stage.Permeate_Backpressure = textNumber(child);
+                requireRange(stage.Permeate_Backpressure, "The permeate back pressure of " + describe(stage), " psi",
+                             ranges::Pressure);
+            }
             else if (name == "numberOfPressureVessels") {
                 stage.Number_of_Pressure_Vessels = ToInteger16(textNumber(child));
                 if (stage.Number_of_Pressure_Vessels < 0)
                     documentError(err::InvalidArgument, describe(stage) + " has a negative number of pressure vessels.");
             } else if (name == "pressureVessel") readPressureVessel(child, stage);
-            else if (name == "pressureDropInPlumbing") stage.Pressure_Drop_In_Plumbing = textNumber(child);
+            else if (name == "pressureDropInPlumbing") {
+                stage.Pressure_Drop_In_Plumbing = textNumber(child);
+                requireRange(stage.Pressure_Drop_In_Plumbing, "The pressure drop in the plumbing of " + describe(stage),
+                             " psi", ranges::Pressure);
+            }
         }
     }
 
@@ -389,9 +522,11 @@ private:
                 vessel.Element().Add(&system_.ElementTypeList().Item(typeName), &system_.MembraneList().Item(membraneName));
             element.ChargedIons = ions_;
             element.RoughCalculationPrefix = system_.RoughCalculationPrefix;
+            element.ToleranceFactor = system_.ToleranceFactor;
         }
         if (vessel.Element().Count() == 0)
             documentError(err::SubscriptOutOfRange, "The pressure vessel of " + describe(stage) + " holds no element.");
+        vessel.ToleranceFactor = system_.ToleranceFactor;
         vessel.Feed_Stream = vessel.Element().Item(1).Feed_Stream;
         vessel.Concentrate_Stream = vessel.Element().Item(vessel.Element().Count()).Concentrate_Stream;
     }
@@ -399,6 +534,11 @@ private:
     // The system feed, permeate and concentrate, and every stream a unit names, are needed
     // to order, solve and write the plant.
     void checkComplete() const {
+        // The membranes' and element constructions' values, once the document has been
+        // read to its end.
+        for (const Component& solute : system_.SoluteList()) checkSolute(solute);
+        for (const ElementType& type : system_.ElementTypeList()) checkElementConstruction(type);
+        for (const Membrane& membrane : system_.MembraneList()) checkMembrane(membrane);
         if (!system_.Feed) documentError(err::InvalidArgument, "The system document has no feed element.");
         if (!system_.Permeate) documentError(err::InvalidArgument, "The system document has no permeate element.");
         if (!system_.Concentrate)
@@ -463,10 +603,10 @@ public:
     xml::Document write() {
         xml::Document doc;
         Node root = doc.setRoot("system");
-        root.setAttribute("Name", system_.SystemName);
+        root.appendAttribute("Name", system_.SystemName);
         for (Stream& stream : system_.StreamList()) {
             Node element = root.appendElement("stream");
-            element.setAttribute("id", stream.ID);
+            element.appendAttribute("id", stream.ID);
             WriteStreamValues(stream, element);
         }
         for (CalcUnit& entry : *system_.CalcOrder()) {
@@ -489,7 +629,7 @@ private:
 
     static Node reference(Node parent, std::string_view name, const Stream* stream) {
         Node element = parent.appendElement(name);
-        element.setAttribute("stream", stream ? stream->ID : std::string());
+        element.appendAttribute("stream", stream ? stream->ID : std::string());
         return element;
     }
 
@@ -502,14 +642,14 @@ private:
         Node solutes = parent.appendElement("solutes");
         for (const Solute& solute : stream.Solute()) {
             Node element = solutes.appendElement("solute");
-            element.setAttribute("name", solute.ID);
-            element.setAttribute("concentration", WriteNumber(solute.Concentration));
+            element.appendAttribute("name", solute.ID);
+            element.appendAttribute("concentration", WriteNumber(solute.Concentration));
         }
     }
 
     static void writeStage(Stage& stage, Node root) {
         Node element = root.appendElement("stage");
-        element.setAttribute("id", stage.ID);
+        element.appendAttribute("id", stage.ID);
         reference(element, "feed", stage.Feed_Stream);
         reference(element, "permeate", stage.Permeate_Stream);
         reference(element, "concentrate", stage.Concentrate_Stream);
@@ -523,21 +663,21 @@ private:
         if (stage.Pump) {
             const Pump& pump = *stage.Pump;
             Node variable = reference(element, "variablePump", pump.ControlStream);
-            variable.setAttribute("setpoint", WriteNumber(pump.Setpoint));
-            variable.setAttribute("tolerance", WriteNumber(pump.Tolerance));
-            variable.setAttribute("p", WriteNumber(pump.P));
-            variable.setAttribute("i", WriteNumber(pump.i));
-            variable.setAttribute("d", WriteNumber(pump.D));
+            variable.appendAttribute("setpoint", WriteNumber(pump.Setpoint));
+            variable.appendAttribute("tolerance", WriteNumber(pump.Tolerance));
+            variable.appendAttribute("p", WriteNumber(pump.P));
+            variable.appendAttribute("i", WriteNumber(pump.i));
+            variable.appendAttribute("d", WriteNumber(pump.D));
             // A search that gave up short of the set point is flagged for the reader.
-            if (pump.SetpointMissed()) variable.setAttribute("setpointMissed", WriteNumber(1));
+            if (pump.SetpointMissed()) variable.appendAttribute("setpointMissed", WriteNumber(1));
         }
         Pressure_Vessel& vessel = stage.Pressure_Vessel();
         Node vesselElement = element.appendElement("pressureVessel");
         WriteStreamValues(*vessel.Feed_Stream, vesselElement.appendElement("feed"));
         for (Element& e : vessel.Element()) {
             Node item = vesselElement.appendElement("element");
-            item.setAttribute("elementConstruction", e.ElementType->ID);
-            item.setAttribute("membrane", e.Membrane->ID);
+            item.appendAttribute("elementConstruction", e.ElementType->ID);
+            item.appendAttribute("membrane", e.Membrane->ID);
             WriteStreamValues(*e.Permeate_Stream, item.appendElement("permeate"));
             WriteStreamValues(*e.Concentrate_Stream, item.appendElement("concentrate"));
         }
@@ -547,7 +687,7 @@ private:
 
     static void writeConvergence(const Convergence& blend, Node root) {
         Node element = root.appendElement("convergence");
-        element.setAttribute("id", blend.ID);
+        element.appendAttribute("id", blend.ID);
         reference(element, "feed1", blend.Feed1);
         reference(element, "feed2", blend.Feed2);
         reference(element, "output", blend.OutFlow);
@@ -555,21 +695,21 @@ private:
 
     static void writeDivergence(const Divergence& split, Node root) {
         Node element = root.appendElement("divergence");
-        element.setAttribute("id", split.ID);
+        element.appendAttribute("id", split.ID);
         reference(element, "feed", split.Feed);
         reference(element, "output1", split.OutFlow1);
-        reference(element, "output2", split.OutFlow2).setAttribute("flow", WriteNumber(split.FixedFlow));
+        reference(element, "output2", split.OutFlow2).appendAttribute("flow", WriteNumber(split.FixedFlow));
     }
 
     static void writePHadjust(const pHadjust& unit, Node root) {
         Node element = root.appendElement("pHadjust");
-        element.setAttribute("id", unit.ID);
+        element.appendAttribute("id", unit.ID);
         reference(element, "feed", unit.Feed);
         reference(element, "output", unit.OutFlow);
         Node adjustment = element.appendElement("adjustment");
-        adjustment.setAttribute("pH", WriteNumber(unit.pH));
-        adjustment.setAttribute("DosingChem", unit.DosingChem);
-        adjustment.setAttribute("DosingAmount", WriteNumber(unit.DosingAmount));
+        adjustment.appendAttribute("pH", WriteNumber(unit.pH));
+        adjustment.appendAttribute("DosingChem", unit.DosingChem);
+        adjustment.appendAttribute("DosingAmount", WriteNumber(unit.DosingAmount));
     }
 
     ROSystem& system_;
@@ -613,6 +753,8 @@ xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
     system.RoughCalculationPrefix = RoughCalculationPrefix;
     system.Host = host_.get();
     system.JumpLimit = JumpLimit;
+    system.ToleranceFactor = ToleranceFactor;
+    ions_->Solver().ToleranceFactor = ToleranceFactor;
     ReadDocument(root, system, ions_.get());
 
     system.SetCalcOrder();

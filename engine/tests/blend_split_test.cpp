@@ -7,12 +7,16 @@
 #include "drev/base/error.h"
 #include "drev/engine/blend_split.h"
 #include "drev/engine/stream.h"
+#include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
 namespace {
 
 using namespace plant_testing;
+using test::conservation::InMemory;
+using test::conservation::Water;
+using test::conservation::waterOf;
 
 TEST(SplitPoint, TheFixedFlowGoesToTheSecondOutletAtMostTheWholeInflow) {
     struct Case {
@@ -40,7 +44,7 @@ TEST(SplitPoint, TheFixedFlowGoesToTheSecondOutletAtMostTheWholeInflow) {
             EXPECT_EQ(out->pH, 7.6);
             EXPECT_EQ(out->Solute().Item("CL").Concentration, 860);
         }
-        expectBalance({valuesOf(*split.Feed)}, {valuesOf(*split.OutFlow1), valuesOf(*split.OutFlow2)}, "split");
+        test::conservation::expectBalance(*split.Feed, *split.OutFlow1, *split.OutFlow2, "split", InMemory);
     }
 }
 
@@ -76,7 +80,8 @@ TEST_F(BlendPoint, OutsideALoopTheOutflowTakesTheLowerPressure) {
     EXPECT_EQ(blend.OutFlow->Pressure, 50);
     // 60 % of 860 and 40 % of 400 mg/L chloride.
     EXPECT_NEAR(blend.OutFlow->Solute().Item("CL").Concentration, 0.6 * 860 + 0.4 * 400, 1e-9);
-    expectBalance({valuesOf(*blend.Feed1), valuesOf(*blend.Feed2)}, {valuesOf(*blend.OutFlow)}, "blend");
+    test::conservation::expectBalance(std::vector<Water>{waterOf(*blend.Feed1), waterOf(*blend.Feed2)},
+                                      std::vector<Water>{waterOf(*blend.OutFlow)}, "blend", InMemory);
 }
 
 TEST_F(BlendPoint, AtARecycleStartTheOutflowKeepsTheMainLinePressure) {

@@ -12,6 +12,7 @@
 
 #include "drev/base/error.h"
 #include "drev/engine/permeability.h"
+#include "drev/test/conservation_engine.h"
 #include "element_test_support.h"
 
 namespace drev::engine {
@@ -19,18 +20,22 @@ namespace {
 
 using namespace element_testing;
 
-// Species whose mass must balance exactly; the carbonate and borate species are
-// re-speciated in permeate and concentrate, so only their totals are kept.
-const std::initializer_list<const char*> conservedIons = {"NA", "K",   "MG",  "CA",
-                                                          "SR", "CL", "SO4", "SIO2"};
+// Flow, every species no equilibrium converts and the carbonate and borate totals
+// balance over one element to 1e-9 of the larger side (the harness's in-memory
+// tolerance), without an absolute floor: what the element conserves is either absent on
+// both sides or far above rounding.
+constexpr test::conservation::Tolerance ElementBalance{test::conservation::InMemory.relative, 0};
+
+void expectElementBalance(const ElementRig& rig) {
+    test::conservation::expectBalance(rig.feed, rig.permeate, rig.concentrate, "element", ElementBalance);
+}
 
 TEST(Element, SodiumChlorideFeedBalancesAndStaysWithinItsLimits) {
     ElementRig rig;   // 2000 mg/L NaCl, 46 gpm, 225 psig, 25 °C, permeate at 0 psig
     ASSERT_EQ(rig.run(), element_status::Solved);
 
     EXPECT_NEAR(rig.feed.flow, rig.permeate.flow + rig.concentrate.flow, 1e-12);
-    // Flow, sodium and chloride balance to 1e-9 relative.
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+    expectElementBalance(rig);
 
     EXPECT_LT(rig.c(rig.permeate, "NA"), rig.c(rig.feed, "NA"));
     EXPECT_LT(rig.c(rig.permeate, "CL"), rig.c(rig.feed, "CL"));
@@ -72,7 +77,7 @@ TEST_P(ElementFeeds, BalanceEveryIon) {
     ElementRig rig;
     GetParam().setUp(rig);
     ASSERT_EQ(rig.run(), element_status::Solved);
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, conservedIons), 1e-9);
+    expectElementBalance(rig);
     for (const char* id : {"NA", "MG", "CL", "SO4"})
         EXPECT_LT(rig.c(rig.permeate, id), rig.c(rig.feed, id)) << id;
     // The concentrate is saltier: its osmotic pressure exceeds the feed's.
@@ -224,7 +229,7 @@ TEST(ElementPressure, DropBeyondTheTransmembranePressureEndsAtThePermeatePressur
     rig.permeate.Pressure = 15;
     ASSERT_EQ(rig.run(), element_status::Solved);
     EXPECT_EQ(rig.concentrate.Pressure, 15);
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+    expectElementBalance(rig);
 }
 
 TEST(ElementPressure, FallsAndSalinityRisesAlongElementsInSeries) {
@@ -263,6 +268,48 @@ TEST(ElementPressure, FallsAndSalinityRisesAlongElementsInSeries) {
     }
 }
 
+// ---- the first estimate ----
+
+// The concentrate far down a long brackish vessel (as the 14th of 14 elements meets it):
+// the trans-membrane pressure barely above the feed's osmotic pressure of 148 psi, so that
+// the estimated flux and the permeate's osmotic pressure pull against each other about
+// equally and the plain step swings across its fixed point, shrinking its swing by a
+// fraction of a percent per pass.
+struct NearOsmoticElement : ElementRig {
+    explicit NearOsmoticElement(double feedPressure) {
+        type.Bypass_Flow_Factor = 0;
+        type.Leaf_Length = 0.7;
+        type.Effective_Surface_Area = 37.1612;
+        membrane.A_value = 0.0001179565972;
+        membrane.Fouling_Factor = 0.85;
+        membrane.PercentPolysulfoneSolids = 14;
+        membrane.A_TCF_Factor_Hi = 2440;
+        const std::pair<const char*, double> b[] = {{"CA", 9.12708e-06},  {"MG", 7.6059e-06},  {"NA", 7.6059e-05},
+                                                    {"CL", 7.6059e-05},   {"SO4", 4.56354e-06}, {"HCO3", 8.36649e-05},
+                                                    {"CO3", 6.08472e-06}, {"H2CO3", 0.076059},  {"OH", 0.000152118}};
+        for (const auto& [id, value] : b) membrane.B_value_Na_stream.Item(id).Value = value;
+        feedWith({{"CA", 1252.724709}, {"MG", 403.0402662}, {"NA", 4237.500212}, {"CL", 6268.617822},
+                  {"SO4", 3051.223054}, {"HCO3", 2281.785467}, {"CO3", 67.80240894}, {"H2CO3", 29.59038194},
+                  {"OH", 0.008480087918}},
+                 11.11069919, feedPressure, 25, 7.697764982);
+        permeate.Pressure = 0.002475755561;
+    }
+};
+
+TEST(ElementEstimate, AnEstimateSwingingAboutItsFixedPointConvergesByBisection) {
+    // At 147.4 psig the plain step swung for more than 1000 passes ("The element's first
+    // flux estimate did not converge in 1000 passes"); its neighbours converge by
+    // themselves and bound its flux, which rises with the feed pressure.
+    NearOsmoticElement below(147.35), swinging(147.4), above(147.45);
+    ASSERT_EQ(below.run(), element_status::Solved);
+    ASSERT_EQ(swinging.run(), element_status::Solved);
+    ASSERT_EQ(above.run(), element_status::Solved);
+    EXPECT_GT(swinging.flux(), below.flux());
+    EXPECT_LT(swinging.flux(), above.flux());
+    // Water and each ion balance (1e-9 relative, rounding of the closing balance).
+    test::conservation::expectBalance(swinging.feed, swinging.permeate, swinging.concentrate, "element", ElementBalance);
+}
+
 // ---- degenerate inputs end with a result or a clear error ----
 
 TEST(ElementDegenerate, PureWaterFeed) {
@@ -283,7 +330,7 @@ TEST(ElementDegenerate, AllZeroBValuesGivePurePermeate) {
     EXPECT_GT(rig.permeate.flow, 0);
     EXPECT_EQ(rig.c(rig.permeate, "NA"), 0);
     EXPECT_EQ(rig.c(rig.permeate, "CL"), 0);
-    EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+    expectElementBalance(rig);
 }
 
 TEST(ElementDegenerate, NoFoulingFactorGivesNoPermeate) {
@@ -413,7 +460,7 @@ TEST(ElementNanofiltration, BranchNeedsThePrefixRefinementAndAnIonModel) {
         if (c.attached) rig.element.ChargedIons = &model;
         ASSERT_EQ(rig.run(c.refine), element_status::Solved) << c.membraneId;
         EXPECT_EQ(model.calls > 0, c.expectCalls) << c.membraneId << " " << c.refine;
-        EXPECT_LT(worstImbalance(rig.feed, rig.permeate, rig.concentrate, {"NA", "CL"}), 1e-9);
+        expectElementBalance(rig);
         if (c.expectCalls) {
             EXPECT_NEAR(rig.c(rig.permeate, "NA"), 0.1 * rig.c(rig.feed, "NA"), 1e-9);
         }

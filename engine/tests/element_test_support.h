@@ -1,8 +1,6 @@
 #pragma once
 // One spiral-wound element wired to its streams, with a membrane and a construction of
 // plausible size (an 8-inch brackish element of 37 m²), for the membrane and element tests.
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -135,21 +133,5 @@ struct ElementRig {
     double flux() const { return permeate.flow / area(); }                  // gpm/ft²
     double c(const Stream& s, const char* id) const { return s.Solute().Item(id).Concentration; }
 };
-
-// Largest relative imbalance of flow and of each solute's mass over feed = permeate + concentrate.
-inline double worstImbalance(const Stream& feed, const Stream& permeate, const Stream& concentrate,
-                             std::initializer_list<const char*> ids) {
-    auto relative = [](double in, double out) {
-        return std::fabs(in - out) / std::max(std::fabs(in), 1e-300);
-    };
-    double worst = relative(feed.flow, permeate.flow + concentrate.flow);
-    for (const char* id : ids) {
-        const double in = feed.flow * feed.Solute().Item(id).Concentration;
-        const double out = permeate.flow * permeate.Solute().Item(id).Concentration +
-                           concentrate.flow * concentrate.Solute().Item(id).Concentration;
-        worst = std::max(worst, relative(in, out));
-    }
-    return worst;
-}
 
 }  // namespace drev::engine::element_testing

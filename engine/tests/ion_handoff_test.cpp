@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/test/conservation_engine.h"
 #include "element_test_support.h"
 
 namespace drev::engine {
@@ -252,9 +253,8 @@ TEST(NanofiltrationElement, RejectsDivalentIonsMoreThanMonovalentOnes) {
     EXPECT_LT(rig.rejection("NA"), 0.8);
 
     // flow and every species balance over the element (the concentrate closes them)
-    EXPECT_LT(element_testing::worstImbalance(rig.feed, rig.permeate, rig.concentrate,
-                                              {"NA", "K", "MG", "CA", "CL", "SO4"}),
-              1e-9);
+    test::conservation::expectBalance(rig.feed, rig.permeate, rig.concentrate, "element",
+                                      {test::conservation::InMemory.relative, 0});
     for (const Solute& s : rig.concentrate.Solute()) EXPECT_GE(s.Concentration, 0.0) << s.ID;
     // flux within the element's cap of 0.0694 gpm/ft² and positive at 100 psi
     EXPECT_GT(rig.flux(), 0.0);

@@ -8,6 +8,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/engine/xml_engine.h"
+#include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
@@ -116,8 +117,9 @@ TEST(NanofiltrationPlant, YesRefinesWithTheIonModel) {
     // Water, every conserved species, total carbonate and borate balance over the plant
     // to 1e-6 (the result document's 15 significant digits and the carbonate
     // re-speciation of the permeate).
-    plant_testing::expectBalance({systemFeed(refined)}, {systemPermeate(refined), systemConcentrate(refined)},
-                                 "plant", 1e-6);
+    const test::conservation::ResultWaters water(doc);
+    test::conservation::expectBalance(water.declared(refined.result, "1"), water.declared(refined.result, "2"),
+                                      water.declared(refined.result, "3"), "plant", test::conservation::ThroughDocument);
     for (const auto& [id, c] : systemConcentrate(refined).concentration) EXPECT_GE(c, 0.0) << id;
 }
 

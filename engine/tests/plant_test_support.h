@@ -1,10 +1,9 @@
 #pragma once
 // Plants for the flowsheet and engine tests: the sample system documents, small
-// documents written on the spot, a scripted host, and conservation checks that read a
-// result document (flow, every conserved species, total carbonate and total borate).
+// documents written on the spot, a scripted host, and the stream values of a result
+// document. The balances over their units: drev/test/conservation_engine.h.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -277,7 +276,7 @@ private:
     bool answer_;
 };
 
-// ------------------------------------------------------------------ conservation
+// ------------------------------------------------------------------ result documents
 
 inline StreamValues streamValues(const xml::Node& block) {
     StreamValues v;
@@ -294,47 +293,6 @@ inline StreamValues streamValues(const xml::Node& block) {
 // The values of the declared stream with the given id.
 inline StreamValues declaredStream(const xml::Document& result, std::string_view id) {
     return streamValues(single(result, "/system/stream[@id=" + xml::xpathLiteral(id) + "]"));
-}
-
-inline const std::map<std::string, double>& molarMasses() {
-    static const std::map<std::string, double> masses = {
-        {"NA", 22.99},   {"CA", 40.078}, {"MG", 24.305},  {"CL", 35.453},  {"SO4", 96.06},  {"HCO3", 61.017},
-        {"CO3", 60.009}, {"H2CO3", 62.03}, {"OH", 17.007}, {"H3BO3", 61.83}, {"H2BO3", 60.82}, {"SIO2", 60.08},
-        {"K", 39.098},   {"SR", 87.62},  {"F", 18.998},   {"NO3", 62.004}};
-    return masses;
-}
-
-// Conserved quantities carried by a stream, per minute: flow (gpm), the mass flow of
-// every species that no equilibrium changes (gpm · mg/L), and the molar flows of total
-// carbonate and total borate (gpm · mmol/L). Hydroxide is not conserved (it follows pH).
-inline std::map<std::string, double> conservedFlows(const StreamValues& s) {
-    std::map<std::string, double> q;
-    q["flow"] = s.flow;
-    double carbonate = 0, borate = 0;
-    for (const auto& [name, c] : s.concentration) {
-        const double molar = c / molarMasses().at(name);
-        if (name == "H2CO3" || name == "HCO3" || name == "CO3") carbonate += molar;
-        else if (name == "H3BO3" || name == "H2BO3") borate += molar;
-        else if (name != "OH") q[name] = s.flow * c;
-    }
-    q["total carbonate"] = s.flow * carbonate;
-    q["total borate"] = s.flow * borate;
-    return q;
-}
-
-// Every conserved quantity entering equals the one leaving, within `relative` of the
-// larger side (absolute 1e-9 for quantities that are zero on both sides).
-inline void expectBalance(const std::vector<StreamValues>& in, const std::vector<StreamValues>& out,
-                          const std::string& where, double relative = 1e-9) {
-    std::map<std::string, double> entering, leaving;
-    for (const StreamValues& s : in)
-        for (const auto& [k, v] : conservedFlows(s)) entering[k] += v;
-    for (const StreamValues& s : out)
-        for (const auto& [k, v] : conservedFlows(s)) leaving[k] += v;
-    for (const auto& [k, v] : entering) {
-        const double scale = std::max(std::fabs(v), std::fabs(leaving[k]));
-        EXPECT_NEAR(v, leaving[k], relative * scale + 1e-9) << where << ": " << k;
-    }
 }
 
 }  // namespace drev::engine::plant_testing

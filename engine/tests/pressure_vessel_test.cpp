@@ -9,6 +9,7 @@
 #include "drev/engine/element.h"
 #include "drev/engine/pressure_vessel.h"
 #include "drev/engine/stream.h"
+#include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
@@ -40,13 +41,13 @@ struct VesselRig {
         return p;
     }
     void expectVesselBalances() {
-        StreamValues in = valuesOf(*vessel.Feed_Stream);
-        const StreamValues vesselFeed = in;
-        for (const Element& e : vessel.Element()) {
-            expectBalance({in}, {valuesOf(*e.Permeate_Stream), valuesOf(*e.Concentrate_Stream)}, "element");
-            in = valuesOf(*e.Concentrate_Stream);
-        }
-        expectBalance({vesselFeed}, {valuesOf(vessel.Permeate_Stream()), valuesOf(*vessel.Concentrate_Stream)}, "vessel");
+        using test::conservation::expectBalance;
+        using test::conservation::InMemory;
+        int k = 0;
+        for (const Element& e : vessel.Element())
+            expectBalance(*e.Feed_Stream, *e.Permeate_Stream, *e.Concentrate_Stream, "element " + std::to_string(++k),
+                          InMemory);
+        expectBalance(*vessel.Feed_Stream, vessel.Permeate_Stream(), *vessel.Concentrate_Stream, "vessel", InMemory);
     }
 
     UnitKit kit;
@@ -158,20 +159,71 @@ TEST_F(VesselTest, OneCalculationEqualsRepeatedCalculationsWithSettledLosses) {
 }
 
 // A permeate tube far too narrow for the element's flow (the tube of a 2.5-inch element
-// in an 8-inch one): the losses are a large share of the driving pressure and swing from
-// round to round. After the last round the vessel keeps that solution, with no error, and
-// the passes of the sequential solution refine it.
-TEST_F(VesselTest, LossesThatDoNotSettleEndTheRoundsWithTheLastSolution) {
+// in an 8-inch one): the losses are a large share of the driving pressure, and the plain
+// step to the walked pressures swings from round to round (more permeate, more loss, less
+// permeate). The relaxed steps settle them: every element works against the pressure the
+// losses of its solution walk to, within the tolerance.
+TEST_F(VesselTest, LossesThatSwingAreSettledByRelaxedSteps) {
     kit.type().PWTID = 0.5;
     kit.type().InterConnID = 0.4;
     kit.type().AdapterID = 0.4;
     kit.type().PermOutletID = 0.5;
     build(6, 1);
     EXPECT_EQ(calculate(), 0);
-    EXPECT_EQ(vessel.PermeatePressureRounds(), Pressure_Vessel::MaxPermeatePressureRounds);
+    EXPECT_LT(vessel.PermeatePressureRounds(), Pressure_Vessel::MaxPermeatePressureRounds);
+    EXPECT_LE(vessel.PermeatePressureChange(), Pressure_Vessel::PermeatePressureTolerance);
     expectVesselBalances();
     EXPECT_GT(vessel.Permeate_Stream().flow, 0);
     EXPECT_EQ(vessel.Permeate_Stream().Pressure, 10);
+    // The losses are real: the far end works against far more than the outlet's 10 psi.
+    EXPECT_GT(permeatePressures().front(), 15);
+
+    // Settled: a further visit starts from pressures that hold.
+    EXPECT_EQ(calculate(), 0);
+    EXPECT_EQ(vessel.PermeatePressureRounds(), 1);
+}
+
+// Between two visits at other feed pressures the walked pressures move with the feed
+// pressure; a third visit starts from them moved along the same line and needs fewer
+// rounds than one that starts from its last losses, for the same solution.
+TEST_F(VesselTest, AVisitAtANewFeedPressureStartsFromThePredictedPressures) {
+    VesselRig predicted, plain;
+    predicted.build(6, 1);
+    for (double pressure : {200.0, 210.0, 220.0}) {
+        predicted.feed(40, pressure);
+        ASSERT_EQ(predicted.calculate(), 0);
+    }
+    plain.build(6, 1);
+    for (double pressure : {200.0, 220.0}) {   // one earlier visit: nothing to predict from
+        plain.feed(40, pressure);
+        ASSERT_EQ(plain.calculate(), 0);
+    }
+    EXPECT_LT(predicted.vessel.PermeatePressureRounds(), plain.vessel.PermeatePressureRounds());
+    // Both within the tolerance of the same walked pressures (twice: each side may lie
+    // that far from its own walk), and the same permeate within the elements' tolerance.
+    const std::vector<double> a = predicted.permeatePressures(), b = plain.permeatePressures();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 2 * Pressure_Vessel::PermeatePressureTolerance) << "element " << i + 1;
+    EXPECT_NEAR(predicted.vessel.Permeate_Stream().flow, plain.vessel.Permeate_Stream().flow,
+                1e-4 * plain.vessel.Permeate_Stream().flow);
+}
+
+// Asked to settle (a pump holding its pressure for the losses of its loop), a vessel
+// solves its elements until the walked pressures lie within the settled tolerance, for
+// that calculation only.
+TEST_F(VesselTest, ASettlingCalculationGoesToTheSettledTolerance) {
+    build(6, 1);
+    ASSERT_EQ(calculate(), 0);
+    feed(40, 230);
+    vessel.Settling = true;
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_LE(vessel.PermeatePressureChange(), Pressure_Vessel::SettledPressureTolerance);
+    EXPECT_TRUE(vessel.PermeatePressuresSettled());
+    EXPECT_FALSE(vessel.Settling);
+    // The next calculation at another pressure goes to the ordinary tolerance again.
+    feed(40, 260);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_LE(vessel.PermeatePressureChange(), Pressure_Vessel::PermeatePressureTolerance);
 }
 
 // The losses of one element alone, by hand from the tube and connector formulas.

@@ -96,6 +96,33 @@ TEST(PumpController, TheThirdStepInterpolatesThroughTheOrigin) {
     EXPECT_NEAR(plant.step(), 356.25, 1e-9);
 }
 
+// Without another loop inside the pump's (the calculation order says so) the flow measured
+// after a change of pressure is the plant's: the same plant steps on at once.
+TEST(PumpController, WithoutAnotherLoopInsideEveryMeasurementIsTrusted) {
+    PumpedPlant plant(90, [](double p) { return p * p / 1000; });
+    plant.pump.WaitsForSettling = false;
+    EXPECT_EQ(plant.step(), 400);
+    EXPECT_EQ(plant.step(), 200);
+    EXPECT_NEAR(plant.step(), 356.25, 1e-9);
+}
+
+// A flow within the tolerance of the set point closes the loop only once the permeate-side
+// losses of the loop's vessels have settled: until then the pressure holds, and the test
+// says why.
+TEST(PumpController, AFlowAtTheSetPointWaitsForSettledLosses) {
+    PumpedPlant plant(100, [](double p) { return p / 4; });   // 400 psi give the set point
+    plant.pump.WaitsForSettling = false;
+    plant.pump.LossesSettled = false;
+    EXPECT_EQ(plant.step(), 400);
+    EXPECT_FALSE(plant.closed);
+    EXPECT_TRUE(plant.pump.HeldForLosses());
+    plant.pump.LossesSettled = true;
+    EXPECT_EQ(plant.step(), 400);   // held
+    EXPECT_TRUE(plant.closed);
+    EXPECT_FALSE(plant.pump.HeldForLosses());
+    EXPECT_FALSE(plant.pump.SetpointMissed());
+}
+
 // A plant whose flow answers a change of pressure only in part at once (a loop around the
 // stage that has not yet closed): a quarter of the step in flow is still missing at the
 // first measurement after it. Above 176 psi the whole feed

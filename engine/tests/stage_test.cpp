@@ -8,6 +8,7 @@
 #include "drev/engine/element.h"
 #include "drev/engine/stage.h"
 #include "drev/engine/stream.h"
+#include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
@@ -46,8 +47,8 @@ TEST_F(StageTest, OneVesselStandsForAllAndTheFlowsScaleByTheirNumber) {
     // The permeate leaves at the back pressure, the concentrate at the last element's.
     EXPECT_EQ(stage.Permeate_Stream->Pressure, stage.Permeate_Backpressure);
     EXPECT_EQ(stage.Concentrate_Stream->Pressure, vessel.Concentrate_Stream->Pressure);
-    expectBalance({valuesOf(*stage.Feed_Stream)}, {valuesOf(*stage.Permeate_Stream), valuesOf(*stage.Concentrate_Stream)},
-                  "stage");
+    test::conservation::expectBalance(*stage.Feed_Stream, *stage.Permeate_Stream, *stage.Concentrate_Stream, "stage",
+                                      test::conservation::InMemory);
     // A fixed pump keeps its boost.
     calculate();
     EXPECT_EQ(stage.Booster_Pump_Pressure, 50);

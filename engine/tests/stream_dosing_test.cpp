@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drev/base/error.h"
+#include "drev/test/conservation_engine.h"
 #include "stream_test_support.h"
 
 namespace drev::engine {
@@ -140,8 +141,8 @@ TEST_F(StreamDosingTest, FractionDegasificationRemovesThatFractionOfTheCarbonate
     EXPECT_NEAR(totalBorate(s), borate, 1e-9 * borate);
     EXPECT_GT(s.pH, waterTable()[2].pH);   // losing carbonic acid raises the pH
     // Charge-corrected before the re-speciation, which shifts the solutes' charge only by
-    // the change of the free hydrogen ion (not a solute): well below 1E-5 of the total.
-    EXPECT_NEAR(chargeBalance(s), 0.0, 1e-5 * totalEquivalents(s));
+    // the change of the free hydrogen ion (not a solute): well below 1E-5 of the cations.
+    test::conservation::expectElectroneutral(test::conservation::waterOf(s), "degasified", 1e-5);
 }
 
 TEST_F(StreamDosingTest, DegasificationNeverRemovesMoreCarbonThanThereIs) {

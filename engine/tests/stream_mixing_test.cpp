@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "drev/base/error.h"
+#include "drev/test/conservation_engine.h"
 #include "stream_test_support.h"
 
 namespace drev::engine {
@@ -31,17 +32,10 @@ TEST_F(StreamMixingTest, BlendClosesFlowAndSpeciesBalances) {
     EXPECT_DOUBLE_EQ(blend.flow, 160.0);
     EXPECT_DOUBLE_EQ(blend.temperature, (120.0 * 25 + 40.0 * 15) / 160);
     EXPECT_EQ(blend.Pressure, 180.0);   // the lower inflow pressure
-    // Every species outside the carbonate/borate system: Q1 c1 + Q2 c2 = Q c.
-    for (const char* key : {"NA", "CA", "MG", "CL", "SO4", "SIO2"}) {
-        const double in = first.flow * first.Solute().Item(key).Concentration +
-                          second.flow * second.Solute().Item(key).Concentration;
-        EXPECT_NEAR(blend.flow * blend.Solute().Item(key).Concentration, in, 1e-9 * in) << key;   // relative 1e-9
-    }
-    // Carbonate and borate in moles: re-speciated, totals conserved.
-    const double carbonate = first.flow * totalCarbonate(first) + second.flow * totalCarbonate(second);
-    const double borate = first.flow * totalBorate(first) + second.flow * totalBorate(second);
-    EXPECT_NEAR(blend.flow * totalCarbonate(blend), carbonate, 1e-9 * carbonate);
-    EXPECT_NEAR(blend.flow * totalBorate(blend), borate, 1e-9 * borate);
+    // Every species outside the carbonate/borate system: Q1 c1 + Q2 c2 = Q c; carbonate and
+    // borate re-speciated with their totals conserved: relative 1e-9, no absolute floor.
+    using namespace test::conservation;
+    expectBalance({waterOf(first), waterOf(second)}, {waterOf(blend)}, "blend", {InMemory.relative, 0});
     EXPECT_GT(blend.pH, 7.5);
     EXPECT_LT(blend.pH, 8.4);
 }

@@ -75,21 +75,6 @@ inline double totalCarbonate(const Stream& s) {
 }
 inline double totalBorate(const Stream& s) { return molarOf(s, "H3BO3") + molarOf(s, "H2BO3"); }
 
-// Sum of z · c / M over the solutes, meq/L.
-inline double chargeBalance(const Stream& s) {
-    double sum = 0;
-    for (const Solute& solute : s.Solute()) sum += solute.Ionic_Charge() * solute.Concentration / solute.Molecular_Weight();
-    return sum;
-}
-
-// Sum of |z| · c / M over the solutes, meq/L.
-inline double totalEquivalents(const Stream& s) {
-    double sum = 0;
-    for (const Solute& solute : s.Solute())
-        sum += std::abs(solute.Ionic_Charge()) * solute.Concentration / solute.Molecular_Weight();
-    return sum;
-}
-
 // The error number an action raises, 0 when it raises none.
 template <class Action>
 long errorNumber(Action&& action) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <functional>
 #include <cmath>
 #include <locale>
@@ -15,12 +16,17 @@
 #include "drev/engine/flowsheet.h"
 #include "drev/engine/stage.h"
 #include "drev/engine/xml_engine.h"
+#include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
 namespace {
 
 using namespace plant_testing;
+using test::conservation::InMemory;
+using test::conservation::RecycleLoop;
+using test::conservation::ResultWaters;
+using test::conservation::Water;
 
 xml::Document run(const xml::Document& doc, UserHost* host = nullptr) {
     XMLEngine engine(host);
@@ -35,29 +41,30 @@ std::vector<std::string> childNames(const xml::Node& node) {
     return names;
 }
 
-// Balances of every element, the vessel and the stage of one stage element of a result.
-void expectStageBalances(const xml::Document& result, const xml::Node& stage) {
+// Balances of every element, the vessel and the stage of one stage element of a result
+// of the system document `ran` (whose solute vector gives the molar masses).
+void expectStageBalances(const xml::Document& ran, const xml::Document& result, const xml::Node& stage) {
+    const ResultWaters water(ran);
     const std::string id = stage.attribute("id");
     const xml::Node vessel = stage.firstChildElement("pressureVessel");
-    StreamValues feed = streamValues(vessel.firstChildElement("feed"));
-    const StreamValues vesselFeed = feed;
+    xml::Node feed = vessel.firstChildElement("feed");
     int k = 0;
     for (const xml::Node& element : vessel.childElements()) {
         if (element.name() != "element") continue;
-        const StreamValues permeate = streamValues(element.firstChildElement("permeate"));
-        const StreamValues concentrate = streamValues(element.firstChildElement("concentrate"));
-        expectBalance({feed}, {permeate, concentrate}, id + " element " + std::to_string(++k));
+        const xml::Node concentrate = element.firstChildElement("concentrate");
+        test::conservation::expectBalance(water(feed), water(element.firstChildElement("permeate")), water(concentrate),
+                                          id + " element " + std::to_string(++k), InMemory);
         // The feed channel loses pressure: the concentrate never leaves above the feed.
-        EXPECT_LE(concentrate.pressure, feed.pressure + 1e-9) << id << " element " << k;
+        EXPECT_LE(streamValues(concentrate).pressure, streamValues(feed).pressure + 1e-9) << id << " element " << k;
         feed = concentrate;
     }
-    expectBalance({vesselFeed},
-                  {streamValues(vessel.firstChildElement("permeate")), streamValues(vessel.firstChildElement("concentrate"))},
-                  id + " vessel");
-    expectBalance({declaredStream(result, stage.firstChildElement("feed").attribute("stream"))},
-                  {declaredStream(result, stage.firstChildElement("permeate").attribute("stream")),
-                   declaredStream(result, stage.firstChildElement("concentrate").attribute("stream"))},
-                  id + " stage");
+    test::conservation::expectBalance(water(vessel.firstChildElement("feed")), water(vessel.firstChildElement("permeate")),
+                                      water(vessel.firstChildElement("concentrate")), id + " vessel", InMemory);
+    const auto declared = [&](const char* end) {
+        return water.declared(result, stage.firstChildElement(end).attribute("stream"));
+    };
+    test::conservation::expectBalance(declared("feed"), declared("permeate"), declared("concentrate"), id + " stage",
+                                      InMemory);
 }
 
 // ------------------------------------------------------------------ documents without units
@@ -105,7 +112,8 @@ TEST(XmlEngine, UnitElementsOfTheResult) {
     plant.units = "<pHadjust id=\"P1 pH\"><feed stream=\"1\"/><output stream=\"2\"/>"
                   "<adjustment pH=\"6.8\" DosingChem=\"H2SO4\"/><degasifier DegasType=\"0\" DegasAmount=\"0\"/></pHadjust>" +
                   divergenceText("D", 2, 3, 6, 20) + stageText("P1 S1", 3, 5, 4, 2, 3, "<fixedPump boost=\"150\" efficiency=\"0\"/>");
-    const xml::Document result = run(plant.text());
+    const xml::Document ran = xml::Document::parse(plant.text());
+    const xml::Document result = run(ran);
     EXPECT_EQ(childNames(result.root()),
               (std::vector<std::string>{"stream", "stream", "stream", "stream", "stream", "stream", "pHadjust",
                                         "divergence", "stage", "feed", "permeate", "concentrate"}));
@@ -142,7 +150,7 @@ TEST(XmlEngine, UnitElementsOfTheResult) {
     EXPECT_EQ(childNames(first), (std::vector<std::string>{"permeate", "concentrate"}));
     // The vessel works on a share of the stage feed: 80 gpm over 2 vessels.
     EXPECT_EQ(streamValues(vessel.firstChildElement("feed")).flow, 40);
-    expectStageBalances(result, stage);
+    expectStageBalances(ran, result, stage);
 }
 
 // ------------------------------------------------------------------ one stage with a feed pump
@@ -166,7 +174,7 @@ TEST_F(OneStagePlant, ReachesTheSetPointWithClosedBalancesAt15C) {
     EXPECT_LT(std::fabs(sp - permeate) / (permeate + sp), 1e-4);
 
     const xml::Node stage = single(result, "/system/stage");
-    expectStageBalances(result, stage);
+    expectStageBalances(doc, result, stage);
     // The stage permeate leaves at the back pressure.
     EXPECT_EQ(declaredStream(result, "2").pressure, number(stage.firstChildElement("permeateBackPressure")));
 
@@ -185,6 +193,21 @@ TEST_F(OneStagePlant, ReachesTheSetPointWithClosedBalancesAt15C) {
     // Brackish water at 75 % recovery: a boost between 100 and 400 psi is plausible.
     EXPECT_GT(boost, 100);
     EXPECT_LT(boost, 400);
+}
+
+// The tolerance factor reaches the pump: at 0.01 its loop closes within 1e-6 of the set
+// point instead of 1e-4, and the program's result lies within its own band of that
+// tight solution.
+TEST_F(OneStagePlant, ATighterToleranceFactorClosesTheLoopCloserToTheSetPoint) {
+    const xml::Document doc = loadSample("one_stage_brackish.xml");
+    const double sp = setpoint(doc);
+    XMLEngine tight;
+    tight.ToleranceFactor = 0.01;
+    const double q = declaredStream(tight.RunSystem(doc), "2").flow;
+    EXPECT_LT(std::fabs(sp - q) / (q + sp), 1e-6);
+
+    const double permeate = declaredStream(run(doc), "2").flow;
+    EXPECT_NEAR(permeate, q, 2e-4 * q);   // |SP − q| / (q + SP) < 1e-4 is 2e-4 of q
 }
 
 TEST_F(OneStagePlant, ConcentratePressureFallsAlongTheVessel) {
@@ -231,6 +254,50 @@ std::string stageRecycleAndBlending() {
     return plant.text();
 }
 
+// Stage 1 takes back 5 gpm of its own concentrate: the recycle loop starts at the blend
+// point ahead of it and closes at the split behind it, inside the loop of its pump, which
+// holds the pass permeate (both stages' permeate blended) at 60 gpm.
+std::string stageOwnRecycle() {
+    SmallPlant plant;
+    plant.streams = 9;
+    plant.permeate = "9";
+    plant.concentrate = "8";
+    plant.units = convergenceText("P1 C1", 1, 6, 2) +
+                  stageText("P1 S1", 2, 3, 4, 2, 3,
+                            "<variablePump stream=\"9\" setpoint=\"60\" tolerance=\"0.01\" efficiency=\"0.8\"/>") +
+                  divergenceText("P1 D1", 4, 5, 6, 5) + stageText("P1 S2", 5, 7, 8, 1, 3) +
+                  convergenceText("P1 C2", 3, 7, 9);
+    return plant.text();
+}
+
+// A pump waits for its flow to settle only where another loop runs inside its own (it
+// starts or ends within the pump's loop): not in the two-stage sample, not where a recycle
+// loop runs round the whole pump loop (the second stage's concentrate back to the pass
+// feed, computed after the pass permeate), but where stage 1 takes back its own concentrate.
+TEST(TwoStagePlant, OnlyAPumpWithALoopInsideItsOwnWaitsForSettling) {
+    struct Case {
+        const char* name;
+        xml::Document document;
+        bool waits;
+    };
+    const Case cases[] = {{"two stages", loadSample("two_stage_brackish.xml"), false},
+                          {"recycle round the pump loop", xml::Document::parse(stageRecycleAndBlending()), false},
+                          {"stage 1's own recycle", xml::Document::parse(stageOwnRecycle()), true}};
+    for (const Case& c : cases) {
+        colComponents components;
+        ROSystem system(components);
+        XMLEngine::ReadDocument(c.document.root(), system);
+        system.SetCalcOrder();
+        int pumps = 0;
+        for (const auto& unit : system.Units()) {
+            if (unit->ClassName() != "Stage" || !static_cast<Stage&>(*unit).Pump) continue;
+            ++pumps;
+            EXPECT_EQ(static_cast<Stage&>(*unit).Pump->WaitsForSettling, c.waits) << c.name;
+        }
+        EXPECT_EQ(pumps, 1) << c.name;
+    }
+}
+
 TEST(TwoStagePlant, CalculationOrderAndLoopMarks) {
     const xml::Document doc = xml::Document::parse(stageRecycleAndBlending());
     colComponents components;
@@ -265,7 +332,9 @@ TEST(TwoStagePlant, CalculationOrderAndLoopMarks) {
 }
 
 TEST(TwoStagePlant, LoopsCloseAndEveryBlendAndSplitPointBalances) {
-    const xml::Document result = run(stageRecycleAndBlending());
+    const xml::Document ran = xml::Document::parse(stageRecycleAndBlending());
+    const xml::Document result = run(ran);
+    const ResultWaters water(ran);
     // Units in calculation order.
     std::vector<std::string> units;
     for (const xml::Node& child : result.root().childElements())
@@ -277,24 +346,24 @@ TEST(TwoStagePlant, LoopsCloseAndEveryBlendAndSplitPointBalances) {
     // Split points: exact. Blend points: exact, except the recycle blend, whose outflow is
     // the mix with the recycle of the previous pass and closes at the loop's 1 %.
     for (const xml::Node& split : result.root().selectNodes("divergence")) {
-        const auto at = [&](const char* child) {
-            return declaredStream(result, split.firstChildElement(child).attribute("stream"));
-        };
-        expectBalance({at("feed")}, {at("output1"), at("output2")}, split.attribute("id"));
-        EXPECT_EQ(at("output2").flow, attributeNumber(split.firstChildElement("output2"), "flow"));
+        const auto at = [&](const char* child) { return split.firstChildElement(child).attribute("stream"); };
+        test::conservation::expectBalance(water.declared(result, at("feed")), water.declared(result, at("output1")),
+                                          water.declared(result, at("output2")), split.attribute("id"), InMemory);
+        EXPECT_EQ(declaredStream(result, at("output2")).flow, attributeNumber(split.firstChildElement("output2"), "flow"));
     }
     for (const xml::Node& blend : result.root().selectNodes("convergence")) {
         const auto at = [&](const char* child) {
-            return declaredStream(result, blend.firstChildElement(child).attribute("stream"));
+            return water.declared(result, blend.firstChildElement(child).attribute("stream"));
         };
         const bool recycle = blend.attribute("id") == "P1 C1";
-        expectBalance({at("feed1"), at("feed2")}, {at("output")}, blend.attribute("id"), recycle ? 0.01 : 1e-9);
+        test::conservation::expectBalance(std::vector<Water>{at("feed1"), at("feed2")}, std::vector<Water>{at("output")},
+                                          blend.attribute("id"), recycle ? RecycleLoop : InMemory);
     }
-    for (const xml::Node& stage : result.root().selectNodes("stage")) expectStageBalances(result, stage);
+    for (const xml::Node& stage : result.root().selectNodes("stage")) expectStageBalances(ran, result, stage);
     // The recycle stream is the fixed 15 gpm; the system balance closes within the loop's 1 %.
     EXPECT_EQ(declaredStream(result, "9").flow, 15);
-    expectBalance({declaredStream(result, "1")}, {declaredStream(result, "12"), declaredStream(result, "10")},
-                  "system", 0.01);
+    test::conservation::expectBalance(water.declared(result, "1"), water.declared(result, "12"),
+                                      water.declared(result, "10"), "system", RecycleLoop);
 }
 
 // ------------------------------------------------------------------ errors
@@ -359,6 +428,17 @@ TEST(XmlEngineErrors, FaultyDocumentsFailWithTheirNumbers) {
     }
 }
 
+// A vessel of no elements (a count of 0, which a project file may hold) is refused at the
+// engine's door, naming its stage.
+TEST(XmlEngineErrors, AVesselWithoutElementsIsRefusedNamingItsStage) {
+    const std::string document =
+        withUnits(stageText("P1 S1", 1, 2, 3, 1, 0, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>"));
+    const Error e = raised([&] { run(document); });
+    EXPECT_EQ(e.Number, err::SubscriptOutOfRange);
+    EXPECT_EQ(e.Source, "RunSystem");
+    EXPECT_EQ(e.Description, "The pressure vessel of the stage 'P1 S1' holds no element.");
+}
+
 // Values that no unit can work with are refused while the document is read, with the
 // unit, the field and the value; those that the units give a meaning are calculated.
 TEST(XmlEngineErrors, ImpossibleValuesAreRefusedNamingUnitFieldAndValue) {
@@ -411,6 +491,93 @@ TEST(XmlEngineErrors, ImpossibleValuesAreRefusedNamingUnitFieldAndValue) {
     }
     EXPECT_EQ(declaredStream(run(feed(0, "7.6")), "1").temperature, 0.0);
     EXPECT_EQ(declaredStream(run(feed(99.9, "7.6")), "1").temperature, 99.9);
+}
+
+// Values outside their physical range are refused at the engine's door, naming the unit
+// or element, the field, the value and the range: no plausible-looking result is
+// calculated from them, and none takes long to refuse.
+TEST(XmlEngineErrors, ValuesOutsideTheirPhysicalRangeAreRefused) {
+    const std::string plain = withUnits(stageText("P1 S1", 1, 2, 3, 1, 1, "<fixedPump boost=\"150\" efficiency=\"0.8\"/>"));
+    const std::string pumped = withUnits(
+        stageText("P1 S1", 1, 2, 3, 1, 1, "<variablePump stream=\"2\" setpoint=\"20\" tolerance=\"0.01\" efficiency=\"0.8\"/>"));
+    struct OutOfRange {
+        const char* name;
+        std::string document;
+        std::string description;   // how the message begins
+    };
+    const std::vector<OutOfRange> cases = {
+        {"negative fouling factor", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>-1<"),
+         "The fouling factor of membrane 'BW' is -1: it must lie above 0 and at most 1 (1 for a clean membrane)."},
+        {"fouling factor 0", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>0<"),
+         "The fouling factor of membrane 'BW' is 0:"},
+        {"fouling factor 1e300", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>1e300<"),
+         "The fouling factor of membrane 'BW' is 1E+300:"},
+        {"A value 0", replaced(plain, "<Avalue>1.15E-04<", "<Avalue>0<"),
+         "The A value of membrane 'BW' is 0 gpm/(ft²·psi): it must lie above 0 and at most 0.01 gpm/(ft²·psi)"},
+        {"negative B value", replaced(plain, R"(<Bvalue name="NA" value="3.3E-05"/>)", R"(<Bvalue name="NA" value="-1E-05"/>)"),
+         "The B value of 'NA' in the Na water of membrane 'BW' is -1E-05 gpm/ft²:"},
+        {"brine-channel thickness of 0.1 m", replaced(plain, "<brineThickness>0.00071<", "<brineThickness>0.1<"),
+         "The brine-channel thickness of element construction 'EC' is 0.1 m: it must lie from 0.0001 to 0.005 m (a "
+         "feed spacer of 0.1 to 5 mm)."},
+        {"membrane area 1e300", replaced(plain, "<effectiveSurfaceArea>37.16<", "<effectiveSurfaceArea>1e300<"),
+         "The membrane area of element construction 'EC' is 1E+300 m²:"},
+        {"bypass above 1", replaced(plain, "<avgLengthFactor>", "<bypassFlowFactor>1.5</bypassFlowFactor><avgLengthFactor>"),
+         "The bypass flow factor of element construction 'EC' is 1.5: it must lie from 0 to 1."},
+        {"no permeate tube with permeate-side losses", replaced(plain, "<PWTID>1<", "<PWTID>0<"),
+         "The permeate tube inner diameter of element construction 'EC' is 0 in: it must lie above 0 and at most 12 in"},
+        {"molecular weight 0", replaced(plain, R"(name="NA" ionicCharge="1" molecularWeight="22.99")",
+                                        R"(name="NA" ionicCharge="1" molecularWeight="0")"),
+         "The molecular weight of solute 'NA' is 0 g/mol:"},
+        {"diffusion constant 0", replaced(plain, R"(molecularWeight="22.99" diffusionConstant="1.334")",
+                                          R"(molecularWeight="22.99" diffusionConstant="0")"),
+         "The diffusion constant of solute 'NA' is 0 E-9 m²/s:"},
+        {"charge 11", replaced(plain, R"(name="NA" ionicCharge="1")", R"(name="NA" ionicCharge="11")"),
+         "The ionic charge of solute 'NA' is 11: it must lie from -10 to 10."},
+        {"negative feed flow", replaced(plain, "<flow>" + WriteNumber(100) + "<", "<flow>-5<"),
+         "The flow of the system feed is -5 gpm: it must lie from 0 to 10000000 gpm"},
+        {"negative feed pressure", replaced(plain, "<pressure>0<", "<pressure>-10<"),
+         "The pressure of the system feed is -10 psi: it must lie from 0 to 10000 psi"},
+        {"negative concentration", replaced(plain, R"(<solute name="CA" concentration="80"/>)",
+                                            R"(<solute name="CA" concentration="-1000"/>)"),
+         "The concentration of 'CA' in the system feed is -1000 mg/L: it must lie from 0 to 1000000 mg/L"},
+        {"concentration of 1e300", replaced(plain, R"(<solute name="CL" concentration="860"/>)",
+                                            R"(<solute name="CL" concentration="1e300"/>)"),
+         "The concentration of 'CL' in the system feed is 1E+300 mg/L:"},
+        {"pump pressure of 1e300", replaced(plain, "boost=\"150\"", "boost=\"1e300\""),
+         "The boost of the fixed pump of the stage 'P1 S1' is 1E+300 psi: it must lie from 0 to 10000 psi"},
+        {"negative back pressure", replaced(plain, "<permeateBackPressure>0<", "<permeateBackPressure>-1<"),
+         "The permeate back pressure of the stage 'P1 S1' is -1 psi:"},
+        {"negative plumbing drop", replaced(plain, "<pressureDropInPlumbing>5<", "<pressureDropInPlumbing>-5<"),
+         "The pressure drop in the plumbing of the stage 'P1 S1' is -5 psi:"},
+        {"set point of 1e300", replaced(pumped, "setpoint=\"20\"", "setpoint=\"1e300\""),
+         "The set point of the variable pump of the stage 'P1 S1' is 1E+300 gpm:"},
+        {"negative pump tolerance", replaced(pumped, "tolerance=\"0.01\"", "tolerance=\"-0.01\""),
+         "The tolerance of the variable pump of the stage 'P1 S1' is -0.01 %: it must lie from 0 to 100 %."},
+    };
+    for (const OutOfRange& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Error e = raised([&] { run(c.document); });
+        EXPECT_EQ(e.Number, err::InvalidArgument) << e.Description;
+        EXPECT_EQ(e.Source, "RunSystem");
+        EXPECT_EQ(e.Description.rfind(c.description, 0), 0u) << e.Description;
+    }
+}
+
+// The system documents that the fuzzing found taking a second or more (a feed channel of
+// 2 to 40 cm) are refused at once.
+TEST(XmlEngineErrors, TheFuzzedFeedChannelsAreRefusedAtOnce) {
+    const std::filesystem::path corpus = std::filesystem::path(DREV_SOURCE_DIR) / "fuzz/corpus/system_document_fuzz";
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (entry.path().filename().string().rfind("brine_thickness_", 0) != 0) continue;
+        ++found;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Error e = raised([&] { run(xml::Document::parseFile(entry.path())); });
+        EXPECT_EQ(e.Number, err::InvalidArgument);
+        EXPECT_EQ(e.Description.rfind("The brine-channel thickness of element construction 'EC' is 0.", 0), 0u)
+            << e.Description;
+    }
+    EXPECT_EQ(found, 4);
 }
 
 // A feed without a temperature keeps the stream's initial 0 °C and is calculated at it.
@@ -533,6 +700,21 @@ TEST(XmlEngineTraps, ASetPointBeyondThePressureLimitIsReportedNotPassed) {
     XMLEngine quiet;
     quiet.RunSystem(doc);
     EXPECT_EQ(quiet.Notices().size(), 1u);
+}
+
+TEST(XmlEngineTraps, ARecoveryOf100PercentIsRefusedNotReported) {
+    // The pump of the two-stage plant asked for its whole feed of 200 gpm as permeate: the
+    // search drives the elements to pass their whole treated flow, which no membrane can
+    // with salt in the water; no result with a concentrate of 0 gpm is handed back.
+    xml::Document doc = loadSample("two_stage_brackish.xml");
+    ASSERT_EQ(number(doc, "/system/feed/flow"), 200);
+    setAttribute(doc, "/system/stage/variablePump", "setpoint", " 200");
+    const Error e = raised([&] { run(doc); });
+    EXPECT_EQ(e.Number, err::EngineNotConverged);
+    EXPECT_EQ(e.Source, "DoCalc");
+    EXPECT_EQ(e.Description,
+              "The system's concentrate carries no water: the whole feed of 200 gpm permeates, which no membrane can "
+              "with dissolved salts in the water (a recovery of 100 %).  Please review your design.");
 }
 
 TEST(XmlEngineTraps, FlowLostAtAClampedSplitInARecycleIsAnError) {

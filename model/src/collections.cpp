@@ -15,17 +15,6 @@ TypedCollection<T>::TypedCollection(bool emptiesVariableOnAdd) : emptiesVariable
 template <class T>
 TypedCollection<T>::~TypedCollection() = default;
 
-template <class T>
-typename TypedCollection<T>::Member TypedCollection<T>::scratch() {
-    if (!scratch_) scratch_ = std::make_shared<T>();
-    return scratch_;
-}
-
-template <class T>
-void TypedCollection<T>::scratch(Member value) {
-    scratch_ = std::move(value);
-}
-
 // An empty variable first receives a new member, so that it holds the member even when
 // the key then turns out to be taken (error 457).
 template <class T>

@@ -21,38 +21,38 @@ void PrintTo(const ObjectProperty& row, std::ostream* os) { *os << row.what; }
 // A get on an empty field makes the object; later gets return it; after an empty set
 // the next get makes a fresh one; a set stores the caller's object itself.
 template <class Owner, class Obj>
-ObjectProperty firstRead(const char* what, std::shared_ptr<Obj> (Owner::*get)(),
-                         void (Owner::*set)(std::shared_ptr<Obj>)) {
+ObjectProperty firstRead(const char* what, FirstRead<Obj> Owner::*property) {
     return {what, [=] {
                 auto owner = std::make_shared<Owner>();
-                auto first = ((*owner).*get)();
+                auto& get = (*owner).*property;
+                auto first = get();
                 ASSERT_NE(first, nullptr);
-                EXPECT_EQ(((*owner).*get)(), first);
-                ((*owner).*set)(nullptr);
-                auto second = ((*owner).*get)();
+                EXPECT_EQ(get(), first);
+                get(nullptr);
+                auto second = get();
                 ASSERT_NE(second, nullptr);
                 EXPECT_NE(second, first);
                 auto mine = std::make_shared<Obj>();
-                ((*owner).*set)(mine);
-                EXPECT_EQ(((*owner).*get)(), mine);
+                get(mine);
+                EXPECT_EQ(get(), mine);
             }};
 }
 
 // Made by the constructor: a get returns whatever is stored, also an empty reference.
 template <class Owner, class Obj>
-ObjectProperty madeByConstructor(const char* what, std::shared_ptr<Obj> (Owner::*get)(),
-                                 void (Owner::*set)(std::shared_ptr<Obj>)) {
+ObjectProperty madeByConstructor(const char* what, Held<Obj> Owner::*property) {
     return {what, [=] {
                 auto owner = std::make_shared<Owner>();
-                auto first = ((*owner).*get)();
+                auto& held = (*owner).*property;
+                auto first = held();
                 ASSERT_NE(first, nullptr);
-                EXPECT_EQ(((*owner).*get)(), first);
-                ((*owner).*set)(nullptr);
-                EXPECT_EQ(((*owner).*get)(), nullptr);
-                EXPECT_EQ(((*owner).*get)(), nullptr);
+                EXPECT_EQ(held(), first);
+                held(nullptr);
+                EXPECT_EQ(held(), nullptr);
+                EXPECT_EQ(held(), nullptr);
                 auto mine = std::make_shared<Obj>();
-                ((*owner).*set)(mine);
-                EXPECT_EQ(((*owner).*get)(), mine);
+                held(mine);
+                EXPECT_EQ(held(), mine);
             }};
 }
 
@@ -63,125 +63,122 @@ TEST_P(ObjectProperties, FollowTheirCreationRule) { GetParam().check(); }
 INSTANTIATE_TEST_SUITE_P(
     CreatedOnFirstRead, ObjectProperties,
     ::testing::Values(
-        firstRead("cPerson.Address", &cPerson::Address, &cPerson::Address),
-        firstRead("cWater.Temperature", &cWater::Temperature, &cWater::Temperature),
-        firstRead("cWater.Flow", &cWater::Flow, &cWater::Flow),
-        firstRead("cWater.Pressure", &cWater::Pressure, &cWater::Pressure),
-        firstRead("cWater.Impurities", &cWater::Impurities, &cWater::Impurities),
-        firstRead("cWater.SaturatedChems", &cWater::SaturatedChems, &cWater::SaturatedChems),
-        firstRead("cWater.Warnings", &cWater::Warnings, &cWater::Warnings),
-        firstRead("cWater.OsmoticPressure", &cWater::OsmoticPressure, &cWater::OsmoticPressure),
-        firstRead("cSolute.Equiv_Conc", &cSolute::Equiv_Conc, &cSolute::Equiv_Conc),
-        firstRead("cSolute.Balance_Conc", &cSolute::Balance_Conc, &cSolute::Balance_Conc),
-        firstRead("cSolute.Concentration", &cSolute::Concentration, &cSolute::Concentration),
-        firstRead("cSolute.Component", &cSolute::Component, &cSolute::Component),
-        firstRead("cComponent.WM", &cComponent::WM, &cComponent::WM),
-        firstRead("cScaling.Reject", &cScaling::Reject, &cScaling::Reject),
-        firstRead("cScaling.AdjustedFeed", &cScaling::AdjustedFeed, &cScaling::AdjustedFeed),
-        firstRead("cElement.pathLength", &cElement::pathLength, &cElement::pathLength),
-        firstRead("cElement.brineThickness", &cElement::brineThickness, &cElement::brineThickness),
-        firstRead("cElement.Membrane", &cElement::Membrane, &cElement::Membrane),
-        firstRead("cElement.Coordinate", &cElement::Coordinate, &cElement::Coordinate),
-        firstRead("cElement.Leaf_Length", &cElement::Leaf_Length, &cElement::Leaf_Length),
-        firstRead("cElement.pos", &cElement::pos, &cElement::pos),
-        firstRead("cElement.pressure_limit", &cElement::pressure_limit, &cElement::pressure_limit),
-        firstRead("cElement.Hydraulic_Diameter", &cElement::Hydraulic_Diameter, &cElement::Hydraulic_Diameter),
-        firstRead("cElement.Effective_Surface_Area", &cElement::Effective_Surface_Area,
-                  &cElement::Effective_Surface_Area),
-        firstRead("cElement.Concentrate_Stream", &cElement::Concentrate_Stream, &cElement::Concentrate_Stream),
-        firstRead("cElement.permeate_stream", &cElement::permeate_stream, &cElement::permeate_stream),
-        firstRead("cElement.feed_stream", &cElement::feed_stream, &cElement::feed_stream),
-        firstRead("cMembrane.A_value", &cMembrane::A_value, &cMembrane::A_value),
-        firstRead("cMembrane.B_value_Ca_stream", &cMembrane::B_value_Ca_stream, &cMembrane::B_value_Ca_stream),
-        firstRead("cMembrane.B_value_Mg_stream", &cMembrane::B_value_Mg_stream, &cMembrane::B_value_Mg_stream),
-        firstRead("cMembrane.B_value_Na_stream", &cMembrane::B_value_Na_stream, &cMembrane::B_value_Na_stream),
-        firstRead("cBValue.Qty", &cBValue::Qty, &cBValue::Qty),
-        firstRead("cBValue.Component", &cBValue::Component, &cBValue::Component),
-        firstRead("cPV.Coordinate", &cPV::Coordinate, &cPV::Coordinate),
-        firstRead("cPV.pos", &cPV::pos, &cPV::pos),
-        firstRead("cPV.Elements", &cPV::Elements, &cPV::Elements),
-        firstRead("cPV.Concentrate_Stream", &cPV::Concentrate_Stream, &cPV::Concentrate_Stream),
-        firstRead("cPV.permeate_stream", &cPV::permeate_stream, &cPV::permeate_stream),
-        firstRead("cPV.feed_stream", &cPV::feed_stream, &cPV::feed_stream),
-        firstRead("cPump.Coordinate", &cPump::Coordinate, &cPump::Coordinate),
-        firstRead("cPump.Setpoint_Tolerance", &cPump::Setpoint_Tolerance, &cPump::Setpoint_Tolerance),
-        firstRead("cPump.Set_Point", &cPump::Set_Point, &cPump::Set_Point),
-        firstRead("cPump.pos", &cPump::pos, &cPump::pos),
-        firstRead("cPump.Pressure", &cPump::Pressure, &cPump::Pressure),
-        firstRead("cPump.PumpPower", &cPump::PumpPower, &cPump::PumpPower),
-        firstRead("cConvergence.Coordinate", &cConvergence::Coordinate, &cConvergence::Coordinate),
-        firstRead("cConvergence.pos", &cConvergence::pos, &cConvergence::pos),
-        firstRead("cConvergence.Feed2_Stream", &cConvergence::Feed2_Stream, &cConvergence::Feed2_Stream),
-        firstRead("cConvergence.Feed1_Stream", &cConvergence::Feed1_Stream, &cConvergence::Feed1_Stream),
-        firstRead("cConvergence.Out_Stream", &cConvergence::Out_Stream, &cConvergence::Out_Stream),
-        firstRead("cDivergence.Coordinate", &cDivergence::Coordinate, &cDivergence::Coordinate),
-        firstRead("cDivergence.pos", &cDivergence::pos, &cDivergence::pos),
-        firstRead("cDivergence.Out2_Stream", &cDivergence::Out2_Stream, &cDivergence::Out2_Stream),
-        firstRead("cDivergence.Out1_Stream", &cDivergence::Out1_Stream, &cDivergence::Out1_Stream),
-        firstRead("cDivergence.feed_stream", &cDivergence::feed_stream, &cDivergence::feed_stream),
-        firstRead("cStage.RecircleStream", &cStage::RecircleStream, &cStage::RecircleStream),
-        firstRead("cStage.Ave_Flux", &cStage::Ave_Flux, &cStage::Ave_Flux),
-        firstRead("cStage.BackPressure", &cStage::BackPressure, &cStage::BackPressure),
-        firstRead("cStage.PressDropInPlumbing", &cStage::PressDropInPlumbing, &cStage::PressDropInPlumbing),
-        firstRead("cStage.Coordinate", &cStage::Coordinate, &cStage::Coordinate),
-        firstRead("cStage.pos", &cStage::pos, &cStage::pos),
-        firstRead("cStage.BoosterPump", &cStage::BoosterPump, &cStage::BoosterPump),
-        firstRead("cStage.permeate_stream", &cStage::permeate_stream, &cStage::permeate_stream),
-        firstRead("cStage.Concentrate_Stream", &cStage::Concentrate_Stream, &cStage::Concentrate_Stream),
-        firstRead("cStage.feed_stream", &cStage::feed_stream, &cStage::feed_stream),
-        firstRead("cStage.PressureVessels", &cStage::PressureVessels, &cStage::PressureVessels),
-        firstRead("cSideFeed.Dosing_Chem", &cSideFeed::Dosing_Chem, &cSideFeed::Dosing_Chem),
-        firstRead("cSideFeed.Dosing_Amt", &cSideFeed::Dosing_Amt, &cSideFeed::Dosing_Amt),
-        firstRead("cSystemPass.SideFeed", &cSystemPass::SideFeed, &cSystemPass::SideFeed),
-        firstRead("cSystemPass.Ave_Flux", &cSystemPass::Ave_Flux, &cSystemPass::Ave_Flux),
-        firstRead("cSystemPass.ExitPressure", &cSystemPass::ExitPressure, &cSystemPass::ExitPressure),
-        firstRead("cSystemPass.TotalArea", &cSystemPass::TotalArea, &cSystemPass::TotalArea),
-        firstRead("cSystemPass.Concentrate_Stream", &cSystemPass::Concentrate_Stream,
-                  &cSystemPass::Concentrate_Stream),
-        firstRead("cSystemPass.pos", &cSystemPass::pos, &cSystemPass::pos),
-        firstRead("cSystemPass.Divergences", &cSystemPass::Divergences, &cSystemPass::Divergences),
-        firstRead("cSystemPass.Convergences", &cSystemPass::Convergences, &cSystemPass::Convergences),
-        firstRead("cSystemPass.permeate_stream", &cSystemPass::permeate_stream, &cSystemPass::permeate_stream),
-        firstRead("cSystemPass.feed_stream", &cSystemPass::feed_stream, &cSystemPass::feed_stream),
-        firstRead("cSystemPass.Pump", &cSystemPass::Pump, &cSystemPass::Pump),
-        firstRead("cSystemPass.Stages", &cSystemPass::Stages, &cSystemPass::Stages),
-        firstRead("cSystemPass.DesignInfo", &cSystemPass::DesignInfo, &cSystemPass::DesignInfo),
-        firstRead("cDREVSys.SysRect", &cDREVSys::SysRect, &cDREVSys::SysRect),
-        firstRead("cDREVSys.Divergences", &cDREVSys::Divergences, &cDREVSys::Divergences),
-        firstRead("cDREVSys.Convergences", &cDREVSys::Convergences, &cDREVSys::Convergences),
-        firstRead("cDREVSys.Concentrate_Stream", &cDREVSys::Concentrate_Stream, &cDREVSys::Concentrate_Stream),
-        firstRead("cDREVSys.permeate_stream", &cDREVSys::permeate_stream, &cDREVSys::permeate_stream),
-        firstRead("cDREVSys.feed_stream", &cDREVSys::feed_stream, &cDREVSys::feed_stream),
-        firstRead("cDREVProjItem.AcidAdded", &cDREVProjItem::AcidAdded, &cDREVProjItem::AcidAdded),
-        firstRead("cDREVProjItem.Dosing_Chem", &cDREVProjItem::Dosing_Chem, &cDREVProjItem::Dosing_Chem),
-        firstRead("cDREVProjItem.Fed_Rejected", &cDREVProjItem::Fed_Rejected, &cDREVProjItem::Fed_Rejected),
-        firstRead("cDREVProjItem.Fed_Adjusted", &cDREVProjItem::Fed_Adjusted, &cDREVProjItem::Fed_Adjusted),
-        firstRead("cDREVProjItem.Balance_Chem", &cDREVProjItem::Balance_Chem, &cDREVProjItem::Balance_Chem),
-        firstRead("cDREVProjItem.System", &cDREVProjItem::System, &cDREVProjItem::System),
-        firstRead("cDREVProjItem.WaterFed", &cDREVProjItem::WaterFed, &cDREVProjItem::WaterFed),
-        firstRead("cDREVProjItem.WaterFeeds", &cDREVProjItem::WaterFeeds, &cDREVProjItem::WaterFeeds),
-        firstRead("cDREVProjItem.SpareSalts", &cDREVProjItem::SpareSalts, &cDREVProjItem::SpareSalts),
-        firstRead("cDREVProject.Unit", &cDREVProject::Unit, &cDREVProject::Unit),
-        firstRead("cDREVProject.Analyzer", &cDREVProject::Analyzer, &cDREVProject::Analyzer),
-        firstRead("cDREVProject.Language", &cDREVProject::Language, &cDREVProject::Language),
-        firstRead("cDREVProject.Proj_Cases", &cDREVProject::Proj_Cases, &cDREVProject::Proj_Cases)));
+        firstRead("cPerson.Address", &cPerson::Address),
+        firstRead("cWater.Temperature", &cWater::Temperature),
+        firstRead("cWater.Flow", &cWater::Flow),
+        firstRead("cWater.Pressure", &cWater::Pressure),
+        firstRead("cWater.Impurities", &cWater::Impurities),
+        firstRead("cWater.SaturatedChems", &cWater::SaturatedChems),
+        firstRead("cWater.Warnings", &cWater::Warnings),
+        firstRead("cWater.OsmoticPressure", &cWater::OsmoticPressure),
+        firstRead("cSolute.Equiv_Conc", &cSolute::Equiv_Conc),
+        firstRead("cSolute.Balance_Conc", &cSolute::Balance_Conc),
+        firstRead("cSolute.Concentration", &cSolute::Concentration),
+        firstRead("cSolute.Component", &cSolute::Component),
+        firstRead("cComponent.WM", &cComponent::WM),
+        firstRead("cScaling.Reject", &cScaling::Reject),
+        firstRead("cScaling.AdjustedFeed", &cScaling::AdjustedFeed),
+        firstRead("cElement.pathLength", &cElement::pathLength),
+        firstRead("cElement.brineThickness", &cElement::brineThickness),
+        firstRead("cElement.Membrane", &cElement::Membrane),
+        firstRead("cElement.Coordinate", &cElement::Coordinate),
+        firstRead("cElement.Leaf_Length", &cElement::Leaf_Length),
+        firstRead("cElement.pos", &cElement::pos),
+        firstRead("cElement.pressure_limit", &cElement::pressure_limit),
+        firstRead("cElement.Hydraulic_Diameter", &cElement::Hydraulic_Diameter),
+        firstRead("cElement.Effective_Surface_Area", &cElement::Effective_Surface_Area),
+        firstRead("cElement.Concentrate_Stream", &cElement::Concentrate_Stream),
+        firstRead("cElement.permeate_stream", &cElement::permeate_stream),
+        firstRead("cElement.feed_stream", &cElement::feed_stream),
+        firstRead("cMembrane.A_value", &cMembrane::A_value),
+        firstRead("cMembrane.B_value_Ca_stream", &cMembrane::B_value_Ca_stream),
+        firstRead("cMembrane.B_value_Mg_stream", &cMembrane::B_value_Mg_stream),
+        firstRead("cMembrane.B_value_Na_stream", &cMembrane::B_value_Na_stream),
+        firstRead("cBValue.Qty", &cBValue::Qty),
+        firstRead("cBValue.Component", &cBValue::Component),
+        firstRead("cPV.Coordinate", &cPV::Coordinate),
+        firstRead("cPV.pos", &cPV::pos),
+        firstRead("cPV.Elements", &cPV::Elements),
+        firstRead("cPV.Concentrate_Stream", &cPV::Concentrate_Stream),
+        firstRead("cPV.permeate_stream", &cPV::permeate_stream),
+        firstRead("cPV.feed_stream", &cPV::feed_stream),
+        firstRead("cPump.Coordinate", &cPump::Coordinate),
+        firstRead("cPump.Setpoint_Tolerance", &cPump::Setpoint_Tolerance),
+        firstRead("cPump.Set_Point", &cPump::Set_Point),
+        firstRead("cPump.pos", &cPump::pos),
+        firstRead("cPump.Pressure", &cPump::Pressure),
+        firstRead("cPump.PumpPower", &cPump::PumpPower),
+        firstRead("cConvergence.Coordinate", &cConvergence::Coordinate),
+        firstRead("cConvergence.pos", &cConvergence::pos),
+        firstRead("cConvergence.Feed2_Stream", &cConvergence::Feed2_Stream),
+        firstRead("cConvergence.Feed1_Stream", &cConvergence::Feed1_Stream),
+        firstRead("cConvergence.Out_Stream", &cConvergence::Out_Stream),
+        firstRead("cDivergence.Coordinate", &cDivergence::Coordinate),
+        firstRead("cDivergence.pos", &cDivergence::pos),
+        firstRead("cDivergence.Out2_Stream", &cDivergence::Out2_Stream),
+        firstRead("cDivergence.Out1_Stream", &cDivergence::Out1_Stream),
+        firstRead("cDivergence.feed_stream", &cDivergence::feed_stream),
+        firstRead("cStage.RecircleStream", &cStage::RecircleStream),
+        firstRead("cStage.Ave_Flux", &cStage::Ave_Flux),
+        firstRead("cStage.BackPressure", &cStage::BackPressure),
+        firstRead("cStage.PressDropInPlumbing", &cStage::PressDropInPlumbing),
+        firstRead("cStage.Coordinate", &cStage::Coordinate),
+        firstRead("cStage.pos", &cStage::pos),
+        firstRead("cStage.BoosterPump", &cStage::BoosterPump),
+        firstRead("cStage.permeate_stream", &cStage::permeate_stream),
+        firstRead("cStage.Concentrate_Stream", &cStage::Concentrate_Stream),
+        firstRead("cStage.feed_stream", &cStage::feed_stream),
+        firstRead("cStage.PressureVessels", &cStage::PressureVessels),
+        firstRead("cSideFeed.Dosing_Chem", &cSideFeed::Dosing_Chem),
+        firstRead("cSideFeed.Dosing_Amt", &cSideFeed::Dosing_Amt),
+        firstRead("cSystemPass.SideFeed", &cSystemPass::SideFeed),
+        firstRead("cSystemPass.Ave_Flux", &cSystemPass::Ave_Flux),
+        firstRead("cSystemPass.ExitPressure", &cSystemPass::ExitPressure),
+        firstRead("cSystemPass.TotalArea", &cSystemPass::TotalArea),
+        firstRead("cSystemPass.Concentrate_Stream", &cSystemPass::Concentrate_Stream),
+        firstRead("cSystemPass.pos", &cSystemPass::pos),
+        firstRead("cSystemPass.Divergences", &cSystemPass::Divergences),
+        firstRead("cSystemPass.Convergences", &cSystemPass::Convergences),
+        firstRead("cSystemPass.permeate_stream", &cSystemPass::permeate_stream),
+        firstRead("cSystemPass.feed_stream", &cSystemPass::feed_stream),
+        firstRead("cSystemPass.Pump", &cSystemPass::Pump),
+        firstRead("cSystemPass.Stages", &cSystemPass::Stages),
+        firstRead("cSystemPass.DesignInfo", &cSystemPass::DesignInfo),
+        firstRead("cDREVSys.SysRect", &cDREVSys::SysRect),
+        firstRead("cDREVSys.Divergences", &cDREVSys::Divergences),
+        firstRead("cDREVSys.Convergences", &cDREVSys::Convergences),
+        firstRead("cDREVSys.Concentrate_Stream", &cDREVSys::Concentrate_Stream),
+        firstRead("cDREVSys.permeate_stream", &cDREVSys::permeate_stream),
+        firstRead("cDREVSys.feed_stream", &cDREVSys::feed_stream),
+        firstRead("cDREVProjItem.AcidAdded", &cDREVProjItem::AcidAdded),
+        firstRead("cDREVProjItem.Dosing_Chem", &cDREVProjItem::Dosing_Chem),
+        firstRead("cDREVProjItem.Fed_Rejected", &cDREVProjItem::Fed_Rejected),
+        firstRead("cDREVProjItem.Fed_Adjusted", &cDREVProjItem::Fed_Adjusted),
+        firstRead("cDREVProjItem.Balance_Chem", &cDREVProjItem::Balance_Chem),
+        firstRead("cDREVProjItem.System", &cDREVProjItem::System),
+        firstRead("cDREVProjItem.WaterFed", &cDREVProjItem::WaterFed),
+        firstRead("cDREVProjItem.WaterFeeds", &cDREVProjItem::WaterFeeds),
+        firstRead("cDREVProjItem.SpareSalts", &cDREVProjItem::SpareSalts),
+        firstRead("cDREVProject.Unit", &cDREVProject::Unit),
+        firstRead("cDREVProject.Analyzer", &cDREVProject::Analyzer),
+        firstRead("cDREVProject.Language", &cDREVProject::Language),
+        firstRead("cDREVProject.Proj_Cases", &cDREVProject::Proj_Cases)));
 
 INSTANTIATE_TEST_SUITE_P(
     MadeByConstructor, ObjectProperties,
     ::testing::Values(
-        madeByConstructor("cDesc.Descs", &cDesc::Descs, &cDesc::Descs),
-        madeByConstructor("cTank.Waters", &cTank::Waters, &cTank::Waters),
-        madeByConstructor("cTank.Coordinate", &cTank::Coordinate, &cTank::Coordinate),
-        madeByConstructor("cTank.pos", &cTank::pos, &cTank::pos),
-        madeByConstructor("cSoftener.Coordinate", &cSoftener::Coordinate, &cSoftener::Coordinate),
-        madeByConstructor("cSoftener.pos", &cSoftener::pos, &cSoftener::pos),
-        madeByConstructor("cSystemPass.Coordinate", &cSystemPass::Coordinate, &cSystemPass::Coordinate),
-        madeByConstructor("cSystemPass.PassRect", &cSystemPass::PassRect, &cSystemPass::PassRect),
-        madeByConstructor("cDREVSys.Passes", &cDREVSys::Passes, &cDREVSys::Passes),
-        madeByConstructor("cDREVSys.WaterTank", &cDREVSys::WaterTank, &cDREVSys::WaterTank),
-        madeByConstructor("cDREVSys.Softener", &cDREVSys::Softener, &cDREVSys::Softener),
-        madeByConstructor("cDREVSys.BlendPermeateFlow", &cDREVSys::BlendPermeateFlow,
-                          &cDREVSys::BlendPermeateFlow)));
+        madeByConstructor("cDesc.Descs", &cDesc::Descs),
+        madeByConstructor("cTank.Waters", &cTank::Waters),
+        madeByConstructor("cTank.Coordinate", &cTank::Coordinate),
+        madeByConstructor("cTank.pos", &cTank::pos),
+        madeByConstructor("cSoftener.Coordinate", &cSoftener::Coordinate),
+        madeByConstructor("cSoftener.pos", &cSoftener::pos),
+        madeByConstructor("cSystemPass.Coordinate", &cSystemPass::Coordinate),
+        madeByConstructor("cSystemPass.PassRect", &cSystemPass::PassRect),
+        madeByConstructor("cDREVSys.Passes", &cDREVSys::Passes),
+        madeByConstructor("cDREVSys.WaterTank", &cDREVSys::WaterTank),
+        madeByConstructor("cDREVSys.Softener", &cDREVSys::Softener),
+        madeByConstructor("cDREVSys.BlendPermeateFlow", &cDREVSys::BlendPermeateFlow)));
 
 TEST(ConstructorDefaults, AreNotRestoredWhenTheObjectIsMadeAgainOnRead) {
     // The 5.0 psig and the unit set 1 belong to the constructor only: a quantity or

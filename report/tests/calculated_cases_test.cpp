@@ -90,6 +90,16 @@ void expectSoundPass(const CalculatedCase& c, int p) {
     cSystemPass& pass = *item.System()->Passes()->Item(p);
     const std::string P = "/DREVresult/Pass[" + std::to_string(p) + "]";
 
+    // The model the document comes from balances over the pass: within the recycle loop's
+    // 1 % with a stage recycle, else to the rounding of the result document; the total
+    // carbonate not (the completed case's product streams are in equilibrium with the air
+    // again).
+    const bool recycle = pass.StageRecirc();
+    test::conservation::expectBalance(*pass.feed_stream(), *pass.permeate_stream(), *pass.Concentrate_Stream(),
+                                      "pass " + std::to_string(p),
+                                      recycle ? test::conservation::RecycleLoop : test::conservation::ThroughDocument,
+                                      test::conservation::Carbonate::ReEquilibrated);
+
     // Recovery: the model's quotient, as the document writes it.
     const double recovery = pass.permeate_stream()->Flow()->Value() / pass.feed_stream()->Flow()->Value() * 100;
     EXPECT_EQ(d.selectSingleNode(P + "/PassSummary/Recovery").attribute("Value"), FormatValue(recovery));

@@ -12,7 +12,7 @@
 #include "drev/engine/xml_engine.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
-#include "drev/test/water_balance.h"
+#include "drev/test/conservation_model.h"
 #include "runtime_test_support.h"
 #include "runtime_test_systems.h"
 
@@ -21,15 +21,16 @@ namespace {
 
 using namespace testing;
 
-// Relative closure of flow and salt balances (the engine's loops close far tighter).
-constexpr double BalanceTolerance = 1e-6;
+// Flow and salt balances through the result document into the model (the engine's loops
+// close far tighter).
+constexpr test::conservation::Tolerance BalanceTolerance = test::conservation::ThroughDocument;
 // The pass pump's controller closes when |SP − q| / (q + SP) < 0.01 % (the tolerance the
 // bridge writes).
 constexpr double ControllerTolerance = 0.01 / 100;
 
 // Flow, every conserved species, total carbonate and total borate close over each unit.
 void expectBalance(model::cWater& feed, model::cWater& permeate, model::cWater& concentrate, const std::string& where) {
-    drev::test::expectBalance(feed, permeate, concentrate, where, BalanceTolerance);
+    test::conservation::expectBalance(feed, permeate, concentrate, where, BalanceTolerance);
 }
 
 void expectFinite(model::cWater& water, const std::string& where) {
@@ -140,14 +141,14 @@ TEST_F(EndToEnd, BrackishTwoPassesWithCausticBeforeTheSecond) {
 
     // The second pass is fed with the first pass's permeate, raised to pH 8.3 by caustic.
     EXPECT_NEAR(pass2->feed_stream()->Flow()->Value(), pass1->permeate_stream()->Flow()->Value(),
-                BalanceTolerance * pass1->permeate_stream()->Flow()->Value());
+                BalanceTolerance.relative * pass1->permeate_stream()->Flow()->Value());
     EXPECT_NEAR(pass2->feed_stream()->pH(), 8.3, 0.01);   // the adjustment's target
     EXPECT_LT(pass1->permeate_stream()->pH(), 8.3);
     EXPECT_GT(pass2->SideFeed()->Dosing_Amt()->Value(), 0);
     // The concentrates of both passes make the system's concentrate.
-    EXPECT_NEAR(system->Concentrate_Stream()->Flow()->Value(),
-                pass1->Concentrate_Stream()->Flow()->Value() + pass2->Concentrate_Stream()->Flow()->Value(),
-                BalanceTolerance * system->Concentrate_Stream()->Flow()->Value());
+    using test::conservation::waterOf;
+    test::conservation::expectBalance({waterOf(*pass1->Concentrate_Stream()), waterOf(*pass2->Concentrate_Stream())},
+                                      {waterOf(*system->Concentrate_Stream())}, "system concentrate", BalanceTolerance);
     EXPECT_LT(tds(*system->permeate_stream()), tds(*pass1->permeate_stream()));
 }
 

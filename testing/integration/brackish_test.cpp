@@ -29,8 +29,7 @@ TEST_F(BrackishCase, EngineFeedIsTheBalancedAnalysis) {
     EXPECT_NEAR(inEngineUnits(*feed.Temperature(), ucTemperature), 25, 1e-12);
     EXPECT_NEAR(feed.pH(), 7.6, 1e-12);
     // Electroneutral after the NaCl balance (hydroxide included): relative 1e-9.
-    const Charges c = charges(feed, false);
-    EXPECT_NEAR(c.cations, c.anions, 1e-9 * c.cations);
+    conservation::expectElectroneutral(conservation::waterOf(feed), "system feed", 1e-9);
     // By hand: cations 140/20.039 + 45/12.1525 + 490/22.98977 = 32.0031 meq/L; anions
     // 280/61.0168 + 340/48.0313 + 700/35.453 = 31.4120 meq/L; chloride closes the gap of
     // 0.5911 meq/L less the hydroxide's 0.0004 (pH 7.6): 20.94 mg/L more Cl (±0.01).

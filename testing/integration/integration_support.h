@@ -1,5 +1,4 @@
 #pragma once
-#include "drev/test/water_balance.h"
 #include "drev/test/recording_host.h"
 // The program's path through the delivered libraries, on the shipped reference data:
 // start-up from the configuration archive, a case built in the data model from the
@@ -35,6 +34,8 @@
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/conservation_model.h"
+#include "drev/test/stored_results.h"
 
 namespace drev::integration {
 
@@ -402,62 +403,90 @@ inline double inEngineUnits(cQty& quantity, UnitCategory category) {
     return toUnit(engineUnit, category, quantity.Value(), unit);
 }
 
-// Every value that the calculation writes into the system, in the engine's units, named
-// by its place in the tree.
-using Readings = std::map<std::string, double>;
-
-inline void readWater(Readings& r, const std::string& label, cWater& water) {
-    r[label + " flow"] = inEngineUnits(*water.Flow(), ucFlowRate);
-    r[label + " pressure"] = inEngineUnits(*water.Pressure(), ucPressure);
-    r[label + " osmotic pressure"] = inEngineUnits(*water.OsmoticPressure(), ucPressure);
-    r[label + " temperature"] = inEngineUnits(*water.Temperature(), ucTemperature);
-    r[label + " pH"] = water.pH();
-    for (const auto& solute : *water.Impurities())
-        r[label + " " + solute->Component()->Short_Name()] = solute->Concentration()->Value();
+// Every value that the calculation writes into the system, in the engine's units, by
+// place: the system's, each pass's and each stage's streams, pumps and blend and split
+// points, each stage's vessel and its elements. With `tds` the total dissolved solids of
+// each water as the reports show them (read after the post-run phase, which lets each
+// water compute its own).
+inline void placeWater(test::stored::Results& r, const std::string& place, cWater& water, bool tds) {
+    test::stored::Place p{place, {}};
+    p.add("flow", inEngineUnits(*water.Flow(), ucFlowRate));
+    p.add("pressure", inEngineUnits(*water.Pressure(), ucPressure));
+    p.add("osmoticPressure", inEngineUnits(*water.OsmoticPressure(), ucPressure));
+    p.add("temperature", inEngineUnits(*water.Temperature(), ucTemperature));
+    p.add("pH", water.pH());
+    if (tds) p.add("TDS", water.TDS()->Value());
+    for (const auto& solute : *water.Impurities()) p.add(solute->Component()->Short_Name(), solute->Concentration()->Value());
+    r.push_back(std::move(p));
 }
 
-inline void readPump(Readings& r, const std::string& label, cPump& pump) {
-    r[label + " pressure"] = inEngineUnits(*pump.Pressure(), ucPressure);
-    r[label + " efficiency"] = pump.Efficiency();
-    r[label + " power"] = pump.PumpPower()->Value();
+inline void placePump(test::stored::Results& r, const std::string& place, cPump& pump) {
+    test::stored::Place p{place, {}};
+    p.add("pressure", inEngineUnits(*pump.Pressure(), ucPressure));
+    p.add("efficiency", pump.Efficiency());
+    p.add("power", pump.PumpPower()->Value());
+    r.push_back(std::move(p));
 }
 
-inline Readings readings(cDREVSys& system) {
-    Readings r;
-    readWater(r, "system feed", *system.feed_stream());
-    readWater(r, "system permeate", *system.permeate_stream());
-    readWater(r, "system concentrate", *system.Concentrate_Stream());
+inline void placeNodes(test::stored::Results& r, const std::string& level, colConvergences& blends,
+                       colDivergences& splits, bool tds) {
+    for (const auto& node : blends) {
+        const std::string c = level + " C" + std::to_string(node->ID());
+        placeWater(r, c + " feed1", *node->Feed1_Stream(), tds);
+        placeWater(r, c + " feed2", *node->Feed2_Stream(), tds);
+        placeWater(r, c + " output", *node->Out_Stream(), tds);
+    }
+    for (const auto& node : splits) {
+        const std::string d = level + " D" + std::to_string(node->ID());
+        placeWater(r, d + " feed", *node->feed_stream(), tds);
+        placeWater(r, d + " output1", *node->Out1_Stream(), tds);
+        placeWater(r, d + " output2", *node->Out2_Stream(), tds);
+    }
+}
+
+inline test::stored::Results calculatedPlaces(cDREVSys& system, bool tds) {
+    test::stored::Results r;
+    placeWater(r, "system feed", *system.feed_stream(), tds);
+    placeWater(r, "system permeate", *system.permeate_stream(), tds);
+    placeWater(r, "system concentrate", *system.Concentrate_Stream(), tds);
+    placeNodes(r, "system", *system.Convergences(), *system.Divergences(), tds);
     for (const auto& pass : *system.Passes()) {
         const std::string p = "P" + std::to_string(pass->ID());
-        readWater(r, p + " feed", *pass->feed_stream());
-        readWater(r, p + " permeate", *pass->permeate_stream());
-        readWater(r, p + " concentrate", *pass->Concentrate_Stream());
-        readPump(r, p + " pump", *pass->Pump());
-        for (const auto& node : *pass->Convergences()) {
-            const std::string c = p + " C" + std::to_string(node->ID());
-            readWater(r, c + " feed1", *node->Feed1_Stream());
-            readWater(r, c + " feed2", *node->Feed2_Stream());
-            readWater(r, c + " output", *node->Out_Stream());
-        }
+        placeWater(r, p + " feed", *pass->feed_stream(), tds);
+        placeWater(r, p + " permeate", *pass->permeate_stream(), tds);
+        placeWater(r, p + " concentrate", *pass->Concentrate_Stream(), tds);
+        placePump(r, p + " pump", *pass->Pump());
+        placeNodes(r, p, *pass->Convergences(), *pass->Divergences(), tds);
         for (const auto& stage : *pass->Stages()) {
             const std::string s = p + " S" + std::to_string(stage->ID());
-            readWater(r, s + " feed", *stage->feed_stream());
-            readWater(r, s + " permeate", *stage->permeate_stream());
-            readWater(r, s + " concentrate", *stage->Concentrate_Stream());
-            readPump(r, s + " booster", *stage->BoosterPump());
+            placeWater(r, s + " feed", *stage->feed_stream(), tds);
+            placeWater(r, s + " permeate", *stage->permeate_stream(), tds);
+            placeWater(r, s + " concentrate", *stage->Concentrate_Stream(), tds);
+            placePump(r, s + " booster", *stage->BoosterPump());
             auto vessel = stage->PressureVessels()->PV();
-            readWater(r, s + " vessel feed", *vessel->feed_stream());
-            readWater(r, s + " vessel permeate", *vessel->permeate_stream());
-            readWater(r, s + " vessel concentrate", *vessel->Concentrate_Stream());
+            placeWater(r, s + " vessel feed", *vessel->feed_stream(), tds);
+            placeWater(r, s + " vessel permeate", *vessel->permeate_stream(), tds);
+            placeWater(r, s + " vessel concentrate", *vessel->Concentrate_Stream(), tds);
             int k = 0;
             for (const auto& element : *vessel->Elements()) {
                 const std::string e = s + " E" + std::to_string(++k);
-                readWater(r, e + " feed", *element->feed_stream());
-                readWater(r, e + " permeate", *element->permeate_stream());
-                readWater(r, e + " concentrate", *element->Concentrate_Stream());
+                placeWater(r, e + " feed", *element->feed_stream(), tds);
+                placeWater(r, e + " permeate", *element->permeate_stream(), tds);
+                placeWater(r, e + " concentrate", *element->Concentrate_Stream(), tds);
             }
         }
     }
+    return r;
+}
+
+// The same values named by place and quantity ("P1 S2 E3 permeate Na"), without the
+// total dissolved solids (reading them makes a water compute them).
+using Readings = std::map<std::string, double>;
+
+inline Readings readings(cDREVSys& system) {
+    Readings r;
+    for (const test::stored::Place& place : calculatedPlaces(system, false))
+        for (const auto& [quantity, value] : place.values) r[place.name + " " + quantity] = value;
     return r;
 }
 
@@ -490,23 +519,7 @@ inline double totalDissolvedSolids(cWater& water) {
     return sum;
 }
 
-// Cation and anion equivalents of a water's concentrations, meq/L.
-struct Charges {
-    double cations = 0, anions = 0;
-};
-inline Charges charges(cWater& water, bool balanced) {
-    Charges c;
-    for (const auto& solute : *water.Impurities()) {
-        auto component = solute->Component();
-        const double mgL = balanced ? solute->Balance_Conc()->Value() : solute->Concentration()->Value();
-        const double meq = mgL * component->Charge() / component->WM()->Value();
-        (meq > 0 ? c.cations : c.anions) += std::fabs(meq);
-    }
-    return c;
-}
-
-using drev::test::conserved;
-using drev::test::expectBalance;
+namespace conservation = drev::test::conservation;
 
 // Every reading finite, no flow or concentration below 0; flow and each conserved species
 // balanced (relative 1e-6) over the system, the pass, each stage, each stage's vessel and
@@ -514,7 +527,9 @@ using drev::test::expectBalance;
 // flows; along each vessel the pressure falls and the osmotic pressure rises from element
 // to element, and each element's permeate is purer than its feed.
 inline void expectSoundCalculation(cDREVSys& system) {
-    constexpr double Balance = 1e-6;   // relative; the engine's loops close far tighter
+    using conservation::expectBalance;
+    // Through the result document and the unit conversions; the engine's loops close far tighter.
+    constexpr conservation::Tolerance Balance = conservation::ThroughDocument;
     for (const auto& [label, value] : readings(system)) {
         EXPECT_TRUE(std::isfinite(value)) << label;
         if (label.find(" pH") == std::string::npos && label.find("pressure") == std::string::npos) {
@@ -538,7 +553,7 @@ inline void expectSoundCalculation(cDREVSys& system) {
                                              std::pair{stage->permeate_stream(), vessel->permeate_stream()},
                                              std::pair{stage->Concentrate_Stream(), vessel->Concentrate_Stream()}})
                 EXPECT_NEAR(ofStage->Flow()->Value(), stage->Num_PVs() * ofVessel->Flow()->Value(),
-                            Balance * ofStage->Flow()->Value())
+                            Balance.relative * ofStage->Flow()->Value())
                     << s << ": the stage is Num_PVs vessels";
 
             double pressure = vessel->feed_stream()->Pressure()->Value();

@@ -202,7 +202,8 @@ TEST_F(CaseDefaultsTest, EveryElementOfAVesselIsItsOwnCopyOfTheFirst) {
         EXPECT_EQ(element->Ele_Type(), first->Ele_Type());
         EXPECT_NE(element->Membrane(), first->Membrane());
         EXPECT_EQ(element->Membrane()->A_value()->Value(), first->Membrane()->A_value()->Value());
-        EXPECT_NE(element->Membrane()->B_value_Na_stream()->Item(1), first->Membrane()->B_value_Na_stream()->Item(1));
+        // The B values, the configuration's reference data, are shared.
+        EXPECT_EQ(element->Membrane()->B_value_Na_stream(), first->Membrane()->B_value_Na_stream());
     }
 }
 

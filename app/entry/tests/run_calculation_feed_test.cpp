@@ -4,6 +4,7 @@
 
 #include "drev/entry/feed/feed_scaling.h"
 #include "drev/entry/run/boron_check.h"
+#include "own_b_values.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::entry::testing {
@@ -21,20 +22,14 @@ double concentrationOf(cWater& water, const char* solute) {
 // The B value of boric acid against the sodium reference solution set to 0 in the
 // membranes of the pass's first stage: the system has a membrane without boron data.
 void dropBoronData(cSystemPass& pass) {
-    bool found = false;
     for (const auto& element : *pass.Stages()->Item(1)->PressureVessels()->PV()->Elements())
-        for (const auto& value : *element->Membrane()->B_value_Na_stream())
-            if (value->Component()->C_Name() == "H3BO3") {
-                value->Qty()->Value(0);
-                found = true;
-            }
-    ASSERT_TRUE(found) << "the configured membrane lists boric acid";
+        ASSERT_TRUE(setOwnSodiumBValue(*element->Membrane(), "H3BO3", 0)) << "the configured membrane lists boric acid";
 }
 
-// Charge balance of the balanced concentrations, meq/L.
+// Charge balance of the balanced concentrations: it closes to rounding, 1e-6 of the cations.
 void expectBalanced(cWater& water, const std::string& label) {
-    const integration::Charges c = integration::charges(water, true);
-    EXPECT_NEAR(c.cations, c.anions, 1e-6 * c.cations) << label;   // the balance closes to rounding
+    using namespace drev::test::conservation;
+    expectElectroneutral(waterOf(water, Reading::Balanced), label, 1e-6);
 }
 
 class CalculationFeed : public CalculationRunTest {

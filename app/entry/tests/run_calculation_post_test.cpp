@@ -100,11 +100,14 @@ TEST_F(PostRun, ProductStreamsAreBalancedWithTheirIndices) {
     auto p = twoPassProject(brackishDesign());
     ASSERT_TRUE(CalculateCase(request(p)));
     auto system = p->Proj_Cases()->Item(1)->System();
-    for (auto water : {system->permeate_stream(), system->Concentrate_Stream(), passOf(p, 1)->permeate_stream(),
-                       passOf(p, 1)->Concentrate_Stream(), passOf(p, 2)->permeate_stream(),
-                       passOf(p, 2)->Concentrate_Stream()}) {
-        const integration::Charges c = integration::charges(*water, true);
-        EXPECT_NEAR(c.cations, c.anions, 1e-6 * c.cations + 1e-9);   // balanced to rounding
+    const std::pair<const char*, std::shared_ptr<cWater>> products[] = {
+        {"system permeate", system->permeate_stream()},          {"system concentrate", system->Concentrate_Stream()},
+        {"pass 1 permeate", passOf(p, 1)->permeate_stream()},    {"pass 1 concentrate", passOf(p, 1)->Concentrate_Stream()},
+        {"pass 2 permeate", passOf(p, 2)->permeate_stream()},    {"pass 2 concentrate", passOf(p, 2)->Concentrate_Stream()}};
+    for (const auto& [label, water] : products) {
+        // Balanced to rounding: 1e-6 of the cations and 1e-9 meq/L.
+        using namespace drev::test::conservation;
+        expectElectroneutral(waterOf(*water, Reading::Balanced), label, 1e-6, 1e-9);
         EXPECT_EQ(water->SaturatedChems()->Count(), 6);
     }
     // The hard brackish water concentrated four times is supersaturated with calcium

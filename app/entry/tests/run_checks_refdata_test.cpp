@@ -14,6 +14,7 @@
 #include "drev/entry/run/boron_check.h"
 #include "drev/entry/run/design_checks.h"
 #include "drev/entry/run/pass_flux.h"
+#include "own_b_values.h"
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
@@ -244,14 +245,7 @@ TEST_F(ShippedData, EveryProductsMembraneHasBoronData) {
     // The species carry the exact names the check looks for: a zero borate value in one
     // membrane's sodium list is found.
     auto membrane = pass->Stages()->Item(17)->PressureVessels()->PV()->Elements()->Item(1)->Membrane();
-    auto sodium = membrane->B_value_Na_stream();
-    bool zeroed = false;
-    for (const auto& value : *sodium)
-        if (value->Component()->C_Name() == "H2BO3") {
-            value->Qty()->Value(0);
-            zeroed = true;
-        }
-    ASSERT_TRUE(zeroed);
+    ASSERT_TRUE(testing::setOwnSodiumBValue(*membrane, "H2BO3", 0));
     EXPECT_TRUE(HasMembraneWithoutBoronData(system));
 }
 

@@ -279,53 +279,55 @@ inline std::shared_ptr<cDREVProject> buildPlant(const PlantDesign& plant) {
 // ------------------------------------------------------------------ balances
 
 // Relative closure of the flow and salt balances over a unit the engine calculates in one
-// go (element, vessel, stage, split point): far tighter than any tolerance of the engine.
-constexpr double UnitBalance = 1e-6;
+// go (element, vessel, stage, split point), read through the result document into the
+// model: far tighter than any tolerance of the engine.
+constexpr double UnitBalance = drev::test::conservation::ThroughDocument.relative;
 // The engine closes a recycle loop when the outflow of its blend point is within 1 % of
 // the mix of its inflows (flow and each solute); balances over a recycle blend point and
 // over the pass and system around a loop close to that.
-constexpr double LoopBalance = 1e-2;
+constexpr double LoopBalance = drev::test::conservation::RecycleLoop.relative;
 
 // Every reading of the calculated system is finite and no flow or concentration is
 // negative; flow and every conserved species close over every element, vessel, stage and
 // split point (within UnitBalance) and over every blend point, pass and the system
 // (within `relative`: UnitBalance without recycle, LoopBalance with one).
 inline void expectNetworkBalanced(cDREVSys& system, double relative) {
-    using drev::test::expectBalance;
+    using drev::test::conservation::expectBalance;
+    const drev::test::conservation::Tolerance unit{UnitBalance}, network{relative};
     for (const auto& [label, value] : integration::readings(system)) {
         EXPECT_TRUE(std::isfinite(value)) << label;
         if (label.find(" pH") == std::string::npos && label.find("pressure") == std::string::npos) {
             EXPECT_GE(value, 0) << label;
         }
     }
-    auto nodes = [relative](const std::string& level, colConvergences& blends, colDivergences& splits) {
+    auto nodes = [&](const std::string& level, colConvergences& blends, colDivergences& splits) {
         for (const auto& node : blends) {
             EXPECT_GT(node->Out_Stream()->Flow()->Value(), 0) << level << " blend point " << node->ID();
             expectBalance(*node->Out_Stream(), *node->Feed1_Stream(), *node->Feed2_Stream(),
-                          level + " blend point " + std::to_string(node->ID()), relative);
+                          level + " blend point " + std::to_string(node->ID()), network);
         }
         for (const auto& node : splits) {
             EXPECT_GT(node->Out2_Stream()->Flow()->Value(), 0) << level << " split point " << node->ID();
             expectBalance(*node->feed_stream(), *node->Out1_Stream(), *node->Out2_Stream(),
-                          level + " split point " + std::to_string(node->ID()), UnitBalance);
+                          level + " split point " + std::to_string(node->ID()), unit);
         }
     };
-    expectBalance(*system.feed_stream(), *system.permeate_stream(), *system.Concentrate_Stream(), "system", relative);
+    expectBalance(*system.feed_stream(), *system.permeate_stream(), *system.Concentrate_Stream(), "system", network);
     for (const auto& pass : *system.Passes()) {
         const std::string p = "P" + std::to_string(pass->ID());
-        expectBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(), p, relative);
+        expectBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(), p, network);
         nodes(p, *pass->Convergences(), *pass->Divergences());
         for (const auto& stage : *pass->Stages()) {
             const std::string s = p + " S" + std::to_string(stage->ID());
             expectBalance(*stage->feed_stream(), *stage->permeate_stream(), *stage->Concentrate_Stream(), s,
-                          UnitBalance);
+                          unit);
             auto vessel = stage->PressureVessels()->PV();
             expectBalance(*vessel->feed_stream(), *vessel->permeate_stream(), *vessel->Concentrate_Stream(),
-                          s + " vessel", UnitBalance);
+                          s + " vessel", unit);
             int k = 0;
             for (const auto& element : *vessel->Elements())
                 expectBalance(*element->feed_stream(), *element->permeate_stream(), *element->Concentrate_Stream(),
-                              s + " E" + std::to_string(++k), UnitBalance);
+                              s + " E" + std::to_string(++k), unit);
         }
     }
     nodes("system", *system.Convergences(), *system.Divergences());

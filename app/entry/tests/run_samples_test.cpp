@@ -138,17 +138,15 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
         } else {
             EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
         }
-        // Flows balance over the system and each pass (the chemistry after the run has
-        // re-established each product stream's carbonate equilibrium, so the species are
-        // not compared here), and the membranes keep most of the salts back.
-        const auto expectFlowBalance = [](cWater& feed, cWater& permeate, cWater& concentrate, const std::string& label) {
-            const double in = feed.Flow()->Value(), out = permeate.Flow()->Value() + concentrate.Flow()->Value();
-            EXPECT_NEAR(out, in, 1e-6 * in) << label;
-        };
-        expectFlowBalance(*system->feed_stream(), *system->permeate_stream(), *system->Concentrate_Stream(), "system");
+        // Flow and every conserved species balance over the system and each pass; not the
+        // total carbonate: the chemistry after the run has set each product stream's
+        // carbonate equilibrium with the air again.
+        using namespace test::conservation;
+        expectBalance(*system->feed_stream(), *system->permeate_stream(), *system->Concentrate_Stream(), "system",
+                      ThroughDocument, Carbonate::ReEquilibrated);
         for (const auto& pass : *system->Passes())
-            expectFlowBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(),
-                              "pass " + std::to_string(pass->PassNum()));
+            expectBalance(*pass->feed_stream(), *pass->permeate_stream(), *pass->Concentrate_Stream(),
+                          "pass " + std::to_string(pass->PassNum()), ThroughDocument, Carbonate::ReEquilibrated);
         if (sample.refinementQuestion) {
             // Nanofiltration keeps the hardness back and lets much of the sodium chloride pass.
             const auto passage = [&](const char* ion) {
@@ -167,6 +165,10 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
             EXPECT_TRUE(texts(pass->DesignInfo()).empty()) << "pass " << k + 1 << ": " << texts(pass->DesignInfo()).front();
             EXPECT_EQ(texts(pass->Concentrate_Stream()->Warnings()), sample.concentrateWarnings[k]) << "pass " << k + 1;
         }
+        // Every number of the calculated case as stored (testing/data/results/).
+        test::stored::expectStoredResults(calculatedPlaces(*system, true),
+                                          fs::path(sample.file).replace_extension(".xml").string(),
+                                          std::string("data/samples/") + sample.file);
         const std::string base = project->Proj_Cases()->Item(1)->ResultFileName();
         EXPECT_EQ(fs::path(base).parent_path(), projects());
         EXPECT_TRUE(fs::exists(base + ".html"));

@@ -313,5 +313,30 @@ TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     EXPECT_EQ(readBytes(elsewhere), before);
 }
 
+// A workbook whose worksheet part is just under the 32 MiB a part may hold: the values the
+// export writes make the part grow past it. The saved workbook is read back before it
+// replaces the user's file, so the file stays as it was, and the message names the part.
+TEST_F(KudaTest, AWorkbookThatWouldNotReadBackLeavesTheFileAsItWas) {
+    const std::string file = folder.file("Bomb.xlsx");
+    std::filesystem::copy_file(std::filesystem::path(DREV_SOURCE_DIR) / "app/entry/tests/fixtures/bomb_32m_sheet.xlsx",
+                               file);
+    const std::string before = readBytes(file);
+    prompts.answerText(file);
+    shell::RunKUDA(*window, false, true);
+    EXPECT_EQ(status(), "Error in KUDA routine!");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::string& text = prompts.messages[0].text;
+    EXPECT_NE(text.find("321 - The workbook with the case's values is not an Excel workbook (.xlsx): the part "
+                        "xl/worksheets/sheet1.xml unpacks to more than 32 MiB, the most a part may hold. "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("file is too large"), std::string::npos) << text;
+    EXPECT_NE(text.find(file + " was left as it was"), std::string::npos) << text;
+    EXPECT_TRUE(readBytes(file) == before) << "the user's workbook was changed";
+    EXPECT_FALSE(view.busy);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename(), "Bomb.xlsx") << "a temporary is left: " << entry.path();
+}
+
 }  // namespace
 }  // namespace drev::entry::testing

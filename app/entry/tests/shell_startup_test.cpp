@@ -2,11 +2,14 @@
 // configuration archive, the project named on the command line, the welcome window, the
 // log file, and where the data folder is found.
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "drev/base/factory.h"
 #include "drev/entry/shell/log_writer.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/environment.h"
 #include "shell_test_support.h"
 
 namespace drev::entry::testing {
@@ -24,6 +27,9 @@ protected:
     }
     void TearDown() override {
         // Start-up's failures release the shared objects; the next test builds them again.
+        // Start-up took the regional style of the test's locale; the next test starts
+        // from the program's own.
+        storage::g_NumberLocale = storage::NumberLocale{};
         ShellTest::TearDown();
     }
 
@@ -52,6 +58,8 @@ protected:
     }
 
     std::vector<std::string> order;
+    // Every start runs for a user in the United States unless the test says otherwise.
+    drev::test::ScopedEnvironment region{"LC_ALL", "en_US.UTF-8"};
 };
 
 TEST_F(StartupTest, EmptySettingsShowTheUserInformationBeforeTheMainWindow) {
@@ -151,6 +159,31 @@ TEST_F(StartupTest, ShowWelcomeShowsTheWelcomeWindowInsteadOfANewProject) {
         ASSERT_TRUE(start());
         EXPECT_EQ(windows.calls == std::vector<std::string>{"welcome"}, shown) << stored;
         EXPECT_EQ(entryForm.shown.size(), shown ? 0u : 1u) << stored;
+    }
+}
+
+TEST_F(StartupTest, NumbersAreReadAndShownInTheUsersRegionalStyle) {
+    knownUser();
+    struct Case {
+        const char* locale;
+        char decimal;
+        const char* group;
+        std::optional<double> typed;   // "1,5" as the user types it
+        const char* shown;             // 1234.5 by its size
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", ',', ".", 1.5, "1235"},
+        {"en_US.UTF-8", '.', ",", std::nullopt, "1,235"},
+        {"C.UTF-8", '.', ",", std::nullopt, "1,235"},   // no regional choice: the program's own style
+    };
+    for (const Case& c : cases) {
+        const drev::test::ScopedEnvironment user("LC_ALL", c.locale);
+        window.reset();
+        ASSERT_TRUE(start()) << c.locale;
+        EXPECT_EQ(storage::g_NumberLocale.decimalSeparator, c.decimal) << c.locale;
+        EXPECT_EQ(storage::g_NumberLocale.groupSeparator, c.group) << c.locale;
+        EXPECT_EQ(storage::ReadNumber("1,5"), c.typed) << c.locale;
+        EXPECT_EQ(storage::FormatByMagnitude(1234.5), c.shown) << c.locale;
     }
 }
 

@@ -1,7 +1,8 @@
 // Failed calculations of a project in °F, each run three times: an impossible design (a
-// feed of 0.01 gpm: the engine's pump cannot reach its set point, and no product leaves
-// for the report's specific energy), and reports that cannot be written (the settings of
-// an earlier version ask for a report language whose stylesheets are not installed).
+// fouling factor of 1.5, which the entry form takes and the run refuses, as the engine
+// does at its own door: a membrane cannot pass more than when it was new), and reports
+// that cannot be written (the settings of an earlier version ask for a report language
+// whose stylesheets are not installed).
 // Each failure shows its message and leaves the entry form open; saved, the project holds
 // everything the engineer entered as before the run, and the reports of the last good
 // run stay on disk, unchanged.
@@ -96,13 +97,13 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, "txtSysCfg_2"), "0.01");   // feed flow, gpm
+        drev.type(drev.child(form, "txtSysCfg_5"), "1.5");   // fouling factor
         drev.click(drev.child(form, "cboPick_6"));
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(impossible);
         for (int run = 1; run <= 3; ++run) {
             const std::string error = failingRun(drev, form);
-            EXPECT_FALSE(error.empty()) << "run " << run;
+            EXPECT_NE(error.find("fouling factor"), std::string::npos) << "run " << run << ": " << error;
             EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});

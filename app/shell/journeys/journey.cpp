@@ -662,6 +662,9 @@ extern "C" void timedOut(int) {
     std::ofstream(screen) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+    // The user works in the United States unless the journey says otherwise: the numbers
+    // a journey types and expects are in that region's style.
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
     for (const auto& [name, value] : home.environment()) ::setenv(name.c_str(), value.c_str(), 1);
     std::signal(SIGALRM, timedOut);
     ::alarm(static_cast<unsigned>(limit.count()));

@@ -217,7 +217,8 @@ public:
     std::string setting(const std::string& section, const std::string& name) const;
     // Settings as an earlier start of an older version left them.
     void writeSetting(const std::string& section, const std::string& name, const std::string& value);
-    // An environment variable of the user's session for every start ("LC_ALL", "de_DE.UTF-8").
+    // An environment variable of the user's session for every start ("LC_ALL", "de_DE.UTF-8";
+    // without one the user's locale is en_US.UTF-8).
     void setEnvironment(const std::string& name, const std::string& value) { environment_.emplace_back(name, value); }
     const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
 

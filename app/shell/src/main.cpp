@@ -1,6 +1,6 @@
 // DREV: start-up, then the main window's event loop.
 //
-//   drev [--screenshot FILE] [PROJECT.drev]
+//   drev [--screenshot FILE [--screenshot-limit SECONDS]] [PROJECT.drev]
 //
 // PROJECT.drev is opened at start-up (quotes around it are taken off). With --screenshot
 // the program starts up as usual, writes a picture of the main window with what stands

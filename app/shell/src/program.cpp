@@ -3,19 +3,27 @@
 //
 // PROJECT.drev is opened at start-up (quotes around it are taken off). With --screenshot
 // the program starts up as usual, writes a picture of the main window with what stands
-// over it once the first project is open (PNG; /dev/null writes nothing) and ends.
+// over it once the first project is open (PNG; /dev/null writes nothing) and ends. When no
+// project is open within the limit (60 s unless --screenshot-limit gives another) because a
+// window waits for an answer (the first start's preferences, a start-up error), the picture
+// shows that window, standard error says what it is, and the program ends with status 3.
 #include "program.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "drev/entry/program_state.h"
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/ui/qt_prompts.h"
 #include "entry_form_host.h"
 #include "main_window.h"
@@ -35,11 +43,21 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     if (hooks.applicationReady) hooks.applicationReady();
 
     QString screenshot;
+    std::chrono::milliseconds screenshotLimit = std::chrono::seconds(60);
     QStringList project;
     const QStringList arguments = QCoreApplication::arguments();
     for (int k = 1; k < arguments.size(); ++k) {
-        if (arguments[k] == "--screenshot" && k + 1 < arguments.size()) screenshot = arguments[++k];
-        else project << arguments[k];
+        if (arguments[k] == "--screenshot" && k + 1 < arguments.size()) {
+            screenshot = arguments[++k];
+        } else if (arguments[k] == "--screenshot-limit" && k + 1 < arguments.size()) {
+            // Seconds written as scripts write them, whatever the user's region.
+            const auto seconds =
+                storage::ReadEntry(arguments[++k].toStdString(), storage::NumberRange::positive().atMost(3600),
+                                   storage::StoredNumberLocale());
+            if (seconds.accepted()) screenshotLimit = std::chrono::milliseconds(std::llround(seconds.value * 1000));
+        } else {
+            project << arguments[k];
+        }
     }
 
     ui::QtPrompts prompts;
@@ -52,6 +70,21 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
 
     std::unique_ptr<MainWindow> mainWindow;
     bool pictureTaken = false;
+    if (!screenshot.isEmpty()) {
+        // A window that waits for an answer nobody gives: the picture of it, what it says,
+        // and the end, without going on behind it.
+        QTimer::singleShot(screenshotLimit, &app, [&] {
+            if (pictureTaken) return;
+            if (!saveScreenshotOfWhatIsShown(screenshot))
+                std::fprintf(stderr, "drev: cannot write the screenshot %s\n", qPrintable(screenshot));
+            const double seconds = std::chrono::duration<double>(screenshotLimit).count();
+            const std::string waited = storage::ShowNumber(seconds, "0.0", storage::StoredNumberLocale());
+            std::fprintf(stderr, "drev: no project was open after %s s; waiting for %s\n", waited.c_str(),
+                         qPrintable(describeModalWindow()));
+            std::fflush(stderr);
+            std::_Exit(3);
+        });
+    }
     const auto showMainWindow = [&]() -> entry::shell::MDIDrev* {
         mainWindow = std::make_unique<MainWindow>(entryForm, windows);
         prompts.setParent(mainWindow.get());

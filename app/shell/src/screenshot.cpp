@@ -2,30 +2,56 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QWidget>
 
 namespace drev::program {
 
-QImage grabWithWindowsOnTop(QWidget& window) {
-    // Dialogs first, then open menus (a submenu after the menu it opens from).
-    QList<QWidget*> above;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != &window && top->isVisible() && qobject_cast<QDialog*>(top)) above << top;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != &window && top->isVisible() && qobject_cast<QMenu*>(top)) above << top;
+namespace {
 
-    QRect canvas = window.geometry();
-    for (QWidget* top : above) canvas = canvas.united(top->geometry());
+// The windows in the order they are drawn: `below` (when given), then dialogs, then open
+// menus (a submenu after the menu it opens from).
+QImage grabWindows(QWidget* below) {
+    QList<QWidget*> windows;
+    if (below) windows << below;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != below && top->isVisible() && qobject_cast<QDialog*>(top)) windows << top;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != below && top->isVisible() && qobject_cast<QMenu*>(top)) windows << top;
+    if (windows.isEmpty()) return {};
+
+    QRect canvas = windows.front()->geometry();
+    for (QWidget* top : windows) canvas = canvas.united(top->geometry());
     QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(96, 96, 96));
     QPainter painter(&image);
-    painter.drawPixmap(window.geometry().topLeft() - canvas.topLeft(), window.grab());
-    for (QWidget* top : above) painter.drawPixmap(top->geometry().topLeft() - canvas.topLeft(), top->grab());
+    for (QWidget* top : windows) painter.drawPixmap(top->geometry().topLeft() - canvas.topLeft(), top->grab());
     return image;
 }
 
+}  // namespace
+
+QImage grabWithWindowsOnTop(QWidget& window) { return grabWindows(&window); }
+
 bool saveScreenshot(QWidget& window, const QString& file) { return grabWithWindowsOnTop(window).save(file, "PNG"); }
+
+bool saveScreenshotOfWhatIsShown(const QString& file) {
+    QWidget* main = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && qobject_cast<QMainWindow*>(top)) main = top;
+    const QImage image = grabWindows(main);
+    return !image.isNull() && image.save(file, "PNG");
+}
+
+QString describeModalWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return "no window";
+    QString text = "\"" + modal->windowTitle() + "\"";
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) text += ": " + box->text();
+    return text;
+}
 
 }  // namespace drev::program

@@ -13,18 +13,15 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/entry_widgets/entry_form_dialog.h"
 #include "drev/storage/zip_file.h"
-#include "entry_form_host.h"
+#include "drev/test/environment.h"
 #include "help_window.h"
-#include "main_window.h"
-#include "printers.h"
 #include "preferences_dialog.h"
-#include "program_windows.h"
-#include "shell_test_support.h"
+#include "program_start.h"
 
 namespace drev::program::testing {
 namespace {
 
-class ProgramStartupTest : public StartedProgramTest {
+class ProgramStartupTest : public ProgramStart {
 protected:
     // The entry form shown: its project's name; the form is closed.
     static bool closeEntryForm(QWidget& modal, std::string& projectName) {
@@ -94,6 +91,27 @@ TEST_F(ProgramStartupTest, QuotedCommandLineProjectOpensInTheEntryForm) {
     EXPECT_EQ(projectName, "Brackish well water");
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Name(), "Brackish well water");
     EXPECT_EQ(storage::g_ProjectFile, sampleProject().string());
+}
+
+TEST_F(ProgramStartupTest, TheEntryFormShowsNumbersInTheUsersRegionalStyle) {
+    knownUser();
+    struct Case {
+        const char* locale;
+        const char* feedFlow;   // the sample's 200 gpm by its size
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", "200,00"}, Case{"en_US.UTF-8", "200.00"}}) {
+        const drev::test::ScopedEnvironment user("LC_ALL", c.locale);
+        std::string feedFlow, projectName;
+        ModalAnswers answers([&](QWidget& modal) {
+            if (auto* field = modal.findChild<QLineEdit*>("txtFeed_3")) feedFlow = field->text().toStdString();
+            return closeEntryForm(modal, projectName);
+        });
+        ASSERT_TRUE(start("\"" + sampleProject().string() + "\"")) << c.locale;
+        EXPECT_EQ(projectName, "Brackish well water") << c.locale;
+        EXPECT_EQ(feedFlow, c.feedFlow) << c.locale;
+        mainWindow.reset();
+        entry::shell::ReleaseGlobalObjects();
+    }
 }
 
 TEST_F(ProgramStartupTest, EntryFormHelpContentsOpensTheHelpWindowOverTheForm) {
@@ -211,13 +229,7 @@ TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {
     const QString picture = QString::fromStdString((home.path() / "main.png").string());
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home.path() / "config").string()));
-    environment.insert("XDG_DATA_HOME", QString::fromStdString((home.path() / "data").string()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    const QString executable = QString::fromStdString((dataFolder().parent_path() / "drev").string());
-    program.start(executable, {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
+    startProgram(program, home.path(), {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
     ASSERT_TRUE(program.waitForFinished(120000)) << program.errorString().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();

@@ -21,6 +21,7 @@
 #include "drev/entry/shell/startup.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
+#include "drev/test/environment.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/temp_folder.h"
 #include "drev/ui/qt_prompts.h"
@@ -108,6 +109,9 @@ protected:
     void TearDown() override {
         mainWindow.reset();
         entry::shell::ReleaseGlobalObjects();
+        // Start-up took the regional style of the test's locale; the next test starts
+        // from the program's own.
+        storage::g_NumberLocale = storage::NumberLocale{};
         ProgramTest::TearDown();
     }
 
@@ -133,6 +137,9 @@ protected:
     ProgramWindows windows;
     EntryFormHost entryForm;
     std::unique_ptr<MainWindow> mainWindow;
+    // Every start runs for a user in the United States unless the test says otherwise:
+    // the numbers a test types and expects are in that region's style.
+    drev::test::ScopedEnvironment region{"LC_ALL", "en_US.UTF-8"};
 };
 
 // An entry form that closes at once, counting how often it was shown.

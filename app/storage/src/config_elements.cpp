@@ -2,6 +2,10 @@
 // configuration document.
 #include <cstdint>
 #include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +54,54 @@ std::shared_ptr<model::colBValues> referenceList(model::cMembrane& membrane, con
     return nullptr;
 }
 
-void emptyList(model::colBValues& list) {
-    for (std::int32_t position = list.Count(); position >= 1; --position) list.Remove(position);
+// The three B-value lists of a membrane code. They are the configuration's reference
+// data: every membrane of the code shares them (as solutes share their components), and
+// nothing changes them in place; a membrane given other B values is given other lists. A
+// project of many cases thus holds one set of B values per membrane code, not one per
+// element.
+struct ReferenceBValues {
+    std::shared_ptr<model::colBValues> na = std::make_shared<model::colBValues>();
+    std::shared_ptr<model::colBValues> mg = std::make_shared<model::colBValues>();
+    std::shared_ptr<model::colBValues> ca = std::make_shared<model::colBValues>();
+
+    void assignTo(model::cMembrane& membrane) const {
+        membrane.B_value_Na_stream(na);
+        membrane.B_value_Mg_stream(mg);
+        membrane.B_value_Ca_stream(ca);
+    }
+};
+
+// The lists read from the program's configuration, by membrane code; read again once
+// another configuration has taken its place.
+class ReferenceBValueCache {
+public:
+    std::optional<ReferenceBValues> find(const std::shared_ptr<const config::TableIndex>& tables,
+                                         const std::string& code) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (owner_.lock() != tables) return std::nullopt;
+        const auto found = lists_.find(code);
+        if (found == lists_.end()) return std::nullopt;
+        return found->second;
+    }
+    void keep(const std::shared_ptr<const config::TableIndex>& tables, const std::string& code,
+              const ReferenceBValues& lists) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (owner_.lock() != tables) {
+            lists_.clear();
+            owner_ = tables;
+        }
+        lists_.insert_or_assign(code, lists);
+    }
+
+private:
+    std::mutex mutex_;
+    std::weak_ptr<const config::TableIndex> owner_;
+    std::map<std::string, ReferenceBValues, std::less<>> lists_;
+};
+
+ReferenceBValueCache& referenceBValues() {
+    static ReferenceBValueCache cache;
+    return cache;
 }
 
 // What the configuration failed to give the element, in words; empty when complete.
@@ -145,14 +195,19 @@ bool LoadMembraneData(const std::shared_ptr<model::cMembrane>& Membrane, const s
 
 bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, const std::string& MembraneCode) {
     const auto tables = config::programTables();
-    const auto& rows = tables->rowsWhere("qry_BVAL", "Membrane", trim(MembraneCode));
+    const std::string code = trim(MembraneCode);
+    const auto& rows = tables->rowsWhere("qry_BVAL", "Membrane", code);
     if (rows.empty()) return false;
 
     model::cMembrane& membrane = *Membrane;
-    emptyList(*membrane.B_value_Na_stream());
-    emptyList(*membrane.B_value_Mg_stream());
-    emptyList(*membrane.B_value_Ca_stream());
-
+    if (const auto lists = referenceBValues().find(tables, code)) {
+        lists->assignTo(membrane);
+        return true;
+    }
+    // New lists in place of the old ones: a failing row leaves the lists as far as they were
+    // read, and lists that other membranes share are never emptied.
+    ReferenceBValues lists;
+    lists.assignTo(membrane);
     for (const xml::Node& row : rows) {
         auto list = referenceList(membrane, trim(config::text(row, "Ion_1")));
         if (!list) continue;  // a reference water other than Na, Mg and Ca
@@ -171,6 +226,7 @@ bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, cons
         if (quantity->Unit_Index() != kBValueBase) normalise(*quantity, ucBValue, kBValueBase, g_BValueUnits);
         list->Add(bValue);
     }
+    referenceBValues().keep(tables, code, lists);
     return true;
 }
 

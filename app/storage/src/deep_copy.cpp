@@ -447,9 +447,12 @@ void CopyMembrane(const std::shared_ptr<model::cMembrane>& Source, const std::sh
     Target->BVal_pH_CO_F(Source->BVal_pH_CO_F());
     Target->BVal_pH_CO_G(Source->BVal_pH_CO_G());
     Target->BVal_pH_CO_CalcType(Source->BVal_pH_CO_CalcType());
-    CopyBValues(Source->B_value_Ca_stream(), Target->B_value_Ca_stream());
-    CopyBValues(Source->B_value_Mg_stream(), Target->B_value_Mg_stream());
-    CopyBValues(Source->B_value_Na_stream(), Target->B_value_Na_stream());
+    // The B values are the configuration's reference data, which nothing changes in place
+    // (see LoadMembraneBValues): the copy shares the source's lists, as the solutes of a
+    // copied water share their components.
+    Target->B_value_Ca_stream(Source->B_value_Ca_stream());
+    Target->B_value_Mg_stream(Source->B_value_Mg_stream());
+    Target->B_value_Na_stream(Source->B_value_Na_stream());
 }
 
 void CopyBValues(const std::shared_ptr<model::colBValues>& Source, const std::shared_ptr<model::colBValues>& Target) {

@@ -1,18 +1,28 @@
-// Legacy project databases: rows in memory, their selection and order, and the Jet reader
-// (the mdbtools library, read-only).
+// Legacy project databases: rows in memory, their selection and order, and the Jet files
+// read by the database reader in a process of its own.
 #include "drev/storage/legacy_database.h"
 
-#include <mdbtools.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <system_error>
+
+#include "legacy_table_stream.h"
 
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
@@ -92,115 +102,260 @@ bool looksLikeJet(const std::filesystem::path& path) {
     return version <= 1 && head[0x15] == 0 && head[0x16] == 0 && head[0x17] == 0;
 }
 
-class JetDatabase : public LegacyDatabase {
-public:
-    JetDatabase(std::filesystem::path path, MdbHandle* handle) : path_(std::move(path)), mdb_(handle) {
-        // Every bound text (a memo included) needs the reader's whole buffer.
-        if (mdb_->bind_size < MDB_BIND_SIZE) mdb_set_bind_size(mdb_, MDB_BIND_SIZE);
+// The reader runs in a process of its own (drev_legacy_reader, beside the program), so
+// that a crash or a runaway of the reading library on a damaged file ends only it. Its
+// limits: processor time and wall-clock time, memory (an address-space limit, left off
+// where AddressSanitizer reserves its shadow memory), and what it may write.
+constexpr const char* kReaderProgram = "drev_legacy_reader";
+constexpr int kReaderCpuSeconds = 60;
+constexpr int kReaderWallSeconds = 120;
+constexpr rlim_t kReaderMemoryBytes = rlim_t{1} << 30;            // 1 GiB
+constexpr std::size_t kReaderOutputBytes = std::size_t{256} << 20;   // 256 MiB
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitReaderMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLimitReaderMemory = false;
+#else
+constexpr bool kLimitReaderMemory = true;
+#endif
+#else
+constexpr bool kLimitReaderMemory = true;
+#endif
+
+[[noreturn]] void damaged(const std::filesystem::path& path, const std::string& why) {
+    raise(err::LegacyCannotOpen, "The database '" + path.string() + "' is damaged: " + why + ".", kSource);
+}
+
+std::filesystem::path readerProgram() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path reader = (ec ? std::filesystem::path() : self.parent_path()) / kReaderProgram;
+    if (!std::filesystem::is_regular_file(reader, ec))
+        raise(err::LegacyCannotOpen,
+              "Legacy databases cannot be read: the reader " + reader.string() + " is not installed.", kSource);
+    return reader;
+}
+
+// What the reader wrote and how it ended.
+struct ReaderRun {
+    std::string output;
+    int status = 0;        // its exit status, when it exited
+    int signal = 0;        // the signal that ended it, when one did
+    bool timedOut = false;
+    bool overflowed = false;
+};
+
+ReaderRun runReader(const std::filesystem::path& database) {
+    const std::string program = readerProgram().string();
+    const std::string file = database.string();
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        raise(err::LegacyCannotOpen, "The database '" + file + "' cannot be read: no pipe to its reader.", kSource);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        raise(err::LegacyCannotOpen, "The database '" + file + "' cannot be read: its reader cannot start.", kSource);
     }
-    ~JetDatabase() override { mdb_close(mdb_); }
-    JetDatabase(const JetDatabase&) = delete;
-    JetDatabase& operator=(const JetDatabase&) = delete;
+    if (child == 0) {
+        // Only calls that are safe between fork and exec.
+        ::dup2(pipe[1], STDOUT_FILENO);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing >= 0) ::dup2(nothing, STDIN_FILENO);
+        const rlimit cpu{kReaderCpuSeconds, kReaderCpuSeconds + 1};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        if (kLimitReaderMemory) {
+            const rlimit memory{kReaderMemoryBytes, kReaderMemoryBytes};
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(file.c_str()), nullptr};
+        ::execv(program.c_str(), arguments);
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
 
-    std::string Path() const override { return path_.string(); }
+    ReaderRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReaderWallSeconds);
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            run.timedOut = true;
+            break;
+        }
+        pollfd wait{pipe[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) break;
+        if (run.output.size() + static_cast<std::size_t>(got) > kReaderOutputBytes) {
+            run.overflowed = true;
+            break;
+        }
+        run.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    if (run.timedOut || run.overflowed) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    return run;
+}
 
-    const LegacyTable& Table(std::string_view name) override {
-        const std::string key = foldCase(name);
-        auto found = tables_.find(key);
-        if (found != tables_.end()) return found->second;
-        return tables_.emplace(key, read(name)).first->second;
+// Reads the reader's stream; false when it is cut off or malformed.
+class StreamReader {
+public:
+    explicit StreamReader(std::string_view bytes) : bytes_(bytes) {}
+    bool take(void* out, std::size_t size) {
+        if (bytes_.size() - at_ < size) return false;
+        std::memcpy(out, bytes_.data() + at_, size);
+        at_ += size;
+        return true;
+    }
+    bool byte(std::uint8_t& b) { return take(&b, 1); }
+    bool count(std::uint32_t& n) { return take(&n, sizeof n); }
+    bool text(std::string& t) {
+        std::uint32_t n = 0;
+        if (!count(n) || bytes_.size() - at_ < n) return false;
+        t.assign(bytes_.data() + at_, n);
+        at_ += n;
+        return true;
+    }
+    bool value(LegacyValue& v) {
+        namespace stream = legacy_stream;
+        std::uint8_t kind = 0;
+        if (!byte(kind)) return false;
+        switch (kind) {
+        case stream::Null: v = {}; return true;
+        case stream::Truth: {
+            std::uint8_t b = 0;
+            if (!byte(b)) return false;
+            v = b != 0;
+            return true;
+        }
+        case stream::Whole: {
+            std::int64_t n = 0;
+            if (!take(&n, sizeof n)) return false;
+            v = n;
+            return true;
+        }
+        case stream::Real:
+        case stream::Date: {
+            double d = 0;
+            if (!take(&d, sizeof d) || !std::isfinite(d)) return false;
+            if (kind == stream::Date) v = DateValue{d};
+            else v = d;
+            return true;
+        }
+        case stream::Text: {
+            std::string t;
+            if (!text(t)) return false;
+            v = std::move(t);
+            return true;
+        }
+        case stream::NumberText: {
+            std::string t;
+            if (!text(t)) return false;
+            if (auto number = LegacyNumberOfText(t)) v = *number;
+            else v = {};
+            return true;
+        }
+        default: return false;
+        }
+    }
+    bool atStart() {
+        if (bytes_.substr(0, legacy_stream::kMark.size()) != legacy_stream::kMark) return false;
+        at_ = legacy_stream::kMark.size();
+        return true;
     }
 
 private:
-    LegacyTable read(std::string_view name) {
-        std::string wanted(name);
-        MdbTableDef* table = mdb_read_table_by_name(mdb_, wanted.data(), MDB_TABLE);
-        if (!table)
-            raise(err::LegacyTableMissing,
-                  "The database has no table or query named '" + wanted + "'.", kSource);
-        struct Release {
-            MdbTableDef* table;
-            ~Release() { mdb_free_tabledef(table); }
-        } release{table};
-        if (!mdb_read_columns(table))
-            raise(err::LegacyCannotOpen, "The table '" + wanted + "' of " + path_.string() + " cannot be read.", kSource);
-
-        LegacyTable out;
-        out.Name = table->name;
-        const unsigned columns = table->num_cols;
-        std::vector<std::vector<char>> bound(columns, std::vector<char>(mdb_->bind_size + 1, '\0'));
-        std::vector<int> lengths(columns, 0);
-        std::vector<MdbColumn*> described(columns, nullptr);
-        for (unsigned c = 0; c < columns; ++c) {
-            described[c] = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
-            out.Columns.emplace_back(described[c]->name);
-            mdb_bind_column(table, static_cast<int>(c) + 1, bound[c].data(), &lengths[c]);
-        }
-        mdb_rewind_table(table);
-        while (mdb_fetch_row(table)) {
-            LegacyTable::Row row;
-            row.reserve(columns);
-            for (unsigned c = 0; c < columns; ++c) row.push_back(valueOf(*described[c], bound[c].data(), lengths[c]));
-            out.Rows.push_back(std::move(row));
-        }
-        return out;
-    }
-
-    // A fetched field: numbers and dates from their stored bytes (exact, whatever the
-    // locale), whole numbers, Yes/No and texts from the reader's text.
-    LegacyValue valueOf(const MdbColumn& column, const char* text, int length) const {
-        const std::string_view shown(text, static_cast<std::size_t>(std::max(length, 0)));
-        switch (column.col_type) {
-        case MDB_BOOL: return LegacyValue(shown == "1");
-        case MDB_BYTE:
-        case MDB_INT:
-        case MDB_LONGINT: {
-            if (shown.empty()) return {};
-            std::int64_t whole = 0;
-            auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), whole);
-            if (ec != std::errc() || end != shown.data() + shown.size()) return {};
-            return LegacyValue(whole);
-        }
-        // A stored value that is no finite number (a damaged page) reads as Null, as a value
-        // too short to hold one does.
-        case MDB_FLOAT: {
-            if (column.cur_value_len < 4) return {};
-            const double value = mdb_get_single(mdb_->pg_buf, column.cur_value_start);
-            if (!std::isfinite(value)) return {};
-            return LegacyValue(value);
-        }
-        case MDB_DOUBLE: {
-            if (column.cur_value_len < 8) return {};
-            const double value = mdb_get_double(mdb_->pg_buf, column.cur_value_start);
-            if (!std::isfinite(value)) return {};
-            return LegacyValue(value);
-        }
-        case MDB_DATETIME: {
-            if (column.cur_value_len < 8) return {};
-            const double value = mdb_get_double(mdb_->pg_buf, column.cur_value_start);
-            if (!std::isfinite(value)) return {};
-            return LegacyValue(DateValue{value});
-        }
-        case MDB_MONEY:
-        case MDB_NUMERIC: {
-            if (shown.empty()) return {};
-            if (auto number = LegacyNumberOfText(shown)) return LegacyValue(*number);
-            return {};
-        }
-        case MDB_TEXT:
-        case MDB_MEMO:
-        case MDB_REPID:
-            if (shown.empty()) return {};
-            return LegacyValue(std::string(shown));
-        default:
-            return {};   // binary and OLE objects carry nothing a project needs
-        }
-    }
-
-    std::filesystem::path path_;
-    MdbHandle* mdb_;
-    std::map<std::string, LegacyTable> tables_;
+    std::string_view bytes_;
+    std::size_t at_ = 0;
 };
+
+// A database read whole by the reader: its tables, and those it could not read.
+class ReadDatabase : public MemoryLegacyDatabase {
+public:
+    explicit ReadDatabase(std::filesystem::path path) : path_(std::move(path)) {}
+    std::string Path() const override { return path_.string(); }
+    const LegacyTable& Table(std::string_view name) override {
+        if (unreadable_.count(foldCase(name)))
+            raise(err::LegacyCannotOpen, "The table '" + std::string(name) + "' of " + path_.string() + " cannot be read.",
+                  kSource);
+        return MemoryLegacyDatabase::Table(name);
+    }
+    void unreadable(const std::string& name) { unreadable_.insert(foldCase(name)); }
+
+private:
+    std::filesystem::path path_;
+    std::set<std::string> unreadable_;
+};
+
+std::unique_ptr<LegacyDatabase> readTables(const std::filesystem::path& path, const std::string& output) {
+    namespace stream = legacy_stream;
+    auto database = std::make_unique<ReadDatabase>(path);
+    StreamReader in(output);
+    if (!in.atStart()) return nullptr;
+    std::optional<LegacyTable> table;
+    auto keep = [&] {
+        if (table) database->Add(std::move(*table));
+        table.reset();
+    };
+    for (;;) {
+        std::uint8_t record = 0;
+        if (!in.byte(record)) return nullptr;
+        switch (record) {
+        case stream::Table: {
+            keep();
+            table.emplace();
+            std::uint32_t columns = 0;
+            if (!in.text(table->Name) || !in.count(columns)) return nullptr;
+            for (std::uint32_t c = 0; c < columns; ++c) {
+                std::string column;
+                if (!in.text(column)) return nullptr;
+                table->Columns.push_back(std::move(column));
+            }
+            break;
+        }
+        case stream::Row: {
+            if (!table) return nullptr;
+            LegacyTable::Row row(table->Columns.size());
+            for (LegacyValue& value : row)
+                if (!in.value(value)) return nullptr;
+            table->Rows.push_back(std::move(row));
+            break;
+        }
+        case stream::TableFault: {
+            keep();
+            std::string name;
+            if (!in.text(name)) return nullptr;
+            database->unreadable(name);
+            break;
+        }
+        case stream::DatabaseFault: {
+            std::uint8_t fault = 0;
+            if (!in.byte(fault)) return nullptr;
+            if (fault == stream::NoTableList)
+                raise(err::LegacyCannotOpen, "The table list of the database '" + path.string() + "' cannot be read.",
+                      kSource);
+            raise(err::LegacyCannotOpen, "The database '" + path.string() + "' cannot be opened.", kSource);
+        }
+        case stream::End:
+            keep();
+            return database;
+        default:
+            return nullptr;
+        }
+    }
+}
 
 }  // namespace
 
@@ -317,12 +472,16 @@ std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& 
         raise(err::LegacyCannotOpen, "Could not find the database file '" + path.string() + "'.", kSource);
     if (!looksLikeJet(path))
         raise(err::LegacyCannotOpen, "'" + path.string() + "' is not a Jet database (.mdb) that can be read.", kSource);
-    MdbHandle* handle = mdb_open(path.c_str(), MDB_NOFLAGS);
-    if (!handle) raise(err::LegacyCannotOpen, "The database '" + path.string() + "' cannot be opened.", kSource);
-    auto database = std::make_unique<JetDatabase>(path, handle);
-    mdb_set_boolean_fmt_numbers(handle);
-    if (!mdb_read_catalog(handle, MDB_ANY))
-        raise(err::LegacyCannotOpen, "The table list of the database '" + path.string() + "' cannot be read.", kSource);
+
+    const ReaderRun run = runReader(path);
+    if (run.status == 127) raise(err::LegacyCannotOpen, "The database '" + path.string() + "' cannot be read: its reader cannot start.", kSource);
+    if (run.timedOut) damaged(path, "reading it took longer than " + std::to_string(kReaderWallSeconds) + " seconds");
+    if (run.overflowed) damaged(path, "reading it gave more than " + std::to_string(kReaderOutputBytes >> 20) + " MB of rows");
+    if (run.signal == SIGXCPU || run.signal == SIGKILL)
+        damaged(path, "reading it took longer than " + std::to_string(kReaderCpuSeconds) + " seconds of processor time");
+    if (run.signal != 0) damaged(path, std::string("reading it failed (") + ::strsignal(run.signal) + ")");
+    auto database = readTables(path, run.output);
+    if (!database) damaged(path, "reading it stopped midway");
     return database;
 }
 

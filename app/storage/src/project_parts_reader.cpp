@@ -200,7 +200,9 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
                     membrane->fouling_factor(Pass->fouling_factor());
                 first = element;
             } else {
-                CopyElement(first, element, true);
+                // The first element's streams are as new (a file holds no element streams):
+                // each element keeps its own new streams instead of copies of them.
+                CopyElement(first, element, false);
             }
             elements->Add(element);
         }

@@ -220,6 +220,11 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
 
         AssignStreamUnit2Proj(item, waterFed);
         item->CalWaterMixture();
+        // The case's element has given all it holds, and nothing reads it again (a save
+        // writes a new document from the base document): it is given back now, and the
+        // next cases take its memory instead of new memory.
+        xml::Node read = caseElement;
+        read.remove();
     }
 }
 

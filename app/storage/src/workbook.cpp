@@ -36,6 +36,14 @@ constexpr int kMaxRow = 1048576;
     raise(err::BadFileFormat, what + " is not an Excel workbook (.xlsx): " + reason, kSource);
 }
 
+// A part beyond the limit names the part, not the file: the file itself may be small.
+std::string partTooLarge(const std::string& part) {
+    return "the part " + part + " unpacks to more than " + std::to_string(Workbook::MaxPartBytes >> 20) +
+           " MiB, the most a part may hold";
+}
+const std::string kPartsTooLarge =
+    "its parts unpack to more than " + std::to_string(kMaxTotalBytes >> 20) + " MiB in all";
+
 [[noreturn]] void notACell(const std::string& reason) { raise(Workbook::NotACellRange, reason, kSource); }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -362,8 +370,9 @@ Workbook Workbook::FromParts(const std::vector<std::pair<std::string, std::strin
     for (const auto& [name, content] : parts) {
         if (impl->bytes.count(name)) notAWorkbook("The workbook", "the part " + name + " is there twice");
         total += content.size();
-        if (content.size() > MaxPartBytes || total > kMaxTotalBytes || impl->order.size() >= MaxParts)
-            notAWorkbook("The workbook", "it is too large");
+        if (content.size() > MaxPartBytes) notAWorkbook("The workbook", partTooLarge(name));
+        if (total > kMaxTotalBytes) notAWorkbook("The workbook", kPartsTooLarge);
+        if (impl->order.size() >= MaxParts) notAWorkbook("The workbook", "it has too many parts");
         impl->order.push_back(name);
         impl->bytes[name] = content;
     }
@@ -382,7 +391,11 @@ Workbook Workbook::Open(const std::filesystem::path& path) {
         in.read(file.data(), static_cast<std::streamsize>(file.size()));
         if (!in) raise(err::FileAccess, "Cannot read the file " + path.string(), kSource);
     }
+    return FromBytes(file, path.string());
+}
 
+Workbook Workbook::FromBytes(const std::string& file, const std::string& name) {
+    if (file.size() > MaxFileBytes) notAWorkbook(name, "the file is too large");
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(file.data(), file.size(), 0, &error);
@@ -392,7 +405,7 @@ Workbook Workbook::Open(const std::filesystem::path& path) {
         const char* text = zip_error_strerror(&error);
         const std::string reason = text ? text : "not a zip archive";
         zip_error_fini(&error);
-        notAWorkbook(path.string(), reason);
+        notAWorkbook(name, reason);
     }
     zip_error_fini(&error);
 
@@ -408,10 +421,14 @@ Workbook Workbook::Open(const std::filesystem::path& path) {
             fault = zip_strerror(archive);
             break;
         }
-        const std::string name = stat.name;
-        if (!name.empty() && name.back() == '/') continue;   // a folder entry
-        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > MaxPartBytes || total + stat.size > kMaxTotalBytes) {
-            fault = "it is too large";
+        const std::string part = stat.name;
+        if (!part.empty() && part.back() == '/') continue;   // a folder entry
+        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > MaxPartBytes) {
+            fault = partTooLarge(part);
+            break;
+        }
+        if (total + stat.size > kMaxTotalBytes) {
+            fault = kPartsTooLarge;
             break;
         }
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
@@ -428,13 +445,13 @@ Workbook Workbook::Open(const std::filesystem::path& path) {
         char beyond = 0;
         // Only a read to the end of the entry makes the zip library check its checksum.
         const zip_int64_t more = got >= 0 ? zip_fread(entry, &beyond, 1) : -1;
-        if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size || more != 0) fault = "the part " + name + " is damaged";
-        if (zip_fclose(entry) != 0 && fault.empty()) fault = "the part " + name + " is damaged";
+        if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size || more != 0) fault = "the part " + part + " is damaged";
+        if (zip_fclose(entry) != 0 && fault.empty()) fault = "the part " + part + " is damaged";
         total += content.size();
-        parts.emplace_back(name, std::move(content));
+        parts.emplace_back(part, std::move(content));
     }
     zip_discard(archive);
-    if (!fault.empty()) notAWorkbook(path.string(), fault);
+    if (!fault.empty()) notAWorkbook(name, fault);
     try {
         return FromParts(parts);
     } catch (const Error& e) {
@@ -442,7 +459,7 @@ Workbook Workbook::Open(const std::filesystem::path& path) {
         // The same reason, naming the file.
         const std::string prefix = "The workbook is not an Excel workbook (.xlsx): ";
         const std::string reason = e.Description.rfind(prefix, 0) == 0 ? e.Description.substr(prefix.size()) : e.Description;
-        notAWorkbook(path.string(), reason);
+        notAWorkbook(name, reason);
     }
 }
 
@@ -700,6 +717,10 @@ std::string Workbook::Bytes() {
     return bytes;
 }
 
-void Workbook::Save(const std::filesystem::path& path) { detail::ReplaceFileContent(path, Bytes(), kSource); }
+void Workbook::Save(const std::filesystem::path& path) { Save(path, Bytes()); }
+
+void Workbook::Save(const std::filesystem::path& path, const std::string& bytes) {
+    detail::ReplaceFileContent(path, bytes, kSource);
+}
 
 }  // namespace drev::storage

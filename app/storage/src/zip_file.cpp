@@ -29,8 +29,20 @@ std::string zipReason(zip_error_t* error) {
     return text ? text : "unknown archive error";
 }
 
+// Faults of a configuration archive that is not the one DREV ships, or was changed.
+constexpr const char* kNotEncrypted = "its entry is not encrypted";
+constexpr const char* kOtherEncryption = "its entry is not encrypted with AES-256";
+constexpr const char* kNotAuthentic = "the authentication code of its entry does not match: the entry was changed";
+
 [[noreturn]] void archiveFault(const std::filesystem::path& path, const std::string& reason) {
     raise(err::BadFileFormat, "The file " + path.string() + " is not a readable DREV archive: " + reason, "ZipFile");
+}
+
+[[noreturn]] void foreignConfiguration(const std::filesystem::path& path, const std::string& reason) {
+    raise(err::BadFileFormat,
+          "The configuration archive " + path.string() + " is not the one shipped with DREV: " + reason +
+              ". Install DREV's configuration archive again.",
+          "ZipFile");
 }
 
 std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntryBytes) {
@@ -52,13 +64,38 @@ std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntr
 xml::ParseLimits projectLimits() {
     xml::ParseLimits limits;
     limits.AllowDocumentType = false;
+    // The reader reads fields by their elements; the indentation between them would only
+    // take memory.
+    limits.KeepBlankTexts = false;
     return limits;
 }
 
+// The configuration entry is encrypted with AES-256, whose authentication code shows any
+// change of the encrypted bytes; the older zip encryption has none and is not used.
+constexpr zip_uint16_t kConfigEncryption = ZIP_EM_AES_256;
+
 zip_uint16_t configEncryption() {
-    if (zip_encryption_method_supported(ZIP_EM_AES_256, 1)) return ZIP_EM_AES_256;
-    if (zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1)) return ZIP_EM_TRAD_PKWARE;
-    raise(err::InvalidArgument, "This build of the zip library cannot encrypt an archive entry", "ZipFile");
+    if (zip_encryption_method_supported(kConfigEncryption, 1)) return kConfigEncryption;
+    raise(err::InvalidArgument, "This build of the zip library cannot encrypt an archive entry with AES-256", "ZipFile");
+}
+
+// Reads an encrypted entry's bytes as they are stored, decrypted but still compressed, to
+// their end: only there does the zip library compare the entry's authentication code (a
+// read of the uncompressed content stops where the compressed stream ends, before it).
+// An entry that cannot be opened (a wrong password) gives the zip library's reason in
+// `fault`; false then too.
+bool authenticated(zip_t* archive, const std::string& password, std::string& fault) {
+    zip_file_t* entry = zip_fopen_index_encrypted(archive, 0, ZIP_FL_COMPRESSED, password.c_str());
+    if (!entry) {
+        fault = zip_strerror(archive);
+        return false;
+    }
+    char buffer[16384];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+    }
+    const bool closed = zip_fclose(entry) == 0;
+    return got == 0 && closed;
 }
 
 }  // namespace
@@ -149,6 +186,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
     zip_error_fini(&error);
     std::string content;
     std::string fault;
+    bool foreign = false;   // a configuration archive that DREV did not write, or one changed since
     if (zip_get_num_entries(archive, 0) < 1) {
         fault = "the archive holds no entry";
     } else {
@@ -160,6 +198,12 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
             fault = "the entry is too large";
         } else if (!password && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
             fault = "the entry is password-protected";
+        } else if (password && (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != kConfigEncryption)) {
+            fault = stat.encryption_method == ZIP_EM_NONE ? kNotEncrypted : kOtherEncryption;
+            foreign = true;
+        } else if (password && !authenticated(archive, *password, fault)) {
+            foreign = fault.empty();
+            if (foreign) fault = kNotAuthentic;
         } else {
             zip_file_t* entry = password ? zip_fopen_index_encrypted(archive, 0, 0, password->c_str())
                                          : zip_fopen_index(archive, 0, 0);
@@ -174,7 +218,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
                     fault = "the entry is shorter than the archive's directory says";
                 } else {
                     // Only a read that reaches the end of the entry makes the zip library
-                    // check its checksum, and the authentication code of an encrypted entry.
+                    // check its checksum.
                     char beyond = 0;
                     zip_int64_t more = zip_fread(entry, &beyond, 1);
                     if (more < 0) fault = std::string("the entry is damaged (") + zip_file_strerror(entry) + ")";
@@ -185,6 +229,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
         }
     }
     zip_discard(archive);
+    if (!fault.empty() && foreign) foreignConfiguration(path, fault);
     if (!fault.empty()) archiveFault(path, fault);
     return content;
 }

@@ -277,7 +277,8 @@ std::shared_ptr<cDREVProjItem> makeCase(const Components& c) {
 // Every object reachable from a case, with the kind of its place in the tree. Objects of
 // a kind that a copy may share are recorded but not entered.
 const std::set<std::string> kSharedKinds = {"spare salts",      "softener",  "system rectangle", "water tank",
-                                            "vessel rectangle", "component", "saturation entry"};
+                                            "vessel rectangle", "component", "saturation entry",
+                                            "B-value list",     "B value"};
 
 class Graph {
 public:
@@ -434,6 +435,13 @@ TEST_F(DeepCopyTest, CopiedCaseSharesOnlyWhatTheCopyMeansToShare) {
     EXPECT_EQ(vessel(*target, 2, 2)->pos(), vessel(*source, 2, 2)->pos());
     EXPECT_EQ(target->WaterFeeds()->Item(3)->Impurities()->Item(2)->Component(), c.na);
     EXPECT_GT(shared["component"], 0);
+    // The B values, the configuration's reference data, are shared with their lists.
+    auto membrane = [&](cDREVProjItem& item) {
+        return vessel(item, 1, 1)->Elements()->Item(1)->Membrane();
+    };
+    EXPECT_EQ(membrane(*target)->B_value_Na_stream(), membrane(*source)->B_value_Na_stream());
+    EXPECT_EQ(membrane(*target)->B_value_Mg_stream(), membrane(*source)->B_value_Mg_stream());
+    EXPECT_EQ(membrane(*target)->B_value_Ca_stream(), membrane(*source)->B_value_Ca_stream());
 }
 
 TEST_F(DeepCopyTest, CopiedCaseHoldsTheSourceValuesAndAppendsToFeedsAndDescriptions) {

@@ -211,6 +211,29 @@ TEST_F(AssignElementDataTest, BValueListsAreReplacedOnlyWhenTheMembraneHasRows) 
     EXPECT_TRUE(reported("no B values"));
 }
 
+// The B values of a membrane code are read once and shared by every element of it (a
+// project of many cases holds one set); an element given another product gets lists of
+// its own, and the elements that shared its lists keep their B values.
+TEST_F(AssignElementDataTest, ElementsOfOneMembraneShareItsBValuesUntilOneChangesProduct) {
+    auto first = element("BW8-4000");
+    auto second = element("BW8-4000");
+    AssignElementData(first);
+    AssignElementData(second);
+    auto shared = first->Membrane()->B_value_Na_stream();
+    EXPECT_EQ(second->Membrane()->B_value_Na_stream(), shared);
+    EXPECT_EQ(second->Membrane()->B_value_Mg_stream(), first->Membrane()->B_value_Mg_stream());
+    EXPECT_EQ(second->Membrane()->B_value_Ca_stream(), first->Membrane()->B_value_Ca_stream());
+
+    second->ProdName("SW8-4000HR");
+    AssignElementData(second);
+    EXPECT_EQ(names(second->Membrane()->B_value_Na_stream()), std::vector<std::string>{"Na"});
+    EXPECT_EQ(second->Membrane()->B_value_Mg_stream()->Count(), 0);
+    EXPECT_EQ(first->Membrane()->B_value_Na_stream(), shared);
+    EXPECT_EQ(names(shared), (std::vector<std::string>{"Na", "SO4"}));
+    EXPECT_EQ(first->Membrane()->B_value_Mg_stream()->Count(), 1);
+    EXPECT_EQ(first->Membrane()->B_value_Ca_stream()->Count(), 1);
+}
+
 TEST_F(AssignElementDataTest, AnEmptyAverageLengthFactorSetsZeroWhileOtherEmptyFieldsKeepTheirValue) {
     auto e = element("BW8-EMPTYAVG");
     e->AvgLengthFactor(0.7);

@@ -130,6 +130,19 @@ TEST_F(LegacyDatabaseTest, MissingTableFileOrFormatRaiseTheProvidersNumbers) {
     expectError(err::LegacyCannotOpen, [&] { OpenLegacyDatabase(folder, ""); });
 }
 
+// A converted test database with one byte changed (offset 16439): a page map points
+// nowhere and the reading library crashes on it. Only the reader's process ends; the
+// caller gets the provider's number and a message that the database is damaged.
+TEST_F(LegacyDatabaseTest, ACrashOfTheReaderIsADamagedDatabase) {
+    const fs::path damaged = fs::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures/mdb_map_crash.mdb";
+    expectError(err::LegacyCannotOpen, [&] { OpenLegacyDatabase(damaged, "")->Table("tblDREVProject"); },
+                "mdb_map_crash.mdb' is damaged: reading it ");
+    // The program that asked goes on: a sound database reads after it.
+    auto database = OpenLegacyDatabase(write("kinds.mdb", {kinds()}), "");
+    EXPECT_EQ(database->Table("tblKinds").Rows.size(), 2u);
+    EXPECT_EQ(database->Path(), (folder / "kinds.mdb").string());
+}
+
 LegacyTable cases() {
     LegacyTable t{"tblDREVCases", {"DREV_ID", "Case_Num", "Sys_Name"}, {}};
     auto row = [](LegacyValue id, LegacyValue num, LegacyValue name) { return LegacyTable::Row{id, num, name}; };

@@ -218,13 +218,23 @@ TEST_F(ProjectReaderTest, ACaseWithoutPassesAndTheFeedsOfLaterCases) {
 
 // A vessel of three elements: elements 2 and 3 are copies of element 1, each with its own
 // membrane and streams; the pass's fouling factor rules the membranes.
+// Further elements are copies of the first, each with streams of its own; the B values,
+// the configuration's reference data, are shared by every element of the membrane, in
+// every case.
 TEST_F(ProjectReaderTest, FurtherElementsAreCopiesOfTheFirst) {
     xml::Document document = templateDocument();
     setField(document.selectSingleNode("//tblDREVSysStages"), "Num_Ele_In_PV", "3");
     setField(document.selectSingleNode("//tblDREVSysStages"), "Ele_ProdName", "BW8-400");
     setField(document.selectSingleNode("//tblDREVSysPasses"), "fouling_factor", "0.7");
+    xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
+    xml::Node secondCase = project.appendChild(project.firstChildElement("tblDREVCases").cloneDeep());
+    setField(secondCase, "Case_Num", "2");
+    setField(project, "Num_Cases", "2");
     auto read = open(writeProject("three.drev", document));
     ASSERT_TRUE(read);
+    ASSERT_EQ(read->Proj_Cases()->Count(), 2);
+    auto elementOfCase2 =
+        read->Proj_Cases()->Item(2)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(3);
     auto elements = read->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV()->Elements();
     ASSERT_EQ(elements->Count(), 3);
     auto first = elements->Item(1);
@@ -239,9 +249,14 @@ TEST_F(ProjectReaderTest, FurtherElementsAreCopiesOfTheFirst) {
         EXPECT_EQ(copy->Effective_Surface_Area()->Value(), first->Effective_Surface_Area()->Value());
         EXPECT_EQ(copy->Membrane()->fouling_factor(), 0.7);
         EXPECT_EQ(copy->Membrane()->A_value()->Value(), first->Membrane()->A_value()->Value());
-        ASSERT_EQ(copy->Membrane()->B_value_Na_stream()->Count(), first->Membrane()->B_value_Na_stream()->Count());
-        EXPECT_NE(copy->Membrane()->B_value_Na_stream()->Item(1), first->Membrane()->B_value_Na_stream()->Item(1));
+        EXPECT_GT(first->Membrane()->B_value_Na_stream()->Count(), 0);
+        EXPECT_EQ(copy->Membrane()->B_value_Na_stream(), first->Membrane()->B_value_Na_stream());
+        EXPECT_EQ(copy->Membrane()->B_value_Mg_stream(), first->Membrane()->B_value_Mg_stream());
+        EXPECT_EQ(copy->Membrane()->B_value_Ca_stream(), first->Membrane()->B_value_Ca_stream());
     }
+    EXPECT_NE(elementOfCase2, first);
+    EXPECT_EQ(elementOfCase2->Membrane()->fouling_factor(), 0.7);
+    EXPECT_EQ(elementOfCase2->Membrane()->B_value_Na_stream(), first->Membrane()->B_value_Na_stream());
 }
 
 namespace {

@@ -298,8 +298,75 @@ TEST(ArchiveIntegrity, AConfigurationArchiveWithAFlippedBitIsRefused) {
     xml::Document doc;
     const Error e = loadError([&] { zip.LoadCFG(doc, fixture("bitflip_cfg_area_765.DREVDB")); }, "the flipped archive");
     EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
-    EXPECT_NE(e.Description.find("the entry is damaged"), std::string::npos) << e.Description;
+    EXPECT_NE(e.Description.find("the authentication code of its entry does not match"), std::string::npos)
+        << e.Description;
     EXPECT_FALSE(doc.root());
+}
+
+// The configuration archive is accepted only as DREV writes it: its entry encrypted with
+// AES-256 and its authentication code (the last 10 bytes of the stored entry) that of its
+// bytes. Each of the 80 bits of the code flipped, an archive of the same document without
+// encryption, and the reproducers of both are refused, with the message start-up shows.
+TEST(ArchiveIntegrity, AConfigurationArchiveMustBeEncryptedAndAuthentic) {
+    const ZipFile zip(shippedSchemas());
+    const std::string bytes = fileBytes(fixture("config_archive.DREVDB"));
+    xml::Document original;
+    zip.LoadCFG(original, fixture("config_archive.DREVDB"));
+
+    // The stored entry's place: from its local header, the compressed size and the end.
+    int error = 0;
+    zip_t* archive = zip_open(fixture("config_archive.DREVDB").c_str(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(archive);
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat_index(archive, 0, 0, &stat), 0);
+    EXPECT_EQ(stat.encryption_method, ZIP_EM_AES_256);
+    zip_discard(archive);
+    const std::size_t header = bytes.find(std::string("PK\x03\x04", 4));
+    ASSERT_NE(header, std::string::npos);
+    auto little16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    const std::size_t data = header + 30 + little16(header + 26) + little16(header + 28);
+    const std::size_t codeEnd = data + static_cast<std::size_t>(stat.comp_size);
+    ASSERT_LE(codeEnd, bytes.size());
+
+    const fs::path folder = fs::temp_directory_path() / ("drev_cfg_code_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "DREVCFG.DREVDB";
+    int refused = 0;
+    for (std::size_t at = codeEnd - 10; at < codeEnd; ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = bytes;
+            flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << flipped;
+            xml::Document doc;
+            const Error e = loadError([&] { zip.LoadCFG(doc, file); }, "a flipped code");
+            if (e.Description.find("the authentication code of its entry does not match") != std::string::npos) ++refused;
+            else ADD_FAILURE() << "byte " << at << " bit " << bit << ": " << e.Description;
+        }
+    }
+    EXPECT_EQ(refused, 80);
+
+    // The same document in an archive without encryption, as a project file is written.
+    zip.SaveProject(original, file);
+    xml::Document doc;
+    Error e = loadError([&] { zip.LoadCFG(doc, file); }, "the unencrypted archive");
+    EXPECT_EQ(e.Number, err::BadFileFormat);
+    EXPECT_EQ(e.Description, "The configuration archive " + file.string() +
+                                 " is not the one shipped with DREV: its entry is not encrypted. Install DREV's "
+                                 "configuration archive again.");
+    EXPECT_FALSE(doc.root());
+    fs::remove_all(folder);
+
+    // Found by hand: one bit of the code flipped, and a plain archive of a changed
+    // configuration ("ConfigDB 999" in the reports when it was accepted).
+    for (const char* reproducer : {"config_hmac_flipped.DREVDB", "config_unencrypted_accepted.DREVDB"}) {
+        e = loadError([&] { zip.LoadCFG(doc, fixture(reproducer)); }, reproducer);
+        EXPECT_EQ(e.Number, err::BadFileFormat) << reproducer;
+        EXPECT_NE(e.Description.find("is not the one shipped with DREV"), std::string::npos) << e.Description;
+        EXPECT_FALSE(doc.root()) << reproducer;
+    }
 }
 
 // Every single-bit flip of a small project file is either refused or reads back the same
@@ -360,14 +427,15 @@ TEST(ArchiveIntegrity, AProjectFileFullOfDoubleHyphensIsRefusedAtTheFirst) {
 }
 
 // A 24 KB configuration archive (found by fuzzing) whose encrypted entry unpacks to 520 KB
-// of XML with a comment full of double hyphens: its entry is longer than the archive's
-// directory declares, and it is refused before its document is read.
+// of XML with a comment full of double hyphens: its encrypted bytes do not match their
+// authentication code, and it is refused before its document is unpacked.
 TEST(ArchiveIntegrity, AFuzzedConfigurationArchiveIsRefusedUnread) {
     const ZipFile zip(shippedSchemas());
     xml::Document doc;
     const Error e = loadError([&] { zip.LoadCFG(doc, fixture("config-archive-slow.DREVDB")); }, "the fuzzed archive");
     EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
-    EXPECT_NE(e.Description.find("longer than the archive's directory says"), std::string::npos) << e.Description;
+    EXPECT_NE(e.Description.find("the authentication code of its entry does not match"), std::string::npos)
+        << e.Description;
     EXPECT_FALSE(doc.root());
 }
 

@@ -55,9 +55,9 @@ double cDREVProjItem::CalStiffDavis(Wtyp ut, double temp, float pH) {
 double cDREVProjItem::CalStiffDavis(Wtyp ut, double temp, float pH, std::shared_ptr<cWater>& o) {
     cWater* chosen = nullptr;
     switch (ut) {
-        case Wtyp::WFeed: chosen = waterFed_.get(); break;
-        case Wtyp::WAdjust: chosen = fedAdjusted_.get(); break;
-        case Wtyp::WReject: chosen = fedRejected_.get(); break;
+        case Wtyp::WFeed: chosen = WaterFed.stored().get(); break;
+        case Wtyp::WAdjust: chosen = Fed_Adjusted.stored().get(); break;
+        case Wtyp::WReject: chosen = Fed_Rejected.stored().get(); break;
         default: chosen = o.get(); break;
     }
     if (!chosen) return 0.0;
@@ -68,17 +68,17 @@ double cDREVProjItem::CalStiffDavis(Wtyp ut, double temp, float pH, std::shared_
 // The largest FeedNum among the feed waters; WaterFeeds is not created.
 std::int16_t cDREVProjItem::MaxFeedNum() {
     std::int16_t highest = 0;
-    if (!waterFeeds_) return highest;
-    for (const auto& water : *waterFeeds_) {
+    if (!WaterFeeds.stored()) return highest;
+    for (const auto& water : *WaterFeeds.stored()) {
         if (water && water->FeedNum() > highest) highest = water->FeedNum();
     }
     return highest;
 }
 
 void cDREVProjItem::IniAdjustFeed() {
-    if (!waterFed_) return;
-    if (!fedAdjusted_) fedAdjusted_ = std::make_shared<cWater>();
-    CpWaterData(waterFed_, fedAdjusted_, false);
+    if (!WaterFed.stored()) return;
+    if (!Fed_Adjusted.stored()) Fed_Adjusted(std::make_shared<cWater>());
+    CpWaterData(WaterFed.stored(), Fed_Adjusted.stored(), false);
 }
 
 void cDREVProjItem::ResetWaterData(std::shared_ptr<cWater>& oW) {

@@ -85,15 +85,15 @@ void WaterChemistry::copyWater(cWater& source, cWater& target, bool balanced) {
     const auto solutes = membersOf(*source.Impurities());
     const auto entries = membersOf(*source.SaturatedChems());
 
-    target.feedingFraction_ = source.feedingFraction_;
-    target.feedNum_ = source.feedNum_;
+    target.Feeding_Fraction(source.Feeding_Fraction());
+    target.FeedNum(source.FeedNum());
     copyQuantity(*source.Flow(), *target.Flow());
-    target.equiCO2_ = source.equiCO2_;
-    target.id_ = source.id_;
-    target.pH_ = source.pH_;
-    target.lsi_ = source.lsi_;
+    target.Equi_CO2(source.Equi_CO2());
+    target.ID(source.ID());
+    target.pH(source.pH());
+    target.Lsi(source.Lsi());
     target.ionStrength_ = source.IonStrength();
-    target.stiffDavis_ = source.stiffDavis_;
+    target.StiffDavis(source.StiffDavis());
 
     // The target's pressure keeps its own identifier and conversion number.
     const auto pressure = source.Pressure();
@@ -104,7 +104,7 @@ void WaterChemistry::copyWater(cWater& source, cWater& target, bool balanced) {
 
     auto saturation = std::make_shared<colSolutes>();
     for (const auto& entry : entries) saturation->Add(copySaturationEntry(*entry));
-    target.saturatedChems_ = saturation;
+    target.SaturatedChems(saturation);
 
     target.soluteCount_ = source.Solute_Count();
 
@@ -122,7 +122,7 @@ void WaterChemistry::copyWater(cWater& source, cWater& target, bool balanced) {
     targetTemperature->Unit_Index(temperature->Unit_Index());
     targetTemperature->Value(temperature->Value());
 
-    target.waterType_ = source.waterType_;
+    target.Water_Type(source.Water_Type());
 
     auto targetSolutes = target.Impurities();
     removeAllSolutes(*targetSolutes);
@@ -138,18 +138,18 @@ void WaterChemistry::copyWater(cWater& source, cWater& target, bool balanced) {
 }
 
 void WaterChemistry::resetWater(cWater& water) {
-    water.feedingFraction_ = 0.0F;
-    water.feedNum_ = 0;
-    water.equiCO2_ = 0.0;
-    water.pH_ = 0.0;   // a reset water carries pH 0, not the 7.0 of a new one
-    water.lsi_ = 0.0;
+    water.Feeding_Fraction(0.0F);
+    water.FeedNum(0);
+    water.Equi_CO2(0.0);
+    water.pH(0.0);   // a reset water carries pH 0, not the 7.0 of a new one
+    water.Lsi(0.0);
     water.ionStrength_ = 0.0;
-    water.waterType_.clear();
-    water.flow_ = nullptr;
-    water.pressure_ = nullptr;
-    water.saturatedChems_ = nullptr;
+    water.Water_Type(std::string());
+    water.Flow(nullptr);
+    water.Pressure(nullptr);
+    water.SaturatedChems(nullptr);
     water.tds_ = nullptr;
-    water.temperature_ = nullptr;
+    water.Temperature(nullptr);
     auto solutes = water.Impurities();
     water.soluteCount_ = solutes->Count();
     for (const auto& solute : *solutes) {
@@ -174,12 +174,12 @@ void WaterChemistry::assignComponents(cWater* source, cWater& target) {
 }
 
 void WaterChemistry::blendPointOutput(cConvergence& point) {
-    if (!point.outStream_) point.outStream_ = std::make_shared<cWater>();
-    if (!point.feed1Stream_ || !point.feed2Stream_) return;
+    if (!point.Out_Stream.stored()) point.Out_Stream(std::make_shared<cWater>());
+    if (!point.Feed1_Stream.stored() || !point.Feed2_Stream.stored()) return;
 
     cDREVProjItem holder;   // a temporary case that blends the two inflows as its feeds
-    cWater& first = *point.feed1Stream_;
-    cWater& second = *point.feed2Stream_;
+    cWater& first = *point.Feed1_Stream.stored();
+    cWater& second = *point.Feed2_Stream.stored();
     const double q1 = first.Flow()->Value();
     const double q2 = second.Flow()->Value();
     const double q = q2 + q1;
@@ -188,11 +188,11 @@ void WaterChemistry::blendPointOutput(cConvergence& point) {
     }
     second.Feeding_Fraction(1.0F - first.Feeding_Fraction());
 
-    holder.WaterFeeds()->Add(std::shared_ptr<cWater>(point.feed1Stream_));
-    holder.WaterFeeds()->Add(std::shared_ptr<cWater>(point.feed2Stream_));
+    holder.WaterFeeds()->Add(std::shared_ptr<cWater>(point.Feed1_Stream.stored()));
+    holder.WaterFeeds()->Add(std::shared_ptr<cWater>(point.Feed2_Stream.stored()));
     holder.CalWaterMixture();
 
-    cWater& outflow = *point.outStream_;
+    cWater& outflow = *point.Out_Stream.stored();
     const std::int16_t id = outflow.ID();
     copyWater(*holder.WaterFed(), outflow, false);
     outflow.ID(id);

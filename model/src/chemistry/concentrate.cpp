@@ -46,11 +46,12 @@ double concentratePH(double feedPH, double factor) {
 
 void WaterChemistry::concentrateScalingIons(cDREVProjItem& item, double factor, double langelierIndex) {
     chk::finite(factor, "concentration factor of the concentrate");
-    if (!item.waterFed_ || !hasSoluteList(*item.waterFed_) || item.waterFed_->Impurities()->Count() == 0) return;
+    const auto& blend = item.WaterFed.stored();   // read as held: an absent blend is not created
+    if (!blend || !hasSoluteList(*blend) || blend->Impurities()->Count() == 0) return;
 
-    item.fedRejected_ = std::make_shared<cWater>();
-    cWater& concentrate = *item.fedRejected_;
-    copyWater(*item.waterFed_, concentrate, false);
+    item.Fed_Rejected(std::make_shared<cWater>());
+    cWater& concentrate = *item.Fed_Rejected.stored();
+    copyWater(*blend, concentrate, false);
     cWater& adjusted = *item.Fed_Adjusted();
 
     // Sulfate follows the adjusted feed (after any acid dosing), matched by position.
@@ -85,13 +86,13 @@ void WaterChemistry::concentrateScalingIons(cDREVProjItem& item, double factor, 
 
 void WaterChemistry::concentrateAdjustedFeed(cDREVProjItem& item, double factor) {
     chk::finite(factor, "concentration factor of the concentrate");
-    if (factor <= 0.0 || !item.fedAdjusted_) return;
-    cWater& adjusted = *item.fedAdjusted_;
-    if (!item.fedRejected_) {
-        item.fedRejected_ = std::make_shared<cWater>();
-        copyWater(adjusted, *item.fedRejected_, false);
+    if (factor <= 0.0 || !item.Fed_Adjusted.stored()) return;
+    cWater& adjusted = *item.Fed_Adjusted.stored();
+    if (!item.Fed_Rejected.stored()) {
+        item.Fed_Rejected(std::make_shared<cWater>());
+        copyWater(adjusted, *item.Fed_Rejected.stored(), false);
     }
-    cWater& concentrate = *item.fedRejected_;
+    cWater& concentrate = *item.Fed_Rejected.stored();
 
     // Solutes are matched by position: the concentrate holds the adjusted feed's solutes
     // in the same order.

@@ -63,15 +63,15 @@ void addToSlots(std::vector<std::shared_ptr<cSolute>>& slots, cSolute& solute, d
 }  // namespace
 
 void WaterChemistry::blendFeeds(cDREVProjItem& item) {
-    if (!item.waterFeeds_) return;
-    if (!item.waterFed_) {
-        item.waterFed_ = std::make_shared<cWater>();
+    if (!item.WaterFeeds.stored()) return;
+    if (!item.WaterFed.stored()) {
+        item.WaterFed(std::make_shared<cWater>());
     } else {
-        auto solutes = item.waterFed_->Impurities();
+        auto solutes = item.WaterFed.stored()->Impurities();
         for (std::int32_t k = solutes->Count(); k >= 1; --k) solutes->Remove(k);
     }
-    cWater& blend = *item.waterFed_;
-    const colStream& feeds = *item.waterFeeds_;
+    cWater& blend = *item.WaterFed.stored();
+    const colStream& feeds = *item.WaterFeeds.stored();
     const std::int32_t feedCount = countOf(feeds.Count());
 
     if (feedCount == 1) {

@@ -158,9 +158,9 @@ double silicaSolubilityOf(cWater& water) {
 }  // namespace
 
 void WaterChemistry::saturation(cDREVProjItem& item, cWater& water) {
-    water.saturatedChems_ = nullptr;   // old entries dropped; the first addition starts a new list
+    water.SaturatedChems(nullptr);   // old entries dropped; the first addition starts a new list
     const double I = water.IonStrength();
-    const auto& table = item.spareSalts_;   // read as held: an absent table is not created
+    const auto& table = item.SpareSalts.stored();   // read as held: an absent table is not created
 
     for (const SaltEntry& salt : kSalts) {
         auto entry = std::make_shared<cSolute>();

@@ -19,7 +19,7 @@ struct WaterChemistry {
     enum class Amount { Concentration, Balanced };
 
     // True once the water's solute collection has been created (read or set).
-    static bool hasSoluteList(const cWater& water) { return water.impurities_ != nullptr; }
+    static bool hasSoluteList(const cWater& water) { return water.Impurities.stored() != nullptr; }
 
     // The water's solutes as charge, molar mass and the chosen amount, in order.
     static std::vector<chemistry::Ion> ions(cWater& water, Amount amount = Amount::Concentration);

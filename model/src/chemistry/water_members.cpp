@@ -146,8 +146,8 @@ void cWater::ResetWaterConc() {
 }
 
 void cWater::CalEquivConc() {
-    if (!impurities_) return;
-    for (const auto& solute : *impurities_) {
+    if (!Impurities.stored()) return;
+    for (const auto& solute : *Impurities.stored()) {
         const double M = WaterChemistry::molarMass(*solute);
         if (M == 0.0) continue;   // no equivalent without a molar mass
         solute->Equiv_Conc()->Value(
@@ -156,14 +156,14 @@ void cWater::CalEquivConc() {
 }
 
 void cWater::CalConcFromEquivConc() {
-    if (!impurities_) return;
-    for (const auto& solute : *impurities_)
+    if (!Impurities.stored()) return;
+    for (const auto& solute : *Impurities.stored())
         solute->Concentration()->Value(chem::fromEquivalent(
             solute->Equiv_Conc()->Value(), WaterChemistry::molarMass(*solute), WaterChemistry::charge(*solute)));
 }
 
 bool cWater::CalBalancedConc(CalBase uBase, const std::string& sCat, const std::string& sAnion) {
-    if (!impurities_) return false;
+    if (!Impurities.stored()) return false;
     switch (uBase) {
         case CalBase::IonicConc:
         case CalBase::Ca_Factor:
@@ -171,7 +171,7 @@ bool cWater::CalBalancedConc(CalBase uBase, const std::string& sCat, const std::
             CalEquivConc();
             break;
         case CalBase::BalanceConc:
-            for (const auto& solute : *impurities_) {
+            for (const auto& solute : *Impurities.stored()) {
                 const double factor = solute->CACO3_Factor();
                 const double equivalent = solute->Equiv_Conc()->Value();
                 solute->Concentration()->Value(factor != 0.0 ? factor * equivalent : equivalent);
@@ -186,12 +186,12 @@ bool cWater::CalBalancedConc(CalBase uBase, const std::string& sCat, const std::
 // ------------------------------------------------ ion totals, balance, ionic strength
 
 double cWater::TotalCations() {
-    totalCations_ = impurities_ ? chem::totalEquivalents(WaterChemistry::ions(*this), true) : 0.0;
+    totalCations_ = Impurities.stored() ? chem::totalEquivalents(WaterChemistry::ions(*this), true) : 0.0;
     return totalCations_;
 }
 
 double cWater::TotalAnions() {
-    totalAnions_ = impurities_ ? chem::totalEquivalents(WaterChemistry::ions(*this), false) : 0.0;
+    totalAnions_ = Impurities.stored() ? chem::totalEquivalents(WaterChemistry::ions(*this), false) : 0.0;
     return totalAnions_;
 }
 
@@ -212,7 +212,7 @@ void cWater::CalBalanceIonConc(const std::string& sCat, const std::string& sAnio
 
 double cWater::IonStrength() {
     double strength = 0.0;
-    if (impurities_) {
+    if (Impurities.stored()) {
         const auto species = WaterChemistry::ions(*this);
         bool anyMolarMass = false;
         for (const auto& ion : species) anyMolarMass = anyMolarMass || ion.molarMass != 0.0;
@@ -223,7 +223,7 @@ double cWater::IonStrength() {
 }
 
 Variant cWater::ISEquivNaClConcentration() {
-    if (!impurities_) return Variant(0.0);
+    if (!Impurities.stored()) return Variant(0.0);
     return Variant(chem::sodiumChlorideEquivalent(WaterChemistry::ions(*this, WaterChemistry::Amount::Balanced)));
 }
 
@@ -261,7 +261,7 @@ double cWater::CalOHonPH() {
     if (position > 0) {
         auto hydroxide = Impurities()->Item(position);
         // [OH−] = Kw / [H+] with Kw = 1e-14, in mg/L
-        hydroxide->Concentration()->Value(chk::pow(10.0, pH_ - 14.0, "hydroxide of the pH") *
+        hydroxide->Concentration()->Value(chk::pow(10.0, pH() - 14.0, "hydroxide of the pH") *
                                           WaterChemistry::molarMass(*hydroxide) * 1000.0);
     }
     return 0.0;
@@ -285,9 +285,9 @@ double cWater::CalcGasEquilibrium(CalEquilibrium uOpt, std::int32_t& lngErrNum, 
         const double nHCO3 = bicarbonateAmount();
 
         const auto [K1, K2] = WaterChemistry::carbonicConstants(*this, T);
-        const double fHCO3 = chem::carbonateFraction(int(TypeCabonate::HCO3), pH_, K1, K2);
-        const double fCO3 = chem::carbonateFraction(int(TypeCabonate::CO3), pH_, K1, K2);
-        const double fH2CO3 = chem::carbonateFraction(int(TypeCabonate::H3CO3), pH_, K1, K2);
+        const double fHCO3 = chem::carbonateFraction(int(TypeCabonate::HCO3), pH(), K1, K2);
+        const double fCO3 = chem::carbonateFraction(int(TypeCabonate::CO3), pH(), K1, K2);
+        const double fH2CO3 = chem::carbonateFraction(int(TypeCabonate::H3CO3), pH(), K1, K2);
 
         switch (uOpt) {
             case CalEquilibrium::calPH: {
@@ -297,7 +297,7 @@ double cWater::CalcGasEquilibrium(CalEquilibrium uOpt, std::int32_t& lngErrNum, 
                     raise(chem::kBicarbonateTooLow, chem::kBicarbonateTooLowText, chem::kPHSource);
                 const double newPH =
                     -chk::log10(chk::div(K2 * nHCO3, nCO3, "bicarbonate over carbonate"), "hydrogen ion");
-                pH_ = newPH;
+                pH(newPH);
                 CalOHonPH();
                 result = newPH;
                 break;
@@ -317,7 +317,7 @@ double cWater::CalcGasEquilibrium(CalEquilibrium uOpt, std::int32_t& lngErrNum, 
             case CalEquilibrium::calCOO: {
                 auto carbonicAcid = Impurities()->Item(fdSoluteIndex("H2CO3"));
                 if (K1 > 0.0) {
-                    const double h = chk::pow(10.0, -pH_, "hydrogen ion");
+                    const double h = chk::pow(10.0, -pH(), "hydrogen ion");
                     // h / K1 per mole of bicarbonate, in the carbonic acid's own molar mass
                     const double factor =
                         chk::div(h * chk::div(WaterChemistry::molarMass(*carbonicAcid),
@@ -328,8 +328,8 @@ double cWater::CalcGasEquilibrium(CalEquilibrium uOpt, std::int32_t& lngErrNum, 
                     carbonicAcid->Equiv_Conc()->Value(bicarbonate->Equiv_Conc()->Value() * factor);
                 }
                 const double co2 = fHCO3 != 0.0 ? fH2CO3 / fHCO3 * nHCO3 : 0.0;
-                equiCO2_ = chk::finite(co2, "equilibrium CO2");
-                result = equiCO2_;
+                Equi_CO2(chk::finite(co2, "equilibrium CO2"));
+                result = Equi_CO2();
                 break;
             }
             default:
@@ -349,13 +349,13 @@ double cWater::CalcPH(double dblCO2, double dblCO3, double dblHCO3, double dblTe
 // --------------------------------------------------------- carbonate re-speciation
 
 double cWater::TotalCarbon() {
-    if (!impurities_) return 0.0;
+    if (!Impurities.stored()) return 0.0;
     auto carbonate = WaterChemistry::foundSpecies(*this, "CO3");
     auto bicarbonate = WaterChemistry::foundSpecies(*this, "HCO3");
     return chk::div(carbonate->Concentration()->Value(), WaterChemistry::molarMass(*carbonate), "carbonate") +
            chk::div(bicarbonate->Concentration()->Value(), WaterChemistry::molarMass(*bicarbonate),
                     "bicarbonate") +
-           equiCO2_;
+           Equi_CO2();
 }
 
 double cWater::ReCalcTDSonScale() {
@@ -369,9 +369,9 @@ double cWater::ReCalcTDSonScale() {
     const double carbon = TotalCarbon();   // mmol/L
 
     // The new split [mg/L] with fixed formula weights: HCO3 61, CO2 44, CO3 60.
-    const double bicarbonateNew = carbon * 61.0 * chem::carbonateFraction(int(TypeCabonate::HCO3), pH_, K1, K2);
-    const double co2New = carbon * 44.0 * chem::carbonateFraction(int(TypeCabonate::H3CO3), pH_, K1, K2);
-    const double carbonateNew = carbon * 60.0 * chem::carbonateFraction(int(TypeCabonate::CO3), pH_, K1, K2);
+    const double bicarbonateNew = carbon * 61.0 * chem::carbonateFraction(int(TypeCabonate::HCO3), pH(), K1, K2);
+    const double co2New = carbon * 44.0 * chem::carbonateFraction(int(TypeCabonate::H3CO3), pH(), K1, K2);
+    const double carbonateNew = carbon * 60.0 * chem::carbonateFraction(int(TypeCabonate::CO3), pH(), K1, K2);
 
     // 26 mg/L of dissolved solids per meq/L of bicarbonate lost or carbonate gained.
     const double tdsNew = TDS()->Value() - (bicarbonateOld - bicarbonateNew) * 26.0 / 61.0 -
@@ -382,7 +382,7 @@ double cWater::ReCalcTDSonScale() {
     carbonate->Concentration()->Value(carbonateNew);
     bicarbonate->Concentration()->Value(bicarbonateNew);
     TDS()->Value(tdsNew);
-    equiCO2_ = co2New / 44.0;
+    Equi_CO2(co2New / 44.0);
     CalEquivConc();
     return tdsNew;
 }
@@ -395,7 +395,7 @@ void cWater::BalanceCarbonates() {
     auto bicarbonate = WaterChemistry::exactSpecies(*this, "HCO3");
     auto carbonate = WaterChemistry::exactSpecies(*this, "CO3");
 
-    const double h = chk::pow(10.0, -pH_, "hydrogen ion");
+    const double h = chk::pow(10.0, -pH(), "hydrogen ion");
     const double m = molar(*bicarbonate);   // bicarbonate [mol/L], kept
     const double carbonicAcidNew = chk::div(h * m, K1, "carbonic acid") * 1000.0 * WaterChemistry::molarMass(*carbonicAcid);
     const double carbonateNew = chk::div(K2 * m, h, "carbonate") * 1000.0 * WaterChemistry::molarMass(*carbonate);
@@ -429,9 +429,9 @@ void WaterChemistry::rebalance(cWater& water, int iterationLimit) {
     species.carbonate = molar(*carbonate);
     species.hydroxide = molar(*hydroxide);
 
-    const chem::RebalanceResult solved = chem::solveRebalance(constants, species, water.pH_, iterationLimit);
+    const chem::RebalanceResult solved = chem::solveRebalance(constants, species, water.pH(), iterationLimit);
 
-    water.pH_ = solved.pH;
+    water.pH(solved.pH);
     setMolar(*boricAcid, solved.species.boricAcid);
     setMolar(*borate, solved.species.borate);
     setMolar(*carbonicAcid, solved.species.carbonicAcid);

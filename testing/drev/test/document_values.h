@@ -6,13 +6,13 @@
 // same; other texts must be equal.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "drev/base/xml.h"
+#include "drev/test/file_number.h"
 
 namespace drev::test {
 
@@ -32,14 +32,6 @@ inline void collectLeafValues(const xml::Node& element, const std::string& path,
     }
 }
 
-inline std::optional<double> wholeTextNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return value;
-}
-
 // "path = first | second" for each value that differs, "(none)" for a missing one.
 inline std::vector<std::string> differingValues(const xml::Document& first, const xml::Document& second,
                                                 double relative = 1e-9) {
@@ -54,7 +46,7 @@ inline std::vector<std::string> differingValues(const xml::Document& first, cons
             continue;
         }
         if (value == other->second) continue;
-        const auto x = wholeTextNumber(value), y = wholeTextNumber(other->second);
+        const auto x = fileNumber(value), y = fileNumber(other->second);
         if (x && y && std::abs(*x - *y) <= relative * std::max(std::abs(*x), std::abs(*y))) continue;
         differing.push_back(path + " = " + value + " | " + other->second);
     }

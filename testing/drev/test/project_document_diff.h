@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "drev/base/xml.h"
+#include "drev/test/file_number.h"
 
 namespace drev::test {
 
@@ -25,10 +25,8 @@ namespace detail {
 
 inline std::optional<double> numberOf(const std::string& text) {
     // The documents hold numbers in the XML form: a period, an optional exponent.
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    const auto value = fileNumber(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 

@@ -3,7 +3,6 @@
 // the project only when every step succeeded.
 #include "drev/entry/case/case_defaults.h"
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -21,6 +20,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 
 namespace drev::entry {
@@ -281,11 +281,9 @@ std::int16_t FindWaterTypeId(std::int16_t Code) {
         if (!texts || texts->Count() == 0) return 0;
         // The first description is the water type's design-guideline set: 0 both sets,
         // 1 standard systems only, 2 small commercial systems only.
-        const std::string text = trim(texts->Item(1));
-        double number = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(number)) return 0;
-        const double whole = std::nearbyint(number);
+        const auto number = storage::ReadNumber(texts->Item(1), storage::StoredNumberLocale());
+        if (!number) return 0;
+        const double whole = std::nearbyint(*number);
         return static_cast<std::int16_t>(whole != 0 && whole != 1 ? 1 : 0);
     }
     return 0;

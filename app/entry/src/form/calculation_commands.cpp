@@ -13,10 +13,11 @@
 #include "drev/entry/form/scaling_tab.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/prompts.h"
+#include "drev/base/error.h"
 #include "drev/entry/run/calculation_run.h"
+#include "drev/entry/run/input_checks.h"
 #include "drev/model/model.h"
-#include "form/scaling_support.h"
-#include "form/system_tab_support.h"
+#include "drev/storage/numbers.h"
 #include "form/form_declaring.h"
 
 namespace drev::entry::form {
@@ -46,11 +47,9 @@ void CalculationCommands::declare() {
     form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
 }
 
-// A field read as the tab that owns it reads it.
+// A field read as every tab reads it.
 std::optional<double> CalculationCommands::fieldNumber(const char* control, int index) const {
-    const std::string text = form_.state.text(control, index);
-    if (std::string_view(control) == "txtScale") return scaling_support::NumberIn(text);
-    return systab::numberOf(text);
+    return storage::ReadNumber(form_.state.text(control, index));
 }
 
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
@@ -77,6 +76,14 @@ void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
 
 void CalculationCommands::cmdCal_Click(int Index) {
     form_.CalcButtonIndex = Index;
+    // Values that no plant can have end the click before the scaling calculation and the
+    // flux question work on them, as they end the run.
+    try {
+        CheckCalculationInput(form_.CurrentProject, g_CurCase);
+    } catch (const Error& refusal) {
+        ReportCalculationError(refusal.Description);
+        return;
+    }
     if (Index == 1) {
         const float temperature = ToSingle(fieldNumber("txtSysCfg", 24).value_or(0.0));
         if (temperature <= 0) {

@@ -143,11 +143,12 @@ void CaseEditing::mnuOptCaseDelete_Click() {
         return;
     }
     const std::string chosen = form_.state.text("cboPick", 0);
-    if (!detail::isNumeric(trim(chosen.substr(0, chosen.find(':'))))) {
+    const auto chosenNumber = detail::entryNumber(chosen);
+    if (!chosenNumber) {
         prompts().message("Select a case to delete.", MsgButtons::OK, MsgIcon::None, "Case number not selected");
         return;
     }
-    const std::int32_t number = detail::entryNumber(chosen);
+    const std::int32_t number = *chosenNumber;
     if (prompts().message("Are you sure you want to delete case #" + std::to_string(number) + "?",
                           MsgButtons::YesNo, MsgIcon::Question, "Delete a Case") != MsgResult::Yes)
         return;

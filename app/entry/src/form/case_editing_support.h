@@ -1,10 +1,9 @@
 #pragma once
-// Small helpers of the entry form's frame: numeric texts, fixed-decimal display, names
+// Small helpers of the entry form's frame: the number of a pick-list entry, names
 // compared as the pick lists compare them.
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,37 +14,9 @@
 #include "drev/entry/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 
 namespace drev::entry::form::detail {
-
-// A text that reads whole as a number: blanks around it, an optional sign, digits with at
-// most one period, an optional exponent ("12", " -3.5 ", "1e3"; not "", "12a", "1,5").
-inline bool isNumeric(std::string_view text) {
-    const std::string trimmed = trim(text);
-    if (trimmed.empty()) return false;
-    std::string_view digits = trimmed;
-    if (digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty()) return false;
-    double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc() && end == digits.data() + digits.size();
-}
-
-// The value of a numeric text (isNumeric first).
-inline double numericValue(std::string_view text) { return ReadLeadingNumber(text); }
-
-// A value with one decimal, as the temperature fields show it ("25.0"), with a period
-// whatever the locale.
-inline std::string formatOneDecimal(double value) {
-    // Halves round away from zero, as people round: 18.25 shows as 18.3.
-    value = chk::finite(std::round(chk::finite(value, "value shown") * 10) / 10, "value shown");
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    if (error != std::errc()) raise(err::Overflow, "The value is too large to show.", "frmEntry");
-    std::string text(buffer, end);
-    if (text == "-0.0") text = "0.0";
-    return text;
-}
 
 // A name as the pick lists compare names: trimmed, in upper case.
 inline std::string upperTrim(std::string_view text) {
@@ -68,11 +39,11 @@ inline bool containsIgnoreCase(std::string_view text, std::string_view word) {
 }
 
 // The whole number before the first ":" of a pick-list entry (the whole text when there
-// is none), or 0 when that part is not numeric.
-inline std::int32_t entryNumber(std::string_view entry) {
-    const std::string before = trim(entry.substr(0, entry.find(':')));
-    if (!isNumeric(before)) return 0;
-    return ToInteger32(numericValue(before));
+// is none), or nothing when that part is no number.
+inline std::optional<std::int32_t> entryNumber(std::string_view entry) {
+    const auto number = storage::ReadNumber(trim(entry.substr(0, entry.find(':'))));
+    if (!number) return std::nullopt;
+    return ToInteger32(*number);
 }
 
 }  // namespace drev::entry::form::detail

@@ -151,8 +151,8 @@ void CaseEditing::Form_Load() {
     if (!caseList.items.empty()) {
         bool listed = false;
         for (const std::string& entry : caseList.items)
-            if (detail::entryNumber(entry) == g_CurCase) listed = true;
-        if (!listed) g_CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()));
+            if (detail::entryNumber(entry).value_or(0) == g_CurCase) listed = true;
+        if (!listed) g_CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()).value_or(0));
         state.selectText(ControlId{"cboPick", 0}, std::to_string(g_CurCase));
     }
 

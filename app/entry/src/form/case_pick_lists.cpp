@@ -1,6 +1,7 @@
 // The entry form's pick lists filled from the cached look-up lists, the case list, the
 // status bar and the tool tips of its controls.
 #include <string>
+#include <vector>
 
 #include "case_editing_support.h"
 #include "drev/entry/form/case_editing.h"
@@ -117,10 +118,10 @@ void CaseEditing::FillCombos() {
 }
 
 void CaseEditing::FillCaseList() {
-    const ControlId list{"cboPick", 0};
-    form_.state.clearItems(list);
-    for (const auto& item : *form_.CurrentProject->Proj_Cases())
-        form_.state.addItem(list, std::to_string(item->ItemNum()));
+    // The list is given whole: item by item, every item would show the list again.
+    std::vector<std::string> numbers;
+    for (const auto& item : *form_.CurrentProject->Proj_Cases()) numbers.push_back(std::to_string(item->ItemNum()));
+    form_.state.setItems(ControlId{"cboPick", 0}, std::move(numbers));
 }
 
 void CaseEditing::FillUnitSetList(const std::shared_ptr<model::colQty>& List) {

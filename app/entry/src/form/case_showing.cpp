@@ -4,6 +4,7 @@
 #include <string>
 
 #include "case_editing_support.h"
+#include "system_tab_support.h"
 #include "drev/entry/form/calculation_commands.h"
 #include "drev/entry/form/case_editing.h"
 #include "drev/entry/form/feed_tab.h"
@@ -16,8 +17,6 @@
 
 namespace drev::entry::form {
 namespace {
-
-using storage::FormatByMagnitude;
 
 // Every member of a control array, in index order.
 template <class F>
@@ -45,20 +44,22 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     storage::SelectComboItemByIndex(balanceChemicals, static_cast<std::int16_t>(Case->Balance_Chem()->ID()),
                                     Case->Balance_Chem()->RName());
     state.setText("txtTitle", 2, Case->Note());
-    state.setText("txtSysCfg", 14, FormatByMagnitude(blend->Flow()->Value()));
+    state.setText("txtSysCfg", fldSystemFeedFlow, systab::shownIn(fldSystemFeedFlow, blend->Flow()->Value()));
     state.setCaption(ControlId{"lblFlowUnit", 5}, blend->Flow()->Unit());
     state.setCaption(ControlId{"lblFlowUnit", 4}, blend->Flow()->Unit());
     state.setCaption(ControlId{"lblFlowUnit", 3}, system->permeate_stream()->Flow()->Unit());
-    state.setText("txtSysCfg", 15, FormatByMagnitude(system->permeate_stream()->Flow()->Value()));
+    state.setText("txtSysCfg", fldSystemPermeateFlow,
+                  systab::shownIn(fldSystemPermeateFlow, system->permeate_stream()->Flow()->Value()));
     // The recovery is a fraction; its field shows percent, as the configuration tab does.
-    state.setText("txtSysCfg", 13,
-                  FormatByMagnitude(chk::finite(system->Recovery() * 100, "system recovery in percent")));
+    const double recovery = chk::finite(system->Recovery() * 100, "system recovery in percent");
+    state.setText("txtSysCfg", fldSystemRecovery, systab::shownIn(fldSystemRecovery, recovery));
     state.setText("txtSysCfg", 4, std::to_string(passes->Count()));
 
     form_.ScalingFeedOK = form_.feed().CheckFeedCarbonate();
 
-    state.setText("txtSysCfg", 24, detail::formatOneDecimal(Case->Fed_Adjusted()->Temperature()->Value()));
-    state.setText("txtSysCfg", 28, FormatByMagnitude(system->BlendPermeateFlow()->Value()));
+    const double temperature = Case->Fed_Adjusted()->Temperature()->Value();
+    state.setText("txtSysCfg", fldTemperature, systab::shownIn(fldTemperature, temperature));
+    state.setText("txtSysCfg", fldBlendFlow, systab::shownIn(fldBlendFlow, system->BlendPermeateFlow()->Value()));
     state.setVisible(ControlId{"txtSysCfg", 28}, system->BlendPermeate());
     state.setValue(ControlId{"chkBlendingPermeate", -1}, system->BlendPermeate() ? 1 : 0);
     state.setCaption(ControlId{"lblFlowUnit", 7}, system->BlendPermeateFlow()->Unit());
@@ -189,7 +190,7 @@ void CaseEditing::CasePickListClick() {
     const auto colon = text.find(':');
     const std::string name = trim(colon == std::string::npos ? text : text.substr(colon + 1));
     if (name.empty()) return;
-    const std::int32_t number = detail::entryNumber(text);
+    const std::int32_t number = detail::entryNumber(text).value_or(0);
     if (number <= 0) return;
 
     auto cases = form_.CurrentProject->Proj_Cases();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "case_editing_support.h"
+#include "system_tab_support.h"
 #include "drev/entry/form/calculation_commands.h"
 #include "drev/entry/form/case_editing.h"
 #include "drev/entry/form/scaling_tab.h"
@@ -71,10 +72,10 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
                 if (form_.ScalingShown) {
                     temperature = state.text("txtScale", 1);
                 } else if (item->Fed_Adjusted()->Temperature()->Value() > 0) {
-                    temperature = detail::formatOneDecimal(item->Fed_Adjusted()->Temperature()->Value());
+                    temperature = systab::shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
                 } else {
                     const double blend = item->WaterFed()->Temperature()->Value();
-                    temperature = detail::formatOneDecimal(blend);
+                    temperature = systab::shownIn(fldTemperature, blend);
                     item->Fed_Adjusted()->Temperature()->Value(blend);
                 }
                 state.setText("txtSysCfg", 24, temperature);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "case_editing_support.h"
+#include "feed_text.h"
+#include "scaling_support.h"
 #include "drev/entry/form/case_editing.h"
 #include "drev/entry/form/system_tab.h"
 #include "drev/storage/drev_main.h"
@@ -85,13 +87,17 @@ void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldU
         for (const auto& feed : *item->WaterFeeds()) {
             const double value = convert(feed);
             if (current && feed->FeedNum() == form_.CurrentFeedNum)
-                state.setText("txtFeed", 2, detail::formatOneDecimal(value));
+                state.setText("txtFeed", feed_text::FeedTemperature,
+                              feed_text::shownIn(feed_text::FeedTemperature, value));
         }
         const double blend = convert(item->WaterFed());
-        if (current) state.setText("txtFeed", 0, detail::formatOneDecimal(blend));
+        if (current)
+            state.setText("txtFeed", feed_text::SystemTemperature,
+                          feed_text::shownIn(feed_text::SystemTemperature, blend));
         const double adjusted = convert(item->Fed_Adjusted());
         if (current) {
-            state.setText("txtScale", 1, detail::formatOneDecimal(adjusted));
+            state.setText("txtScale", scaling_support::ScaleTemperature,
+                          scaling_support::shownIn(scaling_support::ScaleTemperature, adjusted));
             state.setText("txtSysCfg", 24, state.text("txtScale", 1));
         }
         auto system = item->System();
@@ -120,7 +126,7 @@ void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& 
         main.ReCalcProjOnConvUnit(item, OldFlowIndex, newIndex, NewFlowUnitText, storage::ucFlowRate, false);
         if (position != g_CurCase) continue;
 
-        if (detail::isNumeric(state.text("txtFeed", 3)))
+        if (storage::ReadNumber(state.text("txtFeed", 3)))
             state.setText("txtFeed", 3, FormatByMagnitude(item->WaterFed()->Flow()->Value()));
         auto system = item->System();
         state.setText("txtSysCfg", 15, FormatByMagnitude(system->permeate_stream()->Flow()->Value()));

@@ -34,7 +34,7 @@ void FeedTab::CommandAdjustConc_Click(int index) {
         const double added = (c / molarWeight + (anions - cations) / charge) * molarWeight;
         solute->Concentration()->Value(added);
         std::string text = (added >= 0.001 && added <= 0.1) ? storage::FormatByMagnitude(added)
-                                                            : feed_text::formatFixed(added, 2, 2);
+                                                            : storage::ShowNumber(added, "0.00");
         if (position <= m_IonCells.rows()) {
             m_IonCells.at(position, ion_cells::MgL) = text;
             // The table wrote this text: the refresh keeps the exact value behind it.

@@ -8,32 +8,21 @@
 #include "drev/entry/prompts.h"
 #include "drev/entry/run/design_checks.h"
 #include "drev/model/model.h"
-#include "drev/storage/formatting.h"
+#include "drev/storage/numbers.h"
 #include "feed_text.h"
 
 namespace drev::entry::form {
 
-using feed_text::formatFixed;
-using feed_text::numericValue;
+using namespace feed_text;
+using storage::ReadNumber;
 
 namespace {
-
-enum FeedField : int {
-    SystemTemperature = 0,
-    Tds = 1,
-    FeedTemperature = 2,
-    FeedFlow = 3,
-    FeedPercent = 4,
-    FeedPH = 5,
-};
 
 constexpr int kEnter = 13;
 constexpr int kDown = 40;
 // A feed temperature closer than this to the stored one [°C or °F] is not stored again.
 constexpr double kTemperatureStep = 0.1;
-// Valid feed pH: strictly between these; "7.4" stands in a field without a feed.
-constexpr double kLowestPH = 0.0;
-constexpr double kHighestPH = 14.0;
+// "7.4" stands in the pH field without a feed.
 constexpr const char* kNoFeedPH = "7.4";
 
 constexpr const char* kPercentageOutOfRange =
@@ -53,10 +42,10 @@ void FeedTab::txtFeed_Change(int index) {
     case FeedTemperature:
     case FeedPercent:
     case FeedPH:
-        if (feed_text::isNumeric(value)) g_ProjChanged = true;
+        if (ReadNumber(value)) g_ProjChanged = true;
         break;
     case FeedFlow:
-        if (feed_text::isNumeric(value)) {
+        if (ReadNumber(value)) {
             setOtherText({"txtSysCfg", 14}, value);
             g_ProjChanged = true;
         }
@@ -77,7 +66,7 @@ void FeedTab::txtFeed_KeyDown(int /*index*/, int& keyCode, int /*shift*/) {
 void FeedTab::txtFeed_KeyPress(int index, int& keyAscii) {
     if (keyAscii != kEnter) return;
     // Enter moves the focus on only where the field says so; elsewhere it stays.
-    if (!feed_text::isNumeric(text("txtFeed", index))) {
+    if (!ReadNumber(text("txtFeed", index))) {
         keyAscii = 0;
         return;
     }
@@ -109,7 +98,7 @@ bool FeedTab::txtFeed_LostFocus(int index) {
         checkFeedPercentage();
         return true;
     case FeedPH:
-        if (feed_text::isNumeric(text("txtFeed", FeedPH))) ApplyFeedPH();
+        if (ReadNumber(text("txtFeed", FeedPH))) ApplyFeedPH();
         return true;
     default:
         return true;
@@ -119,7 +108,7 @@ bool FeedTab::txtFeed_LostFocus(int index) {
 // ---------------------------------------------------------------- TDS
 
 void FeedTab::applyTDS() {
-    const auto tds = numericValue(text("txtFeed", Tds));
+    const auto tds = ReadNumber(text("txtFeed", Tds));
     auto caseItem = item();
     if (!tds || caseItem->EnterIons()) return;
     auto blend = caseItem->WaterFed();
@@ -133,14 +122,14 @@ void FeedTab::applyTDS() {
 // ---------------------------------------------------------------- temperature
 
 bool FeedTab::checkFeedTemperature() {
-    const auto typed = numericValue(text("txtFeed", FeedTemperature));
+    const auto typed = ReadNumber(text("txtFeed", FeedTemperature));
     if (!typed) return true;   // not a number: nothing is stored, the text stays as typed
     double temperature = *typed;
     bool accepted = false;
     const std::string code =
         CheckFeedTemperature(temperature, form_.CurrentProject->Temperature_Unit(), accepted);
     if (!code.empty() && !accepted) {
-        setText("txtFeed", FeedTemperature, feed_text::plainNumber(temperature));
+        setText("txtFeed", FeedTemperature, storage::ShowPlainNumber(temperature));
         prompts().message(code, MsgButtons::OK, MsgIcon::None, "Wrong Temperature");
         form_.state.setFocus({"txtFeed", FeedTemperature});
         return false;
@@ -154,7 +143,7 @@ bool FeedTab::checkFeedTemperature() {
 }
 
 void FeedTab::ApplyFeedTemperature() {
-    const auto typed = numericValue(text("txtFeed", FeedTemperature));
+    const auto typed = ReadNumber(text("txtFeed", FeedTemperature));
     if (!typed) return;
     const double temperature = *typed;
     auto caseItem = item();
@@ -181,7 +170,7 @@ void FeedTab::ApplyFeedTemperature() {
         caseItem->WaterFed()->Temperature()->Value(temperature);
     }
     const double shown = feed ? feed->Temperature()->Value() : caseItem->WaterFed()->Temperature()->Value();
-    setText("txtFeed", FeedTemperature, formatFixed(shown, 1, 1));
+    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, shown));
 }
 
 void FeedTab::WarnMultiFeedTemperature(double temperature, bool showWarning) {
@@ -189,7 +178,7 @@ void FeedTab::WarnMultiFeedTemperature(double temperature, bool showWarning) {
     auto feeds = caseItem->WaterFeeds();
     if (feeds->Count() == 1) {
         feeds->Item(1)->Temperature()->Value(temperature);
-        setText("txtFeed", FeedTemperature, formatFixed(temperature, 1, 1));
+        setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, temperature));
         return;
     }
     if (showWarning && feeds->Count() > 1)
@@ -204,29 +193,31 @@ void FeedTab::WarnMultiFeedTemperature(double temperature, bool showWarning) {
 
 void FeedTab::checkFeedPercentage() {
     auto feeds = item()->WaterFeeds();
-    if (const auto percent = numericValue(text("txtFeed", FeedPercent))) {
+    const auto percent = storage::ReadField(kFeedFields, FeedPercent, text("txtFeed", FeedPercent));
+    if (percent.isNumber()) {
         if (feeds->Count() > 1) {
-            if (*percent >= 0.0 && *percent <= 100.0) RebalanceFeedFractions(*percent, form_.CurrentFeedNum);
+            if (percent.accepted()) RebalanceFeedFractions(percent.value, form_.CurrentFeedNum);
             else prompts().message(kPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
         } else if (feeds->Count() == 1) {
             feeds->Item(1)->Feeding_Fraction(1.0F);
         }
     }
     auto feed = currentFeed();
-    setText("txtFeed", FeedPercent, feed ? formatFixed(feed->Feeding_Fraction() * 100.0, 1, 2, false) : "100");
+    // Shown here without a 0 before the separator (".5").
+    setText("txtFeed", FeedPercent, feed ? storage::ShowNumber(feed->Feeding_Fraction() * 100.0, "#.0#") : "100");
 }
 
 // ---------------------------------------------------------------- pH
 
 void FeedTab::ApplyFeedPH() {
-    const auto typed = numericValue(text("txtFeed", FeedPH));
-    if (!typed) return;
-    const double pH = *typed;
+    const auto typed = storage::ReadField(kFeedFields, FeedPH, text("txtFeed", FeedPH));
+    if (!typed.isNumber()) return;
+    const double pH = typed.value;
     const bool caseExists = form_.CurrentProject && g_CurCase >= 1 &&
                             g_CurCase <= form_.CurrentProject->Proj_Cases()->Count();
     auto feed = caseExists ? currentFeed() : nullptr;
-    if (!(pH > kLowestPH && pH < kHighestPH)) {
-        setText("txtFeed", FeedPH, feed ? feed_text::plainNumber(feed->pH()) : kNoFeedPH);
+    if (!typed.accepted()) {
+        setText("txtFeed", FeedPH, feed ? storage::ShowPlainNumber(feed->pH()) : kNoFeedPH);
         return;
     }
     if (!caseExists) return;
@@ -251,7 +242,7 @@ void FeedTab::ApplyFeedPH() {
         // entry (the raw feed's TDS of the reports is this one).
         blend->TDS()->Value(CalcBlendedFeedTDS());
         blend->IonStrength(0.0);
-        setText("txtFeed", 8, feed_text::plainNumber(blend->pH()));
+        setText("txtFeed", BlendedPH, storage::ShowPlainNumber(blend->pH()));
         caseItem->Fed_Adjusted()->pH(blend->pH());
         setOtherText({"txtScale", 0}, storage::FormatByMagnitude(caseItem->Fed_Adjusted()->pH()));
         SumFeedIonConcentrations();
@@ -273,7 +264,7 @@ void FeedTab::ApplyFeedPH() {
         }
         caseItem->CalWaterMixture();
     }
-    setText("txtFeed", FeedPH, feed_text::plainNumber(feed->pH()));
+    setText("txtFeed", FeedPH, storage::ShowPlainNumber(feed->pH()));
 }
 
 }  // namespace drev::entry::form

@@ -13,14 +13,14 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
 #include "drev/model/model.h"
-#include "drev/storage/formatting.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
 #include "feed_text.h"
 
 namespace drev::entry::form {
 
-using feed_text::formatFixed;
 using storage::FormatByMagnitude;
+using storage::ShowNumber;
 
 namespace {
 
@@ -38,7 +38,7 @@ int enteredCount(model::cWater& water) {
 // Texts of the mg/l, ppm CaCO3 and meq/l cells of a charged ion.
 std::string tableText(float value, float lowest) {
     if (value >= lowest && value <= 0.1F) return FormatByMagnitude(value);
-    return formatFixed(value, 3, 3);
+    return ShowNumber(value, "0.000");
 }
 
 }  // namespace
@@ -79,14 +79,14 @@ void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
         m_IonCells.at(i, Name) = component->Short_Name() == "H3BO3" ? "Boron (B)" : component->C_Name();
         m_IonCells.at(i, Charge) = std::to_string(charge);
         m_IonCells.at(i, Unit) = solute->Concentration()->Unit();
-        m_IonCells.at(i, MolarWeight) = formatFixed(molarWeight, 1, 4);
+        m_IonCells.at(i, MolarWeight) = ShowNumber(molarWeight, "#0.0###");
         const float equivalentWeight =
             charge != 0 ? static_cast<float>(molarWeight / std::abs(charge)) : -1.0F;
-        m_IonCells.at(i, EqMolarWeight) = equivalentWeight > 0.0F ? formatFixed(equivalentWeight, 1, 4) : "N/A";
-        m_IonCells.at(i, IonStrength) = formatFixed(solute->Ion_Strength_Factor(), 1, 4);
+        m_IonCells.at(i, EqMolarWeight) = equivalentWeight > 0.0F ? ShowNumber(equivalentWeight, "#0.0###") : "N/A";
+        m_IonCells.at(i, IonStrength) = ShowNumber(solute->Ion_Strength_Factor(), "#0.0###");
         m_IonCells.at(i, CaCO3Factor) =
-            solute->CACO3_Factor() == 0.0 ? std::string() : formatFixed(solute->CACO3_Factor(), 2, 2);
-        m_IonCells.at(i, Balanced) = formatFixed(solute->Balance_Conc()->Value(), 2, 2);
+            solute->CACO3_Factor() == 0.0 ? std::string() : ShowNumber(solute->CACO3_Factor(), "#0.00");
+        m_IonCells.at(i, Balanced) = ShowNumber(solute->Balance_Conc()->Value(), "#0.00");
         if (i == 1) {
             // A solute read from a project file carries no unit of its own: its
             // concentrations are in the case's concentration unit, that of the blend's TDS.
@@ -99,10 +99,10 @@ void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
 
     // The TDS field: the blend's TDS in TDS-only entry, else the feeds' weighted TDS.
     if (!caseItem->EnterIons()) {
-        setText("txtFeed", 1, FormatByMagnitude(blend->TDS()->Value()));
+        setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, blend->TDS()->Value()));
     } else {
         caseItem->CalWaterMixture();
-        setText("txtFeed", 1, FormatByMagnitude(CalcBlendedFeedTDS()));
+        setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, CalcBlendedFeedTDS()));
     }
 
     ShowChargeBalance();
@@ -169,11 +169,11 @@ void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water)
             auto meq = static_cast<float>(c / molarWeight * z);
             auto ppm = static_cast<float>(c * (z * kCaCO3Equivalent / molarWeight));
             if (meq == 1.0F) {
-                ppm = static_cast<float>(feed_text::roundHalfEven(ppm, 0));
-                c = static_cast<float>(feed_text::roundHalfEven(c, 1));
-                m_IonCells.at(r, MgL) = formatFixed(c, 3, 3);
-                m_IonCells.at(r, PpmCaCO3) = formatFixed(ppm, 3, 3);
-                m_IonCells.at(r, MeqL) = formatFixed(meq, 3, 3);
+                ppm = static_cast<float>(storage::RoundHalfEven(ppm, 0));
+                c = static_cast<float>(storage::RoundHalfEven(c, 1));
+                m_IonCells.at(r, MgL) = ShowNumber(c, "0.000");
+                m_IonCells.at(r, PpmCaCO3) = ShowNumber(ppm, "0.000");
+                m_IonCells.at(r, MeqL) = ShowNumber(meq, "0.000");
             } else {
                 m_IonCells.at(r, MgL) = tableText(c, 0.0001F);
                 m_IonCells.at(r, PpmCaCO3) = tableText(ppm, 0.0001F);
@@ -181,7 +181,7 @@ void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water)
             }
         } else {
             // Uncharged solutes, and an ion without a molar weight: no equivalents.
-            m_IonCells.at(r, MgL) = (c >= 0.001F && c <= 0.1F) ? FormatByMagnitude(c) : formatFixed(c, 3, 3);
+            m_IonCells.at(r, MgL) = (c >= 0.001F && c <= 0.1F) ? FormatByMagnitude(c) : ShowNumber(c, "0.000");
             m_IonCells.at(r, PpmCaCO3) = "n.a.";
             m_IonCells.at(r, MeqL) = "n.a.";
         }
@@ -204,11 +204,11 @@ void FeedTab::ShowChargeBalance() {
     }
     const double cations = feed->TotalCations();
     const double anions = feed->TotalAnions();
-    setText("txtBalance", 0, formatFixed(cations, 2, 2));
-    setText("txtBalance", 1, formatFixed(anions, 2, 2));
-    setText("txtBalance", 2, formatFixed(cations - anions, 2, 2));
+    setText("txtBalance", 0, ShowNumber(cations, "0.00"));
+    setText("txtBalance", 1, ShowNumber(anions, "0.00"));
+    setText("txtBalance", 2, ShowNumber(cations - anions, "0.00"));
 
-    if (feed_text::roundHalfEven(cations - anions, 4) == 0.0) {
+    if (storage::RoundHalfEven(cations - anions, 4) == 0.0) {
         for (int k = 0; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, false);
         return;
     }
@@ -233,7 +233,7 @@ double FeedTab::SumFeedIonConcentrations() {
         std::string& cell = m_IonCells.at(i, ion_cells::TotalConc);
         if (solute->Component()->Short_Name() == "H3BO3") cell = "n.a.";
         else if (c != 0.0 && c >= 0.001 && c <= 0.1) cell = FormatByMagnitude(c);
-        else cell = formatFixed(c, 2, 2);
+        else cell = ShowNumber(c, "#0.00");
     }
     return total;
 }
@@ -277,7 +277,7 @@ void FeedTab::TDBGridIons_AfterColUpdate(int column) {
             form_.ScalingFeedOK = CheckFeedCarbonate();
             LayoutFeedTab(caseItem->EnterIons());
             const double tds = CalcBlendedFeedTDS();
-            setText("txtFeed", 1, FormatByMagnitude(tds));
+            setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, tds));
             caseItem->WaterFed()->TDS()->Value(tds);
             caseItem->WaterFed()->IonStrength(0.0);
         }

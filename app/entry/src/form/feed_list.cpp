@@ -17,9 +17,8 @@
 
 namespace drev::entry::form {
 
-using feed_text::formatFixed;
-using feed_text::numericValue;
-using storage::FormatByMagnitude;
+using namespace feed_text;
+using storage::ReadNumber;
 
 namespace {
 
@@ -51,7 +50,7 @@ void FeedTab::FillFeedList(const std::shared_ptr<model::colStream>& feeds) {
 void FeedTab::SelectFeed() {
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
-    const auto wanted = numericValue(text("cboPick", 8));
+    const auto wanted = ReadNumber(text("cboPick", 8));
     int position = 0;
     for (int k = 1; k <= feeds->Count() && wanted; ++k) {
         if (feeds->Item(k)->FeedNum() == *wanted) {
@@ -86,7 +85,8 @@ int FeedTab::AddWaterFeed(const std::string& waterType, double share) {
     water->Feeding_Fraction(ToSingle(share));
     water->FeedNum(ToInteger16(largest + 1));
     water->Water_Type(waterType);
-    if (const auto temperature = numericValue(text("txtFeed", 2))) water->Temperature()->Value(*temperature);
+    if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature)))
+        water->Temperature()->Value(*temperature);
     // The temperature unit chosen on the form (the project's, when the form has no choice).
     const ControlId celsiusOption{"optTempUnit", 0};
     const bool celsius = form_.state.has(celsiusOption) ? form_.state.at(celsiusOption).value != 0
@@ -100,14 +100,14 @@ int FeedTab::AddWaterFeed(const std::string& waterType, double share) {
 void FeedTab::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
     if (!water) return;
     // Each value on its own: one that cannot be taken leaves the others.
-    if (const auto flow = numericValue(text("txtFeed", 3))) water->Flow()->Value(*flow);
-    const auto number = numericValue(text("cboPick", 8));
+    if (const auto flow = ReadNumber(text("txtFeed", FeedFlow))) water->Flow()->Value(*flow);
+    const auto number = ReadNumber(text("cboPick", 8));
     try {
         water->FeedNum(number && *number > 0 ? ToInteger16(*number) : std::int16_t{1});
     } catch (const Error&) {
     }
     water->Water_Type(trim(RightOfDelimiter(text("cboPick", 4), ":")));
-    if (const auto temperature = numericValue(text("txtFeed", 2))) {
+    if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature))) {
         water->Temperature()->Value(*temperature);
         const ControlId celsiusOption{"optTempUnit", 0};
         const bool celsius = form_.state.has(celsiusOption) ? form_.state.at(celsiusOption).value != 0
@@ -115,7 +115,7 @@ void FeedTab::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
         water->Temperature()->Unit_Index(celsius ? kCelsius : kFahrenheit);
         water->Temperature()->Unit(celsius ? "C" : "F");
     }
-    if (const auto percent = numericValue(text("txtFeed", 4))) {
+    if (const auto percent = ReadNumber(text("txtFeed", FeedPercent))) {
         try {
             water->Feeding_Fraction(ToSingle(*percent / 100.0));
         } catch (const Error&) {
@@ -134,7 +134,8 @@ void FeedTab::FillWaterTypeList() {
         for (const auto& type : *storage::g_WaterTypeList) {
             auto descriptions = type->Descs();
             if (!descriptions || descriptions->Count() < 1) continue;
-            const auto code = numericValue(descriptions->Item(1));
+            // Configuration data, written in no region's style.
+            const auto code = ReadNumber(descriptions->Item(1), storage::StoredNumberLocale());
             if (!code) continue;
             const int set = static_cast<int>(*code);
             const bool taken = set == kBothGuidelines ||
@@ -175,8 +176,8 @@ void FeedTab::ChkEnterSolutes_Click() {
         ShowFeedFields(false);
         s.setEnabled({"UpDown1", 0}, false);
         form_.ScalingFeedOK = false;
-        setText("txtFeed", 1, feed_text::plainNumber(blend->TDS()->Value()));
-        ResetFeedToNaCl(numericValue(text("txtFeed", 1)).value_or(0.0));
+        setText("txtFeed", Tds, storage::ShowPlainNumber(blend->TDS()->Value()));
+        ResetFeedToNaCl(ReadNumber(text("txtFeed", Tds)).value_or(0.0));
         ComputeIonTableValues(blend);
         SumFeedIonConcentrations();
         refreshIonGrid();
@@ -185,7 +186,7 @@ void FeedTab::ChkEnterSolutes_Click() {
         ComputeIonTableValues(blend);
         s.setVisible({"lblFeed", 7}, false);
         s.setVisible({"txtFeed", 5}, false);
-        setText("txtFeed", 1, FormatByMagnitude(blend->TDS()->Value()));
+        setText("txtFeed", Tds, shownIn(Tds, blend->TDS()->Value()));
         LayoutFeedTab(false);
         return;
     }
@@ -198,7 +199,7 @@ void FeedTab::ChkEnterSolutes_Click() {
     caseItem->EnterIons(true);
 
     int number = 1;
-    if (const auto listed = numericValue(text("cboPick", 8))) number = static_cast<int>(*listed);
+    if (const auto listed = ReadNumber(text("cboPick", 8))) number = static_cast<int>(*listed);
     else selectPickText({"cboPick", 8}, "1");
     for (int k = 1; k <= feeds->Count(); ++k)
         if (feeds->Item(k)->FeedNum() == number) form_.CurrentFeedNum = k;   // the last such feed
@@ -208,13 +209,13 @@ void FeedTab::ChkEnterSolutes_Click() {
 
     auto feed = feeds->Item(form_.CurrentFeedNum);
     feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
-    setText("txtFeed", 5, formatFixed(feed->pH(), 1, 2));
+    setText("txtFeed", FeedPH, shownIn(FeedPH, feed->pH()));
     s.setCaption({"lblTDSUnit"}, feed->TDS()->Unit());
-    setText("txtFeed", 2, formatFixed(feed->Temperature()->Value(), 1, 1));
-    setText("txtFeed", 3, FormatByMagnitude(feed->Flow()->Value()));
+    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
+    setText("txtFeed", FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
     s.setCaption({"lblFlowUnit", 2}, feed->Flow()->Unit());
-    setText("txtFeed", 4, formatFixed(feed->Feeding_Fraction() * 100.0, 1, 2));
-    setText("txtFeed", 1, FormatByMagnitude(feed->TDS()->Value()));
+    setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    setText("txtFeed", Tds, shownIn(Tds, feed->TDS()->Value()));
 
     form_.ScalingFeedOK = CheckFeedCarbonate();
     if (feeds->Count() == 1 && !form_.ScalingFeedOK) {

@@ -10,18 +10,20 @@
 #include "drev/entry/prompts.h"
 #include "drev/entry/settings.h"
 #include "drev/model/model.h"
-#include "drev/storage/formatting.h"
+#include "drev/storage/numbers.h"
 #include "feed_text.h"
 
 namespace drev::entry::form {
 
-using feed_text::numericValue;
+using storage::ReadNumber;
 
 namespace {
 
 constexpr int kFeeds = 0;    // UpDown1(0): the feed waters
 constexpr int kStages = 1;   // UpDown1(1): the stages of the current pass
 
+// The share of an added feed [%].
+constexpr storage::NumberRange kAddedPercentage = storage::NumberRange::positive().atMost(100.0);
 constexpr const char* kAddedPercentageOutOfRange =
     "The feed percentage must be above 0 and at most 100. No feed was added.";
 
@@ -31,7 +33,7 @@ void FeedTab::UpDown1_UpClick(int index) {
     if (index == kFeeds) {
         addFeed();
     } else if (index == kStages) {
-        const int stages = static_cast<int>(numericValue(otherText({"txtSysCfg", 20})).value_or(0.0));
+        const int stages = static_cast<int>(ReadNumber(otherText({"txtSysCfg", 20})).value_or(0.0));
         if (form_.system().GetCurrentPassIndex() > 0) form_.system().SetStageCount(stages + 1);
     }
 }
@@ -40,13 +42,13 @@ void FeedTab::UpDown1_DownClick(int index) {
     if (index == kFeeds) {
         removeLastFeed();
     } else if (index == kStages) {
-        const int stages = static_cast<int>(numericValue(otherText({"txtSysCfg", 20})).value_or(0.0));
+        const int stages = static_cast<int>(ReadNumber(otherText({"txtSysCfg", 20})).value_or(0.0));
         if (stages != 1) form_.system().SetStageCount(stages);
     }
 }
 
 void FeedTab::addFeed() {
-    if (!feed_text::isNumeric(text("cboPick", 8))) {
+    if (!ReadNumber(text("cboPick", 8))) {
         selectPickText({"cboPick", 8}, "1");
         ShowFeedByNum(1);
         return;
@@ -55,13 +57,13 @@ void FeedTab::addFeed() {
                           "ADD WATER") != MsgResult::Yes)
         return;
     const auto answer = prompts().input("Enter feed percentage.", "NEW FEED", "10");
-    const auto percent = answer ? numericValue(*answer) : std::nullopt;
-    if (!percent) return;
-    if (!(*percent > 0.0 && *percent <= 100.0)) {
+    const auto percent = storage::ReadEntry(answer.value_or(""), kAddedPercentage);
+    if (!percent.isNumber()) return;
+    if (!percent.accepted()) {
         prompts().message(kAddedPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
         return;
     }
-    const double share = *percent / 100.0;
+    const double share = percent.value / 100.0;
     const bool carryIons = prompts().message("Carry ion concentration over?", MsgButtons::YesNo, MsgIcon::None,
                                              "WATER CONCENTRATION") == MsgResult::Yes;
 
@@ -105,7 +107,7 @@ void FeedTab::refreshAfterFeedCountChange(bool refreshGrid) {
     ShowChargeBalance();
     SumFeedIonConcentrations();
     const double tds = CalcBlendedFeedTDS();
-    setText("txtFeed", 1, storage::FormatByMagnitude(tds));
+    setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, tds));
     caseItem->WaterFed()->TDS()->Value(tds);
     caseItem->WaterFed()->IonStrength(0.0);
     if (refreshGrid) refreshIonGrid();
@@ -138,7 +140,7 @@ void FeedTab::RebalanceFeedFractions(double percent, int position) {
 }
 
 void FeedTab::RemoveSelectedFeed() {
-    const auto selected = numericValue(text("cboPick", 8));
+    const auto selected = ReadNumber(text("cboPick", 8));
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
     if (!selected || feeds->Count() <= 1) return;

@@ -7,14 +7,12 @@
 #include "drev/entry/form/feed_tab.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
-#include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "feed_text.h"
 
 namespace drev::entry::form {
 
-using feed_text::formatFixed;
-using storage::FormatByMagnitude;
+using namespace feed_text;
 
 namespace {
 
@@ -41,24 +39,24 @@ void FeedTab::ShowFeedWater(bool enterIons) {
         feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
         LoadIonGrid(feed);
         ShowFeedTemperature(caseItem);
-        setText("txtFeed", count > 1 ? 8 : 5, formatFixed(blend->pH(), 1, 2));
+        setText("txtFeed", count > 1 ? BlendedPH : FeedPH, shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
         form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
-        setText("txtFeed", 3, FormatByMagnitude(blend->Flow()->Value()));
+        setText("txtFeed", FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
         form_.state.setColour({"txtFeed", 3}, ColourRole::Calculated);
         form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
-        setText("txtFeed", 4, formatFixed(feed->Feeding_Fraction() * 100.0, 1, 2));
-        setText("txtFeed", 2, formatFixed(feed->Temperature()->Value(), 1, 1));
-        setText("txtFeed", 5, formatFixed(feed->pH(), 1, 2));
-        setText("txtFeed", 1, FormatByMagnitude(CalcBlendedFeedTDS()));
+        setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+        setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
+        setText("txtFeed", FeedPH, shownIn(FeedPH, feed->pH()));
+        setText("txtFeed", Tds, shownIn(Tds, CalcBlendedFeedTDS()));
         blend->TDS()->Value(0.0);   // the blend's TDS is next read as the sum of its solutes
         return;
     }
     if (blend->TDS()->Value() > 0.0) ResetFeedToNaCl(blend->TDS()->Value());
     LoadIonGrid(blend);
-    setText("txtFeed", 5, formatFixed(blend->pH(), 1, 2));
+    setText("txtFeed", FeedPH, shownIn(FeedPH, blend->pH()));
     form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
-    setText("txtFeed", 2, formatFixed(blend->Temperature()->Value(), 1, 1));
-    setText("txtFeed", 3, FormatByMagnitude(blend->Flow()->Value()));
+    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
+    setText("txtFeed", FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
     form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
     setText("txtFeed", 4, "100");
     ShowFeedFields(false);
@@ -71,7 +69,7 @@ void FeedTab::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& c
     double temperature = 0.0;
     for (const auto& feed : *feeds) temperature += feed->Temperature()->Value() * feed->Feeding_Fraction();
     caseItem->WaterFed()->Temperature()->Value(temperature);
-    setText("txtFeed", 0, formatFixed(temperature, 1, 1));
+    setText("txtFeed", SystemTemperature, shownIn(SystemTemperature, temperature));
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
 }
 
@@ -97,7 +95,7 @@ void FeedTab::ShowFeedByNum(int feedNum) {
     if (position == 0) return;
     form_.CurrentFeedNum = position;
     auto feed = feeds->Item(position);
-    setText("txtFeed", 4, formatFixed(feed->Feeding_Fraction() * 100.0, 1, 2));
+    setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
     ShowFeedWater(caseItem->EnterIons());
     refreshIonGrid();
     if (feed->Water_Type().empty())
@@ -135,7 +133,7 @@ bool FeedTab::CheckFeedCarbonate() {
         }
     }
     if (!(carbonate > 0.0)) return false;
-    const auto tds = feed_text::numericValue(text("txtFeed", 1));
+    const auto tds = storage::ReadNumber(text("txtFeed", Tds));
     return tds && *tds > 0.0;
 }
 

@@ -58,7 +58,7 @@ bool FeedTab::setWaterPH(const std::shared_ptr<model::cWater>& water, double pH,
         g_ProjChanged = true;
         ComputeIonTableValues(water);
         ShowChargeBalance();
-        setText("txtFeed", 1, feed_text::formatFixed(CalcBlendedFeedTDS(), 0, 0));
+        setText("txtFeed", feed_text::Tds, storage::ShowNumber(CalcBlendedFeedTDS(), "0"));
         return true;
     }
     // A water without carbonate keeps the new pH; the boron split is already written.
@@ -146,10 +146,10 @@ bool FeedTab::ApplyIonGridEdit(const std::shared_ptr<model::cWater>& water, int 
 
     auto solutes = water->Impurities();
     for (int r = 1; r <= m_IonCells.rows(); ++r) {
-        const auto id = feed_text::numericValue(m_IonCells.at(r, ComponentId));
+        const auto id = storage::ReadNumber(m_IonCells.at(r, ComponentId));
         if (!id) continue;   // a row that only shows the blend's total
         const std::string& mgText = m_IonCells.at(r, MgL);
-        const double m = feed_text::numericValue(mgText).value_or(0.0);
+        const double m = storage::ReadNumber(mgText).value_or(0.0);
         bool changed = false;
 
         for (int k = 1; k <= solutes->Count(); ++k) {
@@ -166,7 +166,7 @@ bool FeedTab::ApplyIonGridEdit(const std::shared_ptr<model::cWater>& water, int 
                     const std::string& cell = m_IonCells.at(r, MeqL);
                     if (trimmedEqual(cell, storedText(m_IonMeqTexts, r))) {
                         leaveRow = true;
-                    } else if (auto value = feed_text::numericValue(cell)) {
+                    } else if (auto value = storage::ReadNumber(cell)) {
                         const auto typed = static_cast<float>(*value);
                         concentration->Value(typed * molarWeight / std::abs(charge));
                         changed = true;
@@ -174,7 +174,7 @@ bool FeedTab::ApplyIonGridEdit(const std::shared_ptr<model::cWater>& water, int 
                 }
             } else if (column == kPpmColumn) {
                 const std::string& cell = m_IonCells.at(r, PpmCaCO3);
-                auto value = feed_text::numericValue(cell);
+                auto value = storage::ReadNumber(cell);
                 if (solute->CACO3_Factor() != 0.0 && value) {
                     const auto typed = static_cast<float>(*value);
                     if (trimmedEqual(cell, storedText(m_IonPpmTexts, r))) {

@@ -1,11 +1,10 @@
 #pragma once
-// Number texts of the "Feed" tab: what a field accepts as a number, the fixed display
-// patterns of its fields and grid cells, and a pick list of the form as the storage
-// helpers see one.
-#include <optional>
+// The number fields of the "Feed" tab, txtFeed(n): how each shows its value and which
+// numbers it takes (read and shown through drev/storage/numbers.h), and the constants of
+// its ion table.
 #include <string>
-#include <string_view>
 
+#include "drev/storage/numbers.h"
 
 namespace drev::entry::form::feed_text {
 
@@ -15,21 +14,31 @@ constexpr double kBoricAcid = 61.83;
 // Equivalent mass of CaCO3 [mg per meq].
 constexpr double kCaCO3Equivalent = 50.0;
 
-// The value of a text that is a number as a whole: blanks around it, an optional sign,
-// digits with the region's decimal separator (or a point), digit grouping before the
-// separator, an optional exponent. Empty for anything else, an infinite value too.
-std::optional<double> numericValue(std::string_view text);
-inline bool isNumeric(std::string_view text) { return numericValue(text).has_value(); }
+// The feed panel's fields by their index.
+enum FeedField : int {
+    SystemTemperature = 0,
+    Tds = 1,
+    FeedTemperature = 2,
+    FeedFlow = 3,
+    FeedPercent = 4,
+    FeedPH = 5,
+    BlendedPH = 8,
+};
 
-// The value with minDecimals to maxDecimals decimals (trailing zeros beyond minDecimals
-// dropped), the region's decimal separator, no digit grouping; leadingZero false drops a
-// lone 0 before the separator. Patterns: "0.000" (3, 3), "0.00" and "#0.00" (2, 2),
-// "#0.0###" (1, 4), "#0.0#" (1, 2), "#.0#" (1, 2, no leading zero), "0.0" (1, 1), "0" (0, 0).
-std::string formatFixed(double value, int minDecimals, int maxDecimals, bool leadingZero = true);
-// A number as plain text: up to 15 significant digits, the region's decimal separator.
-std::string plainNumber(double value);
-// Rounding to `decimals` places, halves to the even digit.
-double roundHalfEven(double value, int decimals);
+// One row per field. A text that is no number is left as typed and nothing is stored;
+// the temperature's range is the unit's (CheckFeedTemperature), the share's message and
+// the pH's restored value are the tab's own.
+inline constexpr storage::NumberField<FeedField> kFeedFields[] = {
+    {SystemTemperature, "0.0"},
+    {Tds, storage::NumberForm::magnitude()},
+    {FeedTemperature, "0.0"},
+    {FeedFlow, storage::NumberForm::magnitude()},
+    {FeedPercent, "#0.0#", storage::NumberRange::between(0.0, 100.0)},
+    {FeedPH, "#0.0#", storage::NumberRange::above(0.0).below(14.0)},
+    {BlendedPH, "#0.0#"},
+};
 
+// The value as the field's row shows it.
+inline std::string shownIn(FeedField field, double value) { return storage::ShowField(kFeedFields, field, value); }
 
 }  // namespace drev::entry::form::feed_text

@@ -13,6 +13,8 @@ using namespace diagram;
 
 namespace {
 
+using storage::FormatByMagnitude;
+
 constexpr const char* FlowDeterminedByPump = "Flow determined by feed pump";
 
 // The number as the tool tips write counts and pH values: a blank before a number that is
@@ -23,9 +25,7 @@ std::string signedText(double value) {
     return text;
 }
 
-std::string magnitudeText(double value) { return storage::FormatByMagnitude(value); }
-
-std::string flowIs(double flow, const std::string& unit) { return "Flow is " + magnitudeText(flow) + " " + unit; }
+std::string flowIs(double flow, const std::string& unit) { return "Flow is " + FormatByMagnitude(flow) + " " + unit; }
 
 // The controls of the schematic whose visibility the drawing decides.
 const char* const StageArrays[] = {"ShapePump", "ImagePump", "ImageBackPres", "ImageModule"};
@@ -162,8 +162,8 @@ void FlowDiagram::setToolTips(model::cDREVProjItem& currentCase, model::cDREVSys
             if (data_.DiagSideStream <= 0)
                 st.setToolTip({"LabelConc", 1}, flowIs(flow1, flowUnit));
             else
-                st.setToolTip({"LabelConc", 1}, "Flow between " + magnitudeText(flow1) + " and " +
-                                                    magnitudeText(data_.DiagPassFeedFlow[1]) + " " + flowUnit);
+                st.setToolTip({"LabelConc", 1}, "Flow between " + FormatByMagnitude(flow1) + " and " +
+                                                    FormatByMagnitude(data_.DiagPassFeedFlow[1]) + " " + flowUnit);
         }
     } else {
         st.setToolTip({"LabelConc", 1}, FlowDeterminedByPump);
@@ -194,9 +194,10 @@ void FlowDiagram::setToolTips(model::cDREVProjItem& currentCase, model::cDREVSys
                          signedText(vessels) + " parellel vessels.";
             st.setToolTip({"ImageModule", i}, module);
             st.setToolTip({"ImageBackPres", i},
-                          "Permeate pressure of " + magnitudeText(data_.DiagBackPressure[p][s]) + " " + pressureUnit);
+                          "Permeate pressure of " + FormatByMagnitude(data_.DiagBackPressure[p][s]) + " " +
+                              pressureUnit);
             st.setToolTip({"ImagePump", i}, (p == 1 && s == 1 ? "Raises pressure to " : "Boosts pressure by ") +
-                                                magnitudeText(pump[p][s]) + " " + pressureUnit);
+                                                FormatByMagnitude(pump[p][s]) + " " + pressureUnit);
         }
     }
 }

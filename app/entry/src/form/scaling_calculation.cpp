@@ -16,9 +16,7 @@ namespace drev::entry::form {
 
 namespace {
 
-using scaling_support::Pattern;
-
-using scaling_support::kField;
+using namespace scaling_support;
 constexpr const char* kScalingDataTitle = "Scaling data";
 // Every calculation of the tab: at most this many rounds of a dosing search.
 constexpr std::int16_t kMaxRounds = 20;
@@ -52,7 +50,7 @@ void ScalingTab::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem
     const bool langelier = UsesLangelierIndex(*item);
     state().setCaption(ControlId{"lblScale", 6}, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
     auto concentrate = item->Fed_Rejected();
-    setField(4, Pattern(langelier ? concentrate->Lsi() : concentrate->StiffDavis(), 3, 3));
+    setField(ScaleIndex, shownIn(ScaleIndex, langelier ? concentrate->Lsi() : concentrate->StiffDavis()));
 }
 
 void ScalingTab::cmdCalScale_Click(int Index) {
@@ -84,7 +82,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
 
     auto showAdjustedPH = [&] {
         const double pH = item->Fed_Adjusted()->pH();
-        showField(0, pH, Pattern(pH, 1, 2));
+        showField(AdjustedPH, pH, shownIn(AdjustedPH, pH));
     };
     // Both dosing commands start their search at the pH field: it must hold a number.
     auto pHFieldIsNumber = [&] {
@@ -147,7 +145,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         FillScalingResults(item);
         state().gridChanged(kScalingGrid);
         showAdjustedPH();
-        setField(4, Pattern(ConcentrateIndex(*item), 3, 3));
+        setField(scaling_support::ScaleIndex, shownIn(scaling_support::ScaleIndex, ConcentrateIndex(*item)));
     }
     ShowAntiscalantNote();
 }

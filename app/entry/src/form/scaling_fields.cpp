@@ -9,7 +9,6 @@
 #include "drev/entry/program_state.h"
 #include "drev/entry/run/design_checks.h"
 #include "drev/model/model.h"
-#include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "scaling_support.h"
 #include "skip_on_error.h"
@@ -18,10 +17,7 @@ namespace drev::entry::form {
 
 namespace {
 
-using scaling_support::NumberIn;
-using scaling_support::Pattern;
-
-using scaling_support::kField;
+using namespace scaling_support;
 constexpr int kEnter = 13;
 
 }  // namespace
@@ -53,7 +49,9 @@ bool ScalingTab::txtScale_LostFocus(int Index) {
         bool accepted = false;
         std::string code;
         SkipOnError([&] { code = CheckFeedTemperature(temperature, temperatureUnit(), accepted); });
-        auto showTemperature = [&] { SkipOnError([&] { setField(1, Pattern(temperature, 1, 1)); }); };
+        auto showTemperature = [&] {
+            SkipOnError([&] { setField(ScaleTemperature, shownIn(ScaleTemperature, temperature)); });
+        };
         auto copyToSystem = [&] { SkipOnError([&] { state().setText("txtSysCfg", 24, state().text(kField, 1)); }); };
         if (code.empty()) {
             SkipOnError([&] { ValidateScalingInput(); });
@@ -92,32 +90,24 @@ void ScalingTab::ValidateScalingInput() {
     if (!scalingAllowed()) return;
     auto item = form_.currentCase();
     auto restoreRecovery = [&] {
-        setField(3, storage::FormatByMagnitude(scaling_support::RoundHalfEven(item->ScalingRecovery() * 100, 1)));
+        setField(ScaleRecovery, shownIn(ScaleRecovery, storage::RoundHalfEven(item->ScalingRecovery() * 100, 1)));
     };
-    auto restorePH = [&] { setField(0, storage::FormatByMagnitude(item->Fed_Adjusted()->pH())); };
+    // The adjusted pH comes back by its size.
+    auto restorePH = [&] { setField(AdjustedPH, storage::FormatByMagnitude(item->Fed_Adjusted()->pH())); };
 
     // A field without a number stops the check quietly.
-    const auto recovery = NumberIn(state().text(kField, 3));
-    if (!recovery) return;
-    if (*recovery > 100) {
-        prompts().message("Recovery can not be greater than 100%.");
+    const auto recovery = storage::ReadField(kScalingFields, ScaleRecovery, state().text(kField, ScaleRecovery));
+    if (!recovery.isNumber()) return;
+    if (!recovery.accepted()) {
+        prompts().message(recovery.value > 100 ? "Recovery can not be greater than 100%."
+                                               : "Recovery must be greater than 0.");
         restoreRecovery();
         return;
     }
-    if (*recovery < 0) {
-        prompts().message("Recovery must be greater than 0.");
-        restoreRecovery();
-        return;
-    }
-    const auto pH = NumberIn(state().text(kField, 0));
-    if (!pH) return;
-    if (*pH > 14) {
-        prompts().message("pH value can not be greater than 14.");
-        restorePH();
-        return;
-    }
-    if (*pH < 0) {
-        prompts().message("pH value must be greater than 0.");
+    const auto pH = storage::ReadField(kScalingFields, AdjustedPH, state().text(kField, AdjustedPH));
+    if (!pH.isNumber()) return;
+    if (!pH.accepted()) {
+        prompts().message(pH.value > 14 ? "pH value can not be greater than 14." : "pH value must be greater than 0.");
         restorePH();
         return;
     }
@@ -126,27 +116,27 @@ void ScalingTab::ValidateScalingInput() {
 
 void ScalingTab::ValidateLeakage(int& field, std::string& message) {
     message.clear();
-    const auto calcium = NumberIn(state().text(kField, 6));
-    if (!calcium) {
+    const auto calcium = storage::ReadField(kScalingFields, CalciumLeakage, state().text(kField, CalciumLeakage));
+    if (!calcium.isNumber()) {
         message = "Enter leakage value for calcium ion.";
-        field = 6;
+        field = CalciumLeakage;
         return;
     }
-    if (*calcium <= 0) {
+    if (!calcium.accepted()) {
         prompts().message(
             "Ca leakage value must be greater than zero. A default value (0.1) is used for calculation. ");
-        setField(6, "0.1");
+        setField(CalciumLeakage, shownIn(CalciumLeakage, 0.1));
         return;
     }
-    const auto magnesium = NumberIn(state().text(kField, 5));
-    if (!magnesium) {
+    const auto magnesium = storage::ReadField(kScalingFields, MagnesiumLeakage, state().text(kField, MagnesiumLeakage));
+    if (!magnesium.isNumber()) {
         message = "Enter leakage value for magnesium ion.";
-        field = 5;
+        field = MagnesiumLeakage;
         return;
     }
-    if (*magnesium < 0) {
+    if (!magnesium.accepted()) {
         prompts().message("Mg leakage value must be a positive value. A default value (0) is used for calculation. ");
-        setField(5, "0");
+        setField(MagnesiumLeakage, shownIn(MagnesiumLeakage, 0.0));
         return;
     }
     CheckScalingTempRecovery(field, message);
@@ -160,11 +150,13 @@ std::string ScalingTab::CheckAdjustedPH(double pH, const std::string& dosingChem
             if (!equalsIgnoreCase(chemical->RName(), dosingChemical)) continue;
             auto descriptions = chemical->Descs();
             if (!descriptions || descriptions->Count() < 1) continue;
-            if (const auto value = NumberIn(descriptions->Item(1))) flag = ToInteger16(*value);
+            // Configuration data, written in no region's style.
+            if (const auto value = storage::ReadNumber(descriptions->Item(1), storage::StoredNumberLocale()))
+                flag = ToInteger16(*value);
         }
     }
-    const double adjusted = scaling_support::RoundHalfEven(pH, 2);
-    const double feed = scaling_support::RoundHalfEven(form_.currentCase()->WaterFed()->pH(), 2);
+    const double adjusted = storage::RoundHalfEven(pH, 2);
+    const double feed = storage::RoundHalfEven(form_.currentCase()->WaterFed()->pH(), 2);
     if (flag == 0 && adjusted < feed)
         return "pH value in adjusted feed cannot be lower than original feed on ascaling with " + dosingChemical + ".";
     if (flag == 1 && adjusted > feed)

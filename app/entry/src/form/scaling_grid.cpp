@@ -6,14 +6,13 @@
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/form/scaling_tab.h"
 #include "drev/model/model.h"
-#include "drev/storage/formatting.h"
-#include "scaling_support.h"
+#include "drev/storage/numbers.h"
 
 namespace drev::entry::form {
 
 namespace {
 
-using scaling_support::Pattern;
+using storage::ShowNumber;
 
 constexpr const char* kNotApplicable = "n.a.";
 // Rows of the water values; the saturation rows follow them.
@@ -56,11 +55,11 @@ void ScalingTab::FillScalingResults(const std::shared_ptr<model::cDREVProjItem>&
         const auto& water = waters[static_cast<std::size_t>(w)];
         const int column = w + 2;
         const bool feed = w == 0;
-        grid.at(rowPH, column) = Pattern(water->pH(), 1, 2);
-        grid.at(rowLsi, column) = Pattern(water->Lsi(), 3, 3);
-        grid.at(rowStiffDavis, column) = Pattern(water->StiffDavis(), 3, 3);
+        grid.at(rowPH, column) = ShowNumber(water->pH(), "0.0#");
+        grid.at(rowLsi, column) = ShowNumber(water->Lsi(), "0.000");
+        grid.at(rowStiffDavis, column) = ShowNumber(water->StiffDavis(), "0.000");
         grid.at(rowTDS, column) = storage::FormatByMagnitude(water->TDS()->Value());
-        grid.at(rowIonStrength, column) = Pattern(water->IonStrength(), 1, 4);
+        grid.at(rowIonStrength, column) = ShowNumber(water->IonStrength(), "0.0###");
 
         // A water without the solute shows "n.a." (the blended feed holds the whole
         // component table once the case has a feed water; a new empty case holds none).
@@ -69,17 +68,17 @@ void ScalingTab::FillScalingResults(const std::shared_ptr<model::cDREVProjItem>&
             grid.at(rowHCO3, column) = kNotApplicable;
         } else {
             const double value = water->Impurities()->Item(hco3)->Concentration()->Value();
-            grid.at(rowHCO3, column) = Pattern(value, 2, 2);
+            grid.at(rowHCO3, column) = ShowNumber(value, "0.00");
             if (feed) feedCarbonate += value;
         }
         const double co2 = water->Equi_CO2() * kCO2MolarMass;
-        grid.at(rowCO2, column) = feed || water->Equi_CO2() > 0 ? Pattern(co2, 2, 2) : kNotApplicable;
+        grid.at(rowCO2, column) = feed || water->Equi_CO2() > 0 ? ShowNumber(co2, "0.00") : kNotApplicable;
         const std::int16_t co3 = water->fdSoluteIndex("CO3");
         if (co3 < 1) {
             grid.at(rowCO3, column) = kNotApplicable;
         } else {
             const double value = water->Impurities()->Item(co3)->Balance_Conc()->Value();
-            grid.at(rowCO3, column) = Pattern(value, 2, 2);
+            grid.at(rowCO3, column) = ShowNumber(value, "0.00");
             if (feed) feedCarbonate += value;
         }
     }

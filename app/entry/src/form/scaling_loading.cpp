@@ -14,7 +14,6 @@ namespace drev::entry::form {
 
 namespace {
 
-using scaling_support::Pattern;
 
 using scaling_support::kField;
 // The concentrate tends to scale when its six saturations add up to more than this [%].
@@ -58,12 +57,16 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
 
     setField(2, kAntiscalantNote);
     const double recovery = item->ScalingRecovery() * 100;   // %
-    showField(3, recovery, storage::FormatByMagnitude(scaling_support::RoundHalfEven(recovery, 1)));
+    showField(scaling_support::ScaleRecovery, recovery,
+              scaling_support::shownIn(scaling_support::ScaleRecovery, storage::RoundHalfEven(recovery, 1)));
 
     // The scaling temperature: the adjusted feed's, else the blended feed's, else the
     // shown feed's; the adjusted feed takes the one shown when it had none.
     auto adjusted = item->Fed_Adjusted();
-    const auto showTemperature = [&](double temperature) { showField(1, temperature, Pattern(temperature, 1, 1)); };
+    const auto showTemperature = [&](double temperature) {
+        showField(scaling_support::ScaleTemperature, temperature,
+                  scaling_support::shownIn(scaling_support::ScaleTemperature, temperature));
+    };
     if (adjusted->Temperature()->Value() > 0) {
         showTemperature(adjusted->Temperature()->Value());
     } else {
@@ -80,7 +83,7 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
     state().setText("txtSysCfg", 24, state().text(kField, 1));
 
     const double pH = item->ScalingType() == 1 ? adjusted->pH() : item->WaterFed()->pH();
-    showField(0, pH, Pattern(pH, 1, 2));
+    showField(scaling_support::AdjustedPH, pH, scaling_support::shownIn(scaling_support::AdjustedPH, pH));
 
     const int option = item->ScalingType() == 1 || item->ScalingType() == 2 ? item->ScalingType() : 0;
     if (!optionSelected("optScaleCal", option)) {

@@ -1,28 +1,40 @@
 #pragma once
-// Helpers of the "Scaling" tab. Numbers in its text fields: what counts as a number, and
-// the fixed display patterns of its values, both in the user's regional settings
-// (storage::g_NumberLocale): "7,60" is a number where the decimal separator is a comma.
-#include <optional>
+// The number fields of the "Scaling" tab, txtScale(n): how each shows its value and which
+// numbers it takes (read and shown through drev/storage/numbers.h).
 #include <string>
-#include <string_view>
+
+#include "drev/storage/numbers.h"
 
 namespace drev::entry::form::scaling_support {
 
 // The tab's text fields, txtScale(0) to txtScale(n).
 constexpr const char* kField = "txtScale";
 
-// The number a field holds: the whole text, blanks at both ends aside, is one decimal
-// number (sign, digits with the regional decimal separator and digit grouping, an
-// exponent). Nothing for an empty text, a word, or a number that is not finite.
-std::optional<double> NumberIn(std::string_view text);
+enum ScalingField : int {
+    AdjustedPH = 0,
+    ScaleTemperature = 1,
+    ScaleRecovery = 3,
+    ScaleIndex = 4,
+    MagnesiumLeakage = 5,
+    CalciumLeakage = 6,
+};
 
-// The value with at least minDecimals and at most maxDecimals decimals and at least one
-// digit before the separator: the patterns "0.0#" (1, 2), "0.000" (3, 3), "0.0###" (1, 4),
-// "0.00" (2, 2), "0.0" (1, 1). A half of the last decimal goes away from zero. No digit
-// grouping; "-0.00" is shown as "0.00". A value that is not finite raises error 6.
-std::string Pattern(double value, int minDecimals, int maxDecimals);
+// One row per field. A text that is no number is left as typed and nothing is stored (a
+// calculation that needs it asks for it); a number out of range gets the tab's message
+// and the stored or default value back. The temperature's range is the unit's
+// (CheckFeedTemperature).
+inline constexpr storage::NumberField<ScalingField> kScalingFields[] = {
+    {AdjustedPH, "0.0#", storage::NumberRange::between(0.0, 14.0)},
+    {ScaleTemperature, "0.0"},
+    {ScaleRecovery, storage::NumberForm::magnitude(), storage::NumberRange::between(0.0, 100.0)},
+    {ScaleIndex, "0.000"},
+    {MagnesiumLeakage, storage::NumberForm::plain(), storage::NumberRange::atLeast(0.0)},
+    {CalciumLeakage, storage::NumberForm::plain(), storage::NumberRange::positive()},
+};
 
-// Rounded to the decimals, a half going to the even neighbour (75.25 → 75.2).
-double RoundHalfEven(double value, int decimals);
+// The value as the field's row shows it.
+inline std::string shownIn(ScalingField field, double value) {
+    return storage::ShowField(kScalingFields, field, value);
+}
 
 }  // namespace drev::entry::form::scaling_support

@@ -155,7 +155,7 @@ double ScalingTab::fieldValue(int index) const {
         const auto shown = shownValues_.find(index);
         if (shown != shownValues_.end() && shown->second.text == text) return shown->second.value;
     }
-    return scaling_support::NumberIn(text).value_or(0.0);
+    return storage::ReadNumber(text).value_or(0.0);
 }
 
 void ScalingTab::showField(int index, double value, const std::string& text) {
@@ -175,7 +175,7 @@ void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) 
 }
 
 bool ScalingTab::fieldIsNumber(int index) const {
-    return scaling_support::NumberIn(form_.state.text(kField, index)).has_value();
+    return storage::ReadNumber(form_.state.text(kField, index)).has_value();
 }
 
 void ScalingTab::setField(int index, const std::string& text) { state().setText(kField, index, text); }

@@ -12,10 +12,10 @@
 namespace drev::entry::form {
 namespace {
 
-using systab::fixedNumber;
-using systab::magnitude;
-using systab::numberOf;
-using systab::plainNumber;
+using storage::ReadNumber;
+using storage::ShowPlainNumber;
+using systab::kSysCfgFields;
+using systab::shownIn;
 
 // A value that is not given shows the absent-value text.
 std::string orNone(double value, const std::string& text, const std::string& none) { return value == 0 ? none : text; }
@@ -126,25 +126,27 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     FormState& state = form_.state;
     const std::string& none = form_.NoneText;
     auto side = pass->SideFeed();
-    auto showAdjustedPH = [&] { writeField(fldAdjustedPH, orNone(side->pH(), magnitude(side->pH()), none)); };
+    auto showAdjustedPH = [&] {
+        writeField(fldAdjustedPH, orNone(side->pH(), shownIn(fldAdjustedPH, side->pH()), none));
+    };
 
     showAdjustedPH();
     if (!side->Dosing_Chem()->RName().empty()) chooseEntry(11, side->Dosing_Chem()->RName());
-    writeField(fldFoulingFactor, fixedNumber(pass->fouling_factor(), 2, 2));
-    writeField(fldPassRecycle, orNone(pass->SideStream(), magnitude(pass->SideStream()), none));
-    writeField(fldConcRatio, orNone(pass->Conc_Ratio(), fixedNumber(pass->Conc_Ratio(), 1, 3), none));
+    writeField(fldFoulingFactor, shownIn(fldFoulingFactor, pass->fouling_factor()));
+    writeField(fldPassRecycle, orNone(pass->SideStream(), shownIn(fldPassRecycle, pass->SideStream()), none));
+    writeField(fldConcRatio, orNone(pass->Conc_Ratio(), shownIn(fldConcRatio, pass->Conc_Ratio()), none));
     FillStageList(pass->Stages());
     auto feed = pass->feed_stream()->Flow();
     auto permeate = pass->permeate_stream()->Flow();
-    writeField(fldFeedFlow, magnitude(feed->Value()));
+    writeField(fldFeedFlow, shownIn(fldFeedFlow, feed->Value()));
     state.setCaption(ControlId{"lblFlowUnit", 0}, feed->Unit());
-    writeField(fldPermeateFlow, magnitude(permeate->Value()));
+    writeField(fldPermeateFlow, shownIn(fldPermeateFlow, permeate->Value()));
     state.setCaption(ControlId{"lblFlowUnit", 1}, permeate->Unit());
     // The recovery in percent to two decimals, halves to the even neighbour.
-    writeField(fldRecovery, magnitude(std::nearbyint(pass->Recovery() * 100 * 100) / 100));
+    writeField(fldRecovery, shownIn(fldRecovery, storage::RoundHalfEven(pass->Recovery() * 100, 2)));
     writeField(fldStageCount, std::to_string(pass->Stages()->Count()));
     const double efficiency = pass->Pump()->Efficiency();
-    writeField(fldPumpEfficiency, efficiency == 0 ? "80" : plainNumber(efficiency * 100));
+    writeField(fldPumpEfficiency, efficiency == 0 ? "80" : shownIn(fldPumpEfficiency, efficiency * 100));
 
     const bool stageRecycle = pass->StageRecirc();
     state.setValue(ControlId{"chkRecircle", 1}, stageRecycle ? 1 : 0);
@@ -160,7 +162,7 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     if (flux->Value() == 0 || pass->TotalArea()->Value() == 0) {
         rules().UpdatePassFlux(pass, true);
     } else {
-        writeField(fldAverageFlux, fixedNumber(flux->Value(), 2, 2));
+        writeField(fldAverageFlux, shownIn(fldAverageFlux, flux->Value()));
         state.setCaption(ControlId{"lblFlux", -1}, flux->Unit());
     }
     showAdjustedPH();
@@ -173,12 +175,14 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
         break;
     case 1:
         state.setValue(ControlId{"OptDegas", 1}, 1);
-        writeField(fldDegasification, orNone(side->DegasData(), fixedNumber(side->DegasData() * 100, 2, 2), none));
+        writeField(fldDegasification,
+                   orNone(side->DegasData(), shownIn(fldDegasification, side->DegasData() * 100), none));
         show("txtSysCfg", fldDegasification, true);
         break;
     case 2:
         state.setValue(ControlId{"OptDegas", 2}, 1);
-        writeField(fldDegasification, orNone(side->DegasData(), plainNumber(side->DegasData()), none));
+        // A CO2 partial pressure [atm] in the plain form.
+        writeField(fldDegasification, orNone(side->DegasData(), ShowPlainNumber(side->DegasData()), none));
         show("txtSysCfg", fldDegasification, true);
         break;
     default:
@@ -198,10 +202,10 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
     for (const ControlId& id : state.controls())
         if (id.name == "lblPressureUnit") state.setCaption(id, pump->Pressure()->Unit());
     const double pressure = pump->Pressure()->Value();
-    writeField(fldFeedPressure, orNone(pressure, magnitude(pressure), none));
+    writeField(fldFeedPressure, orNone(pressure, shownIn(fldFeedPressure, pressure), none));
 
     const double efficiency = pump->Efficiency();
-    const std::string efficiencyText = efficiency == 0 ? "80" : plainNumber(efficiency * 100);
+    const std::string efficiencyText = efficiency == 0 ? "80" : shownIn(fldPumpEfficiency, efficiency * 100);
     const bool pumpShown = stage->ID() == 1 || pressure > 0;
     show("txtSysCfg", fldPumpEfficiency, pumpShown);
     show("lblPumpEfficiency", -1, pumpShown);
@@ -212,10 +216,11 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
 
     writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
     const double back = stage->BackPressure()->Value();
-    writeField(fldBackPressure, orNone(back, magnitude(back), none));
+    // Shown from the case by its size; "0.00" once typed.
+    writeField(fldBackPressure, orNone(back, storage::FormatByMagnitude(back), none));
     const double recycle = stage->RecircleStream()->Flow()->Value();
-    writeField(fldStageRecycleFlow, recycle > 0 ? magnitude(recycle) : none);
-    writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? plainNumber(stage->RecircleRatio()) : none);
+    writeField(fldStageRecycleFlow, recycle > 0 ? shownIn(fldStageRecycleFlow, recycle) : none);
+    writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? shownIn(fldRecycleRatio, stage->RecircleRatio()) : none);
     state.setValue(ControlId{"chkRecircle", 1}, recycle > 0 ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, recycle > 0);
     show("lblSysCfg", 25, recycle > 0);
@@ -243,7 +248,7 @@ void SystemTab::ShowVessel(const std::shared_ptr<model::cPV>& vessel) {
 void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass) {
     if (!pass) return;
     FormState& state = form_.state;
-    auto number = [&](int field) { return numberOf(fieldText(field)); };
+    auto number = [&](int field) { return ReadNumber(fieldText(field)); };
     // The pass's flows as the fields give them: a save that would have the pass give more
     // permeate than it is fed is refused as a whole and the pass kept.
     PassFlows flows{pass->feed_stream()->Flow()->Value(), pass->permeate_stream()->Flow()->Value(), pass->Recovery()};
@@ -299,7 +304,7 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
 
 void SystemTab::SaveStageSettings(const std::shared_ptr<model::cStage>& stage) {
     if (!stage) return;
-    auto number = [&](int field) { return numberOf(fieldText(field)); };
+    auto number = [&](int field) { return ReadNumber(fieldText(field)); };
     // Every step on its own: a field without a number, or one out of range, leaves its member.
     auto step = [](auto&& write) {
         try {

@@ -10,8 +10,7 @@
 namespace drev::entry::form {
 namespace {
 
-using systab::magnitude;
-using systab::numberOf;
+using storage::ReadNumber;
 
 // Fields whose number never marks the project changed: the display fields and the
 // recycle source (written on Enter, marked when it is left).
@@ -35,7 +34,7 @@ bool marksChanged(int index) {
 void SystemTab::txtSysCfg_Change(int Index) {
     FormState& state = form_.state;
     const std::string& text = fieldText(Index);
-    const auto value = numberOf(text);
+    const auto value = ReadNumber(text);
 
     if (Index == fldPassCount && value) {
         // Every step on its own: a count that does not convert is skipped.
@@ -43,7 +42,7 @@ void SystemTab::txtSysCfg_Change(int Index) {
             const std::int16_t n = ToInteger16(*value);
             if (n > 1) {
                 if (GetCurrentPassIndex() == 1) show("chkRecircle", 0, true);
-                const auto most = numberOf(fieldText(fldMaxPasses));
+                const auto most = ReadNumber(fieldText(fldMaxPasses));
                 if (most && n > ToInteger16(*most)) {
                     writeField(fldPassCount, fieldText(fldMaxPasses));
                     return;   // the capped count has been applied by its own change
@@ -52,7 +51,7 @@ void SystemTab::txtSysCfg_Change(int Index) {
                 show("chkRecircle", 0, false);
             }
             asEdit([&] {
-                if (const auto shown = numberOf(fieldText(fldPassCount))) SetPassCount(ToInteger16(*shown));
+                if (const auto shown = ReadNumber(fieldText(fldPassCount))) SetPassCount(ToInteger16(*shown));
             });
         } catch (const std::exception&) {
         }
@@ -70,7 +69,7 @@ void SystemTab::txtSysCfg_GotFocus(int Index) {
 }
 
 bool SystemTab::IsPassEntryOutOfRange(std::int32_t passNumber) {
-    const auto value = numberOf(fieldText(fldRecovery));
+    const auto value = ReadNumber(fieldText(fldRecovery));
     const double recovery = value ? *value : 0.0;
     if (recovery <= 0) return true;
     if (recovery <= 100) return false;
@@ -89,7 +88,7 @@ void SystemTab::txtSysCfg_KeyPress(int Index, int& KeyAscii) {
 bool SystemTab::enterPressed(int index) {
     // Enter in a field as it was shown only moves on.
     if (form_.LeftAsShown(ControlId{"txtSysCfg", index})) return true;
-    const auto value = numberOf(fieldText(index));
+    const auto value = ReadNumber(fieldText(index));
     const std::int16_t p = GetCurrentPassIndex();
     const std::int16_t s = GetCurrentStageIndex();
     auto stageShown = [&]() -> std::shared_ptr<model::cStage> {
@@ -154,7 +153,7 @@ bool SystemTab::enterPressed(int index) {
 
 void SystemTab::PassCountStep(int delta) {
     asEdit([&] {
-        const auto shown = numberOf(fieldText(fldPassCount));
+        const auto shown = ReadNumber(fieldText(fldPassCount));
         const int count = shown ? ToInteger16(*shown) : currentCase()->System()->Passes()->Count();
         const int wanted = count + delta;
         if (wanted < 1) return;

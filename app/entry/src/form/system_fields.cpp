@@ -20,10 +20,9 @@
 namespace drev::entry::form {
 namespace {
 
-using systab::fixedNumber;
-using systab::magnitude;
-using systab::numberOf;
-using systab::plainNumber;
+using storage::ReadNumber;
+using systab::kSysCfgFields;
+using systab::shownIn;
 
 }  // namespace
 
@@ -67,19 +66,20 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
 void SystemTab::restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass) {
     switch (index) {
     case fldPermeateFlow:
-        writeField(index, magnitude(pass->permeate_stream()->Flow()->Value()));
+        writeField(index, shownIn(fldPermeateFlow, pass->permeate_stream()->Flow()->Value()));
         break;
     case fldFeedFlow:
-        writeField(index, magnitude(pass->feed_stream()->Flow()->Value()));
+        writeField(index, shownIn(fldFeedFlow, pass->feed_stream()->Flow()->Value()));
         break;
     case fldRecovery:
-        writeField(index, magnitude(pass->Recovery() * 100));
+        writeField(index, shownIn(fldRecovery, pass->Recovery() * 100));
         break;
     case fldAverageFlux: {
         std::string unit;
         const auto unitSet = static_cast<std::int16_t>(form_.CurrentProject->Unit()->ID());
-        writeField(index, magnitude(CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
-                                                    pass->TotalArea()->Value(), unit)));
+        // Put back by its size.
+        writeField(index, storage::FormatByMagnitude(CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
+                                                                     pass->TotalArea()->Value(), unit)));
         break;
     }
     default:
@@ -91,7 +91,7 @@ void SystemTab::restorePassFlow(int index, const std::shared_ptr<model::cSystemP
 
 bool SystemTab::passFieldLeft(int index) {
     const std::string text = trim(fieldText(index));
-    const auto value = numberOf(text);
+    const auto value = ReadNumber(text);
     auto system = currentCase()->System();
 
     if (index == fldPassCount) {
@@ -108,12 +108,13 @@ bool SystemTab::passFieldLeft(int index) {
     switch (index) {
     case fldPermeateFlow:
     case fldFeedFlow: {
-        if (!value) {
+        const auto flow = storage::ReadField(kSysCfgFields, static_cast<SysCfgField>(index), text);
+        if (!flow.isNumber()) {
             restorePassFlow(index, pass);
-        } else if (*value <= 0) {
+        } else if (!flow.accepted()) {
             prompts().message(index == fldPermeateFlow ? kPermeateFlowPositiveText : kFeedFlowPositiveText);
             restorePassFlow(index, pass);
-        } else if (!rules().SetPassFlowSpec(p, *value, index == fldPermeateFlow ? pfPermeateFlow : pfFeedFlow)) {
+        } else if (!rules().SetPassFlowSpec(p, flow.value, index == fldPermeateFlow ? pfPermeateFlow : pfFeedFlow)) {
             restorePassFlow(index, pass);
         }
         break;
@@ -135,15 +136,15 @@ bool SystemTab::passFieldLeft(int index) {
         break;
     }
     case fldFoulingFactor:
-        if (value && *value > 0 && *value <= 2) {
-            SystemTabRules::SetPassFoulingFactor(pass, *value);
+        if (const auto factor = storage::ReadField(kSysCfgFields, fldFoulingFactor, text); factor.accepted()) {
+            SystemTabRules::SetPassFoulingFactor(pass, factor.value);
         } else {
-            writeField(index, plainNumber(pass->fouling_factor()));
+            writeField(index, storage::ShowPlainNumber(pass->fouling_factor()));
         }
         break;
     case fldPassRecycle: {
         if (!value) {
-            if (!text.empty()) writeField(index, plainNumber(pass->SideStream()));
+            if (!text.empty()) writeField(index, storage::ShowPlainNumber(pass->SideStream()));
             RefreshDiagram();
             break;
         }
@@ -153,7 +154,7 @@ bool SystemTab::passFieldLeft(int index) {
             EnableMaxPassRecycle(true);
         } else {
             recycle = most;
-            writeField(index, magnitude(most));
+            writeField(index, shownIn(fldPassRecycle, most));
             EnableMaxPassRecycle(false);
         }
         pass->SideStream(recycle);
@@ -169,14 +170,14 @@ bool SystemTab::passFieldLeft(int index) {
         const double feed = pass->feed_stream()->Flow()->Value();
         if (p == 1 && feed > 0) {
             pass->Conc_Ratio(pass->SideStream() / feed);
-            writeField(fldConcRatio, magnitude(pass->Conc_Ratio()));
+            writeField(fldConcRatio, storage::FormatByMagnitude(pass->Conc_Ratio()));
         }
         RefreshDiagram();
         break;
     }
     case fldConcRatio:
-        if (value && *value > 0) {
-            if (pass->Conc_Ratio() != *value) pass->Conc_Ratio(*value);
+        if (const auto ratio = storage::ReadField(kSysCfgFields, fldConcRatio, text); ratio.accepted()) {
+            if (pass->Conc_Ratio() != ratio.value) pass->Conc_Ratio(ratio.value);
         } else {
             writeField(index, form_.NoneText);
             pass->Conc_Ratio(0);
@@ -196,7 +197,8 @@ bool SystemTab::stageFieldLeft(int index) {
     if (p <= 0 || s <= 0) return true;   // no stage shown: nothing to write into
     auto pass = currentCase()->System()->Passes()->Item(p);
     auto stage = pass->Stages()->Item(s);
-    const auto value = numberOf(fieldText(index));
+    const std::string text = fieldText(index);
+    const auto value = ReadNumber(text);
 
     switch (index) {
     case fldFeedPressure:
@@ -204,7 +206,7 @@ bool SystemTab::stageFieldLeft(int index) {
         break;
     case fldBackPressure: {
         const double pressure = value ? *value : 0.0;
-        writeField(index, pressure == 0 ? form_.NoneText : fixedNumber(pressure, 2, 2));
+        writeField(index, pressure == 0 ? form_.NoneText : shownIn(fldBackPressure, pressure));
         if (SameBackPressure) {
             for (const auto& each : *pass->Stages()) each->BackPressure()->Value(pressure);
         } else {
@@ -220,18 +222,18 @@ bool SystemTab::stageFieldLeft(int index) {
     case fldStageRecycleFlow:
         return stageRecycleLeft(pass, p, s);
     case fldRecycleRatio:
-        if (value && *value > 0) {
-            if (stage->RecircleRatio() != *value) stage->RecircleRatio(*value);
+        if (const auto ratio = storage::ReadField(kSysCfgFields, fldRecycleRatio, text); ratio.accepted()) {
+            if (stage->RecircleRatio() != ratio.value) stage->RecircleRatio(ratio.value);
         } else {
             writeField(index, form_.NoneText);
             stage->RecircleRatio(0);
         }
         break;
     case fldRecycleFrom:
-        if (value && *value > 0) {
-            if (ToInteger16(*value) < s) writeField(index, std::to_string(s));
-            const auto corrected = numberOf(fieldText(index));
-            stage->RecircleFrom(ToInteger16(corrected ? *corrected : *value));
+        if (const auto from = storage::ReadField(kSysCfgFields, fldRecycleFrom, text); from.accepted()) {
+            if (ToInteger16(from.value) < s) writeField(index, std::to_string(s));
+            const auto corrected = ReadNumber(fieldText(index));
+            stage->RecircleFrom(ToInteger16(corrected ? *corrected : from.value));
         } else {
             writeField(index, form_.NoneText);
             stage->RecircleFrom(0);
@@ -239,19 +241,17 @@ bool SystemTab::stageFieldLeft(int index) {
         break;
     case fldPumpEfficiency: {
         double efficiency = 0.8;
-        if (value) {
-            if (*value > 0 && *value <= 100) {
-                efficiency = *value / 100;
-            } else {
-                prompts().message(kEfficiencyRangeText);
-            }
+        if (const auto typed = storage::ReadField(kSysCfgFields, fldPumpEfficiency, text); typed.accepted()) {
+            efficiency = typed.value / 100;
+        } else if (typed.isNumber()) {
+            prompts().message(kEfficiencyRangeText);
         }
         if (s == 1) pass->Pump()->Efficiency(efficiency);
         stage->BoosterPump()->Efficiency(efficiency);
         show("txtSysCfg", fldPumpEfficiency, true);
         show("lblPumpEfficiency", -1, true);
         show("lblEfficiencyUnits", -1, true);
-        writeField(index, plainNumber(efficiency * 100));
+        writeField(index, shownIn(fldPumpEfficiency, efficiency * 100));
         RefreshDiagram();
         break;
     }
@@ -263,7 +263,7 @@ bool SystemTab::stageFieldLeft(int index) {
 
 void SystemTab::feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
     auto stage = pass->Stages()->Item(s);
-    const auto value = numberOf(fieldText(fldFeedPressure));
+    const auto value = ReadNumber(fieldText(fldFeedPressure));
     auto calculated = [&] {
         writeField(fldFeedPressure, form_.NoneText);
         showBoosterOption("Calc");
@@ -303,7 +303,7 @@ void SystemTab::vesselCountLeft(int index, const std::shared_ptr<model::cSystemP
     auto stage = pass->Stages()->Item(s);
     auto vessel = stage->PressureVessels()->PV();
     const bool vessels = index == fldVessels;
-    auto value = numberOf(fieldText(index));
+    auto value = ReadNumber(fieldText(index));
     if (!value) {
         // Not a count at all: the field shows the stage's count again.
         writeField(index, std::to_string(vessels ? stage->Num_PVs() : vessel->Num_Elements()));
@@ -330,7 +330,7 @@ void SystemTab::vesselCountLeft(int index, const std::shared_ptr<model::cSystemP
 
 bool SystemTab::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
     auto stage = pass->Stages()->Item(s);
-    const auto value = numberOf(fieldText(fldStageRecycleFlow));
+    const auto value = ReadNumber(fieldText(fldStageRecycleFlow));
     auto clear = [&] {
         for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, form_.NoneText);
     };
@@ -341,15 +341,15 @@ bool SystemTab::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass
     } else if (*value > 0) {
         stage->RecircleStream()->Flow()->Value(*value);
         const auto count = static_cast<std::int16_t>(pass->Stages()->Count());
-        const auto from = numberOf(fieldText(fldRecycleFrom));
+        const auto from = ReadNumber(fieldText(fldRecycleFrom));
         if (!from || *from < count) {
             writeField(fldRecycleFrom, std::to_string(count));
             stage->RecircleFrom(count);
         }
-        if (!numberOf(fieldText(fldRecycleRatio))) {
+        if (!ReadNumber(fieldText(fldRecycleRatio))) {
             const double factor = ToSingle(rules().CalcRecycleFactor());
             if (factor > 0) {
-                writeField(fldRecycleRatio, magnitude(factor));
+                writeField(fldRecycleRatio, storage::FormatByMagnitude(factor));
                 stage->RecircleRatio(factor);
             }
         }
@@ -390,7 +390,8 @@ bool SystemTab::sideFeedFieldLeft(int index) {
     const std::int16_t p = GetCurrentPassIndex();
     if (p <= 0) return true;
     auto side = currentCase()->System()->Passes()->Item(p)->SideFeed();
-    const auto value = numberOf(fieldText(index));
+    const std::string text = fieldText(index);
+    const auto value = ReadNumber(text);
     if (index == fldAdjustedPH) {
         const bool noChemical = listText(11) == form_.NoneText;
         auto clearDosing = [&] {
@@ -401,13 +402,12 @@ bool SystemTab::sideFeedFieldLeft(int index) {
             side->Dosing_Amt()->Value(0);
             chooseEntry(11, form_.NoneText);
         };
-        if (noChemical || !value) {
+        const auto pH = storage::ReadField(kSysCfgFields, fldAdjustedPH, text);
+        if (noChemical || !pH.accepted()) {
             if (noChemical) prompts().message(kDosingChemicalFirstText);
             clearDosing();
-        } else if (!(*value > 0 && *value <= 14)) {
-            clearDosing();
-        } else if (*value != side->pH()) {
-            side->pH(*value);
+        } else if (pH.value != side->pH()) {
+            side->pH(pH.value);
         }
         RefreshDiagram();
         return true;
@@ -415,7 +415,7 @@ bool SystemTab::sideFeedFieldLeft(int index) {
     // The degasification value: a percentage of carbon removed (option 1), else a CO2
     // partial pressure in atm.
     if (value) {
-        writeField(index, fixedNumber(*value, 2, 2));
+        writeField(index, shownIn(fldDegasification, *value));
         side->DegasData(side->DegasOption() == 1 ? *value / 100 : *value);
     } else {
         side->DegasData(0);
@@ -427,11 +427,11 @@ bool SystemTab::sideFeedFieldLeft(int index) {
 void SystemTab::temperatureLeft() {
     auto item = currentCase();
     FormState& state = form_.state;
-    const auto value = numberOf(fieldText(fldTemperature));
+    const auto value = ReadNumber(fieldText(fldTemperature));
     if (!value) {
         const double shown = form_.ScalingFeedOK ? item->Fed_Adjusted()->Temperature()->Value()
                                                  : item->WaterFed()->Temperature()->Value();
-        writeField(fldTemperature, fixedNumber(shown, 1, 1));
+        writeField(fldTemperature, shownIn(fldTemperature, shown));
         return;
     }
     double temperature = *value;
@@ -447,16 +447,17 @@ void SystemTab::temperatureLeft() {
     form_.feed().WarnMultiFeedTemperature(temperature, true);
     if (!form_.ScalingFeedOK) return;
 
-    const auto entered = numberOf(fieldText(fldTemperature));
+    const auto entered = ReadNumber(fieldText(fldTemperature));
     item->Fed_Adjusted()->Temperature()->Value(entered ? *entered : temperature);
-    const std::string shown = fixedNumber(item->Fed_Adjusted()->Temperature()->Value(), 1, 1);
+    const std::string shown = shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
     writeField(fldTemperature, shown);
     state.setText("txtScale", 1, shown);
 
     if (item->ScalingRecovery() <= 0) {
-        const auto recovery = numberOf(state.text("txtScale", 3));
-        if (recovery && *recovery > 0 && *recovery <= 100) {
-            item->ScalingRecovery(*recovery / 100);
+        const auto recovery =
+            storage::ReadEntry(state.text("txtScale", 3), systab::NumberRange::positive().atMost(100.0));
+        if (recovery.accepted()) {
+            item->ScalingRecovery(recovery.value / 100);
         } else {
             state.setValue(ControlId{"SSTab1", -1}, TabScaling);
             prompts().message(kEnterScalingRecoveryText, MsgButtons::OK, MsgIcon::None, kEnterScalingRecoveryTitle);
@@ -482,7 +483,7 @@ void SystemTab::temperatureLeft() {
 
 void SystemTab::blendFlowLeft() {
     auto system = currentCase()->System();
-    const auto value = numberOf(fieldText(fldBlendFlow));
+    const auto value = ReadNumber(fieldText(fldBlendFlow));
     if (!value || ToSingle(*value) <= 0) {
         form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0);
         return;
@@ -495,7 +496,7 @@ void SystemTab::blendFlowLeft() {
         over = blend > passes->Item(n - 1)->permeate_stream()->Flow()->Value();
         if (over) prompts().message(kBlendAbovePermeateText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
     } else {
-        const auto feed = numberOf(fieldText(fldSystemFeedFlow));
+        const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
         over = blend > (feed ? *feed : 0.0);
         if (over) prompts().message(kBlendAboveFeedText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
     }

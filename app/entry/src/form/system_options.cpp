@@ -133,7 +133,7 @@ void SystemTab::mnuOptSysReset_Click(int Index) {
         tab.SetSystemPermeateFlow(system->permeate_stream()->Flow()->Value());
         writeField(fldPassCount, std::to_string(system->Passes()->Count()));
         form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, system->BlendPermeate() ? 1 : 0);
-        writeField(fldBlendFlow, systab::magnitude(system->BlendPermeateFlow()->Value()));
+        writeField(fldBlendFlow, systab::shownIn(fldBlendFlow, system->BlendPermeateFlow()->Value()));
         FillPassListFromSystem(system);
     });
 }

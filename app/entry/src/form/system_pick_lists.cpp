@@ -167,7 +167,7 @@ void SystemTab::scalingChemicalChosen(std::int32_t number, const std::string& na
     auto setChemical = [&] { form_.scaling().SetDosingChemical(name, number); };
     auto showAdjustedPH = [&] {
         item->Fed_Adjusted()->pH(item->WaterFed()->pH());
-        form_.state.setText("txtScale", 0, systab::plainNumber(item->Fed_Adjusted()->pH()));
+        form_.state.setText("txtScale", 0, storage::ShowPlainNumber(item->Fed_Adjusted()->pH()));
     };
     if (item->ScalingType() != 1) {
         if (!equalsIgnoreCase(name, chemical->RName())) setChemical();
@@ -381,13 +381,13 @@ void SystemTab::boosterOptionChosen() {
     } else if (option == "None") {
         show("txtSysCfg", fldFeedPressure, false);
         show("lblPressureUnit", 1, false);
-        writeField(fldFeedPressure, systab::plainNumber(kNoBoosterPressure));
+        writeField(fldFeedPressure, storage::ShowPlainNumber(kNoBoosterPressure));
         txtSysCfg_LostFocus(fldFeedPressure);
     } else if (option == "Spec") {
         state.setEnabled(ControlId{"txtSysCfg", fldFeedPressure}, true);
         show("txtSysCfg", fldFeedPressure, true);
-        if (fieldText(fldFeedPressure) == systab::plainNumber(kNoBoosterPressure))
-            writeField(fldFeedPressure, systab::fixedNumber(0, 2, 2));
+        if (fieldText(fldFeedPressure) == storage::ShowPlainNumber(kNoBoosterPressure))
+            writeField(fldFeedPressure, storage::ShowNumber(0, "0.00"));
         show("lblPressureUnit", 1, true);
         state.setFocus(ControlId{"txtSysCfg", fldFeedPressure});
     }

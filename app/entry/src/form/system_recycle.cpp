@@ -10,8 +10,9 @@
 
 namespace drev::entry::form {
 
-using systab::magnitude;
-using systab::numberOf;
+using storage::ReadNumber;
+using systab::kSysCfgFields;
+using systab::shownIn;
 
 // ---------------------------------------------------------------- pass recycle
 
@@ -26,11 +27,11 @@ void SystemTab::UpdatePassRecycle(bool on, std::int16_t passPosition) {
     if (passPosition == 1) {
         if (on) {
             first->RecircOption(2);
-            writeField(fldPassRecycle, magnitude(first->SideStream()));
+            writeField(fldPassRecycle, shownIn(fldPassRecycle, first->SideStream()));
             const double feed = first->feed_stream()->Flow()->Value();
             if (feed > 0) {
                 first->Conc_Ratio(first->SideStream() / feed);
-                writeField(fldConcRatio, magnitude(first->Conc_Ratio()));
+                writeField(fldConcRatio, storage::FormatByMagnitude(first->Conc_Ratio()));
             }
         } else {
             first->RecircOption(0);
@@ -72,7 +73,7 @@ void SystemTab::CommandSetMaxPassRecycle_Click() {
         auto passes = currentCase()->System()->Passes();
         if (passes->Count() == 0) return;
         const double most = rules().CalcMaxPassRecycle();
-        writeField(fldPassRecycle, magnitude(most));
+        writeField(fldPassRecycle, shownIn(fldPassRecycle, most));
         passes->Item(1)->SideStream(most);
         EnableMaxPassRecycle(false);
         UpdatePassRecycle(true, 1);
@@ -95,8 +96,8 @@ void SystemTab::ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bo
     }
     if (!stage) return;
     const double flow = stage->RecircleStream()->Flow()->Value();
-    writeField(fldStageRecycleFlow, flow > 0 ? magnitude(flow) : none);
-    writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? magnitude(stage->RecircleRatio()) : none);
+    writeField(fldStageRecycleFlow, flow > 0 ? shownIn(fldStageRecycleFlow, flow) : none);
+    writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? storage::FormatByMagnitude(stage->RecircleRatio()) : none);
     writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
 }
 
@@ -125,7 +126,7 @@ void SystemTab::chkBlendingPermeate_Click() {
                 // A tenth of the water that can be blended: the system feed of one pass, the
                 // permeate of the pass before the last of several.
                 if (n <= 1) {
-                    const auto feed = numberOf(fieldText(fldSystemFeedFlow));
+                    const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
                     flow = (feed ? *feed : 0.0) / 10;
                 } else {
                     flow = passes->Item(n - 1)->permeate_stream()->Flow()->Value() / 10;
@@ -165,7 +166,7 @@ void SystemTab::chkUseSameBP_Click() {
             SameBackPressure = false;
             return;
         }
-        const auto value = numberOf(fieldText(fldBackPressure));
+        const auto value = ReadNumber(fieldText(fldBackPressure));
         const double pressure = value ? *value : 0.0;
         const std::int16_t p = GetCurrentPassIndex();
         if (p > 0) {
@@ -209,7 +210,7 @@ void SystemTab::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& Syst
             (!tab.DefaultSystem || tab.DefaultSystem->Passes()->Count() == 0)) {
             if (auto built = BuildDefaultSystem()) tab.DefaultSystem = built;
         }
-        const auto shown = numberOf(fieldText(fldMaxPasses));
+        const auto shown = ReadNumber(fieldText(fldMaxPasses));
         tab.ApplyNumberOfPasses(System, shown ? ToInteger32(*shown) : 1);
     });
 }

@@ -34,10 +34,9 @@ bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
         const PrinterChoice system = printers.defaultPrinter();
         g_ProgramPrinter = system;
         g_PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", system.deviceName);
-        if (auto v = SettingToInt(GetRegistryValue(kPrinterSection, "Orientation", std::to_string(system.orientation))))
-            g_PrinterOrientation = *v;
-        if (auto v = SettingToInt(GetRegistryValue(kPrinterSection, "Copies", std::to_string(system.copies))))
-            g_PrinterCopies = *v;
+        g_PrinterOrientation = system.orientation;
+        g_PrinterCopies = system.copies;
+        ReadPrinterSettings(g_PrinterOrientation, g_PrinterCopies);
         choosePrinter(printers);
         return true;
     }

@@ -10,12 +10,16 @@
 #include <memory>
 #include <optional>
 
+#include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/entry/program_state.h"
 #include "drev/storage/numbers.h"
+#include "drev/entry/shell/log_writer.h"
+#include "drev/report/report.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/project_files.h"
+#include "drev/storage/zip_file.h"
 
 namespace drev::entry {
 namespace {
@@ -25,6 +29,10 @@ std::filesystem::path& settingsFolder() {
     static std::filesystem::path folder;
     return folder;
 }
+
+// The unit sets 1 to 4, and the most copies a print may ask for.
+constexpr std::int16_t kLargestUnitSet = 4;
+constexpr int kMostCopies = 999;
 
 std::unique_ptr<QSettings> openSettings() {
     if (settingsFolder().empty()) {
@@ -100,11 +108,44 @@ bool SettingToBool(const std::string& text, bool fallback) { return truthValue(t
 
 std::string BoolToSetting(bool value) { return value ? "True" : "False"; }
 
+namespace {
+
+// A stored setting outside its range: a line in the log, and the setting reads as absent.
+void logOutOfRange(const std::string& section, const char* name, const std::string& stored, const std::string& range,
+                   const std::string& taken) {
+    if (g_LogFile.empty()) return;
+    try {
+        shell::WriteLogEntry("The setting " + section + " \"" + name + "\" = \"" + stored + "\" lies outside " + range +
+                                 "; " + taken + ".",
+                             g_LogFile);
+    } catch (const std::exception&) {
+        // A log that cannot be written does not stop the start-up.
+    }
+}
+
+bool isReportLanguage(const std::string& code) {
+    for (const report::ReportLanguage& language : report::ReportLanguages())
+        if (equalsIgnoreCase(code, language.code)) return true;
+    return false;
+}
+
+}  // namespace
+
 void LoadSettings() {
     auto text = [](const char* name, const std::string& def) { return GetRegistryValue(kMainSection, name, def); };
-    auto whole = [&](const char* name, auto& target) {
+    // A whole number of a range: outside it, the default (the global as it is) and a line
+    // in the log; a text that is no number is skipped.
+    auto whole = [&](const char* name, auto& target, long lowest, long highest) {
         using T = std::remove_reference_t<decltype(target)>;
-        if (auto v = wholeNumber<T>(text(name, std::to_string(target)))) target = *v;
+        const std::string stored = text(name, std::to_string(target));
+        const auto v = wholeNumber<T>(stored);
+        if (!v) return;
+        if (*v < lowest || *v > highest) {
+            logOutOfRange(kMainSection, name, stored, std::to_string(lowest) + " to " + std::to_string(highest),
+                          "the default " + std::to_string(target) + " is used");
+            return;
+        }
+        target = *v;
     };
     auto truth = [&](const char* name, bool& target) {
         if (auto v = truthValue(text(name, BoolToSetting(target)))) target = *v;
@@ -114,35 +155,85 @@ void LoadSettings() {
     g_CompanyName = text("Company Name", "");
     if (std::string file = text("DREVDBName", ""); !file.empty()) storage::g_ProjectFile = file;
     g_CfgDBFile = text("CFGDBName", g_CfgDBFile);
+    g_CfgKey = storage::DefaultConfigKey();
+    if (const std::string key = text("CFGKey", ""); !key.empty()) {
+        try {
+            g_CfgKey = storage::KeyTableFromText(key);
+        } catch (const Error& e) {
+            logOutOfRange(kMainSection, "CFGKey", key, "the configuration keys (" + e.Description + ")",
+                          "the key of the shipped configuration archive is used");
+        }
+    }
 
-    // The preferred unit set and the balance chemical: 0 (never chosen) becomes 1 and is stored.
+    // The preferred unit set (1 to 4) and the balance chemical: 0 (never chosen) becomes 1
+    // and is stored. A unit set out of range reads as 0.
     for (auto [name, target] : {std::pair{"UnitIndex", &g_UnitIndex}, std::pair{"BalanceChem", &g_BalanceChem}}) {
-        if (auto v = wholeNumber<std::int16_t>(text(name, "0"))) {
-            *target = *v;
+        const std::string stored = text(name, "0");
+        if (auto v = wholeNumber<long long>(stored)) {
+            const bool unitSet = target == &g_UnitIndex;
+            const long long highest = unitSet ? kLargestUnitSet : std::numeric_limits<std::int16_t>::max();
+            if (*v < 0 || *v > highest) {
+                logOutOfRange(kMainSection, name, stored, unitSet ? "1 to 4" : "the chemicals' identifiers",
+                              "it reads as 0: 1 is used and stored");
+                *target = 0;
+            } else {
+                *target = static_cast<std::int16_t>(*v);
+            }
             if (*target == 0) {
                 *target = 1;
                 SetRegistryValue(kMainSection, name, "1");
             }
         }
     }
-    whole("IncludeIon", g_IncludeIon);
-    whole("IncludeScaling", g_IncludeScaling);
-    whole("MaximizeText", g_MaximizeText);
+    // Flags stored as whole numbers: 0 or 1 (-1, the old truth value, counts as a number).
+    whole("IncludeIon", g_IncludeIon, -1, 1);
+    whole("IncludeScaling", g_IncludeScaling, -1, 1);
+    whole("MaximizeText", g_MaximizeText, -1, 1);
     truth("Use Same Element", g_UseSameElement);
     truth("Verbose Flag", g_VerboseFlag);
     if (auto v = truthValue(text("Show Welcome", "0"))) g_ShowWelcome = *v;
     truth("Guideline Detail", g_GuidelineDetail);
-    whole("Language Index", g_LanguageIndex);
-    g_ReportLanguage = text("Language", "");
+    whole("Language Index", g_LanguageIndex, 0, static_cast<long>(report::ReportLanguages().size()) - 1);
+    // A report language: "1" (EN), "2" (ZH) or the code of a report language; any other
+    // text would name no stylesheet.
+    const std::string language = text("Language", "");
+    g_ReportLanguage = language;
     if (g_ReportLanguage == "1") g_ReportLanguage = "EN";
     else if (g_ReportLanguage == "2") g_ReportLanguage = "ZH";
+    else if (!g_ReportLanguage.empty() && !isReportLanguage(g_ReportLanguage)) {
+        logOutOfRange(kMainSection, "Language", language, "the report languages", "English is used");
+        g_ReportLanguage.clear();
+    }
     truth("UPW Unit", g_UPWUnit);
 
     g_PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", g_PrinterName);
-    if (auto v = wholeNumber<int>(GetRegistryValue(kPrinterSection, "Orientation", std::to_string(g_PrinterOrientation))))
-        g_PrinterOrientation = *v;
-    if (auto v = wholeNumber<int>(GetRegistryValue(kPrinterSection, "Copies", std::to_string(g_PrinterCopies))))
-        g_PrinterCopies = *v;
+    ReadPrinterSettings(g_PrinterOrientation, g_PrinterCopies);
+}
+
+void ReadPrinterSettings(int& orientation, int& copies) {
+    const std::string storedOrientation = GetRegistryValue(kPrinterSection, "Orientation", std::to_string(orientation));
+    if (auto v = wholeNumber<int>(storedOrientation)) {
+        if (*v == 1 || *v == 2) orientation = *v;
+        else logOutOfRange(kPrinterSection, "Orientation", storedOrientation, "1 (portrait) and 2 (landscape)",
+                           "the printer's own is used");
+    }
+    const std::string storedCopies = GetRegistryValue(kPrinterSection, "Copies", std::to_string(copies));
+    if (auto v = wholeNumber<int>(storedCopies)) {
+        if (*v >= 1 && *v <= kMostCopies) copies = *v;
+        else logOutOfRange(kPrinterSection, "Copies", storedCopies, "1 to " + std::to_string(kMostCopies),
+                           "the printer's own number is used");
+    }
+}
+
+void CheckSettingsAgainstConfiguration() {
+    // The balance chemical must be one of the configuration's; another reads as absent.
+    if (!storage::g_BalanceChemList) return;
+    for (const auto& chemical : *storage::g_BalanceChemList)
+        if (chemical->ID() == g_BalanceChem) return;
+    logOutOfRange(kMainSection, "BalanceChem", std::to_string(g_BalanceChem), "the chemicals' identifiers",
+                  "it reads as 0: 1 is used and stored");
+    g_BalanceChem = 1;
+    SetRegistryValue(kMainSection, "BalanceChem", "1");
 }
 
 std::string FindProjectFileDirectory() {

@@ -12,7 +12,9 @@
 #include "drev/entry/shell/log_writer.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/prompts.h"
+#include "drev/base/number_text.h"
 #include "drev/entry/run/flow_network.h"
+#include "drev/entry/run/input_checks.h"
 #include "drev/entry/run/stream_ids.h"
 #include "drev/model/model.h"
 #include "drev/runtime/sys_calc.h"
@@ -81,12 +83,15 @@ bool CalculateCase(const CalculationRequest& request) {
         if (!request.project) raise(err::ObjectNotSet, "There is no project to calculate.", "CalculateCase");
         item = request.project->Proj_Cases()->Item(request.caseNumber);
 
+        // Values that no plant can have are refused before anything of the case changes.
+        CheckCalculationInput(request.project, request.caseNumber);
         PrepareCalculationFeed(request.project, request.caseNumber, request.feedSource, request.ions, boronRemoved);
         {
             // The engine's result document is not read here; it ends with this phase.
             xml::Document results;
             CalculateSystem(item, results, nullptr, &inEngineUnits);
         }
+        RequirePermeate(*item);
         CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
         WriteCaseReports(request.project, request.caseNumber);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
@@ -107,14 +112,28 @@ bool CalculateCase(const CalculationRequest& request) {
             if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         } catch (const std::exception&) {
         }
-        prompts().message(description, MsgButtons::OK);
-        try {
-            shell::WriteLogEntry(kCalculationLogPrefix + description, g_LogFile);
-        } catch (const std::exception&) {
-            // The user has seen the error; a log that cannot be written adds nothing to it.
-        }
+        ReportCalculationError(description);
         return false;
     }
+}
+
+void ReportCalculationError(const std::string& description) {
+    prompts().message(description, MsgButtons::OK);
+    try {
+        shell::WriteLogEntry(kCalculationLogPrefix + description, g_LogFile);
+    } catch (const std::exception&) {
+        // The user has seen the error; a log that cannot be written adds nothing to it.
+    }
+}
+
+void RequirePermeate(model::cDREVProjItem& item) {
+    const double permeate = item.System()->permeate_stream()->Flow()->Value();
+    if (permeate > 0.0) return;
+    raise(err::InvalidArgument,
+          "Case " + std::to_string(item.ItemNum()) + " gives no permeate (" + WriteNumberBare(permeate) +
+              " gpm): the pumps cannot overcome the back pressure, the losses in the plumbing and the osmotic "
+              "pressure. No report was written.",
+          "CalculateCase");
 }
 
 }  // namespace drev::entry

@@ -2,11 +2,9 @@
 // products and the solubility warnings of a pass's concentrate.
 #include "drev/entry/run/design_checks.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "design_checks_support.h"
@@ -17,6 +15,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 
 namespace drev::entry {
@@ -196,16 +195,6 @@ void addSolubilityWarnings(model::cWater& concentrate, model::TextCollection& wa
     if (warnings.Count() > 0) warnings.Add(std::string(DesignWarningCode::AntiscalantsRequired));
 }
 
-// The value of a text that is a number as a whole ("1", " 1 ", "0.0", "-2e0"); none else.
-std::optional<double> numericText(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 std::string DesignWarning(std::string_view code, std::initializer_list<std::string_view> parameters) {
@@ -281,7 +270,7 @@ std::string CheckElementObsolete(const std::string& product) {
     if (fields.size() < 9) return {};
     const std::string flag = trim(fields.back());
     if (flag.empty()) return {};
-    const auto value = numericText(flag);
+    const auto value = storage::ReadNumber(flag, storage::StoredNumberLocale());   // configuration data
     // Its whole number, rounded half to even, is not 0: beyond one half either way.
     if (!value || !(std::fabs(*value) > 0.5)) return {};
     return trim(DesignWarning(DesignWarningCode::ElementObsolete, {product}));

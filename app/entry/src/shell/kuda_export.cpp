@@ -238,13 +238,19 @@ void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn) {
         }
 
         run.status("Saving the workbook");
-        workbook.Save(file);
-        // The saved workbook read back holds what was written.
-        const Workbook saved = Workbook::Open(file);
-        for (const auto& [cell, value] : written)
-            if (!sameValue(value, saved.Value(cell)))
-                raise(err::FileAccess, "The workbook " + file + " does not read back the value of " + cell.sheet + "!" +
-                                           cell.cell + ".");
+        // The workbook as it will be saved is read back first, as the export reads a file;
+        // only a workbook that reads back with what was written replaces the user's file.
+        const std::string bytes = workbook.Bytes();
+        try {
+            const Workbook saved = Workbook::FromBytes(bytes, "The workbook with the case's values");
+            for (const auto& [cell, value] : written)
+                if (!sameValue(value, saved.Value(cell)))
+                    raise(err::FileAccess, "The workbook with the case's values does not read back the value of " +
+                                               cell.sheet + "!" + cell.cell);
+        } catch (const Error& e) {
+            raise(e.Number, e.Description + ". " + file + " was left as it was.", e.Source);
+        }
+        Workbook::Save(file, bytes);
         run.status(file + " was updated.");
     } catch (const Error& e) {
         run.status("Error in KUDA routine!");

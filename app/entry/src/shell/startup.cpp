@@ -21,6 +21,7 @@
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/project_files.h"
 #include "drev/storage/zip_file.h"
 #include "shell_files.h"
@@ -108,6 +109,8 @@ void ReleaseGlobalObjects() {
 bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMainWindow& showMainWindow) {
     // Paths and title.
     storage::g_AppTitle = ProgramTitle();
+    // Numbers are read and shown in the user's regional style.
+    storage::g_NumberLocale = storage::RegionalNumberLocale();
     g_ProgramFolder = options.programFolder;
     g_LogFile = options.logFolder / "DREV.log";
     g_ProjectDir = FindProjectFileDirectory();
@@ -135,7 +138,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         g_DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();
         try {
-            storage::ZipFile(storage::g_DataFolder).LoadCFG(*document, g_CfgDBFile);
+            storage::ZipFile(storage::g_DataFolder, g_CfgKey).LoadCFG(*document, g_CfgDBFile);
         } catch (const xml::ParseError& e) {
             prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason,
                               MsgButtons::OK, MsgIcon::Critical);
@@ -144,6 +147,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         }
         storage::g_CfgDoc = document;
         storage::LoadLookupLists(*storage::g_CfgDoc);
+        CheckSettingsAgainstConfiguration();
         RegisterComponents();
 
         if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();

@@ -1,31 +1,19 @@
 // Average flux of a pass, the largest recycle from the later passes to pass 1 and the
 // recycle factor of a stage.
-#include <charconv>
 #include <cmath>
 
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/syscfg/system_tab.h"
-#include "drev/storage/globals.h"
 #include "drev/entry/run/pass_flux.h"
+#include "sys_cfg_fields.h"
 
 namespace drev::entry {
 namespace {
 
 // Recoveries from this one up give no recycle factor.
 constexpr double kHighestRecycleRecovery = 0.99;
-
-// The value with exactly two decimals (format "0.00"), in the user's decimal separator.
-std::string twoDecimals(double value) {
-    chk::finite(value, "the average flux");
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 2);
-    std::string text(buffer, result.ptr);
-    text[text.find('.')] = storage::g_NumberLocale.decimalSeparator;
-    if (value < 0 && text.find_first_not_of("0.,") != std::string::npos) text.insert(0, "-");
-    return text;
-}
 
 std::int16_t unitSetOf(const std::shared_ptr<model::cDREVProject>& project) {
     if (!project) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTabRules");
@@ -45,7 +33,7 @@ void SystemTabRules::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& p
     averageFlux->Unit(unit);
     // The field shows the flux of the pass on display; another pass's flux is only kept.
     if (!isPassShown(pass)) return;
-    view_.ShowField(fldAverageFlux, twoDecimals(averageFlux->Value()));
+    view_.ShowField(fldAverageFlux, syscfg_fields::shownIn(fldAverageFlux, averageFlux->Value()));
     view_.ShowFluxUnit(averageFlux->Unit());
 }
 

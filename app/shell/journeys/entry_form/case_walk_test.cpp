@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "drev/test/entry_form_walk.h"
+#include "drev/test/environment.h"
 #include "drev/test/project_document_diff.h"
 #include "entry_form_journey.h"
 
@@ -29,7 +31,7 @@ constexpr double kZeroTolerance = 1e-12;
 
 double numberAt(const xml::Document& document, const std::string& path) {
     const xml::Node node = document.selectSingleNode(path);
-    return node ? std::stod(node.text()) : 0.0;
+    return node ? drev::test::fileNumber(node.text()).value_or(0.0) : 0.0;
 }
 
 // What showing a case derives again from what the engineer entered, and so may differ
@@ -72,7 +74,7 @@ bool derivedOnShowing(const drev::test::DocumentDifference& d, const xml::Docume
     if (ofCase && endsWith("/Recovery")) {
         const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
         if (passes.empty()) return false;
-        double permeate = std::stod(passes.back().selectSingleNode("Perm_Flow").text());
+        double permeate = drev::test::fileNumber(passes.back().selectSingleNode("Perm_Flow").text()).value_or(0.0);
         if (saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true")
             permeate += numberAt(saved, caseElement + "/BlendPermeateFlow");
         return near(*after, permeate / numberAt(saved, caseElement + "/Feed_Flow"));
@@ -83,7 +85,8 @@ bool derivedOnShowing(const drev::test::DocumentDifference& d, const xml::Docume
         // The raw feed's pH: of one feed its own; of several, their blend's.
         const auto feeds = saved.selectNodes(caseElement + "/tblDREVCaseFeed");
         return numberAt(saved, caseElement + "/Scaling_Type") != 1 &&
-               (feeds.size() > 1 || near(*after, std::stod(feeds.front().selectSingleNode("PH").text())));
+               (feeds.size() > 1 ||
+                near(*after, drev::test::fileNumber(feeds.front().selectSingleNode("PH").text()).value_or(0.0)));
     }
     return false;
 }
@@ -143,10 +146,15 @@ protected:
     }
 };
 
-class SampleWalkTest : public CaseWalkTest, public ::testing::WithParamInterface<std::string> {};
+// A sample looked through by a user of a decimal-point and of a decimal-comma region:
+// every field shows its value in the user's style and reads it back as the same number.
+class SampleWalkTest : public CaseWalkTest,
+                       public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {};
 
 TEST_P(SampleWalkTest, LookingThroughEveryTabFieldCaseAndUnitSavesTheProjectAsItWasOpened) {
-    expectLookingChangesNothing(sample(GetParam()));
+    const auto& [name, locale] = GetParam();
+    const drev::test::ScopedEnvironment user("LC_ALL", locale.c_str());
+    expectLookingChangesNothing(sample(name));
 }
 
 // A project the program wrote, of a case dosed with acid to a target concentrate LSI: the
@@ -238,8 +246,13 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfTwoFeedsSavesItAsItWasOpened) {
     expectLookingChangesNothing(project);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleProjects, SampleWalkTest, ::testing::ValuesIn(sampleProjects()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(SampleProjects, SampleWalkTest,
+                         ::testing::Combine(::testing::ValuesIn(sampleProjects()),
+                                            ::testing::Values("en_US.UTF-8", "de_DE.UTF-8")),
+                         [](const auto& info) {
+                             const std::string locale = std::get<1>(info.param);
+                             return std::get<0>(info.param) + "_" + locale.substr(0, locale.find('.'));
+                         });
 
 }  // namespace
 }  // namespace drev::program::testing

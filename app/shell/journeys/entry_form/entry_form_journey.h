@@ -28,6 +28,7 @@
 #include "drev/entry_widgets/entry_form_dialog.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/field_walk.h"
+#include "drev/test/file_number.h"
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
@@ -165,7 +166,7 @@ protected:
     static double numberIn(const xml::Document& document, const std::string& path) {
         const xml::Node node = document.selectSingleNode(path);
         EXPECT_TRUE(node) << path;
-        return node ? std::stod(node.text()) : 0.0;
+        return node ? drev::test::fileNumber(node.text()).value_or(0.0) : 0.0;
     }
     // The case of a new project made a dosed one: its feed typed ion by ion (a hard
     // brackish water at pH 7.2 that needs acid at 75 % recovery), the project named, then on

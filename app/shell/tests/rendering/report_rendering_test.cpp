@@ -57,6 +57,22 @@ void settleFor(int milliseconds) {
     while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The picture of a widget once its drawing has come to rest: two grabs 250 ms apart are the
+// same (the web view draws in steps, later on a busy machine); the last grab when it does
+// not rest within `milliseconds`.
+QImage restingPicture(QWidget& widget, const QRect& part, int milliseconds = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage last = widget.grab().toImage().copy(part);
+    while (clock.elapsed() < milliseconds) {
+        settleFor(250);
+        QImage next = widget.grab().toImage().copy(part);
+        if (next == last) return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
 QString screenshotFolder() {
     const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
     return folder ? QString::fromLocal8Bit(folder) : QString();
@@ -196,9 +212,10 @@ void expectSoundPrintout(const QString& pdf, const QStringList& shownWords, cons
             EXPECT_LE(line.back().right, page.width) << "page " << p + 1 << ": " << lineText(line).toStdString();
         }
         // A heading never closes a page that more follows.
-        if (p + 1 < pages.size() && !lines.empty())
+        if (p + 1 < pages.size() && !lines.empty()) {
             EXPECT_FALSE(headings.contains(lineText(lines.back())))
                 << "page " << p + 1 << " ends with the heading \"" << lineText(lines.back()).toStdString() << "\"";
+        }
     }
 }
 
@@ -406,21 +423,30 @@ TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
         QMdiSubWindow* child = windows.reports()->subWindow(kind);
         child->showMaximized();
         windows.reports()->BringToFront(kind);
-        settleFor(1500);
+        settleFor(500);
         QWidget* view = window.findChild<QWidget*>("brwWebBrowser");
         ASSERT_TRUE(view);
         // A page longer than the window has a scroll bar at its right, which Chromium's
         // picture leaves out: the page is laid out in the width beside it.
-        const int scrollBar = window.contentsSize().height() > view->height() ? kScrollBarWidth : 0;
-        const QImage shown = view->grab().toImage().copy(0, 0, view->width() - scrollBar, view->height());
-        const QString browserPdf = folder + "/chromium_" + QString::number(int(kind)) + ".pdf";
-        const QImage browser = chromium.showAndPrint(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png",
-                                                     browserPdf);
-        ASSERT_FALSE(browser.isNull());
         // The same layout: the pictures differ by the browsers' text smoothing alone
         // (measured 0.0005 to 0.001; the same picture moved down by 2 pixels differs by 0.026).
-        const double unlike = difference(shown, browser);
-        EXPECT_LT(unlike, 0.005);
+        // On a busy machine either browser may still be drawing when its picture is taken
+        // (0.02 seen once in fifty): both pictures are taken again, at most twice, before the
+        // difference counts.
+        constexpr double kSameLayout = 0.005;
+        const QString browserPdf = folder + "/chromium_" + QString::number(int(kind)) + ".pdf";
+        QImage shown, browser;
+        double unlike = 1.0;
+        for (int attempt = 0; attempt < 3 && unlike >= kSameLayout; ++attempt) {
+            if (attempt > 0) settleFor(2000);
+            const int scrollBar = window.contentsSize().height() > view->height() ? kScrollBarWidth : 0;
+            shown = restingPicture(*view, QRect(0, 0, view->width() - scrollBar, view->height()));
+            browser = chromium.showAndPrint(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png",
+                                            browserPdf);
+            ASSERT_FALSE(browser.isNull());
+            unlike = difference(shown, browser);
+        }
+        EXPECT_LT(unlike, kSameLayout);
 
         // Printed through the program (and by Chromium, above).
         const QString programPdf = printed(kind);
@@ -526,9 +552,10 @@ TEST(ReportColumns, SevenDigitFlowsStandApartInPrint) {
         for (const Page& p : pagesOf(pdf)) {
             for (const auto& line : linesOf(p))
                 for (std::size_t k = 1; k < line.size(); ++k)
-                    if (number.match(line[k - 1].text).hasMatch() && number.match(line[k].text).hasMatch())
+                    if (number.match(line[k - 1].text).hasMatch() && number.match(line[k].text).hasMatch()) {
                         EXPECT_GE(line[k].left - line[k - 1].right, 6.5)
                             << "\"" << line[k - 1].text.toStdString() << "\" too close to \"" << line[k].text.toStdString() << "\"";
+                    }
             for (const Word& w : p.words) printed << w.text;
         }
         // Every seven-digit figure of the page is printed as a word of its own.

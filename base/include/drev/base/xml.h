@@ -47,6 +47,10 @@ struct ParseLimits {
     // A document type declaration that only names a type (<!DOCTYPE r SYSTEM "...">) is
     // read and ignored; false refuses it.
     bool AllowDocumentType = true;
+    // Texts of blanks alone between elements (the indentation of a written document) are
+    // kept; false leaves them out of the tree, for a document that is only read by its
+    // elements. A field that holds only blanks keeps them either way.
+    bool KeepBlankTexts = true;
 };
 
 class Node {
@@ -77,6 +81,10 @@ public:
     std::string attribute(std::string_view name) const;
     bool hasAttribute(std::string_view name) const;
     void setAttribute(std::string_view name, std::string_view value);
+    // Adds an attribute that the element does not hold yet: what setAttribute does,
+    // without looking for an attribute of that name first (a writer that builds an
+    // element's attributes once).
+    void appendAttribute(std::string_view name, std::string_view value);
     void removeAttribute(std::string_view name);
 
     // The concatenated text of the node and its descendants.

@@ -44,6 +44,9 @@ public:
     std::vector<Stream*> Outflows() const override;
 
     bool InLoopFlag = false;    // `InLoop`: set by the calculation order for a recycle start
+    /// Multiplies both loop-test tolerances: 1 for the program; the run's setting, given
+    /// by the reader.
+    double ToleranceFactor = 1;
     Stream* OutFlow = nullptr;  // mixed outflow; not owned
     Stream* Feed2 = nullptr;    // second inflow; not owned
     Stream* Feed1 = nullptr;    // first inflow; not owned

@@ -41,7 +41,8 @@ inline constexpr std::int16_t AllPermeate = 4;   // whole treated flow permeates
 
 /// Iteration limits and tolerances of the element's flux solution.
 ///  - First estimate: ends when the permeate osmotic pressure changes by less than 0.5 %
-///    (or not at all) between passes; more than MaxEstimatePasses raises an error.
+///    (or not at all) between passes; from pass EstimatePlainPasses on each pass bisects
+///    the flux bracket; more than MaxEstimatePasses raises an error.
 ///  - Inner passes: a permeate concentration has converged when it changes by at most
 ///    0.5 % of the sum of the two values or is at most 1e-5 mg/L; the passes end when every
 ///    solute has converged (or a non-converged solute changed by at most 1 mg/L while the
@@ -55,6 +56,7 @@ inline constexpr double MaximumFeedFraction = 0.99;      // of the working feed,
 inline constexpr double MaximumTotalSolids = 1000000.0;  // mg/L
 inline constexpr double AllPermeateMargin = 1.05;        // 1.05·permeate > feed → result 4
 inline constexpr double EstimateTolerance = 0.005;       // relative, permeate osmotic pressure
+inline constexpr int EstimatePlainPasses = 50;
 inline constexpr int MaxEstimatePasses = 1000;
 inline constexpr double InnerRelativeTolerance = 0.005;  // of (previous + new) concentration
 inline constexpr double InnerNegligible = 0.00001;       // mg/L
@@ -124,9 +126,14 @@ public:
     ChargedIonTransport* ChargedIons = nullptr;
     /// The membrane family that gets the ion model: the run's setting, given by the reader.
     std::string RoughCalculationPrefix{DefaultRoughCalculationPrefix};
+    /// Multiplies every convergence tolerance of the flux solution (the estimate, the
+    /// inner passes and the bracket): 1 for the program; the run's setting, given by the
+    /// reader.
+    double ToleranceFactor = 1;
 
     /// The feed less the bypass of the last call (null before the first call).
     const Stream* WorkingFeed() const { return working_.get(); }
+
 
 private:
     struct Work;

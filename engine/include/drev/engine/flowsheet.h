@@ -38,6 +38,7 @@ class UserHost;
 namespace drev::engine {
 
 class Stage;
+class Pressure_Vessel;
 
 /// One entry of the calculation order.
 class CalcUnit {
@@ -115,6 +116,11 @@ public:
     /// document changes it); only the fuzz harness lowers it, to bound the time one
     /// hostile input may take.
     int JumpLimit = DefaultJumpLimit;
+    /// Multiplies every convergence tolerance of the run's units (element flux, vessel
+    /// permeate pressures, variable pumps, recycle blend points): 1 for every calculation
+    /// of the program; the readers hand it to the units they make. The accuracy checks
+    /// solve a plant once more at 0.01 for a reference solution.
+    double ToleranceFactor = 1;
     bool RoughCalculation() const { return roughCalculation_; }
 
     /// Creates a unit owned by the flowsheet; the readers link it to its streams.
@@ -134,8 +140,20 @@ public:
 
 private:
     void solve();
+    /// Tells each variable pump whether another loop runs inside its own (see
+    /// Pump::WaitsForSettling), and lists the vessels inside each pump's loop.
+    void preparePumpLoops();
+    /// True when every vessel inside the pump loop that starts at order position `start`
+    /// has settled its permeate-side pressures.
+    bool pumpLoopSettled(std::size_t start) const;
+    /// Asks every vessel inside the pump loop that starts at `start` to settle its
+    /// permeate-side pressures tightly on its next calculation.
+    void settleVessels(std::size_t start);
     void completeSolution(int jumps, std::int16_t lastStatus);
     void checkFlowBalance() const;
+    /// Raises EngineNotConverged when the system concentrate carries no water although a
+    /// salty feed enters.
+    void checkConcentrate() const;
     void reportMissedSetpoints();
 
     colComponents* components_;
@@ -146,6 +164,8 @@ private:
     std::vector<std::unique_ptr<Unit>> units_;
     std::vector<std::string> notices_;
     bool roughCalculation_ = false;
+    // By order position of a pump's stage: the vessels inside its loop.
+    std::vector<std::vector<Pressure_Vessel*>> pumpLoopVessels_;
 };
 
 }  // namespace drev::engine

@@ -74,6 +74,8 @@ public:
     // between two passes, Σ |2·ΔCt_i/Cf_i|, falls below Tolerance; after MaxPasses it
     // ends anyway, notifies the host and keeps the last pass's result.
     static constexpr double Tolerance = 0.001;
+    // Multiplies Tolerance: 1 for the program; the engine's setting.
+    double ToleranceFactor = 1;
     static constexpr int MaxPasses = 1000;
     static constexpr double ConcentrationFloor = 1e-7;    // mol/L
     static constexpr int Segments = 25;                   // integration segments, h = 1/25

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/checked.h"
 #include "drev/engine/collections.h"
 
 namespace drev::engine {
@@ -57,7 +58,10 @@ inline constexpr double SilicaSlope = 0.012899;          // per psi
 
 /// Solution-diffusion passage C_p / C_f = B / (B + J) at flux J (B and J in gpm/ft²).
 /// A coefficient of 0 passes nothing, also at J = 0, where the ratio would be 0/0.
-double solution_diffusion_passage(double B, double flux);
+inline double solution_diffusion_passage(double B, double flux) {
+    if (B == 0) return 0;
+    return chk::div(B, B + flux, "solute passage (B + J)");
+}
 
 class Membrane {
 public:
@@ -98,6 +102,12 @@ public:
     /// either stream changes. Raises error 91 when a stream is not set, error 9 when a
     /// stream holds fewer solutes than the run has components.
     void perform_calculations(double flux);
+    /// The same for concentrations held in arrays by solute position − 1 (mg/L): the
+    /// permeate's are written from the feed's; `charge` and `molarMass` are the solutes',
+    /// every molar mass checked by the caller (chk::divisor). Error 9 when an array holds
+    /// fewer solutes than the run has components.
+    void perform_calculations(double flux, std::span<const double> feed, std::span<double> permeate,
+                              std::span<const int> charge, std::span<const double> molarMass);
     /// Copies Dm of solutes 1..n into CalculatedBvalues[1..n] (position 0 is not used);
     /// error 9 when the array has no room for position n.
     void RetrieveIonicDms(std::span<double> CalculatedBvalues) const;
@@ -128,6 +138,8 @@ public:
     double Dm(int position) const;
 
 private:
+    template <class Feed, class Permeate>
+    void passSolutes(const Feed& fed, Permeate& passed, double flux);
     Stream& feed() const;       // error 91 when Feed_Stream is not set
     Stream& permeate() const;   // error 91 when Permeate_Stream is not set
 
@@ -141,6 +153,9 @@ private:
     // Working arrays of perform_calculations and CalculateDms, sized once at construction.
     std::vector<double> molar_;      // M(i) = c/MW of the feed
     std::vector<double> passing_;    // Q(i), molar permeate accumulated by the pairing
+    // Bs of the pair of cation c and anion a by solute position − 1 (c · n + a),
+    // gpm/ft²; NaN until the pair is first formed after CalculateDms.
+    std::vector<double> saltPairs_;
 };
 
 }  // namespace drev::engine

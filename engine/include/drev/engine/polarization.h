@@ -73,6 +73,10 @@ std::size_t polarization_diffusivities(std::span<const int> charge, std::span<co
 /// k_i = K · D*_i^(2/3).
 double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelation& polarization,
                             double flow, double kinematicViscosity);
+/// The same with ν^(1/3) given (`cubeRootOfViscosity`), for a caller that evaluates the
+/// factor at many flows of one viscosity.
+double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelation& polarization,
+                            double flow, double kinematicViscosity, double cubeRootOfViscosity);
 
 /// β_i = exp(J·1440·4.71596e-7 / (D*_i^(2/3)·K)) for a flux J in gpm/ft²; 1 at J = 0.
 void polarization_factors(std::span<const double> diffusivity23, double flux,

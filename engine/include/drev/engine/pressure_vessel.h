@@ -8,11 +8,15 @@
 /// the adapter at the permeate outlet. The losses raise the permeate pressure each
 /// element works against. The permeate leaves at element n of an odd stage and at
 /// element 1 of an even stage; pressures are walked from the outlet end with the losses
-/// last computed (none before the first calculation). When the losses of the new solution
-/// move the walked pressures by more than PermeatePressureTolerance, the elements are
-/// solved again with the new pressures, for at most MaxPermeatePressureRounds rounds; a
-/// vessel solved only once thus works against its own losses, and a vessel that is
-/// visited again starts from the losses of its last visit.
+/// last computed (none before the first calculation), and moved along with the feed
+/// pressure as they moved between the last two calculations (a pump's steps). When the
+/// losses of the new solution move the walked pressures by more than the tolerance, the
+/// elements are solved again, for at most MaxPermeatePressureRounds rounds, at pressures
+/// stepped towards the walked ones by a share found from the last two rounds (where the
+/// losses are a large share of the driving pressure the plain step swings); a vessel
+/// solved only once thus works against its own losses, and a vessel that is visited again
+/// starts from the losses of its last visit. The tolerance is PermeatePressureTolerance;
+/// a pump's loop asks for SettledPressureTolerance before it closes.
 ///
 ///   Re = d · v · 62.4 / 0.00067197,   f = 1 / (1.82 · log10 Re − 1.64)²
 ///   tube:      ΔP = v² · 31.2 · f · (L/12) / D / 4651.2 + (ve²/2 + ve·vu) · 124.8 / 4651.2
@@ -21,6 +25,7 @@
 /// to feet where the formula wants feet), losses in psi.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "drev/engine/collections.h"
@@ -38,6 +43,14 @@ public:
     static constexpr double PermeatePressureTolerance = 0.01;
     /// Rounds of element solutions in one calculation at most; the last one stands.
     static constexpr int MaxPermeatePressureRounds = 20;
+    /// The pressures are moved along with the feed pressure from the last two calculations
+    /// for a change of the feed pressure of at most this many times theirs.
+    static constexpr double MaxPredictionSpans = 2;
+    /// The smallest share of the residual a round steps by.
+    static constexpr double MinRelaxation = 1.0 / 16;
+    /// A vessel inside a pump's loop has settled when the pressures walked from its last
+    /// losses lie within this of those its elements worked against, psi.
+    static constexpr double SettledPressureTolerance = 0.0002;
 
     /// `components` is the run's component list, from which the vessel's permeate and
     /// its elements' streams are made; it must outlive the vessel.
@@ -57,6 +70,13 @@ public:
     const Stream& Permeate_Stream() const { return *permeate_; }
     Stream* Concentrate_Stream = nullptr;   // the last element's concentrate; not owned
     double PermeatePressure = 0;            // stored only
+    /// Multiplies PermeatePressureTolerance: 1 for the program; the run's setting, given
+    /// by the reader.
+    double ToleranceFactor = 1;
+    /// Set by the calculation order for the vessel's next calculation: it solves its
+    /// elements until the pressures are within SettledPressureTolerance (a pump holding its
+    /// pressure until the losses in its loop have settled).
+    bool Settling = false;
     std::int32_t StageNumber = 0;           // its parity selects the permeate outlet end
 
     /// Solves the elements in flow order. 0 solved; 3 element 1 passes no permeate; 4
@@ -65,6 +85,13 @@ public:
     /// How many times the last calculation solved its elements (1 when the permeate
     /// pressures it started from held).
     int PermeatePressureRounds() const { return rounds_; }
+    /// How far the pressures walked from the losses of the last calculation lie from
+    /// those its elements worked against, psi (0 when element 1 passed nothing or
+    /// everything).
+    double PermeatePressureChange() const { return change_; }
+    /// True when PermeatePressureChange is within SettledPressureTolerance (times the
+    /// tolerance factor).
+    bool PermeatePressuresSettled() const { return change_ <= SettledPressureTolerance * ToleranceFactor; }
 
 private:
     /// Stores in `element` its tube loss `DPFlow` and connector loss `DPconnector`
@@ -77,11 +104,28 @@ private:
     /// losses into `pressures_` (by position − 1); returns the largest difference from the
     /// pressures the elements hold, psi.
     double walkPermeatePressures(double outletPressure, bool evenStage);
+    /// Moves `pressures_` along with the feed pressure as they moved between the last two
+    /// calculations (nothing before there are two, or for a large jump of the feed pressure).
+    void predictFromLastCalculations(double feedPressure, double outletPressure);
+    /// Keeps the walked pressures of a finished calculation at its feed pressure.
+    void rememberCalculation(double feedPressure);
+    /// Sets `pressures_` (walked) to the pressures of the next round.
+    void relaxedStep();
+
+    // Walked pressures by element position − 1 at a feed pressure, psi.
+    struct Walked {
+        double feedPressure = 0;
+        std::vector<double> pressures;
+    };
 
     colElements elements_;
     std::unique_ptr<Stream> permeate_;
     std::vector<double> pressures_;   // psi, walked permeate pressures by element position − 1
+    std::vector<double> residual_;    // psi, walked less worked-against pressures of the last round
+    double relaxation_ = 1;           // share of the residual the next round steps by
+    std::optional<Walked> lastWalked_, earlierWalked_;   // of the last two finished calculations
     int rounds_ = 0;
+    double change_ = 0;               // psi, see PermeatePressureChange
 };
 
 }  // namespace drev::engine

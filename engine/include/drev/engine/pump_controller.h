@@ -15,12 +15,18 @@
 /// ends inside the pump's loop goes round again), the pressure holds, so that every step
 /// is judged on the flow that the converged recycle gives at that pressure.
 /// A flow measured right after a change of pressure can still lag behind by a share of
-/// the change in flow (a recycle or a blend around the stage that has not yet closed at
-/// the new pressure). The loop test trusts a measurement only when the change since the previous one
-/// is at most its distance from the set point (at most the closing tolerance for a
-/// flow at the set point); otherwise it answers False and the pressure holds for another
-/// pass, up to `MaxSettlingPasses` passes in a row. The pump's first measurement has
-/// nothing to compare with and is taken as it is.
+/// the change in flow, when another loop of the calculation order runs inside the pump's
+/// loop (a recycle or a second controlled pump that has not yet closed at the new
+/// pressure); the calculation order then sets `WaitsForSettling`. Such a pump's loop test
+/// trusts a measurement only when the change since the previous one is at most its
+/// distance from the set point (at most the closing tolerance for a flow at the set
+/// point); otherwise it answers False and the pressure holds for another pass, up to
+/// `MaxSettlingPasses` passes in a row. The pump's first measurement has nothing to
+/// compare with and is taken as it is. Without another loop inside, the flow measured at a
+/// pressure is the plant's flow at that pressure, and every measurement is trusted.
+/// A flow at the set point closes the loop only on settled permeate-side losses of the
+/// loop's vessels (`LossesSettled`, which the calculation order sets before each test);
+/// until then the pressure holds and the vessels settle more tightly.
 /// A search that gives up although the flow is not at the set point (the set point needs
 /// more than the 2000 psi limit, or the flow does not rise with pressure) is recorded in
 /// `SetpointMissed`, so that the run can report it instead of passing it as a design.
@@ -56,8 +62,22 @@ public:
     double i = 0;          // integral term (reported only)
     double P = 0;          // proportional term (reported only)
     double Tolerance = 0;  // closing tolerance, percent
+    /// Multiplies `Tolerance` in the loop test: 1 for the program; the run's setting,
+    /// given by the reader.
+    double ToleranceFactor = 1;
     double Setpoint = 0;   // set-point flow of the controlled stream, gpm
     Stream* ControlStream = nullptr;  // the controlled stream; not owned
+    /// True when a measurement may lag behind the pressure (another loop runs inside
+    /// this pump's loop): the loop test then waits for the flow to settle. Set by the
+    /// calculation order; a pump on its own assumes it.
+    bool WaitsForSettling = true;
+    /// False while the permeate-side pressures of a vessel inside this pump's loop have
+    /// not settled at the last pass: a loop test that would close the loop then holds the
+    /// pressure for another pass instead. The calculation order sets it before each test.
+    bool LossesSettled = true;
+    /// True when the last loop test held the pressure because the losses had not settled.
+    bool HeldForLosses() const { return heldForLosses_; }
+
 
     /// True when the last search ended without reaching the set point within the
     /// tolerance (it gave up at a collapsed bracket); False after a search that closed
@@ -81,6 +101,7 @@ private:
     bool hasMeasurement_ = false;             // lastFlow_ holds a measurement
     int holds_ = 0;                           // loop tests in a row that held the pressure
     bool setpointMissed_ = false;
+    bool heldForLosses_ = false;
 };
 
 }  // namespace drev::engine

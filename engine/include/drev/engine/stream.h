@@ -49,7 +49,13 @@ public:
     engine::Component* Component = nullptr;   // shared with the run's component list
 
 private:
-    const engine::Component& component() const;  // error 91 when not set
+    // Error 91 when not set; the test is inline, the error out of line.
+    const engine::Component& component() const {
+        if (Component == nullptr) [[unlikely]]
+            raiseNoComponent();
+        return *Component;
+    }
+    [[noreturn, gnu::cold]] void raiseNoComponent() const;
 };
 
 // An identifier with a value; part of the engine's family of small records, used by
@@ -167,6 +173,11 @@ private:
     double boric_acid_pKa() const;
     double carbonate_pK2() const;
     double carbonic_acid_pK1() const;
+    // The same from the stream's Σ z² c / M (mmol/L) without "OH" (the first two) and with
+    // it (the third).
+    double boric_acid_pKa(double chargeSquaredSum) const;
+    double carbonate_pK2(double chargeSquaredSum) const;
+    double carbonic_acid_pK1(double chargeSquaredSum) const;
 
     colSolutes solutes_;
 };

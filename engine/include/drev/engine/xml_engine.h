@@ -54,6 +54,10 @@ public:
     /// The limit of jumps back of the sequential solution: 2000 for the program; only
     /// the fuzz harness lowers it, to bound the time one hostile input may take.
     int JumpLimit = 2000;
+    /// Multiplies every convergence tolerance of the run (the flowsheet's units and the
+    /// ion model): 1 for the program. At 0.01 the engine gives the tight reference against
+    /// which the accuracy of its iterations is measured.
+    double ToleranceFactor = 1;
     /// The charge-coupled ion model that every element of the engine's runs uses when
     /// the calculation refines a nanofiltration membrane; it keeps its last solution from
     /// run to run.

@@ -4,10 +4,9 @@
 // members (most member classes are made only inside the model).
 //
 // Every collection:
-//   scratch property (named per collection, e.g. colStages::Stage):
-//       get  -> the slot's object, made when the slot is empty; two reads without a set
-//               in between give the same object; the slot is independent of the list.
-//       set  -> stores the given reference; an empty reference empties the slot.
+//   scratch property (named per collection, e.g. colStages::Stage), created on first
+//       read: two reads without a set in between give the same object; a set stores the
+//       given reference (an empty one empties the slot); the slot is independent of the list.
 //   Add(objNewMember, sKey = "") -> empty Variant. An empty objNewMember is first given
 //       a new member (the caller's variable then holds it); an empty sKey adds without a
 //       key. colStages::Add empties the caller's variable afterwards.
@@ -42,16 +41,11 @@ protected:
     explicit TypedCollection(bool emptiesVariableOnAdd = false);
     ~TypedCollection();
 
-    // The scratch slot: made on read when empty.
-    Member scratch();
-    void scratch(Member value);
-
     KeyedCollection<Member> members_;
 
 private:
     void append(const Member& member, const std::string& sKey);
 
-    Member scratch_;
     bool emptiesVariableOnAdd_;
 };
 
@@ -84,51 +78,44 @@ extern template class TypedCollection<cSpareSalt>;
 class colConvergences : public EnumerableCollection<cConvergence> {
 public:
     colConvergences() = default;
-    void Convergence(std::shared_ptr<cConvergence> value) { scratch(std::move(value)); }
-    std::shared_ptr<cConvergence> Convergence() { return scratch(); }
+    FirstRead<cConvergence> Convergence;
 };
 
 class colDesc : public EnumerableCollection<cDesc> {
 public:
     colDesc() = default;
-    void Desc(std::shared_ptr<cDesc> value) { scratch(std::move(value)); }
-    std::shared_ptr<cDesc> Desc() { return scratch(); }
+    FirstRead<cDesc> Desc;
 };
 
 class colDivergences : public EnumerableCollection<cDivergence> {
 public:
     colDivergences() = default;
-    void Divergence(std::shared_ptr<cDivergence> value) { scratch(std::move(value)); }
-    std::shared_ptr<cDivergence> Divergence() { return scratch(); }
+    FirstRead<cDivergence> Divergence;
 };
 
 class colElements : public EnumerableCollection<cElement> {
 public:
     colElements() = default;
-    void Element(std::shared_ptr<cElement> value) { scratch(std::move(value)); }
-    std::shared_ptr<cElement> Element() { return scratch(); }
+    FirstRead<cElement> Element;
 };
 
 // A stage's vessels: the system keeps its one vessel in PV and adds no members.
 class colPVs : public EnumerableCollection<cPV> {
 public:
     colPVs() = default;
-    void PV(std::shared_ptr<cPV> value) { scratch(std::move(value)); }
-    std::shared_ptr<cPV> PV() { return scratch(); }
+    FirstRead<cPV> PV;
 };
 
 class colQty : public EnumerableCollection<cQty> {
 public:
     colQty() = default;
-    void Qty(std::shared_ptr<cQty> value) { scratch(std::move(value)); }
-    std::shared_ptr<cQty> Qty() { return scratch(); }
+    FirstRead<cQty> Qty;
 };
 
 class colSolutes : public EnumerableCollection<cSolute> {
 public:
     colSolutes() = default;
-    void Solute(std::shared_ptr<cSolute> value) { scratch(std::move(value)); }
-    std::shared_ptr<cSolute> Solute() { return scratch(); }
+    FirstRead<cSolute> Solute;
 };
 
 // Add empties the caller's variable: a caller that still needs the new stage takes it
@@ -136,36 +123,31 @@ public:
 class colStages : public EnumerableCollection<cStage> {
 public:
     colStages() : EnumerableCollection<cStage>(true) {}
-    void Stage(std::shared_ptr<cStage> value) { scratch(std::move(value)); }
-    std::shared_ptr<cStage> Stage() { return scratch(); }
+    FirstRead<cStage> Stage;
 };
 
 class colSysPasses : public EnumerableCollection<cSystemPass> {
 public:
     colSysPasses() = default;
-    void SysPass(std::shared_ptr<cSystemPass> value) { scratch(std::move(value)); }
-    std::shared_ptr<cSystemPass> SysPass() { return scratch(); }
+    FirstRead<cSystemPass> SysPass;
 };
 
 class colStream : public EnumerableCollection<cWater> {
 public:
     colStream() = default;
-    void Stream(std::shared_ptr<cWater> value) { scratch(std::move(value)); }
-    std::shared_ptr<cWater> Stream() { return scratch(); }
+    FirstRead<cWater> Stream;
 };
 
 class colBValues : public EnumerableCollection<cBValue> {
 public:
     colBValues() = default;
-    void Bvalue(std::shared_ptr<cBValue> value) { scratch(std::move(value)); }
-    std::shared_ptr<cBValue> Bvalue() { return scratch(); }
+    FirstRead<cBValue> Bvalue;
 };
 
 class colComponent : public EnumerableCollection<cComponent> {
 public:
     colComponent() = default;
-    void Comp(std::shared_ptr<cComponent> value) { scratch(std::move(value)); }
-    std::shared_ptr<cComponent> Comp() { return scratch(); }
+    FirstRead<cComponent> Comp;
 };
 
 // The spare salts of a case, added under their SaltName. It cannot be enumerated, and its
@@ -173,8 +155,7 @@ public:
 class colSpareSalts : public TypedCollection<cSpareSalt> {
 public:
     colSpareSalts() = default;
-    void Solute(std::shared_ptr<cSpareSalt> value) { scratch(std::move(value)); }
-    std::shared_ptr<cSpareSalt> Solute() { return scratch(); }
+    FirstRead<cSpareSalt> Solute;
 };
 
 }  // namespace drev::model

@@ -8,15 +8,19 @@
 // - Objects are shared: std::shared_ptr<cX>; make creatable ones with std::make_shared.
 //   Setting one object into two properties shares it (a change through one is seen
 //   through the other). No model class can be copied by value.
-// - A property is a pair of member functions named after it:
+// - A property is one public member named after it (property.h), called as its getter
+//   and its setter:
 //       T    Name() const;          void Name(T value);          (values)
 //       std::shared_ptr<C> Name();  void Name(std::shared_ptr<C>); (objects)
 //   e.g. water->pH(8.1); double ph = water->pH();  stage->feed_stream()->Flow()->Value().
 //   Value getters are const; object getters are not, since most create their object.
-// - Object properties are of two kinds, as each class says:
-//     created on first read: a get on an empty field makes a new object, stores and
-//       returns it; after a set of nullptr the next get makes a fresh object;
-//     made by the constructor: a get returns what is stored, nullptr after a caller set it.
+// - Object properties are of two kinds, as the member's type says:
+//     FirstRead<C>, created on first read: a get on an empty field makes a new object,
+//       stores and returns it; after a set of nullptr the next get makes a fresh object;
+//     Held<C>, made by the constructor: a get returns what is stored, nullptr after a
+//       caller set it.
+// - A property whose get computes (cWater::IonStrength, TDS, Solute_Count,
+//   cDREVSys::Recovery) is a pair of member functions.
 // - Typed collections (collections.h): scratch property named per collection,
 //   Add(objNewMember&, sKey = ""), Item(position or key), Count(), Remove(position or
 //   key), range-for enumeration (not colSpareSalts). General collections of texts, tank

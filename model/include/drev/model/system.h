@@ -17,59 +17,29 @@ public:
     // again: their gets return what is stored. The streams are created on first read.
     cDREVSys();
 
-    void Description(std::string value);
-    const std::string& Description() const;
-    void SName(std::string value);
-    const std::string& SName() const;
-    void ID(std::int32_t value);
-    std::int32_t ID() const;
+    Property<std::string> Description;
+    Property<std::string> SName;
+    Property<std::int32_t> ID;
     void Recovery(double value);
     // Permeate flow over feed flow, a fraction of 1. A stored value above 0 is returned
     // as it is; otherwise, when both feed and permeate waters are set (they are not
     // created here) and the feed flow is above 0, the quotient is stored and returned.
     double Recovery();
-    void Softener(std::shared_ptr<cSoftener> value);
-    std::shared_ptr<cSoftener> Softener();
-    void WaterTank(std::shared_ptr<cTank> value);
-    std::shared_ptr<cTank> WaterTank();
-    void SysRect(std::shared_ptr<cRect> value);
-    std::shared_ptr<cRect> SysRect();
-    void Divergences(std::shared_ptr<colDivergences> value);
-    std::shared_ptr<colDivergences> Divergences();
-    void Convergences(std::shared_ptr<colConvergences> value);
-    std::shared_ptr<colConvergences> Convergences();
-    void Concentrate_Stream(std::shared_ptr<cWater> value);
-    std::shared_ptr<cWater> Concentrate_Stream();
-    void permeate_stream(std::shared_ptr<cWater> value);
-    std::shared_ptr<cWater> permeate_stream();
-    void feed_stream(std::shared_ptr<cWater> value);
-    std::shared_ptr<cWater> feed_stream();
-    void Passes(std::shared_ptr<colSysPasses> value);
-    std::shared_ptr<colSysPasses> Passes();
-    bool BlendPermeate() const;
-    void BlendPermeate(bool value);
-    std::shared_ptr<cQty> BlendPermeateFlow();
-    void BlendPermeateFlow(std::shared_ptr<cQty> value);   // stores the reference
-    bool EnablePWTdP() const;
-    void EnablePWTdP(bool value);
+    Held<cSoftener> Softener;
+    Held<cTank> WaterTank;
+    FirstRead<cRect> SysRect;
+    FirstRead<colDivergences> Divergences;
+    FirstRead<colConvergences> Convergences;
+    FirstRead<cWater> Concentrate_Stream;
+    FirstRead<cWater> permeate_stream;
+    FirstRead<cWater> feed_stream;
+    Held<colSysPasses> Passes;
+    Property<bool> BlendPermeate;
+    Held<cQty> BlendPermeateFlow;                 // stores the reference
+    Property<bool> EnablePWTdP;
 
 private:
-    std::string description_;
-    std::string sName_;
-    std::int32_t id_ = 0;
     double recovery_ = 0.0;
-    std::shared_ptr<cSoftener> softener_;
-    std::shared_ptr<cTank> waterTank_;
-    std::shared_ptr<cRect> sysRect_;
-    std::shared_ptr<colDivergences> divergences_;
-    std::shared_ptr<colConvergences> convergences_;
-    std::shared_ptr<cWater> concentrateStream_;
-    std::shared_ptr<cWater> permeateStream_;
-    std::shared_ptr<cWater> feedStream_;
-    std::shared_ptr<colSysPasses> passes_;
-    bool blendPermeate_ = false;
-    std::shared_ptr<cQty> blendPermeateFlow_;
-    bool enablePWTdP_ = false;
 };
 
 }  // namespace drev::model

@@ -16,6 +16,7 @@
 #include "drev/base/collection.h"
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
+#include "drev/model/property.h"
 
 namespace drev::model {
 

@@ -11,6 +11,7 @@
 #include "drev/entry/prompts.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
+#include "drev/storage/zip_file.h"
 
 namespace drev::entry {
 
@@ -35,6 +36,9 @@ inline std::shared_ptr<model::colDesc> g_SystemList;
 inline std::filesystem::path g_ProgramFolder;
 // The configuration archive ("DREVCFG.DREVDB" in the data folder unless a setting names another).
 inline std::string g_CfgDBFile;
+// The key of the configuration archive: the setting "CFGKey" (84 whole numbers 0 to 255
+// separated by commas), else the key of the shipped archive.
+inline storage::KeyTable g_CfgKey = storage::DefaultConfigKey();
 // The help file of the program.
 inline std::string g_HelpFile;
 // The log file: start-up and calculation failures, one line each.

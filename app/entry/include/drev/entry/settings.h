@@ -28,12 +28,25 @@ bool SetRegistryValue(const std::string& section, const std::string& name, const
 bool CreateRegistryKey();
 
 // Mirrors the stored settings into the program's globals (drev/entry/program_state.h):
-// "User Name", "Company Name", "DREVDBName", "CFGDBName", "UnitIndex" (0 → 1, written
-// back), "BalanceChem" (0 → 1, written back), "IncludeIon", "IncludeScaling",
-// "MaximizeText", "Use Same Element", "Verbose Flag", "Show Welcome", "Guideline Detail",
-// "Language Index", "Language" ("1" → "EN", "2" → "ZH"), "UPW Unit", then the printer's
-// "DeviceName", "Orientation", "Copies". A value that does not convert is skipped.
+// "User Name", "Company Name", "DREVDBName", "CFGDBName", "CFGKey" (the configuration
+// archive's key), "UnitIndex" (0 → 1, written back), "BalanceChem" (0 → 1, written back),
+// "IncludeIon", "IncludeScaling", "MaximizeText", "Use Same Element", "Verbose Flag",
+// "Show Welcome", "Guideline Detail", "Language Index", "Language" ("1" → "EN", "2" →
+// "ZH"), "UPW Unit", then the printer's "DeviceName", "Orientation", "Copies". A value that
+// does not convert is skipped. A value outside its range adds a line to the log file and
+// reads as absent: a unit set outside 1 to 4 or a negative balance chemical as 0 (so 1,
+// written back); IncludeIon, IncludeScaling and MaximizeText outside -1 to 1, a Language
+// Index beyond the report languages, a Language that is no report language's code, an
+// Orientation other than 1 or 2, Copies outside 1 to 999 and a CFGKey that is not 84
+// whole numbers 0 to 255 as their defaults.
 void LoadSettings();
+// The printer's stored "Orientation" (1 or 2) and "Copies" (1 to 999) into the two values,
+// which hold the defaults: a missing value or one that is no number leaves its default,
+// one out of range too, with a line in the log.
+void ReadPrinterSettings(int& orientation, int& copies);
+// Once the configuration is loaded: a balance chemical that is none of the configuration's
+// is logged and reads as absent (1, written back).
+void CheckSettingsAgainstConfiguration();
 
 // The project folder: the setting "ProjectFileDirectory", else the user's documents
 // folder, made when it is missing; when it cannot be made, a message says so and the

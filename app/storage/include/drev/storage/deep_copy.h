@@ -7,7 +7,9 @@
 //   - the case's spare-salt list,
 //   - the system's softener, diagram rectangle and water tank,
 //   - the vessel's diagram rectangles (Coordinate, pos),
-//   - the components of the solutes of every copied water.
+//   - the components of the solutes of every copied water,
+//   - the membrane's three B-value lists (the configuration's reference data, which
+//     nothing changes in place: a membrane given other B values is given other lists).
 // Identifiers (ID, Control_ID, ItemNum, Parent_ID, PassNum, names) are copied unchanged;
 // the stream endpoint pairs of passes and stages are not copied (the calculation run
 // rebuilds the flow network and the stream identifiers before every run). Reading the
@@ -99,13 +101,14 @@ void CopyPV(const std::shared_ptr<model::cPV>& Source, const std::shared_ptr<mod
 void CopyElement(const std::shared_ptr<model::cElement>& Source, const std::shared_ptr<model::cElement>& Target,
                  bool CopyStreams);
 
-// A value (value and unit index), coefficients, type, indexes and the three B-value lists.
-// Not copied: MiscCheck, CanCalcPhos, CanCalcBoron.
+// A value (value and unit index), coefficients, type, indexes; the three B-value lists
+// shared. Not copied: MiscCheck, CanCalcPhos, CanCalcBoron.
 void CopyMembrane(const std::shared_ptr<model::cMembrane>& Source, const std::shared_ptr<model::cMembrane>& Target);
 
 // The target list holds exactly new copies of the source's B values (ID; Qty value and
 // unit index; a component of its own with name, charge, diffusion constant, ID, short
-// name and molar mass).
+// name and molar mass). The target must be a list of the caller's own, not one that
+// membranes share.
 void CopyBValues(const std::shared_ptr<model::colBValues>& Source, const std::shared_ptr<model::colBValues>& Target);
 
 // Blend and split points: identifiers and endpoint pairs by value, the three streams;

@@ -107,7 +107,8 @@ public:
 
     // ---- project_reader.cpp ----
     // The project read from the file named by g_ProjectFile, built completely before
-    // anything else changes; then g_ProjDoc holds its document and g_ProjectTitle the path.
+    // anything else changes; then g_ProjDoc holds its document (the cases' elements given
+    // back as they were read) and g_ProjectTitle the path.
     // A file that cannot be opened (missing, not a zip archive, no entry, a protected or
     // damaged entry, a document that does not parse or breaks the project schema) or whose
     // valid document holds what the project cannot take (a number that does not convert,

@@ -34,7 +34,9 @@ bool LoadElementType(const std::shared_ptr<model::cElement>& Element);
 // unit 1. True when a row was found.
 bool LoadMembraneData(const std::shared_ptr<model::cMembrane>& Membrane, const std::string& MembraneCode);
 // Step 5: the three B-value lists (qry_BVAL, code trimmed), each value in unit 1. Without
-// any row the lists keep their members. True when rows were found.
+// any row the lists keep their members. The lists of a code are made once per
+// configuration and shared by every membrane of the code: new lists take the place of the
+// membrane's, which are never emptied in place. True when rows were found.
 bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, const std::string& MembraneCode);
 // Step 6: geometry, hydraulics and permeate-side data of the element type
 // (XREF_ELEMENT_DATA, type trimmed); then area in m², lengths in m, hydraulic diameter

@@ -99,10 +99,15 @@ private:
     std::map<std::string, LegacyTable> tables_;   // by folded name
 };
 
-// Opens a Jet database file (Jet 3 or Jet 4) read-only. The password is the legacy
-// database password setting: the reader reads the file's pages without it, so it only
-// travels with the connection and is never written anywhere. A missing or unreadable
-// file, or one that is not a Jet database, raises error 0x80004005 naming the path.
+// Opens a Jet database file (Jet 3 or Jet 4) read-only: every table is read at once by the
+// database reader drev_legacy_reader (beside the program) in a process of its own, under
+// a limit of time (60 s of processor time, 120 s in all), memory (1 GiB) and rows (256 MB),
+// so that a damaged file that makes the reading library crash or run away ends only the
+// reader. The password is the legacy database password setting: the reader reads the
+// file's pages without it, so it only travels with the connection and is never written
+// anywhere. A missing or unreadable file, one that is not a Jet database, and one whose
+// reading ends early ("The database 'PATH' is damaged: …") raise error 0x80004005 naming
+// the path; a table whose columns cannot be read raises it when the table is asked for.
 std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& path, const std::string& password);
 
 // The legacy database password of the main program's legacy code: a setting that

@@ -228,4 +228,15 @@ const NumberField<Field>& RowOf(const NumberField<Field> (&rows)[N], const Field
     RaiseMissingNumberField();
 }
 
+// A field's text read, and its value shown, by the field's row in the tab's table:
+// ReadField(kFeedFields, FeedPH, text), ShowField(kFeedFields, FeedPH, 7.6).
+template <class Field, std::size_t N>
+FieldEntry ReadField(const NumberField<Field> (&rows)[N], const Field& field, std::string_view text) {
+    return ReadField(RowOf(rows, field), text);
+}
+template <class Field, std::size_t N>
+std::string ShowField(const NumberField<Field> (&rows)[N], const Field& field, double value) {
+    return ShowField(RowOf(rows, field), value);
+}
+
 }  // namespace drev::storage

@@ -14,7 +14,8 @@
 
 namespace drev::storage {
 
-// The document of the open project: the one last read, or the one last written.
+// The document of the open project: the one last read (without its cases, whose elements
+// the reader gives back once it has read them), or the one last written.
 inline std::shared_ptr<xml::Document> g_ProjDoc;
 // The path of the current project file; the reader reads the file it names.
 inline std::string g_ProjectFile;

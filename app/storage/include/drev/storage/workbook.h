@@ -50,6 +50,9 @@ public:
     // workbook of this format (not a zip archive, no workbook part, a part that is not
     // well-formed XML, beyond the limits) raises err::BadFileFormat naming the file.
     static Workbook Open(const std::filesystem::path& path);
+    // The same for a workbook's bytes (a file's content, or what Bytes gives before it is
+    // saved); `name` stands for the file in the messages. A part beyond the limit is named.
+    static Workbook FromBytes(const std::string& file, const std::string& name);
     // A workbook made of the given parts (part name, such as "xl/workbook.xml", and its
     // bytes); the parts are checked as Open checks them.
     static Workbook FromParts(const std::vector<std::pair<std::string, std::string>>& parts);
@@ -80,6 +83,8 @@ public:
     // Writes the workbook to a file: the file is replaced only once the new archive is
     // complete (err::FileAccess when it cannot be written).
     void Save(const std::filesystem::path& path);
+    // Writes bytes that Bytes gave to a file, as Save does.
+    static void Save(const std::filesystem::path& path, const std::string& bytes);
     // The archive's bytes as Save writes them.
     std::string Bytes();
 

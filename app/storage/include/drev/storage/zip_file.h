@@ -20,8 +20,8 @@ namespace drev::storage {
 
 using KeyTable = std::array<int, 84>;
 
-// The key that opens the configuration archive shipped with DREV; the program may
-// replace it through its setting (see KeyTableFromText).
+// The key that opens the configuration archive shipped with DREV; the program's setting
+// "CFGKey" may name another (see KeyTableFromText).
 const KeyTable& DefaultConfigKey();
 // The key as text: 84 whole numbers 0..255 separated by commas; anything else raises
 // error 5.
@@ -44,8 +44,9 @@ public:
     // Compiles both schemas of the data folder; a missing or invalid schema fails at once.
     explicit ZipFile(std::filesystem::path dataFolder, KeyTable key = DefaultConfigKey());
 
-    // Writes the configuration archive (encrypted entry). The file at path is replaced
-    // only once the new archive is complete.
+    // Writes the configuration archive (its entry encrypted with AES-256; error 5 where
+    // the zip library cannot). The file at path is replaced only once the new archive is
+    // complete.
     void SaveCFG(const xml::Document& document, const std::filesystem::path& path) const;
     // Writes the project archive (one deflated entry, no password). The file at path is
     // replaced only once the new archive is complete and on the disk; on failure it is
@@ -59,9 +60,12 @@ public:
     // the file is not touched.
     void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const;
     // Reads and validates the configuration document. Archive faults raise Error
-    // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum or authentication
-    // code does not match, is refused); a malformed or invalid document raises
-    // xml::ParseError. The document is replaced only on success.
+    // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum does not match, is
+    // refused). An entry that is not encrypted with AES-256 as SaveCFG writes it, or whose
+    // authentication code does not match (its bytes were changed), raises BadFileFormat
+    // "The configuration archive PATH is not the one shipped with DREV: REASON. …". A
+    // malformed or invalid document raises xml::ParseError. The document is replaced
+    // only on success.
     void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
     // The same for a project file; the first entry is read whatever its name, and an
     // encrypted entry or a document type declaration is refused.

@@ -16,7 +16,8 @@
 //   4. reports            "DREVreport2.Report" fills the result document and writes the
 //                         detailed and the overview report; the case records their names
 //
-// CalculateCase runs them in this order under one handler: any error shows its text
+// CalculateCase first refuses a case that holds values no plant can have (the lines of
+// CheckCalculationInput), then runs them in this order under one handler: any error shows its text
 // (OK, the program title), is appended to the log as "On calculation: " and the text,
 // and leaves the case in the user's units (converted back once when the engine phase had
 // converted it, untouched otherwise); the reports of an earlier run stay as they
@@ -69,6 +70,12 @@ inline constexpr const char* kCalculationLogPrefix = "On calculation: ";
 // is blended again from the feed waters.
 bool CalculateCase(const CalculationRequest& request);
 
+// The handler's report of an error of the calculate command: the description in an
+// OK-only message box, and "On calculation: " and the description in the log.
+void ReportCalculationError(const std::string& description);
+
+// ======== 0. before anything changes: CheckCalculationInput (drev/entry/run/input_checks.h)
+
 // ======== 1. feed preparation (calculation_run_feed.cpp)
 
 // The calculation feed into the system feed (and from it into the first pass's feed):
@@ -103,6 +110,10 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
 // soon as the case has been converted to them.
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results,
                      UserHost* host = nullptr, bool* inEngineUnits = nullptr);
+
+// After the engine: a system that gives no permeate (flows in the engine's units) raises
+// error 5 naming the case, before any step divides by its permeate flow.
+void RequirePermeate(model::cDREVProjItem& item);
 
 // ======== 3. post-run (calculation_run_post.cpp)
 

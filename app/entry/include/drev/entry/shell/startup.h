@@ -1,9 +1,9 @@
 #pragma once
-// The program's start-up (Main): paths and title, the legacy default data, the settings
-// and the program printer, the configuration document and the look-up lists, the user
-// information on a first run, the main window, and the first project: the one named on
-// the command line, the welcome window, or a new one. ReleaseGlobalObjects is the last
-// step of every shut-down.
+// The program's start-up (Main): paths and title, the number style of the user's locale,
+// the legacy default data, the settings and the program printer, the configuration
+// document and the look-up lists, the user information on a first run, the main window,
+// and the first project: the one named on the command line, the welcome window, or a new
+// one. ReleaseGlobalObjects is the last step of every shut-down.
 #include <chrono>
 #include <filesystem>
 #include <functional>

@@ -1,0 +1,199 @@
+#pragma once
+// Properties of a solution given by its solute concentrations: the charge-balance
+// correction, the osmotic pressure and the kinematic viscosity. One code serves a
+// stream's solute list and the element's working arrays, through a small view of the
+// solution: per solute position i (from 0) its concentration (mg/L), charge and molar
+// mass (g/mol).
+//
+// Osmotic pressure (psi) of the charged solutes, c in mg/L, M in g/mol, m = c / M in
+// mmol/L, T in °C:
+//   π = Σm/1000 · F · (T + 273.15) · φ · 1.206 · (1 + 7.2E-7 · TDS) / F,  F = 1E6 / (1E6 − TDS)
+//   φ = 1 − 0.47 · 1.535333333 · (I^1.5 σ − (0.001676 T + 0.054623) · Σm_c Σm_a / 1E6 · F²) / (Σm/1000 · F)
+//   σ = 3 / x³ · (1 + x − 1/(1 + x) − 2 ln(1 + x)),  x = √I,  I = Σz²m / 2000 · F  (mol/kg)
+// with TDS the sum of c over the charged solutes.
+// Charge balance: cations scaled by A / (2 Σe_cation) and anions by A / (2 Σe_anion), A the
+// sum of both, e = z·c/M meq/L; a side without any charge is left at 0.
+// Kinematic viscosity, m²/s: ν = (2.66906 x² + 1.01784 x + 1.004) · 1E-6 ·
+// exp(−2187 (1/298.15 − 1/(T + 273.15))), x the dissolved solids in kg/L, at most 0.25.
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+#include "drev/base/checked.h"
+#include "drev/engine/stream.h"
+
+namespace drev::engine::solution {
+
+inline constexpr double KelvinOffset = 273.15;
+inline constexpr double MilligramsPerKilogram = 1.0e6;   // mg/L of water taken as mg/kg
+// Osmotic coefficient: Debye-Hückel slope factors and the temperature line of the
+// cation-anion interaction term, each used as the correlation gives it.
+inline constexpr double DebyeHuckelFactor = 0.47;
+inline constexpr double DebyeHuckelSlope = 1.535333333;
+inline constexpr double InteractionSlope = 0.001676;     // per °C
+inline constexpr double InteractionIntercept = 0.054623;
+inline constexpr double OsmoticGasFactor = 1.206;        // psi per (mol/kg · K)
+inline constexpr double OsmoticSalinityFactor = 0.00000072;  // per mg/L
+// Kinematic viscosity of a salt solution at 25 °C and its Arrhenius temperature term.
+inline constexpr double ViscositySolidsCap = 250000.0;   // mg/L
+inline constexpr double ViscosityQuadratic = 2.66906;
+inline constexpr double ViscosityLinear = 1.01784;
+inline constexpr double ViscosityPureWater = 1.004;      // 1E-6 m²/s at 25 °C
+inline constexpr double ViscosityActivation = 2187.0;    // K
+inline constexpr double ReferenceTemperature = 298.15;   // K
+
+// A stream's solutes; charge and molar mass come through each solute's component
+// (error 91 when it has none). `List` is colSolutes, or const colSolutes for reading.
+template <class List>
+class StreamSolutesOf {
+public:
+    static constexpr bool MolarMassesChecked = false;
+    explicit StreamSolutesOf(List& solutes) : solutes_(solutes) {}
+    std::size_t size() const { return static_cast<std::size_t>(solutes_.Count()); }
+    double& concentration(std::size_t i) { return solutes_[i].Concentration; }
+    double concentration(std::size_t i) const { return solutes_[i].Concentration; }
+    int charge(std::size_t i) const { return solutes_[i].Ionic_Charge(); }
+    double molarMass(std::size_t i) const { return solutes_[i].Molecular_Weight(); }
+
+private:
+    List& solutes_;
+};
+using StreamSolutes = StreamSolutesOf<colSolutes>;
+using ConstStreamSolutes = StreamSolutesOf<const colSolutes>;
+
+// Concentrations held in an array beside the charges and molar masses of their solutes.
+// `Value` is double, or const double for reading. The owner of the arrays has checked
+// every molar mass with chk::divisor.
+template <class Value>
+class ArraySolutesOf {
+public:
+    static constexpr bool MolarMassesChecked = true;
+    ArraySolutesOf(std::span<Value> concentrations, std::span<const int> charges, std::span<const double> molarMasses)
+        : c_(concentrations), z_(charges), M_(molarMasses) {}
+    std::size_t size() const { return c_.size(); }
+    Value& concentration(std::size_t i) { return c_[i]; }
+    double concentration(std::size_t i) const { return c_[i]; }
+    int charge(std::size_t i) const { return z_[i]; }
+    double molarMass(std::size_t i) const { return M_[i]; }
+
+private:
+    std::span<Value> c_;
+    std::span<const int> z_;
+    std::span<const double> M_;
+};
+using ArraySolutes = ArraySolutesOf<double>;
+using ConstArraySolutes = ArraySolutesOf<const double>;
+
+// c / M of solute i, mmol/L.
+template <class Solutes>
+double molarConcentration(const Solutes& s, std::size_t i) {
+    if constexpr (Solutes::MolarMassesChecked)
+        return chk::quotient(s.concentration(i), s.molarMass(i), "solute molar mass");
+    else
+        return chk::div(s.concentration(i), s.molarMass(i), "solute molar mass");
+}
+
+// Rescales the charged solutes so that cation and anion equivalents are equal (see the
+// file comment); negative concentrations are first set to 0.
+template <class Solutes>
+void correctChargeImbalance(Solutes& s) {
+    const std::size_t n = s.size();
+    double cationEq = 0, anionEq = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double& c = s.concentration(i);
+        if (c < 0) c = 0;
+        const double e = s.charge(i) * molarConcentration(s, i);
+        if (e > 0) cationEq += e; else anionEq -= e;
+    }
+    const double total = cationEq + anionEq;
+    if (total == 0) return;
+    if constexpr (Solutes::MolarMassesChecked) {
+        // Each side's sum is finite when the total is; a side whose sum is 0 holds no
+        // solute to scale.
+        chk::finite(total, "charge balance");
+        for (std::size_t i = 0; i < n; ++i) {
+            const int z = s.charge(i);
+            double& c = s.concentration(i);
+            if (z == 0 || c == 0) continue;
+            c = chk::quotient(c, z > 0 ? cationEq : anionEq, "charge balance") * (total / 2.0);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const int z = s.charge(i);
+            double& c = s.concentration(i);
+            if (z == 0 || c == 0) continue;
+            const double sideEq = z > 0 ? cationEq : anionEq;
+            c = chk::div(c, sideEq, "charge balance") * (total / 2.0);
+        }
+    }
+}
+
+// Osmotic pressure of the charged solutes at `temperature` °C, psi (see the file comment).
+template <class Solutes>
+double osmoticPressure(const Solutes& s, double temperature) {
+    // Sums over the charged solutes: z²m, m, M·m (= c) and the cation and anion molalities
+    // whose product is the pair sum Σ_cations Σ_anions m_c m_a.
+    double sumZ2m = 0, sumM = 0, tds = 0, cations = 0, anions = 0;
+    bool anyCharged = false;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double M = s.molarMass(i);
+        const double m = molarConcentration(s, i);
+        const int z = s.charge(i);
+        if (z == 0) continue;
+        anyCharged = true;
+        sumZ2m += static_cast<double>(z * z) * m;
+        sumM += m;
+        tds += M * m;
+        if (z > 0) cations += m; else anions += m;
+    }
+    if (!anyCharged) return 0.0;
+
+    const double waterFactor = chk::div(MilligramsPerKilogram, MilligramsPerKilogram - tds,
+                                        "water fraction of the stream");
+    const double ionicStrength = sumZ2m / 2000.0 * waterFactor;   // mol/kg
+    const double molality = sumM / 1000.0 * waterFactor;          // mol/kg
+
+    double phi = 1.0;
+    if (ionicStrength > 0) {
+        const double x = chk::sqrt(ionicStrength);
+        const double sigma = chk::div(3.0, x * x * x, "osmotic coefficient") *
+                             ((1.0 + x) - chk::div(1.0, 1.0 + x) - 2.0 * chk::ln(1.0 + x));
+        const double pairs = cations * anions / 1.0e6 * waterFactor * waterFactor;
+        const double interaction = InteractionSlope * temperature + InteractionIntercept;
+        phi = 1.0 - DebyeHuckelFactor * DebyeHuckelSlope *
+                        chk::div(chk::pow(ionicStrength, 1.5) * sigma - interaction * pairs,
+                                 molality, "osmotic coefficient");
+    }
+    const double kelvin = temperature + KelvinOffset;
+    return chk::finite(chk::div(molality * kelvin * phi * OsmoticGasFactor *
+                                    (1.0 + OsmoticSalinityFactor * tds),
+                                waterFactor, "osmotic pressure"),
+                       "osmotic pressure");
+}
+
+// Sum of the concentrations, mg/L.
+template <class Solutes>
+double totalConcentration(const Solutes& s) {
+    double total = 0;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) total += s.concentration(i);
+    return total;
+}
+
+// The temperature term of the kinematic viscosity, exp(−2187 (1/298.15 − 1/(T + 273.15))).
+inline double viscosityTemperatureFactor(double temperature) {
+    const double kelvin = temperature + KelvinOffset;
+    return chk::exp(-ViscosityActivation *
+                    (1.0 / ReferenceTemperature - chk::div(1.0, kelvin, "absolute temperature")));
+}
+
+// Kinematic viscosity, m²/s, of a solution of `totalSolids` mg/L with the temperature term
+// of its temperature.
+inline double kinematicViscosity(double totalSolids, double temperatureFactor) {
+    const double x = std::min(totalSolids, ViscositySolidsCap) / 1.0e6;
+    const double nu25 = (ViscosityQuadratic * x * x + ViscosityLinear * x + ViscosityPureWater) * 1.0e-6;
+    return nu25 * temperatureFactor;
+}
+
+}  // namespace drev::engine::solution

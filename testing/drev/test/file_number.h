@@ -1,0 +1,21 @@
+#pragma once
+// A number of a project file as the test reads it: the XML form (a point, an optional
+// exponent), whatever the locale of the test's process (the program's start-up makes the
+// user's locale the C library's, whose strtod would then stop at the point).
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace drev::test {
+
+// The value of a text that is a number as a whole; nothing else.
+inline std::optional<double> fileNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace drev::test
