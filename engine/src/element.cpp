@@ -63,7 +63,7 @@ namespace {
 std::string unbalancedWater(const colSolutes& solutes, const std::vector<int>& charge, const std::vector<double>& molar) {
     double cations = 0, anions = 0;   // meq/L
     for (std::size_t i = 0; i < charge.size(); ++i) {
-        const double equivalents = charge[i] * molar[i];
+        const double equivalents = charge[i] * std::max(molar[i], 0.0);   // amounts present only
         if (equivalents > 0) cations += equivalents;
         else anions -= equivalents;
     }
@@ -147,6 +147,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
     double S = 0;   // mg/L
     for (std::size_t i = 0; i < n; ++i) {
         w.feed[i] = Ws[i].Concentration;
+        // A water holds no less than nothing of a solute; a negative amount would turn a
+        // cation's charge into an anion's and the totals below into nonsense.
+        if (w.feed[i] < 0)
+            raise(err::InvalidArgument,
+                  "The element's feed holds a negative concentration of " + Ws[i].ID + " (" +
+                      WriteNumberBare(w.feed[i]) + " mg/L)",
+                  "Element");
         S += w.feed[i];
     }
     if (S > k::MaximumTotalSolids) {

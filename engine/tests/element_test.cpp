@@ -367,6 +367,20 @@ TEST(ElementDegenerate, BypassFactorOutsideZeroToOneIsAnError) {
     }
 }
 
+TEST(ElementDegenerate, ANegativeConcentrationIsRefusedByName) {
+    // Calcium of -1000 mg/L counted as anions once gave "anions far outweigh cations" with
+    // totals nobody entered; the element names the solute instead.
+    ElementRig rig;
+    rig.feedWith({{"NA", 1000}, {"CL", 1542}, {"CA", -1000}});
+    try {
+        rig.run();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::InvalidArgument);
+        EXPECT_NE(e.Description.find("negative concentration of CA (-1000 mg/L)"), std::string::npos) << e.Description;
+    }
+}
+
 TEST(ElementDegenerate, MissingPartsAreObjectNotSet) {
     for (int missing = 0; missing < 4; ++missing) {
         ElementRig rig;

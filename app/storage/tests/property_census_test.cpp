@@ -804,17 +804,15 @@ std::vector<Difference> notCopied() {
         {"*.Membrane.MiscCheck", "not copied"},
         {"*.Membrane.CanCalcPhos", "not copied"},
         {"*.Membrane.CanCalcBoron", "not copied"},
-        {"*.B_value_*(*).Component.DataEntry", "name, charge, diffusion constant, ID, short name, molar mass"},
-        {"*.B_value_*(*).Component.WM.ID", "value, unit index and CV only"},
-        {"*.B_value_*(*).Component.WM.Unit", "value, unit index and CV only"},
+        // B values are not in this list: a copy shares the membrane code's one list of them.
     };
     // Every pump: the members that are neither pressure, set point nor efficiency.
     for (const char* member : {"Control_ID", "Coordinate.*", "pos.*", "D_Term", "I_Term", "P_Term", "P_Name",
                                "PumpPower.*", "Setpoint_Tolerance.*", "Pressure.ID"})
         rules.push_back({std::string("*Pump.") + member, "the pump's other members are not copied"});
-    // Quantities of elements, membranes and B values copied as value and unit index.
+    // Quantities of elements and membranes copied as value and unit index.
     for (const char* quantity : {"Effective_Surface_Area", "Hydraulic_Diameter", "Leaf_Length", "brineThickness",
-                                 "pathLength", "pressure_limit", "Membrane.A_value", "B_value_*(*).Qty"})
+                                 "pathLength", "pressure_limit", "Membrane.A_value"})
         for (const char* part : {"CV", "ID", "Unit"})
             rules.push_back({std::string("*.") + quantity + "." + part, "value and unit index only"});
     // Every water, copied as CopyWater copies it: new solutes holding the amounts, the

@@ -3,6 +3,7 @@
 // the grid's events.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "drev/base/checked.h"
@@ -35,8 +36,15 @@ int enteredCount(model::cWater& water) {
     return count;
 }
 
+// The grid's cells hold single precision; a value beyond its range (a file's 1e300 mg/l)
+// keeps its double, to be shown as it stands and refused by the run's checks.
+double single(double value) {
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<double>(static_cast<float>(value))
+                                                                  : value;
+}
+
 // Texts of the mg/l, ppm CaCO3 and meq/l cells of a charged ion.
-std::string tableText(float value, float lowest) {
+std::string tableText(double value, double lowest) {
     if (value >= lowest && value <= 0.1F) return FormatByMagnitude(value);
     return ShowNumber(value, "0.000");
 }
@@ -152,13 +160,13 @@ void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water)
         // A row beyond the cell array has nothing to write into.
         if (r > m_IonCells.rows()) continue;
 
-        auto c = static_cast<float>(solute->Concentration()->Value());
+        double c = single(solute->Concentration()->Value());
         if (component->Short_Name() == "H3BO3") {
             // Total boron as B: both boron species are held as mg/L of H3BO3.
             const std::int16_t borate = water->fdSoluteIndex("H2BO3");
             if (borate > 0) {
                 const double share = kBoron / kBoricAcid;
-                c = static_cast<float>(c * share + share * solutes->Item(borate)->Concentration()->Value());
+                c = single(c * share + share * solutes->Item(borate)->Concentration()->Value());
             }
         }
 
@@ -166,11 +174,11 @@ void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water)
         const double molarWeight = component->WM()->Value();
         if (charge != 0 && molarWeight != 0.0) {
             const int z = std::abs(charge);
-            auto meq = static_cast<float>(c / molarWeight * z);
-            auto ppm = static_cast<float>(c * (z * kCaCO3Equivalent / molarWeight));
-            if (meq == 1.0F) {
-                ppm = static_cast<float>(storage::RoundHalfEven(ppm, 0));
-                c = static_cast<float>(storage::RoundHalfEven(c, 1));
+            double meq = single(c / molarWeight * z);
+            double ppm = single(c * (z * kCaCO3Equivalent / molarWeight));
+            if (meq == 1.0) {
+                ppm = single(storage::RoundHalfEven(ppm, 0));
+                c = single(storage::RoundHalfEven(c, 1));
                 m_IonCells.at(r, MgL) = ShowNumber(c, "0.000");
                 m_IonCells.at(r, PpmCaCO3) = ShowNumber(ppm, "0.000");
                 m_IonCells.at(r, MeqL) = ShowNumber(meq, "0.000");
