@@ -7,6 +7,19 @@ set(DREV_WARNINGS -Wall -Wextra)
 # Leaks inside system libraries that the tests and the programs they start may report.
 set(DREV_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 
+# drev_batched(<target> ...): with DREV_UNITY the target's files are compiled in batches of
+# eight, so that the headers they share (the standard library's, Qt's, the test
+# framework's) are read once per batch. A file whose file-local names clash with another's
+# is marked SKIP_UNITY_BUILD_INCLUSION in its folder. drev_library and drev_tests batch
+# their targets; the Qt libraries of the windows call it themselves.
+function(drev_batched)
+  if(DREV_UNITY)
+    foreach(target IN LISTS ARGN)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endforeach()
+  endif()
+endfunction()
+
 # drev_library(<name> <STATIC|SHARED> [NO_UNITY] [DEPS ...])
 # Sources: every .cpp of the folder's src/ (and the folder itself), found anew at
 # each build, so that adding a file needs no edit here. Public headers: include/.
@@ -28,11 +41,8 @@ function(drev_library name kind)
     return()
   endif()
   add_library(${name} ${kind} ${sources})
-  # Files compiled in batches of eight: shared headers are read once per batch. A file
-  # whose file-local names clash with another's is marked SKIP_UNITY_BUILD_INCLUSION in
-  # its folder.
-  if(DREV_UNITY AND NOT ARG_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(NOT ARG_NO_UNITY)
+    drev_batched(${name})
   endif()
   target_include_directories(${name} PUBLIC
       $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
@@ -84,10 +94,8 @@ function(drev_tests name)
   endif()
   target_compile_options(${name} PRIVATE ${DREV_WARNINGS})
   target_include_directories(${name} PRIVATE ${ARG_DIR} ${CMAKE_SOURCE_DIR}/testing)
-  # A test executable compiles its files in batches of eight: the test framework and the
-  # shared headers are read once per batch rather than once per file.
+  drev_batched(${name})
   if(DREV_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # A fixture in a file's anonymous namespace is a base of its tests; in a batch the file
     # is included, which GCC would take for a header.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
