@@ -7,6 +7,19 @@ set(DREV_WARNINGS -Wall -Wextra)
 # Leaks inside system libraries that the tests and the programs they start may report.
 set(DREV_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 
+# The environment of every test entry, which the programs a test starts inherit: no display,
+# a locale of the C library's, and the leak suppressions (cmake/lsan.supp) added to the
+# caller's LSAN_OPTIONS; leak detection itself stays on.
+set(DREV_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+set(DREV_TEST_ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::suppressions=${DREV_LSAN_SUPPRESSIONS}")
+if(DREV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The web engine frees objects with a size other than their allocation's, which clang's
+  # AddressSanitizer reports as a new-delete type mismatch. Clang (before 19) compiles
+  # DREV's own deletes without their size, so that the check could only ever fire inside the
+  # web engine: the clang build leaves it out (GCC's build keeps it).
+  list(APPEND DREV_TEST_ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+endif()
+
 # drev_batched(<target> ...): with DREV_UNITY the target's files are compiled in batches of
 # eight, so that the headers they share (the standard library's, Qt's, the test
 # framework's) are read once per batch. A file whose file-local names clash with another's
@@ -95,7 +108,7 @@ function(drev_tests name)
   target_compile_options(${name} PRIVATE ${DREV_WARNINGS})
   target_include_directories(${name} PRIVATE ${ARG_DIR} ${CMAKE_SOURCE_DIR}/testing)
   drev_batched(${name})
-  if(DREV_UNITY)
+  if(DREV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A fixture in a file's anonymous namespace is a base of its tests; in a batch the file
     # is included, which GCC would take for a header.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
@@ -107,12 +120,8 @@ function(drev_tests name)
 
   # A hung test fails within its limit instead of running until CI is stopped: a fast
   # file takes seconds, a slow one minutes (on two cores, sanitized).
-  # Leaks inside system libraries are suppressed (cmake/lsan.supp, added to the caller's
-  # LSAN_OPTIONS) for the tests and for every program they start, which inherit the
-  # environment; leak detection itself stays on.
-  set(environment "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
-  set(environment_modification
-      "LSAN_OPTIONS=string_append::suppressions=${DREV_LSAN_SUPPRESSIONS}")
+  set(environment ${DREV_TEST_ENVIRONMENT})
+  set(environment_modification ${DREV_TEST_ENVIRONMENT_MODIFICATION})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake CONTENT
 "set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
