@@ -21,14 +21,14 @@ if(DREV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 # drev_batched(<target> ...): with DREV_UNITY the target's files are compiled in batches of
-# eight, so that the headers they share (the standard library's, Qt's, the test
-# framework's) are read once per batch. A file whose file-local names clash with another's
-# is marked SKIP_UNITY_BUILD_INCLUSION in its folder. drev_library and drev_tests batch
-# their targets; the Qt libraries of the windows call it themselves.
+# DREV_UNITY_BATCH_SIZE, so that the headers they share (the standard library's, Qt's, the
+# test framework's, the model's) are read once per batch. A file whose file-local names
+# clash with another's is marked SKIP_UNITY_BUILD_INCLUSION in its folder. drev_library and
+# drev_tests batch their targets; the Qt libraries of the windows call it themselves.
 function(drev_batched)
   if(DREV_UNITY)
     foreach(target IN LISTS ARGN)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DREV_UNITY_BATCH_SIZE})
     endforeach()
   endif()
 endfunction()
