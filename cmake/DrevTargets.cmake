@@ -1,6 +1,37 @@
 # Helpers shared by every folder of the build.
 
+set(DREV_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 set(DREV_WARNINGS -Wall -Wextra)
+
+# Leaks inside system libraries that the tests and the programs they start may report.
+set(DREV_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
+
+# The environment of every test entry, which the programs a test starts inherit: no display,
+# a locale of the C library's, and the leak suppressions (cmake/lsan.supp) added to the
+# caller's LSAN_OPTIONS; leak detection itself stays on.
+set(DREV_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+set(DREV_TEST_ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::suppressions=${DREV_LSAN_SUPPRESSIONS}")
+if(DREV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The web engine frees objects with a size other than their allocation's, which clang's
+  # AddressSanitizer reports as a new-delete type mismatch. Clang (before 19) compiles
+  # DREV's own deletes without their size, so that the check could only ever fire inside the
+  # web engine: the clang build leaves it out (GCC's build keeps it).
+  list(APPEND DREV_TEST_ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+endif()
+
+# drev_batched(<target> ...): with DREV_UNITY the target's files are compiled in batches of
+# DREV_UNITY_BATCH_SIZE, so that the headers they share (the standard library's, Qt's, the
+# test framework's, the model's) are read once per batch. A file whose file-local names
+# clash with another's is marked SKIP_UNITY_BUILD_INCLUSION in its folder. drev_library and
+# drev_tests batch their targets; the Qt libraries of the windows call it themselves.
+function(drev_batched)
+  if(DREV_UNITY)
+    foreach(target IN LISTS ARGN)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DREV_UNITY_BATCH_SIZE})
+    endforeach()
+  endif()
+endfunction()
 
 # drev_library(<name> <STATIC|SHARED> [NO_UNITY] [DEPS ...])
 # Sources: every .cpp of the folder's src/ (and the folder itself), found anew at
@@ -23,11 +54,8 @@ function(drev_library name kind)
     return()
   endif()
   add_library(${name} ${kind} ${sources})
-  # Files compiled in batches of eight: shared headers are read once per batch. A file
-  # whose file-local names clash with another's is marked SKIP_UNITY_BUILD_INCLUSION in
-  # its folder.
-  if(DREV_UNITY AND NOT ARG_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(NOT ARG_NO_UNITY)
+    drev_batched(${name})
   endif()
   target_include_directories(${name} PUBLIC
       $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
@@ -36,13 +64,25 @@ function(drev_library name kind)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# drev_tests(<name> DEPS ... [LABELS fast|slow])
-# One test executable of every *_test.cpp in the folder's tests/, one ctest entry.
+# drev_tests(<name> DEPS ... [LABELS fast|slow] [SLOW <file> ...] [EACH_TEST] [FAST_BY_SUBJECT]
+#            [DIR <folder>])
+# One test executable of every *.cpp in the folder's tests/ (or DIR), found anew at each
+# build, so that a new test file needs no edit here. After each link the build lists its
+# tests and gives ctest its entries (DrevTestList.cmake), labelled `fast` or `slow`:
+# - `slow`: every test of the executable (LABELS slow) or of the files named after SLOW,
+#   the tests that calculate whole plants or start the program. Each slow file is an entry
+#   of its own, <name>/<file> (run_samples_test.cpp: entry_tests/run_samples), started
+#   first; with EACH_TEST each of its tests is, <name>/<file>/<Suite.Test>, for the
+#   executables whose every test starts the program and takes long.
+# - `fast`: the other files together, one entry <name>: a test program's start costs about
+#   a second under the sanitizers, more than most fast files take. With FAST_BY_SUBJECT one
+#   entry per subject, the first word of the file names (form_system_options_test.cpp:
+#   entry_tests/form), for executables of many files.
 function(drev_tests name)
   if(NOT DREV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;SOURCES;DIR" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST;FAST_BY_SUBJECT" "" "DEPS;LABELS;SOURCES;DIR;SLOW" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -67,10 +107,8 @@ function(drev_tests name)
   endif()
   target_compile_options(${name} PRIVATE ${DREV_WARNINGS})
   target_include_directories(${name} PRIVATE ${ARG_DIR} ${CMAKE_SOURCE_DIR}/testing)
-  # A test executable compiles its files in batches of eight: the test framework and the
-  # shared headers are read once per batch rather than once per file.
-  if(DREV_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  drev_batched(${name})
+  if(DREV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A fixture in a file's anonymous namespace is a base of its tests; in a batch the file
     # is included, which GCC would take for a header.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
@@ -79,17 +117,46 @@ function(drev_tests name)
   target_compile_definitions(${name} PRIVATE
       DREV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       DREV_DATA_DIR="${CMAKE_BINARY_DIR}/bin/data")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  # A hung test fails within its limit instead of running until CI is stopped: fast
-  # executables take seconds, slow ones minutes (on two cores, sanitized).
-  if(ARG_LABELS MATCHES "slow")
-    set(limit 1200)
-  else()
-    set(limit 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${limit}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=string_append::suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+
+  # A hung test fails within its limit instead of running until CI is stopped: a fast
+  # file takes seconds, a slow one minutes (on two cores, sanitized).
+  set(environment ${DREV_TEST_ENVIRONMENT})
+  set(environment_modification ${DREV_TEST_ENVIRONMENT_MODIFICATION})
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake CONTENT
+"set(TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
+set(TEST_NAME ${name})
+set(TEST_LABEL [==[${ARG_LABELS}]==])
+set(TEST_SLOW_FILES [==[${ARG_SLOW}]==])
+set(TEST_EACH ${ARG_EACH_TEST})
+set(TEST_FAST_BY_SUBJECT ${ARG_FAST_BY_SUBJECT})
+set(TEST_TIMEOUT_FAST 300)
+set(TEST_TIMEOUT_SLOW 1200)
+set(TEST_ENVIRONMENT [==[${environment}]==])
+set(TEST_ENVIRONMENT_MODIFICATION [==[${environment_modification}]==])
+set(TEST_LSAN_SUPPRESSIONS [==[${DREV_LSAN_SUPPRESSIONS}]==])
+set(TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(TEST_OUTPUT [==[${list_file}]==])
+")
+  # The entries are listed again whenever the executable or its settings change.
+  add_custom_command(OUTPUT ${list_file}
+      COMMAND ${CMAKE_COMMAND} -D SETTINGS=${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake
+              -P ${DREV_CMAKE_DIR}/DrevTestList.cmake
+      DEPENDS ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake ${DREV_CMAKE_DIR}/DrevTestList.cmake
+      COMMENT "Listing the tests of ${name}"
+      VERBATIM)
+  add_custom_target(${name}_list ALL DEPENDS ${list_file})
+  # ctest reads the entries when it starts; an executable not built yet shows as one
+  # failing entry rather than as no test at all.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+"if(EXISTS [==[${list_file}]==])
+  include([==[${list_file}]==])
+else()
+  add_test([==[${name}/NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Fails the configuration when any of the given targets reaches Qt6::Widgets.

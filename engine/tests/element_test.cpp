@@ -15,10 +15,10 @@
 #include "drev/test/conservation_engine.h"
 #include "element_test_support.h"
 
-namespace drev::engine {
+// The tests stand in the namespace of their support header rather than naming it in a
+// using-directive, which would reach the other files of their batch.
+namespace drev::engine::element_testing {
 namespace {
-
-using namespace element_testing;
 
 // Flow, every species no equilibrium converts and the carbonate and borate totals
 // balance over one element to 1e-9 of the larger side (the harness's in-memory
@@ -482,4 +482,4 @@ TEST(ElementNanofiltration, BranchNeedsThePrefixRefinementAndAnIonModel) {
 }
 
 }  // namespace
-}  // namespace drev::engine
+}  // namespace drev::engine::element_testing

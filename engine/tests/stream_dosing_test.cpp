@@ -7,10 +7,10 @@
 #include "drev/test/conservation_engine.h"
 #include "stream_test_support.h"
 
-namespace drev::engine {
+// The tests stand in the namespace of their support header rather than naming it in a
+// using-directive, which would reach the other files of their batch.
+namespace drev::engine::stream_testing {
 namespace {
-
-using namespace stream_testing;
 
 constexpr double MolarMassCl = 35.453, MolarMassSO4 = 96.06, MolarMassNa = 22.99;
 
@@ -190,4 +190,4 @@ TEST_F(StreamDosingTest, DegasificationWithAMissingSpeciesLeavesTheStreamUnchang
 }
 
 }  // namespace
-}  // namespace drev::engine
+}  // namespace drev::engine::stream_testing

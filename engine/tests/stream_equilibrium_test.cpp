@@ -6,10 +6,10 @@
 #include "drev/base/error.h"
 #include "stream_test_support.h"
 
-namespace drev::engine {
+// The tests stand in the namespace of their support header rather than naming it in a
+// using-directive, which would reach the other files of their batch.
+namespace drev::engine::stream_testing {
 namespace {
-
-using namespace stream_testing;
 
 class StreamEquilibriumTest : public ::testing::Test {
 protected:
@@ -115,4 +115,4 @@ TEST_F(StreamEquilibriumTest, ZeroMolarMassOfASpeciesFailsBeforeAnyChange) {
 }
 
 }  // namespace
-}  // namespace drev::engine
+}  // namespace drev::engine::stream_testing

@@ -5,10 +5,10 @@
 #include "drev/test/conservation_engine.h"
 #include "stream_test_support.h"
 
-namespace drev::engine {
+// The tests stand in the namespace of their support header rather than naming it in a
+// using-directive, which would reach the other files of their batch.
+namespace drev::engine::stream_testing {
 namespace {
-
-using namespace stream_testing;
 
 // Stands in for a unit that a stream flows to.
 struct SomeUnit final : CalcObject {
@@ -132,4 +132,4 @@ TEST_F(StreamMixingTest, CopyMatchesSolutesByKeyAndRefusesUnknownOnes) {
 }
 
 }  // namespace
-}  // namespace drev::engine
+}  // namespace drev::engine::stream_testing

@@ -50,17 +50,27 @@ using drev::test::RecordingHost;
 inline std::filesystem::path dataFolder() { return DREV_DATA_DIR; }
 inline std::filesystem::path configurationArchive() { return dataFolder() / "DREVCFG.DREVDB"; }
 
+// The configuration document of the shipped archive, opened with the shipped key and
+// validated against its schema once per test program (the reading takes the time of a
+// dozen tests under the sanitizers); every start-up takes a copy of its own, so that a test
+// may change it.
+inline const xml::Document& shippedConfiguration() {
+    static const xml::Document document = [] {
+        xml::Document loaded;
+        ZipFile(dataFolder()).LoadCFG(loaded, configurationArchive());
+        return loaded;
+    }();
+    return document;
+}
+
 // What start-up does before any window: the data folder, the configuration document from
-// the shipped archive (opened with the shipped key and validated against its schema), the
-// lookup lists and the components, in start-up's order and through its own registration.
-// The storage messages go to `host`.
+// the shipped archive (a copy of the document above), the lookup lists and the components,
+// in start-up's order and through its own registration. The storage messages go to `host`.
 inline void startUp(UserHost& host) {
     g_AppTitle = "DREV v2.0";
     g_Host = &host;
     g_DataFolder = dataFolder();
-    auto document = std::make_shared<xml::Document>();
-    ZipFile(g_DataFolder).LoadCFG(*document, configurationArchive());
-    g_CfgDoc = document;
+    g_CfgDoc = std::make_shared<xml::Document>(shippedConfiguration().clone());
 
     LoadLookupLists(*g_CfgDoc);
 

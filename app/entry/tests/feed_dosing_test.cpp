@@ -8,6 +8,7 @@
 #include "drev/entry/feed/feed_scaling.h"
 #include "drev/entry/feed/scaling_steps.h"
 #include "drev/model/model.h"
+#include "drev/test/feed_cases.h"
 
 namespace drev::entry {
 namespace {
@@ -43,9 +44,7 @@ std::shared_ptr<cWater> waterOf(const Species* first, const Species* last) {
     return water;
 }
 
-double mgL(cWater& water, const std::string& name) {
-    return water.Impurities()->Item(water.fdSoluteIndex(name))->Concentration()->Value();
-}
+using drev::test::mgL;
 void setMgL(cWater& water, const std::string& name, double value) {
     water.Impurities()->Item(water.fdSoluteIndex(name))->Concentration()->Value(value);
 }

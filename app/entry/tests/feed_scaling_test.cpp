@@ -47,9 +47,7 @@ protected:
     }
 };
 
-double mgL(cWater& water, const std::string& name) {
-    return water.Impurities()->Item(water.fdSoluteIndex(name))->Concentration()->Value();
-}
+using drev::test::mgL;
 double lsiAt(cWater& water, double CF) {
     std::int32_t number = 0;
     std::string text;

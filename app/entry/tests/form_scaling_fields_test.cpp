@@ -96,7 +96,7 @@ TEST_F(ScalingFieldsTest, ARecoveryOutOfRangeShowsTheCasesRecoveryAgain) {
     EXPECT_EQ(field(3), "75.00");
 }
 
-struct TemperatureCase {
+struct ScalingTemperatureCase {
     const char* name;
     std::int16_t unit;
     const char* typed;
@@ -106,10 +106,10 @@ struct TemperatureCase {
     bool stored;             // the feed and the operating temperature take it
 };
 
-class ScalingTemperatureTest : public ScalingTabTest, public ::testing::WithParamInterface<TemperatureCase> {};
+class ScalingTemperatureTest : public ScalingTabTest, public ::testing::WithParamInterface<ScalingTemperatureCase> {};
 
 TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
-    const TemperatureCase& c = GetParam();
+    const ScalingTemperatureCase& c = GetParam();
     open(drev::test::brackishFeed(), c.unit);
     const double feedBefore = item->WaterFeeds()->Item(1)->Temperature()->Value();
     fill("75", c.typed);
@@ -136,14 +136,14 @@ TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, ScalingTemperatureTest,
-    ::testing::Values(TemperatureCase{"Normal", 1, "30", "30.0", "", "", true},
-                      TemperatureCase{"High", 1, "50", "50.0", "TempHigh", "Temperature Warning", true},
-                      TemperatureCase{"TooHot", 1, "70", "45.0", "TempBeyondLimit", "Wrong Temperature", false},
-                      TemperatureCase{"Frozen", 1, "-3", "0.0", "TempBeyondLimit", "Wrong Temperature", false},
-                      TemperatureCase{"WordInCelsius", 1, "warm", "0.0", "TempLow", "Temperature Warning", true},
-                      TemperatureCase{"WordInFahrenheit", 2, "warm", "32.0", "TempBeyondLimit", "Wrong Temperature",
+    ::testing::Values(ScalingTemperatureCase{"Normal", 1, "30", "30.0", "", "", true},
+                      ScalingTemperatureCase{"High", 1, "50", "50.0", "TempHigh", "Temperature Warning", true},
+                      ScalingTemperatureCase{"TooHot", 1, "70", "45.0", "TempBeyondLimit", "Wrong Temperature", false},
+                      ScalingTemperatureCase{"Frozen", 1, "-3", "0.0", "TempBeyondLimit", "Wrong Temperature", false},
+                      ScalingTemperatureCase{"WordInCelsius", 1, "warm", "0.0", "TempLow", "Temperature Warning", true},
+                      ScalingTemperatureCase{"WordInFahrenheit", 2, "warm", "32.0", "TempBeyondLimit", "Wrong Temperature",
                                       false},
-                      TemperatureCase{"TooHotInFahrenheit", 2, "150", "113.0", "TempBeyondLimit",
+                      ScalingTemperatureCase{"TooHotInFahrenheit", 2, "150", "113.0", "TempBeyondLimit",
                                       "Wrong Temperature", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

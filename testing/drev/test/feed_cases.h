@@ -60,6 +60,11 @@ inline std::shared_ptr<model::cWater> configuredWater(const std::vector<FeedIon>
     return water;
 }
 
+// The concentration of a component of the water, mg/l, by its short name.
+inline double mgL(model::cWater& water, const std::string& name) {
+    return water.Impurities()->Item(water.fdSoluteIndex(name))->Concentration()->Value();
+}
+
 inline void setCelsius(model::cWater& water, double celsius) {
     water.Temperature()->Unit_Index(storage::tuCelsius);
     water.Temperature()->Unit("C");

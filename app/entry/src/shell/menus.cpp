@@ -172,8 +172,8 @@ void MDIDrev::onClick(const form::ControlId& id) {
         {"imgShwResults", &MDIDrev::mnuOptionResults_Click},
         {"imgHelpButton", &MDIDrev::mnuHelpContents_Click},
     };
-    for (const auto& [name, command] : commands)
-        if (n == name) return guarded([this, command] { (this->*command)(); });
+    for (const auto& entry : commands)
+        if (n == entry.first) return guarded([this, command = entry.second] { (this->*command)(); });
 
     if (n == "mnuFilePrintOptions") return guarded([this] { windows_.printOptions(*this); });
     if (n == "mnuWindowCascade") return guarded([this] { view_.cascadeChildWindows(); });

@@ -26,6 +26,7 @@
 #include "drev/entry_widgets/product_list_dialog.h"
 #include "drev/entry_widgets/tab_pages.h"
 #include "drev/ui/form_binder.h"
+#include "page_parts.h"
 
 namespace drev::entry_widgets {
 namespace {
@@ -34,21 +35,6 @@ using entry::form::ControlId;
 
 // Width of a number field, in average characters.
 constexpr int kNumberChars = 10;
-
-template <class W>
-W* named(W* widget, const char* name, int index = -1) {
-    widget->setObjectName(ui::FormBinder::objectNameOf(ControlId{name, index}));
-    return widget;
-}
-
-// An error of a rule run from an arrow: a message box, never a crash.
-void guarded(QWidget* page, const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        QMessageBox::critical(page, QString(), QString::fromUtf8(e.what()));
-    }
-}
 
 class Page {
 public:

@@ -25,6 +25,7 @@
 #include "drev/entry_widgets/tab_pages.h"
 #include "drev/ui/form_binder.h"
 #include "drev/ui/grid_model.h"
+#include "page_parts.h"
 
 namespace drev::entry_widgets {
 namespace {
@@ -33,12 +34,6 @@ using entry::form::ControlId;
 
 QString objectName(const char* name, int index = -1) {
     return ui::FormBinder::objectNameOf(ControlId{name, index});
-}
-
-template <class W>
-W* named(W* widget, const char* name, int index = -1) {
-    widget->setObjectName(objectName(name, index));
-    return widget;
 }
 
 // A menu entry named after its control; the binder gives it caption, shortcut and state.

@@ -29,6 +29,7 @@
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry_widgets/tab_pages.h"
 #include "drev/ui/grid_model.h"
+#include "page_parts.h"
 
 namespace drev::entry_widgets {
 
@@ -36,15 +37,6 @@ using entry::form::FeedTab;
 using entry::form::IonColumn;
 
 namespace {
-
-// A rule's error, shown as the program shows every error of a user action.
-void guarded(QWidget* owner, const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        QMessageBox::critical(owner, QString(), QString::fromUtf8(e.what()));
-    }
-}
 
 // The ion grid's model: the cells of the tab's grid, with the columns' colours and fonts.
 class IonGridModel : public ui::GridModel {

@@ -14,15 +14,10 @@
 
 #include "drev/entry_widgets/tab_pages.h"
 #include "drev/ui/form_binder.h"
+#include "page_parts.h"
 
 namespace drev::entry_widgets {
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name, int index = -1) {
-    widget->setObjectName(ui::FormBinder::objectNameOf(entry::form::ControlId{name, index}));
-    return widget;
-}
 
 // A flat button that reads as a link.
 QPushButton* linkButton(QWidget* parent, const char* name, const char* colour) {

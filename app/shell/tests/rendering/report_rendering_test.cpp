@@ -268,16 +268,24 @@ class Chromium {
 public:
     explicit Chromium(const std::filesystem::path& profile) : profile_(QString::fromStdString(profile.string())) {}
 
-    // The page at a window of the given size.
-    QImage screenshot(const QString& html, QSize window, const QString& png) const {
+    // The page shown at a window of the given size, and printed to PDF on A4, by one start
+    // of the browser (a start costs seconds): the printout is of a copy of the page that asks
+    // for A4, since the browser's own paper is Letter; on screen the copy shows as the page.
+    QImage showAndPrint(const QString& html, QSize window, const QString& png, const QString& pdf) const {
         run("chromium", common() << "--hide-scrollbars" << "--force-device-scale-factor=1"
                                  << QString("--window-size=%1,%2").arg(window.width()).arg(window.height())
-                                 << "--screenshot=" + png << QUrl::fromLocalFile(html).toString());
+                                 << "--screenshot=" + png << "--no-pdf-header-footer" << "--print-to-pdf=" + pdf
+                                 << QUrl::fromLocalFile(onA4(html)).toString());
         return QImage(png);
     }
-    // The page printed to PDF on A4: a copy of the page that asks for A4, since the
-    // browser's own paper is Letter.
+    // The page printed to PDF on A4.
     void printToPdf(const QString& html, const QString& pdf) const {
+        run("chromium", common() << "--no-pdf-header-footer" << "--print-to-pdf=" + pdf << QUrl::fromLocalFile(onA4(html)).toString());
+    }
+
+private:
+    // A copy of the page beside it that asks for A4 paper.
+    static QString onA4(const QString& html) {
         QFile in(html);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         QString page = QString::fromUtf8(in.readAll());
@@ -286,11 +294,8 @@ public:
         QFile out(copy);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(page.toUtf8());
-        out.close();
-        run("chromium", common() << "--no-pdf-header-footer" << "--print-to-pdf=" + pdf << QUrl::fromLocalFile(copy).toString());
+        return copy;
     }
-
-private:
     QStringList common() const {
         return {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile_, "--no-first-run"};
     }
@@ -429,22 +434,22 @@ TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
         // (0.02 seen once in fifty): both pictures are taken again, at most twice, before the
         // difference counts.
         constexpr double kSameLayout = 0.005;
+        const QString browserPdf = folder + "/chromium_" + QString::number(int(kind)) + ".pdf";
         QImage shown, browser;
         double unlike = 1.0;
         for (int attempt = 0; attempt < 3 && unlike >= kSameLayout; ++attempt) {
             if (attempt > 0) settleFor(2000);
             const int scrollBar = window.contentsSize().height() > view->height() ? kScrollBarWidth : 0;
             shown = restingPicture(*view, QRect(0, 0, view->width() - scrollBar, view->height()));
-            browser = chromium.screenshot(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png");
+            browser = chromium.showAndPrint(html, shown.size(), folder + "/chromium_" + QString::number(int(kind)) + ".png",
+                                            browserPdf);
             ASSERT_FALSE(browser.isNull());
             unlike = difference(shown, browser);
         }
         EXPECT_LT(unlike, kSameLayout);
 
-        // Printed through the program, and by Chromium.
+        // Printed through the program (and by Chromium, above).
         const QString programPdf = printed(kind);
-        const QString browserPdf = folder + "/chromium_" + QString::number(int(kind)) + ".pdf";
-        chromium.printToPdf(html, browserPdf);
         EXPECT_NE(run("pdfinfo", {programPdf}).indexOf(QRegularExpression("Page size:.*\\(A4\\)")), -1);
 
         const QStringList words = wordsOf(window.pageText());
