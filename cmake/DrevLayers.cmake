@@ -1,10 +1,12 @@
 # The layers of DREV, lowest first: a file may include the headers of its own layer and of
 # the layers below it, never of a layer above (the build refuses it: drev_check_layers).
 # Arrows of the real dependency graph: engine and model use base; runtime uses engine and
-# model; report and storage use model; the program's rules use storage, runtime, report
-# (and the engine's names); the Qt side binds to the rules; the converter uses the rules and
-# the Qt binding library; the program starts the windows and registers the components.
-# Tools, tests, benchmarks and fuzz targets stand above whatever they use.
+# model; report and storage use model; the program's rules use storage, runtime and report;
+# the Qt side binds to the rules; the converter uses the rules and the Qt binding library;
+# the program starts the windows and registers the components (engine, runtime bridge,
+# report generator). Tools, tests, benchmarks and fuzz targets stand above whatever they
+# use. Engine and model do not use each other, nor do report and storage, nor converter and
+# program: the order within each of those pairs is free.
 set(DREV_LAYERS base model engine runtime report storage rules gui converter program tools tests bench fuzz)
 
 # The layer of a file by its folder (relative to the source tree): the first pattern that
