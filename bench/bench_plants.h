@@ -10,7 +10,7 @@
 #include "../runtime/tests/runtime_test_systems.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
-#include "drev/entry/run/calculation_run.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_ids.h"
 #include "drev/runtime/stream_map.h"

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "drev/entry/program_state.h"
-#include "drev/entry/prompts.h"
-#include "drev/entry/run/calculation_run.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/form/prompts.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/report/report.h"
 #include "drev/storage/units.h"
 #include "integration/integration_support.h"

@@ -12,9 +12,9 @@
 
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
-#include "drev/entry/case/case_defaults.h"
-#include "drev/entry/program_state.h"
-#include "drev/entry/prompts.h"
+#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/default_data.h"

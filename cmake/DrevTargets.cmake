@@ -71,13 +71,13 @@ endfunction()
 # tests and gives ctest its entries (DrevTestList.cmake), labelled `fast` or `slow`:
 # - `slow`: every test of the executable (LABELS slow) or of the files named after SLOW,
 #   the tests that calculate whole plants or start the program. Each slow file is an entry
-#   of its own, <name>/<file> (run_samples_test.cpp: entry_tests/run_samples), started
+#   of its own, <name>/<file> (run_samples_test.cpp: rules_tests/run_samples), started
 #   first; with EACH_TEST each of its tests is, <name>/<file>/<Suite.Test>, for the
 #   executables whose every test starts the program and takes long.
 # - `fast`: the other files together, one entry <name>: a test program's start costs about
 #   a second under the sanitizers, more than most fast files take. With FAST_BY_SUBJECT one
-#   entry per subject, the first word of the file names (form_system_options_test.cpp:
-#   entry_tests/form), for executables of many files.
+#   entry per subject, the first word of the file names (configuration_options_test.cpp:
+#   rules_tests/configuration), for executables of many files.
 function(drev_tests name)
   if(NOT DREV_BUILD_TESTS)
     return()
@@ -208,6 +208,15 @@ function(drev_forbid_widgets)
       if(bad)
         message(FATAL_ERROR "${t} must not link Qt Widgets: it never shows a window.")
       endif()
+    endif()
+  endforeach()
+endfunction()
+
+# A program or test that reads the shipped data beside it waits for the data's build.
+function(drev_needs_shipped_data target)
+  foreach(data_target drev_data drev_archives drev_stylesheets drev_kuda_template drev_help)
+    if(TARGET ${data_target})
+      add_dependencies(${target} ${data_target})
     endif()
   endforeach()
 endfunction()

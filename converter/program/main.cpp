@@ -15,7 +15,7 @@
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
 #include "drev/converter/widgets/converter_windows.h"
-#include "drev/entry/shell/startup.h"
+#include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/converter/legacy_conversion.h"
-#include "drev/entry/settings.h"
+#include "drev/rules/settings/settings.h"
 #include "drev/storage/legacy_database.h"
 
 namespace drev::converter {

@@ -11,7 +11,7 @@
 #include "drev/base/ole_date.h"
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
-#include "drev/entry/settings.h"
+#include "drev/rules/settings/settings.h"
 #include "integration_support.h"
 #include "legacy_fixture.h"
 

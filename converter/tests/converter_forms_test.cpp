@@ -10,7 +10,7 @@
 #include "drev/converter/conversion_form.h"
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/test_form.h"
-#include "drev/entry/settings.h"
+#include "drev/rules/settings/settings.h"
 #include "drev/test/jet4_writer.h"
 #include "drev/test/legacy_project_database.h"
 #include "drev/test/scripted_prompts.h"

@@ -13,7 +13,7 @@
 
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
-#include "drev/entry/settings.h"
+#include "drev/rules/settings/settings.h"
 #include "legacy_fixture.h"
 
 namespace drev::converter {

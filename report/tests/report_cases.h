@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../../testing/integration/integration_support.h"
-#include "drev/entry/run/calculation_run.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/report/report.h"
 
 namespace drev::report::testing {

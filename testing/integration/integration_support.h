@@ -20,9 +20,9 @@
 #include "drev/base/factory.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
-#include "drev/entry/feed/feed_scaling.h"
-#include "drev/entry/run/calculation_run.h"
-#include "drev/entry/shell/startup.h"
+#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/run/calculation_run.h"
+#include "drev/rules/main_window/startup.h"
 #include "drev/model/model.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
@@ -34,6 +34,7 @@
 #include "drev/storage/zip_file.h"
 #include "drev/test/conservation_model.h"
 #include "drev/test/stored_results.h"
+#include "drev/program/components.h"
 
 namespace drev::integration {
 
@@ -74,7 +75,7 @@ inline void startUp(UserHost& host) {
 
     LoadLookupLists(*g_CfgDoc);
 
-    entry::shell::RegisterComponents();
+    drev::program::RegisterComponents();
 }
 
 // The program's state after start-up for every test; each test starts with no message.

@@ -17,7 +17,7 @@
 
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/widgets/converter_windows.h"
-#include "drev/entry/settings.h"
+#include "drev/rules/settings/settings.h"
 #include "drev/test/jet4_writer.h"
 #include "drev/test/legacy_project_database.h"
 #include "drev/test/qt_app.h"

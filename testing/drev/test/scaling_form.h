@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "drev/entry/form/entry_form.h"
-#include "drev/entry/form/scaling_tab.h"
-#include "drev/entry/program_state.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"

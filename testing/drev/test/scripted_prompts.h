@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "drev/entry/prompts.h"
+#include "drev/rules/form/prompts.h"
 
 namespace drev::test {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "drev/entry/form/form_state.h"
-#include "drev/entry/prompts.h"
+#include "drev/rules/form/form_state.h"
+#include "drev/rules/form/prompts.h"
 #include "drev/storage/legacy_database.h"
 
 namespace drev::converter {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "drev/entry/form/form_state.h"
+#include "drev/rules/form/form_state.h"
 #include "drev/storage/legacy_database.h"
 
 namespace drev::converter {

@@ -10,7 +10,7 @@
 
 #include "drev/converter/conversion_form.h"
 #include "drev/converter/test_form.h"
-#include "drev/entry/form/form_state.h"
+#include "drev/rules/form/form_state.h"
 #include "drev/ui/qt_prompts.h"
 
 class QListWidget;

@@ -1,0 +1,16 @@
+#pragma once
+// The pages of the entry form's tab control, each bound to its part of frmEntry. Each page
+// names its widgets after the controls its part declares (FormBinder's rule: "txtSysCfg_3"
+// is txtSysCfg(3)), so that the dialog's one binder binds them all.
+#include <QWidget>
+
+#include "drev/rules/form/entry_form.h"
+
+namespace drev::entry_widgets {
+
+QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent);   // tab 0
+QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent);         // tab 1
+QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent);            // tab 2
+QWidget* createProjectInfoPage(entry::form::frmEntry& form, QWidget* parent);     // tab 3
+
+}  // namespace drev::entry_widgets

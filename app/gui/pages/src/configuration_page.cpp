@@ -1,0 +1,329 @@
+// The entry form's "Configuration" tab: the system's passes and the side feed of the pass
+// shown, the pass's flows, recycle and blending, the stage shown with its vessel, product,
+// pump and recycle, and below them the system flow diagram. Every widget is
+// named after its control; the dialog's binder binds them.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
+
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/pages/flow_diagram_widget.h"
+#include "drev/pages/product_list_dialog.h"
+#include "drev/pages/tab_pages.h"
+#include "drev/ui/form_binder.h"
+#include "page_parts.h"
+
+namespace drev::entry_widgets {
+namespace {
+
+using entry::form::ControlId;
+
+// Width of a number field, in average characters.
+constexpr int kNumberChars = 10;
+
+class Page {
+public:
+    Page(entry::form::frmEntry& form, QWidget* page) : form_(form), page_(page) {}
+
+    QLabel* label(QWidget* parent, const char* name, int index = -1) {
+        return named(new QLabel(parent), name, index);
+    }
+    QLineEdit* number(QWidget* parent, int index) {
+        auto* field = named(new QLineEdit(parent), "txtSysCfg", index);
+        field->setAlignment(Qt::AlignRight);
+        field->setFixedWidth(field->fontMetrics().averageCharWidth() * kNumberChars + 12);
+        order_.push_back(field);
+        return field;
+    }
+    QComboBox* list(QWidget* parent, int index, int minimumChars) {
+        auto* combo = named(new QComboBox(parent), "cboPick", index);
+        combo->setMinimumWidth(combo->fontMetrics().averageCharWidth() * minimumChars + 30);
+        order_.push_back(combo);
+        return combo;
+    }
+    template <class B>
+    B* button(QWidget* parent, const char* name, int index = -1) {
+        auto* b = named(new B(parent), name, index);
+        order_.push_back(b);
+        return b;
+    }
+    // A labelled number row of a grid: caption, field, unit caption.
+    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, int caption, int field, const char* unit = nullptr,
+                   int unitIndex = -1) {
+        auto* text = label(parent, "lblSysCfg", caption);
+        auto* edit = number(parent, field);
+        text->setBuddy(edit);
+        grid->addWidget(text, row, 0, Qt::AlignRight);
+        grid->addWidget(edit, row, 1);
+        if (unit) grid->addWidget(label(parent, unit, unitIndex), row, 2);
+        return edit;
+    }
+    // An up-down control: a pair of arrows that step a count.
+    QWidget* upDown(QWidget* parent, int index, std::function<void(int)> step) {
+        auto* box = named(new QWidget(parent), "UpDown1", index);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int delta : {+1, -1}) {
+            auto* arrow = new QToolButton(box);
+            arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            arrow->setFixedSize(18, 11);
+            arrow->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(arrow, &QToolButton::clicked, box,
+                             [page = page_, step, delta] { guarded(page, [&] { step(delta); }); });
+            layout->addWidget(arrow);
+        }
+        return box;
+    }
+    // The keyboard's way through the tab: frame by frame, each in its fields' order.
+    void chainTabOrder() {
+        for (std::size_t k = 1; k < order_.size(); ++k) QWidget::setTabOrder(order_[k - 1], order_[k]);
+    }
+
+    entry::form::frmEntry& form_;
+    QWidget* page_;
+    std::vector<QWidget*> order_;
+};
+
+// The system: passes, predefined systems, the design lock, the side feed of a later pass.
+QGroupBox* systemFrame(Page& p, QWidget* page) {
+    auto* frame = named(new QGroupBox(page), "fraSystem");
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+
+    auto* systems = new QLabel(QObject::tr("System:"), frame);
+    grid->addWidget(systems, row, 0, Qt::AlignRight);
+    auto* predefined = p.list(frame, 10, 18);
+    systems->setBuddy(predefined);
+    grid->addWidget(predefined, row++, 1, 1, 3);
+    grid->addWidget(p.button<QCheckBox>(frame, "chkSysPass"), row++, 0, 1, 4);
+
+    auto* countLabel = p.label(frame, "lblSysCfg", 5);
+    grid->addWidget(countLabel, row, 0, Qt::AlignRight);
+    auto* count = p.number(frame, entry::fldPassCount);
+    countLabel->setBuddy(count);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(count);
+    countRow->addWidget(p.upDown(frame, 2, [&form = p.form_](int delta) { form.system().PassCountStep(delta); }));
+    countRow->addWidget(new QLabel(QObject::tr("of"), frame));
+    countRow->addWidget(p.number(frame, entry::fldMaxPasses));
+    countRow->addStretch(1);
+    grid->addLayout(countRow, row++, 1, 1, 3);
+
+    auto* passLabel = new QLabel(QObject::tr("Pass:"), frame);
+    grid->addWidget(passLabel, row, 0, Qt::AlignRight);
+    auto* passes = p.list(frame, 6, 12);
+    passLabel->setBuddy(passes);
+    grid->addWidget(passes, row++, 1, 1, 3);
+
+    auto* chemical = p.label(frame, "lblSysCfg", 29);
+    grid->addWidget(chemical, row, 0, Qt::AlignRight);
+    auto* chemicals = p.list(frame, 11, 12);
+    chemical->setBuddy(chemicals);
+    grid->addWidget(chemicals, row++, 1, 1, 3);
+    p.row(grid, row++, frame, 30, entry::fldAdjustedPH);
+
+    auto* degas = new QGridLayout;
+    for (int option = 0; option <= 2; ++option)
+        degas->addWidget(p.button<QRadioButton>(frame, "OptDegas", option), option, 0);
+    degas->addWidget(p.number(frame, entry::fldDegasification), 1, 1, 2, 1, Qt::AlignBottom);
+    grid->addLayout(degas, row++, 0, 1, 4);
+    grid->addWidget(p.button<QCheckBox>(frame, "chkPWTdP"), row++, 0, 1, 4);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+    return frame;
+}
+
+// The pass shown: its flows (or the notes that they are calculated), flux, fouling factor,
+// stage count, operating temperature, recycle and blending.
+QGroupBox* passFrame(Page& p, QWidget* page) {
+    auto* frame = named(new QGroupBox(page), "fraSysCfgPas");
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+    const struct {
+        int caption, field;
+        const char* unit;
+        int unitIndex, note;
+    } flows[] = {{3, entry::fldFeedFlow, "lblFlowUnit", 1, 0},
+                 {2, entry::fldPermeateFlow, "lblFlowUnit", 0, 1},
+                 {4, entry::fldRecovery, "lblRecovery", 0, 2},
+                 {32, entry::fldAverageFlux, "lblFlux", -1, -1}};
+    for (const auto& f : flows) {
+        p.row(grid, row, frame, f.caption, f.field, f.unit, f.unitIndex);
+        // The note stands where the field is when the calculation finds that flow.
+        if (f.note >= 0) grid->addWidget(p.label(frame, "lblWarning", f.note), row, 0, 1, 3);
+        ++row;
+    }
+    p.row(grid, row++, frame, 6, entry::fldFoulingFactor);
+    p.row(grid, row, frame, 24, entry::fldStageCount);
+    grid->addWidget(p.upDown(frame, 1,
+                             [&form = p.form_](int delta) {
+                                 if (delta > 0) form.feed().UpDown1_UpClick(1);
+                                 else form.feed().UpDown1_DownClick(1);
+                             }),
+                    row++, 2, Qt::AlignLeft);
+    p.row(grid, row++, frame, 28, entry::fldTemperature, "lblTempUnit", 3);
+
+    auto* loops = p.label(frame, "Label1");
+    QFont bold = loops->font();
+    bold.setBold(true);
+    loops->setFont(bold);
+    grid->addWidget(loops, row++, 0, 1, 4);
+    grid->addWidget(p.button<QCheckBox>(frame, "chkRecircle", 0), row++, 0, 1, 4);
+    p.row(grid, row, frame, 8, entry::fldPassRecycle, "lblFlowUnit", 5);
+    grid->addWidget(p.button<QPushButton>(frame, "CommandSetMaxPassRecycle"), row++, 3, Qt::AlignLeft);
+    p.row(grid, row++, frame, 9, entry::fldConcRatio);
+    grid->addWidget(p.button<QCheckBox>(frame, "chkRecircle", 1), row++, 0, 1, 4);
+    p.row(grid, row++, frame, 25, entry::fldStageRecycleFlow, "lblFlowUnit", 6);
+    grid->addWidget(p.button<QCheckBox>(frame, "chkBlendingPermeate"), row, 0, Qt::AlignRight);
+    grid->addWidget(p.number(frame, entry::fldBlendFlow), row, 1);
+    grid->addWidget(p.label(frame, "lblFlowUnit", 7), row++, 2);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+    return frame;
+}
+
+// The stage shown: its vessel and elements, product, pump, back pressure and recycle.
+QGroupBox* stageFrame(Page& p, QWidget* page) {
+    auto* frame = named(new QGroupBox(page), "fraStage");
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+
+    auto* stageLabel = p.label(frame, "lblSysCfg", 11);
+    grid->addWidget(stageLabel, row, 0, Qt::AlignRight);
+    auto* stageRow = new QHBoxLayout;
+    auto* stages = p.list(frame, 12, 10);
+    stageLabel->setBuddy(stages);
+    stageRow->addWidget(stages);
+    stageRow->addWidget(p.number(frame, entry::fldStageNumber));
+    stageRow->addStretch(1);
+    grid->addLayout(stageRow, row++, 1, 1, 3);
+    auto* vesselLabel = new QLabel(QObject::tr("Pressure Vessel:"), frame);
+    grid->addWidget(vesselLabel, row, 0, Qt::AlignRight);
+    auto* vessels = p.list(frame, 7, 18);
+    vesselLabel->setBuddy(vessels);
+    grid->addWidget(vessels, row++, 1, 1, 3);
+    p.row(grid, row++, frame, 13, entry::fldVessels);
+    p.row(grid, row++, frame, 20, entry::fldElementsPerVessel);
+    p.row(grid, row++, frame, 14, entry::fldStageElements);
+
+    auto* productLabel = p.label(frame, "lblSysCfg", 15);
+    grid->addWidget(productLabel, row, 0, Qt::AlignRight);
+    auto* productRow = new QHBoxLayout;
+    auto* products = p.list(frame, 14, 16);
+    productLabel->setBuddy(products);
+    productRow->addWidget(products, 1);
+    productRow->addWidget(p.button<QPushButton>(frame, "cmdShwEle"));
+    grid->addLayout(productRow, row++, 1, 1, 3);
+    grid->addWidget(p.button<QCheckBox>(frame, "chkUseSameEle"), row++, 0, 1, 4, Qt::AlignRight);
+
+    // The pump row: the booster option list (stage 1 of a later pass) ahead of the pressure.
+    auto* pressureLabel = p.label(frame, "lblSysCfg", 7);
+    grid->addWidget(pressureLabel, row, 0, Qt::AlignRight);
+    auto* pumpRow = new QHBoxLayout;
+    auto* option = p.list(frame, 13, 6);
+    option->setEditable(true);   // its text can also be typed
+    option->setInsertPolicy(QComboBox::NoInsert);
+    pumpRow->addWidget(option);
+    auto* pressure = p.number(frame, entry::fldFeedPressure);
+    pressureLabel->setBuddy(pressure);
+    pumpRow->addWidget(pressure);
+    pumpRow->addWidget(p.label(frame, "lblPressureUnit", 1));
+    pumpRow->addStretch(1);
+    grid->addLayout(pumpRow, row++, 1, 1, 3);
+    auto* efficiencyLabel = p.label(frame, "lblPumpEfficiency");
+    grid->addWidget(efficiencyLabel, row, 0, Qt::AlignRight);
+    auto* efficiency = p.number(frame, entry::fldPumpEfficiency);
+    efficiencyLabel->setBuddy(efficiency);
+    grid->addWidget(efficiency, row, 1);
+    grid->addWidget(p.label(frame, "lblEfficiencyUnits"), row++, 2);
+    p.row(grid, row++, frame, 12, entry::fldBackPressure, "lblPressureUnit", 0);
+    grid->addWidget(p.button<QCheckBox>(frame, "chkUseSameBP"), row++, 0, 1, 4, Qt::AlignRight);
+
+    auto* recycle = named(new QGroupBox(frame), "FraStageRecir");
+    auto* recycleGrid = new QGridLayout(recycle);
+    p.row(recycleGrid, 0, recycle, 26, entry::fldRecycleRatio);
+    p.row(recycleGrid, 1, recycle, 27, entry::fldRecycleFrom);
+    recycleGrid->setColumnStretch(3, 1);
+    grid->addWidget(recycle, row++, 0, 1, 4);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+    return frame;
+}
+
+// The system totals, unless the window shows them elsewhere already.
+QGroupBox* processFrame(Page& p, QWidget* page) {
+    auto* frame = named(new QGroupBox(page), "fraProcess");
+    auto* grid = new QGridLayout(frame);
+    p.row(grid, 0, frame, 16, entry::fldSystemRecovery, "lblRecovery", 1);
+    p.row(grid, 1, frame, 17, entry::fldSystemFeedFlow, "lblFlowUnit", 3);
+    p.row(grid, 2, frame, 18, entry::fldSystemPermeateFlow, "lblFlowUnit", 4);
+    return frame;
+}
+
+// The system flow diagram: the picture Picture1 in the frame FrameDrawing ("System
+// Configuration"); the form's diagram tells the picture when to paint again.
+QGroupBox* diagramFrame(entry::form::frmEntry& form, QWidget* page) {
+    auto* frame = named(new QGroupBox(page), "FrameDrawing");
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* picture = new entry::widgets::FlowDiagramWidget(form, frame);
+    picture->setMinimumSize(600, 220);
+    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(picture);
+    return frame;
+}
+
+}  // namespace
+
+QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    Page p(form, page);
+    auto* layout = new QVBoxLayout(page);
+    auto* frames = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(systemFrame(p, page));
+    // The window's top area may show the system totals already.
+    QWidget* window = parent ? parent->window() : nullptr;
+    if (!window || !window->findChild<QLineEdit*>(QStringLiteral("txtSysCfg_13")))
+        left->addWidget(processFrame(p, page));
+    // The two "Perform Calculations" buttons, one place: the tab shows the one of the feed
+    // that the next calculation uses (raw feed 0, adjusted feed 1).
+    for (int index : {0, 1}) {
+        auto* calculate = p.button<QPushButton>(page, "cmdCal", index);
+        calculate->setDefault(false);
+        calculate->setAutoDefault(false);
+        left->addWidget(calculate);
+    }
+    left->addStretch(1);
+    frames->addLayout(left);
+    frames->addWidget(passFrame(p, page), 1);
+    frames->addWidget(stageFrame(p, page), 1);
+    layout->addLayout(frames);
+    layout->addWidget(diagramFrame(form, page), 1);
+    p.chainTabOrder();
+
+    // The element product list opens as a modal dialog over the form.
+    form.system().links.showProductList = [page](entry::form::ProductListWindow& list) {
+        ProductListDialog dialog(list, page->window());
+        dialog.exec();
+    };
+    return page;
+}
+
+}  // namespace drev::entry_widgets

@@ -1,0 +1,277 @@
+#include "drev/pages/entry_form_dialog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "drev/rules/case/case_editing.h"
+#include "drev/pages/tab_pages.h"
+#include "drev/ui/form_binder.h"
+#include "drev/ui/grid_model.h"
+#include "page_parts.h"
+
+namespace drev::entry_widgets {
+namespace {
+
+using entry::form::ControlId;
+
+QString objectName(const char* name, int index = -1) {
+    return ui::FormBinder::objectNameOf(ControlId{name, index});
+}
+
+// A menu entry named after its control; the binder gives it caption, shortcut and state.
+QAction* entry(QMenu* menu, const char* name, int index = -1) {
+    auto* action = menu->addAction(QString());
+    action->setObjectName(objectName(name, index));
+    return action;
+}
+
+void separator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(objectName(name)); }
+
+QMenu* submenu(QWidget* parent, const char* name) {
+    auto* menu = new QMenu(parent);
+    menu->menuAction()->setObjectName(objectName(name));
+    return menu;
+}
+
+QMenuBar* buildMenuBar(QWidget* parent) {
+    auto* bar = new QMenuBar(parent);
+
+    auto* file = submenu(bar, "mnuFile");
+    entry(file, "mnuFileNew");
+    entry(file, "mnuFileOpen");
+    entry(file, "mnuFileClose");
+    separator(file, "mnuFileSep1");
+    entry(file, "mnuFileSave");
+    entry(file, "mnuFileSaveAs");
+    entry(file, "mnuFileRemove");
+    separator(file, "mnuFileSeparator");
+    auto* cases = submenu(file, "mnuOptCase");
+    entry(cases, "mnuFileCaseSave");
+    entry(cases, "mnuOptCaseAdd");
+    entry(cases, "mnuOptCaseDelete");
+    entry(cases, "mnuOptCaseReset");
+    file->addMenu(cases);
+    entry(file, "mnuOptImport");
+    entry(file, "mnuOptExport");
+    separator(file, "mnuFileSep2");
+    entry(file, "mnuExit");
+    bar->addMenu(file);
+
+    auto* options = submenu(bar, "mnuOptions");
+    separator(options, "mnuOptCaseSep");
+    entry(options, "mnuFileSaveSys");
+    auto* reset = submenu(options, "mnuOptReset");
+    entry(reset, "mnuOptSysReset", 0);
+    entry(reset, "mnuOptSysReset", 1);
+    options->addMenu(reset);
+    separator(options, "mnuOptSep2");
+    bar->addMenu(options);
+
+    auto* calculation = submenu(bar, "mnuCal");
+    entry(calculation, "mnuCalRun");
+    bar->addMenu(calculation);
+
+    auto* help = submenu(bar, "mnuHelp");
+    auto* contents = entry(help, "mnuHelpContent");
+    contents->setShortcut(QKeySequence::HelpContents);
+    bar->addMenu(help);
+    return bar;
+}
+
+// A read-only total of the top area.
+QLineEdit* total(QWidget* parent, int index) {
+    auto* field = named(new QLineEdit(parent), "txtSysCfg", index);
+    field->setAlignment(Qt::AlignRight);
+    field->setFixedWidth(90);
+    field->setFocusPolicy(Qt::ClickFocus);
+    return field;
+}
+
+// The top area: project name and its hint, the case pick list and buttons, the system totals.
+QWidget* buildTopArea(QWidget* parent) {
+    auto* frame = named(new QFrame(parent), "FraSysData");
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(frame);
+
+    auto* project = new QGridLayout;
+    auto* nameLabel = named(new QLabel(frame), "lblTitle", 0);
+    auto* name = named(new QLineEdit(frame), "txtTitle", 0);
+    name->setMinimumWidth(280);
+    nameLabel->setBuddy(name);
+    project->addWidget(nameLabel, 0, 0);
+    project->addWidget(name, 0, 1, 1, 4);
+    auto* hint = named(new QLabel(frame), "lblTitle", 7);
+    hint->setWordWrap(true);
+    project->addWidget(hint, 1, 1, 1, 4);
+    auto* caseLabel = named(new QLabel(frame), "lblTitle", 1);
+    auto* caseList = named(new QComboBox(frame), "cboPick", 0);
+    caseList->setMinimumWidth(70);
+    caseLabel->setBuddy(caseList);
+    project->addWidget(caseLabel, 2, 0);
+    project->addWidget(caseList, 2, 1);
+    for (int k = 0; k <= 2; ++k) project->addWidget(named(new QPushButton(frame), "cmdCalCase", k), 2, 2 + k);
+    project->setColumnStretch(5, 1);
+    layout->addLayout(project, 1);
+
+    auto* totals = new QGridLayout;
+    const struct {
+        int label, field;
+        const char* unit;
+        int unitIndex;
+    } rows[] = {{16, 13, "lblRecovery", 1}, {17, 14, "lblFlowUnit", 4}, {18, 15, "lblFlowUnit", 3}};
+    int row = 0;
+    for (const auto& r : rows) {
+        totals->addWidget(named(new QLabel(frame), "lblSysCfg", r.label), row, 0, Qt::AlignRight);
+        totals->addWidget(total(frame, r.field), row, 1);
+        totals->addWidget(named(new QLabel(frame), r.unit, r.unitIndex), row, 2);
+        ++row;
+    }
+    totals->setColumnMinimumWidth(2, 40);
+    layout->addLayout(totals);
+    return frame;
+}
+
+// A tab page in a scroll area that asks for the page's whole size, so that the window
+// opens showing all of the page when the screen has room for it.
+class PageScrollArea : public QScrollArea {
+public:
+    explicit PageScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QSize sizeHint() const override {
+        const QWidget* page = widget();
+        if (!page) return QScrollArea::sizeHint();
+        const int margin = 2 * frameWidth();
+        return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(margin, margin);
+    }
+};
+
+QWidget* scrolling(QWidget* page, QWidget* parent) {
+    auto* area = new PageScrollArea(parent);
+    area->setWidget(page);
+    return area;
+}
+
+}  // namespace
+
+EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) : QDialog(parent), form_(form) {
+    setWindowTitle("DREV - Project and Case Data");
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(buildMenuBar(this));
+    layout->addWidget(buildTopArea(this));
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName("SSTab1");
+    // Each page scrolls when the screen is smaller than the page.
+    tabs->addTab(scrolling(createConfigurationPage(form, tabs), tabs), "Configuration");
+    tabs->addTab(scrolling(createScalingPage(form, tabs), tabs), "Scaling");
+    tabs->addTab(scrolling(createFeedPage(form, tabs), tabs), "Feed");
+    tabs->addTab(scrolling(createProjectInfoPage(form, tabs), tabs), "Project Info");
+    layout->addWidget(tabs, 1);
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    status->addWidget(named(new QLabel(status), "Status", 1), 1);
+    status->addPermanentWidget(named(new QLabel(status), "Status", 2));
+    layout->addWidget(status);
+
+    binder_ = new ui::FormBinder(*this, form.state);
+    // The pages' grid models, each named after the grid of the form state that it shows.
+    for (auto* model : findChildren<ui::GridModel*>())
+        if (!model->objectName().isEmpty()) binder_->bindGrid(model->objectName().toStdString(), model);
+
+    auto& links = form.caseEditing().links;
+    links.unload = [this] {
+        unloading_ = true;
+        done(QDialog::Accepted);
+    };
+    links.openAddress = [](const std::string& address) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    };
+    links.showHelp = [](const std::string& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+    };
+}
+
+EntryFormDialog::~EntryFormDialog() {
+    auto& links = form_.caseEditing().links;
+    links.unload = nullptr;
+    links.openAddress = nullptr;
+    links.showHelp = nullptr;
+}
+
+template <class F>
+void EntryFormDialog::guarded(F&& rule) {
+    try {
+        rule();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(error.what()));
+    }
+}
+
+void EntryFormDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (loaded_) return;
+    loaded_ = true;
+    // The window opens at the size of its pages, as far as the screen has room for it
+    // with the window's frame, centred on the screen.
+    if (const QScreen* display = screen()) {
+        const QRect room = display->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        const QSize wanted = sizeHint().expandedTo(size()).boundedTo(room.size() - frame);
+        if (wanted != size()) resize(wanted);
+        move(room.center() - QPoint((wanted.width() + frame.width()) / 2, (wanted.height() + frame.height()) / 2));
+    }
+    guarded([this] { form_.caseEditing().Form_Load(); });
+}
+
+bool EntryFormDialog::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && loaded_ && !unloading_)
+        guarded([this] { form_.caseEditing().Form_Activate(); });
+    return handled;
+}
+
+void EntryFormDialog::closeEvent(QCloseEvent* event) {
+    bool cancel = false;
+    if (!unloading_) guarded([&] { form_.caseEditing().Form_QueryUnload(cancel, entry::form::kUnloadByCloseControl); });
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    unloading_ = true;   // asked once: the dialog's own closing asks nothing more
+    QDialog::closeEvent(event);
+}
+
+void EntryFormDialog::reject() {
+    if (unloading_) {
+        QDialog::reject();
+        return;
+    }
+    bool cancel = false;
+    guarded([&] { form_.caseEditing().Form_QueryUnload(cancel, entry::form::kUnloadByCloseControl); });
+    if (cancel) return;
+    unloading_ = true;
+    QDialog::reject();
+}
+
+}  // namespace drev::entry_widgets

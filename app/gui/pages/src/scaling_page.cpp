@@ -1,0 +1,225 @@
+// The entry form's "Scaling" tab: the scaling option and the membrane kind, the recovery
+// and temperature, the softener's leakages, the dosing frame with its two targets, the
+// antiscalant note and the results grid. Widgets only; the rules are ScalingTab's.
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/pages/tab_pages.h"
+#include "drev/ui/grid_model.h"
+
+namespace drev::entry_widgets {
+
+namespace {
+
+// The results grid: a bold label column, every cell computed (light grey, locked).
+class ScalingGridModel : public ui::GridModel {
+public:
+    ScalingGridModel(entry::form::FormState& state, QObject* parent)
+        : ui::GridModel(state, entry::form::kScalingGrid, {}, {}, parent) {}
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.isValid() && role == Qt::FontRole && index.column() == 0) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        if (index.isValid() && role == Qt::BackgroundRole) return QBrush(QColor(192, 192, 192));
+        return ui::GridModel::data(index, role);
+    }
+};
+
+// A field selects its whole text when it gets the focus.
+class SelectAllOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString nameOf(const char* control, int index) { return QString("%1_%2").arg(control).arg(index); }
+
+}  // namespace
+
+QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName("scalingPage");
+    // Typed fields: navy on white; the antiscalant note: red.
+    page->setStyleSheet(
+        "QLineEdit { color: rgb(0, 0, 128); background: white; }"
+        "QLabel#txtScale_2 { color: rgb(255, 0, 0); border: 1px solid palette(mid); background: white;"
+        " padding: 3px; }");
+    auto* selectAll = new SelectAllOnFocus(page);
+
+    auto label = [page](const char* control, int index) {
+        auto* l = new QLabel(page);
+        l->setObjectName(nameOf(control, index));
+        return l;
+    };
+    auto field = [page, selectAll](int index) {
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(nameOf("txtScale", index));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setFixedWidth(90);
+        edit->installEventFilter(selectAll);
+        return edit;
+    };
+    auto option = [](const char* control, int index, QWidget* owner) {
+        auto* button = new QRadioButton(owner);
+        button->setObjectName(nameOf(control, index));
+        return button;
+    };
+    auto button = [page](int index) {
+        auto* b = new QPushButton(page);
+        b->setObjectName(nameOf("cmdCalScale", index));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // ---- the scaling option and the membrane kind
+    auto* scaleType = new QGroupBox(page);
+    scaleType->setObjectName("fraScaleType");
+    auto* scaleTypeLayout = new QVBoxLayout(scaleType);
+    QRadioButton* scaleOptions[3];
+    for (int i = 0; i < 3; ++i) scaleTypeLayout->addWidget(scaleOptions[i] = option("optScaleCal", i, scaleType));
+
+    auto* membrane = new QGroupBox(page);
+    membrane->setObjectName("fraMembType");
+    auto* membraneLayout = new QVBoxLayout(membrane);
+    QRadioButton* membraneOptions[2];
+    for (int i = 0; i < 2; ++i) membraneLayout->addWidget(membraneOptions[i] = option("optMembrane", i, membrane));
+    membraneLayout->addStretch();
+
+    // ---- recovery, temperature, the water used, the softener
+    auto* conditions = new QGridLayout;
+    conditions->setColumnStretch(7, 1);
+    QLineEdit* recovery = field(3);
+    QLineEdit* temperature = field(1);
+    conditions->addWidget(label("lblScale", 0), 0, 0);
+    conditions->addWidget(recovery, 0, 1);
+    conditions->addWidget(label("lblRecovery", 2), 0, 2);
+    conditions->addWidget(label("lblScale", 1), 0, 4);
+    conditions->addWidget(temperature, 0, 5);
+    conditions->addWidget(label("lblTempUnit", 0), 0, 6);
+
+    auto* usedIn = new QWidget(page);   // its own parent keeps the two buttons one group
+    auto* usedInLayout = new QHBoxLayout(usedIn);
+    usedInLayout->setContentsMargins(0, 0, 0, 0);
+    QRadioButton* originalFeed = option("optScalFeedCal", 0, usedIn);
+    QRadioButton* adjustedFeed = option("optScalFeedCal", 1, usedIn);
+    usedInLayout->addWidget(originalFeed);
+    usedInLayout->addWidget(adjustedFeed);
+    usedInLayout->addStretch();
+    conditions->addWidget(label("lblScale", 3), 1, 0);
+    conditions->addWidget(usedIn, 1, 1, 1, 7);
+
+    QLineEdit* calcium = field(6);
+    QLineEdit* magnesium = field(5);
+    conditions->addWidget(label("lblScale", 8), 2, 0);
+    conditions->addWidget(calcium, 2, 1);
+    conditions->addWidget(label("lblConcUnit", 0), 2, 2);
+    conditions->addWidget(label("lblScale", 7), 2, 4);
+    conditions->addWidget(magnesium, 2, 5);
+    conditions->addWidget(label("lblConcUnit", 1), 2, 6);
+    conditions->setColumnMinimumWidth(3, 24);
+    QPushButton* scaleCalculation = button(2);
+
+    // ---- dosing to a target pH or concentrate index
+    auto* dosing = new QGroupBox(page);
+    dosing->setObjectName("fraUserAdj");
+    auto* dosingLayout = new QGridLayout(dosing);
+    auto* chemicals = new QComboBox(dosing);
+    chemicals->setObjectName("cboPick_9");
+    chemicals->setMinimumWidth(120);
+    QLineEdit* targetPH = field(0);
+    QLineEdit* targetIndex = field(4);
+    QPushButton* goPH = button(0);
+    QPushButton* goIndex = button(1);
+    QLabel* indexLabel = label("lblScale", 6);
+    indexLabel->setBuddy(targetIndex);   // its caption writes "S&&DSI" for one ampersand
+    dosingLayout->addWidget(label("lblScale", 2), 0, 0);
+    dosingLayout->addWidget(chemicals, 0, 1);
+    dosingLayout->addWidget(label("lblScale", 5), 0, 3, Qt::AlignRight);
+    dosingLayout->addWidget(targetPH, 0, 4);
+    dosingLayout->addWidget(goPH, 0, 5);
+    dosingLayout->addWidget(indexLabel, 0, 7, Qt::AlignRight);
+    dosingLayout->addWidget(targetIndex, 0, 8);
+    dosingLayout->addWidget(goIndex, 0, 9);
+    dosingLayout->setColumnMinimumWidth(2, 16);
+    dosingLayout->setColumnMinimumWidth(6, 16);
+    dosingLayout->setColumnStretch(10, 1);
+
+    // ---- the note and the results
+    auto* noteRow = new QHBoxLayout;
+    auto* note = new QLabel(page);
+    note->setObjectName("txtScale_2");
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    note->setFocusPolicy(Qt::StrongFocus);
+    QLabel* noteLabel = label("lblScale", 4);
+    noteRow->addWidget(noteLabel, 0, Qt::AlignTop);
+    noteRow->addWidget(note, 1);
+
+    auto* grid = new QTableView(page);
+    grid->setObjectName(entry::form::kScalingGrid);
+    auto* model = new ScalingGridModel(form.state, grid);
+    model->setObjectName(entry::form::kScalingGrid);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    // The labels as wide as they need, the three waters sharing the rest alike.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+
+    // ---- the page
+    auto* top = new QHBoxLayout;
+    top->addWidget(scaleType);
+    top->addWidget(membrane);
+    top->addStretch();
+    auto* calculationRow = new QHBoxLayout;
+    calculationRow->addStretch();
+    calculationRow->addWidget(scaleCalculation);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addLayout(conditions);
+    layout->addLayout(calculationRow);
+    layout->addWidget(dosing);
+    layout->addLayout(noteRow);
+    layout->addWidget(grid);
+    layout->addStretch(1);
+
+    // Keyboard order: options, "Scale Calculation", leakages, recovery, temperature, the
+    // water used, the dosing chemical and its targets, the note; then the membrane kind.
+    QWidget* order[] = {scaleOptions[0], scaleOptions[1], scaleOptions[2], scaleCalculation, calcium, magnesium,
+                        recovery, temperature, originalFeed, adjustedFeed, chemicals, targetPH, goPH, targetIndex,
+                        goIndex, note, membraneOptions[0], membraneOptions[1], grid};
+    for (std::size_t k = 1; k < std::size(order); ++k) QWidget::setTabOrder(order[k - 1], order[k]);
+    return page;
+}
+
+}  // namespace drev::entry_widgets

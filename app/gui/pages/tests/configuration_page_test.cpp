@@ -1,0 +1,203 @@
+// The "Configuration" tab's widgets bound to the entry form: the state reaches the
+// widgets and the user's typing, Enter, choices and clicks reach the case; the fields
+// follow their order by keyboard; the product list opens as a dialog and hands a product
+// back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/configuration/passes.h"
+#include "drev/pages/entry_form_dialog.h"
+#include "entry_dialog_fixture.h"
+#include "drev/pages/flow_diagram_widget.h"
+#include "drev/pages/product_list_dialog.h"
+#include "drev/storage/globals.h"
+#include "drev/test/qt_app.h"
+#include "drev/test/recording_host.h"
+#include "drev/test/scripted_prompts.h"
+#include "integration/integration_support.h"
+
+namespace drev::entry_widgets {
+namespace {
+
+using entry::form::ControlId;
+
+// Key events register Qt's input devices in a list of its own; made before the test
+// executable's one application object, the list outlives it.
+
+class ConfigurationPageTest : public EntryDialogTest {
+protected:
+    void SetUp() override {
+        EntryDialogTest::SetUp();
+        prompts.acceptAll();
+
+        // The sample: a brackish two-pass plant, pass 2 fed with pass 1's permeate.
+        auto design = integration::brackishDesign();
+        design.name = "Brackish well field";
+        project = integration::buildProject(design);
+        auto system = project->Proj_Cases()->Item(1)->System();
+        ASSERT_EQ(entry::SetNumberOfPasses(system, "BW8-4000"), "");
+        form.CurrentProject = project;
+        showDialog(1180, 760);   // the form's load shows the case
+        form.state.userSetValue(ControlId{"SSTab1", -1}, entry::form::TabConfiguration);
+        QApplication::processEvents();
+        entry::g_ProjChanged = false;
+        prompts.messages.clear();
+    }
+
+    QLineEdit* field(int index) { return widget<QLineEdit>(QString("txtSysCfg_%1").arg(index)); }
+    static void typeInto(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        key(edit, Qt::Key_Delete);
+        for (QChar c : text) key(edit, 0, QString(c));
+    }
+    // Gives the field the focus; false when the platform gives the window none.
+    bool focus(QWidget* target) {
+        dialog->activateWindow();
+        QApplication::processEvents();
+        target->setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget() == target;
+    }
+    std::shared_ptr<model::cSystemPass> pass(int p) {
+        return project->Proj_Cases()->Item(1)->System()->Passes()->Item(p);
+    }
+};
+
+TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
+    EXPECT_EQ(field(entry::fldFeedFlow)->text(), "200.00");
+    EXPECT_EQ(field(entry::fldRecovery)->text(), "75.00");
+    EXPECT_EQ(field(entry::fldVessels)->text(), "4");
+    EXPECT_EQ(field(entry::fldStageElements)->text(), "24");
+    EXPECT_EQ(widget<QComboBox>("cboPick_6")->currentText(), "Pass 1");
+    EXPECT_EQ(widget<QComboBox>("cboPick_12")->currentText(), "Stage 1");
+    EXPECT_EQ(widget<QComboBox>("cboPick_14")->currentText(), "BW8-4000");
+    EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 1");
+    EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Feed Pressure:");
+    EXPECT_TRUE(widget<QComboBox>("cboPick_13")->isHidden());
+    EXPECT_TRUE(field(entry::fldSystemFeedFlow)->isReadOnly());
+    auto* picture = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    ASSERT_NE(picture, nullptr) << "the flow diagram";
+    EXPECT_EQ(widget<QGroupBox>("FrameDrawing")->title(), "System Configuration");
+    // The form's load drew the two passes into the picture, at the picture's size.
+    EXPECT_FALSE(form.diagram().lines().empty());
+    EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * entry::widgets::FlowDiagramWidget::TwipsPerPixel);
+    EXPECT_EQ(form.diagram().placement({"ImageModule", 1})->picture, entry::diagram::ModulePicture::Red);
+}
+
+TEST_F(ConfigurationPageTest, TypingAndLeavingReachTheCase) {
+    auto* feed = field(entry::fldFeedFlow);
+    if (!focus(feed)) GTEST_SKIP() << "the platform gives the window no focus";
+    typeInto(feed, "240");
+    EXPECT_TRUE(entry::g_ProjChanged);
+    field(entry::fldFoulingFactor)->setFocus();   // leaving applies the rule
+    QApplication::processEvents();
+    EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 240);
+    EXPECT_EQ(field(entry::fldPermeateFlow)->text(), "180.00");
+}
+
+TEST_F(ConfigurationPageTest, EnterAppliesAndMovesToTheNextField) {
+    auto* permeate = field(entry::fldPermeateFlow);
+    if (!focus(permeate)) GTEST_SKIP() << "the platform gives the window no focus";
+    typeInto(permeate, "160");
+    key(permeate, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pass(1)->permeate_stream()->Flow()->Value(), 160);
+    EXPECT_EQ(QApplication::focusWidget(), field(entry::fldRecovery));
+
+    // A refused entry keeps the focus, after its message.
+    auto* recovery = field(entry::fldRecovery);
+    typeInto(recovery, "0");
+    key(recovery, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{entry::kRecoveryRangeText});
+    EXPECT_EQ(QApplication::focusWidget(), recovery);
+    EXPECT_EQ(recovery->text(), "75.00");
+}
+
+TEST_F(ConfigurationPageTest, ChoosingPassTwoShowsItsStage) {
+    auto* passes = widget<QComboBox>("cboPick_6");
+    passes->setCurrentIndex(1);
+    emit passes->activated(1);
+    EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 2");
+    EXPECT_EQ(widget<QGroupBox>("fraStage")->title(), "Configuration for Stage 1 in Pass 2");
+    EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Boost Pressure:");
+    EXPECT_FALSE(widget<QComboBox>("cboPick_13")->isHidden());
+    EXPECT_EQ(widget<QComboBox>("cboPick_13")->currentText(), "Calc");   // no option given yet
+    EXPECT_FALSE(widget<QWidget>("OptDegas_0")->isHidden());
+    EXPECT_FALSE(entry::g_ProjChanged);
+}
+
+TEST_F(ConfigurationPageTest, ThePassCountArrowsStepThePasses) {
+    auto arrows = widget<QWidget>("UpDown1_2")->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QToolButton* down = arrows[0]->arrowType() == Qt::DownArrow ? arrows[0] : arrows[1];
+    down->click();
+    EXPECT_EQ(project->Proj_Cases()->Item(1)->System()->Passes()->Count(), 1);
+    EXPECT_EQ(field(entry::fldPassCount)->text(), "1");
+    EXPECT_TRUE(entry::g_ProjChanged);
+}
+
+TEST_F(ConfigurationPageTest, TheProductListHandsAProductBack) {
+    const auto offered = form.state.at("cboPick", 14).items;
+    ASSERT_GE(offered.size(), 2u);
+    std::string shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto* list = qobject_cast<ProductListDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        shownTitle = list->windowTitle().toStdString();
+        auto* lines = list->findChild<QListWidget*>("ListBoxOfProductSpecs");
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(lines->count()), offered.size());
+        lines->setCurrentRow(1);
+        list->findChild<QPushButton*>("cmdExit")->click();
+    });
+    widget<QPushButton>("cmdShwEle")->click();
+    EXPECT_EQ(shownTitle, entry::form::kProductListCaption);
+    EXPECT_EQ(form.state.text("cboPick", 14), offered[1]);
+    EXPECT_EQ(pass(1)->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), offered[1]);
+}
+
+TEST_F(ConfigurationPageTest, FieldsFollowTheirOrderByKeyboard) {
+    const char* order[] = {"cboPick_6",   "txtSysCfg_2",  "txtSysCfg_1",  "txtSysCfg_3",  "txtSysCfg_26",
+                           "txtSysCfg_5", "txtSysCfg_24", "chkRecircle_0", "txtSysCfg_8", "chkRecircle_1",
+                           "cboPick_12",  "cboPick_7",    "txtSysCfg_10", "txtSysCfg_16", "cboPick_14",
+                           "cmdShwEle",   "chkUseSameEle", "txtSysCfg_6", "txtSysCfg_29", "txtSysCfg_9",
+                           "chkUseSameBP"};
+    std::vector<std::string> chain;
+    QWidget* start = widget<QWidget>("cboPick_6");
+    QWidget* next = start;
+    do {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(dialog.get()) && next->isEnabled())
+            chain.push_back(next->objectName().toStdString());
+        next = next->nextInFocusChain();
+    } while (next != start && chain.size() < 300);
+    std::vector<std::string> mine;
+    for (const std::string& name : chain)
+        for (const char* wanted : order)
+            if (name == wanted) mine.push_back(name);
+    EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order)));
+}
+
+}  // namespace
+}  // namespace drev::entry_widgets

@@ -1,0 +1,185 @@
+// The entry form's window bound to its form: the top area, the menu bar, the status bar and
+// the "Project Info" tab copy the form's state both ways, keys move through the fields, and
+// closing asks the form's save check.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/pages/entry_form_dialog.h"
+#include "entry_dialog_fixture.h"
+#include "drev/storage/default_data.h"
+#include "drev/test/qt_app.h"
+#include "drev/test/recording_host.h"
+#include "drev/test/scripted_prompts.h"
+#include "integration/integration_support.h"
+
+namespace drev::entry_widgets {
+namespace {
+
+// Key events register Qt's input devices in a list of its own; made before the test
+// executable's one application object, the list outlives it, so the application can
+// release the devices at exit.
+
+class EntryFormDialogTest : public EntryDialogTest {
+protected:
+    void SetUp() override {
+        EntryDialogTest::SetUp();
+        useOwnSettings("drev-entry-dialog");
+        entry::g_UnitIndex = 1;
+        entry::g_BalanceChem = 1;
+        entry::g_UserName = "Ana Ruiz";
+        entry::g_CompanyName = "Marsk Water";
+        loadDefaults();
+
+        project = std::make_shared<model::cDREVProject>();
+        ASSERT_TRUE(entry::InitProjectFromDefaults(project, true, true));
+        ASSERT_TRUE(entry::InitProjectFromDefaults(project, true, false));
+        project->Proj_Name("Brackish well field");
+        project->Proj_Info("Two wells blended into one feed");
+        project->Proj_Cases()->Item(1)->Note("Summer feed at 25 C");
+        form.CurrentProject = project;
+        showDialog(900, 560);
+    }
+
+    QAction* action(const char* name) { return widget<QAction>(name); }
+};
+
+TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
+    EXPECT_TRUE(form.FormLoaded);
+    EXPECT_EQ(widget<QTabWidget>("SSTab1")->currentIndex(), 3);
+    EXPECT_EQ(widget<QLineEdit>("txtTitle_0")->text(), "Brackish well field");
+    EXPECT_EQ(widget<QLineEdit>("txtTitle_1")->text(), "Two wells blended into one feed");
+    EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Summer feed at 25 C");
+    EXPECT_EQ(widget<QLineEdit>("txtTitle_3")->text(), "Ana Ruiz");
+    EXPECT_EQ(widget<QComboBox>("cboPick_0")->currentText(), "1");
+    EXPECT_EQ(widget<QComboBox>("cboPick_0")->count(), 2);
+    EXPECT_EQ(widget<QComboBox>("cboPick_5")->currentText().toStdString(), project->Unit()->RName());
+    EXPECT_TRUE(widget<QRadioButton>("optTempUnit_0")->isChecked());
+    EXPECT_EQ(widget<QLabel>("Status_2")->text(), "Analyzer: Ana Ruiz");
+    EXPECT_EQ(widget<QLabel>("lblSysCfg_17")->text(), "System Feed Flow:");
+    EXPECT_FALSE(widget<QLineEdit>("txtSysCfg_14")->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden()) << "the project has a name";
+    EXPECT_FALSE(entry::g_ProjChanged);
+}
+
+TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
+    EXPECT_EQ(action("mnuFileNew")->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(action("mnuFileOpen")->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(action("mnuFileSave")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(action("mnuHelpContent")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    EXPECT_EQ(action("mnuFileSaveAs")->text(), "Save &As ...");
+    EXPECT_FALSE(action("mnuFileRemove")->isVisible());
+    EXPECT_FALSE(action("mnuOptImport")->isVisible());
+    EXPECT_FALSE(action("mnuOptSep2")->isVisible());
+    EXPECT_TRUE(action("mnuOptCaseAdd")->isVisible());
+    EXPECT_FALSE(action("mnuCalRun")->isEnabled()) << "the project tab offers no run";
+    EXPECT_EQ(action("mnuOptSysReset_1")->text(), "To Default System");
+
+    widget<QTabWidget>("SSTab1")->setCurrentIndex(2);   // the user shows the "Feed" tab
+    EXPECT_TRUE(action("mnuCalRun")->isEnabled());
+    EXPECT_EQ(form.state.at("SSTab1").value, 2);
+}
+
+TEST_F(EntryFormDialogTest, TypingReachesTheProjectAndTheHintFollows) {
+    auto* name = widget<QLineEdit>("txtTitle_0");
+    name->selectAll();
+    key(name, Qt::Key_Delete);
+    EXPECT_EQ(project->Proj_Name(), "");
+    EXPECT_FALSE(widget<QLabel>("lblTitle_7")->isHidden());
+    for (QChar c : QString("Plant B")) key(name, 0, QString(c));
+    EXPECT_EQ(project->Proj_Name(), "Plant B");
+    EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden());
+    EXPECT_TRUE(entry::g_ProjChanged);
+}
+
+TEST_F(EntryFormDialogTest, ChoosingFahrenheitConvertsTheProject) {
+    widget<QRadioButton>("optTempUnit_1")->click();
+    EXPECT_EQ(project->Temperature_Unit(), 2);
+    EXPECT_FALSE(widget<QRadioButton>("optTempUnit_0")->isChecked());
+    EXPECT_NEAR(project->Proj_Cases()->Item(1)->WaterFed()->Temperature()->Value(), 77, 1e-9);
+}
+
+TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
+    project->Proj_Cases()->Item(2)->Note("Winter feed");
+    auto* cases = widget<QComboBox>("cboPick_0");
+    cases->setCurrentIndex(1);
+    emit cases->activated(1);
+    EXPECT_EQ(entry::g_CurCase, 2);
+    EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Winter feed");
+}
+
+TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
+    // "Update" (cmdCalCase_2) is hidden while a tab other than the configuration is shown.
+    const char* order[] = {"txtTitle_0", "cboPick_0",  "cmdCalCase_0", "cmdCalCase_1",  "txtTitle_1",
+                           "txtTitle_2", "txtTitle_3", "txtTitle_4",   "cboPick_5",     "cboPick_2",
+                           "optTempUnit_0", "chkGuideline", "LabelHalvornURL"};
+    std::vector<QString> chain;
+    QWidget* start = widget<QWidget>("txtTitle_0");
+    QWidget* next = start;
+    do {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() &&
+            !next->objectName().isEmpty())
+            chain.push_back(next->objectName());
+        next = next->nextInFocusChain();
+    } while (next != start && chain.size() < 200);
+    std::vector<std::string> mine;
+    for (const QString& name : chain)
+        for (const char* wanted : order)
+            if (name == wanted) mine.push_back(name.toStdString());
+    EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order))) << [&] { std::string all; for (auto& n : chain) all += n.toStdString() + " "; return all; }();
+}
+
+TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
+    dialog->activateWindow();
+    QApplication::processEvents();
+    auto* name = widget<QLineEdit>("txtTitle_0");
+    name->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != name) GTEST_SKIP() << "the platform gives the window no focus";
+    key(name, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>("cboPick_0"));
+}
+
+TEST_F(EntryFormDialogTest, EscOnAChangedProjectAsksAndCancelKeepsTheWindow) {
+    entry::g_ProjChanged = true;
+    prompts.answer(entry::MsgResult::Cancel);
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    prompts.answer(entry::MsgResult::No);
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(entry::g_ProjChanged);
+    EXPECT_EQ(prompts.messages.size(), 2u) << "asked once per closing";
+}
+
+TEST_F(EntryFormDialogTest, ExitClosesAtOnce) {
+    entry::g_ProjChanged = true;
+    action("mnuExit")->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(form.caseEditing().Unloaded);
+}
+
+}  // namespace
+}  // namespace drev::entry_widgets

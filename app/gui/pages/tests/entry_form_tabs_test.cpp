@@ -1,0 +1,100 @@
+// The entry form's window on the sample project, tab by tab as the user clicks through
+// them: every tab shows the case without a message, the flow diagram is drawn on the
+// "Configuration" tab, and the tab control and the form agree. With DREV_SCREENSHOT_DIR
+// set, a picture of each tab is written there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/pages/entry_form_dialog.h"
+#include "entry_dialog_fixture.h"
+#include "drev/pages/flow_diagram_widget.h"
+#include "drev/storage/default_data.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/project_files.h"
+#include "drev/test/qt_app.h"
+#include "drev/test/recording_host.h"
+#include "drev/test/scripted_prompts.h"
+#include "integration/integration_support.h"
+
+namespace drev::entry_widgets {
+namespace {
+
+using entry::form::ControlId;
+
+class EntryFormTabsTest : public EntryDialogTest {
+protected:
+    void SetUp() override {
+        EntryDialogTest::SetUp();
+        useOwnSettings("drev-entry-tabs");
+        loadDefaults();
+
+        // The sample project, read as File/Open reads it.
+        storage::g_ProjectFile = (std::filesystem::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev").string();
+        project = storage::cDREVMain().GetProject();
+        ASSERT_NE(project, nullptr) << ::testing::PrintToString(host.messages);
+        form.CurrentProject = project;
+        showDialog(1180, 800);   // the form's load
+        form.caseEditing().Form_Activate();
+    }
+
+    // The user clicks the tab.
+    void clickTab(int index) {
+        dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(index);
+        QApplication::processEvents();
+    }
+    void picture(const char* file) {
+        const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
+        if (!folder) return;
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(QString::fromStdString((std::filesystem::path(folder) / file).string())));
+    }
+};
+
+TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
+    auto* tabs = dialog->findChild<QTabWidget*>("SSTab1");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), entry::form::TabProjectInfo);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtTitle_0")->text().toStdString(), project->Proj_Name());
+    picture("entry_form_project_info.png");
+
+    clickTab(entry::form::TabFeed);
+    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabFeed);
+    EXPECT_GT(dialog->findChild<QTableView*>("TDBGridIons")->model()->rowCount(), 0);
+    EXPECT_EQ(form.state.text("cboPick", 3), "1: mg/l") << "the case's concentration unit";
+    picture("feed_tab.png");
+
+    clickTab(entry::form::TabScaling);
+    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabScaling) << "the sample's feed allows scaling";
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtScale_3")->text(), "75.00");
+    picture("scaling_tab_no_chemicals.png");
+
+    clickTab(entry::form::TabConfiguration);
+    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabConfiguration);
+    EXPECT_EQ(form.state.text("cboPick", 6), "Pass 1");
+    auto* diagram = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_TRUE(diagram->isVisible());
+    EXPECT_FALSE(form.diagram().lines().empty());
+    picture("entry_form_configuration.png");
+
+    EXPECT_TRUE(prompts.messages.empty()) << ::testing::PrintToString(prompts.texts());
+}
+
+}  // namespace
+}  // namespace drev::entry_widgets

@@ -1,0 +1,53 @@
+#include "entry_form_host.h"
+
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/main_window/main_window.h"
+#include "drev/pages/entry_form_dialog.h"
+#include "help_window.h"
+
+namespace drev::program {
+
+entry::shell::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_ptr<model::cDREVProject>& project) {
+    entry::form::frmEntry form;
+    form.CurrentProject = project;
+    // The form's File menu runs the main window's commands; its save question is the main
+    // window's (which saves on Yes and answers Cancel when that save did not happen).
+    auto& links = form.caseEditing().links;
+    links.fileNew = [] {
+        if (auto* main = entry::shell::MainWindow()) main->mnuFileNew_Click();
+    };
+    links.fileOpen = [] {
+        if (auto* main = entry::shell::MainWindow()) main->mnuFileOpen_Click();
+    };
+    links.fileSaveAs = [] {
+        if (auto* main = entry::shell::MainWindow()) main->mnuFileSaveAs_Click();
+    };
+    links.saveCurrentProject = [](const std::shared_ptr<model::cDREVProject>& edited) {
+        if (auto* main = entry::shell::MainWindow()) main->SaveCurrentProject(edited);
+    };
+    links.exitCheck = [] {
+        auto* main = entry::shell::MainWindow();
+        if (!main) return entry::MsgResult::OK;
+        return main->ExitCheck().value_or(entry::MsgResult::OK);
+    };
+    entry_widgets::EntryFormDialog dialog(form, owner_);
+    // Help > Contents opens the program's help window over the form: a window of the form,
+    // so the form's modality leaves it usable.
+    HelpWindow* help = nullptr;
+    links.showHelp = [&dialog, &help](const std::string& file) {
+        if (!help) help = new HelpWindow(&dialog);
+        help->open(file, entry::shell::HelpCommand::Contents, "");
+    };
+    dialog.setWindowModality(Qt::ApplicationModal);
+    shown_.emplace_back(&dialog);
+    dialog.exec();
+    shown_.pop_back();
+    return {form.CurrentProject, form.CalcDone};
+}
+
+void EntryFormHost::closeEntryForm() {
+    if (QDialog* form = shownForm()) form->done(QDialog::Rejected);
+}
+
+}  // namespace drev::program

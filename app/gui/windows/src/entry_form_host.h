@@ -1,0 +1,28 @@
+#pragma once
+// The entry form shown for the main window: a frmEntry in its dialog, modal over the main
+// window, on the project the main window lends it.
+#include <QDialog>
+#include <QPointer>
+
+#include <vector>
+
+#include "drev/rules/main_window/main_window.h"
+
+class QWidget;
+
+namespace drev::program {
+
+class EntryFormHost : public entry::shell::EntryFormHost {
+public:
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override;
+    void closeEntryForm() override;
+    // The entry form shown now (nothing when none).
+    QDialog* shownForm() const { return shown_.empty() ? nullptr : shown_.back().data(); }
+
+private:
+    QPointer<QWidget> owner_;
+    std::vector<QPointer<QDialog>> shown_;
+};
+
+}  // namespace drev::program

@@ -1,0 +1,115 @@
+#include "preferences_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "drev/rules/settings/program_state.h"
+#include "drev/ui/form_binder.h"
+
+namespace drev::program {
+
+namespace {
+
+template <class W>
+W* named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLabel* label(int index, QWidget* parent) {
+    auto* l = named(new QLabel(parent), QString("lblUData_%1").arg(index));
+    return l;
+}
+
+}  // namespace
+
+PreferencesDialog::PreferencesDialog(bool editSettings, QWidget* parent) : QDialog(parent) {
+    setObjectName("frmLocalData");
+    setWindowTitle("DREV");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = named(new QGroupBox(this), "fraTop");
+    auto* topGrid = new QGridLayout(top);
+    auto* hint = label(0, top);
+    hint->setWordWrap(true);
+    topGrid->addWidget(hint, 0, 0, 1, 2);
+    QLabel* nameLabel = label(1, top);
+    auto* name = named(new QLineEdit(top), "txtUData_0");
+    nameLabel->setBuddy(name);
+    topGrid->addWidget(nameLabel, 1, 0);
+    topGrid->addWidget(name, 1, 1);
+    QLabel* companyLabel = label(2, top);
+    auto* company = named(new QLineEdit(top), "txtUData_1");
+    companyLabel->setBuddy(company);
+    topGrid->addWidget(companyLabel, 2, 0);
+    topGrid->addWidget(company, 2, 1);
+    topGrid->setColumnStretch(1, 1);
+    layout->addWidget(top);
+
+    auto* bottom = named(new QGroupBox(this), "fraBottom");
+    auto* grid = new QGridLayout(bottom);
+    QLabel* folderLabel = label(3, bottom);
+    auto* folder = named(new QLineEdit(bottom), "txtUData_2");
+    folderLabel->setBuddy(folder);
+    auto* change = named(new QPushButton(bottom), "cmdChangeProjectDirectory");
+    change->setAutoDefault(false);
+    grid->addWidget(folderLabel, 0, 0);
+    grid->addWidget(folder, 0, 1);
+    grid->addWidget(change, 0, 2);
+    for (int k = 0; k < 4; ++k) {
+        QLabel* l = label(4 + k, bottom);
+        auto* pick = named(new QComboBox(bottom), QString("cboPick_%1").arg(k));
+        pick->setMinimumWidth(280);
+        pick->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        l->setBuddy(pick);
+        grid->addWidget(l, 1 + k, 0);
+        grid->addWidget(pick, 1 + k, 1, 1, 2);
+    }
+    grid->addWidget(named(new QCheckBox(bottom), "chkHideStartWelcom"), 5, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(bottom);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = named(new QPushButton(this), "cmdOK");
+    auto* cancel = named(new QPushButton(this), "cmdCancel");
+    for (QPushButton* button : {ok, cancel}) {
+        button->setAutoDefault(false);
+        button->setMinimumWidth(90);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+
+    controller_.EditSettings = editSettings;
+    controller_.onHide = [this] { done(QDialog::Accepted); };
+    controller_.Form_Load();
+    binder_ = new ui::FormBinder(*this, controller_.state);
+    binder_->setErrorHandler([](const std::exception& e) {
+        entry::prompts().message(e.what(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+    });
+    // A long folder shows from its beginning.
+    folder->setCursorPosition(0);
+    setMinimumWidth(620);
+    adjustSize();
+}
+
+PreferencesDialog::~PreferencesDialog() {
+    controller_.onHide = nullptr;
+    delete binder_;   // before the controller whose state it watches
+}
+
+void PreferencesDialog::reject() {
+    controller_.onHide = nullptr;
+    controller_.cmdCancel_Click();
+    QDialog::reject();
+}
+
+}  // namespace drev::program

@@ -1,0 +1,31 @@
+#pragma once
+// The user-data window (frmLocalData) bound to its rules: name, company and project
+// folder, and with EditSettings the default unit set, balancing chemical, report language,
+// printer and the welcome window's check box.
+#include <QDialog>
+
+#include "drev/rules/main_window/preferences.h"
+
+namespace drev::ui {
+class FormBinder;
+}
+
+namespace drev::program {
+
+class PreferencesDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreferencesDialog(bool editSettings, QWidget* parent = nullptr);
+    ~PreferencesDialog() override;
+
+    entry::shell::frmLocalData& controller() { return controller_; }
+
+    // Esc and the close control: Cancel (nothing is stored).
+    void reject() override;
+
+private:
+    entry::shell::frmLocalData controller_;
+    ui::FormBinder* binder_ = nullptr;
+};
+
+}  // namespace drev::program

@@ -1,0 +1,15 @@
+#pragma once
+// The computer's printers as Qt sees them, and the PDF file printer that Qt offers on
+// every computer, so that the program always has a printer to print on.
+#include "drev/rules/settings/printer.h"
+
+namespace drev::program {
+
+class QtPrinterSystem : public entry::PrinterSystem {
+public:
+    static constexpr const char* kPdfPrinter = "PDF file";
+    std::vector<std::string> printerNames() const override;
+    entry::PrinterChoice defaultPrinter() const override;
+};
+
+}  // namespace drev::program

@@ -1,0 +1,203 @@
+#include "program_windows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/main_window/kuda_export.h"
+#include "help_window.h"
+#include "main_window.h"
+#include "preferences_dialog.h"
+#include "printers.h"
+#include "report_window.h"
+#include "welcome_dialog.h"
+
+namespace drev::program {
+
+using entry::shell::MDIDrev;
+using entry::shell::ReportKind;
+
+// ---------------------------------------------------------------- printers
+
+void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice) {
+    if (choice.deviceName == QtPrinterSystem::kPdfPrinter || choice.deviceName.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        // A PDF file is printed on the paper of the user's locale: Letter where US
+        // measures are used, A4 elsewhere (a printer of its own keeps its own paper).
+        printer.setPageSize(QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                                   : QPageSize::A4));
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(QString::fromStdString(choice.deviceName));
+    }
+    printer.setPageOrientation(choice.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(1, choice.copies));
+    // The margins a web browser prints a page with, as the reports' style asks for.
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+entry::PrinterChoice ChoiceOf(const QPrinter& printer) {
+    entry::PrinterChoice choice;
+    choice.deviceName = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()
+                            ? std::string(QtPrinterSystem::kPdfPrinter)
+                            : printer.printerName().toStdString();
+    choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    choice.copies = printer.copyCount();
+    return choice;
+}
+
+std::optional<entry::PrinterChoice> QtPrinterDialog::Show(const entry::PrinterChoice& preset) {
+    QPrinter printer(QPrinter::HighResolution);
+    ConfigurePrinter(printer, preset);
+    QPrintDialog dialog(&printer, owner_);
+    dialog.setWindowTitle("Print Options");
+    // Orientation and copies are what the options are about: the dialog opens with its
+    // options shown.
+    const QString showOptions = QCoreApplication::translate("QPrintDialog", "&Options >>");
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == showOptions) button->click();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return ChoiceOf(printer);
+}
+
+// ---------------------------------------------------------------- report windows
+
+MdiReportWindows::MdiReportWindows(MainWindow& mainWindow) : mainWindow_(mainWindow) {
+    // A report window that becomes active enables the printing commands.
+    QObject::connect(&mainWindow_.mdiArea(), &QMdiArea::subWindowActivated, &mainWindow_, [](QMdiSubWindow* window) {
+        if (!window) return;
+        if (auto* report = qobject_cast<ReportWindowWidget*>(window->widget())) report->controller().Form_Activate();
+    });
+}
+
+QMdiSubWindow* MdiReportWindows::subWindow(ReportKind kind) const {
+    auto found = windows_.find(kind);
+    return found == windows_.end() ? nullptr : found->second.data();
+}
+
+ReportWindowWidget* MdiReportWindows::activeReport() const {
+    QMdiSubWindow* active = mainWindow_.mdiArea().activeSubWindow();
+    return active ? qobject_cast<ReportWindowWidget*>(active->widget()) : nullptr;
+}
+
+entry::shell::ReportWindow& MdiReportWindows::Window(ReportKind kind) {
+    if (QMdiSubWindow* loaded = subWindow(kind)) return static_cast<ReportWindowWidget*>(loaded->widget())->controller();
+    auto* report = new ReportWindowWidget(kind, mainWindow_.controller());
+    QMdiSubWindow* child = mainWindow_.mdiArea().addSubWindow(report);
+    // Closing the window unloads it: the next Results command makes and loads a new one.
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->setWindowTitle(report->windowTitle());
+    child->resize(720, 420);
+    windows_[kind] = child;
+    report->onUnload = [this, kind] { windows_.erase(kind); };
+    report->controller().Form_Load();
+    return report->controller();
+}
+
+bool MdiReportWindows::IsMinimized(ReportKind kind) const {
+    QMdiSubWindow* child = subWindow(kind);
+    return child && child->isMinimized();
+}
+
+void MdiReportWindows::SetNormal(ReportKind kind) {
+    if (QMdiSubWindow* child = subWindow(kind)) child->showNormal();
+}
+
+void MdiReportWindows::Show(ReportKind kind) {
+    if (QMdiSubWindow* child = subWindow(kind)) child->show();
+}
+
+void MdiReportWindows::BringToFront(ReportKind kind) {
+    if (QMdiSubWindow* child = subWindow(kind)) {
+        child->raise();
+        mainWindow_.mdiArea().setActiveSubWindow(child);
+    }
+}
+
+void MdiReportWindows::PlaceAtLeftEdge(ReportKind kind) {
+    if (QMdiSubWindow* child = subWindow(kind)) child->move(0, child->y());
+}
+
+// ---------------------------------------------------------------- the program's windows
+
+ProgramWindows::ProgramWindows() {
+    confirmPrint = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, owner_);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+ProgramWindows::~ProgramWindows() {
+    if (help_) delete help_.data();
+}
+
+HelpWindow* ProgramWindows::helpWindow() const { return help_.data(); }
+
+void ProgramWindows::setOwner(QWidget* owner) {
+    owner_ = owner;
+    if (auto* main = qobject_cast<MainWindow*>(owner)) reports_ = std::make_unique<MdiReportWindows>(*main);
+}
+
+void ProgramWindows::showResults(MDIDrev& mainWindow) {
+    if (!reports_) return UnavailableWindows::showResults(mainWindow);
+    entry::shell::ShowResults(mainWindow, *reports_);
+}
+
+void ProgramWindows::showInputData(MDIDrev& mainWindow) {
+    if (!reports_) return UnavailableWindows::showInputData(mainWindow);
+    entry::shell::ShowInputData(mainWindow, *reports_);
+}
+
+void ProgramWindows::printResults(MDIDrev& mainWindow) {
+    entry::shell::PrintResults(mainWindow, [this]() {
+        ReportWindowWidget* report = reports_ ? reports_->activeReport() : nullptr;
+        if (!report) return entry::shell::PrintOutcome::NoReportWindow;
+        QPrinter printer(QPrinter::HighResolution);
+        ConfigurePrinter(printer, entry::g_ProgramPrinter);
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            // The PDF goes beside the projects, named after the report.
+            const QString name = QFileInfo(QString::fromStdString(report->controller().StartingAddress)).completeBaseName();
+            const QString folder = QString::fromStdString(entry::g_ProjectDir.empty() ? QDir::homePath().toStdString()
+                                                                                       : entry::g_ProjectDir);
+            printer.setOutputFileName(QDir(folder).filePath((name.isEmpty() ? QString("DREV report") : name) + ".pdf"));
+        }
+        printer.setDocName(QString::fromStdString(report->controller().Caption));
+        if (!confirmPrint || !confirmPrint(printer)) return entry::shell::PrintOutcome::Cancelled;
+        return report->print(printer) ? entry::shell::PrintOutcome::Printed : entry::shell::PrintOutcome::Failed;
+    });
+}
+
+void ProgramWindows::printOptions(MDIDrev&) {
+    QtPrinterDialog qtDialog(owner_);
+    entry::shell::mnuFilePrintOptions_Click(printerDialog_ ? *printerDialog_ : qtDialog);
+}
+
+void ProgramWindows::showHelp(entry::shell::HelpCommand command, const std::string& keyword) {
+    if (!help_) help_ = new HelpWindow(owner_);
+    help_->open(entry::g_HelpFile, command, keyword);
+}
+
+void ProgramWindows::exportKuda(MDIDrev& mainWindow, bool newWorkbook, int column) {
+    entry::shell::RunKUDA(mainWindow, newWorkbook, column == 1);
+}
+
+void ProgramWindows::showPreferences() {
+    PreferencesDialog dialog(true, owner_);
+    dialog.exec();
+}
+
+void ProgramWindows::showWelcome(MDIDrev& mainWindow) {
+    WelcomeDialog dialog(mainWindow, *launcher_, owner_);
+    dialog.exec();
+}
+
+}  // namespace drev::program

@@ -1,0 +1,83 @@
+#pragma once
+// A report window: a child window of the main window that shows an HTML report of the
+// current case as a web browser lays it out, with Back, Forward, Refresh and Home on its
+// toolbar; its caption follows the report's title, and it prints the report as the
+// browser prints it. Bound thinly to its rules (ReportWindow). The browser engine is
+// reached only in report_window.cpp, so that no other file of the program compiles its
+// headers.
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "drev/rules/main_window/report_windows.h"
+
+class QPageLayout;
+class QPrinter;
+class QToolBar;
+class QWebEngineView;
+
+namespace drev::program {
+
+class ReportWindowWidget : public QWidget, public entry::shell::ReportWindowView {
+    Q_OBJECT
+public:
+    ReportWindowWidget(entry::shell::ReportKind kind, entry::shell::MDIDrev& mainWindow, QWidget* parent = nullptr);
+    ~ReportWindowWidget() override;
+
+    entry::shell::ReportWindow& controller() { return controller_; }
+    QToolBar& toolbar() { return *toolbar_; }
+
+    // The page shown: its address, its title, and whether it is still being loaded.
+    QUrl location() const;
+    QString title() const;
+    bool loading() const { return loading_; }
+    // The size of the page as laid out (CSS pixels): taller than the window, it scrolls.
+    QSizeF contentsSize() const;
+    // Runs the event loop until the page being loaded has been laid out; false when that
+    // takes longer than `milliseconds` or the page could not be loaded.
+    bool waitUntilLoaded(int milliseconds = 30000);
+    // The text of the page shown, as the browser reads it.
+    QString pageText();
+
+    // Prints the page shown on the printer: a PDF printer gets the browser's own PDF (text
+    // stays text), any other printer the browser's pages. Waits until the printout is
+    // written; false when it could not be.
+    bool print(QPrinter& printer);
+    // The page shown as a PDF file of the given page layout; false when it could not be
+    // written.
+    bool printToPdf(const QString& file, const QPageLayout& layout);
+
+    // The window has been closed (unloaded): the host forgets it.
+    std::function<void()> onUnload;
+    bool unloaded() const { return unloaded_; }
+
+    // ReportWindowView
+    void Navigate(const std::string& file) override;
+    void GoBack() override;
+    void GoForward() override;
+    void Refresh() override;
+    void GoHome() override;
+    std::string LocationName() const override;
+    void SetCaption(const std::string& caption) override;
+
+signals:
+    // A page has been loaded and laid out (ok false: it could not be loaded).
+    void pageLoaded(bool ok);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool unloaded_ = false;
+    bool loading_ = false;
+
+    entry::shell::ReportWindow controller_;
+    QToolBar* toolbar_ = nullptr;
+    QWebEngineView* view_ = nullptr;
+};
+
+}  // namespace drev::program

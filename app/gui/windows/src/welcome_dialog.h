@@ -1,0 +1,40 @@
+#pragma once
+// The welcome window (frmWelcome) bound to its rules: the read-me text, New, Open, the
+// converter, OK and the check box that turns the window off.
+#include <QDialog>
+
+#include "drev/rules/main_window/welcome.h"
+
+class QPlainTextEdit;
+
+namespace drev::ui {
+class FormBinder;
+}
+
+namespace drev::program {
+
+class WelcomeDialog : public QDialog {
+    Q_OBJECT
+public:
+    WelcomeDialog(entry::shell::MDIDrev& mainWindow, entry::shell::ProgramLauncher& launcher, QWidget* parent = nullptr);
+    ~WelcomeDialog() override;
+
+    entry::shell::frmWelcome& controller() { return controller_; }
+    QPlainTextEdit& text() { return *text_; }
+
+    // Esc: the window is closed by the user, as with its close control.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void closedByUser();
+
+    entry::shell::frmWelcome controller_;
+    ui::FormBinder* binder_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    bool closing_ = false;
+};
+
+}  // namespace drev::program

@@ -1,0 +1,435 @@
+// The program's windows on the offscreen platform: the report windows of a calculated
+// sample in the main window, printing one to a PDF file, the print options, the help
+// window, the user-data and welcome windows bound to their rules. With
+// DREV_SCREENSHOT_DIR set, the pictures of the documentation are written there.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/main_window/report_windows.h"
+#include "drev/report/report.h"
+#include "help_window.h"
+#include "integration/integration_support.h"
+#include "main_window.h"
+#include "preferences_dialog.h"
+#include "printers.h"
+#include "program_windows.h"
+#include "report_window.h"
+#include "screenshot.h"
+#include "windows_test_support.h"
+#include "welcome_dialog.h"
+
+namespace drev::program::testing {
+namespace {
+
+using entry::shell::ReportKind;
+
+void settle() {
+    for (int k = 0; k < 10; ++k) QCoreApplication::processEvents();
+}
+
+// Where the pictures go; empty when none are wanted.
+QString screenshotFolder() {
+    const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
+    return folder ? QString::fromLocal8Bit(folder) : QString();
+}
+
+void savePicture(QWidget& window, const QString& name) {
+    const QString folder = screenshotFolder();
+    if (folder.isEmpty()) return;
+    settle();
+    EXPECT_TRUE(saveScreenshot(window, folder + "/" + name)) << name.toStdString();
+}
+
+class ProgramWindowsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        integration::startUp(host);
+        storage::g_Host = &host;
+        storage::g_AppTitle = "DREV v2.0";
+        entry::g_ProjectDir = files.path().string();
+        entry::g_HelpFile = (dataFolder() / "help" / "drev2.html").string();
+        entry::g_Printers = &printers;
+        entry::g_ProgramPrinter = {QtPrinterSystem::kPdfPrinter, 1, 1};
+        entry::g_PrinterName = QtPrinterSystem::kPdfPrinter;
+        entry::g_UserName = "Ana Ruiz";
+        entry::g_CompanyName = "Marsk Water Engineering";
+        entry::g_ShowWelcome = true;
+        window = std::make_unique<MainWindow>(entryForms, windows);
+        windows.setOwner(window.get());
+        ASSERT_TRUE(window->controller().Form_Load());
+        window->show();
+        settle();
+    }
+    void TearDown() override {
+        window.reset();
+        entry::g_Printers = nullptr;
+        ProgramTest::TearDown();
+    }
+
+    // The sample project opened, its case calculated and its two reports written to the
+    // test's folder, as the calculate command leaves them.
+    void calculatedSample() {
+        storage::g_ProjectFile = sampleProject().string();
+        auto project = storage::cDREVMain().GetProject();
+        ASSERT_TRUE(project);
+        integration::calculate(project, 1, host);
+        entry::CalcCaseAreaAndFlux(project, 1);   // as the calculation's last step does
+        const std::string base = (files.path() / "Brackish well water01").string();
+        report::Report report(dataFolder());
+        xml::Document results;
+        report.GenResults(project, 1, "DREV v2.0", results);
+        report.CreateReport(results, base + ".html", "DREV v2.0", "DREVDetailedEN.xslt");
+        report.CreateReport(results, base + "Overview.html", "DREV v2.0", "DREVOverviewEN.xslt");
+        project->Proj_Cases()->Item(1)->ResultFileName(base);
+        project->Proj_Cases()->Item(1)->ResultOverviewFileName(base + "Overview");
+        window->controller().CurrentProject = project;
+        entry::g_CurCase = 1;
+        // As after a calculation: the entry form's hand-over has closed the intro window.
+        window->closeChildWindows();
+        window->controller().Form_Activate();
+    }
+    QMdiSubWindow* child(ReportKind kind) const { return windows.reports()->subWindow(kind); }
+    ReportWindowWidget* report(ReportKind kind) const {
+        return child(kind) ? qobject_cast<ReportWindowWidget*>(child(kind)->widget()) : nullptr;
+    }
+
+    integration::RecordingHost host;
+    QtPrinterSystem printers;
+    ShownEntryForms entryForms;
+    ProgramWindows windows;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ProgramWindowsTest, ResultsShowBothReportsTiledAndRestoreMinimisedOnes) {
+    calculatedSample();
+    window->resize(1100, 860);
+    window->controller().mnuOptionResults_Click();
+    settle();
+    ASSERT_TRUE(report(ReportKind::Detailed));
+    ASSERT_TRUE(report(ReportKind::Overview));
+    EXPECT_EQ(window->mdiArea().activeSubWindow(), child(ReportKind::Detailed));
+    // The caption follows the report's title.
+    for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) {
+        ASSERT_TRUE(report(kind)->waitUntilLoaded());
+        settle();
+        const QString title = report(kind)->title();
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_EQ(child(kind)->windowTitle(), title);
+    }
+    EXPECT_NE(report(ReportKind::Detailed)->pageText().indexOf("Brackish well water"), -1);
+    // (The picture of the report windows comes from the program itself: the journey of two cases.)
+
+    for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) child(kind)->showMinimized();
+    settle();
+    window->controller().mnuOptionResults_Click();
+    settle();
+    const QRect detailed = child(ReportKind::Detailed)->geometry();
+    const QRect overview = child(ReportKind::Overview)->geometry();
+    EXPECT_FALSE(child(ReportKind::Detailed)->isMinimized());
+    EXPECT_FALSE(child(ReportKind::Overview)->isMinimized());
+    EXPECT_FALSE(detailed.intersects(overview)) << detailed.top() << " " << detailed.bottom() << " " << overview.top();
+    EXPECT_TRUE(window->mdiArea().viewport()->rect().contains(detailed.united(overview)));
+    EXPECT_EQ(window->mdiArea().activeSubWindow(), child(ReportKind::Detailed));
+
+    // Closing the overview unloads it: Results loads it again.
+    child(ReportKind::Overview)->close();
+    settle();
+    EXPECT_FALSE(child(ReportKind::Overview));
+    window->controller().mnuOptionResults_Click();
+    settle();
+    ASSERT_TRUE(report(ReportKind::Overview));
+    EXPECT_EQ(report(ReportKind::Overview)->controller().StartingAddress,
+              (files.path() / "Brackish well water01Overview.html").string());
+}
+
+TEST_F(ProgramWindowsTest, ReportToolbarGoesBackForwardAndHome) {
+    calculatedSample();
+    window->controller().mnuOptionResults_Click();
+    settle();
+    ReportWindowWidget* detailed = report(ReportKind::Detailed);
+    ASSERT_TRUE(detailed);
+    ASSERT_TRUE(detailed->waitUntilLoaded());
+    const QUrl home = detailed->location();
+    detailed->Navigate((files.path() / "Brackish well water01Overview.html").string());
+    ASSERT_TRUE(detailed->waitUntilLoaded());
+    settle();
+    auto trigger = [&](const char* key) {
+        detailed->toolbar().findChild<QAction*>(key)->trigger();
+        detailed->waitUntilLoaded();
+        settle();
+    };
+    ASSERT_TRUE(detailed->toolbar().findChild<QAction*>("Back")->isEnabled());
+    trigger("Back");
+    EXPECT_EQ(detailed->location(), home);
+    trigger("Forward");
+    EXPECT_NE(detailed->location(), home);
+    trigger("Home");
+    EXPECT_EQ(detailed->location(), home);
+    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), detailed->title());
+}
+
+TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportHeader) {
+    calculatedSample();
+    window->controller().mnuOptionResults_Click();
+    settle();
+    // The print dialog: accepted as it opens.
+    int dialogs = 0;
+    ModalAnswers answers([&](QWidget& modal) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(&modal)) {
+            ++dialogs;
+            dialog->accept();
+            return true;
+        }
+        return false;
+    });
+    window->controller().state.userClicked({"mnuFilePrint", -1});
+    settle();
+    EXPECT_EQ(dialogs, 1);
+    const QString pdf = QString::fromStdString((files.path() / "Brackish well water01.pdf").string());
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(window->controller().state.text("Status").substr(19), " - Print job submitted.");
+
+    // The first page as text, and as a picture whose top holds the header.
+    QProcess text;
+    text.start("pdftotext", {"-f", "1", "-l", "1", "-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    const QString firstPage = QString::fromUtf8(text.readAllStandardOutput());
+    // The report's header: its heading, the project (its name wraps in its column) and the analyst.
+    for (const char* header : {"Detailed design report", "Brackish well", "Ana Ruiz"})
+        EXPECT_NE(firstPage.indexOf(header), -1) << header << "\n" << firstPage.left(600).toStdString();
+
+    const QString picture = QString::fromStdString((files.path() / "page").string());
+    QProcess render;
+    render.start("pdftoppm", {"-f", "1", "-l", "1", "-r", "90", "-png", "-singlefile", pdf, picture});
+    ASSERT_TRUE(render.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+    const QImage page(picture + ".png");
+    ASSERT_FALSE(page.isNull());
+    int inked = 0;
+    for (int y = 0; y < page.height() / 5; ++y)
+        for (int x = 0; x < page.width(); ++x) inked += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 200);   // the header's text in the top fifth of the page
+    // (The picture of a printed page comes from the program itself: the journey of two cases.)
+}
+
+TEST_F(ProgramWindowsTest, PrintResultsWithoutAReportWindowSaysSo) {
+    calculatedSample();
+    std::string message;
+    ModalAnswers answers([&](QWidget& modal) {
+        message = messageText(modal);
+        static_cast<QMessageBox&>(modal).button(QMessageBox::Ok)->click();
+        return true;
+    });
+    window->controller().state.userClicked({"mnuFilePrint", -1});
+    settle();
+    EXPECT_EQ(message, "There is no report to print: open the results of a calculated case first.");
+}
+
+TEST(PdfPrinter, PrintsOnThePaperOfTheUsersLocaleWithABrowsersMargins) {
+    drev::test::qtApp();
+    struct Case {
+        const char* locale;
+        QPageSize::PageSizeId paper;
+    };
+    const QLocale before;
+    for (const Case& c : {Case{"en_US", QPageSize::Letter}, Case{"de_DE", QPageSize::A4}, Case{"en_GB", QPageSize::A4}}) {
+        QLocale::setDefault(QLocale(c.locale));   // the user's locale
+        QPrinter printer(QPrinter::HighResolution);
+        ConfigurePrinter(printer, {QtPrinterSystem::kPdfPrinter, 1, 1});
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), c.paper) << c.locale;
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        EXPECT_NEAR(margins.left(), 10, 0.01) << c.locale;   // mm
+        EXPECT_NEAR(margins.top(), 10, 0.01) << c.locale;
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(ProgramWindowsTest, PrintOptionsDialogGivesBackTheCopiesChosenInIt) {
+    QtPrinterDialog dialog(window.get());
+    ModalAnswers answers([&](QWidget& modal) {
+        auto* print = qobject_cast<QPrintDialog*>(&modal);
+        if (!print) return false;
+        EXPECT_EQ(print->windowTitle(), "Print Options");
+        // The dialog opens with the preset copies.
+        QSpinBox* copies = nullptr;
+        for (QSpinBox* box : print->findChildren<QSpinBox*>())
+            if (box->value() == 2) copies = box;
+        EXPECT_TRUE(copies);
+        if (copies) copies->setValue(3);
+        savePicture(*window, "print_options.png");
+        print->accept();
+        return true;
+    });
+    const auto chosen = dialog.Show({QtPrinterSystem::kPdfPrinter, 1, 2});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->deviceName, QtPrinterSystem::kPdfPrinter);
+    EXPECT_EQ(chosen->copies, 3);
+    EXPECT_EQ(chosen->orientation, 1);
+}
+
+TEST_F(ProgramWindowsTest, AutoTileMenuEntryTogglesItsCheckMark) {
+    QAction* autoTile = window->findChild<QAction*>("mnuAutoTileonResize");
+    ASSERT_TRUE(autoTile);
+    const bool before = autoTile->isChecked();
+    autoTile->trigger();
+    EXPECT_EQ(autoTile->isChecked(), !before);
+    EXPECT_EQ(window->controller().state.at("mnuAutoTileonResize").value != 0, !before);
+    autoTile->trigger();
+    EXPECT_EQ(autoTile->isChecked(), before);
+}
+
+TEST_F(ProgramWindowsTest, WebLinkOpensTheHelpIndexAtWorldWideWebAndOnlyWebAddressesLeaveIt) {
+    window->controller().state.userClicked({"mnuHelpWebsite", -1});
+    settle();
+    HelpWindow* help = windows.helpWindow();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->tabs().currentIndex(), 1);
+    EXPECT_EQ(help->indexField().text(), "World Wide Web");
+    ASSERT_TRUE(help->indexList().currentItem());
+    EXPECT_EQ(help->indexList().currentItem()->text(), "World Wide Web");
+
+    std::vector<QString> opened;
+    help->openWebAddress = [&](const QUrl& address) { opened.push_back(address.toString()); };
+    const QUrl page = help->page().source();
+    help->followLink(QUrl("https://drev.marsk.example/"));
+    help->followLink(QUrl("file:///etc/passwd"));
+    help->followLink(QUrl("javascript:alert(1)"));
+    help->followLink(QUrl("../../secret.html"));
+    EXPECT_EQ(opened, std::vector<QString>{"https://drev.marsk.example/"});
+    EXPECT_EQ(help->page().source(), page);
+
+    // Contents (F1) and Search open the same window on their tabs.
+    window->controller().state.userClicked({"mnuHelpContents", -1});
+    EXPECT_EQ(help->tabs().currentIndex(), 0);
+    EXPECT_GE(help->contents().count(), 10);
+    window->controller().state.userClicked({"mnuHelpSearch", -1});
+    EXPECT_EQ(help->tabs().currentIndex(), 2);
+    help->searchField().setText("PDF");
+    emit help->searchField().returnPressed();
+    ASSERT_EQ(help->searchResults().count(), 1);
+    EXPECT_EQ(help->searchResults().item(0)->text(), "Printing");
+    help->resize(900, 560);
+    window->controller().state.userClicked({"mnuHelpWebsite", -1});
+    if (!screenshotFolder().isEmpty()) {
+        EXPECT_TRUE(saveScreenshot(*help, screenshotFolder() + "/help_window.png"));
+    }
+}
+
+TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) {
+    entry::g_UserName.clear();
+    PreferencesDialog dialog(true, window.get());
+    dialog.show();
+    settle();
+    auto* folder = dialog.findChild<QLineEdit*>("txtUData_2");
+    EXPECT_EQ(folder->text().toStdString(), files.path().string());
+    auto* language = dialog.findChild<QComboBox*>("cboPick_2");
+    EXPECT_EQ(language->currentText(), "EN - English");
+    auto* printer = dialog.findChild<QComboBox*>("cboPick_3");
+    EXPECT_EQ(printer->currentText(), QtPrinterSystem::kPdfPrinter);
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>("chkHideStartWelcom")->isChecked());
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblUData_0")->text(), "Please enter your name and  company's name, then click enter.");
+
+    auto* name = dialog.findChild<QLineEdit*>("txtUData_0");
+    name->setText("Ana Ruiz");
+    emit name->textEdited(name->text());
+    EXPECT_EQ(dialog.controller().state.text("txtUData", 0), "Ana Ruiz");
+    dialog.findChild<QCheckBox*>("chkHideStartWelcom")->click();
+    EXPECT_EQ(dialog.controller().state.at("chkHideStartWelcom").value, 1);
+    if (!screenshotFolder().isEmpty()) {
+        EXPECT_TRUE(saveScreenshot(dialog, screenshotFolder() + "/preferences.png"));
+    }
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &enter);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", ""), "Ana Ruiz");
+    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "Show Welcome", ""), "False");
+}
+
+TEST_F(ProgramWindowsTest, PreferencesEscapeStoresNothing) {
+    PreferencesDialog dialog(true, window.get());
+    dialog.show();
+    settle();
+    auto* name = dialog.findChild<QLineEdit*>("txtUData_0");
+    name->setText("Someone Else");
+    emit name->textEdited(name->text());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", "(none)"), "(none)");
+    EXPECT_EQ(entry::g_UserName, "Ana Ruiz");
+}
+
+TEST_F(ProgramWindowsTest, WelcomeWindowClosedByTheUserStartsANewProject) {
+    entry::g_ProgramFolder = files.path();
+    entry::shell::ProcessLauncher launcher;
+    WelcomeDialog dialog(window->controller(), launcher, window.get());
+    dialog.show();
+    settle();
+    EXPECT_TRUE(dialog.text().toPlainText().startsWith("Welcome to DREV 2.0\n\nRead me Information"));
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("btnImportExisting")->isEnabled());
+    EXPECT_EQ(dialog.findChild<QPushButton*>("btnCreateNew")->text(), "&Create a New Project");
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>("chkStartWelcom")->isChecked());
+    if (!screenshotFolder().isEmpty()) {
+        EXPECT_TRUE(saveScreenshot(dialog, screenshotFolder() + "/welcome.png"));
+    }
+    const int before = entryForms.shown;
+    dialog.close();
+    settle();
+    EXPECT_EQ(entryForms.shown, before + 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(window->controller().CurrentProject->Proj_Cases()->Count(), 1);
+}
+
+TEST_F(ProgramWindowsTest, WelcomeOpenButtonHandsOverToTheOpenCommand) {
+    entry::shell::ProcessLauncher launcher;
+    WelcomeDialog dialog(window->controller(), launcher, window.get());
+    dialog.show();
+    settle();
+    bool asked = false;
+    ModalAnswers answers([&](QWidget& modal) {
+        // The project file dialog: cancelled.
+        if (auto* fileDialog = qobject_cast<QDialog*>(&modal); fileDialog && fileDialog != &dialog) {
+            asked = true;
+            fileDialog->reject();
+            return true;
+        }
+        return false;
+    });
+    dialog.findChild<QPushButton*>("btnOpenExisting")->click();
+    settle();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace drev::program::testing

@@ -1,0 +1,131 @@
+// The program as it runs: the application object, the program's answers to the rules'
+// questions, start-up, and the main window's event loop.
+//
+// PROJECT.drev is opened at start-up (quotes around it are taken off). With --screenshot
+// the program starts up as usual, writes a picture of the main window with what stands
+// over it once the first project is open (PNG; /dev/null writes nothing) and ends. When no
+// project is open within the limit (60 s unless --screenshot-limit gives another) because a
+// window waits for an answer (the first start's preferences, a start-up error), the picture
+// shows that window, standard error says what it is, and the program ends with status 3.
+#include "program.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
+#include "drev/ui/qt_prompts.h"
+#include "drev/program/components.h"
+#include "entry_form_host.h"
+#include "main_window.h"
+#include "printers.h"
+#include "program_windows.h"
+#include "screenshot.h"
+
+namespace drev::program {
+
+int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
+    // The report windows' web views draw with the windows' OpenGL contexts: shared before
+    // the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Marsk");
+    QCoreApplication::setApplicationName("DREV");
+    if (hooks.applicationReady) hooks.applicationReady();
+
+    QString screenshot;
+    std::chrono::milliseconds screenshotLimit = std::chrono::seconds(60);
+    QStringList project;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int k = 1; k < arguments.size(); ++k) {
+        if (arguments[k] == "--screenshot" && k + 1 < arguments.size()) {
+            screenshot = arguments[++k];
+        } else if (arguments[k] == "--screenshot-limit" && k + 1 < arguments.size()) {
+            // Seconds written as scripts write them, whatever the user's region.
+            const auto seconds =
+                storage::ReadEntry(arguments[++k].toStdString(), storage::NumberRange::positive().atMost(3600),
+                                   storage::StoredNumberLocale());
+            if (seconds.accepted()) screenshotLimit = std::chrono::milliseconds(std::llround(seconds.value * 1000));
+        } else {
+            project << arguments[k];
+        }
+    }
+
+    ui::QtPrompts prompts;
+    entry::g_Prompts = &prompts;
+    entry::PromptsHost host(prompts);
+    storage::g_Host = &host;
+    QtPrinterSystem printers;
+    ProgramWindows windows;
+    EntryFormHost entryForm;
+
+    std::unique_ptr<MainWindow> mainWindow;
+    bool pictureTaken = false;
+    if (!screenshot.isEmpty()) {
+        // A window that waits for an answer nobody gives: the picture of it, what it says,
+        // and the end, without going on behind it.
+        QTimer::singleShot(screenshotLimit, &app, [&] {
+            if (pictureTaken) return;
+            if (!saveScreenshotOfWhatIsShown(screenshot))
+                std::fprintf(stderr, "drev: cannot write the screenshot %s\n", qPrintable(screenshot));
+            const double seconds = std::chrono::duration<double>(screenshotLimit).count();
+            const std::string waited = storage::ShowNumber(seconds, "0.0", storage::StoredNumberLocale());
+            std::fprintf(stderr, "drev: no project was open after %s s; waiting for %s\n", waited.c_str(),
+                         qPrintable(describeModalWindow()));
+            std::fflush(stderr);
+            std::_Exit(3);
+        });
+    }
+    const auto showMainWindow = [&]() -> entry::shell::MDIDrev* {
+        mainWindow = std::make_unique<MainWindow>(entryForm, windows);
+        prompts.setParent(mainWindow.get());
+        windows.setOwner(mainWindow.get());
+        entryForm.setOwner(mainWindow.get());
+        if (!mainWindow->controller().Form_Load()) {
+            mainWindow.reset();
+            return nullptr;
+        }
+        mainWindow->show();
+        if (!screenshot.isEmpty()) {
+            // The first event loop is that of the first project's entry form (or of a
+            // message before it): the picture is taken there, and every loop ends.
+            QTimer::singleShot(0, mainWindow.get(), [&] {
+                // The windows' layouts first, so that the picture shows them laid out.
+                QCoreApplication::sendPostedEvents();
+                QApplication::processEvents();
+                if (!saveScreenshot(*mainWindow, screenshot))
+                    std::fprintf(stderr, "drev: cannot write the screenshot %s\n", qPrintable(screenshot));
+                pictureTaken = true;
+                QCoreApplication::exit(0);
+            });
+        }
+        return &mainWindow->controller();
+    };
+
+    entry::shell::StartupOptions options;
+    options.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    options.logFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    options.commandLine = project.join(' ').toStdString();
+    options.printers = &printers;
+    options.registerComponents = drev::program::RegisterComponents;
+    if (!entry::shell::Main(options, windows, showMainWindow)) return 1;
+    if (!screenshot.isEmpty()) {
+        if (!pictureTaken) saveScreenshot(*mainWindow, screenshot);
+        return 0;
+    }
+    const int result = QApplication::exec();
+    mainWindow.reset();
+    return result;
+}
+
+}  // namespace drev::program

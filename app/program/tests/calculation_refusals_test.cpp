@@ -1,0 +1,171 @@
+// The calculate command of the program a user runs, on project files that hold values no
+// plant can have: the run is refused before it starts, from the menu and from either
+// Calculate button, with a message that names the case, the field, the value and its
+// range; the refusal is in the log, no report is written and the case is not changed.
+#include <QAction>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "drev/rules/run/calculation_commands.h"
+#include "program_start.h"
+
+namespace drev::program::testing {
+namespace {
+
+// How the user asks for the calculation.
+enum class Command { MenuRun, CalculateButton };
+
+class CalculationRefusalsTest : public ProgramStart {
+protected:
+    // Starts with the project and, in its entry form, asks for the calculation: the menu's
+    // Calculation > Run on the "Feed" tab, or the "Perform Calculations" button that the
+    // "Configuration" tab shows (its click, as the button's widget passes it on; cmdCal(1)
+    // for a feed entered ion by ion, cmdCal(0) for one given as TDS). Then closes the form.
+    // True when the form was still open after the command; `button` tells which was shown.
+    bool calculate(const fs::path& project, Command command, int& button) {
+        knownUser();
+        messages.clear();
+        bool stayedOpen = false;
+        bool asked = false;
+        ModalAnswers answers([&](QWidget& modal) {
+            if (recordMessage(modal)) return false;
+            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+            // The form again, once the messages of the command are answered.
+            if (!form || asked) return false;
+            asked = true;
+            QTimer::singleShot(0, form, [form, command, &stayedOpen, &button] {
+                auto* tabs = form->findChild<QTabWidget*>("SSTab1");
+                if (command == Command::MenuRun) {
+                    tabs->setCurrentIndex(2);
+                    form->findChild<QAction*>("mnuCalRun")->trigger();
+                } else {
+                    tabs->setCurrentIndex(0);
+                    button = form->form().state.at("cmdCal", 1).visible ? 1 : 0;
+                    form->form().state.userClicked(entry::form::ControlId{"cmdCal", button});
+                }
+                stayedOpen = form->isVisible();
+                form->done(QDialog::Rejected);
+            });
+            return false;
+        });
+        EXPECT_TRUE(start(project.string())) << project;
+        QApplication::processEvents();
+        return stayedOpen;
+    }
+};
+
+std::string withoutReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The element product that no configuration describes, as the entry form says when it
+// shows each of the two stages.
+constexpr const char* kUnknownProductShown =
+    "Err #: 5\nThe configuration data do not describe the element product \"NO-SUCH-ELEMENT\" completely: no "
+    "element type, no membrane, no B values. The element cannot be calculated until its product is one the "
+    "configuration describes.\nOn Assignment of Element Data.";
+
+// The reproducers of the report, each with every message the user now sees (none that
+// names an internal fault), asked for in turn from the menu and from the Configuration
+// tab's button.
+TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange) {
+    struct Case {
+        const char* file;
+        const char* lines;   // after "The case cannot be calculated:"
+        std::vector<std::string> shown = {};   // messages of the form before the command's
+    };
+    const Case cases[] = {
+        {"foul_neg.drev", "Case 1, pass 1: the fouling factor -1 lies outside its range; it must be above 0 and at most 1."},
+        {"foul_1e300.drev",
+         "Case 1, pass 1: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1.\n"
+         "Case 1, pass 1, stage 1: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1.\n"
+         "Case 1, pass 1, stage 2: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1."},
+        {"booster_1e300.drev",
+         "Case 1, pass 1, stage 1: the booster pressure 1E+300 psig lies outside its range; it must be at least 0 psig "
+         "and at most 10000 psig.\n"
+         "Case 1, pass 1, stage 2: the booster pressure 1E+300 psig lies outside its range; it must be at least 0 psig "
+         "and at most 10000 psig."},
+        {"rec_1.drev",
+         "Case 1, pass 1: the recovery 1 lies outside its range; it must be above 0 and below 1.\n"
+         "Case 1, pass 1: the permeate flow 200 gpm is not below the feed flow 200 gpm: some water must leave as "
+         "concentrate."},
+        {"tds_only_1e300.drev",
+         "Case 1: the feed TDS 1E+300 mg/l lies outside its range; it must be at least 0 mg/l and at most 1000000 mg/l."},
+        {"press_neg.drev",
+         "Case 1, pass 1: the feed pressure -100 psig lies outside its range; it must be at least 0 psig and at most "
+         "10000 psig."},
+        // The form shows the temperature as "1E+300" (showing it said "Err # 6").
+        {"temp_1e300.drev",
+         "Case 1: the feed temperature 1E+300 °C lies outside its range; it must be at least 0 °C and below 100 °C."},
+        {"feedph_1e300.drev",
+         "Case 1, feed water 1: the pH 1E+300 lies outside its range; it must be above 0 and below 14."},
+        {"conc_neg.drev",
+         "Case 1, feed water 1: the concentration of Ca -1000 mg/L lies outside its range; it must be at least 0 mg/L "
+         "and at most 1000000 mg/L."},
+        {"blend_neg.drev",
+         "Case 1: the permeate blend flow -50 gpm lies outside its range; it must be above 0 gpm and at most 150 gpm."},
+        {"ref_balance_idx.drev", "Case 1: the balance chemical -1 is none of the configuration's (1, 2, 3)."},
+        {"ref_no_stage.drev", "Case 1, pass 1: the pass has no stage."},
+        {"ref_product_unknown.drev",
+         "Case 1, pass 1, stage 1: the element product \"NO-SUCH-ELEMENT\" is not one the configuration describes; "
+         "choose a product of the list.\n"
+         "Case 1, pass 1, stage 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration describes; "
+         "choose a product of the list.",
+         {kUnknownProductShown, kUnknownProductShown}},
+        // Its report ended in "Subscript out of range": the pass's streams show a stage
+        // recycle as a branch of the last stage's concentrate.
+        {"stage_recycle_from_first_stage.drev",
+         "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
+         "the concentrate of the last stage (stage 2)."},
+        {"ref_two_feeds_neg.drev",
+         "Case 1, feed water 1: the share of the blend 2 lies outside its range; it must be at least 0 and at most 1.\n"
+         "Case 1, feed water 2: the share of the blend -1 lies outside its range; it must be at least 0 and at most 1."},
+    };
+    int k = 0;
+    std::set<int> buttons;
+    for (const Case& c : cases) {
+        const Command command = k++ % 2 == 0 ? Command::MenuRun : Command::CalculateButton;
+        const std::string label = std::string(c.file) + (command == Command::MenuRun ? " from the menu" : " from the button");
+        fs::remove(files.path() / "DREV.log");
+        entry::g_ProjChanged = false;
+        int button = -1;
+        const bool stayedOpen = calculate(fixture("app/program/tests/fixtures/calc") / c.file, command, button);
+        if (button >= 0) buttons.insert(button);
+        const std::string expected = std::string("The case cannot be calculated:\n") + c.lines;
+        std::vector<std::string> shown = c.shown;
+        shown.push_back(expected);
+        EXPECT_EQ(messages, shown) << label;
+        EXPECT_TRUE(stayedOpen) << label;
+        EXPECT_FALSE(entry::g_ProjChanged) << label;
+        EXPECT_NE(withoutReturns(log()).find("On calculation: " + expected), std::string::npos) << label << "\n" << log();
+        for (const auto& entry : fs::directory_iterator(files.path()))
+            EXPECT_NE(entry.path().extension(), ".html") << label << ": " << entry.path();
+        mainWindow.reset();
+        entry::shell::ReleaseGlobalObjects();
+    }
+    EXPECT_EQ(buttons, (std::set<int>{0, 1})) << "both buttons refuse";
+}
+
+// The reproducer whose pass has its stage recycle switched on without a stage that takes
+// one: the form, showing the pass, switches the recycle off (a stage without recycle flow,
+// ratio or source has none), and the case calculates without a message.
+TEST_F(CalculationRefusalsTest, AStageRecycleWithoutASourceIsSwitchedOffByTheFormAndCalculated) {
+    int button = -1;
+    const bool stayedOpen =
+        calculate(fixture("app/program/tests/fixtures/calc") / "ref_stagerecirc.drev", Command::MenuRun, button);
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_FALSE(stayedOpen) << "the form hides for the reports";
+    bool report = false;
+    for (const auto& entry : fs::directory_iterator(files.path()))
+        report = report || entry.path().extension() == ".html";
+    EXPECT_TRUE(report);
+}
+
+}  // namespace
+}  // namespace drev::program::testing

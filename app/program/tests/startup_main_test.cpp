@@ -1,0 +1,246 @@
+// Start-up on the shipped data: the user information on a first run, a broken or missing
+// configuration archive, the project named on the command line, the welcome window, the
+// log file, and where the data folder is found.
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "drev/base/factory.h"
+#include "drev/rules/main_window/log_writer.h"
+#include "drev/storage/numbers.h"
+#include "drev/storage/zip_file.h"
+#include "drev/test/environment.h"
+#include "drev/program/components.h"
+#include "main_window_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        g_UserName.clear();
+        g_CompanyName.clear();
+        windows.onPreferences = [this] { order.push_back("preferences"); };
+    }
+    void TearDown() override {
+        // Start-up's failures release the shared objects; the next test builds them again.
+        // Start-up took the regional style of the test's locale; the next test starts
+        // from the program's own.
+        storage::g_NumberLocale = storage::NumberLocale{};
+        ShellTest::TearDown();
+    }
+
+    bool start(const std::string& commandLine = {}) {
+        shell::StartupOptions options;
+        options.programFolder = folder.path();
+        options.dataFolder = integration::dataFolder();
+        options.logFolder = folder.path() / "log";
+        options.commandLine = commandLine;
+        options.printers = &printers;
+        options.registerComponents = drev::program::RegisterComponents;
+        return shell::Main(options, windows, [this]() -> MDIDrev* {
+            order.push_back("main window");
+            MDIDrev& w = mainWindow();
+            return w.Form_Load() ? &w : nullptr;
+        });
+    }
+    void knownUser() {
+        SetRegistryValue(kMainSection, "User Name", "Ana Ruiz");
+        SetRegistryValue(kMainSection, "Company Name", "Marsk Water");
+    }
+    std::string logText() const {
+        std::ifstream in(folder.path() / "log" / "DREV.log", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::vector<std::string> order;
+    // Every start runs for a user in the United States unless the test says otherwise.
+    drev::test::ScopedEnvironment region{"LC_ALL", "en_US.UTF-8"};
+};
+
+TEST_F(StartupTest, EmptySettingsShowTheUserInformationBeforeTheMainWindow) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(order, (std::vector<std::string>{"preferences", "main window"}));
+    EXPECT_EQ(storage::g_AppTitle, "DREV v2.0");
+    EXPECT_FALSE(g_HasPWTdPComponent);   // the optional component is not there
+    // The first run stores the unit set and balance chemical it takes.
+    EXPECT_EQ(GetRegistryValue(kMainSection, "UnitIndex", ""), "1");
+    EXPECT_EQ(GetRegistryValue(kMainSection, "BalanceChem", ""), "1");
+    // No command line, no welcome window: a new project in the entry form.
+    ASSERT_EQ(entryForm.shown.size(), 1u);
+    EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);
+    EXPECT_EQ(g_CurCase, 1);
+    ASSERT_TRUE(storage::g_CfgDoc);
+    ASSERT_TRUE(storage::g_UnitSetList);
+    ASSERT_TRUE(g_DrevMain);
+    EXPECT_TRUE(ClassFactory::IsRegistered("DREVrt2.DREVSysCalc"));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(StartupTest, KnownUserGoesStraightToTheMainWindow) {
+    knownUser();
+    ASSERT_TRUE(start("   "));   // blanks only: as an empty command line
+    EXPECT_EQ(order, std::vector<std::string>{"main window"});
+    EXPECT_EQ(entryForm.shown.size(), 1u);
+}
+
+TEST_F(StartupTest, BrokenConfigurationArchiveEndsWithItsMessageAndNoLog) {
+    knownUser();
+    const std::string archive = folder.file("broken.DREVDB");
+    storage::ZipFile(storage::g_DataFolder).SaveCFG(xml::Document::withRoot("notTheConfiguration"), archive);
+    SetRegistryValue(kMainSection, "CFGDBName", archive);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.rfind("Unable to load the Configuration Database.\r\n", 0), 0u);
+    EXPECT_GT(prompts.messages[0].text.size(), std::string("Unable to load the Configuration Database.\r\n").size());
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(order.empty());   // no main window
+    EXPECT_FALSE(storage::g_CfgDoc);
+    EXPECT_FALSE(g_DrevMain);
+    EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
+}
+
+TEST_F(StartupTest, MissingConfigurationArchiveIsLoggedOncePerRun) {
+    knownUser();
+    const std::string archive = folder.file("nowhere/DREVCFG.DREVDB");
+    SetRegistryValue(kMainSection, "CFGDBName", archive);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::string text = prompts.messages[0].text;
+    EXPECT_EQ(text.rfind("An error (Number: 53) has occurred on startup:\r\n", 0), 0u) << text;
+    EXPECT_EQ(prompts.messages[0].title, "Program Load Error");
+    EXPECT_FALSE(storage::g_CfgDoc);
+
+    EXPECT_FALSE(start());
+    // Two entries, the older first: date and time, the message, CR LF.
+    const std::string log = logText();
+    const std::size_t first = log.find(text), second = log.find(text, first + 1);
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(first, 21u);   // "yyyy-mm-dd hh:mm:ss" and two blanks
+    EXPECT_EQ(log.substr(first + text.size(), 2), "\r\n");
+    EXPECT_EQ(log.size(), 2 * (21 + text.size() + 2));
+}
+
+TEST_F(StartupTest, QuotedCommandLinePathOpensThatProject) {
+    knownUser();
+    const std::string path = savedProject("plant a.drev", brackishProject("Plant A"));
+    ASSERT_TRUE(start("\"" + path + "\""));
+    ASSERT_EQ(entryForm.shown.size(), 1u);
+    EXPECT_EQ(entryForm.shown[0]->Proj_Name(), "Plant A");
+    EXPECT_EQ(storage::g_ProjectFile, path);
+    EXPECT_FALSE(g_OpenFromCmdLine);
+    EXPECT_TRUE(prompts.dialogs.empty());   // no file dialog
+}
+
+TEST_F(StartupTest, MissingCommandLineProjectIsToldAndANewProjectStarts) {
+    knownUser();
+    const std::string missing = folder.file("gone.drev");
+    ASSERT_TRUE(start(missing));
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"The project file " + missing +
+                                                        " could not be opened.\r\n\r\nThe file does not exist."});
+    ASSERT_EQ(entryForm.shown.size(), 1u);
+    EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // a new project from the defaults
+    EXPECT_TRUE(storage::g_ProjectFile.empty());
+    EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
+}
+
+TEST_F(StartupTest, ShowWelcomeShowsTheWelcomeWindowInsteadOfANewProject) {
+    knownUser();
+    for (auto [stored, shown] : {std::pair{"True", true}, std::pair{"-1", true}, std::pair{"0", false}}) {
+        SetRegistryValue(kMainSection, "Show Welcome", stored);
+        windows.calls.clear();
+        entryForm.shown.clear();
+        window.reset();
+        ASSERT_TRUE(start());
+        EXPECT_EQ(windows.calls == std::vector<std::string>{"welcome"}, shown) << stored;
+        EXPECT_EQ(entryForm.shown.size(), shown ? 0u : 1u) << stored;
+    }
+}
+
+TEST_F(StartupTest, NumbersAreReadAndShownInTheUsersRegionalStyle) {
+    knownUser();
+    struct Case {
+        const char* locale;
+        char decimal;
+        const char* group;
+        std::optional<double> typed;   // "1,5" as the user types it
+        const char* shown;             // 1234.5 by its size
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", ',', ".", 1.5, "1235"},
+        {"en_US.UTF-8", '.', ",", std::nullopt, "1,235"},
+        {"C.UTF-8", '.', ",", std::nullopt, "1,235"},   // no regional choice: the program's own style
+    };
+    for (const Case& c : cases) {
+        const drev::test::ScopedEnvironment user("LC_ALL", c.locale);
+        window.reset();
+        ASSERT_TRUE(start()) << c.locale;
+        EXPECT_EQ(storage::g_NumberLocale.decimalSeparator, c.decimal) << c.locale;
+        EXPECT_EQ(storage::g_NumberLocale.groupSeparator, c.group) << c.locale;
+        EXPECT_EQ(storage::ReadNumber("1,5"), c.typed) << c.locale;
+        EXPECT_EQ(storage::FormatByMagnitude(1234.5), c.shown) << c.locale;
+    }
+}
+
+TEST_F(StartupTest, AbortedMainWindowEndsTheProgram) {
+    knownUser();
+    view.introFailures = 1;
+    prompts.answer(MsgResult::Abort);
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(storage::g_CfgDoc);
+    EXPECT_TRUE(entryForm.shown.empty());
+}
+
+TEST(StartupCommandLine, QuotesAreTakenOffEachEnd) {
+    struct Case {
+        const char* commandLine;
+        const char* file;
+    };
+    for (const Case& c : {Case{"\"C:\\p\\a.drev\"", "C:\\p\\a.drev"}, Case{"\"a.drev", "a.drev"},
+                          Case{"  /p/a.drev  ", "/p/a.drev"}, Case{"a\"b.drev", "a\"b.drev"}, Case{"   ", ""},
+                          Case{"\"\"", ""}, Case{"\"", ""}})
+        EXPECT_EQ(shell::ProjectFromCommandLine(c.commandLine), c.file) << c.commandLine;
+}
+
+TEST(StartupDataFolder, BesideTheProgramElseTheInstalledShareFolder) {
+    TempFolder root;
+    const fs::path bin = root.path() / "bin";
+    fs::create_directories(bin);
+    EXPECT_EQ(shell::FindDataFolder(bin), bin / "data");   // neither: the folder beside the program
+
+    const fs::path installed = root.path() / "share" / "drev" / "data";
+    fs::create_directories(installed);
+    std::ofstream(installed / "DREVCFG.DREVDB") << "archive";
+    EXPECT_EQ(shell::FindDataFolder(bin), installed);
+
+    fs::create_directories(bin / "data");
+    std::ofstream(bin / "data" / "DREVCFG.DREVDB") << "archive";
+    EXPECT_EQ(shell::FindDataFolder(bin), bin / "data");
+}
+
+TEST(LogWriter, AppendsAndReportsAFileItCannotWrite) {
+    TempFolder root;
+    const fs::path log = root.path() / "new folder" / "DREV.log";
+    shell::WriteLogEntry("first", log);
+    shell::WriteLogEntry("second", log);
+    std::ifstream in(log, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().substr(19), "  first\r\n" + text.str().substr(19 + 9, 19) + "  second\r\n");
+    try {
+        shell::WriteLogEntry("third", root.path());   // a folder, not a file
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::FileAccess);
+    }
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

@@ -1,0 +1,294 @@
+#pragma once
+// The entry form's "Configuration" tab: the passes of the current case's system, the
+// stage and vessel shown, their fields (flows, fouling factor, pumps and pressures,
+// vessels and elements, stage and pass recycle, side-feed dosing and degasification,
+// operating temperature, permeate blending), the pick-list dispatcher of the whole form,
+// the system options and reset, and the element product list.
+//
+// The tab's controls live in the form state (txtSysCfg(0…29), cboPick(…), the check
+// boxes, options and frames); this part answers their events and is the view that the
+// tab's rules (SystemTabRules: pass flows, flux and recycle limits, counts, element
+// products) write through. Every edit goes straight into the data model of the current
+// case. The project is marked changed by real edits only: typing a number into a field,
+// and every command of the tab that changes the case; choosing a pass, stage or vessel,
+// and the display that follows, never marks it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/form_pick_list.h"
+#include "configuration_rules.h"
+#include "drev/model/model.h"
+
+namespace drev::entry::form {
+
+class ProductListWindow;
+
+// Texts of the tab.
+inline constexpr const char* kPassNotFoundText = "Pass objects can not be found. system entry not allowed.";
+inline constexpr const char* kHighPressureText =
+    "The requested applied pressure was substantially higher than maximum recommended operating pressure.";
+inline constexpr const char* kVesselCountText = "You must have at least one pressure vessel in the stage.";
+inline constexpr const char* kElementCountText = "You must have at least one element in the vessel.";
+inline constexpr const char* kNegativeStageRecycleText = "Stage recycle flow cannot be negative.";
+inline constexpr const char* kEfficiencyRangeText = "Value must be greater then 0 and less than 100";
+inline constexpr const char* kDosingChemicalFirstText = "The dosing chemical must be chosen first.";
+inline constexpr const char* kTemperatureWarningTitle = "Temperature Warning";
+inline constexpr const char* kWrongTemperatureTitle = "Wrong Temperature";
+inline constexpr const char* kEnterScalingRecoveryText = "Enter scaling recovery.";
+inline constexpr const char* kEnterScalingRecoveryTitle = "Enter scaling recovery";
+inline constexpr const char* kOverBlendingTitle = "Over Blending";
+inline constexpr const char* kBlendAbovePermeateText =
+    "Sorry, you can't blend more then the permeate flow from the previous pass.";
+inline constexpr const char* kBlendAboveFeedText = "Sorry, you can't blend more than the Feed";
+inline constexpr const char* kPWTdPOffText =
+    "Disabling the PWT pressure drop calculation could result in misleadingly low feed pressures.";
+inline constexpr const char* kPWTdPOffTitle = "Disabling PWT pressure drop calculation";
+inline constexpr const char* kNoElementSelectedText = "No element has been selected to show";
+inline constexpr const char* kUnitSetUsedText = "Unit set used: ";
+inline constexpr const char* kAdjustedPHResetText =
+    "pH value in adjusted feed will be changed to the same value as the original feed.";
+inline constexpr const char* kDegasPercentTip =
+    "Based on percent removal of total molar carbonate content (CO2 + HCO3 + CO3)";
+inline constexpr const char* kDegasPressureTip = "The partial pressure of CO2 in air is about 0.00037 atm.";
+inline constexpr const char* kMaxPassRecycleTip = "Set Pass 2 Conc to Pass 1 Feed to Maximum Possible.";
+
+// The booster-pump pressure "None" stands for: above 0, so the pressure is not
+// calculated, yet too small to matter.
+inline constexpr double kNoBoosterPressure = 0.00000001;
+// A pass feed pump whose pressure the calculation finds.
+inline constexpr double kControlledPumpPressure = 0.000001;
+// The recommended largest applied pressure, psi.
+inline constexpr double kMaxRecommendedPressurePsi = 2000;
+
+// Where the pump-pressure row of the stage frame places the pressure field and the
+// booster option list, in twips from the frame's left; the unit caption stands 63 twips
+// right of the field.
+struct PumpRowLayout {
+    int fieldLeft = 1350;
+    int listLeft = 2760;
+};
+
+class SystemTab : public SystemTabView {
+public:
+    explicit SystemTab(frmEntry& form);
+    ~SystemTab() override;
+    SystemTab(const SystemTab&) = delete;
+    SystemTab& operator=(const SystemTab&) = delete;
+
+    // Declares the part's controls and grids and routes their events (at form creation).
+    void declare();
+
+    // The tab's rules over the form's project: pass flows, flux and recycle limits, counts,
+    // element products, the entry orders and the one-product flag.
+    SystemTabRules& rules();
+
+    // What the tab needs of the windows: the element product list, shown modally (the
+    // window's Form_Load has run; the window hands a product back through cmdExit_Click).
+    struct Links {
+        std::function<void(ProductListWindow&)> showProductList;
+    };
+    Links links;
+
+    // ======== current pass and stage: named by the pass and stage pick lists
+
+    std::int16_t GetCurrentPassIndex() override;
+    std::shared_ptr<model::cSystemPass> GetCurrentPass();
+    std::int16_t GetCurrentStageIndex() override;
+    std::shared_ptr<model::cStage> GetCurrentStage();
+
+    // ======== the fields txtSysCfg (system_fields.cpp, system_entry.cpp)
+
+    // Puts the cursor into txtSysCfg(Index) when the field can take it: shown and enabled,
+    // in a frame (and the frames around it) shown and enabled. Nothing otherwise.
+    void FocusField(int Index);
+    bool CanTakeFocus(int Index) const;
+
+    void txtSysCfg_Change(int Index);
+    void txtSysCfg_GotFocus(int Index);
+    // Enter checks the field and moves on; a refused entry sets KeyAscii to 0 (the focus stays).
+    void txtSysCfg_KeyPress(int Index, int& KeyAscii);
+    // Leaving a field applies its rule; false keeps the focus in it.
+    bool txtSysCfg_LostFocus(int Index);
+    // txtSysCfg(3) as the recovery of pass passNumber: not above 0, or above 100 for the
+    // last pass (or a single one).
+    bool IsPassEntryOutOfRange(std::int32_t passNumber);
+    // The up-down control of the pass count: one pass more (+1) or less (−1), never below 1.
+    void PassCountStep(int delta);
+
+    // ======== the pick lists (system_pick_lists.cpp)
+
+    // Every pick list of the entry form: the case, balance chemical, water type, unit set,
+    // feed water and scaling chemical lists, and the tab's own.
+    void cboPick_Click(int Index);
+
+    // ======== display (system_display.cpp)
+
+    // The pass (level 6), the stage (12) or the vessel (7) of the pass shown.
+    void ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int level, std::int32_t stageNumber,
+                    std::int32_t vesselNumber);
+    void ShowPass(const std::shared_ptr<model::cSystemPass>& pass);
+    void ShowStage(const std::shared_ptr<model::cStage>& stage);
+    void ShowVessel(const std::shared_ptr<model::cPV>& vessel);
+    void FillPassList(const std::shared_ptr<model::colSysPasses>& Passes) override;
+    void FillPassListFromSystem(const std::shared_ptr<model::cDREVSys>& system);
+    void FillStageList(const std::shared_ptr<model::colStages>& stages) override;
+    void FillVesselList(const std::shared_ptr<model::colPVs>& vessels);
+    void ClearSysCfgStage();
+    void ClearSysCfgVessel();
+
+    // The tab's pass fields into a pass (then the stage shown), and the stage fields into a
+    // stage; a field that holds no number leaves its member as it is.
+    void SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass) override;
+    void SaveStageSettings(const std::shared_ptr<model::cStage>& stage);
+
+    // ======== operations the other parts of the form call
+
+    // An entered pass flow (the recovery as a fraction); false when refused.
+    bool SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity);
+    // n stages in the current pass (more: added; otherwise stage n, the last, removed).
+    void SetStageCount(int n);
+    void SetPassCount(std::int16_t n);
+    // Recomputes (when RecalcArea) the pass area, then shows the pass's average flux.
+    void UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& Pass, bool RecalcArea);
+    // Makes the system's pass count that of txtSysCfg(0) and stores the current pass's fields.
+    void ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& System);
+    // ApplyNumberOfPasses on the current case's system while "Change configuration:" is ticked.
+    void ApplyPassesIfSystemPass();
+
+    // ======== recycle and permeate blending (system_recycle.cpp)
+
+    void UpdatePassRecycle(bool on, std::int16_t passPosition);
+    void ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bool show);
+    void ShowBlendControls(bool show);
+    static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass);
+    void chkRecircle_Click(int Index);
+    void CommandSetMaxPassRecycle_Click();
+    void chkBlendingPermeate_Click();
+    void chkUseSameBP_Click();
+    void chkUseSameEle_Click();
+    // Every stage of the pass shown has one back pressure (mirrors chkUseSameBP).
+    bool SameBackPressure = false;
+
+    // ======== options, reset and the product list (system_options.cpp)
+
+    void chkGuideline_Click();
+    void chkPWTdP_Click();
+    void chkSysPass_Click();
+    void LockSysCfgFrames(bool enable);
+    void OptDegas_Click(int Index);
+    void ShowDegasControls(bool show);
+    // "To Current System" (0): the system as it was when the case was shown; "To Default
+    // System" (1): a one-pass system as a new case has.
+    void mnuOptSysReset_Click(int Index);
+    void cmdShwEle_Click();
+    // The system of the case shown, as it was when the case was shown (the saved system is
+    // taken when the pass list is first filled for a case).
+    void SaveShownSystem();
+    // A one-pass system built from the defaults as for a new case, in the project's units;
+    // none when the defaults cannot be built (the user has been told why).
+    std::shared_ptr<model::cDREVSys> BuildDefaultSystem();
+
+    // Where the pump-pressure row stands after the last stage choice; which degasification
+    // option the degasification field stands beside (0 when hidden).
+    const PumpRowLayout& pumpRow() const { return pumpRow_; }
+    int degasFieldBeside() const { return degasFieldBeside_; }
+
+    // ======== SystemTabView: what the rules show
+
+    storage::PickList& PassList() override { return passList_; }
+    storage::PickList& StageList() override { return stageList_; }
+    storage::PickList& ProductList() override { return productList_; }
+    void ShowField(int field, const std::string& text) override;
+    void SetFieldColour(int field, FieldColour colour) override;
+    void ShowFeedWaterFlow(const std::string& text) override;
+    void ShowFluxUnit(const std::string& unit) override;
+    void ShowBlendFlowUnit(const std::string& unit) override;
+    void EnableMaxPassRecycle(bool enabled) override;
+    void ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std::string& note) override;
+    void ShowProcessFrame(bool visible) override;
+    void RefreshDiagram() override;
+    void ClearBlendingPermeate() override;
+    bool UseSameElementChecked() override;
+    bool ChangeConfigurationChecked() override;
+
+    // ---- used by the part's own files
+    FormState& state() { return form_.state; }
+    // A text of the tab written by a rule (its change event runs; it marks nothing changed).
+    void writeField(int field, const std::string& text);
+    const std::string& fieldText(int field) const;
+    // The text a pick list shows (its selected entry; the typed text of cboPick(13)).
+    const std::string& listText(int index) const;
+    // Selects the entry of a pick list equal to text; nothing when it is chosen already
+    // (no change, no click) or when no entry is equal.
+    void chooseEntry(int index, const std::string& text);
+    // The booster option list shows a text, as its own typing would: no choice is handled.
+    void showBoosterOption(const std::string& text);
+    // Selects the first entry of a pick list when it has entries (its click runs).
+    void chooseFirstEntry(int index);
+    void show(const std::string& name, int index, bool visible);
+    std::shared_ptr<model::cDREVProjItem> currentCase() { return form_.currentCase(); }
+
+    // A command of the tab: the project is marked changed when the case is different after
+    // it (a command inside another only adds to that one's changes). A choice of a pass,
+    // stage or vessel, with the display that follows, is navigation: what it writes into
+    // the case does not count.
+    void asEdit(const std::function<void()>& command);
+    void asNavigation(const std::function<void()>& command);
+
+private:
+    void declareControls();
+    void routeEvents();
+    // The dispatcher's branches.
+    void pickChoice(int index);
+    void balanceChemicalChosen(std::int32_t number, const std::string& name);
+    void waterTypeChosen(std::int32_t number, const std::string& name);
+    void unitSetChosen(std::int32_t number);
+    void scalingChemicalChosen(std::int32_t number, const std::string& name);
+    void passStageVesselChosen(int index, std::int32_t number, const std::string& name);
+    void passChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int32_t number);
+    void stageChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s,
+                     std::int32_t number);
+    void vesselChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s, std::int32_t number,
+                      const std::string& name, const std::string& text);
+    void highlightStage(std::int16_t p, std::int16_t s);
+    void layoutPumpRow(std::int16_t p, std::int16_t s);
+    void sideFeedChemicalChosen(const std::string& name);
+    void boosterOptionChosen();
+    void elementProductChosen(const std::string& name);
+    // The lost-focus rules by field group.
+    bool passFieldLeft(int index);
+    bool stageFieldLeft(int index);
+    bool sideFeedFieldLeft(int index);
+    void feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
+    void vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
+    bool stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
+    void temperatureLeft();
+    void blendFlowLeft();
+    bool enterPressed(int index);
+    void restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass);
+    void selectOption(const std::string& name, int index, int count);
+    // The case's system as text, to tell whether a command changed it.
+    std::string caseFingerprint();
+
+    frmEntry& form_;
+    SystemTabRules rules_;
+    FormPickList passList_, stageList_, productList_;
+    PumpRowLayout pumpRow_;
+    int degasFieldBeside_ = 0;
+    // Texts written by the tab's rules are not the user's.
+    int ruleWrites_ = 0;
+    // The case whose system SavedSystem holds.
+    std::weak_ptr<model::cDREVProjItem> savedCase_;
+    // Commands in progress: the outermost command's case before it, and whether it
+    // changed the case before a navigation inside it.
+    enum class Frame { Edit, Navigation };
+    std::vector<Frame> frames_;
+    std::string fingerprintBefore_;
+    bool changedBeforeNavigation_ = false;
+};
+
+}  // namespace drev::entry::form

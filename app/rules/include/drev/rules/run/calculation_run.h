@@ -1,0 +1,175 @@
+#pragma once
+// The calculate command without its window: one synchronous run that takes the current
+// case of the project lent to the entry form from its feed water to its two HTML reports.
+//
+//   1. feed preparation   the calculation feed (the scaling tab's adjusted feed, or the raw
+//                         feed: ions balanced, blended, equilibrated, its indices) goes
+//                         into the system feed and the first pass feed; boron is taken out
+//                         when a membrane has no boron data
+//   2. engine             the case in the engine's units (°C, gpm, psig), booster passes
+//                         without a pass pump pressure, the flow network and stream IDs,
+//                         the runtime bridge created by "DREVrt2.DREVSysCalc" with the
+//                         engine; the engine's questions go to the user
+//   3. post-run           the case back in the user's units, area and flux, the warning
+//                         codes, balance, indices and equilibria of the product streams,
+//                         a fresh TDS for every stream inside the passes
+//   4. reports            "DREVreport2.Report" fills the result document and writes the
+//                         detailed and the overview report; the case records their names
+//
+// CalculateCase first refuses a case that holds values no plant can have (the lines of
+// CheckCalculationInput), then runs them in this order under one handler: any error shows its text
+// (OK, the program title), is appended to the log as "On calculation: " and the text,
+// and leaves the case in the user's units (converted back once when the engine phase had
+// converted it, untouched otherwise); the reports of an earlier run stay as they
+// were until both new reports are complete. The phases are public for the tests and the
+// benchmark; each raises its errors.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "drev/base/xml.h"
+#include "drev/model/types.h"
+
+namespace drev {
+class UserHost;
+}
+
+namespace drev::entry {
+
+// The feed a calculation starts from (the entry form's CalcFeedSource): 1 the adjusted
+// feed of the scaling calculation, any other value the raw feed water.
+inline constexpr int kAdjustedFeedSource = 1;
+
+// The ions that take up the charge difference in every balance of the run: those of the
+// case's balance chemical, "Na" and "Cl" until the form has split it.
+struct BalanceIons {
+    std::string cation = "Na";
+    std::string anion = "Cl";
+};
+
+struct CalculationRequest {
+    std::shared_ptr<model::cDREVProject> project;   // the project lent to the entry form
+    std::int16_t caseNumber = 1;                     // the current case (g_CurCase)
+    int feedSource = 0;                              // CalcFeedSource
+    BalanceIons ions;
+    // The window is busy (hourglass, disabled) from the start of the run, and ready again
+    // before the run ends or shows its error. Optional.
+    std::function<void(bool busy)> busy;
+};
+
+// The text that starts the log entry of a failed calculation.
+inline constexpr const char* kCalculationLogPrefix = "On calculation: ";
+
+// ======== the whole command
+
+// Runs the four phases on the request's case. True when the reports are written and
+// recorded; g_ProjChanged is then set. False after an error, which the user has been
+// shown and which is in the log; the case is then in the user's units again, its report
+// names and files are those of before, and a blend whose boron was taken out for the run
+// is blended again from the feed waters.
+bool CalculateCase(const CalculationRequest& request);
+
+// The handler's report of an error of the calculate command: the description in an
+// OK-only message box, and "On calculation: " and the description in the log.
+void ReportCalculationError(const std::string& description);
+
+// ======== 0. before anything changes: CheckCalculationInput (drev/rules/run/input_checks.h)
+
+// ======== 1. feed preparation (calculation_run_feed.cpp)
+
+// The calculation feed into the system feed (and from it into the first pass's feed):
+//   adjusted feed   AcidAdded 0 when ScalingType is 0; boron out of Fed_Adjusted and then
+//                   of WaterFed (the notice once) when a membrane lacks boron data;
+//                   Fed_Adjusted's OH from its pH, balance and carbonate equilibrium;
+//                   copied without its balanced concentrations
+//   raw, ions       AcidAdded 0; each feed water balanced, blended into WaterFed; boron out
+//                   (the notice) when a membrane lacks boron data; WaterFed's OH, balance,
+//                   carbonate equilibrium, LSI, S&DSI and saturations; copied with its
+//                   balanced concentrations
+//   raw, TDS only   AcidAdded 0; WaterFed's OH, balance and carbonate equilibrium; copied
+//                   with its balanced concentrations; no boron check, index or saturation
+// Temperatures are read in the project's unit. The errors that the carbonate equilibrium
+// and the LSI report through their outputs are not examined. boronRemoved is set as soon
+// as boron is taken out of WaterFed (also when a later step fails).
+void PrepareCalculationFeed(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
+                            int feedSource, const BalanceIons& ions, bool& boronRemoved);
+
+// WaterFed blended again from the case's feed waters, with the OH from its pH, balance
+// and carbonate equilibrium that the run gave it: the blend keeps the boron of its feeds
+// for the next scaling calculation. Nothing when the feed is not entered ion by ion.
+void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, const BalanceIons& ions);
+
+// ======== 2. engine (calculation_run.cpp)
+
+// The case in the engine's units; every pass whose first stage's booster pump pressure is
+// above 0 gets a pass pump pressure of 0; the flow network; the stream IDs; the runtime
+// bridge calculates the system and writes the results back. `results` receives the
+// engine's result document; `host` answers the engine's questions (the program's prompts
+// when null). The case stays in the engine's units; `inEngineUnits`, when given, is set as
+// soon as the case has been converted to them.
+void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results,
+                     UserHost* host = nullptr, bool* inEngineUnits = nullptr);
+
+// After the engine: a system that gives no permeate (flows in the engine's units) raises
+// error 5 naming the case, before any step divides by its permeate flow.
+void RequirePermeate(model::cDREVProjItem& item);
+
+// ======== 3. post-run (calculation_run_post.cpp)
+
+// On a case that the engine has just calculated:
+//   - the case in the user's units; area and average flux of every pass and stage;
+//   - every pass's DesignInfo emptied; "ZeroFlux" and "TempLow"/"TempHigh" (the system
+//     feed's temperature in °C) into the first pass's;
+//   - the system's permeate and concentrate balanced, with their saturations, LSI and
+//     S&DSI;
+//   - per pass: concentrate and permeate balanced with their indices and carbonate
+//     equilibria; the feed's balance ions and equilibrium; the design-guideline check
+//     (element codes into DesignInfo, solubility codes into the concentrate's Warnings);
+//     the first stage's feed balance ions and equilibrium; TDS 0 (recomputed when next
+//     read) on every stream of the pass, its stages, their vessels and elements;
+//   - the system's equilibrium CO2 from the pass whose PassNum is the number of passes.
+// A system without passes fails (error 9) as soon as a code is to go into the first pass.
+// `inEngineUnits`, when given, is cleared as soon as the case is in the user's units again.
+void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
+                            const BalanceIons& ions, bool* inEngineUnits = nullptr);
+
+// ======== 4. reports (calculation_run_reports.cpp)
+
+// The project name as a file name: each of ` ~ < > & @ = + | \ / ? , % becomes "_";
+// nothing else changes.
+std::string CleanResultFileName(const std::string& name);
+
+// The file of a recorded report name: the name itself when it contains ".htm" (any letter
+// case), otherwise the name & ".html".
+std::string GetResultsHtmlName(const std::string& name);
+
+// The base name of the case's reports: the project folder, "/", the trimmed project name
+// cut to 50 characters and cleaned, and the case's ItemNum with at least two digits
+// ("Plant A_B03"). An empty g_ProjectDir becomes the settings' project folder (created
+// when missing); a trailing separator is taken off g_ProjectDir for good.
+std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
+
+// g_AppTitle & " ConfigDB " & the configuration's CFGID_Version. Error 5 without it.
+std::string ReportVersionText();
+
+// The old report files of a recorded name (GetResultsHtmlName of it, and the name &
+// ".xml" unless it names an ".htm" file), each deleted only when it is one of the files
+// of `base` (base & ".html", base & "Overview.html", base & ".xml") and a normal file.
+// Never fails: a file that cannot be deleted is left.
+void DeleteResultFiles(const std::string& recordedName, const std::string& base);
+
+// The two reports of the case: the result document through "DREVreport2.Report"
+// (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
+// and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
+// language g_ReportLanguage ("EN" when none). Both are written under temporary names
+// first; only when both are complete do they replace the old reports (the old files of
+// the recorded names that are files of this base, and the legacy base & ".xml"), all
+// together or not at all: the old files are set aside under backup names beside them,
+// both new reports take their names, and then the backups are deleted. The case then
+// records ResultFileName = base and ResultOverviewFileName = base & "Overview". On an
+// error the temporary files are removed, a report already moved in is removed, the old
+// files are put back, and the old names stay.
+void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
+
+}  // namespace drev::entry

@@ -1,0 +1,215 @@
+// Showing a case and the project information: the top area's totals, the fields of the
+// "Project Info" tab and their writes into the project, the unit captions, the case
+// buttons, the case pick list's choice and the small helpers on the case list.
+#include <string>
+
+#include "case_editing_support.h"
+#include "configuration/configuration_tab_support.h"
+#include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/form/form_pick_list.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/storage/formatting.h"
+#include "drev/storage/pick_list.h"
+
+namespace drev::entry::form {
+namespace {
+
+// Every member of a control array, in index order.
+template <class F>
+void forEachMember(FormState& state, const std::string& name, F&& action) {
+    for (const ControlId& id : state.controls())
+        if (id.name == name) action(id);
+}
+
+// The project name counts as missing when it is empty or "untitled".
+bool nameMissing(const std::string& name) {
+    const std::string trimmed = trim(name);
+    return trimmed.empty() || equalsIgnoreCase(trimmed, "untitled");
+}
+
+}  // namespace
+
+void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
+    if (!Case) return;
+    FormState& state = form_.state;
+    auto system = Case->System();
+    auto passes = system->Passes();
+    auto blend = Case->WaterFed();
+
+    FormPickList balanceChemicals(state, "cboPick", 2);
+    storage::SelectComboItemByIndex(balanceChemicals, static_cast<std::int16_t>(Case->Balance_Chem()->ID()),
+                                    Case->Balance_Chem()->RName());
+    state.setText("txtTitle", 2, Case->Note());
+    state.setText("txtSysCfg", fldSystemFeedFlow, systab::shownIn(fldSystemFeedFlow, blend->Flow()->Value()));
+    state.setCaption(ControlId{"lblFlowUnit", 5}, blend->Flow()->Unit());
+    state.setCaption(ControlId{"lblFlowUnit", 4}, blend->Flow()->Unit());
+    state.setCaption(ControlId{"lblFlowUnit", 3}, system->permeate_stream()->Flow()->Unit());
+    state.setText("txtSysCfg", fldSystemPermeateFlow,
+                  systab::shownIn(fldSystemPermeateFlow, system->permeate_stream()->Flow()->Value()));
+    // The recovery is a fraction; its field shows percent, as the configuration tab does.
+    const double recovery = chk::finite(system->Recovery() * 100, "system recovery in percent");
+    state.setText("txtSysCfg", fldSystemRecovery, systab::shownIn(fldSystemRecovery, recovery));
+    state.setText("txtSysCfg", 4, std::to_string(passes->Count()));
+
+    form_.ScalingFeedOK = form_.feed().CheckFeedCarbonate();
+
+    const double temperature = Case->Fed_Adjusted()->Temperature()->Value();
+    state.setText("txtSysCfg", fldTemperature, systab::shownIn(fldTemperature, temperature));
+    state.setText("txtSysCfg", fldBlendFlow, systab::shownIn(fldBlendFlow, system->BlendPermeateFlow()->Value()));
+    state.setVisible(ControlId{"txtSysCfg", 28}, system->BlendPermeate());
+    state.setValue(ControlId{"chkBlendingPermeate", -1}, system->BlendPermeate() ? 1 : 0);
+    state.setCaption(ControlId{"lblFlowUnit", 7}, system->BlendPermeateFlow()->Unit());
+    form_.system().FillPassList(passes);
+    state.setValue(ControlId{"chkGuideline", -1}, Case->SmallCommercial());
+    state.setValue(ControlId{"chkPWTdP", -1}, system->EnablePWTdP() ? 1 : 0);
+    state.setVisible(ControlId{"chkRecircle", 0}, passes->Count() > 1);
+
+    auto feeds = Case->WaterFeeds();
+    form_.feed().FillFeedList(feeds);
+    if (!state.at("cboPick", 8).items.empty()) state.setListIndex(ControlId{"cboPick", 8}, 0);
+    state.setText("txtFeed", 6, feeds->Count() > 0 ? std::to_string(feeds->Count()) : "1");
+    FormPickList waterTypes(state, "cboPick", 4);
+    storage::SelectComboItemByIndex(waterTypes, blend->ID(), blend->Water_Type());
+    form_.feed().SelectFeed();
+}
+
+void CaseEditing::ShowProjectInfo() {
+    auto project = form_.CurrentProject;
+    FormState& state = form_.state;
+    state.setText("txtTitle", 0, project->Proj_Name());
+    state.setText("txtTitle", 1, project->Proj_Info());
+    state.setText("txtTitle", 3, project->Analyzer()->PersonName());
+    state.setText("txtTitle", 4, project->Analyzer()->Company());
+}
+
+void CaseEditing::txtTitle_Change(int Index) {
+    FormState& state = form_.state;
+    const std::string text = trim(state.text("txtTitle", Index));
+    auto project = form_.CurrentProject;
+    switch (Index) {
+        case 0:
+            project->Proj_Name(text);
+            state.setVisible(ControlId{"lblTitle", 7}, nameMissing(text));
+            break;
+        case 1: project->Proj_Info(text); break;
+        case 2: form_.currentCase()->Note(text); break;
+        case 3: project->Analyzer()->PersonName(text); break;
+        case 4: project->Analyzer()->Company(text); break;
+        default: break;
+    }
+    g_ProjChanged = true;
+}
+
+void CaseEditing::txtTitle_GotFocus(int Index) {
+    // The single-line fields are selected whole when they get the focus; the widgets do
+    // so on their own, so the rule has nothing to write into the form's state.
+    (void)Index;
+}
+
+void CaseEditing::txtTitle_KeyPress(int Index, int& KeyAscii) {
+    if (Index != 0) return;
+    if (!(KeyAscii < 123 && (KeyAscii >= 48 || KeyAscii == 13))) return;
+    FormState& state = form_.state;
+    bool ready = false;
+    form_.calculation().IsReadyToRun(false, ready);
+    if (ready) {
+        state.setEnabled(ControlId{"mnuCalRun", -1}, true);
+        if (state.at("SSTab1").value == TabConfiguration) {
+            const int shown = form_.CalcButtonIndex != 1 ? 0 : 1;
+            const int hidden = 1 - shown;
+            state.setVisible(ControlId{"cmdCal", hidden}, false);
+            state.setVisible(ControlId{"cmdCal", shown}, true);
+            state.setEnabled(ControlId{"cmdCal", shown}, true);
+        }
+    }
+    // Enter moves the focus on: the window does that for every field (KeyAscii stays 13).
+}
+
+void CaseEditing::SetPressureUnitCaption(const std::string& Text) {
+    forEachMember(form_.state, "lblPressureUnit", [&](const ControlId& id) { form_.state.setCaption(id, Text); });
+}
+
+void CaseEditing::SetFlowUnitCaption(const std::string& Text) {
+    forEachMember(form_.state, "lblFlowUnit", [&](const ControlId& id) { form_.state.setCaption(id, Text); });
+}
+
+void CaseEditing::SetTemperatureUnit(const std::string& Text) {
+    const int option = detail::containsIgnoreCase(Text, "F") ? 1 : 0;
+    form_.state.setValue(ControlId{"optTempUnit", option}, 1);
+    forEachMember(form_.state, "lblTempUnit", [&](const ControlId& id) { form_.state.setCaption(id, Text); });
+}
+
+void CaseEditing::SetTDSUnitCaption(const std::string& Text) {
+    form_.state.setCaption(ControlId{"lblTDSUnit", -1}, Text);
+}
+
+void CaseEditing::SetUnitLabels(const std::shared_ptr<model::cDesc>& UnitSet) {
+    if (!UnitSet) return;
+    auto descriptions = UnitSet->Descs();
+    if (!descriptions) return;
+    for (const std::string& description : *descriptions) {
+        const std::string unit = LeftOfDelimiter(description, "(");
+        if (detail::containsIgnoreCase(description, "pressure")) SetPressureUnitCaption(unit);
+        else if (detail::containsIgnoreCase(description, "flow")) SetFlowUnitCaption(unit);
+        else if (detail::containsIgnoreCase(description, "concentration")) SetTDSUnitCaption(unit);
+        else if (detail::containsIgnoreCase(description, "temperature")) SetTemperatureUnit(unit.substr(0, 1));
+    }
+}
+
+void CaseEditing::cmdCalCase_Click(int Index) {
+    switch (Index) {
+        case 0: mnuOptCaseAdd_Click(); break;
+        case 1: mnuOptCaseDelete_Click(); break;
+        case 2: UpdateCaseSystem(); break;
+        default: break;
+    }
+}
+
+void CaseEditing::RenumberCases() {
+    auto project = form_.CurrentProject;
+    auto cases = project->Proj_Cases();
+    if (project->GetMaxCaseNum() <= cases->Count()) return;
+    for (long position = 1; position <= cases->Count(); ++position)
+        cases->Item(position)->ItemNum(static_cast<std::int32_t>(position));
+}
+
+std::shared_ptr<model::cDREVProjItem> CaseEditing::GetCaseByNum(std::int32_t Num) {
+    for (const auto& item : *form_.CurrentProject->Proj_Cases())
+        if (item->ItemNum() == Num) return item;
+    return nullptr;
+}
+
+void CaseEditing::CasePickListClick() {
+    FormState& state = form_.state;
+    const std::string text = trim(state.text("cboPick", 0));
+    if (text.empty()) return;
+    const auto colon = text.find(':');
+    const std::string name = trim(colon == std::string::npos ? text : text.substr(colon + 1));
+    if (name.empty()) return;
+    const std::int32_t number = detail::entryNumber(text).value_or(0);
+    if (number <= 0) return;
+
+    auto cases = form_.CurrentProject->Proj_Cases();
+    if (g_CurCase > cases->Count()) g_CurCase = static_cast<std::int16_t>(cases->Count());
+    long found = 0;
+    for (long position = 1; position <= cases->Count() && found == 0; ++position)
+        if (cases->Item(position)->ItemNum() == number) found = position;
+    if (found == 0) return;
+
+    // Switching cases never marks the project as changed.
+    const bool changedBefore = g_ProjChanged;
+    g_CurCase = static_cast<std::int16_t>(found);
+    auto item = cases->Item(found);
+    ShowCase(item);
+    if (state.at("SSTab1").value == TabScaling) state.setValue(ControlId{"SSTab1", -1}, TabFeed);
+    // A system without passes has no recovery to give the scaling calculation.
+    if (auto passes = item->System()->Passes(); passes->Count() > 0) item->ScalingRecovery(passes->Item(1)->Recovery());
+    g_ProjChanged = changedBefore;
+    form_.diagram().RefreshDiagram();
+}
+
+}  // namespace drev::entry::form

@@ -1,0 +1,146 @@
+// Switching the entry form's tabs: which calculate command each tab offers, which feed
+// the next calculation uses, and the checks of the "Scaling" tab before it calculates.
+#include <string>
+
+#include "case_editing_support.h"
+#include "configuration/configuration_tab_support.h"
+#include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/scaling/scaling_tab.h"
+
+namespace drev::entry::form {
+namespace {
+
+constexpr const char* kIncompleteAnalysisText = "A complete feed water analysis is required for scaling calculation.";
+constexpr const char* kNoIonText = "No water ion is entered. Scaling calculation can not be completed.";
+constexpr const char* kNoBicarbonateText = "No Bicarbonate.  Scaling calculation can not be completed.";
+
+// Calculation modes of the next run.
+constexpr int kAdjustedFeed = 1;   // the adjusted feed of the "Scaling" tab (cmdCal(1))
+constexpr int kRawFeed = 2;        // the raw feed (cmdCal(0))
+
+bool usable(const Control& control) { return control.visible && control.enabled; }
+
+// The blend's bicarbonate; a blend without that solute has none.
+double bicarbonateOf(model::cWater& water) {
+    const std::int16_t position = water.fdSoluteIndex("HCO3");
+    return position < 1 ? 0.0 : water.Impurities()->Item(position)->Concentration()->Value();
+}
+
+}  // namespace
+
+void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
+    FormState& state = form_.state;
+    state.setVisible(ControlId{"mnuOptSep2", -1}, false);
+    state.setVisible(ControlId{"cmdCalCase", 2}, false);
+    bool ready = false;
+    form_.calculation().IsReadyToRun(true, ready);
+    auto item = form_.currentCase();
+    const ControlId runMenu{"mnuCalRun", -1};
+
+    // Offers one of the two calculate buttons and sets the mode that goes with it.
+    auto offer = [&](int button) {
+        state.setVisible(ControlId{"cmdCal", 1 - button}, false);
+        state.setVisible(ControlId{"cmdCal", button}, true);
+        state.setEnabled(ControlId{"cmdCal", button}, true);
+        form_.CalcButtonIndex = button == 1 ? kAdjustedFeed : kRawFeed;
+    };
+    auto showFeedTab = [&] { state.setValue(ControlId{"SSTab1", -1}, TabFeed); };
+    auto refuse = [&](const char* text) {
+        showFeedTab();
+        prompts().message(text, MsgButtons::OK, MsgIcon::None, storage::g_AppTitle);
+    };
+
+    switch (state.at("SSTab1").value) {
+        case TabConfiguration: {
+            if (ready) {
+                state.setEnabled(runMenu, true);
+                if (form_.ScalingShown) offer(1);
+                else if (!form_.ScalingFeedOK || !item->EnterIons()) offer(0);
+                else offer(1);
+            } else {
+                state.setEnabled(runMenu, false);
+                state.setVisible(ControlId{"cmdCal", 0}, false);
+                state.setVisible(ControlId{"cmdCal", 1}, false);
+            }
+            // The operating-temperature row; the rows below it close up when it is hidden.
+            const bool temperatureRow = form_.ScalingFeedOK && item->EnterIons();
+            for (const ControlId& id : {ControlId{"lblSysCfg", 28}, ControlId{"txtSysCfg", 24}, ControlId{"lblTempUnit", 3}})
+                state.setVisible(id, temperatureRow);
+            if (temperatureRow) {
+                std::string temperature;
+                if (form_.ScalingShown) {
+                    temperature = state.text("txtScale", 1);
+                } else if (item->Fed_Adjusted()->Temperature()->Value() > 0) {
+                    temperature = systab::shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
+                } else {
+                    const double blend = item->WaterFed()->Temperature()->Value();
+                    temperature = systab::shownIn(fldTemperature, blend);
+                    item->Fed_Adjusted()->Temperature()->Value(blend);
+                }
+                state.setText("txtSysCfg", 24, temperature);
+            }
+            if (usable(state.at("cboPick", 10))) state.setFocus(ControlId{"cboPick", 10});
+            else if (usable(state.at("cboPick", 6))) state.setFocus(ControlId{"cboPick", 6});
+            break;
+        }
+        case TabScaling: {
+            form_.CalcButtonIndex = kAdjustedFeed;
+            if (!form_.ScalingFeedOK || !item->EnterIons()) {
+                refuse(kIncompleteAnalysisText);
+                return;
+            }
+            auto feeds = item->WaterFeeds();
+            if (feeds->Count() == 0) {
+                refuse(kNoIonText);
+                return;
+            }
+            for (const auto& feed : *feeds) feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
+            item->CalWaterMixture();
+            auto blend = item->WaterFed();
+            blend->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
+            if (bicarbonateOf(*blend) <= 0) {
+                refuse(kNoBicarbonateText);
+                return;
+            }
+            form_.scaling().ShowConcentrateIndex(item);
+            // The tab calculates the case again from the values it holds, not from the
+            // fields that show them rounded.
+            form_.scaling().RecalculateAsShown([&] {
+                form_.scaling().LoadScalingTab(item);
+                if (state.at("optScaleCal", 0).value != 0) form_.scaling().optScaleCal_Click(0);
+                else if (state.at("optScaleCal", 1).value != 0) form_.scaling().cmdCalScale_Click(0);
+                else if (state.at("optScaleCal", 2).value != 0) form_.scaling().optScaleCal_Click(2);
+            });
+            bool handedOver = false;
+            if (!form_.ScalingFeedOK) {
+                // The calculation failed: the next visit calculates again, from the "Feed" tab.
+                form_.ScalingFeedOK = true;
+                showFeedTab();
+                handedOver = true;
+            } else if (ready) {
+                state.setEnabled(runMenu, true);
+            }
+            form_.scaling().FillScalingResults(item);
+            form_.ScalingShown = true;
+            if (!handedOver) state.setFocus(ControlId{"txtScale", 3});
+            break;
+        }
+        case TabFeed: {
+            form_.CalcButtonIndex = kRawFeed;
+            if (item->WaterFeeds()->Count() > 1) state.setVisible(ControlId{"mnuOptSep2", -1}, true);
+            if (ready) state.setEnabled(runMenu, true);
+            if (usable(state.at("cboPick", 4))) state.setFocus(ControlId{"cboPick", 4});
+            else state.setFocus(ControlId{"ChkEnterSolutes", -1});
+            break;
+        }
+        case TabProjectInfo: {
+            state.setEnabled(runMenu, false);
+            if (state.at("txtTitle", 1).visible && form_.FormLoaded) state.setFocus(ControlId{"txtTitle", 1});
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace drev::entry::form

@@ -1,0 +1,167 @@
+// The project's display units: every stored temperature, flow or pressure of every case is
+// expressed in the project's unit, so changing a unit re-expresses them all and refreshes
+// the fields of the case shown. A change of unit is a change of the project.
+#include <string>
+
+#include "case_editing_support.h"
+#include "feed/feed_text.h"
+#include "scaling/scaling_support.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/formatting.h"
+#include "drev/storage/units.h"
+
+namespace drev::entry::form {
+namespace {
+
+using storage::FormatByMagnitude;
+
+// A value shown in a field that shows "None" for zero.
+std::string valueOrNone(double value, const std::string& noneText) {
+    return value == 0 ? noneText : FormatByMagnitude(value);
+}
+
+}  // namespace
+
+std::shared_ptr<model::cSystemPass> CaseEditing::currentPass(const std::shared_ptr<model::cDREVSys>& system,
+                                                               int& position) {
+    position = 0;
+    const std::string chosen = detail::upperTrim(form_.state.text("cboPick", 6));
+    auto passes = system->Passes();
+    for (long k = 1; k <= passes->Count(); ++k) {
+        auto pass = passes->Item(k);
+        if (detail::upperTrim(detail::variantText(pass->Pass_Name())) == chosen) {
+            position = static_cast<int>(k);
+            return pass;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<model::cStage> CaseEditing::currentStage(const std::shared_ptr<model::cSystemPass>& pass) {
+    if (!pass) return nullptr;
+    const std::string chosen = detail::upperTrim(form_.state.text("cboPick", 12));
+    auto stages = pass->Stages();
+    for (const auto& stage : *stages) {
+        if (detail::upperTrim(stage->Stage_Name()) != chosen) continue;
+        // The stage's ID is its position in the pass.
+        const int position = stage->ID();
+        return position >= 1 && position <= stages->Count() ? stages->Item(position) : nullptr;
+    }
+    return nullptr;
+}
+
+void CaseEditing::optTempUnit_Click(int /*Index*/) {
+    auto project = form_.CurrentProject;
+    const std::int16_t oldUnit = project->Temperature_Unit();
+    const bool celsius = form_.state.at("optTempUnit", 0).value != 0;
+    for (const ControlId& id : form_.state.controls())
+        if (id.name == "lblTempUnit") form_.state.setCaption(id, celsius ? "C" : "F");
+    project->Temperature_Unit(celsius ? storage::tuCelsius : storage::tuFahrenheit);
+    if (project->Temperature_Unit() != oldUnit) ConvertAllTemperatures(project->Temperature_Unit(), oldUnit);
+}
+
+void CaseEditing::SetWaterTemperature(const std::shared_ptr<model::cWater>& Water, double Value,
+                                      std::int16_t UnitIndex) {
+    auto temperature = Water->Temperature();
+    temperature->Value(Value);
+    if (UnitIndex < 0) return;
+    temperature->Unit_Index(UnitIndex);
+    temperature->Unit(UnitIndex <= 1 ? "C" : UnitIndex == 2 ? "F" : "");
+}
+
+void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldUnit) {
+    const storage::cDREVMain main;
+    FormState& state = form_.state;
+    auto convert = [&](const std::shared_ptr<model::cWater>& water) {
+        const double value = main.ConvertUnit(NewUnit, storage::ucTemperature, water->Temperature()->Value(), OldUnit);
+        SetWaterTemperature(water, value, NewUnit);
+        return value;
+    };
+    auto project = form_.CurrentProject;
+    auto cases = project->Proj_Cases();
+    for (long position = 1; position <= cases->Count(); ++position) {
+        auto item = cases->Item(position);
+        const bool current = position == g_CurCase;
+        for (const auto& feed : *item->WaterFeeds()) {
+            const double value = convert(feed);
+            if (current && feed->FeedNum() == form_.CurrentFeedNum)
+                state.setText("txtFeed", feed_text::FeedTemperature,
+                              feed_text::shownIn(feed_text::FeedTemperature, value));
+        }
+        const double blend = convert(item->WaterFed());
+        if (current)
+            state.setText("txtFeed", feed_text::SystemTemperature,
+                          feed_text::shownIn(feed_text::SystemTemperature, blend));
+        const double adjusted = convert(item->Fed_Adjusted());
+        if (current) {
+            state.setText("txtScale", scaling_support::ScaleTemperature,
+                          scaling_support::shownIn(scaling_support::ScaleTemperature, adjusted));
+            state.setText("txtSysCfg", 24, state.text("txtScale", 1));
+        }
+        auto system = item->System();
+        for (const auto& stream : {system->feed_stream(), system->Concentrate_Stream(), system->permeate_stream()})
+            convert(stream);
+        for (const auto& pass : *system->Passes()) {
+            for (const auto& stream : {pass->feed_stream(), pass->Concentrate_Stream(), pass->permeate_stream()})
+                convert(stream);
+            for (const auto& stage : *pass->Stages())
+                for (const auto& stream : {stage->feed_stream(), stage->Concentrate_Stream(), stage->permeate_stream()})
+                    convert(stream);
+        }
+    }
+    g_ProjChanged = true;
+}
+
+void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& NewFlowUnitText) {
+    const storage::cDREVMain main;
+    FormState& state = form_.state;
+    auto project = form_.CurrentProject;
+    const std::int16_t newIndex = project->Flow_Unit_Idx();
+    auto cases = project->Proj_Cases();
+    for (long position = 1; position <= cases->Count(); ++position) {
+        auto item = cases->Item(position);
+        // Every flow of the case once, the blended feed's among them.
+        main.ReCalcProjOnConvUnit(item, OldFlowIndex, newIndex, NewFlowUnitText, storage::ucFlowRate, false);
+        if (position != g_CurCase) continue;
+
+        if (storage::ReadNumber(state.text("txtFeed", 3)))
+            state.setText("txtFeed", 3, FormatByMagnitude(item->WaterFed()->Flow()->Value()));
+        auto system = item->System();
+        state.setText("txtSysCfg", 15, FormatByMagnitude(system->permeate_stream()->Flow()->Value()));
+        state.setText("txtSysCfg", 28, FormatByMagnitude(system->BlendPermeateFlow()->Value()));
+        int passPosition = 0;
+        auto pass = currentPass(system, passPosition);
+        if (!pass) continue;
+        form_.system().UpdatePassFlux(pass, true);
+        const double feedFlow = pass->feed_stream()->Flow()->Value();
+        state.setText("txtSysCfg", 1, FormatByMagnitude(chk::finite(pass->Recovery() * feedFlow, "pass permeate flow")));
+        state.setText("txtSysCfg", 2, FormatByMagnitude(feedFlow));
+        state.setText("txtSysCfg", 7, valueOrNone(pass->SideStream(), form_.NoneText));
+        if (auto stage = currentStage(pass))
+            state.setText("txtSysCfg", 21, valueOrNone(stage->RecircleStream()->Flow()->Value(), form_.NoneText));
+    }
+    g_ProjChanged = true;
+}
+
+void CaseEditing::ConvertPressureUnit(std::int16_t OldPressureIndex, const std::string& NewPressureUnitText) {
+    const storage::cDREVMain main;
+    FormState& state = form_.state;
+    auto project = form_.CurrentProject;
+    const std::int16_t newIndex = project->Press_Unit_Idx();
+    auto cases = project->Proj_Cases();
+    for (long position = 1; position <= cases->Count(); ++position) {
+        auto item = cases->Item(position);
+        main.ReCalcProjOnConvUnit(item, OldPressureIndex, newIndex, NewPressureUnitText, storage::ucPressure, false);
+        if (position != g_CurCase) continue;
+        int passPosition = 0;
+        auto stage = currentStage(currentPass(item->System(), passPosition));
+        if (!stage) continue;
+        state.setText("txtSysCfg", 6, valueOrNone(stage->BoosterPump()->Pressure()->Value(), form_.NoneText));
+        state.setText("txtSysCfg", 9, valueOrNone(stage->BackPressure()->Value(), form_.NoneText));
+    }
+    g_ProjChanged = true;
+}
+
+}  // namespace drev::entry::form

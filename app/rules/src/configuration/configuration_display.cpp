@@ -1,0 +1,339 @@
+// The tab shown from the data model: the pass, the stage and the vessel, the pass, stage
+// and vessel pick lists, and the tab's fields written back into a pass and a stage.
+#include <cmath>
+
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/storage/deep_copy.h"
+#include "configuration_tab_support.h"
+
+namespace drev::entry::form {
+namespace {
+
+using storage::ReadNumber;
+using storage::ShowPlainNumber;
+using systab::kSysCfgFields;
+using systab::shownIn;
+
+// A value that is not given shows the absent-value text.
+std::string orNone(double value, const std::string& text, const std::string& none) { return value == 0 ? none : text; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the pick lists
+
+void SystemTab::FillPassList(const std::shared_ptr<model::colSysPasses>& Passes) {
+    SaveShownSystem();
+    passList_.clear();
+    for (std::int32_t p = 1, count = Passes->Count(); p <= count; ++p) {
+        auto pass = Passes->Item(p);
+        std::string name = systab::variantText(pass->Pass_Name());
+        if (trim(name).empty()) {
+            name = "Pass " + std::to_string(pass->PassNum());
+            pass->Pass_Name(model::Variant(name));
+        }
+        passList_.addItem(name);
+    }
+}
+
+void SystemTab::FillPassListFromSystem(const std::shared_ptr<model::cDREVSys>& system) {
+    if (!system) return;
+    FillPassList(system->Passes());
+    chooseFirstEntry(6);
+}
+
+void SystemTab::FillStageList(const std::shared_ptr<model::colStages>& stages) {
+    stageList_.clear();
+    for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s)
+        stageList_.addItem(stages->Item(s)->Stage_Name());
+}
+
+void SystemTab::FillVesselList(const std::shared_ptr<model::colPVs>& vessels) {
+    FormPickList list(form_.state, "cboPick", 7);
+    list.clear();
+    auto vessel = vessels->PV();
+    list.addItem(std::to_string(vessel->ID()) + ": " + vessel->PV_Name());
+}
+
+void SystemTab::ClearSysCfgStage() {
+    stageList_.clear();
+    for (int field : {fldStageNumber, fldVessels, fldStageElements, fldBackPressure, fldFeedPressure})
+        writeField(field, "");
+    ClearSysCfgVessel();
+}
+
+void SystemTab::ClearSysCfgVessel() {
+    form_.state.clearItems(ControlId{"cboPick", 7});
+    writeField(fldElementsPerVessel, "");
+}
+
+void SystemTab::SaveShownSystem() {
+    if (!form_.CurrentProject) return;
+    auto shown = form_.currentCase();
+    if (savedCase_.lock() == shown && form_.SavedSystem) return;
+    auto system = shown->System();
+    std::shared_ptr<model::cDREVSys> copy = std::make_shared<model::cDREVSys>();
+    storage::CopySystem(system, copy, false);
+    copy->BlendPermeate(system->BlendPermeate());
+    copy->BlendPermeateFlow()->Value(system->BlendPermeateFlow()->Value());
+    copy->BlendPermeateFlow()->Unit(system->BlendPermeateFlow()->Unit());
+    copy->BlendPermeateFlow()->Unit_Index(system->BlendPermeateFlow()->Unit_Index());
+    copy->EnablePWTdP(system->EnablePWTdP());
+    form_.SavedSystem = copy;
+    savedCase_ = shown;
+}
+
+// ---------------------------------------------------------------- display
+
+void SystemTab::ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int level, std::int32_t stageNumber,
+                           std::int32_t vesselNumber) {
+    if (!pass) return;
+    if (level == 6) {
+        ShowPass(pass);
+        return;
+    }
+    auto stages = pass->Stages();
+    for (std::int32_t position = 1, count = stages->Count(); position <= count; ++position) {
+        auto stage = stages->Item(position);
+        if (stage->ID() != stageNumber) continue;
+        if (stageNumber > 1) {
+            // A stage after the first takes no recycle of its own: a stage added after a
+            // recycling first stage does not carry that recycle on.
+            stage->RecircleFrom(0);
+            stage->RecircleRatio(0);
+            stage->RecircleStream()->Flow()->Value(0);
+        }
+        if (level == 12) {
+            ShowStage(stage);
+            form_.state.setValue(ControlId{"chkUseSameEle", -1}, rules().SameElementInPass ? 1 : 0);
+            form_.state.setValue(ControlId{"chkUseSameBP", -1}, SameBackPressure ? 1 : 0);
+            return;
+        }
+        if (level == 7) {
+            auto vessel = stage->PressureVessels()->PV();
+            if (vessel->ID() == vesselNumber) {
+                ShowVessel(vessel);
+                return;
+            }
+        }
+    }
+}
+
+void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
+    if (!pass) return;
+    FormState& state = form_.state;
+    const std::string& none = form_.NoneText;
+    auto side = pass->SideFeed();
+    auto showAdjustedPH = [&] {
+        writeField(fldAdjustedPH, orNone(side->pH(), shownIn(fldAdjustedPH, side->pH()), none));
+    };
+
+    showAdjustedPH();
+    if (!side->Dosing_Chem()->RName().empty()) chooseEntry(11, side->Dosing_Chem()->RName());
+    writeField(fldFoulingFactor, shownIn(fldFoulingFactor, pass->fouling_factor()));
+    writeField(fldPassRecycle, orNone(pass->SideStream(), shownIn(fldPassRecycle, pass->SideStream()), none));
+    writeField(fldConcRatio, orNone(pass->Conc_Ratio(), shownIn(fldConcRatio, pass->Conc_Ratio()), none));
+    FillStageList(pass->Stages());
+    auto feed = pass->feed_stream()->Flow();
+    auto permeate = pass->permeate_stream()->Flow();
+    writeField(fldFeedFlow, shownIn(fldFeedFlow, feed->Value()));
+    state.setCaption(ControlId{"lblFlowUnit", 0}, feed->Unit());
+    writeField(fldPermeateFlow, shownIn(fldPermeateFlow, permeate->Value()));
+    state.setCaption(ControlId{"lblFlowUnit", 1}, permeate->Unit());
+    // The recovery in percent to two decimals, halves to the even neighbour.
+    writeField(fldRecovery, shownIn(fldRecovery, storage::RoundHalfEven(pass->Recovery() * 100, 2)));
+    writeField(fldStageCount, std::to_string(pass->Stages()->Count()));
+    const double efficiency = pass->Pump()->Efficiency();
+    writeField(fldPumpEfficiency, efficiency == 0 ? "80" : shownIn(fldPumpEfficiency, efficiency * 100));
+
+    const bool stageRecycle = pass->StageRecirc();
+    state.setValue(ControlId{"chkRecircle", 1}, stageRecycle ? 1 : 0);
+    show("txtSysCfg", fldStageRecycleFlow, stageRecycle);
+    show("lblSysCfg", 25, stageRecycle);
+    show("lblFlowUnit", 6, stageRecycle);
+
+    const bool passRecycle = pass->RecircOption() == 2;
+    state.setValue(ControlId{"chkRecircle", 0}, passRecycle ? 1 : 0);
+    UpdatePassRecycle(passRecycle, pass->PassNum());
+
+    auto flux = pass->Ave_Flux();
+    if (flux->Value() == 0 || pass->TotalArea()->Value() == 0) {
+        rules().UpdatePassFlux(pass, true);
+    } else {
+        writeField(fldAverageFlux, shownIn(fldAverageFlux, flux->Value()));
+        state.setCaption(ControlId{"lblFlux", -1}, flux->Unit());
+    }
+    showAdjustedPH();
+
+    switch (side->DegasOption()) {
+    case 0:
+        state.setValue(ControlId{"OptDegas", 0}, 1);
+        writeField(fldDegasification, none);
+        show("txtSysCfg", fldDegasification, false);
+        break;
+    case 1:
+        state.setValue(ControlId{"OptDegas", 1}, 1);
+        writeField(fldDegasification,
+                   orNone(side->DegasData(), shownIn(fldDegasification, side->DegasData() * 100), none));
+        show("txtSysCfg", fldDegasification, true);
+        break;
+    case 2:
+        state.setValue(ControlId{"OptDegas", 2}, 1);
+        // A CO2 partial pressure [atm] in the plain form.
+        writeField(fldDegasification, orNone(side->DegasData(), ShowPlainNumber(side->DegasData()), none));
+        show("txtSysCfg", fldDegasification, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
+    if (!stage) return;
+    FormState& state = form_.state;
+    const std::string& none = form_.NoneText;
+    auto vessel = stage->PressureVessels()->PV();
+    writeField(fldStageNumber, std::to_string(stage->ID()));
+    writeField(fldVessels, std::to_string(stage->Num_PVs()));
+    writeField(fldStageElements, std::to_string(std::int32_t{stage->Num_PVs()} * vessel->Num_Elements()));
+    auto pump = stage->BoosterPump();
+    for (const ControlId& id : state.controls())
+        if (id.name == "lblPressureUnit") state.setCaption(id, pump->Pressure()->Unit());
+    const double pressure = pump->Pressure()->Value();
+    writeField(fldFeedPressure, orNone(pressure, shownIn(fldFeedPressure, pressure), none));
+
+    const double efficiency = pump->Efficiency();
+    const std::string efficiencyText = efficiency == 0 ? "80" : shownIn(fldPumpEfficiency, efficiency * 100);
+    const bool pumpShown = stage->ID() == 1 || pressure > 0;
+    show("txtSysCfg", fldPumpEfficiency, pumpShown);
+    show("lblPumpEfficiency", -1, pumpShown);
+    show("lblEfficiencyUnits", -1, pumpShown);
+    writeField(fldPumpEfficiency, efficiencyText);
+    if (stage->ID() == 1)
+        showBoosterOption(stage->BoosterPumpOption().empty() ? "Calc" : stage->BoosterPumpOption());
+
+    writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
+    const double back = stage->BackPressure()->Value();
+    // Shown from the case by its size; "0.00" once typed.
+    writeField(fldBackPressure, orNone(back, storage::FormatByMagnitude(back), none));
+    const double recycle = stage->RecircleStream()->Flow()->Value();
+    writeField(fldStageRecycleFlow, recycle > 0 ? shownIn(fldStageRecycleFlow, recycle) : none);
+    writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? shownIn(fldRecycleRatio, stage->RecircleRatio()) : none);
+    state.setValue(ControlId{"chkRecircle", 1}, recycle > 0 ? 1 : 0);
+    show("txtSysCfg", fldStageRecycleFlow, recycle > 0);
+    show("lblSysCfg", 25, recycle > 0);
+    show("lblFlowUnit", 6, recycle > 0);
+    FillVesselList(stage->PressureVessels());
+}
+
+void SystemTab::ShowVessel(const std::shared_ptr<model::cPV>& vessel) {
+    if (!vessel) return;
+    writeField(fldElementsPerVessel, std::to_string(vessel->Num_Elements()));
+    if (vessel->Num_Elements() > 0) {
+        // The stage's product is that of its elements; the collection's spare element can
+        // still hold one that was removed.
+        auto elements = vessel->Elements();
+        const std::string product =
+            elements->Count() >= 1 ? elements->Item(1)->ProdName() : elements->Element()->ProdName();
+        if (!product.empty()) chooseEntry(14, product);
+    } else {
+        chooseFirstEntry(14);
+    }
+}
+
+// ---------------------------------------------------------------- write-back
+
+void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass) {
+    if (!pass) return;
+    FormState& state = form_.state;
+    auto number = [&](int field) { return ReadNumber(fieldText(field)); };
+    // The pass's flows as the fields give them: a save that would have the pass give more
+    // permeate than it is fed is refused as a whole and the pass kept.
+    PassFlows flows{pass->feed_stream()->Flow()->Value(), pass->permeate_stream()->Flow()->Value(), pass->Recovery()};
+    if (auto v = number(fldFeedFlow)) flows.feed = *v;
+    if (auto v = number(fldPermeateFlow)) flows.permeate = *v;
+    if (auto v = number(fldRecovery)) flows.recovery = *v / 100;
+    if (!PassFlowsInRange(flows)) {
+        prompts().message(kRecoveryRangeText);
+        for (int field : {fldFeedFlow, fldPermeateFlow, fldRecovery}) restorePassFlow(field, pass);
+        return;
+    }
+    const bool passRecycle = state.at("chkRecircle", 0).value != 0;
+    if (auto v = number(fldFoulingFactor)) pass->fouling_factor(*v);
+    // The hidden recycle field of a recycle switched off still holds its last number: the
+    // pass takes it only while the recycle is on.
+    if (passRecycle) {
+        if (auto v = number(fldPassRecycle)) pass->SideStream(*v);
+    }
+    if (auto v = number(fldConcRatio)) pass->Conc_Ratio(*v);
+    pass->permeate_stream()->Flow()->Value(flows.permeate);
+    pass->feed_stream()->Flow()->Value(flows.feed);
+    pass->Recovery(flows.recovery);
+    pass->RecircOption(static_cast<std::int16_t>(passRecycle ? 2 : 3));
+    pass->StageRecirc(state.at("chkRecircle", 1).value != 0);
+
+    const systab::Entry chosen = systab::entryOf(listText(12));
+    const std::int16_t stageNumber = chosen.numbered ? chosen.number : std::int16_t{0};
+    std::shared_ptr<model::cStage> stage;
+    for (const auto& each : *pass->Stages()) {
+        if (each->ID() == stageNumber || trim(each->Stage_Name()) == chosen.name) {
+            stage = each;
+            break;
+        }
+    }
+    if (!stage) return;
+    SaveStageSettings(stage);
+    const double recycle = stage->RecircleStream()->Flow()->Value();
+    if (stage->RecircleFrom() + stage->RecircleRatio() + recycle == 0) {
+        pass->StageRecirc(false);
+        state.setValue(ControlId{"chkRecircle", 1}, 0);
+        show("txtSysCfg", fldStageRecycleFlow, false);
+        show("lblSysCfg", 25, false);
+        show("lblFlowUnit", 6, false);
+    }
+    if (recycle > 0) {
+        pass->StageRecirc(true);
+        state.setValue(ControlId{"chkRecircle", 1}, 1);
+        show("txtSysCfg", fldStageRecycleFlow, true);
+        show("lblSysCfg", 25, true);
+        show("lblFlowUnit", 6, true);
+    }
+}
+
+void SystemTab::SaveStageSettings(const std::shared_ptr<model::cStage>& stage) {
+    if (!stage) return;
+    auto number = [&](int field) { return ReadNumber(fieldText(field)); };
+    // Every step on its own: a field without a number, or one out of range, leaves its member.
+    auto step = [](auto&& write) {
+        try {
+            write();
+        } catch (const std::exception&) {
+        }
+    };
+    step([&] {
+        if (auto v = number(fldVessels)) {
+            const std::int16_t vessels = ToInteger16(*v);
+            if (stage->Num_PVs() > vessels) stage->Num_PVs(vessels);
+        }
+    });
+    step([&] {
+        if (auto v = number(fldBackPressure)) stage->BackPressure()->Value(*v);
+    });
+    step([&] {
+        if (auto v = number(fldFeedPressure)) stage->BoosterPump()->Pressure()->Value(*v);
+    });
+    stage->BoosterPumpOption(listText(13));
+    step([&] {
+        if (auto v = number(fldRecycleFrom)) stage->RecircleFrom(ToInteger16(*v));
+    });
+    step([&] {
+        if (auto v = number(fldRecycleRatio)) stage->RecircleRatio(*v);
+    });
+    step([&] {
+        if (auto v = number(fldStageRecycleFlow)) stage->RecircleStream()->Flow()->Value(*v);
+    });
+}
+
+}  // namespace drev::entry::form

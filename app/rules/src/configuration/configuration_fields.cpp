@@ -1,0 +1,508 @@
+// The fields of the tab checked and written into the case when they lose the focus: the
+// pass fields (flows, recovery, flux, pass count, fouling factor, pass recycle,
+// concentration ratio), the stage, vessel and pump fields, and the side-feed,
+// temperature and blend fields.
+#include <cmath>
+
+#include "drev/base/constants.h"
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/run/design_checks.h"
+#include "drev/rules/run/pass_flux.h"
+#include "drev/storage/units.h"
+#include "configuration_tab_support.h"
+
+namespace drev::entry::form {
+namespace {
+
+using storage::ReadNumber;
+using systab::kSysCfgFields;
+using systab::shownIn;
+
+}  // namespace
+
+bool SystemTab::txtSysCfg_LostFocus(int Index) {
+    bool leave = true;
+    asEdit([&] {
+        switch (Index) {
+        case fldPermeateFlow:
+        case fldFeedFlow:
+        case fldRecovery:
+        case fldPassCount:
+        case fldFoulingFactor:
+        case fldPassRecycle:
+        case fldConcRatio:
+        case fldAverageFlux:
+            leave = passFieldLeft(Index);
+            break;
+        case fldFeedPressure:
+        case fldBackPressure:
+        case fldVessels:
+        case fldElementsPerVessel:
+        case fldStageRecycleFlow:
+        case fldRecycleRatio:
+        case fldRecycleFrom:
+        case fldPumpEfficiency:
+            leave = stageFieldLeft(Index);
+            break;
+        case fldTemperature:
+        case fldAdjustedPH:
+        case fldDegasification:
+        case fldBlendFlow:
+            leave = sideFeedFieldLeft(Index);
+            break;
+        default:
+            break;
+        }
+    });
+    return leave;
+}
+
+void SystemTab::restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass) {
+    switch (index) {
+    case fldPermeateFlow:
+        writeField(index, shownIn(fldPermeateFlow, pass->permeate_stream()->Flow()->Value()));
+        break;
+    case fldFeedFlow:
+        writeField(index, shownIn(fldFeedFlow, pass->feed_stream()->Flow()->Value()));
+        break;
+    case fldRecovery:
+        writeField(index, shownIn(fldRecovery, pass->Recovery() * 100));
+        break;
+    case fldAverageFlux: {
+        std::string unit;
+        const auto unitSet = static_cast<std::int16_t>(form_.CurrentProject->Unit()->ID());
+        // Put back by its size.
+        writeField(index, storage::FormatByMagnitude(CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
+                                                                     pass->TotalArea()->Value(), unit)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- pass fields
+
+bool SystemTab::passFieldLeft(int index) {
+    const std::string text = trim(fieldText(index));
+    const auto value = ReadNumber(text);
+    auto system = currentCase()->System();
+
+    if (index == fldPassCount) {
+        if (!value) return true;
+        const std::int16_t n = ToInteger16(*value);
+        if (system->Passes()->Count() != n) SetPassCount(n);
+        return true;
+    }
+
+    const std::int16_t p = GetCurrentPassIndex();
+    if (p <= 0) return true;   // no pass shown: nothing to check against
+    auto pass = system->Passes()->Item(p);
+
+    switch (index) {
+    case fldPermeateFlow:
+    case fldFeedFlow: {
+        const auto flow = storage::ReadField(kSysCfgFields, static_cast<SysCfgField>(index), text);
+        if (!flow.isNumber()) {
+            restorePassFlow(index, pass);
+        } else if (!flow.accepted()) {
+            prompts().message(index == fldPermeateFlow ? kPermeateFlowPositiveText : kFeedFlowPositiveText);
+            restorePassFlow(index, pass);
+        } else if (!rules().SetPassFlowSpec(p, flow.value, index == fldPermeateFlow ? pfPermeateFlow : pfFeedFlow)) {
+            restorePassFlow(index, pass);
+        }
+        break;
+    }
+    case fldRecovery: {
+        if (!value) {
+            restorePassFlow(index, pass);
+        } else if (IsPassEntryOutOfRange(p)) {
+            prompts().message(kRecoveryRangeText);
+            restorePassFlow(index, pass);
+        } else if (!rules().SetPassFlowSpec(p, *value / 100, pfRecovery)) {
+            restorePassFlow(index, pass);
+        }
+        break;
+    }
+    case fldAverageFlux: {
+        UpdatePassTotalArea(pass, static_cast<std::int16_t>(form_.CurrentProject->Unit()->ID()));
+        if (!value || !rules().ApplyPassFlux(p, *value)) restorePassFlow(index, pass);
+        break;
+    }
+    case fldFoulingFactor:
+        if (const auto factor = storage::ReadField(kSysCfgFields, fldFoulingFactor, text); factor.accepted()) {
+            SystemTabRules::SetPassFoulingFactor(pass, factor.value);
+        } else {
+            writeField(index, storage::ShowPlainNumber(pass->fouling_factor()));
+        }
+        break;
+    case fldPassRecycle: {
+        if (!value) {
+            if (!text.empty()) writeField(index, storage::ShowPlainNumber(pass->SideStream()));
+            RefreshDiagram();
+            break;
+        }
+        const double most = rules().CalcMaxPassRecycle();
+        double recycle = *value;
+        if (recycle <= most) {
+            EnableMaxPassRecycle(true);
+        } else {
+            recycle = most;
+            writeField(index, shownIn(fldPassRecycle, most));
+            EnableMaxPassRecycle(false);
+        }
+        pass->SideStream(recycle);
+        if (recycle <= 0) {
+            pass->RecircOption(0);
+            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 0);
+            UpdatePassRecycle(false, p);
+        } else {
+            pass->RecircOption(2);
+            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 1);
+            UpdatePassRecycle(true, p);
+        }
+        const double feed = pass->feed_stream()->Flow()->Value();
+        if (p == 1 && feed > 0) {
+            pass->Conc_Ratio(pass->SideStream() / feed);
+            writeField(fldConcRatio, storage::FormatByMagnitude(pass->Conc_Ratio()));
+        }
+        RefreshDiagram();
+        break;
+    }
+    case fldConcRatio:
+        if (const auto ratio = storage::ReadField(kSysCfgFields, fldConcRatio, text); ratio.accepted()) {
+            if (pass->Conc_Ratio() != ratio.value) pass->Conc_Ratio(ratio.value);
+        } else {
+            writeField(index, form_.NoneText);
+            pass->Conc_Ratio(0);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- stage, vessel and pump fields
+
+bool SystemTab::stageFieldLeft(int index) {
+    const std::int16_t p = GetCurrentPassIndex();
+    const std::int16_t s = GetCurrentStageIndex();
+    if (p <= 0 || s <= 0) return true;   // no stage shown: nothing to write into
+    auto pass = currentCase()->System()->Passes()->Item(p);
+    auto stage = pass->Stages()->Item(s);
+    const std::string text = fieldText(index);
+    const auto value = ReadNumber(text);
+
+    switch (index) {
+    case fldFeedPressure:
+        feedPressureLeft(pass, p, s);
+        break;
+    case fldBackPressure: {
+        const double pressure = value ? *value : 0.0;
+        writeField(index, pressure == 0 ? form_.NoneText : shownIn(fldBackPressure, pressure));
+        if (SameBackPressure) {
+            for (const auto& each : *pass->Stages()) each->BackPressure()->Value(pressure);
+        } else {
+            stage->BackPressure()->Value(pressure);
+        }
+        RefreshDiagram();
+        break;
+    }
+    case fldVessels:
+    case fldElementsPerVessel:
+        vesselCountLeft(index, pass, p, s);
+        break;
+    case fldStageRecycleFlow:
+        return stageRecycleLeft(pass, p, s);
+    case fldRecycleRatio:
+        if (const auto ratio = storage::ReadField(kSysCfgFields, fldRecycleRatio, text); ratio.accepted()) {
+            if (stage->RecircleRatio() != ratio.value) stage->RecircleRatio(ratio.value);
+        } else {
+            writeField(index, form_.NoneText);
+            stage->RecircleRatio(0);
+        }
+        break;
+    case fldRecycleFrom:
+        if (const auto from = storage::ReadField(kSysCfgFields, fldRecycleFrom, text); from.accepted()) {
+            if (ToInteger16(from.value) < s) writeField(index, std::to_string(s));
+            const auto corrected = ReadNumber(fieldText(index));
+            stage->RecircleFrom(ToInteger16(corrected ? *corrected : from.value));
+        } else {
+            writeField(index, form_.NoneText);
+            stage->RecircleFrom(0);
+        }
+        break;
+    case fldPumpEfficiency: {
+        double efficiency = 0.8;
+        if (const auto typed = storage::ReadField(kSysCfgFields, fldPumpEfficiency, text); typed.accepted()) {
+            efficiency = typed.value / 100;
+        } else if (typed.isNumber()) {
+            prompts().message(kEfficiencyRangeText);
+        }
+        if (s == 1) pass->Pump()->Efficiency(efficiency);
+        stage->BoosterPump()->Efficiency(efficiency);
+        show("txtSysCfg", fldPumpEfficiency, true);
+        show("lblPumpEfficiency", -1, true);
+        show("lblEfficiencyUnits", -1, true);
+        writeField(index, shownIn(fldPumpEfficiency, efficiency * 100));
+        RefreshDiagram();
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void SystemTab::feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
+    auto stage = pass->Stages()->Item(s);
+    const auto value = ReadNumber(fieldText(fldFeedPressure));
+    auto calculated = [&] {
+        writeField(fldFeedPressure, form_.NoneText);
+        showBoosterOption("Calc");
+        SaveStageSettings(stage);
+    };
+    if (value) {
+        const double pressure = *value;
+        if (pressure <= 0) calculated();
+        // Pressures of the bar unit sets are compared in psi.
+        const bool bar = storage::PressureUnitOfUnitSet(form_.CurrentProject->Unit()->ID()) == 2;
+        if ((bar ? pressure * unit_factor::PsiPerBar : pressure) > kMaxRecommendedPressurePsi) prompts().message(kHighPressureText);
+        stage->BoosterPump()->Pressure()->Value(pressure > 0 ? pressure : 0.0);
+        if (s != 1) {
+            show("txtSysCfg", fldPumpEfficiency, pressure > 0);
+            show("lblPumpEfficiency", -1, pressure > 0);
+            show("lblEfficiencyUnits", -1, pressure > 0);
+        } else {
+            stage->feed_stream()->Pressure()->Value(pressure > 0 ? pressure : 0.0);
+            pass->Pump()->Pressure()->Value(pressure <= 0 ? kControlledPumpPressure : 0.0);
+        }
+    } else {
+        writeField(fldFeedPressure, form_.NoneText);
+        stage->BoosterPump()->Pressure()->Value(0);
+        if (s == 1) {
+            stage->feed_stream()->Pressure()->Value(0);
+            pass->Pump()->Pressure()->Value(kControlledPumpPressure);
+        }
+        showBoosterOption("Calc");
+        SaveStageSettings(stage);
+    }
+    if (s == 1) rules().UpdateFlowSpecFields(p);
+    RefreshDiagram();
+}
+
+void SystemTab::vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p,
+                                std::int16_t s) {
+    auto stage = pass->Stages()->Item(s);
+    auto vessel = stage->PressureVessels()->PV();
+    const bool vessels = index == fldVessels;
+    auto value = ReadNumber(fieldText(index));
+    if (!value) {
+        // Not a count at all: the field shows the stage's count again.
+        writeField(index, std::to_string(vessels ? stage->Num_PVs() : vessel->Num_Elements()));
+        form_.diagram().LoadDiagramData();
+        return;
+    }
+    std::int32_t count = ToInteger32(*value);
+    if (count < 1) {
+        prompts().message(vessels ? kVesselCountText : kElementCountText);
+        writeField(index, "1");
+        count = 1;
+    }
+    if (vessels) {
+        if (stage->Num_PVs() != count) {
+            rules().SetVesselCount(p, s, count);
+            rules().UpdatePassFlux(pass, true);
+        }
+    } else if (stage->Num_PVs() > 0 && vessel->Num_Elements() != count) {
+        rules().SetElementsPerVessel(p, s, count);
+        rules().UpdatePassFlux(pass, true);
+    }
+    form_.diagram().LoadDiagramData();
+}
+
+bool SystemTab::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
+    auto stage = pass->Stages()->Item(s);
+    const auto value = ReadNumber(fieldText(fldStageRecycleFlow));
+    auto clear = [&] {
+        for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, form_.NoneText);
+    };
+    bool leave = true;
+    if (!value) {
+        stage->RecircleStream()->Flow()->Value(0);
+        clear();
+    } else if (*value > 0) {
+        stage->RecircleStream()->Flow()->Value(*value);
+        const auto count = static_cast<std::int16_t>(pass->Stages()->Count());
+        const auto from = ReadNumber(fieldText(fldRecycleFrom));
+        if (!from || *from < count) {
+            writeField(fldRecycleFrom, std::to_string(count));
+            stage->RecircleFrom(count);
+        }
+        if (!ReadNumber(fieldText(fldRecycleRatio))) {
+            const double factor = ToSingle(rules().CalcRecycleFactor());
+            if (factor > 0) {
+                writeField(fldRecycleRatio, storage::FormatByMagnitude(factor));
+                stage->RecircleRatio(factor);
+            }
+        }
+    } else if (*value == 0) {
+        stage->RecircleStream()->Flow()->Value(0);
+        clear();
+        stage->RecircleFrom(0);
+        stage->RecircleRatio(0);
+    } else {
+        prompts().message(kNegativeStageRecycleText);
+        leave = false;
+    }
+    const double recorded = form_.diagram().RecordedStageRecycleFlow(p);
+    const double now = stage->RecircleStream()->Flow()->Value();
+    if (now != recorded) {
+        if (recorded > 0 && now > 0) {
+            form_.diagram().LayoutDiagram();
+        } else {
+            RefreshDiagram();
+        }
+    }
+    return leave;
+}
+
+// ---------------------------------------------------------------- side feed, temperature and blend
+
+bool SystemTab::sideFeedFieldLeft(int index) {
+    switch (index) {
+    case fldTemperature:
+        temperatureLeft();
+        return true;
+    case fldBlendFlow:
+        blendFlowLeft();
+        return true;
+    default:
+        break;
+    }
+    const std::int16_t p = GetCurrentPassIndex();
+    if (p <= 0) return true;
+    auto side = currentCase()->System()->Passes()->Item(p)->SideFeed();
+    const std::string text = fieldText(index);
+    const auto value = ReadNumber(text);
+    if (index == fldAdjustedPH) {
+        const bool noChemical = listText(11) == form_.NoneText;
+        auto clearDosing = [&] {
+            writeField(fldAdjustedPH, form_.NoneText);
+            side->pH(0);
+            side->Dosing_Chem()->RName("");
+            side->Dosing_Chem()->ID(0);
+            side->Dosing_Amt()->Value(0);
+            chooseEntry(11, form_.NoneText);
+        };
+        const auto pH = storage::ReadField(kSysCfgFields, fldAdjustedPH, text);
+        if (noChemical || !pH.accepted()) {
+            if (noChemical) prompts().message(kDosingChemicalFirstText);
+            clearDosing();
+        } else if (pH.value != side->pH()) {
+            side->pH(pH.value);
+        }
+        RefreshDiagram();
+        return true;
+    }
+    // The degasification value: a percentage of carbon removed (option 1), else a CO2
+    // partial pressure in atm.
+    if (value) {
+        writeField(index, shownIn(fldDegasification, *value));
+        side->DegasData(side->DegasOption() == 1 ? *value / 100 : *value);
+    } else {
+        side->DegasData(0);
+        writeField(index, form_.NoneText);
+    }
+    return true;
+}
+
+void SystemTab::temperatureLeft() {
+    auto item = currentCase();
+    FormState& state = form_.state;
+    const auto value = ReadNumber(fieldText(fldTemperature));
+    if (!value) {
+        const double shown = form_.ScalingFeedOK ? item->Fed_Adjusted()->Temperature()->Value()
+                                                 : item->WaterFed()->Temperature()->Value();
+        writeField(fldTemperature, shownIn(fldTemperature, shown));
+        return;
+    }
+    double temperature = *value;
+    bool ok = true;
+    const std::string code =
+        CheckFeedTemperature(temperature, static_cast<std::int16_t>(form_.CurrentProject->Temperature_Unit()), ok);
+    if (!code.empty() && ok) prompts().message(code, MsgButtons::OK, MsgIcon::None, kTemperatureWarningTitle);
+    if (!code.empty() && !ok) {
+        prompts().message(code, MsgButtons::OK, MsgIcon::None, kWrongTemperatureTitle);
+        writeField(fldTemperature, state.text("txtScale", 1));
+        return;
+    }
+    form_.feed().WarnMultiFeedTemperature(temperature, true);
+    if (!form_.ScalingFeedOK) return;
+
+    const auto entered = ReadNumber(fieldText(fldTemperature));
+    item->Fed_Adjusted()->Temperature()->Value(entered ? *entered : temperature);
+    const std::string shown = shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
+    writeField(fldTemperature, shown);
+    state.setText("txtScale", 1, shown);
+
+    if (item->ScalingRecovery() <= 0) {
+        const auto recovery =
+            storage::ReadEntry(state.text("txtScale", 3), systab::NumberRange::positive().atMost(100.0));
+        if (recovery.accepted()) {
+            item->ScalingRecovery(recovery.value / 100);
+        } else {
+            state.setValue(ControlId{"SSTab1", -1}, TabScaling);
+            prompts().message(kEnterScalingRecoveryText, MsgButtons::OK, MsgIcon::None, kEnterScalingRecoveryTitle);
+            return;
+        }
+    }
+    // The scaling calculation again, through the option of the case's scaling type.
+    int option = 0;
+    int button = 2;
+    if (item->ScalingType() == 1) {
+        option = 1;
+        button = 0;
+    } else if (item->ScalingType() == 2) {
+        option = 2;
+    }
+    if (state.at("optScaleCal", option).value != 0) {
+        form_.scaling().cmdCalScale_Click(button);
+    } else {
+        state.setValue(ControlId{"optScaleCal", option}, 1);
+    }
+    form_.ScalingShown = true;
+}
+
+void SystemTab::blendFlowLeft() {
+    auto system = currentCase()->System();
+    const auto value = ReadNumber(fieldText(fldBlendFlow));
+    if (!value || ToSingle(*value) <= 0) {
+        form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0);
+        return;
+    }
+    const double blend = *value;
+    auto passes = system->Passes();
+    const auto n = passes->Count();
+    bool over = false;
+    if (n > 1) {
+        over = blend > passes->Item(n - 1)->permeate_stream()->Flow()->Value();
+        if (over) prompts().message(kBlendAbovePermeateText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
+    } else {
+        const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
+        over = blend > (feed ? *feed : 0.0);
+        if (over) prompts().message(kBlendAboveFeedText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
+    }
+    rules().SetBlendFlow(bcBlendFlowChanged, over ? system->BlendPermeateFlow()->Value() : blend);
+    RefreshDiagram();
+}
+
+}  // namespace drev::entry::form

@@ -1,0 +1,44 @@
+#pragma once
+// The number fields of the "Configuration" tab, txtSysCfg(n): how each shows its value
+// and which numbers it takes (read and shown through drev/storage/numbers.h).
+#include <string>
+
+#include "drev/rules/configuration/configuration_rules.h"
+#include "drev/storage/numbers.h"
+
+namespace drev::entry::syscfg_fields {
+
+using storage::NumberForm;
+using storage::NumberRange;
+
+// One row per field, with the form in which the tab shows the field from the case. A
+// text that is no number restores the field, or writes "None" where the field's rules
+// say so; the ranges that depend on the case (the pass recovery, the temperature, the
+// pass recycle, the blend flow) are checked by the tab.
+inline constexpr storage::NumberField<SysCfgField> kSysCfgFields[] = {
+    {fldPermeateFlow, NumberForm::magnitude(), NumberRange::positive()},
+    {fldFeedFlow, NumberForm::magnitude(), NumberRange::positive()},
+    {fldRecovery, NumberForm::magnitude()},
+    {fldFoulingFactor, "0.00", NumberRange::positive().atMost(2.0)},
+    {fldFeedPressure, NumberForm::magnitude()},
+    {fldPassRecycle, NumberForm::magnitude()},
+    {fldConcRatio, "0.0##", NumberRange::positive()},
+    {fldBackPressure, "0.00"},
+    {fldSystemRecovery, NumberForm::magnitude()},
+    {fldSystemFeedFlow, NumberForm::magnitude()},
+    {fldSystemPermeateFlow, NumberForm::magnitude()},
+    {fldStageRecycleFlow, NumberForm::magnitude()},
+    {fldRecycleRatio, NumberForm::plain(), NumberRange::positive()},
+    {fldRecycleFrom, "0", NumberRange::positive()},
+    {fldTemperature, "0.0"},
+    {fldAdjustedPH, NumberForm::magnitude(), NumberRange::positive().atMost(14.0)},
+    {fldAverageFlux, "0.00", NumberRange::positive()},
+    {fldDegasification, "0.00"},
+    {fldBlendFlow, NumberForm::magnitude()},
+    {fldPumpEfficiency, NumberForm::plain(), NumberRange::positive().atMost(100.0)},
+};
+
+// The value as the field's row shows it.
+inline std::string shownIn(SysCfgField field, double value) { return storage::ShowField(kSysCfgFields, field, value); }
+
+}  // namespace drev::entry::syscfg_fields

@@ -1,0 +1,48 @@
+// What the flow diagram uses of the "Configuration" tab and of the unit captions, all in
+// one place: the current pass and stage named in the tab's pick lists, selecting a pass or
+// stage there (the tab's pick-list handling then shows it), the configuration boxes that a
+// click on the diagram moves the cursor into, and the unit captions of its tool tips.
+#include <cstddef>
+#include <string>
+
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/configuration/configuration_tab.h"
+
+namespace drev::entry::form {
+
+namespace {
+
+const ControlId PassList{"cboPick", 6};
+const ControlId StageList{"cboPick", 12};
+
+}  // namespace
+
+std::int16_t FlowDiagram::currentPassIndex() const { return form_.system().GetCurrentPassIndex(); }
+
+std::int16_t FlowDiagram::currentStageIndex() const { return form_.system().GetCurrentStageIndex(); }
+
+namespace {
+
+// Sets a pick list's text to one of its entries: the entry is chosen (the list's click
+// handling runs) unless it is chosen already; a text that no entry has raises error 383.
+void setListText(FormState& state, const ControlId& list, const std::string& text) {
+    const Control& control = state.at(list);
+    if (control.listIndex >= 0 && static_cast<std::size_t>(control.listIndex) < control.items.size() &&
+        control.items[static_cast<std::size_t>(control.listIndex)] == text)
+        return;
+    state.selectText(list, text);
+}
+
+}  // namespace
+
+void FlowDiagram::selectPass(int pass) { setListText(form_.state, PassList, "Pass " + std::to_string(pass)); }
+
+void FlowDiagram::selectStage(int stage) { setListText(form_.state, StageList, "Stage " + std::to_string(stage)); }
+
+void FlowDiagram::focusConfigBox(int index) { form_.system().FocusField(index); }
+
+std::string FlowDiagram::flowUnitCaption() const { return form_.state.text("lblFlowUnit", 0); }
+
+std::string FlowDiagram::pressureUnitCaption() const { return form_.state.text("lblPressureUnit", 1); }
+
+}  // namespace drev::entry::form

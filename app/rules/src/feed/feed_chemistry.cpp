@@ -1,0 +1,49 @@
+// Flooring of a case's feed waters and the ions of the balance and dosing chemicals.
+#include "drev/rules/feed/feed_chemistry.h"
+
+#include <array>
+#include <string_view>
+
+#include "drev/base/error.h"
+#include "drev/base/text.h"
+#include "drev/model/model.h"
+#include "drev/storage/water_lists.h"
+
+namespace drev::entry {
+
+namespace {
+
+struct Floor {
+    std::string_view shortName;
+    double minimum;   // mg/L
+};
+constexpr std::array<Floor, 3> kFloors{{{"CA", g_MinCaConc}, {"CO3", g_MinCO3Conc}, {"HCO3", g_MinHCO3Conc}}};
+
+void floorWater(model::cWater& water) {
+    for (const Floor& floor : kFloors) {
+        const std::int16_t position = water.fdSoluteIndex(std::string(floor.shortName));
+        if (position < 1)
+            raise(err::SubscriptOutOfRange,
+                  "The water has no \"" + std::string(floor.shortName) + "\" solute to give its minimum.",
+                  "SetMinimumIonConcentrations");
+        auto concentration = water.Impurities()->Item(position)->Concentration();
+        if (concentration->Value() == 0.0) concentration->Value(floor.minimum);
+    }
+}
+
+}  // namespace
+
+void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item) {
+    if (!item) raise(err::ObjectNotSet, "No case to give its minimum concentrations.", "SetMinimumIonConcentrations");
+    for (const auto& feed : *item->WaterFeeds()) {
+        if (feed) floorWater(*feed);
+    }
+    floorWater(*item->WaterFed());
+}
+
+void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion) {
+    if (!chemical) raise(err::ObjectNotSet, "No chemical to split into its ions.", "GetChemicalIons");
+    storage::GetChemicalIons(chemical, cation, anion);
+}
+
+}  // namespace drev::entry

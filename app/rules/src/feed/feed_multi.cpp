@@ -1,0 +1,158 @@
+// Several feed waters in one case: adding and removing feeds with the up-down control,
+// keeping their shares at a total of 1, and the stage spinner of the system tab that
+// shares the control's events.
+#include <string>
+
+#include "drev/base/text.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/model/model.h"
+#include "drev/storage/numbers.h"
+#include "feed_text.h"
+
+namespace drev::entry::form {
+
+using storage::ReadNumber;
+
+namespace {
+
+constexpr int kFeeds = 0;    // UpDown1(0): the feed waters
+constexpr int kStages = 1;   // UpDown1(1): the stages of the current pass
+
+// The share of an added feed [%].
+constexpr storage::NumberRange kAddedPercentage = storage::NumberRange::positive().atMost(100.0);
+constexpr const char* kAddedPercentageOutOfRange =
+    "The feed percentage must be above 0 and at most 100. No feed was added.";
+
+}  // namespace
+
+void FeedTab::UpDown1_UpClick(int index) {
+    if (index == kFeeds) {
+        addFeed();
+    } else if (index == kStages) {
+        const int stages = static_cast<int>(ReadNumber(otherText({"txtSysCfg", 20})).value_or(0.0));
+        if (form_.system().GetCurrentPassIndex() > 0) form_.system().SetStageCount(stages + 1);
+    }
+}
+
+void FeedTab::UpDown1_DownClick(int index) {
+    if (index == kFeeds) {
+        removeLastFeed();
+    } else if (index == kStages) {
+        const int stages = static_cast<int>(ReadNumber(otherText({"txtSysCfg", 20})).value_or(0.0));
+        if (stages != 1) form_.system().SetStageCount(stages);
+    }
+}
+
+void FeedTab::addFeed() {
+    if (!ReadNumber(text("cboPick", 8))) {
+        selectPickText({"cboPick", 8}, "1");
+        ShowFeedByNum(1);
+        return;
+    }
+    if (prompts().message("Do you want to add another feed to the system?", MsgButtons::YesNo, MsgIcon::None,
+                          "ADD WATER") != MsgResult::Yes)
+        return;
+    const auto answer = prompts().input("Enter feed percentage.", "NEW FEED", "10");
+    const auto percent = storage::ReadEntry(answer.value_or(""), kAddedPercentage);
+    if (!percent.isNumber()) return;
+    if (!percent.accepted()) {
+        prompts().message(kAddedPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
+        return;
+    }
+    const double share = percent.value / 100.0;
+    const bool carryIons = prompts().message("Carry ion concentration over?", MsgButtons::YesNo, MsgIcon::None,
+                                             "WATER CONCENTRATION") == MsgResult::Yes;
+
+    auto caseItem = item();
+    auto feeds = caseItem->WaterFeeds();
+    const int position = AddWaterFeed(trim(RightOfDelimiter(text("cboPick", 4), ":")), share);
+    auto added = feeds->Item(position);
+    const std::int16_t number = added->FeedNum();
+    if (carryIons) {
+        auto shown = currentFeed();
+        if (shown) caseItem->CpWaterData(shown, added, false);
+        // The copy brings the shown feed's number; the new feed keeps its own.
+        added->FeedNum(number);
+    }
+    setText("txtFeed", 6, std::to_string(position));
+    RebalanceFeedFractions(share * 100.0, position);
+    FillFeedList(feeds);
+    if (auto shown = currentFeed()) selectPickText({"cboPick", 8}, std::to_string(shown->FeedNum()));
+    refreshAfterFeedCountChange(true);
+}
+
+void FeedTab::removeLastFeed() {
+    auto caseItem = item();
+    auto feeds = caseItem->WaterFeeds();
+    const int count = feeds->Count();
+    if (count <= 1) return;
+    const float share = feeds->Item(count)->Feeding_Fraction();
+    feeds->Remove(count);
+    auto last = feeds->Item(count - 1);
+    last->Feeding_Fraction(last->Feeding_Fraction() + share);
+    FillFeedList(feeds);
+    if (form_.CurrentFeedNum > count - 1) form_.CurrentFeedNum = count - 1;
+    setText("txtFeed", 6, std::to_string(count - 1));
+    if (auto shown = currentFeed()) selectPickText({"cboPick", 8}, std::to_string(shown->FeedNum()));
+    refreshAfterFeedCountChange(true);
+}
+
+void FeedTab::refreshAfterFeedCountChange(bool refreshGrid) {
+    auto caseItem = item();
+    caseItem->CalWaterMixture();
+    ShowChargeBalance();
+    SumFeedIonConcentrations();
+    const double tds = CalcBlendedFeedTDS();
+    setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, tds));
+    caseItem->WaterFed()->TDS()->Value(tds);
+    caseItem->WaterFed()->IonStrength(0.0);
+    if (refreshGrid) refreshIonGrid();
+    ShowFeedTemperature(caseItem);
+    ShowFeedFields(feedCount() > 1);
+}
+
+void FeedTab::RebalanceFeedFractions(double percent, int position) {
+    auto feeds = item()->WaterFeeds();
+    const int count = feeds->Count();
+    double others = 0.0;   // the other feeds' shares [%]
+    int otherCount = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (k == position) continue;
+        others += feeds->Item(k)->Feeding_Fraction() * 100.0;
+        ++otherCount;
+    }
+    // Percentage points by which the total would exceed 100 (negative: fall short),
+    // taken in equal parts from every other feed, none below 0.
+    const double excess = others + percent - 100.0;
+    double total = 0.0;
+    for (int k = 1; k <= count; ++k) {
+        if (k == position) continue;
+        auto feed = feeds->Item(k);
+        const double share = feed->Feeding_Fraction() - excess / 100.0 / otherCount;
+        feed->Feeding_Fraction(share >= 0.0 ? static_cast<float>(share) : 0.0F);
+        total += feed->Feeding_Fraction();
+    }
+    feeds->Item(position)->Feeding_Fraction(static_cast<float>(1.0 - total));
+}
+
+void FeedTab::RemoveSelectedFeed() {
+    const auto selected = ReadNumber(text("cboPick", 8));
+    auto caseItem = item();
+    auto feeds = caseItem->WaterFeeds();
+    if (!selected || feeds->Count() <= 1) return;
+    const int number = static_cast<int>(*selected);
+    for (int k = 1; k <= feeds->Count(); ++k) {
+        if (feeds->Item(k)->FeedNum() == number) {
+            feeds->Remove(k);
+            RenumberFeeds(caseItem, number);
+            break;
+        }
+    }
+    if (number > feeds->Count()) selectPickText({"cboPick", 8}, std::to_string(feeds->Count()));
+}
+
+}  // namespace drev::entry::form

@@ -1,0 +1,278 @@
+#include "drev/rules/main_window/preferences.h"
+
+#include <filesystem>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/base/text.h"
+#include "drev/rules/form/form_pick_list.h"
+#include "drev/rules/settings/printer.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/report/report.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/pick_list.h"
+
+namespace drev::entry::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using form::ControlId;
+using form::ControlKind;
+
+const ControlId kName{"txtUData", 0}, kCompany{"txtUData", 1}, kFolder{"txtUData", 2};
+const ControlId kUnitSet{"cboPick", 0}, kBalanceChem{"cboPick", 1}, kLanguage{"cboPick", 2}, kPrinter{"cboPick", 3};
+const ControlId kHideWelcome{"chkHideStartWelcom", -1};
+
+constexpr const char* kInvalidFolder = "Directory specified is not a valid directory";
+
+enum class PathKind { Missing, Folder, NotAFolder };
+
+PathKind kindOf(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) return PathKind::Missing;
+    return fs::is_directory(status) ? PathKind::Folder : PathKind::NotAFolder;
+}
+
+// The identifier of the entry a pick list shows, by its name in the description list;
+// 0 for an empty text.
+std::int32_t PickedListID(const std::shared_ptr<model::colDesc>& list, const std::string& text) {
+    const std::string name = trim(text);
+    if (name.empty()) return 0;
+    if (g_DrevMain) return g_DrevMain->GetDescID(list, name);
+    return storage::cDREVMain().GetDescID(list, name);
+}
+
+std::string descName(const std::shared_ptr<model::colDesc>& list, std::int16_t id) {
+    if (g_DrevMain) return g_DrevMain->GetDescName(list, id);
+    return storage::cDREVMain().GetDescName(list, id);
+}
+
+}  // namespace
+
+frmLocalData::frmLocalData() {
+    state.declare("frmLocalData", ControlKind::Frame, "DREV");
+    state.declare("fraTop", ControlKind::Frame);
+    state.declare("fraBottom", ControlKind::Frame);
+    state.declareArray("lblUData", ControlKind::Label, 0, 7);
+    state.at("lblUData", 0).text = "Please enter your name and  company's name, then click enter.";
+    state.at("lblUData", 1).text = "Your Name:";
+    state.at("lblUData", 2).text = "Company  Name:";
+    state.at("lblUData", 3).text = "Default Project Directory:";
+    state.at("lblUData", 4).text = "Set Default Unit Set:";
+    state.at("lblUData", 5).text = "Set Default Balancing Chemical:";
+    state.at("lblUData", 6).text = "Set Default Report Language:";
+    state.at("lblUData", 7).text = "Set Default Printer:";
+    state.declareArray("txtUData", ControlKind::TextBox, 0, 2);
+    state.declareArray("cboPick", ControlKind::PickList, 0, 3);
+    state.declare("chkHideStartWelcom", ControlKind::CheckBox, "Hide Welcome Screen");
+    state.declare("cmdChangeProjectDirectory", ControlKind::Button, "Change");
+    state.declare("cmdOK", ControlKind::Button, "OK");
+    state.declare("cmdCancel", ControlKind::Button, "Cancel");
+    state.setEvents(this);
+}
+
+frmLocalData::~frmLocalData() { state.setEvents(nullptr); }
+
+void frmLocalData::Form_Load() {
+    state.setText(kName, g_UserName);
+    state.setText(kCompany, g_CompanyName);
+    state.setText(kFolder, g_ProjectDir);
+    if (!EditSettings) {
+        state.setVisible({"cmdCancel", -1}, false);
+        state.setVisible({"fraBottom", -1}, false);
+        return;
+    }
+    state.setValue(kHideWelcome, g_ShowWelcome ? 0 : 1);
+    state.setVisible({"cmdCancel", -1}, true);
+    state.setVisible({"fraBottom", -1}, true);
+
+    form::FormPickList unitSets(state, kUnitSet), balanceChems(state, kBalanceChem);
+    storage::FillComboFromDescs(unitSets, storage::g_UnitSetList, nullptr);
+    storage::FillComboFromDescs(balanceChems, storage::g_BalanceChemList, nullptr);
+    LoadReportLanguages(kLanguage);
+
+    if (g_Printers && !g_Printers->printerNames().empty()) {
+        std::vector<std::string> names = g_Printers->printerNames();
+        state.setItems(kPrinter, names);
+        for (std::size_t k = 0; k < names.size(); ++k)
+            if (names[k] == g_PrinterName) state.setListIndex(kPrinter, static_cast<int>(k));
+    } else {
+        prompts().message("There are no printers defined on this computer.", MsgButtons::OK, MsgIcon::Critical,
+                          "No Printers Available");
+    }
+
+    if (g_UnitIndex == 0) g_UnitIndex = 1;
+    showInList(kUnitSet, descName(storage::g_UnitSetList, g_UnitIndex));
+    if (g_BalanceChem == 0) g_BalanceChem = 1;
+    showInList(kBalanceChem, descName(storage::g_BalanceChemList, g_BalanceChem));
+    if (g_ReportLanguage.empty()) g_ReportLanguage = "EN";
+    SelectReportLanguage(kLanguage, g_ReportLanguage);
+}
+
+void frmLocalData::LoadReportLanguages(const ControlId& list) {
+    std::vector<std::string> languages;
+    {
+        const auto report = ClassFactory::Create<report::Report>(report::ReportProgId);
+        languages = report->SupportedLanguages();
+    }
+    for (const std::string& language : languages) state.addItem(list, language);
+}
+
+void frmLocalData::SelectReportLanguage(const ControlId& list, const std::string& code) {
+    const auto& items = state.at(list).items;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!code.empty() && items[k].compare(0, code.size(), code) == 0) {
+            state.setListIndex(list, static_cast<int>(k));
+            return;
+        }
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k] == "EN - English") {
+            state.setListIndex(list, static_cast<int>(k));
+            return;
+        }
+    }
+    // No entry of English either: the list shows the text without an entry.
+    state.setListIndex(list, -1);
+    state.setText(list, "EN - English");
+}
+
+void frmLocalData::showInList(const ControlId& list, const std::string& text) {
+    const auto& items = state.at(list).items;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (!text.empty() && equalsIgnoreCase(items[k], text)) {
+            state.setListIndex(list, static_cast<int>(k));
+            return;
+        }
+    }
+}
+
+void frmLocalData::folderMessage(const std::string& text) {
+    prompts().message(text);
+    state.setFocus(kFolder);
+}
+
+void frmLocalData::cmdOK_Click() {
+    const std::string company = trim(state.text(kCompany.name, kCompany.index));
+    if (company.empty()) {
+        prompts().message("Enter a company name.");
+        return;
+    }
+    g_CompanyName = company;
+    SetRegistryValue(kMainSection, "Company Name", g_CompanyName);
+
+    const std::string user = trim(state.text(kName.name, kName.index));
+    if (user.empty()) {
+        prompts().message("Enter your name.");
+        return;
+    }
+    g_UserName = user;
+    SetRegistryValue(kMainSection, "User Name", g_UserName);
+
+    const std::string folder = trim(state.text(kFolder.name, kFolder.index));
+    if (folder.empty()) {
+        folderMessage("Default Project Folder must be set to an existing folder.");
+        return;
+    }
+    if (kindOf(folder) != PathKind::Folder) {
+        folderMessage(kInvalidFolder);
+        return;
+    }
+    g_ProjectDir = folder;
+    SetRegistryValue(kMainSection, "ProjectFileDirectory", g_ProjectDir);
+
+    if (EditSettings) {
+        if (const std::int32_t id = PickedListID(storage::g_UnitSetList, state.text(kUnitSet.name, kUnitSet.index)); id > 0) {
+            g_UnitIndex = static_cast<std::int16_t>(id);
+            SetRegistryValue(kMainSection, "UnitIndex", std::to_string(id));
+        }
+        if (const std::int32_t id = PickedListID(storage::g_BalanceChemList, state.text(kBalanceChem.name, kBalanceChem.index));
+            id > 0) {
+            g_BalanceChem = static_cast<std::int16_t>(id);
+            SetRegistryValue(kMainSection, "BalanceChem", std::to_string(id));
+        }
+        const std::string language = state.text(kLanguage.name, kLanguage.index);
+        if (!language.empty()) {
+            g_ReportLanguage = language.size() > 2 && language[2] == ' ' ? language.substr(0, 2) : language.substr(0, 3);
+            SetRegistryValue(kMainSection, "Language", g_ReportLanguage);
+        }
+        const std::string printer = state.text(kPrinter.name, kPrinter.index);
+        if (printer != g_PrinterName) {
+            g_PrinterName = printer;
+            if (g_Printers) SetupPrinter("Change", *g_Printers);
+        }
+        g_ShowWelcome = state.at(kHideWelcome).value == 0;
+        SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(g_ShowWelcome));
+    }
+    hide();
+}
+
+void frmLocalData::cmdCancel_Click() { hide(); }
+
+void frmLocalData::hide() {
+    Hidden = true;
+    if (onHide) onHide();
+}
+
+void frmLocalData::cmdChangeProjectDirectory_Click() {
+    const std::optional<std::string> chosen = prompts().chooseFolder("This is the title", g_ProjectDir);
+    state.setText(kFolder, chosen ? *chosen : g_ProjectDir);
+    state.setEnabled({"cmdOK", -1}, true);
+}
+
+void frmLocalData::txtUData_LostFocus(int index) {
+    if (index != kFolder.index) return;
+    const std::string folder = trim(state.text(kFolder.name, kFolder.index));
+    const ControlId ok{"cmdOK", -1};
+    if (folder.empty()) {
+        // OK then says that the folder must be set.
+        state.setEnabled(ok, true);
+        return;
+    }
+    switch (kindOf(folder)) {
+    case PathKind::Folder: state.setEnabled(ok, true); return;
+    case PathKind::NotAFolder:
+        // A file of that name: no folder can be made there.
+        prompts().message(kInvalidFolder);
+        state.setEnabled(ok, false);
+        return;
+    case PathKind::Missing: break;
+    }
+    if (prompts().message(folder + " is not a valid Directory. Would you like to create it?", MsgButtons::YesNo,
+                          MsgIcon::None, "Create Directory") != MsgResult::Yes) {
+        state.setEnabled(ok, false);
+        return;
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || kindOf(folder) != PathKind::Folder) {
+        prompts().message("The folder " + folder + " could not be created" + (error ? ": " + error.message() : "") + ".",
+                          MsgButtons::OK, MsgIcon::Exclamation);
+        state.setEnabled(ok, false);
+        return;
+    }
+    state.setEnabled(ok, true);
+}
+
+void frmLocalData::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    cmdOK_Click();
+}
+
+void frmLocalData::onClick(const ControlId& id) {
+    if (id.name == "cmdOK") cmdOK_Click();
+    else if (id.name == "cmdCancel") cmdCancel_Click();
+    else if (id.name == "cmdChangeProjectDirectory") cmdChangeProjectDirectory_Click();
+}
+
+bool frmLocalData::onValidate(const ControlId& id) {
+    if (id.name == "txtUData") txtUData_LostFocus(id.index);
+    return true;
+}
+
+void frmLocalData::onKeyPress(const ControlId&, int& keyAscii) { Form_KeyPress(keyAscii); }
+
+}  // namespace drev::entry::shell

@@ -1,0 +1,235 @@
+// The File menu's project commands: New, Open, Save, Save As and Exit, the project file
+// dialog they share, and the save that reports itself on the status line.
+//
+// A command never loses the open project: a file that cannot be read leaves it open (and
+// the project file it came from), a save that fails leaves it marked changed.
+#include <filesystem>
+
+#include "drev/base/error.h"
+#include "drev/rules/settings/printer.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/project_files.h"
+#include "drev/storage/units.h"
+#include "drev/storage/zip_file.h"
+#include "shell_files.h"
+
+namespace drev::entry::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProjectFilter = "DREV Project File (*.drev)|*.drev";
+
+// A path that names an existing file (not a folder).
+// The folder of a path with a trailing "/".
+std::string folderWithSeparator(const std::string& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(fs::path(path), error);
+    if (error) absolute = fs::path(path);
+    std::string folder = absolute.parent_path().string();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The busy pointer for as long as a command works.
+class BusyPointer {
+public:
+    explicit BusyPointer(MainWindowView& view) : view_(view) { view_.setBusy(true); }
+    ~BusyPointer() { view_.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    MainWindowView& view_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- New and Open
+
+void MDIDrev::mnuFileNew_Click() {
+    if (ExitCheck() == MsgResult::Cancel) return;
+    setStatus("Creating new project...");
+    {
+        BusyPointer busy(view_);
+        Startup();
+    }
+    mnuOptionsEntry_Click();
+    setStatus("New Project Created");
+}
+
+void MDIDrev::mnuFileOpen_Click() {
+    if (ExitCheck() == MsgResult::Cancel) return;
+    const bool fromCommandLine = g_OpenFromCmdLine;
+    // The file of the open project (none before the first project of start-up).
+    const std::string previousFile = fromCommandLine ? std::string() : storage::g_ProjectFile;
+    if (fromCommandLine) {
+        g_OpenFromCmdLine = false;
+    } else {
+        g_ProjectDir = FindProjectFileDirectory();
+        storage::g_ProjectFile = ShowProjectFileDialog(1, g_ProjectDir, false);
+    }
+    if (storage::g_ProjectFile.empty()) {
+        // Cancelled: the open project keeps its file.
+        storage::g_ProjectFile = previousFile;
+        return;
+    }
+    try {
+        if (!projectFileReadable(storage::g_ProjectFile)) {
+            storage::g_ProjectFile = previousFile;
+            // A project named on the command line that cannot be read: a new project instead.
+            if (fromCommandLine) mnuFileNew_Click();
+            return;
+        }
+        OpenProject();
+    } catch (...) {
+        // Whatever failed, the open project stays with its own file.
+        storage::g_ProjectFile = previousFile;
+        throw;
+    }
+    closeChildWindows();
+    if (CurrentProject) mnuOptionsEntry_Click();
+    else mnuFileNew_Click();
+}
+
+bool MDIDrev::projectFileReadable(const std::string& path) {
+    std::string reason;
+    if (!isFile(path)) {
+        reason = "The file does not exist.";
+    } else {
+        try {
+            // The archive alone: its document is read once, by the reader, which says why
+            // it refuses one.
+            storage::ZipFile::CheckProjectArchive(path);
+            return true;
+        } catch (const Error& e) {
+            if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
+            reason = e.Description;
+        }
+    }
+    prompts().message("The project file " + path + " could not be opened." + kCrLf + kCrLf + reason,
+                      MsgButtons::OK, MsgIcon::Exclamation);
+    return false;
+}
+
+void MDIDrev::OpenProject() {
+    BusyPointer busy(view_);
+    // The new project is read and converted completely before it replaces the open one.
+    auto project = storage::cDREVMain().GetProject();
+    if (!project) {
+        CurrentProject.reset();
+        g_ProjChanged = false;
+        return;
+    }
+    const storage::cDREVMain lookups;
+    auto unitSet = project->Unit();
+    if (unitSet->ID() != g_UnitIndex) unitSet->ID(g_UnitIndex);
+    unitSet->RName(lookups.GetDescName(storage::g_UnitSetList, static_cast<std::int16_t>(unitSet->ID())));
+    const auto unitSetCode = static_cast<std::int16_t>(unitSet->ID());
+    const std::int16_t flowUnit = storage::FlowUnitOfUnitSet(unitSetCode);
+    const std::int16_t pressureUnit = storage::PressureUnitOfUnitSet(unitSetCode);
+    const std::string flowText = storage::GetUnitNameByIndex(flowUnit, storage::g_FlowUnits);
+    const std::string pressureText = storage::GetUnitNameByIndex(pressureUnit, storage::g_PressUnits);
+    auto cases = project->Proj_Cases();
+    const std::int32_t count = cases->Count();
+    for (std::int32_t k = 1; k <= count; ++k) {
+        auto item = cases->Item(k);
+        lookups.ReCalcProjOnConvUnit(item, -1, flowUnit, flowText, storage::ucFlowRate, false);
+        lookups.ReCalcProjOnConvUnit(item, -1, pressureUnit, pressureText, storage::ucPressure, false);
+    }
+    project->Flow_Unit_Idx(flowUnit);
+    project->Press_Unit_Idx(pressureUnit);
+    CurrentProject = project;
+    g_ProjChanged = true;
+}
+
+// ---------------------------------------------------------------- Save and Save As
+
+void MDIDrev::mnuFileSave_Click() { SaveCurrentProject(CurrentProject); }
+
+void MDIDrev::mnuFileSaveAs_Click() { saveAs(); }
+
+bool MDIDrev::saveAs() {
+    const std::string path = ShowProjectFileDialog(2, g_ProjectDir, false);
+    if (path.empty()) return false;
+    const std::string previousFile = storage::g_ProjectFile;
+    storage::g_ProjectFile = path;
+    if (SaveCurrentProject(CurrentProject)) return true;
+    // Not saved: the project stays with the file it last came from.
+    storage::g_ProjectFile = previousFile;
+    return false;
+}
+
+bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& project) {
+    if (!project) return false;
+    if (storage::g_ProjectFile.empty()) return saveAs();
+    const std::string file = storage::g_ProjectFile;
+    bool saved = false;
+    try {
+        BusyPointer busy(view_);
+        // False: the base document could not be loaded, and the writer has said so.
+        saved = storage::cDREVMain().SaveProject(project, file);
+    } catch (const Error& e) {
+        prompts().message("The project could not be saved to " + file + "." + kCrLf + kCrLf + e.Description,
+                          MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    if (!saved) return false;
+    g_ProjChanged = false;
+    setStatus(CurrentDateTimeText() + " - The file was saved to " + file);
+    view_.repaintStatus();
+    if (isFile(file)) g_ProjectDir = GetFolderOfPath(file);
+    return true;
+}
+
+// ---------------------------------------------------------------- Exit
+
+void MDIDrev::mnuFileExit_Click() {
+    storeWindowValues(false);
+    if (g_Printers) SetupPrinter("Exit", *g_Printers);
+    view_.unload();
+}
+
+// ---------------------------------------------------------------- the file dialog
+
+std::string MDIDrev::ShowProjectFileDialog(int mode, std::string& folder, bool noOverwriteQuestion) {
+    FileDialogRequest request;
+    request.title = mode == 1 ? "Select a DREV File" : "Create a DREV project file:";
+    request.filter = kProjectFilter;
+    request.defaultExtension = "drev";
+    request.folder = folder.empty() ? g_ProgramFolder.string() : folder;
+    if (mode == 2) {
+        const std::string name = CurrentProject ? CurrentProject->Proj_Name() : std::string();
+        request.fileName = name.empty() ? "MyDREVProject.drev" : name + ".drev";
+    }
+    for (;;) {
+        const std::optional<std::string> chosen = mode == 1 ? prompts().openFile(request) : prompts().saveFile(request);
+        if (!chosen || chosen->empty()) return {};
+        const bool exists = isFile(*chosen);
+        if (mode == 1) {
+            if (!exists) {
+                prompts().message(*chosen + " is an invalid file name", MsgButtons::OK, MsgIcon::Exclamation);
+                continue;
+            }
+        } else if (exists && !noOverwriteQuestion) {
+            if (prompts().message(*chosen + " exists. Are you sure you want to overwrite the file?", MsgButtons::YesNo,
+                                  MsgIcon::Exclamation) != MsgResult::Yes)
+                continue;
+        }
+        folder = folderWithSeparator(*chosen);
+        return *chosen;
+    }
+}
+
+std::string MDIDrev::GetFolderOfPath(const std::string& path) {
+    if (!isFile(path)) return {};
+    return folderWithSeparator(path);
+}
+
+}  // namespace drev::entry::shell

@@ -1,0 +1,174 @@
+#include "drev/rules/main_window/startup.h"
+
+#include <QDate>
+
+#include <exception>
+#include <new>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/base/text.h"
+#include "drev/base/xml.h"
+#include "drev/rules/settings/printer.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/program_windows.h"
+#include "drev/storage/default_data.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
+#include "drev/storage/project_files.h"
+#include "drev/storage/zip_file.h"
+#include "shell_files.h"
+
+#ifndef DREV_VERSION_MAJOR
+#define DREV_VERSION_MAJOR 2
+#endif
+#ifndef DREV_VERSION_MINOR
+#define DREV_VERSION_MINOR 0
+#endif
+
+namespace drev::entry::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kConfigArchive = "DREVCFG.DREVDB";
+// The optional outside component whose presence offers the permeate-tube pressure drop.
+constexpr const char* kPermeateTubeComponent = "Yarlow.VARS";
+
+bool holdsArchive(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_regular_file(folder / kConfigArchive, error);
+}
+
+// The start-up error handler's report: shown, logged; the shared objects released.
+void reportStartupError(long number, const std::string& description) {
+    std::string text, title;
+    if (number == err::OutOfMemory) {
+        text = "Please quit one or more applications and then try to run DREV again.";
+        title = "Insufficient Memory";
+    } else {
+        text = "An error (Number: " + std::to_string(number) + ") has occurred on startup:" + kCrLf + description;
+        title = "Program Load Error";
+    }
+    prompts().message(text, MsgButtons::OK, MsgIcon::Critical, title);
+    try {
+        WriteLogEntry(text, g_LogFile);
+    } catch (const Error&) {
+        // The message has been shown; a log that cannot be written changes nothing more.
+    }
+    ReleaseGlobalObjects();
+}
+
+}  // namespace
+
+int MajorVersion() { return DREV_VERSION_MAJOR; }
+int MinorVersion() { return DREV_VERSION_MINOR; }
+std::string ProgramTitle() { return "DREV v" + std::to_string(MajorVersion()) + "." + std::to_string(MinorVersion()); }
+
+std::chrono::year_month_day Today() {
+    const QDate today = QDate::currentDate();
+    return std::chrono::year_month_day{std::chrono::year{today.year()},
+                                       std::chrono::month{static_cast<unsigned>(today.month())},
+                                       std::chrono::day{static_cast<unsigned>(today.day())}};
+}
+
+fs::path FindDataFolder(const fs::path& programFolder) {
+    const fs::path beside = programFolder / "data";
+    const fs::path installed = (programFolder / ".." / "share" / "drev" / "data").lexically_normal();
+    for (const fs::path& candidate : {beside, installed})
+        if (holdsArchive(candidate)) return candidate;
+    return beside;
+}
+
+std::string ProjectFromCommandLine(const std::string& commandLine) {
+    std::string file = trim(commandLine);
+    if (!file.empty() && file.front() == '"') file.erase(0, 1);
+    if (!file.empty() && file.back() == '"') file.pop_back();
+    return file;
+}
+
+void ReleaseGlobalObjects() {
+    storage::ReleaseLookupLists();
+    g_DrevMain.reset();
+    storage::g_CfgDoc.reset();
+}
+
+bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMainWindow& showMainWindow) {
+    // Paths and title.
+    storage::g_AppTitle = ProgramTitle();
+    // Numbers are read and shown in the user's regional style.
+    storage::g_NumberLocale = storage::RegionalNumberLocale();
+    g_ProgramFolder = options.programFolder;
+    g_LogFile = options.logFolder / "DREV.log";
+    g_ProjectDir = FindProjectFileDirectory();
+    const fs::path dataFolder = options.dataFolder.empty() ? FindDataFolder(options.programFolder) : options.dataFolder;
+    storage::g_DataFolder = dataFolder;
+    storage::g_ProjectFile.clear();
+    g_CfgDBFile = (dataFolder / kConfigArchive).string();
+    g_HelpFile = (dataFolder / "help" / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
+    g_Printers = options.printers;
+    // The optional component is looked for, never used.
+    g_HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);
+
+    try {
+        g_MaxPasses = 2;
+        g_BalanceChem = 1;
+        g_Defaults = storage::InitProgramData(dataFolder / "Drev.bin", Today());
+
+        if (!CreateRegistryKey()) {
+            prompts().message(std::string("Unable to Create Required Registry Key.") + "\r" + "DREV will now abort.");
+            return false;
+        }
+        LoadSettings();
+        if (g_Printers) SetupPrinter("Load", *g_Printers);
+
+        g_DrevMain = std::make_shared<storage::cDREVMain>();
+        auto document = std::make_shared<xml::Document>();
+        try {
+            storage::ZipFile(storage::g_DataFolder, g_CfgKey).LoadCFG(*document, g_CfgDBFile);
+        } catch (const xml::ParseError& e) {
+            prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason,
+                              MsgButtons::OK, MsgIcon::Critical);
+            ReleaseGlobalObjects();
+            return false;
+        }
+        storage::g_CfgDoc = document;
+        storage::LoadLookupLists(*storage::g_CfgDoc);
+        CheckSettingsAgainstConfiguration();
+        if (options.registerComponents) options.registerComponents();
+
+        if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();
+
+        MDIDrev* mainWindow = showMainWindow();
+        if (!mainWindow) {
+            ReleaseGlobalObjects();
+            return false;
+        }
+
+        const std::string projectFile = ProjectFromCommandLine(options.commandLine);
+        if (!projectFile.empty()) {
+            storage::g_ProjectFile = projectFile;
+            g_OpenFromCmdLine = true;
+            mainWindow->mnuFileOpen_Click();
+        } else {
+            g_OpenFromCmdLine = false;
+            if (g_ShowWelcome) windows.showWelcome(*mainWindow);
+            else mainWindow->mnuFileNew_Click();
+        }
+        if (g_CurCase < 1) g_CurCase = 1;
+        return true;
+    } catch (const Error& e) {
+        reportStartupError(e.Number, e.Description);
+    } catch (const std::bad_alloc&) {
+        reportStartupError(err::OutOfMemory, standardDescription(err::OutOfMemory));
+    } catch (const std::exception& e) {
+        reportStartupError(err::InvalidArgument, e.what());
+    }
+    return false;
+}
+
+}  // namespace drev::entry::shell

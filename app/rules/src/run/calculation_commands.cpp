@@ -1,0 +1,198 @@
+// The entry form's calculate command: the checks of the Calculate buttons, the high-flux
+// question, the run and the hand-over to the main window.
+#include "drev/rules/run/calculation_commands.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
+#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/form/prompts.h"
+#include "drev/base/error.h"
+#include "drev/rules/run/calculation_run.h"
+#include "drev/rules/run/input_checks.h"
+#include "drev/model/model.h"
+#include "drev/storage/numbers.h"
+#include "form/form_declaring.h"
+
+namespace drev::entry::form {
+namespace {
+
+constexpr const char* kButtonCaption = "Perform Calculations";
+// CalcButtonIndex when the user accepts the raw feed after a scaling problem.
+constexpr int kRawFeedAfterScalingProblem = 2;
+// The scaling calculation of the buttons: its iteration limit and tolerance.
+constexpr std::int16_t kScalingRounds = 20;
+constexpr double kScalingTolerance = 0.02;
+// Softener leakages when their fields hold no number [mg/L].
+constexpr double kDefaultCalciumLeakage = 0.1;
+constexpr double kDefaultMagnesiumLeakage = 0.0;
+
+}  // namespace
+
+void CalculationCommands::declare() {
+    FormState& state = form_.state;
+    declareMembers(state, "cmdCal", ControlKind::Button, {0, 1});
+    for (int index : {0, 1}) state.at("cmdCal", index).text = kButtonCaption;
+    // The fields the buttons read, owned by the "Configuration" and "Scaling" tabs.
+    declareMembers(state, "txtSysCfg", ControlKind::TextBox, {24});
+    declareMembers(state, "txtScale", ControlKind::TextBox, {3, 5, 6});
+    declareMembers(state, "lblTitle", ControlKind::Label, {7});
+
+    form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
+}
+
+// A field read as every tab reads it.
+std::optional<double> CalculationCommands::fieldNumber(const char* control, int index) const {
+    return storage::ReadNumber(form_.state.text(control, index));
+}
+
+void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
+    Ready = false;
+    auto passes = form_.currentCase()->System()->Passes();
+    if (passes->Count() >= 1) {
+        auto stages = passes->Item(1)->Stages();
+        if (stages->Count() >= 1) {
+            auto stage = stages->Item(1);
+            Ready = stage->Num_PVs() >= 1 && stage->PressureVessels()->PV()->Num_Elements() >= 1;
+        }
+    }
+    const ControlId hint{"lblTitle", 7};
+    if (!Ready) return;
+    if (!CheckName) {
+        form_.state.setVisible(hint, true);
+        return;
+    }
+    // A name of blanks is no name: the report files would carry the case number alone.
+    const std::string name = trim(form_.CurrentProject->Proj_Name());
+    Ready = !name.empty() && !equalsIgnoreCase(name, "untitled");
+    if (Ready) form_.state.setVisible(hint, false);
+}
+
+void CalculationCommands::cmdCal_Click(int Index) {
+    form_.CalcButtonIndex = Index;
+    // Values that no plant can have end the click before the scaling calculation and the
+    // flux question work on them, as they end the run.
+    try {
+        CheckCalculationInput(form_.CurrentProject, g_CurCase);
+    } catch (const Error& refusal) {
+        ReportCalculationError(refusal.Description);
+        return;
+    }
+    if (Index == 1) {
+        const float temperature = ToSingle(fieldNumber("txtSysCfg", 24).value_or(0.0));
+        if (temperature <= 0) {
+            prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
+            return;
+        }
+        if (!refreshScaling(temperature)) return;
+    }
+    if (!ConfirmHighFlux()) return;
+    mnuCalRun_Click();
+}
+
+bool CalculationCommands::refreshScaling(float temperature) {
+    const std::optional<double> recovery = fieldNumber("txtScale", 3);
+    if (!recovery) {
+        prompts().message(kEnterRecoveryText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
+        return false;
+    }
+    form_.currentCase()->ScalingRecovery(*recovery / 100);
+    return calculateAdjustedFeed(temperature);
+}
+
+bool CalculationCommands::calculateAdjustedFeed(float temperature) {
+    auto item = form_.currentCase();
+    const std::int16_t temperatureUnit = form_.CurrentProject->Temperature_Unit();
+    std::int32_t errorNumber = 0;
+    std::string errorText;
+    double tolerance = kScalingTolerance;
+    ScalingTab& scaling = form_.scaling();
+    switch (item->ScalingType()) {
+        case 1: {
+            auto adjusted = item->Fed_Adjusted();
+            const std::string problem = scaling.CheckAdjustedPH(adjusted->pH(), item->Dosing_Chem()->RName());
+            if (!problem.empty()) {
+                const MsgResult answer = prompts().message(problem + "\r\n\r\n" + kScalingProblemAdvice,
+                                                           MsgButtons::OKCancel, MsgIcon::None, kScalingProblemTitle);
+                if (answer == MsgResult::Cancel) return false;
+                form_.CalcButtonIndex = kRawFeedAfterScalingProblem;
+                return true;
+            }
+            scaling.CalcScalingFor(item, smDoseToPH, ToSingle(adjusted->Temperature()->Value()), adjusted->pH(), 0,
+                                   0, 0, temperatureUnit, errorNumber, errorText, kScalingRounds, tolerance);
+            break;
+        }
+        case 2: {
+            const double calcium = fieldNumber("txtScale", 6).value_or(kDefaultCalciumLeakage);
+            const double magnesium = fieldNumber("txtScale", 5).value_or(kDefaultMagnesiumLeakage);
+            item->ScalingAcidWater(true);
+            scaling.CalcScalingFor(item, smSoftening, temperature, item->WaterFed()->pH(), 0, calcium, magnesium,
+                                   temperatureUnit, errorNumber, errorText, kScalingRounds, tolerance);
+            break;
+        }
+        default:
+            item->ScalingAcidWater(false);
+            scaling.CalcScalingFor(item, smNoChemicals, temperature, item->WaterFed()->pH(), 0, 0, 0, temperatureUnit,
+                                   errorNumber, errorText, kScalingRounds, tolerance);
+            break;
+    }
+    if (errorNumber != 0) {
+        prompts().message(errorText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
+        return false;
+    }
+    return true;
+}
+
+void CalculationCommands::mnuCalRun_FromMenu() {
+    // The "Configuration" tab offers the adjusted feed before the "Scaling" tab has ever
+    // computed it (after opening a file it holds only its pH and temperature): it is
+    // computed first, at the case's scaling recovery and the operating temperature shown.
+    if (form_.CalcButtonIndex == kAdjustedFeedSource && !form_.ScalingShown) {
+        auto adjusted = form_.currentCase()->Fed_Adjusted();
+        const float temperature =
+            ToSingle(fieldNumber("txtSysCfg", 24).value_or(adjusted->Temperature()->Value()));
+        if (temperature <= 0) {
+            prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
+            return;
+        }
+        if (!calculateAdjustedFeed(temperature)) return;
+    }
+    mnuCalRun_Click();
+}
+
+bool CalculationCommands::ConfirmHighFlux() {
+    const std::int32_t unitSet = form_.CurrentProject->Unit()->ID();
+    bool goOn = true;
+    for (const auto& pass : *form_.currentCase()->System()->Passes()) {
+        double gfd = 0.0;
+        if (unitSet == 1 || unitSet == 2) gfd = pass->Ave_Flux()->Value();
+        else if (unitSet == 3 || unitSet == 4) gfd = pass->Ave_Flux()->Value() / kLmhPerGfd;
+        if (gfd > kHighFluxLimitGfd && goOn && pass->Stages()->Item(1)->feed_stream()->Pressure()->Value() == 0) {
+            goOn = prompts().message(kHighFluxText, MsgButtons::YesNo, MsgIcon::Question, kHighFluxTitle, 2) ==
+                   MsgResult::Yes;
+        }
+    }
+    return goOn;
+}
+
+void CalculationCommands::mnuCalRun_Click() {
+    CalculationRequest request;
+    request.project = form_.CurrentProject;
+    request.caseNumber = g_CurCase;
+    request.feedSource = form_.CalcButtonIndex;
+    request.ions = {form_.BalanceCation, form_.BalanceAnion};
+    request.busy = links.busy;
+    if (!CalculateCase(request)) return;
+    form_.CalcDone = true;
+    if (links.fitMainWindow) links.fitMainWindow();
+    // The form hides: its modal showing ends and the main window shows the reports.
+    if (const auto& hide = form_.caseEditing().links.unload) hide();
+}
+
+}  // namespace drev::entry::form

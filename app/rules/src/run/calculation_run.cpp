@@ -1,0 +1,139 @@
+// The calculate command's run: its phases in order and its one error handler.
+#include "drev/rules/run/calculation_run.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/form/prompts.h"
+#include "drev/base/number_text.h"
+#include "drev/rules/run/input_checks.h"
+#include "drev/model/model.h"
+#include "drev/runtime/flow_network.h"
+#include "drev/runtime/stream_ids.h"
+#include "drev/runtime/sys_calc.h"
+#include "drev/storage/units.h"
+
+namespace drev::entry {
+namespace {
+
+// What the handler shows and logs of an error.
+std::string descriptionOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Error*>(&error)) return own->Description;
+    return error.what();
+}
+
+// Tells the window that the run is busy, and that it is ready again once: at the latest
+// when the run ends.
+class BusyWindow {
+public:
+    explicit BusyWindow(const std::function<void(bool)>& busy) : busy_(busy) {
+        if (busy_) busy_(true);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+    ~BusyWindow() { ready(); }
+    void ready() {
+        if (busy_ && !ready_) busy_(false);
+        ready_ = true;
+    }
+
+private:
+    const std::function<void(bool)>& busy_;
+    bool ready_ = false;
+};
+
+}  // namespace
+
+void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host,
+                     bool* inEngineUnits) {
+    if (!item) raise(err::ObjectNotSet, "There is no case to calculate.", "CalculateSystem");
+    storage::ConvertProjectToCalcUnits(item);
+    if (inEngineUnits) *inEngineUnits = true;
+
+    // A pass whose first stage has a booster pump of its own runs without a pass pump
+    // pressure.
+    auto system = item->System();
+    for (const auto& pass : *system->Passes())
+        if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
+
+    runtime::BuildFlowNetwork(item);
+    runtime::AssignStreamIds(item);
+
+    std::optional<PromptsHost> programHost;
+    if (!host) host = &programHost.emplace(prompts());
+    auto bridge = ClassFactory::Create<runtime::DREVSysCalc>(runtime::SysCalcProgId);
+    bridge->RunSysCalc(system, results, host);
+}
+
+bool CalculateCase(const CalculationRequest& request) {
+    BusyWindow window(request.busy);
+    std::shared_ptr<model::cDREVProjItem> item;
+    bool boronRemoved = false;
+    // The case is in the engine's units from the engine phase's conversion until the
+    // post-run phase's conversion back; only then does a failure convert it back.
+    bool inEngineUnits = false;
+    try {
+        if (!request.project) raise(err::ObjectNotSet, "There is no project to calculate.", "CalculateCase");
+        item = request.project->Proj_Cases()->Item(request.caseNumber);
+
+        // Values that no plant can have are refused before anything of the case changes.
+        CheckCalculationInput(request.project, request.caseNumber);
+        PrepareCalculationFeed(request.project, request.caseNumber, request.feedSource, request.ions, boronRemoved);
+        {
+            // The engine's result document is not read here; it ends with this phase.
+            xml::Document results;
+            CalculateSystem(item, results, nullptr, &inEngineUnits);
+        }
+        RequirePermeate(*item);
+        CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
+        WriteCaseReports(request.project, request.caseNumber);
+        if (boronRemoved) ReblendCalculationFeed(item, request.ions);
+        window.ready();
+        g_ProjChanged = true;
+        return true;
+    } catch (const std::exception& error) {
+        window.ready();
+        const std::string description = descriptionOf(error);
+        // The case back in the user's units when it is in the engine's (converted back once,
+        // never a case that is in the user's units already), and the blend with the boron
+        // of its feeds again; neither may hide the error itself.
+        try {
+            if (inEngineUnits) storage::ConvertProjectToUserUnits(request.project, request.caseNumber, false);
+        } catch (const std::exception&) {
+        }
+        try {
+            if (boronRemoved) ReblendCalculationFeed(item, request.ions);
+        } catch (const std::exception&) {
+        }
+        ReportCalculationError(description);
+        return false;
+    }
+}
+
+void ReportCalculationError(const std::string& description) {
+    prompts().message(description, MsgButtons::OK);
+    try {
+        shell::WriteLogEntry(kCalculationLogPrefix + description, g_LogFile);
+    } catch (const std::exception&) {
+        // The user has seen the error; a log that cannot be written adds nothing to it.
+    }
+}
+
+void RequirePermeate(model::cDREVProjItem& item) {
+    const double permeate = item.System()->permeate_stream()->Flow()->Value();
+    if (permeate > 0.0) return;
+    raise(err::InvalidArgument,
+          "Case " + std::to_string(item.ItemNum()) + " gives no permeate (" + WriteNumberBare(permeate) +
+              " gpm): the pumps cannot overcome the back pressure, the losses in the plumbing and the osmotic "
+              "pressure. No report was written.",
+          "CalculateCase");
+}
+
+}  // namespace drev::entry

@@ -1,0 +1,147 @@
+// What the calculate command adds to a case after the engine: units, area and flux, the
+// warning codes, and the chemistry of the product streams that the reports show.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "design_checks_support.h"
+#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/run/calculation_run.h"
+#include "drev/rules/run/design_checks.h"
+#include "drev/rules/run/pass_flux.h"
+#include "drev/model/model.h"
+#include "drev/storage/units.h"
+
+namespace drev::entry {
+namespace {
+
+// The work of one post-run pass over a case in the user's units.
+class CaseCompletion {
+public:
+    CaseCompletion(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber, const BalanceIons& ions)
+        : temperatureUnit_(project->Temperature_Unit()), item_(project->Proj_Cases()->Item(caseNumber)), ions_(ions) {}
+
+    void run() {
+        auto system = item_->System();
+        auto passes = system->Passes();
+
+        for (const auto& pass : *passes) {
+            auto info = pass->DesignInfo();
+            for (auto k = info->Count(); k >= 1; --k) info->Remove(k);
+        }
+        if (item_->HasZeroFlux()) passes->Item(1)->DesignInfo()->Add(std::string(DesignWarningCode::ZeroFlux));
+        addFeedTemperatureWarning(*system);
+
+        auto permeate = system->permeate_stream();
+        auto concentrate = system->Concentrate_Stream();
+        balance(*permeate);
+        balance(*concentrate);
+        indices(concentrate);
+        indices(permeate);
+
+        for (const auto& pass : *passes) completePass(pass, passes->Count());
+    }
+
+private:
+    double celsius(model::cWater& water) const {
+        return detail::drevMain().ConvertUnit(storage::tuCelsius, storage::ucTemperature, water.Temperature()->Value(),
+                                              temperatureUnit_);
+    }
+
+    // "TempLow" or "TempHigh" for the first pass; a temperature beyond the limits comes
+    // back with its flag off and is only the entry form's business.
+    void addFeedTemperatureWarning(model::cDREVSys& system) {
+        double temperature = celsius(*system.feed_stream());
+        bool warn = false;
+        const std::string code = CheckFeedTemperature(temperature, storage::tuCelsius, warn);
+        if (!code.empty() && warn) system.Passes()->Item(1)->DesignInfo()->Add(code);
+    }
+
+    void balance(model::cWater& water) const {
+        water.CalBalancedConc(model::CalBase::IonicConc, ions_.cation, ions_.anion);
+    }
+
+    // Carbonate equilibrium with the trace floors of carbonate and bicarbonate; its error
+    // outputs are not read.
+    static void equilibrium(model::cWater& water) {
+        std::int32_t errorNumber = 0;
+        std::string errorText;
+        water.CalcGasEquilibrium(model::CalEquilibrium::calCOO, errorNumber, errorText, g_MinCO3Conc, g_MinHCO3Conc);
+    }
+
+    // Saturations, LSI and S&DSI of a product stream at its own temperature.
+    void indices(std::shared_ptr<model::cWater> water) {
+        item_->CalcSaturation(water);
+        const double tC = celsius(*water);
+        std::int32_t errorNumber = 0;
+        std::string errorText;
+        water->Lsi(feedChemistry_.CalcLSIonWaterConc(water, 1.0, static_cast<float>(tC), errorNumber, errorText));
+        water->StiffDavis(item_->CalStiffDavis(static_cast<model::Wtyp>(-1), tC, static_cast<float>(water->pH()), water));
+    }
+
+    // TDS 0: the next read recomputes it from the solutes the engine wrote.
+    static void freshTds(model::cWater& water) { water.TDS()->Value(0); }
+    template <class Unit>
+    static void freshTds(Unit& unit) {
+        freshTds(*unit.feed_stream());
+        freshTds(*unit.permeate_stream());
+        freshTds(*unit.Concentrate_Stream());
+    }
+
+    void completePass(const std::shared_ptr<model::cSystemPass>& passObject, std::int32_t passCount) {
+        model::cSystemPass& pass = *passObject;
+        auto concentrate = pass.Concentrate_Stream();
+        auto permeate = pass.permeate_stream();
+        auto feed = pass.feed_stream();
+        balance(*concentrate);
+        indices(concentrate);
+        balance(*permeate);
+        indices(permeate);
+        equilibrium(*permeate);
+        equilibrium(*concentrate);
+        feed->CalBalanceIonConc(ions_.cation, ions_.anion);
+        equilibrium(*feed);
+        freshTds(pass);
+
+        CheckDesignGuidelines(passObject, item_->SmallCommercial());
+
+        auto stages = pass.Stages();
+        for (std::int32_t j = 1; j <= stages->Count(); ++j) {
+            auto stage = stages->Item(j);
+            if (j == 1) {
+                auto stageFeed = stage->feed_stream();
+                stageFeed->CalBalanceIonConc(ions_.cation, ions_.anion);
+                equilibrium(*stageFeed);
+            }
+            freshTds(*stage);
+            auto vessel = stage->PressureVessels()->PV();
+            freshTds(*vessel);
+            for (const auto& element : *vessel->Elements()) freshTds(*element);
+        }
+
+        if (pass.PassNum() == passCount) {
+            auto system = item_->System();
+            system->Concentrate_Stream()->Equi_CO2(concentrate->Equi_CO2());
+            system->permeate_stream()->Equi_CO2(permeate->Equi_CO2());
+        }
+    }
+
+    std::int16_t temperatureUnit_;
+    std::shared_ptr<model::cDREVProjItem> item_;
+    const BalanceIons& ions_;
+    cDREVFeed feedChemistry_;
+};
+
+}  // namespace
+
+void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
+                            const BalanceIons& ions, bool* inEngineUnits) {
+    if (!project) raise(err::ObjectNotSet, "There is no project to complete.", "CompleteCalculatedCase");
+    storage::ConvertProjectToUserUnits(project, caseNumber, false);
+    if (inEngineUnits) *inEngineUnits = false;
+    CalcCaseAreaAndFlux(project, caseNumber);
+    CaseCompletion(project, caseNumber, ions).run();
+}
+
+}  // namespace drev::entry

@@ -1,0 +1,262 @@
+// The reports of a calculated case: their file names, the result document and the two
+// HTML files, written so that a failure leaves the reports of the last run in place.
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/factory.h"
+#include "drev/base/text.h"
+#include "drev/base/xml.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/run/calculation_run.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/model/model.h"
+#include "drev/report/report.h"
+#include "drev/storage/globals.h"
+
+namespace drev::entry {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kReportsSource = "WriteCaseReports";
+// The name under which the program creates the report generator.
+constexpr const char* kReportProgId = "DREVreport2.Report";
+constexpr std::size_t kMaxNameCharacters = 50;
+// The characters that a project name may not carry into a file name.
+constexpr std::string_view kReplacedCharacters = "`~<>&@=+|\\/?,%";
+
+// The first `count` characters of a UTF-8 text (a character is never cut in two).
+std::string firstCharacters(const std::string& text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const bool continuation = (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
+        if (!continuation && characters++ == count) return text.substr(0, k);
+    }
+    return text;
+}
+
+// A case number with at least two digits: 7 → "07", 12 → "12", -3 → "-03".
+std::string caseDigits(std::int32_t number) {
+    const std::string digits = std::to_string(number < 0 ? -static_cast<std::int64_t>(number) : number);
+    return (number < 0 ? "-" : "") + (digits.size() < 2 ? "0" + digits : digits);
+}
+
+bool containsHtm(const std::string& name) { return foldCase(name).find(".htm") != std::string::npos; }
+
+// Two paths that name the same file as written (no link or case folding is resolved).
+bool sameFile(const fs::path& a, const fs::path& b) { return a.lexically_normal() == b.lexically_normal(); }
+
+// A name beside `target` that no file holds yet: the target's name, a random number and
+// `suffix`.
+fs::path freeNameBeside(const fs::path& target, const char* suffix) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = target.string() + "." + std::to_string(random() % 1000000000U) + suffix;
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
+    }
+    raise(err::FileAccess, "No temporary name is free beside " + target.string() + ".", kReportsSource);
+}
+
+// A new file beside `target` for a report being written: removed when it is dropped
+// before it was moved onto the target.
+class PendingReport {
+public:
+    explicit PendingReport(fs::path target) : target_(std::move(target)), path_(freeNameBeside(target_, ".part")) {}
+    PendingReport(const PendingReport&) = delete;
+    PendingReport& operator=(const PendingReport&) = delete;
+    ~PendingReport() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+    const fs::path& target() const { return target_; }
+    // The complete report takes the target's name.
+    void moveIntoPlace() {
+        std::error_code error;
+        fs::rename(path_, target_, error);
+        if (error)
+            raise(err::FileAccess, "The report " + target_.string() + " cannot be written: " + error.message(), kReportsSource);
+        path_.clear();
+    }
+
+private:
+    fs::path target_;
+    fs::path path_;
+};
+
+// The old files of a recorded name that are files of `base` (see DeleteResultFiles). A
+// name that is no path has none: the new reports are written over it or beside it.
+std::vector<fs::path> ownResultFiles(const std::string& recordedName, const std::string& base) {
+    std::vector<fs::path> found;
+    try {
+        if (trim(recordedName).empty()) return found;
+        const fs::path ownFiles[] = {base + ".html", base + "Overview.html", base + ".xml"};
+        auto addIfOwn = [&](const fs::path& file) {
+            for (const fs::path& own : ownFiles) {
+                if (!sameFile(file, own)) continue;
+                std::error_code error;
+                if (fs::is_regular_file(fs::symlink_status(own, error))) found.push_back(own);
+            }
+        };
+        addIfOwn(GetResultsHtmlName(recordedName));
+        if (!containsHtm(recordedName)) addIfOwn(recordedName + ".xml");
+    } catch (...) {
+        found.clear();
+    }
+    return found;
+}
+
+// The old reports give way to the new ones all together or not at all: each old file is
+// set aside under a name beside it, the new reports take their names, and only then are
+// the old files deleted. Until then, putBack restores the old files and removes the new
+// ones that were moved in.
+class ReportSwap {
+public:
+    ReportSwap() = default;
+    ReportSwap(const ReportSwap&) = delete;
+    ReportSwap& operator=(const ReportSwap&) = delete;
+
+    void setAside(const fs::path& old) {
+        for (const Aside& each : aside_)
+            if (sameFile(each.file, old)) return;
+        const fs::path backup = freeNameBeside(old, ".old");
+        std::error_code error;
+        fs::rename(old, backup, error);
+        if (error)
+            raise(err::FileAccess, "The old report " + old.string() + " cannot be replaced: " + error.message(),
+                  kReportsSource);
+        aside_.push_back({old, backup});
+    }
+    void moveIn(PendingReport& report) {
+        report.moveIntoPlace();
+        movedIn_.push_back(report.target());
+    }
+    // The swap is complete: the old files go. One that cannot be deleted stays under its
+    // backup name.
+    void finish() {
+        for (const Aside& each : aside_) {
+            std::error_code ignored;
+            fs::remove(each.backup, ignored);
+        }
+        aside_.clear();
+        movedIn_.clear();
+    }
+    void putBack() noexcept {
+        try {
+            std::error_code ignored;
+            for (auto it = movedIn_.rbegin(); it != movedIn_.rend(); ++it) fs::remove(*it, ignored);
+            for (auto it = aside_.rbegin(); it != aside_.rend(); ++it) fs::rename(it->backup, it->file, ignored);
+        } catch (...) {
+            // Whatever could not be put back stays under its backup name.
+        }
+        aside_.clear();
+        movedIn_.clear();
+    }
+
+private:
+    struct Aside {
+        fs::path file;
+        fs::path backup;
+    };
+    std::vector<Aside> aside_;
+    std::vector<fs::path> movedIn_;
+};
+
+}  // namespace
+
+std::string CleanResultFileName(const std::string& name) {
+    std::string cleaned = name;
+    for (char& c : cleaned)
+        if (kReplacedCharacters.find(c) != std::string_view::npos) c = '_';
+    return cleaned;
+}
+
+std::string GetResultsHtmlName(const std::string& name) { return containsHtm(name) ? name : name + ".html"; }
+
+std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
+    if (!project) raise(err::ObjectNotSet, "There is no project to name its reports.", kReportsSource);
+    auto item = project->Proj_Cases()->Item(caseNumber);
+    const std::string name = CleanResultFileName(firstCharacters(trim(project->Proj_Name()), kMaxNameCharacters));
+
+    if (g_ProjectDir.empty()) {
+        g_ProjectDir = FindProjectFileDirectory();
+        std::error_code ignored;
+        if (!g_ProjectDir.empty()) fs::create_directories(g_ProjectDir, ignored);
+    }
+    if (!g_ProjectDir.empty() && (g_ProjectDir.back() == '/' || g_ProjectDir.back() == '\\')) g_ProjectDir.pop_back();
+    return g_ProjectDir + "/" + name + caseDigits(item->ItemNum());
+}
+
+std::string ReportVersionText() {
+    if (!storage::g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", kReportsSource);
+    // The first CFGID_Version of a CFGID row (as "/dataroot/CFGID/CFGID_Version" selects it),
+    // found by walking the rows in order: the identification row stands before the
+    // thousands of the configuration's tables, which a search would visit all.
+    xml::Node node;
+    const xml::Node root = storage::g_CfgDoc->root();
+    if (root && root.isElementNamed("dataroot"))
+        for (xml::Node row = root.firstChild(); row && !node; row = row.nextSibling())
+            if (row.isElementNamed("CFGID")) node = row.firstChildElement("CFGID_Version");
+    if (!node) raise(err::InvalidArgument, "The configuration document has no version (CFGID_Version).", kReportsSource);
+    // The version is a whole number: written without blanks or leading zeros.
+    std::string version = trim(node.text());
+    long long number = 0;
+    const auto [end, error] = std::from_chars(version.data(), version.data() + version.size(), number);
+    if (error == std::errc() && end == version.data() + version.size()) version = std::to_string(number);
+    return storage::g_AppTitle + " ConfigDB " + version;
+}
+
+void DeleteResultFiles(const std::string& recordedName, const std::string& base) {
+    for (const fs::path& own : ownResultFiles(recordedName, base)) {
+        // A file that cannot be deleted stays: the new reports are written over it.
+        std::error_code error;
+        fs::remove(own, error);
+    }
+}
+
+void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
+    const std::string base = ResultBaseName(project, caseNumber);
+    auto item = project->Proj_Cases()->Item(caseNumber);
+
+    auto generator = ClassFactory::Create<report::Report>(kReportProgId);
+    const std::string version = ReportVersionText();
+    xml::Document results;
+    generator->GenResults(project, caseNumber, version, results);
+
+    const std::string language = g_ReportLanguage.empty() ? "EN" : g_ReportLanguage;
+    PendingReport detailed(base + ".html");
+    PendingReport overview(base + "Overview.html");
+    generator->CreateReport(results, detailed.path(), version, "DREVDetailed" + language + ".xslt");
+    generator->CreateReport(results, overview.path(), version, "DREVOverview" + language + ".xslt");
+    generator.reset();
+
+    // Both reports are complete: the old ones of this base give way.
+    ReportSwap swap;
+    try {
+        for (const std::string& recorded :
+             {item->ResultFileName(), item->ResultOverviewFileName(), base, base + "Overview"})
+            for (const fs::path& old : ownResultFiles(recorded, base)) swap.setAside(old);
+        swap.moveIn(detailed);
+        swap.moveIn(overview);
+    } catch (...) {
+        swap.putBack();
+        throw;
+    }
+    swap.finish();
+
+    item->ResultFileName(base);
+    item->ResultOverviewFileName(base + "Overview");
+}
+
+}  // namespace drev::entry

@@ -1,0 +1,225 @@
+// The scaling calculation commands of the "Scaling" tab: the two "GO" buttons (dosing to
+// a target pH, dosing to a target concentrate index), "Scale Calculation", the
+// calculations of "No Chemicals Added" and "Ion Exchange Softening", and the display of
+// the concentrate's index.
+#include "drev/base/number_text.h"
+#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/scaling/scaling_commands.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/model/model.h"
+#include "scaling_support.h"
+#include "form/skip_on_error.h"
+
+namespace drev::entry::form {
+
+namespace {
+
+using namespace scaling_support;
+constexpr const char* kScalingDataTitle = "Scaling data";
+// Every calculation of the tab: at most this many rounds of a dosing search.
+constexpr std::int16_t kMaxRounds = 20;
+// Tolerance on the concentrate index of a dosing search, and of the other calculations.
+constexpr double kTargetTolerance = 0.01;
+constexpr double kTolerance = 0.02;
+
+}  // namespace
+
+void ScalingTab::CalcScalingFor(const std::shared_ptr<model::cDREVProjItem>& item, std::int32_t mode,
+                                float temperature, double pH, double target, double rmCa, double rmMg,
+                                std::int16_t temperatureUnit, std::int32_t& ErrNum, std::string& ErrText,
+                                std::int16_t maxRounds, double& tol) {
+    entry::CalcScalingFor(item, mode, temperature, pH, target, rmCa, rmMg, temperatureUnit, ErrNum, ErrText,
+                          maxRounds, tol, form_.BalanceCation, form_.BalanceAnion);
+}
+
+void ScalingTab::CheckScalingTempRecovery(int& field, std::string& message) {
+    message.clear();
+    if (!fieldIsNumber(1)) {
+        message = "Enter temperature for scaling calculation.";
+        field = 1;
+    }
+    if (!fieldIsNumber(3)) {
+        message = "Enter recovery for scaling calculation.";
+        field = 3;
+    }
+}
+
+void ScalingTab::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
+    const bool langelier = UsesLangelierIndex(*item);
+    state().setCaption(ControlId{"lblScale", 6}, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
+    auto concentrate = item->Fed_Rejected();
+    setField(ScaleIndex, shownIn(ScaleIndex, langelier ? concentrate->Lsi() : concentrate->StiffDavis()));
+}
+
+void ScalingTab::cmdCalScale_Click(int Index) {
+    if (!scalingAllowed()) return;
+    auto item = form_.currentCase();
+    int field = 0;
+    std::string message;
+    CheckScalingTempRecovery(field, message);
+    if (!message.empty()) {
+        reportMissingEntry(field, message);
+        return;
+    }
+
+    if (Index == 2) {
+        if (optionSelected("optScaleCal", 0)) {
+            CalcScalingNoAdjust();
+        } else if (optionSelected("optScaleCal", 2)) {
+            ValidateLeakage(field, message);
+            if (!message.empty()) {
+                reportMissingEntry(field, message);
+                return;
+            }
+            CalcScalingSoftened();
+        }
+        ShowAntiscalantNote();
+        return;
+    }
+    if (Index != 0 && Index != 1) return;
+
+    auto showAdjustedPH = [&] {
+        const double pH = item->Fed_Adjusted()->pH();
+        showField(AdjustedPH, pH, shownIn(AdjustedPH, pH));
+    };
+    // Both dosing commands start their search at the pH field: it must hold a number.
+    auto pHFieldIsNumber = [&] {
+        if (fieldIsNumber(0)) return true;
+        prompts().message("Enter pH value for calculation.", MsgButtons::OK, MsgIcon::None, kScalingDataTitle);
+        setField(0, "");
+        state().setFocus(ControlId{kField, 0});
+        return false;
+    };
+    if (Index == 1) {
+        if (!fieldIsNumber(4)) {
+            prompts().message(UsesLangelierIndex(*item) ? "Enter LSI value for calculation."
+                                                         : "Enter Stiff Davis value for calculation.",
+                              MsgButtons::OK, MsgIcon::None, kScalingDataTitle);
+            setField(4, "");
+            state().setFocus(ControlId{kField, 4});
+            return;
+        }
+        if (!pHFieldIsNumber()) return;
+    } else {
+        if (!pHFieldIsNumber()) return;
+        if (fieldValue(0) == 0) showAdjustedPH();
+        message = CheckAdjustedPH(fieldValue(0), item->Dosing_Chem()->RName());
+        if (!message.empty()) {
+            showAdjustedPH();
+            prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
+            return;
+        }
+        form_.diagram().RefreshDiagram();
+    }
+
+    const float temperature = ToSingle(fieldValue(1));
+    const double pH = fieldValue(0);
+    item->ScalingRecovery(fieldValue(3) / 100);
+    std::int32_t errorNumber = 0;
+    std::string errorText;
+    if (Index == 1) {
+        double tol = kTargetTolerance;
+        CalcScalingFor(item, TargetIndexMode(*item), temperature, pH, fieldValue(4), 0, 0, temperatureUnit(),
+                       errorNumber, errorText, kMaxRounds, tol);
+    } else {
+        double tol = kTolerance;
+        CalcScalingFor(item, smDoseToPH, temperature, pH, 0, 0, 0, temperatureUnit(), errorNumber, errorText,
+                       kMaxRounds, tol);
+    }
+
+    if (errorNumber != 0) {
+        reportCalculationError(errorNumber, errorText);
+        form_.ScalingFeedOK = false;
+    } else {
+        if (Index == 1) {
+            message = CheckAdjustedPH(item->Fed_Adjusted()->pH(), item->Dosing_Chem()->RName());
+            if (!message.empty()) {
+                // The index needs a pH the chemical cannot reach: dose to the target pH instead.
+                prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
+                cmdCalScale_Click(0);
+                return;
+            }
+        }
+        FillScalingResults(item);
+        state().gridChanged(kScalingGrid);
+        showAdjustedPH();
+        setField(scaling_support::ScaleIndex, shownIn(scaling_support::ScaleIndex, ConcentrateIndex(*item)));
+    }
+    ShowAntiscalantNote();
+}
+
+void ScalingTab::CalcScalingNoAdjust() {
+    int field = 0;
+    std::string message;
+    bool stop = false;
+    SkipOnError([&] {
+        CheckScalingTempRecovery(field, message);
+        if (!message.empty()) {
+            reportMissingEntry(field, message);
+            stop = true;
+        }
+    });
+    if (stop) return;
+
+    float temperature = 0;
+    std::int32_t errorNumber = 0;
+    std::string errorText;
+    SkipOnError([&] { temperature = ToSingle(fieldValue(1)); });
+    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(3) / 100); });
+    SkipOnError([&] { selectOption("optScalFeedCal", 0, 2); });
+    SkipOnError([&] { form_.currentCase()->ScalingAcidWater(false); });
+    SkipOnError([&] {
+        auto item = form_.currentCase();
+        double tol = kTolerance;
+        CalcScalingFor(item, smNoChemicals, temperature, item->WaterFed()->pH(), 0, 0, 0, temperatureUnit(),
+                       errorNumber, errorText, kMaxRounds, tol);
+    });
+    if (errorNumber != 0) {
+        SkipOnError([&] { form_.ScalingFeedOK = false; });
+        SkipOnError([&] { reportCalculationError(errorNumber, errorText); });
+    } else {
+        SkipOnError([&] { FillScalingResults(form_.currentCase()); });
+        SkipOnError([&] { state().gridChanged(kScalingGrid); });
+    }
+}
+
+void ScalingTab::CalcScalingSoftened() {
+    int field = 0;
+    std::string message;
+    bool stop = false;
+    SkipOnError([&] {
+        ValidateLeakage(field, message);
+        if (!message.empty()) {
+            reportMissingEntry(field, message);
+            stop = true;
+        }
+    });
+    if (stop) return;
+
+    double calcium = 0, magnesium = 0;
+    float temperature = 0;
+    std::int32_t errorNumber = 0;
+    std::string errorText;
+    SkipOnError([&] { calcium = fieldValue(6); });
+    SkipOnError([&] { magnesium = fieldValue(5); });
+    SkipOnError([&] { temperature = ToSingle(fieldValue(1)); });
+    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(3) / 100); });
+    SkipOnError([&] { selectOption("optScalFeedCal", 1, 2); });
+    SkipOnError([&] { form_.currentCase()->ScalingAcidWater(true); });
+    SkipOnError([&] {
+        auto item = form_.currentCase();
+        double tol = kTolerance;
+        CalcScalingFor(item, smSoftening, temperature, item->WaterFed()->pH(), 0, calcium, magnesium,
+                       temperatureUnit(), errorNumber, errorText, kMaxRounds, tol);
+    });
+    if (errorNumber != 0) {
+        SkipOnError([&] { reportCalculationError(errorNumber, errorText); });
+    } else {
+        SkipOnError([&] { FillScalingResults(form_.currentCase()); });
+        SkipOnError([&] { state().gridChanged(kScalingGrid); });
+    }
+}
+
+}  // namespace drev::entry::form

@@ -1,0 +1,168 @@
+// The fields of the "Scaling" tab: their events, the range check of the recovery and the
+// target pH that starts a calculation, the softener's leakages, and the direction in
+// which a dosing chemical may move the pH.
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/rules/run/design_checks.h"
+#include "drev/model/model.h"
+#include "drev/storage/globals.h"
+#include "scaling_support.h"
+#include "form/skip_on_error.h"
+
+namespace drev::entry::form {
+
+namespace {
+
+using namespace scaling_support;
+constexpr int kEnter = 13;
+
+}  // namespace
+
+void ScalingTab::txtScale_Change(int Index) {
+    if (fieldIsNumber(Index)) g_ProjChanged = true;
+}
+
+void ScalingTab::txtScale_KeyPress(int Index, int& KeyAscii) {
+    // Enter checks a numeric target pH, temperature or recovery and calculates; the view
+    // then moves on to the next field.
+    if (KeyAscii != kEnter) return;
+    if ((Index == 0 || Index == 1 || Index == 3) && fieldIsNumber(Index)) ValidateScalingInput();
+}
+
+bool ScalingTab::txtScale_LostFocus(int Index) {
+    if (!scalingAllowed()) return true;
+    bool keepFocus = false;
+    switch (Index) {
+    case 0: {
+        bool differs = false;
+        SkipOnError([&] { differs = fieldValue(0) != form_.currentCase()->Fed_Adjusted()->pH(); });
+        if (differs) SkipOnError([&] { ValidateScalingInput(); });
+        break;
+    }
+    case 1: {
+        // A field without a number counts as 0 in the project's unit.
+        double temperature = fieldValue(1);
+        bool accepted = false;
+        std::string code;
+        SkipOnError([&] { code = CheckFeedTemperature(temperature, temperatureUnit(), accepted); });
+        auto showTemperature = [&] {
+            SkipOnError([&] { setField(ScaleTemperature, shownIn(ScaleTemperature, temperature)); });
+        };
+        auto copyToSystem = [&] { SkipOnError([&] { state().setText("txtSysCfg", 24, state().text(kField, 1)); }); };
+        if (code.empty()) {
+            SkipOnError([&] { ValidateScalingInput(); });
+            showTemperature();
+            copyToSystem();
+            SkipOnError([&] { form_.feed().WarnMultiFeedTemperature(temperature, true); });
+        } else if (!accepted) {
+            // Beyond the limits: corrected, reported, and the field keeps the focus.
+            showTemperature();
+            SkipOnError([&] { prompts().message(code, MsgButtons::OK, MsgIcon::None, "Wrong Temperature"); });
+            SkipOnError([&] { ValidateScalingInput(); });
+            keepFocus = true;
+        } else {
+            showTemperature();
+            copyToSystem();
+            SkipOnError([&] { form_.feed().WarnMultiFeedTemperature(temperature, false); });
+            SkipOnError([&] { ValidateScalingInput(); });
+            SkipOnError([&] { prompts().message(code, MsgButtons::OK, MsgIcon::None, "Temperature Warning"); });
+        }
+        break;
+    }
+    case 3:
+        SkipOnError([&] { ValidateScalingInput(); });
+        SkipOnError([&] {
+            if (form_.system().GetCurrentPassIndex() == 1)
+                form_.system().SetPassFlowSpec(1, form_.currentCase()->ScalingRecovery(), pfRecovery);
+        });
+        break;
+    default:
+        break;
+    }
+    return !keepFocus;
+}
+
+void ScalingTab::ValidateScalingInput() {
+    if (!scalingAllowed()) return;
+    auto item = form_.currentCase();
+    auto restoreRecovery = [&] {
+        setField(ScaleRecovery, shownIn(ScaleRecovery, storage::RoundHalfEven(item->ScalingRecovery() * 100, 1)));
+    };
+    // The adjusted pH comes back by its size.
+    auto restorePH = [&] { setField(AdjustedPH, storage::FormatByMagnitude(item->Fed_Adjusted()->pH())); };
+
+    // A field without a number stops the check quietly.
+    const auto recovery = storage::ReadField(kScalingFields, ScaleRecovery, state().text(kField, ScaleRecovery));
+    if (!recovery.isNumber()) return;
+    if (!recovery.accepted()) {
+        prompts().message(recovery.value > 100 ? "Recovery can not be greater than 100%."
+                                               : "Recovery must be greater than 0.");
+        restoreRecovery();
+        return;
+    }
+    const auto pH = storage::ReadField(kScalingFields, AdjustedPH, state().text(kField, AdjustedPH));
+    if (!pH.isNumber()) return;
+    if (!pH.accepted()) {
+        prompts().message(pH.value > 14 ? "pH value can not be greater than 14." : "pH value must be greater than 0.");
+        restorePH();
+        return;
+    }
+    cmdCalScale_Click(optionSelected("optScaleCal", 1) ? 0 : 2);
+}
+
+void ScalingTab::ValidateLeakage(int& field, std::string& message) {
+    message.clear();
+    const auto calcium = storage::ReadField(kScalingFields, CalciumLeakage, state().text(kField, CalciumLeakage));
+    if (!calcium.isNumber()) {
+        message = "Enter leakage value for calcium ion.";
+        field = CalciumLeakage;
+        return;
+    }
+    if (!calcium.accepted()) {
+        prompts().message(
+            "Ca leakage value must be greater than zero. A default value (0.1) is used for calculation. ");
+        setField(CalciumLeakage, shownIn(CalciumLeakage, 0.1));
+        return;
+    }
+    const auto magnesium = storage::ReadField(kScalingFields, MagnesiumLeakage, state().text(kField, MagnesiumLeakage));
+    if (!magnesium.isNumber()) {
+        message = "Enter leakage value for magnesium ion.";
+        field = MagnesiumLeakage;
+        return;
+    }
+    if (!magnesium.accepted()) {
+        prompts().message("Mg leakage value must be a positive value. A default value (0) is used for calculation. ");
+        setField(MagnesiumLeakage, shownIn(MagnesiumLeakage, 0.0));
+        return;
+    }
+    CheckScalingTempRecovery(field, message);
+}
+
+std::string ScalingTab::CheckAdjustedPH(double pH, const std::string& dosingChemical) {
+    // The acid flag of the chemical: 1 an acid, 0 a caustic; the last matching entry counts.
+    int flag = 0;
+    if (storage::g_DosingChemList) {
+        for (const auto& chemical : *storage::g_DosingChemList) {
+            if (!equalsIgnoreCase(chemical->RName(), dosingChemical)) continue;
+            auto descriptions = chemical->Descs();
+            if (!descriptions || descriptions->Count() < 1) continue;
+            // Configuration data, written in no region's style.
+            if (const auto value = storage::ReadNumber(descriptions->Item(1), storage::StoredNumberLocale()))
+                flag = ToInteger16(*value);
+        }
+    }
+    const double adjusted = storage::RoundHalfEven(pH, 2);
+    const double feed = storage::RoundHalfEven(form_.currentCase()->WaterFed()->pH(), 2);
+    if (flag == 0 && adjusted < feed)
+        return "pH value in adjusted feed cannot be lower than original feed on ascaling with " + dosingChemical + ".";
+    if (flag == 1 && adjusted > feed)
+        return "pH value in adjusted feed cannot be higher than original feed on ascaling with " + dosingChemical +
+               ".";
+    return {};
+}
+
+}  // namespace drev::entry::form

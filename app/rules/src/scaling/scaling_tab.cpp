@@ -1,0 +1,238 @@
+// The "Scaling" tab's controls, their events, and the three groups of option buttons:
+// the scaling option, the water used in the calculation and the membrane kind.
+#include "drev/rules/scaling/scaling_tab.h"
+
+#include <utility>
+
+#include "drev/base/text.h"
+#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/model/model.h"
+#include "drev/storage/globals.h"
+#include "run/design_checks_support.h"
+#include "scaling_support.h"
+
+namespace drev::entry::form {
+
+namespace {
+
+using scaling_support::kField;
+
+void caption(FormState& state, const char* name, int index, const char* text) { state.at(name, index).text = text; }
+
+}  // namespace
+
+void ScalingTab::declare() {
+    FormState& s = state();
+
+    // The fields, with the texts they hold before a case is shown.
+    s.declareArray(kField, ControlKind::TextBox, 0, 6);
+    const std::pair<int, const char*> designTexts[] = {{0, "0"},  {1, "20"}, {2, kAntiscalantNote},
+                                                       {3, "50"}, {4, "0"},  {5, "0"}, {6, "0.1"}};
+    for (const auto& [index, text] : designTexts) s.at(kField, index).text = text;
+    for (int index : {0, 1, 3, 4, 5, 6}) s.at(kField, index).colour = ColourRole::Entered;
+    s.at(kField, 2).colour = ColourRole::Highlight;   // the note: red, not for typing
+    s.at(kField, 2).locked = true;
+
+    s.declareArray("lblScale", ControlKind::Label, 0, 8);
+    const char* labels[] = {"Recovery:", "Temp.:",     "Dosing Chemical:", "Used In Calculation:", "Messages:",
+                            "pH:",       "Concentrate LSI:", "Mg Leakage:", "Ca Leakage:"};
+    for (int index = 0; index <= 8; ++index) caption(s, "lblScale", index, labels[index]);
+    s.declareArray("lblConcUnit", ControlKind::Label, 0, 1);
+    caption(s, "lblConcUnit", 0, "mg/L");
+    caption(s, "lblConcUnit", 1, "mg/L");
+    s.declareArray("lblRecovery", ControlKind::Label, 2, 2);
+    caption(s, "lblRecovery", 2, "%");
+    // The unit captions of the temperature fields are one array across the tabs; the
+    // display units set them all.
+    s.declareArray("lblTempUnit", ControlKind::Label, 0, 0);
+    if (s.at("lblTempUnit", 0).text.empty()) caption(s, "lblTempUnit", 0, "C");
+
+    s.declareArray("cmdCalScale", ControlKind::Button, 0, 2);
+    caption(s, "cmdCalScale", 0, "GO");
+    caption(s, "cmdCalScale", 1, "GO");
+    caption(s, "cmdCalScale", 2, "Scale Calculation");
+
+    s.declare("fraScaleType", ControlKind::Frame, "Scaling Calculation Options");
+    s.declare("fraMembType", ControlKind::Frame, "Type of Membrane System");
+    s.declare("fraUserAdj", ControlKind::Frame);
+    s.declareArray("optScaleCal", ControlKind::Option, 0, 2);
+    caption(s, "optScaleCal", 0, "No Chemicals Added");
+    caption(s, "optScaleCal", 1, "User Adjusted pH Values");
+    caption(s, "optScaleCal", 2, "Ion Exchange Softening");
+    s.declareArray("optScalFeedCal", ControlKind::Option, 0, 1);
+    caption(s, "optScalFeedCal", 0, "Original Feed");
+    caption(s, "optScalFeedCal", 1, "Adjusted Feed");
+    s.declareArray("optMembrane", ControlKind::Option, 0, 1);
+    caption(s, "optMembrane", 0, "Reverse Osmosis");
+    caption(s, "optMembrane", 1, "Nanofiltration");
+    // The first button of each group is the selected one until a case is shown.
+    for (const char* group : {"optScaleCal", "optScalFeedCal", "optMembrane"}) s.at(group, 0).value = 1;
+
+    // Shared with the other tabs (the pick-list dispatcher answers cboPick's clicks, the
+    // configuration tab owns the operating temperature); declaring them again keeps them.
+    s.declareArray("cboPick", ControlKind::PickList, 9, 9);
+    s.declareArray("txtSysCfg", ControlKind::TextBox, 24, 24);
+
+    // The grid has its fixed size from the start; loading the form fills it.
+    CellGrid& grid = s.declareGrid(kScalingGrid);
+    grid.resize(kScalingGridRows, kScalingGridColumns);
+    grid.captions = {"", "", "Feed", "Adj. Feed", "Concentrate"};
+    layoutForOption(0);
+
+    form_.onChange(kField, [this](int index) { txtScale_Change(index); });
+    form_.onKeyPress(kField, [this](int index, int& key) { txtScale_KeyPress(index, key); });
+    form_.onValidate(kField, [this](int index) { return txtScale_LostFocus(index); });
+    form_.onClick("cmdCalScale", [this](int index) { cmdCalScale_Click(index); });
+    // An option button's click counts when it becomes selected; the others of its group
+    // are cleared first.
+    auto optionClick = [this](const char* group, int count, void (ScalingTab::*handler)(int)) {
+        return [this, group, count, handler](int index) {
+            if (state().at(group, index).value == 0) return;
+            for (int other = 0; other < count; ++other)
+                if (other != index) state().setValue(ControlId{group, other}, 0);
+            (this->*handler)(index);
+        };
+    };
+    form_.onClick("optScaleCal", optionClick("optScaleCal", 3, &ScalingTab::optScaleCal_Click));
+    form_.onClick("optScalFeedCal", optionClick("optScalFeedCal", 2, &ScalingTab::optScalFeedCal_Click));
+    form_.onClick("optMembrane", optionClick("optMembrane", 2, &ScalingTab::optMembrane_Click));
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::int16_t ScalingTab::temperatureUnit() const {
+    if (!form_.CurrentProject) raise(err::ObjectNotSet, "The entry form has no project.", "ScalingTab");
+    return form_.CurrentProject->Temperature_Unit();
+}
+
+bool ScalingTab::scalingAllowed() { return form_.ScalingFeedOK && form_.currentCase()->EnterIons(); }
+
+void ScalingTab::reportMissingEntry(int field, const std::string& message) {
+    setField(field, "");
+    prompts().message(message);
+    state().setFocus(ControlId{kField, field});
+}
+
+void ScalingTab::reportCalculationError(std::int32_t number, const std::string& text) {
+    prompts().message("Error on scaling calculation (Error #:" + std::to_string(number) + ")\r\n" + text);
+}
+
+void ScalingTab::layoutForOption(int option) {
+    FormState& s = state();
+    auto show = [&s](const char* name, int index, bool visible) { s.setVisible(ControlId{name, index}, visible); };
+    const bool dosing = option == 1, softening = option == 2;
+    show("fraUserAdj", -1, dosing);
+    if (dosing) {
+        for (int label : {2, 5, 6}) show("lblScale", label, true);
+        show("cboPick", 9, true);
+        show(kField, 0, true);
+        show(kField, 4, true);
+        show("cmdCalScale", 0, true);
+        show("cmdCalScale", 1, true);
+    }
+    for (int label : {7, 8}) show("lblScale", label, softening);
+    for (int unit : {0, 1}) show("lblConcUnit", unit, softening);
+    show(kField, 5, softening);
+    show(kField, 6, softening);
+    show("cmdCalScale", 2, !dosing);
+}
+
+void ScalingTab::selectOption(const char* group, int index, int count) {
+    state().at(group, index);   // a button the group lacks raises error 9 before any change
+    for (int other = 0; other < count; ++other)
+        if (other != index) state().setValue(ControlId{group, other}, 0);
+    state().setValue(ControlId{group, index}, 1);
+}
+
+bool ScalingTab::optionSelected(const char* group, int index) const { return form_.state.at(group, index).value != 0; }
+
+double ScalingTab::fieldValue(int index) const {
+    const std::string& text = form_.state.text(kField, index);
+    if (showing_ > 0) {
+        // Still the text written from the case while the tab is shown: the case's value.
+        const auto shown = shownValues_.find(index);
+        if (shown != shownValues_.end() && shown->second.text == text) return shown->second.value;
+    }
+    return storage::ReadNumber(text).value_or(0.0);
+}
+
+void ScalingTab::showField(int index, double value, const std::string& text) {
+    setField(index, text);
+    if (showing_ > 0) shownValues_[index] = ShownValue{text, value};
+}
+
+void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) {
+    ++showing_;
+    try {
+        recalculation();
+    } catch (...) {
+        if (--showing_ == 0) shownValues_.clear();
+        throw;
+    }
+    if (--showing_ == 0) shownValues_.clear();
+}
+
+bool ScalingTab::fieldIsNumber(int index) const {
+    return storage::ReadNumber(form_.state.text(kField, index)).has_value();
+}
+
+void ScalingTab::setField(int index, const std::string& text) { state().setText(kField, index, text); }
+
+// ---------------------------------------------------------------- options
+
+void ScalingTab::optScaleCal_Click(int Index) {
+    if (!scalingAllowed()) return;
+    auto item = form_.currentCase();
+    item->ScalingType(static_cast<std::int16_t>(Index));
+    int field = 0;
+    std::string message;
+    switch (Index) {
+    case 2:
+        layoutForOption(2);
+        SetDosingChemical("");
+        ValidateLeakage(field, message);
+        if (!trim(message).empty()) reportMissingEntry(field, message);
+        else CalcScalingSoftened();
+        ShowAntiscalantNote();
+        break;
+    case 1:
+        layoutForOption(1);
+        if (item->Dosing_Chem()->RName().empty()) SetDosingChemical(state().text("cboPick", 9));
+        selectOption("optScalFeedCal", 1, 2);
+        item->ScalingAcidWater(true);
+        ShowConcentrateIndex(item);
+        if (item->WaterFed()->pH() > 0) cmdCalScale_Click(0);
+        form_.diagram().RefreshDiagram();
+        break;
+    case 0:
+        layoutForOption(0);
+        SetDosingChemical("");
+        CheckScalingTempRecovery(field, message);
+        if (!trim(message).empty()) reportMissingEntry(field, message);
+        else CalcScalingNoAdjust();
+        ShowAntiscalantNote();
+        form_.diagram().RefreshDiagram();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScalingTab::SetDosingChemical(const std::string& name, std::int32_t number) {
+    auto chemical = form_.currentCase()->Dosing_Chem();
+    chemical->RName(name);
+    if (trim(name).empty()) {
+        chemical->ID(0);
+        return;
+    }
+    chemical->ID(number >= 1 ? number : entry::detail::drevMain().GetDescID(storage::g_DosingChemList, name));
+    GetChemicalIons(chemical, form_.DosingCation, form_.DosingAnion);
+}
+
+void ScalingTab::optScalFeedCal_Click(int Index) { form_.currentCase()->ScalingAcidWater(Index == 1); }
+
+void ScalingTab::optMembrane_Click(int Index) { form_.currentCase()->ScalingMembrane(static_cast<std::int16_t>(Index)); }
+
+}  // namespace drev::entry::form

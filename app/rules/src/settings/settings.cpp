@@ -1,0 +1,275 @@
+#include "drev/rules/settings/settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "drev/base/error.h"
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/storage/numbers.h"
+#include "drev/rules/main_window/log_writer.h"
+#include "drev/report/report.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/project_files.h"
+#include "drev/storage/zip_file.h"
+
+namespace drev::entry {
+namespace {
+
+// Empty: the user's settings; otherwise the INI file of that folder.
+std::filesystem::path& settingsFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+// The unit sets 1 to 4, and the most copies a print may ask for.
+constexpr std::int16_t kLargestUnitSet = 4;
+constexpr int kMostCopies = 999;
+
+std::unique_ptr<QSettings> openSettings() {
+    if (settingsFolder().empty()) {
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Marsk", "DREV");
+    }
+    auto file = settingsFolder() / "DREV.ini";
+    return std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
+}
+
+QString keyOf(const std::string& section, const std::string& name) {
+    return QString::fromStdString(section) + "/" + QString::fromStdString(name);
+}
+
+// A number written as text, the whole text (blanks around it allowed), as the program
+// writes its settings; nothing otherwise, a number that is not finite included.
+std::optional<double> strictNumber(const std::string& text) {
+    return storage::ReadNumber(text, storage::StoredNumberLocale());
+}
+
+// A whole number from its text, rounded halves to even; nothing when it does not convert.
+template <class Int>
+std::optional<Int> wholeNumber(const std::string& text) {
+    auto value = strictNumber(text);
+    if (!value) return std::nullopt;
+    double rounded = std::nearbyint(*value);
+    if (rounded < double(std::numeric_limits<Int>::min()) || rounded > double(std::numeric_limits<Int>::max()))
+        return std::nullopt;
+    return static_cast<Int>(rounded);
+}
+
+// A truth value from its text; nothing when it is neither a truth word nor a number.
+std::optional<bool> truthValue(const std::string& text) {
+    std::string t = trim(text);
+    if (equalsIgnoreCase(t, "True")) return true;
+    if (equalsIgnoreCase(t, "False")) return false;
+    if (auto n = strictNumber(t)) return *n != 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void UseSettingsFolder(const std::filesystem::path& folder) { settingsFolder() = folder; }
+
+std::string GetRegistryValue(const std::string& section, const std::string& name, const std::string& defaultText) {
+    auto settings = openSettings();
+    QVariant stored = settings->value(keyOf(section, name));
+    if (!stored.isValid()) return defaultText;
+    std::string text = stored.toString().toStdString();
+    if (text.size() > kMaxSettingLength) return defaultText;
+    return text;
+}
+
+bool SetRegistryValue(const std::string& section, const std::string& name, const std::string& value) {
+    auto settings = openSettings();
+    if (!settings->isWritable()) return false;
+    settings->setValue(keyOf(section, name), QString::fromStdString(value));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+bool CreateRegistryKey() {
+    auto settings = openSettings();
+    if (!settings->isWritable()) return false;
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+std::optional<double> SettingToNumber(const std::string& text) { return strictNumber(text); }
+
+std::optional<int> SettingToInt(const std::string& text) { return wholeNumber<int>(text); }
+
+bool SettingToBool(const std::string& text, bool fallback) { return truthValue(text).value_or(fallback); }
+
+std::string BoolToSetting(bool value) { return value ? "True" : "False"; }
+
+namespace {
+
+// A stored setting outside its range: a line in the log, and the setting reads as absent.
+void logOutOfRange(const std::string& section, const char* name, const std::string& stored, const std::string& range,
+                   const std::string& taken) {
+    if (g_LogFile.empty()) return;
+    try {
+        shell::WriteLogEntry("The setting " + section + " \"" + name + "\" = \"" + stored + "\" lies outside " + range +
+                                 "; " + taken + ".",
+                             g_LogFile);
+    } catch (const std::exception&) {
+        // A log that cannot be written does not stop the start-up.
+    }
+}
+
+bool isReportLanguage(const std::string& code) {
+    for (const report::ReportLanguage& language : report::ReportLanguages())
+        if (equalsIgnoreCase(code, language.code)) return true;
+    return false;
+}
+
+}  // namespace
+
+void LoadSettings() {
+    auto text = [](const char* name, const std::string& def) { return GetRegistryValue(kMainSection, name, def); };
+    // A whole number of a range: outside it, the default (the global as it is) and a line
+    // in the log; a text that is no number is skipped.
+    auto whole = [&](const char* name, auto& target, long lowest, long highest) {
+        using T = std::remove_reference_t<decltype(target)>;
+        const std::string stored = text(name, std::to_string(target));
+        const auto v = wholeNumber<T>(stored);
+        if (!v) return;
+        if (*v < lowest || *v > highest) {
+            logOutOfRange(kMainSection, name, stored, std::to_string(lowest) + " to " + std::to_string(highest),
+                          "the default " + std::to_string(target) + " is used");
+            return;
+        }
+        target = *v;
+    };
+    auto truth = [&](const char* name, bool& target) {
+        if (auto v = truthValue(text(name, BoolToSetting(target)))) target = *v;
+    };
+
+    g_UserName = text("User Name", "");
+    g_CompanyName = text("Company Name", "");
+    if (std::string file = text("DREVDBName", ""); !file.empty()) storage::g_ProjectFile = file;
+    g_CfgDBFile = text("CFGDBName", g_CfgDBFile);
+    g_CfgKey = storage::DefaultConfigKey();
+    if (const std::string key = text("CFGKey", ""); !key.empty()) {
+        try {
+            g_CfgKey = storage::KeyTableFromText(key);
+        } catch (const Error& e) {
+            logOutOfRange(kMainSection, "CFGKey", key, "the configuration keys (" + e.Description + ")",
+                          "the key of the shipped configuration archive is used");
+        }
+    }
+
+    // The preferred unit set (1 to 4) and the balance chemical: 0 (never chosen) becomes 1
+    // and is stored. A unit set out of range reads as 0.
+    for (auto [name, target] : {std::pair{"UnitIndex", &g_UnitIndex}, std::pair{"BalanceChem", &g_BalanceChem}}) {
+        const std::string stored = text(name, "0");
+        if (auto v = wholeNumber<long long>(stored)) {
+            const bool unitSet = target == &g_UnitIndex;
+            const long long highest = unitSet ? kLargestUnitSet : std::numeric_limits<std::int16_t>::max();
+            if (*v < 0 || *v > highest) {
+                logOutOfRange(kMainSection, name, stored, unitSet ? "1 to 4" : "the chemicals' identifiers",
+                              "it reads as 0: 1 is used and stored");
+                *target = 0;
+            } else {
+                *target = static_cast<std::int16_t>(*v);
+            }
+            if (*target == 0) {
+                *target = 1;
+                SetRegistryValue(kMainSection, name, "1");
+            }
+        }
+    }
+    // Flags stored as whole numbers: 0 or 1 (-1, the old truth value, counts as a number).
+    whole("IncludeIon", g_IncludeIon, -1, 1);
+    whole("IncludeScaling", g_IncludeScaling, -1, 1);
+    whole("MaximizeText", g_MaximizeText, -1, 1);
+    truth("Use Same Element", g_UseSameElement);
+    truth("Verbose Flag", g_VerboseFlag);
+    if (auto v = truthValue(text("Show Welcome", "0"))) g_ShowWelcome = *v;
+    truth("Guideline Detail", g_GuidelineDetail);
+    whole("Language Index", g_LanguageIndex, 0, static_cast<long>(report::ReportLanguages().size()) - 1);
+    // A report language: "1" (EN), "2" (ZH) or the code of a report language; any other
+    // text would name no stylesheet.
+    const std::string language = text("Language", "");
+    g_ReportLanguage = language;
+    if (g_ReportLanguage == "1") g_ReportLanguage = "EN";
+    else if (g_ReportLanguage == "2") g_ReportLanguage = "ZH";
+    else if (!g_ReportLanguage.empty() && !isReportLanguage(g_ReportLanguage)) {
+        logOutOfRange(kMainSection, "Language", language, "the report languages", "English is used");
+        g_ReportLanguage.clear();
+    }
+    truth("UPW Unit", g_UPWUnit);
+
+    g_PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", g_PrinterName);
+    ReadPrinterSettings(g_PrinterOrientation, g_PrinterCopies);
+}
+
+void ReadPrinterSettings(int& orientation, int& copies) {
+    const std::string storedOrientation = GetRegistryValue(kPrinterSection, "Orientation", std::to_string(orientation));
+    if (auto v = wholeNumber<int>(storedOrientation)) {
+        if (*v == 1 || *v == 2) orientation = *v;
+        else logOutOfRange(kPrinterSection, "Orientation", storedOrientation, "1 (portrait) and 2 (landscape)",
+                           "the printer's own is used");
+    }
+    const std::string storedCopies = GetRegistryValue(kPrinterSection, "Copies", std::to_string(copies));
+    if (auto v = wholeNumber<int>(storedCopies)) {
+        if (*v >= 1 && *v <= kMostCopies) copies = *v;
+        else logOutOfRange(kPrinterSection, "Copies", storedCopies, "1 to " + std::to_string(kMostCopies),
+                           "the printer's own number is used");
+    }
+}
+
+void CheckSettingsAgainstConfiguration() {
+    // The balance chemical must be one of the configuration's; another reads as absent.
+    if (!storage::g_BalanceChemList) return;
+    for (const auto& chemical : *storage::g_BalanceChemList)
+        if (chemical->ID() == g_BalanceChem) return;
+    logOutOfRange(kMainSection, "BalanceChem", std::to_string(g_BalanceChem), "the chemicals' identifiers",
+                  "it reads as 0: 1 is used and stored");
+    g_BalanceChem = 1;
+    SetRegistryValue(kMainSection, "BalanceChem", "1");
+}
+
+std::string FindProjectFileDirectory() {
+    std::string folder = GetRegistryValue(kMainSection, "ProjectFileDirectory", "");
+    if (!folder.empty()) return folder;
+    QString documentsText = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documentsText.isEmpty()) documentsText = QDir::homePath() + "/Documents";
+    // The folder proposed is a folder that exists: the documents folder, made when it is
+    // missing, else a "Data" folder in the application's own data folder, with a word.
+    const std::filesystem::path documents = documentsText.toStdString();
+    std::error_code error;
+    std::filesystem::create_directories(documents, error);
+    if (std::filesystem::is_directory(documents)) return documents.string();
+    const std::filesystem::path fallback =
+        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString()) / "Data";
+    std::error_code ignored;
+    std::filesystem::create_directories(fallback, ignored);
+    prompts().message("The documents folder " + documents.string() + " does not exist and cannot be created (" +
+                          error.message() + ")." + "\r\n" + "Projects are kept in " + fallback.string() + ".",
+                      MsgButtons::OK, MsgIcon::Information, storage::g_AppTitle);
+    return fallback.string();
+}
+
+std::string LeftOfDelimiter(const std::string& text, const std::string& delimiter) {
+    if (text.empty()) return {};
+    auto p = delimiter.empty() ? std::string::npos : text.find(delimiter);
+    return trim(p == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, p));
+}
+
+std::string RightOfDelimiter(const std::string& text, const std::string& delimiter) {
+    if (text.empty()) return {};
+    auto p = delimiter.empty() ? std::string::npos : text.find(delimiter);
+    if (p == std::string::npos) return text;
+    return trim(std::string_view(text).substr(p + 1));
+}
+
+bool IsInvalidNumberKey(int keyCode) { return keyCode >= 64 || keyCode == 47 || (keyCode >= 32 && keyCode <= 45); }
+
+}  // namespace drev::entry

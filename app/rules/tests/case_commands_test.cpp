@@ -1,0 +1,309 @@
+// Adding, removing and renumbering cases on the entry form.
+#include <gmock/gmock.h>
+
+#include "drev/base/xml.h"
+#include "drev/test/errors.h"
+#include "case_tab_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using form::ControlId;
+
+constexpr const char* kLimitText =
+    "The maximum number of cases for each project allowed is 10.\r\n\r\nYou may need to create another project for "
+    "calculation.";
+
+class FormCaseCommandsTest : public EntryFormTest {
+protected:
+    std::vector<int> numbers() {
+        std::vector<int> out;
+        for (const auto& item : *form->CurrentProject->Proj_Cases()) out.push_back(item->ItemNum());
+        return out;
+    }
+    void add(MsgResult carryOver) {
+        prompts.answer(carryOver);
+        state().userClicked(ControlId{"mnuOptCaseAdd", -1});
+    }
+};
+
+// A case fed `flow` through its system and its one pass, which recovers `recovery` of it:
+// showing a case recomputes the system's feed from pass 1's, and a copied pass derives its
+// feed from its permeate and recovery, so the three agree.
+void feedThroughPassOne(model::cDREVProjItem& item, double flow, double recovery) {
+    auto system = item.System();
+    auto pass = system->Passes()->Item(1);
+    pass->Recovery(recovery);
+    pass->feed_stream()->Flow()->Value(flow);
+    pass->permeate_stream()->Flow()->Value(flow * recovery);
+    pass->Concentrate_Stream()->Flow()->Value(flow - flow * recovery);
+    system->Recovery(recovery);
+    system->feed_stream()->Flow()->Value(flow);
+    system->permeate_stream()->Flow()->Value(flow * recovery);
+    item.WaterFed()->Flow()->Value(flow);
+}
+
+TEST_F(FormCaseCommandsTest, TenCasesAreTheLimitByDefault) {
+    load(defaultProject(9));
+    add(MsgResult::Yes);
+    EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 10);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Carry over all water data?");
+    EXPECT_EQ(prompts.messages[0].title, "Use Same Water Feeding Data");
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+
+    prompts.messages.clear();
+    g_ProjChanged = false;
+    state().userClicked(ControlId{"mnuOptCaseAdd", -1});
+    EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 10);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kLimitText);
+    EXPECT_EQ(prompts.messages[0].title, storage::g_AppTitle);
+    EXPECT_FALSE(g_ProjChanged);
+}
+
+TEST_F(FormCaseCommandsTest, CaseLimitComesFromTheSettings) {
+    struct Case {
+        const char* stored;
+        int cases;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"0", 1, false}, Case{"2", 1, true}, Case{"2", 2, false}, Case{"3.5", 3, true},
+                          Case{"many", 9, true},
+                          // A value that is no finite number reads as absent: the default 10.
+                          Case{"inf", 9, true}, Case{"nan", 9, true}, Case{"-inf", 9, true}, Case{"1E999", 9, true}}) {
+        form = std::make_unique<frmEntry>();
+        SetRegistryValue(kMainSection, "MaxNumCase", c.stored);
+        load(defaultProject(c.cases));
+        prompts.messages.clear();
+        if (c.accepted) prompts.answer(MsgResult::Yes);
+        state().userClicked(ControlId{"mnuOptCaseAdd", -1});
+        EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), c.cases + (c.accepted ? 1 : 0)) << c.stored;
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.stored;
+        if (!c.accepted) {
+            EXPECT_EQ(prompts.messages[0].text.rfind("The maximum number of cases for each project allowed is " +
+                                                         std::string(c.stored) + ".",
+                                                     0),
+                      0u)
+                << prompts.messages[0].text;
+        }
+    }
+}
+
+TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
+    auto project = defaultProject(3);
+    auto source = project->Proj_Cases()->Item(2);
+    feedThroughPassOne(*source, 321, 0.75);
+    project->ID(12);
+    load(project);
+    state().userSelected(ControlId{"cboPick", 0}, 1);   // case 2
+    g_ProjChanged = false;
+    add(MsgResult::Yes);
+
+    ASSERT_EQ(project->Proj_Cases()->Count(), 4);
+    auto copy = project->Proj_Cases()->Item(4);
+    EXPECT_EQ(copy->ItemNum(), 4);
+    EXPECT_EQ(copy->Parent_ID(), 12);
+    EXPECT_NE(copy->WaterFed(), source->WaterFed());
+    EXPECT_EQ(copy->WaterFed()->Flow()->Value(), 321);
+    EXPECT_EQ(copy->System()->Passes()->Count(), source->System()->Passes()->Count());
+    EXPECT_EQ(g_CurCase, 4);
+    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2", "3", "4"));
+    EXPECT_EQ(text("cboPick", 0), "4");
+    EXPECT_TRUE(g_ProjChanged);
+}
+
+TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
+    auto project = defaultProject(1);
+    auto first = project->Proj_Cases()->Item(1);
+    feedThroughPassOne(*first, 123.5, 0.42);
+    first->System()->feed_stream()->Flow()->Unit("gpm!");
+    first->WaterFeeds()->Item(1)->Temperature()->Unit_Index(2);
+    first->WaterFeeds()->Item(1)->Impurities()->Item(1)->Concentration()->Value(999);
+    load(project);
+    add(MsgResult::No);
+
+    ASSERT_EQ(project->Proj_Cases()->Count(), 2);
+    auto added = project->Proj_Cases()->Item(2);
+    EXPECT_EQ(added->ItemNum(), 2);
+    EXPECT_EQ(g_CurCase, 2);
+    EXPECT_NE(added->System(), first->System());
+    EXPECT_NE(added->System()->Passes()->Item(1), first->System()->Passes()->Item(1));
+    EXPECT_DOUBLE_EQ(added->System()->Passes()->Item(1)->Recovery(), 0.42) << "the previous case's system";
+    EXPECT_EQ(added->WaterFed()->Flow()->Value(), 123.5);
+    EXPECT_EQ(added->WaterFed()->Flow()->Unit(), "gpm!");
+    EXPECT_EQ(added->WaterFeeds()->Item(1)->Flow()->Value(), added->System()->feed_stream()->Flow()->Value());
+    EXPECT_EQ(added->WaterFeeds()->Item(1)->Temperature()->Unit_Index(), 2);
+    EXPECT_NE(added->WaterFeeds()->Item(1)->Impurities()->Item(1)->Concentration()->Value(), 999)
+        << "the default water analysis";
+    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2"));
+    EXPECT_EQ(text("cboPick", 0), "2");
+    EXPECT_TRUE(g_ProjChanged);
+}
+
+TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere) {
+    auto project = defaultProject(2);
+    load(project);
+    auto last = project->Proj_Cases()->Item(2);
+    const std::string lastNote = "untouched";
+    last->Note(lastNote);
+    const auto passesBefore = last->System()->Passes();
+    // A configuration without sulfate cannot build a default case.
+    auto without = std::make_shared<xml::Document>(storage::g_CfgDoc->clone());
+    without->selectSingleNode("/dataroot/qry_Component[Short_Name='SO4']").remove();
+    storage::g_CfgDoc = without;
+
+    g_ProjChanged = false;
+    add(MsgResult::No);
+    EXPECT_EQ(project->Proj_Cases()->Count(), 2);
+    EXPECT_EQ(project->Proj_Cases()->Item(2), last);
+    EXPECT_EQ(last->System()->Passes(), passesBefore) << "nothing is copied onto the last case";
+    EXPECT_EQ(last->Note(), lastNote);
+    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2"));
+    EXPECT_EQ(text("cboPick", 0), "1");
+    EXPECT_EQ(g_CurCase, 1);
+    EXPECT_FALSE(g_ProjChanged);
+    ASSERT_EQ(prompts.messages.size(), 2u) << "the question, then why the case could not be built";
+    EXPECT_NE(prompts.messages[1].text.find("SO4"), std::string::npos) << prompts.messages[1].text;
+}
+
+// The new case is a copy of the current case ("Yes"), or a default case that takes the
+// previous case's system ("No"). A pass whose diagram rectangle was taken away cannot be
+// copied: the add fails with that error and leaves the project, its header, the case pick
+// list, the current case and the changed flag as they were.
+TEST_F(FormCaseCommandsTest, FailedSystemCopyLeavesTheProjectAsItWas) {
+    struct Case {
+        MsgResult carryOver;
+        int broken;   // the case whose pass cannot be copied
+    };
+    for (const Case& c : {Case{MsgResult::Yes, 1}, Case{MsgResult::No, 2}}) {
+        form = std::make_unique<frmEntry>();
+        prompts.messages.clear();
+        auto project = defaultProject(2);
+        load(project);
+        auto last = project->Proj_Cases()->Item(2);
+        const auto lastPasses = last->System()->Passes();
+        project->Proj_Cases()->Item(c.broken)->System()->Passes()->Item(1)->PassRect(nullptr);
+        // A header unlike the one a default case writes (it keeps the temperature unit).
+        project->Unit()->RName("Plant units");
+        project->Flow_Unit_Idx(7);
+        project->Press_Unit_Idx(8);
+        project->Temperature_Unit(2);
+        project->Analyzer()->PersonName("Bo Lind");
+        project->Analyzer()->Company("Lind Water");
+        g_ProjChanged = false;
+
+        prompts.answer(c.carryOver);
+        EXPECT_EQ(drev::test::errorNumberOf([&] { state().userClicked(ControlId{"mnuOptCaseAdd", -1}); }),
+                  err::ObjectNotSet);
+
+        const int answer = c.carryOver == MsgResult::Yes;
+        EXPECT_EQ(project->Proj_Cases()->Count(), 2) << answer;
+        EXPECT_EQ(project->Proj_Cases()->Item(2), last) << answer;
+        EXPECT_EQ(last->System()->Passes(), lastPasses) << answer;
+        EXPECT_EQ(project->GetMaxCaseNum(), 2) << answer;
+        EXPECT_EQ(project->Unit()->RName(), "Plant units") << answer;
+        EXPECT_EQ(project->Flow_Unit_Idx(), 7) << answer;
+        EXPECT_EQ(project->Press_Unit_Idx(), 8) << answer;
+        EXPECT_EQ(project->Temperature_Unit(), 2) << answer;
+        EXPECT_EQ(project->Analyzer()->PersonName(), "Bo Lind") << answer;
+        EXPECT_EQ(project->Analyzer()->Company(), "Lind Water") << answer;
+        EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2")) << answer;
+        EXPECT_EQ(text("cboPick", 0), "1") << answer;
+        EXPECT_EQ(g_CurCase, 1) << answer;
+        EXPECT_FALSE(g_ProjChanged) << answer;
+        EXPECT_EQ(prompts.messages.size(), 1u) << answer << ": only the question";
+    }
+}
+
+TEST_F(FormCaseCommandsTest, AddingOrRemovingOnTheScalingTabEndsOnTheFeedTab) {
+    load(defaultProject(2));
+    showTabQuietly(form::TabScaling);
+    add(MsgResult::Yes);
+    EXPECT_EQ(tab(), form::TabFeed);
+    showTabQuietly(form::TabScaling);
+    prompts.answer(MsgResult::Yes);
+    state().userClicked(ControlId{"mnuOptCaseDelete", -1});
+    EXPECT_EQ(tab(), form::TabFeed);
+}
+
+TEST_F(FormCaseCommandsTest, TheOnlyCaseCannotBeRemoved) {
+    auto project = defaultProject(1);
+    load(project);
+    state().userClicked(ControlId{"mnuOptCaseDelete", -1});
+    EXPECT_EQ(project->Proj_Cases()->Count(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "You need at least one case in the project.");
+    EXPECT_EQ(prompts.messages[0].title, "This Case Can Not Be Deleted");
+    EXPECT_FALSE(g_ProjChanged);
+}
+
+TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
+    struct Case {
+        int removed;           // case number chosen
+        int formerShown;       // which former case is shown afterwards (1-based)
+        std::vector<int> formerLeft;
+    };
+    for (const Case& c : {Case{1, 2, {2, 3}}, Case{3, 2, {1, 2}}, Case{2, 3, {1, 3}}}) {
+        form = std::make_unique<frmEntry>();
+        prompts.messages.clear();
+        auto project = defaultProject(3);
+        std::vector<std::shared_ptr<model::cDREVProjItem>> former;
+        for (const auto& item : *project->Proj_Cases()) former.push_back(item);
+        load(project);
+        state().userSelected(ControlId{"cboPick", 0}, c.removed - 1);
+        g_ProjChanged = false;
+        prompts.answer(MsgResult::Yes);
+        state().userClicked(ControlId{"mnuOptCaseDelete", -1});
+
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Are you sure you want to delete case #" + std::to_string(c.removed) + "?");
+        EXPECT_EQ(prompts.messages[0].title, "Delete a Case");
+        EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Question);
+        ASSERT_EQ(project->Proj_Cases()->Count(), 2) << c.removed;
+        EXPECT_THAT(numbers(), ElementsAre(1, 2)) << c.removed;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(project->Proj_Cases()->Item(k + 1), former[static_cast<std::size_t>(c.formerLeft[k] - 1)]);
+        EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2"));
+        EXPECT_EQ(form->currentCase(), former[static_cast<std::size_t>(c.formerShown - 1)]) << c.removed;
+        EXPECT_TRUE(g_ProjChanged);
+    }
+}
+
+TEST_F(FormCaseCommandsTest, NoToTheQuestionOrNoChosenCaseRemovesNothing) {
+    auto project = defaultProject(2);
+    load(project);
+    prompts.answer(MsgResult::No);
+    state().userSelected(ControlId{"cboPick", 0}, 1);
+    g_ProjChanged = false;
+    state().userClicked(ControlId{"mnuOptCaseDelete", -1});
+    EXPECT_EQ(project->Proj_Cases()->Count(), 2);
+    EXPECT_FALSE(g_ProjChanged);
+
+    prompts.messages.clear();
+    state().setListIndex(ControlId{"cboPick", 0}, -1);
+    state().userClicked(ControlId{"mnuOptCaseDelete", -1});
+    EXPECT_EQ(project->Proj_Cases()->Count(), 2);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Select a case to delete.");
+    EXPECT_EQ(prompts.messages[0].title, "Case number not selected");
+}
+
+TEST_F(FormCaseCommandsTest, ResetNumbersTheCasesByPositionAndLeavesTheRestAlone) {
+    auto project = defaultProject(3);
+    load(project);
+    state().userSelected(ControlId{"cboPick", 0}, 1);
+    project->Proj_Cases()->Item(3)->ItemNum(5);
+    g_ProjChanged = false;
+    editing().mnuOptCaseReset_Click();
+    EXPECT_THAT(numbers(), ElementsAre(1, 2, 3));
+    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2", "3"));
+    EXPECT_EQ(g_CurCase, 2);
+    EXPECT_FALSE(g_ProjChanged);
+    editing().mnuOptImport_Click();   // does nothing
+    EXPECT_THAT(numbers(), ElementsAre(1, 2, 3));
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

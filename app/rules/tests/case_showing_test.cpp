@@ -1,0 +1,246 @@
+// Showing a case and the project information on the entry form: the totals of the top
+// area, the project fields and their writes, the unit captions, the case pick list.
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "drev/storage/deep_copy.h"
+#include "drev/storage/formatting.h"
+#include "case_tab_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using form::ControlId;
+
+class FormShowingTest : public EntryFormTest {};
+
+TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
+    auto project = defaultProject(1);
+    auto item = project->Proj_Cases()->Item(1);
+    auto system = item->System();
+    // 1234.5 fed: 3 blended into the permeate, the rest through pass 1; 75 % recovered.
+    item->WaterFed()->Flow()->Value(1234.5);
+    item->WaterFed()->Flow()->Unit("gpm");
+    system->feed_stream()->Flow()->Value(1234.5);
+    system->Passes()->Item(1)->feed_stream()->Flow()->Value(1231.5);
+    system->permeate_stream()->Flow()->Value(925.875);
+    system->permeate_stream()->Flow()->Unit("gpm (permeate)");
+    system->Recovery(0.75);
+    system->BlendPermeate(true);
+    system->BlendPermeateFlow()->Value(3);
+    system->BlendPermeateFlow()->Unit("gpm");
+    item->Fed_Adjusted()->Temperature()->Value(24.96);
+    item->Note("first design");
+    load(project);
+
+    EXPECT_EQ(text("txtSysCfg", 14), storage::FormatByMagnitude(1234.5));
+    EXPECT_EQ(text("txtSysCfg", 15), storage::FormatByMagnitude(925.875));
+    EXPECT_EQ(text("txtSysCfg", 13), storage::FormatByMagnitude(75)) << "the system recovery in percent";
+    EXPECT_EQ(text("lblFlowUnit", 4), "gpm");
+    EXPECT_EQ(text("lblFlowUnit", 5), "gpm");
+    EXPECT_EQ(text("lblFlowUnit", 3), "gpm (permeate)");
+    EXPECT_EQ(text("txtSysCfg", 4), "1");
+    EXPECT_EQ(text("txtSysCfg", 24), "25.0");
+    EXPECT_EQ(text("txtSysCfg", 28), storage::FormatByMagnitude(3));
+    EXPECT_TRUE(state().at("txtSysCfg", 28).visible);
+    EXPECT_EQ(state().at("chkBlendingPermeate").value, 1);
+    EXPECT_EQ(text("txtTitle", 2), "first design");
+    EXPECT_EQ(text("txtFeed", 6), "1");
+    EXPECT_FALSE(state().at("chkRecircle", 0).visible) << "one pass: no pass-2 recycle";
+    EXPECT_EQ(text("cboPick", 2), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
+    EXPECT_FALSE(g_ProjChanged);
+
+    // Without a pass to show, the system recovery stays as the case display wrote it.
+    while (system->Passes()->Count() > 0) system->Passes()->Remove(1);
+    system->Recovery(0.5);
+    editing().ShowCase(item);
+    EXPECT_EQ(text("txtSysCfg", 13), storage::FormatByMagnitude(50)) << "a fraction shown in percent";
+}
+
+TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {
+    auto project = defaultProject(1);
+    auto item = project->Proj_Cases()->Item(1);
+    auto passes = item->System()->Passes();
+    auto second = std::make_shared<model::cSystemPass>();
+    storage::CopyPass(passes->Item(1), second);
+    passes->Add(second);
+    load(project);
+    EXPECT_TRUE(state().at("chkRecircle", 0).visible);
+    EXPECT_EQ(text("txtSysCfg", 4), "2");
+
+    item->WaterFeeds()->Remove(1);
+    editing().ShowCase(item);
+    EXPECT_EQ(text("txtFeed", 6), "1");
+    editing().ShowCase(nullptr);   // nothing to show: nothing happens
+}
+
+TEST_F(FormShowingTest, ProjectNameHintFollowsTheName) {
+    struct Case {
+        const char* typed;
+        bool hint;
+    };
+    load(defaultProject(1, "Plant A"));
+    EXPECT_FALSE(state().at("lblTitle", 7).visible);
+    for (const Case& c : {Case{"untitled", true}, Case{"  UnTitled  ", true}, Case{"", true}, Case{"   ", true},
+                          Case{"untitled project", false}, Case{"Plant B", false}}) {
+        state().userTyped(ControlId{"txtTitle", 0}, c.typed);
+        EXPECT_EQ(state().at("lblTitle", 7).visible, c.hint) << '"' << c.typed << '"';
+    }
+}
+
+TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
+    auto project = defaultProject(2);
+    load(project);
+    auto second = project->Proj_Cases()->Item(2);
+    state().userSelected(ControlId{"cboPick", 0}, 1);   // case 2
+    struct Case {
+        int index;
+        std::function<std::string()> stored;
+    };
+    const Case cases[] = {
+        {0, [&] { return project->Proj_Name(); }},
+        {1, [&] { return project->Proj_Info(); }},
+        {2, [&] { return second->Note(); }},
+        {3, [&] { return project->Analyzer()->PersonName(); }},
+        {4, [&] { return project->Analyzer()->Company(); }},
+    };
+    for (const Case& c : cases) {
+        g_ProjChanged = false;
+        state().userTyped(ControlId{"txtTitle", c.index}, "  new text " + std::to_string(c.index) + "  ");
+        EXPECT_EQ(c.stored(), "new text " + std::to_string(c.index)) << c.index;
+        EXPECT_TRUE(g_ProjChanged) << c.index;
+    }
+    EXPECT_EQ(project->Proj_Cases()->Item(1)->Note(), "") << "the note belongs to the case shown";
+}
+
+TEST_F(FormShowingTest, TypingIntoTheNameOffersTheRunOnceTheSystemIsComplete) {
+    load(defaultProject(1));
+    ASSERT_FALSE(state().at("mnuCalRun").enabled);
+    const ControlId name{"txtTitle", 0};
+    for (int key : {32, 8}) {
+        EXPECT_EQ(state().userKey(name, key), key) << "the key itself is taken";
+        EXPECT_FALSE(state().at("mnuCalRun").enabled) << key;
+    }
+    EXPECT_EQ(state().userKey(name, 'a'), 'a');
+    EXPECT_TRUE(state().at("mnuCalRun").enabled);
+    EXPECT_EQ(state().userKey(name, 13), 13) << "Enter moves on; the window sends it on";
+}
+
+TEST_F(FormShowingTest, TypingIntoTheNameOnTheConfigurationTabOffersTheButtonOfTheMode) {
+    load(defaultProject(1));
+    for (int mode : {2, 1}) {
+        showTabQuietly(form::TabConfiguration);
+        form->CalcButtonIndex = mode;
+        state().setVisible(ControlId{"cmdCal", 0}, false);
+        state().setVisible(ControlId{"cmdCal", 1}, false);
+        state().userKey(ControlId{"txtTitle", 0}, 'P');
+        const int shown = mode == 1 ? 1 : 0;
+        EXPECT_TRUE(state().at("cmdCal", shown).visible) << mode;
+        EXPECT_TRUE(state().at("cmdCal", shown).enabled) << mode;
+        EXPECT_FALSE(state().at("cmdCal", 1 - shown).visible) << mode;
+    }
+}
+
+TEST_F(FormShowingTest, IncompleteSystemDoesNotOfferTheRun) {
+    auto project = defaultProject(1);
+    project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV()->Num_Elements(0);
+    load(project);
+    state().userKey(ControlId{"txtTitle", 0}, 'a');
+    EXPECT_FALSE(state().at("mnuCalRun").enabled);
+}
+
+TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
+    load(defaultProject(1));
+    state().declareArray("lblPressureUnit", form::ControlKind::Label, 0, 2);
+    state().declareArray("lblTempUnit", form::ControlKind::Label, 0, 3);
+    auto unitSet = std::make_shared<model::cDesc>();
+    for (const char* description : {"m3/h (Flow)", "bar (Pressure)", "mg/l (Concentration)",
+                                    "F (Temperature)", "kPa (pressure flow)", "plain words"})
+        unitSet->Descs()->Add(description);
+    editing().SetUnitLabels(unitSet);
+    for (int k = 0; k <= 2; ++k) EXPECT_EQ(text("lblPressureUnit", k), "kPa") << "the later pressure description wins";
+    for (int k : {3, 4, 5, 7}) EXPECT_EQ(text("lblFlowUnit", k), "m3/h") << k;
+    EXPECT_EQ(text("lblTDSUnit"), "mg/l");
+    for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
+    EXPECT_EQ(state().at("optTempUnit", 1).value, 1);
+
+    auto bare = std::make_shared<model::cDesc>();
+    bare->Descs()->Add("  psig pressure  ");
+    editing().SetUnitLabels(bare);
+    EXPECT_EQ(text("lblPressureUnit", 0), "psig pressure") << "without \"(\" the whole text, trimmed";
+    editing().SetUnitLabels(nullptr);
+}
+
+TEST_F(FormShowingTest, RenumberingClosesGapsOnly) {
+    struct Case {
+        std::vector<int> before, after;
+    };
+    for (const Case& c : {Case{{1, 2, 5}, {1, 2, 3}}, Case{{1, 2, 3}, {1, 2, 3}}, Case{{2, 3}, {1, 2}}}) {
+        form = std::make_unique<frmEntry>();
+        auto project = defaultProject(static_cast<int>(c.before.size()));
+        for (std::size_t k = 0; k < c.before.size(); ++k)
+            project->Proj_Cases()->Item(static_cast<long>(k + 1))->ItemNum(c.before[k]);
+        form->CurrentProject = project;
+        g_ProjChanged = false;
+        editing().RenumberCases();
+        std::vector<int> after;
+        for (const auto& item : *project->Proj_Cases()) after.push_back(item->ItemNum());
+        EXPECT_EQ(after, c.after);
+        EXPECT_FALSE(g_ProjChanged);
+    }
+}
+
+TEST_F(FormShowingTest, CaseByNumberFindsTheFirstWithIt) {
+    auto project = defaultProject(3);
+    project->Proj_Cases()->Item(3)->ItemNum(2);
+    form->CurrentProject = project;
+    EXPECT_EQ(editing().GetCaseByNum(2), project->Proj_Cases()->Item(2));
+    EXPECT_EQ(editing().GetCaseByNum(1), project->Proj_Cases()->Item(1));
+    EXPECT_EQ(editing().GetCaseByNum(3), nullptr);
+}
+
+TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
+    auto project = defaultProject(2);
+    project->Proj_Cases()->Item(2)->Note("second");
+    project->Proj_Cases()->Item(2)->System()->Passes()->Item(1)->Recovery(0.6);
+    load(project);
+    for (bool changed : {false, true}) {
+        state().userSelected(ControlId{"cboPick", 0}, 0);
+        showTabQuietly(form::TabScaling);
+        g_ProjChanged = changed;
+        state().userSelected(ControlId{"cboPick", 0}, 1);
+        EXPECT_EQ(g_CurCase, 2);
+        EXPECT_EQ(text("txtTitle", 2), "second");
+        EXPECT_EQ(tab(), form::TabFeed) << "the scaling tab hands over to the feed tab";
+        EXPECT_EQ(g_ProjChanged, changed);
+        EXPECT_DOUBLE_EQ(project->Proj_Cases()->Item(2)->ScalingRecovery(), 0.6);
+    }
+}
+
+TEST_F(FormShowingTest, ChoosingANumberNoCaseHasChangesNothing) {
+    auto project = defaultProject(2);
+    load(project);
+    state().setItems(ControlId{"cboPick", 0}, {"1", "2", "9"});
+    g_CurCase = 5;
+    state().userSelected(ControlId{"cboPick", 0}, 2);
+    EXPECT_EQ(g_CurCase, 2) << "only brought down to the number of cases";
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FormShowingTest, CaseButtonsRunTheCaseCommands) {
+    load(defaultProject(1));
+    prompts.answer(MsgResult::Yes);
+    state().userClicked(ControlId{"cmdCalCase", 0});
+    EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 2);
+    prompts.answer(MsgResult::Yes);
+    state().userClicked(ControlId{"cmdCalCase", 1});
+    EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
+    state().userClicked(ControlId{"cmdCalCase", 2});   // no pass count to apply
+    EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
+    EXPECT_TRUE(prompts.scriptUsed());
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

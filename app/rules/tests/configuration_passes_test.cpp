@@ -1,0 +1,180 @@
+// Passes added to and removed from a system.
+#include <gtest/gtest.h>
+
+#include "drev/rules/configuration/passes.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/element_assignment.h"
+#include "drev/storage/globals.h"
+#include "configuration_rules_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using integration::brackishDesign;
+using integration::buildProject;
+using integration::CaseDesign;
+
+// One pass of one stage of six "BW8-4000", 100 gpm at 75 % recovery.
+CaseDesign onePass(std::int16_t unitSet = storage::usGpmPsig) {
+    CaseDesign design = brackishDesign(unitSet);
+    design.feedFlow = 100;
+    design.recovery = 0.75;
+    design.stages = {{2, 6}};
+    return design;
+}
+
+class PassesTest : public ConfiguredSysCfgTest {};
+
+TEST_F(PassesTest, SecondPassIsFedWithThePermeateOfTheFirst) {
+    auto project = buildProject(onePass());
+    auto system = systemOf(*project);
+    auto first = system->Passes()->Item(1);
+
+    EXPECT_EQ(SetNumberOfPasses(system, "BW8-4000"), "");
+
+    ASSERT_EQ(system->Passes()->Count(), 2);
+    auto second = system->Passes()->Item(2);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->ID(), 2);
+    EXPECT_EQ(second->PassNum(), 2);
+    EXPECT_EQ(second->Pass_Name().text(), "Pass 2");
+    // Hand values: feed 75 = pass 1's permeate; permeate 0.75 × 75; concentrate 0.25 × 75.
+    EXPECT_DOUBLE_EQ(second->feed_stream()->Flow()->Value(), 75);
+    EXPECT_DOUBLE_EQ(second->permeate_stream()->Flow()->Value(), 56.25);
+    EXPECT_DOUBLE_EQ(second->Concentrate_Stream()->Flow()->Value(), 18.75);
+    EXPECT_DOUBLE_EQ(second->Recovery(), 0.75);
+    EXPECT_EQ(second->SideStream(), 0);
+    EXPECT_EQ(second->Pump()->Pressure()->Value(), 0.000001);
+    EXPECT_EQ(second->Pump()->Pressure()->Unit_Index(), first->Pump()->Pressure()->Unit_Index());
+    EXPECT_DOUBLE_EQ(second->Pump()->Set_Point()->Value(), 56.25);
+    EXPECT_EQ(second->Pump()->Set_Point()->Unit(), second->feed_stream()->Flow()->Unit());
+    EXPECT_EQ(second->feed_stream()->Flow()->Unit(), first->feed_stream()->Flow()->Unit());
+    EXPECT_EQ(second->feed_stream()->Water_Type(), storage::cDREVMain().GetDescName(storage::g_WaterTypeList, 1));
+    EXPECT_DOUBLE_EQ(system->permeate_stream()->Flow()->Value(), 56.25);
+    EXPECT_DOUBLE_EQ(system->Recovery(), 0.5625);   // 56.25 / 100
+
+    // One stage of one vessel holding one element of the product.
+    ASSERT_EQ(second->Stages()->Count(), 1);
+    auto stage = second->Stages()->Item(1);
+    EXPECT_EQ(stage->ID(), 1);
+    EXPECT_EQ(stage->Stage_Name(), "Stage 1");
+    EXPECT_EQ(stage->Num_PVs(), 1);
+    auto vessel = stage->PressureVessels()->PV();
+    EXPECT_EQ(vessel->PV_Name(), "PV 1");
+    EXPECT_EQ(vessel->Num_Elements(), 1);
+    ASSERT_EQ(vessel->Elements()->Count(), 1);
+    EXPECT_EQ(vessel->Elements()->Item(1)->ProdName(), "BW8-4000");
+    EXPECT_EQ(stage->Feed_source_type(), 0);
+    // The plumbing ahead of it: 5 psig, as pass 1's exit pressure is in psig.
+    EXPECT_DOUBLE_EQ(stage->PressDropInPlumbing()->Value(), 5.0);
+    EXPECT_EQ(stage->PressDropInPlumbing()->Unit(), first->ExitPressure()->Unit());
+
+    // The fouling factor is the product's, as the configuration gives it.
+    auto reference = std::make_shared<cElement>();
+    reference->ProdName("BW8-4000");
+    storage::AssignElementData(reference);
+    EXPECT_EQ(second->fouling_factor(), reference->Membrane()->fouling_factor());
+    EXPECT_TRUE(storageMessages().empty());
+}
+
+TEST_F(PassesTest, PlumbingDropIsFivePsiInTheExitPressureUnit) {
+    auto project = buildProject(onePass(storage::usM3hBar));
+    auto system = systemOf(*project);
+    ASSERT_EQ(system->Passes()->Item(1)->ExitPressure()->Unit_Index(), storage::puBar);
+
+    EXPECT_EQ(SetNumberOfPasses(system, "BW8-4000"), "");
+
+    auto drop = system->Passes()->Item(2)->Stages()->Item(1)->PressDropInPlumbing();
+    EXPECT_NEAR(drop->Value(), 0.3447, 1e-4);   // 5 psi × 0.0689476 bar/psi
+    EXPECT_EQ(drop->Unit_Index(), storage::puBar);
+    EXPECT_EQ(drop->Unit(), system->Passes()->Item(1)->ExitPressure()->Unit());
+}
+
+TEST_F(PassesTest, WithoutSystemFeedTheSystemRecoveryStays) {
+    auto project = buildProject(onePass());
+    auto system = systemOf(*project);
+    system->feed_stream()->Flow()->Value(0);
+    system->Recovery(0.3);
+
+    EXPECT_EQ(SetNumberOfPasses(system, "BW8-4000"), "");
+
+    EXPECT_DOUBLE_EQ(system->permeate_stream()->Flow()->Value(), 56.25);
+    EXPECT_DOUBLE_EQ(system->Recovery(), 0.3);
+}
+
+TEST_F(PassesTest, AFailureLeavesThePassesAsTheyWere) {
+    auto project = buildProject(onePass());
+    auto system = systemOf(*project);
+    // An exit pressure without a unit: the plumbing drop cannot be expressed in it.
+    system->Passes()->Item(1)->ExitPressure()->Unit_Index(0);
+    const double permeate = system->permeate_stream()->Flow()->Value();
+
+    const std::string failure = SetNumberOfPasses(system, "BW8-4000");
+
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(system->Passes()->Count(), 1);
+    EXPECT_EQ(system->permeate_stream()->Flow()->Value(), permeate);
+}
+
+TEST_F(PassesTest, ASystemWithoutPassesGetsAFirstPassFedWithTheSystemFeed) {
+    auto system = std::make_shared<cDREVSys>();
+    system->feed_stream()->Flow()->Value(80);
+    system->Recovery(0.5);
+
+    EXPECT_EQ(SetNumberOfPasses(system, "BW8-4000"), "");
+
+    ASSERT_EQ(system->Passes()->Count(), 1);
+    auto pass = system->Passes()->Item(1);
+    EXPECT_EQ(pass->ID(), 1);
+    EXPECT_EQ(pass->PassNum(), 1);
+    EXPECT_EQ(pass->Pass_Name().text(), "Pass 1");
+    EXPECT_EQ(pass->feed_stream()->Flow()->Value(), 80);
+    EXPECT_EQ(pass->permeate_stream()->Flow()->Value(), 40);
+    EXPECT_EQ(pass->Stages()->Count(), 1);
+    EXPECT_EQ(system->permeate_stream()->Flow()->Value(), 40);
+}
+
+// ------------------------------------------------------------------ removing passes
+
+struct RemoveCase {
+    const char* name;
+    std::vector<PassSpec> passes;
+    std::int16_t count;
+    std::int32_t passesLeft;
+    double systemPermeate;   // afterwards
+    double systemRecovery;   // afterwards
+};
+
+class RemovePassesTest : public SysCfgTest, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemovePassesTest, KeepsTheSystemFlowsInStep) {
+    const RemoveCase& c = GetParam();
+    auto project = flowProject(c.passes);
+    auto system = systemOf(*project);
+    system->permeate_stream()->Flow()->Value(1);
+    system->Recovery(0.01);
+
+    EXPECT_EQ(RemovePassesAbove(system, c.count), "");
+
+    EXPECT_EQ(system->Passes()->Count(), c.passesLeft);
+    EXPECT_DOUBLE_EQ(system->permeate_stream()->Flow()->Value(), c.systemPermeate);
+    EXPECT_DOUBLE_EQ(system->Recovery(), c.systemRecovery);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemovePassesTest,
+    ::testing::Values(
+        // Pass 2 removed: the system gives pass 1's permeate, 75 of 100.
+        RemoveCase{"SecondOfTwo", {{100, 75, 0.75}, {75, 60, 0.8}}, 1, 1, 75, 0.75},
+        // Nothing removed, yet the system flows are set from the last and first passes.
+        RemoveCase{"CountOfTwo", {{100, 75, 0.75}, {75, 60, 0.8}}, 2, 2, 60, 0.6},
+        // Pass 1 without feed: the permeate is taken over, the recovery stays.
+        RemoveCase{"FirstWithoutFeed", {{0, 75, 0.75}, {75, 60, 0.8}}, 1, 1, 75, 0.01},
+        // One pass, a count above the passes, or a count of 0: nothing changes.
+        RemoveCase{"OnePass", {{100, 75, 0.75}}, 1, 1, 1, 0.01},
+        RemoveCase{"CountAbove", {{100, 75, 0.75}, {75, 60, 0.8}}, 3, 2, 1, 0.01},
+        RemoveCase{"CountZero", {{100, 75, 0.75}, {75, 60, 0.8}}, 0, 2, 1, 0.01}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace drev::entry::testing

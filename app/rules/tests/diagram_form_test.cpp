@@ -1,0 +1,401 @@
+// The flow diagram on the entry form: its data from the current case, tool tips, refresh,
+// and the clicks that select a pass and stage and move the cursor.
+#include <gtest/gtest.h>
+
+#include "drev/rules/diagram/flow_diagram.h"
+#include "flow_diagram_designs.h"
+#include "drev/test/feed_cases.h"
+#include "drev/test/recording_host.h"
+
+namespace drev::entry::form {
+namespace {
+
+using test::DiagramCase;
+using test::DiagramForm;
+using test::DiagramPass;
+using test::DiagramStage;
+
+// Pass 1: two stages (2 × 6 elements, feed pump 0; 1 × 1 element, booster 20, valve 10);
+// pass 2: one stage of 1 × 6 elements with a feed pump of 150, dosed to pH 0.5 with NaOH.
+DiagramCase twoPassCase() {
+    DiagramCase c;
+    c.passes = {DiagramPass{.stages = {{.vessels = 2, .elements = 6}, {.vessels = 1, .elements = 1, .pumpPressure = 20, .backPressure = 10}},
+                            .feedFlow = 100, .permeateFlow = 75, .sideStream = 5},
+                DiagramPass{.stages = {{.vessels = 1, .elements = 6, .pumpPressure = 150}},
+                            .feedFlow = 75, .permeateFlow = 60, .sideFeedPH = 0.5, .sideFeedChemical = "NaOH", .degas = 1}};
+    c.acidDosing = true;
+    c.dosingChemical = "H2SO4";
+    c.adjustedPH = 7.5;
+    c.blend = true;
+    c.blendFlow = 1234;
+    return c;
+}
+
+DiagramCase onePassCase(int stages) {
+    DiagramCase c;
+    c.passes = {DiagramPass{.stages = std::vector<DiagramStage>(static_cast<std::size_t>(stages))}};
+    return c;
+}
+
+std::string tip(DiagramForm& f, const std::string& name, int index = -1) { return f.form.state.at(name, index).toolTip; }
+
+// The diagram on the entry form of the shipped configuration: the "Configuration" tab
+// shows the pass and stage chosen. Nothing the form does here asks or tells the user.
+class DiagramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static test::RecordingHost host;
+        test::loadShippedConfiguration(host);
+    }
+};
+using FlowDiagramData = DiagramTest;
+using FlowDiagramRefresh = DiagramTest;
+
+// ------------------------------------------------------------------ data and tool tips
+
+TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
+    DiagramForm f(test::diagramProject(twoPassCase()));
+    f.select(1, 1);
+    f.diagram().LoadDiagramData();
+
+    struct Expected {
+        const char* name;
+        int index;
+        const char* text;
+    };
+    const Expected table[] = {
+        {"LabelBlend", -1, "Flow is 1,234 gpm"},
+        {"LabelFeed", -1, "Flow is 100.00 gpm"},
+        {"LabelPerm", 1, "Flow is 75.00 gpm"},
+        {"LabelPerm", 2, "Flow determined by feed pump"},
+        // Pass 1 without a feed pump, pass 2 with one, and a side stream: a range.
+        {"LabelConc", 1, "Flow between 25.00 and 100.00 gpm"},
+        {"LabelConc", 2, "Flow determined by feed pump"},
+        {"LabelDose", 1, "Adjusts to pH  7.5"},
+        {"LabelDose", 2, "Adjusts to pH  .5"},
+        {"ImageModule", 1, "Contains  12 elements total, distributed between  2 parellel vessels."},
+        {"ImageModule", 2, "Contains a single element"},
+        {"ImageModule", 6, "Contains  6 elements in a single vessel"},
+        {"ImageBackPres", 1, "Permeate pressure of 0.0 psig"},
+        {"ImageBackPres", 2, "Permeate pressure of 10.00 psig"},
+        {"ImagePump", 1, "Raises pressure to 0.0 psig"},
+        {"ImagePump", 2, "Boosts pressure by 20.00 psig"},
+        {"ImagePump", 6, "Boosts pressure by 150.00 psig"},
+        {"ImageDegas", 1, "Degasifier reduces CO2 levels in water"},
+        {"ImageDegas", 2, "Degasifier reduces CO2 levels in water"},
+    };
+    for (const Expected& e : table) EXPECT_EQ(tip(f, e.name, e.index), e.text) << e.name << "(" << e.index << ")";
+    // Stage positions the system does not have keep their empty tips.
+    EXPECT_EQ(tip(f, "ImageModule", 3), "");
+    EXPECT_EQ(tip(f, "ImageModule", 7), "");
+
+    const auto& d = f.diagram().data();
+    EXPECT_EQ(d.DiagPassCount, 2);
+    EXPECT_EQ(d.DiagStageCount[1], 2);
+    EXPECT_EQ(d.DiagStageCount[2], 1);
+    EXPECT_EQ(d.DiagDoseName[1], "H2SO4");
+    EXPECT_EQ(d.DiagDoseName[2], "NaOH");
+    EXPECT_EQ(d.DiagDegas[1], 0);   // pass 1 never shows a degasifier
+    EXPECT_EQ(d.DiagDegas[2], 1);
+    EXPECT_EQ(d.DiagSideStream, 5);
+    EXPECT_TRUE(d.DiagPartialSideStream);   // 5 < 75 − 60
+    EXPECT_EQ(d.DiagConcFlow[1], 25);
+    EXPECT_TRUE(d.DiagBlendOn);
+}
+
+// The concentrate tool tips: stated flows only where no feed pump decides them.
+TEST_F(FlowDiagramData, ConcentrateToolTips) {
+    struct Case {
+        double pump1, pump2, sideStream;
+        const char* conc1;
+        const char* conc2;
+    };
+    const Case cases[] = {
+        {0, 0, 5, "Flow is 25.00 gpm", "Flow is 15.00 gpm"},
+        {0, 1e-8, 0, "Flow is 25.00 gpm", "Flow is 15.00 gpm"},
+        {0, 150, 0, "Flow is 25.00 gpm", "Flow determined by feed pump"},
+        {0, 150, 5, "Flow between 25.00 and 100.00 gpm", "Flow determined by feed pump"},
+        {1e-9, 0, 0, "Flow determined by feed pump", "Flow determined by feed pump"},
+        {200, 150, 0, "Flow determined by feed pump", "Flow determined by feed pump"},
+    };
+    for (const Case& c : cases) {
+        DiagramCase design = twoPassCase();
+        design.passes[0].stages[0].pumpPressure = c.pump1;
+        design.passes[1].stages[0].pumpPressure = c.pump2;
+        design.passes[0].sideStream = c.sideStream;
+        DiagramForm f(test::diagramProject(design));
+        f.select(1, 1);
+        f.diagram().LoadDiagramData();
+        EXPECT_EQ(tip(f, "LabelConc", 1), c.conc1) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
+        EXPECT_EQ(tip(f, "LabelConc", 2), c.conc2) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
+    }
+}
+
+TEST_F(FlowDiagramData, PermeateToolTipFollowsTheFeedPump) {
+    for (auto [pressure, expected] : {std::pair{0.0, "Flow is 75.00 gpm"}, std::pair{1e-8, "Flow is 75.00 gpm"},
+                                      std::pair{2e-8, "Flow determined by feed pump"}}) {
+        DiagramCase design = onePassCase(1);
+        design.passes[0].stages[0].pumpPressure = pressure;
+        DiagramForm f(test::diagramProject(design));
+        f.select(1, 1);
+        f.diagram().LoadDiagramData();
+        EXPECT_EQ(tip(f, "LabelPerm", 1), expected) << pressure;
+    }
+}
+
+TEST_F(FlowDiagramData, NothingSelectedKeepsTheRest) {
+    DiagramForm f(test::diagramProject(twoPassCase()));
+    f.select(1, 2);
+    f.diagram().LoadDiagramData();
+    const std::string before = tip(f, "LabelFeed");
+    f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->feed_stream()->Flow()->Value(500);
+    f.form.state.setItems({"cboPick", 12}, {"Stage 9"});   // no stage named
+    f.diagram().LoadDiagramData();
+    EXPECT_EQ(f.diagram().data().DiagPass, 1);
+    EXPECT_EQ(f.diagram().data().DiagStage, 0);
+    EXPECT_EQ(f.diagram().data().DiagPassFeedFlow[1], 100);
+    EXPECT_EQ(tip(f, "LabelFeed"), before);
+}
+
+TEST_F(FlowDiagramData, AnEmptyDosingNameIsNone) {
+    DiagramCase design = twoPassCase();
+    design.dosingChemical = "";
+    DiagramForm f(test::diagramProject(design));
+    f.select(1, 1);
+    f.diagram().RefreshDiagram();
+    EXPECT_EQ(f.diagram().data().DiagDoseName[1], "None");
+    EXPECT_FALSE(f.form.state.at("LabelDose", 1).visible);
+    EXPECT_TRUE(f.form.state.at("LabelDose", 2).visible);
+}
+
+TEST_F(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
+    auto project = test::diagramProject(twoPassCase());
+    DiagramForm f(project);
+    f.select(1, 1);
+    f.diagram().LoadDiagramData();
+    ASSERT_TRUE(f.diagram().data().DiagPartialSideStream);
+    project->Proj_Cases()->Item(1)->System()->Passes()->Remove(2);
+    f.diagram().LoadDiagramData();
+    EXPECT_EQ(f.diagram().data().DiagPassCount, 1);
+    EXPECT_EQ(f.diagram().data().DiagSideStream, 0);
+    EXPECT_FALSE(f.diagram().data().DiagPartialSideStream);
+}
+
+// ------------------------------------------------------------------ refresh
+
+// Appends bare stages numbered `from` … `to` to a pass's stage list.
+void appendStages(auto& stages, int from, int to) {
+    for (int k = from; k <= to; ++k) {
+        stages.Stage(nullptr);
+        auto stage = stages.Stage();
+        stage->ID(static_cast<std::int16_t>(k));
+        stage->Stage_Name("Stage " + std::to_string(k));
+        stages.Add(std::shared_ptr<model::cStage>(stage));
+    }
+}
+
+TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
+    DiagramCase design = twoPassCase();
+    DiagramForm f(test::diagramProject(design));
+    f.select(1, 1);
+    f.diagram().RefreshDiagram();
+    ASSERT_FALSE(f.diagram().lines().empty());
+    ASSERT_TRUE(f.form.state.at("LabelBlend").visible);
+
+    // Pass 2 grows to six stages: its stage count is stored, its other values stay.
+    appendStages(*f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(2)->Stages(), 2, 6);
+    f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(2)->feed_stream()->Flow()->Value(999);
+    f.diagram().RefreshDiagram();
+    EXPECT_EQ(f.diagram().data().DiagStageCount[2], 6);
+    EXPECT_EQ(f.diagram().data().DiagPassFeedFlow[2], 75);
+    EXPECT_TRUE(f.diagram().lines().empty());
+    for (const ControlId& id : f.form.state.controls()) {
+        if (id.name.rfind("Image", 0) == 0 || id.name.rfind("Shape", 0) == 0 || id.name == "LabelFeed" ||
+            id.name == "LabelPerm" || id.name == "LabelConc" || id.name == "LabelDose") {
+            EXPECT_FALSE(f.form.state.at(id).visible) << id.text();
+        }
+    }
+    EXPECT_TRUE(f.form.state.at("LabelBlend").visible);   // only drawing shows or hides it
+
+    // A one-pass system of five stages afterwards is drawn again.
+    f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Remove(2);
+    appendStages(*f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages(), 3, 5);
+    f.diagram().RefreshDiagram();
+    EXPECT_FALSE(f.diagram().lines().empty());
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(f.form.state.at("ImageModule", i).visible) << i;
+    EXPECT_FALSE(f.form.state.at("ImageModule", 6).visible);
+}
+
+TEST_F(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
+    DiagramCase design = twoPassCase();
+    design.passes.push_back(DiagramPass{.stages = {{}}});
+    DiagramForm f(test::diagramProject(design));
+    f.select(1, 1);
+    f.diagram().RefreshDiagram();
+    EXPECT_EQ(f.diagram().data().DiagPassCount, 3);
+    EXPECT_TRUE(f.diagram().lines().empty());
+    EXPECT_FALSE(f.form.state.at("ImageModule", 1).visible);
+    EXPECT_FALSE(f.form.state.at("LabelFeed").visible);
+}
+
+TEST_F(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
+    DiagramForm f(test::diagramProject(onePassCase(2)));
+    f.select(1, 2);
+    int changes = 0;
+    f.diagram().setPictureChanged([&] { ++changes; });
+    f.diagram().setPictureSize(2300, 1200);   // grid units of 100
+    f.diagram().RefreshDiagram();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(f.diagram().layout().BandEnd[1], 10);
+    EXPECT_EQ(f.diagram().colWidth(), 100);
+    EXPECT_EQ(f.form.state.text("LabelPerm", 1), "Permeate");
+    EXPECT_EQ(f.form.state.text("LabelConc", 1), "Conc.");
+    EXPECT_FALSE(f.form.state.at("LabelBlend").visible);
+    EXPECT_FALSE(f.form.state.at("ShapePump", 1).visible);
+    EXPECT_EQ(f.diagram().placement({"ImageModule", 2})->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->picture, diagram::ModulePicture::Yellow);
+
+    // A new picture size draws the same schematic again at the new scale.
+    f.diagram().setPictureSize(4600, 2400);
+    EXPECT_EQ(f.diagram().colWidth(), 200);
+    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->Left, 1400);
+}
+
+// ------------------------------------------------------------------ hot spots
+
+class FlowDiagramClicks : public DiagramTest {
+protected:
+    void SetUp() override {
+        f.select(1, 1);
+        f.diagram().setPictureSize(2500, 2200);
+        f.diagram().RefreshDiagram();
+    }
+    void TearDown() override { EXPECT_TRUE(f.prompts.messages.empty()) << ::testing::PrintToString(f.prompts.messages); }
+    void click(const std::string& name, int index = -1) { f.form.state.userClicked({name, index}); }
+    DiagramForm f{test::diagramProject(twoPassCase())};
+};
+
+TEST_F(FlowDiagramClicks, ModuleSelectsItsStageWithoutMovingTheFocus) {
+    click("ImageModule", 2);
+    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Stage 2"}));
+    EXPECT_EQ(f.form.state.text("cboPick", 12), "Stage 2");
+    EXPECT_EQ(f.form.state.focus(), ControlId{});
+    EXPECT_EQ(f.diagram().data().DiagStage, 2);
+    EXPECT_EQ(f.diagram().placement({"ImageModule", 2})->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->picture, diagram::ModulePicture::Yellow);
+}
+
+TEST_F(FlowDiagramClicks, TheSelectedModuleChangesNothing) {
+    int changes = 0;
+    f.diagram().setPictureChanged([&] { ++changes; });
+    click("ImageModule", 1);
+    EXPECT_TRUE(f.pickClicks.empty());
+    EXPECT_EQ(changes, 0);   // no redraw
+    // Its pump and valve still move the cursor.
+    click("ImagePump", 1);
+    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 6}));
+    click("ImageBackPres", 1);
+    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 9}));
+    EXPECT_TRUE(f.pickClicks.empty());
+}
+
+TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
+    DiagramCase design = twoPassCase();
+    design.passes[1].stages.push_back({});
+    DiagramForm g(test::diagramProject(design));
+    g.select(1, 1);
+    g.diagram().RefreshDiagram();
+    g.form.state.userClicked({"ImageModule", 7});
+    // Choosing pass 2 shows its first stage; then the diagram chooses stage 2.
+    EXPECT_EQ(g.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1", "Stage 2"}));
+    EXPECT_EQ(g.form.state.text("cboPick", 12), "Stage 2");
+    EXPECT_EQ(g.diagram().data().DiagPass, 2);
+    EXPECT_EQ(g.diagram().data().DiagStage, 2);
+    EXPECT_EQ(g.diagram().placement({"ImageModule", 7})->picture, diagram::ModulePicture::Red);
+    EXPECT_TRUE(g.prompts.messages.empty()) << ::testing::PrintToString(g.prompts.messages);
+}
+
+TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
+    click("ImagePump", 6);
+    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
+    EXPECT_EQ(f.form.state.text("cboPick", 13), "Spec");   // pass 2's feed pump has its pressure
+    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 6}));
+    f.pickClicks.clear();
+    click("ImageBackPres", 2);
+    // Pass 1 is shown with its first stage, then the diagram chooses stage 2.
+    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 1", "Stage 1", "Stage 2"}));
+    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 9}));
+}
+
+TEST_F(FlowDiagramClicks, LabelsSelectTheirPass) {
+    struct Case {
+        const char* name;
+        int index;
+        int pass;
+        int box;
+    };
+    for (Case c : {Case{"LabelConc", 1, 1, 3}, Case{"LabelConc", 2, 2, 3}, Case{"LabelPerm", 1, 1, 1},
+                   Case{"LabelFeed", -1, 1, 2}, Case{"ImageDegas", 1, 2, 27}}) {
+        f.select(c.pass == 1 ? 2 : 1, 1);
+        click(c.name, c.index);
+        // The pass is shown with its first stage.
+        const std::string pass = "Pass " + std::to_string(c.pass);
+        EXPECT_EQ(f.pickClicks, (std::vector<std::string>{pass, "Stage 1"})) << c.name << c.index;
+        EXPECT_EQ(f.form.state.text("fraSysCfgPas"), "Configuration for " + pass) << c.name << c.index;
+        EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", c.box})) << c.name << c.index;
+    }
+}
+
+TEST_F(FlowDiagramClicks, ALabelOfThePassShownChoosesNothingAgain) {
+    f.select(1, 2);
+    click("LabelConc", 1);
+    EXPECT_TRUE(f.pickClicks.empty());
+    EXPECT_EQ(f.form.state.text("cboPick", 12), "Stage 2");   // the stage shown stays
+    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 3}));
+}
+
+TEST_F(FlowDiagramClicks, APermeateThatTheFeedPumpDecidesTakesNoCursor) {
+    // Pass 2 has a feed pump pressure: its permeate flow is calculated, its field hidden.
+    click("LabelPerm", 2);
+    EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
+    EXPECT_FALSE(f.form.state.at("txtSysCfg", 1).visible);
+    EXPECT_EQ(f.form.state.focus(), ControlId{});
+}
+
+TEST_F(FlowDiagramClicks, NoFocusIntoABoxThatCannotTakeIt) {
+    f.form.state.setEnabled({"txtSysCfg", 6}, false);
+    f.form.state.setVisible({"txtSysCfg", 9}, false);
+    click("ImagePump", 2);
+    click("ImageBackPres", 2);
+    EXPECT_EQ(f.form.state.focus(), ControlId{});
+    EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
+}
+
+TEST_F(FlowDiagramClicks, NoCursorIntoALockedFrame) {
+    f.form.system().LockSysCfgFrames(false);   // "Change configuration:" cleared
+    click("ImageBackPres", 2);
+    click("LabelFeed");
+    EXPECT_EQ(f.form.state.focus(), ControlId{});
+    EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
+}
+
+TEST_F(FlowDiagramClicks, PointsOfThePictureFindTheirControls) {
+    const auto centre = [&](const ControlId& id) {
+        const diagram::Placement* p = f.diagram().placement(id);
+        return std::pair{p->Left + p->Width / 2.0, p->Top + p->Height / 2.0};
+    };
+    for (const ControlId& id : {ControlId{"ImageModule", 2}, ControlId{"ImageModule", 6}, ControlId{"ImagePump", 2},
+                                ControlId{"ImagePump", 6}, ControlId{"ImageBackPres", 2}, ControlId{"LabelFeed", -1},
+                                ControlId{"ImageDegas", 2}}) {
+        auto [x, y] = centre(id);
+        EXPECT_EQ(f.diagram().controlAt(x, y), id) << id.text();
+    }
+    EXPECT_EQ(f.diagram().controlAt(1, 1), std::nullopt);
+    // A hidden control is not found where it stood.
+    auto [x, y] = centre({"ImageModule", 6});
+    f.form.state.setVisible({"ImageModule", 6}, false);
+    EXPECT_EQ(f.diagram().controlAt(x, y), std::nullopt);
+}
+
+}  // namespace
+}  // namespace drev::entry::form

@@ -1,0 +1,353 @@
+// The feed list and water types of the "Feed" tab, new feeds, the switch between an ion
+// analysis and a TDS, and several feeds with their shares.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drev/storage/drev_main.h"
+#include "feed_tab_fixture.h"
+
+namespace drev::entry::form::testing {
+namespace {
+
+class FeedListTest : public FeedTabTest {
+protected:
+    // A case of feeds numbered as given, each a copy of the brackish analysis, shares equal.
+    void openFeeds(const std::vector<int>& numbers) {
+        open(caseOf(drev::test::brackishFeed()));
+        feed(1)->FeedNum(static_cast<std::int16_t>(numbers.front()));
+        for (std::size_t k = 1; k < numbers.size(); ++k) {
+            auto water = drev::test::configuredWater({{"Na", 100.0 * static_cast<double>(k)}, {"Cl", 154}});
+            drev::test::setCelsius(*water, 25);
+            water->FeedNum(static_cast<std::int16_t>(numbers[k]));
+            item()->WaterFeeds()->Add(water);
+        }
+        for (const auto& f : *item()->WaterFeeds())
+            f->Feeding_Fraction(static_cast<float>(1.0 / static_cast<double>(numbers.size())));
+    }
+    void setShares(const std::vector<float>& shares) {
+        for (std::size_t k = 0; k < shares.size(); ++k)
+            feed(static_cast<int>(k) + 1)->Feeding_Fraction(shares[k]);
+    }
+    std::vector<float> shares() {
+        std::vector<float> out;
+        for (const auto& f : *item()->WaterFeeds()) out.push_back(f->Feeding_Fraction());
+        return out;
+    }
+    std::vector<int> numbers() {
+        std::vector<int> out;
+        for (const auto& f : *item()->WaterFeeds()) out.push_back(f->FeedNum());
+        return out;
+    }
+    void expectShares(const std::vector<float>& expected) {
+        const auto actual = shares();
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-6) << "feed " << k + 1;
+    }
+    // Up click with the answers Yes, the percentage and the carry-over answer.
+    void addFeed(const std::string& percent, bool carry) {
+        prompts.answer(MsgResult::Yes).answerText(percent).answer(carry ? MsgResult::Yes : MsgResult::No);
+        form.feed().UpDown1_UpClick(0);
+    }
+};
+
+// ---------------------------------------------------------------- feed list
+
+TEST_F(FeedListTest, FeedListHoldsTheNumbersInCollectionOrder) {
+    openFeeds({1, 2, 5});
+    form.feed().FillFeedList(item()->WaterFeeds());
+    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1", "2", "5"}));
+    form.feed().FillFeedList(std::make_shared<colStream>());
+    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1"}));
+}
+
+TEST_F(FeedListTest, NewFeedTakesTheLargestNumberPlusOne) {
+    openFeeds({1, 2, 5});
+    form.state.setText("txtFeed", 2, "18.5");
+    const int position = form.feed().AddWaterFeed("Well Water, SDI < 3", 0.2);
+    EXPECT_EQ(position, 4);
+    auto added = feed(4);
+    EXPECT_EQ(added->FeedNum(), 6);
+    EXPECT_FLOAT_EQ(added->Feeding_Fraction(), 0.2F);
+    EXPECT_EQ(added->Water_Type(), "Well Water, SDI < 3");
+    EXPECT_EQ(added->Temperature()->Value(), 18.5);
+    EXPECT_EQ(added->Temperature()->Unit_Index(), 1);
+    EXPECT_EQ(added->Temperature()->Unit(), "C");
+    EXPECT_EQ(added->Impurities()->Count(), 22);   // every component of the configuration
+    EXPECT_EQ(added->ID(), 0);                      // the water-type pick sets it
+}
+
+TEST_F(FeedListTest, CaseWithoutFeedsGetsOneWhenShown) {
+    open(caseOf(drev::test::brackishFeed()));
+    item()->WaterFeeds()->Remove(1);
+    form.state.setItems({"cboPick", 4}, {"Well Water, SDI < 3"});
+    form.state.setListIndex({"cboPick", 4}, 0);
+    form.state.setText("txtFeed", 2, "21");
+    project->Temperature_Unit(2);
+    // The form shows the project's unit in its temperature option, as loading sets it.
+    form.state.at("optTempUnit", 0).value = 0;
+    form.state.at("optTempUnit", 1).value = 1;
+    showCase();
+    ASSERT_EQ(item()->WaterFeeds()->Count(), 1);
+    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(feed()->FeedNum(), 1);
+    EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
+    EXPECT_EQ(feed()->Water_Type(), "Well Water, SDI < 3");
+    EXPECT_EQ(feed()->Temperature()->Value(), 21.0);
+    EXPECT_EQ(feed()->Temperature()->Unit(), "F");
+    EXPECT_EQ(form.CurrentFeedNum, 1);
+}
+
+TEST_F(FeedListTest, LargestWaterTypeIdIsAtLeastOne) {
+    openFeeds({1, 2, 3});
+    feed(1)->ID(3);
+    feed(2)->ID(7);
+    feed(3)->ID(2);
+    EXPECT_EQ(form.feed().GetMaxFeedID(), 7);
+    for (const auto& f : *item()->WaterFeeds()) f->ID(0);
+    EXPECT_EQ(form.feed().GetMaxFeedID(), 1);
+}
+
+TEST_F(FeedListTest, WaterTypesFollowTheCasesGuidelineSet) {
+    open(caseOf(drev::test::brackishFeed()));
+    feed()->ID(2);   // a type of the standard guidelines only
+    form.feed().FillWaterTypeList();
+    const auto& standard = form.state.at("cboPick", 4).items;
+    EXPECT_EQ(standard.size(), 8U);   // codes 0 and 1 of the shipped table
+    EXPECT_EQ(feed()->ID(), 2);
+
+    item()->SmallCommercial(1);
+    // A type without descriptions is never offered.
+    auto bare = std::make_shared<cDesc>();
+    bare->ID(11);
+    bare->RName("Undescribed");
+    storage::g_WaterTypeList->Add(bare);
+    form.feed().FillWaterTypeList();
+    EXPECT_EQ(form.state.at("cboPick", 4).items,
+              (std::vector<std::string>{"Well Water, SDI < 3", "Seawater, Beach Well, SDI < 3", "RO Permeate, SDI < 1",
+                                        "Municipal Tap Water", "Softened Water"}));
+    EXPECT_EQ(feed()->ID(), 1);
+    EXPECT_EQ(feed()->Water_Type(), "Well Water, SDI < 3");
+}
+
+TEST_F(FeedListTest, WaterTypeListIsKeptForACaseWithoutFeeds) {
+    open(caseOf(drev::test::brackishFeed()));
+    item()->WaterFeeds()->Remove(1);
+    form.state.setItems({"cboPick", 4}, {"kept"});
+    form.feed().FillWaterTypeList();
+    EXPECT_EQ(form.state.at("cboPick", 4).items, (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(FeedListTest, FeedSettingsTakeEachValueOnItsOwn) {
+    open(caseOf(drev::test::brackishFeed()));
+    form.state.setItems({"cboPick", 8}, {"3"});
+    form.state.setListIndex({"cboPick", 8}, 0);
+    form.state.setItems({"cboPick", 4}, {"2: Surface Water"});
+    form.state.setListIndex({"cboPick", 4}, 0);
+    form.state.setText("txtFeed", 3, "lots");
+    form.state.setText("txtFeed", 2, "19");
+    form.state.setText("txtFeed", 4, "25");
+    feed()->Flow()->Value(80);
+    form.feed().SaveFeedSettings(feed());
+    EXPECT_EQ(feed()->Flow()->Value(), 80.0);
+    EXPECT_EQ(feed()->FeedNum(), 3);
+    EXPECT_EQ(feed()->Water_Type(), "Surface Water");
+    EXPECT_EQ(feed()->Temperature()->Value(), 19.0);
+    EXPECT_FLOAT_EQ(feed()->Feeding_Fraction(), 0.25F);
+    form.feed().SaveFeedSettings(nullptr);
+}
+
+// ---------------------------------------------------------------- entry mode
+
+TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
+    open(caseOf(analysis({{"Na", 393.37}, {"Cl", 606.63}, {"Ca", 40}, {"HCO3", 122}})));
+    showCase();
+    const double calcium = conc(*feed(), "Ca");
+    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    EXPECT_FALSE(item()->EnterIons());
+    auto blend = item()->WaterFed();
+    const double tds = 393.37 + 606.63 + 40 + 122;
+    // The blend becomes NaCl of its TDS: × 22.99 / 58.443 and × 35.453 / 58.443.
+    EXPECT_NEAR(conc(*blend, "Na"), tds * 22.99 / 58.443, 1e-3);
+    EXPECT_NEAR(conc(*blend, "Cl"), tds * 35.453 / 58.443, 1e-3);
+    EXPECT_EQ(conc(*blend, "Ca"), 1e-7);
+    EXPECT_FALSE(visible("txtFeed", 5));
+    EXPECT_FALSE(visible("lblFeed", 7));
+    EXPECT_FALSE(form.state.at("UpDown1", 0).enabled);
+    EXPECT_FALSE(form.ScalingFeedOK);
+    EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
+              "Check this box to allow the concentrations of individual solutes to be specified.");
+    EXPECT_EQ(conc(*feed(), "Ca"), calcium);   // the feed itself is untouched
+
+    form.state.userSetValue({"ChkEnterSolutes"}, 1);
+    EXPECT_TRUE(item()->EnterIons());
+    EXPECT_EQ(conc(*blend, "Ca"), calcium);   // the blend is made from the feed again
+    EXPECT_EQ(field(1), storage::FormatByMagnitude(feed()->TDS()->Value()));
+    EXPECT_TRUE(visible("txtFeed", 5));
+    EXPECT_TRUE(form.ScalingFeedOK);
+    EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
+              "Uncheck this box to specify the feed as Total Disolved Solids, TDS.");
+}
+
+TEST_F(FeedListTest, TdsOnlyOfAThousandIsSodiumChloride) {
+    open(caseOf(drev::test::brackishFeed()));
+    showCase();
+    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userTyped({"txtFeed", 1}, "1000");
+    form.state.userLeaves({"txtFeed", 1});
+    EXPECT_NEAR(conc(*item()->WaterFed(), "Na"), 393.4, 0.05);
+    EXPECT_NEAR(conc(*item()->WaterFed(), "Cl"), 606.6, 0.05);
+}
+
+TEST_F(FeedListTest, IonEntryOfAFeedWithoutCarbonateGivesItTheWholeShare) {
+    open(caseOf(analysis({{"Na", 100}, {"Cl", 154}})));
+    feed()->Feeding_Fraction(0.4F);
+    feed()->ID(6);
+    feed()->Water_Type("Seawater, Beach Well, SDI < 3");
+    item()->EnterIons(false);
+    showCase();
+    setConc(*feed(), "HCO3", 0);   // showing it as a TDS gave the feed the trace floors
+    setConc(*feed(), "CO3", 0);
+    form.state.setItems({"cboPick", 8}, {});
+    form.state.userSetValue({"ChkEnterSolutes"}, 1);
+    EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
+    EXPECT_EQ(item()->WaterFed()->Water_Type(), "Seawater, Beach Well, SDI < 3");
+    EXPECT_EQ(form.state.text("cboPick", 8), "1");   // no number in the list: feed 1
+    EXPECT_FALSE(form.ScalingFeedOK);
+}
+
+// ---------------------------------------------------------------- several feeds
+
+struct RebalanceCase {
+    std::vector<float> before;
+    int position;
+    double percent;
+    std::vector<float> after;
+};
+
+class RebalanceTest : public FeedListTest, public ::testing::WithParamInterface<RebalanceCase> {};
+
+TEST_P(RebalanceTest, OtherFeedsMoveByEqualAmountsAndTheTotalStaysOne) {
+    const RebalanceCase& c = GetParam();
+    std::vector<int> numbers;
+    for (std::size_t k = 0; k < c.before.size(); ++k) numbers.push_back(static_cast<int>(k) + 1);
+    openFeeds(numbers);
+    setShares(c.before);
+    form.feed().RebalanceFeedFractions(c.percent, c.position);
+    expectShares(c.after);
+    float total = 0;
+    for (float s : shares()) total += s;
+    EXPECT_NEAR(total, 1.0F, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, RebalanceTest,
+                         ::testing::Values(RebalanceCase{{0.7F, 0.3F, 0.4F}, 3, 40, {0.5F, 0.1F, 0.4F}},
+                                           RebalanceCase{{0.9F, 0.1F, 0.4F}, 3, 40, {0.7F, 0.0F, 0.3F}},
+                                           RebalanceCase{{0.5F, 0.3F, 0.2F}, 2, 10, {0.6F, 0.1F, 0.3F}},
+                                           RebalanceCase{{0.3F}, 1, 40, {1.0F}}));
+
+TEST_F(FeedListTest, AddingAFeedAsksThenRebalancesAndKeepsTheShownFeed) {
+    openFeeds({1, 2});
+    setShares({0.7F, 0.3F});
+    showCase();
+    addFeed("40", false);
+    ASSERT_EQ(item()->WaterFeeds()->Count(), 3);
+    ASSERT_EQ(prompts.messages.size(), 2U);
+    EXPECT_EQ(prompts.messages[0].text, "Do you want to add another feed to the system?");
+    EXPECT_EQ(prompts.messages[0].title, "ADD WATER");
+    EXPECT_EQ(prompts.inputs, (std::vector<std::string>{"Enter feed percentage.|NEW FEED|10"}));
+    EXPECT_EQ(prompts.messages[1].title, "WATER CONCENTRATION");
+    expectShares({0.5F, 0.1F, 0.4F});
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(field(6), "3");
+    EXPECT_EQ(form.CurrentFeedNum, 1);
+    EXPECT_EQ(form.state.text("cboPick", 8), "1");
+    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(visible("txtFeed", 0));
+    // The blend and its TDS follow the new shares.
+    EXPECT_NEAR(item()->WaterFed()->TDS()->Value(), form.feed().CalcBlendedFeedTDS(), 1e-9);
+}
+
+TEST_F(FeedListTest, CarriedOverFeedKeepsItsOwnNumber) {
+    openFeeds({1, 2, 5});
+    showCase();
+    form.CurrentFeedNum = 1;
+    addFeed("10", true);
+    ASSERT_EQ(item()->WaterFeeds()->Count(), 4);
+    auto added = feed(4);
+    EXPECT_EQ(added->FeedNum(), 6);   // largest + 1, distinct from every other feed
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 5, 6}));
+    EXPECT_EQ(conc(*added, "Ca"), conc(*feed(1), "Ca"));
+    EXPECT_EQ(added->pH(), feed(1)->pH());
+    EXPECT_EQ(added->Temperature()->Value(), feed(1)->Temperature()->Value());
+    EXPECT_EQ(added->Water_Type(), feed(1)->Water_Type());
+    EXPECT_NEAR(added->Feeding_Fraction(), 0.1F, 1e-6);
+}
+
+TEST_F(FeedListTest, AddingStopsOnNoOrWithoutAPercentage) {
+    openFeeds({1});
+    showCase();
+    prompts.answer(MsgResult::No);
+    form.feed().UpDown1_UpClick(0);
+    prompts.answer(MsgResult::Yes).answerText(std::nullopt);   // Cancel
+    form.feed().UpDown1_UpClick(0);
+    prompts.answer(MsgResult::Yes).answerText("ten");
+    form.feed().UpDown1_UpClick(0);
+    prompts.answer(MsgResult::Yes).answerText("150");
+    form.feed().UpDown1_UpClick(0);
+    EXPECT_EQ(item()->WaterFeeds()->Count(), 1);
+    EXPECT_TRUE(prompts.scriptUsed());
+    EXPECT_EQ(prompts.messages.back().text, "The feed percentage must be above 0 and at most 100. No feed was added.");
+}
+
+TEST_F(FeedListTest, UpClickWithoutAFeedNumberShowsFeedOne) {
+    openFeeds({1, 2});
+    showCase();
+    form.feed().ShowFeedByNum(2);
+    form.state.setItems({"cboPick", 8}, {});
+    form.feed().UpDown1_UpClick(0);
+    EXPECT_EQ(form.state.text("cboPick", 8), "1");
+    EXPECT_EQ(form.CurrentFeedNum, 1);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FeedListTest, DownClickRemovesTheLastFeedAndGivesItsShareToTheOneBefore) {
+    openFeeds({1, 2, 3});
+    setShares({0.5F, 0.3F, 0.2F});
+    showCase();
+    form.feed().ShowFeedByNum(3);
+    form.feed().UpDown1_DownClick(0);
+    expectShares({0.5F, 0.5F});
+    EXPECT_EQ(form.CurrentFeedNum, 2);   // the feed shown was removed
+    EXPECT_EQ(field(6), "2");
+    EXPECT_EQ(form.state.text("cboPick", 8), "2");
+    form.feed().UpDown1_DownClick(0);
+    form.feed().UpDown1_DownClick(0);   // one feed left: nothing happens
+    expectShares({1.0F});
+    EXPECT_FALSE(visible("txtFeed", 0));
+}
+
+TEST_F(FeedListTest, RemovingAChosenFeedRenumbersTheLaterOnes) {
+    openFeeds({1, 2, 3});
+    form.state.setItems({"cboPick", 8}, {"1", "2", "3"});
+    form.state.setListIndex({"cboPick", 8}, 2);
+    form.feed().RemoveSelectedFeed();
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(form.state.text("cboPick", 8), "2");   // the count, as no feed 3 is left
+
+    form.state.setListIndex({"cboPick", 8}, 0);
+    form.feed().RemoveSelectedFeed();
+    EXPECT_EQ(numbers(), (std::vector<int>{1}));
+    form.feed().RemoveSelectedFeed();   // one feed: kept
+    EXPECT_EQ(numbers(), (std::vector<int>{1}));
+}
+
+TEST_F(FeedListTest, RenumberingLowersOnlyTheNumbersAboveTheRemovedOne) {
+    openFeeds({1, 3, 4, 2});
+    RenumberFeeds(item(), 2);
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3, 2}));
+}
+
+}  // namespace
+}  // namespace drev::entry::form::testing

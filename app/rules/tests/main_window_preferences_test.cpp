@@ -1,0 +1,260 @@
+// The user-data window: what it shows, the order of OK's checks and what each stores, the
+// project folder's checks, the report language, the printer and the welcome setting.
+#include <fstream>
+
+#include "drev/rules/main_window/preferences.h"
+#include "main_window_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using form::ControlId;
+using shell::frmLocalData;
+
+const ControlId kName{"txtUData", 0}, kCompany{"txtUData", 1}, kFolder{"txtUData", 2};
+const ControlId kUnitSet{"cboPick", 0}, kBalance{"cboPick", 1}, kLanguage{"cboPick", 2}, kPrinter{"cboPick", 3};
+const ControlId kOK{"cmdOK", -1}, kHideWelcome{"chkHideStartWelcom", -1};
+
+class PreferencesTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        g_UserName.clear();
+        g_CompanyName.clear();
+        g_ShowWelcome = true;
+        g_ReportLanguage = "EN";
+        g_PrinterName = "Office Laser";
+        form.EditSettings = true;
+        form.onHide = [this] { ++hidden; };
+    }
+    std::string stored(const char* name) const { return GetRegistryValue(kMainSection, name, "(none)"); }
+    // Name, company and folder typed.
+    void typeUser() {
+        form.state.userTyped(kName, "  Ana Ruiz ");
+        form.state.userTyped(kCompany, "Marsk Water");
+        form.state.userTyped(kFolder, folder.path().string());
+    }
+
+    frmLocalData form;
+    int hidden = 0;
+};
+
+TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
+    g_UnitIndex = 3;
+    g_BalanceChem = 0;   // none yet: the first chemical
+    form.Form_Load();
+    EXPECT_EQ(form.state.text("txtUData", 0), "");
+    EXPECT_EQ(form.state.text("txtUData", 2), folder.path().string());
+    EXPECT_EQ(form.state.text("cboPick", 0), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
+    EXPECT_EQ(g_BalanceChem, 1);
+    EXPECT_EQ(form.state.text("cboPick", 1), storage::cDREVMain().GetDescName(storage::g_BalanceChemList, 1));
+    EXPECT_EQ(form.state.at(kLanguage).items, std::vector<std::string>{"EN - English"});   // the shipped stylesheets
+    EXPECT_EQ(form.state.text("cboPick", 2), "EN - English");
+    EXPECT_EQ(form.state.at(kPrinter).items, (std::vector<std::string>{"Office Laser", "Plotter"}));
+    EXPECT_EQ(form.state.text("cboPick", 3), "Office Laser");
+    EXPECT_EQ(form.state.at(kHideWelcome).value, 0);   // the welcome window is shown
+    EXPECT_TRUE(form.state.at("fraBottom").visible);
+
+    form.state.userTyped(kName, "Someone");
+    form.state.userClicked({"cmdCancel", -1});
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(stored("User Name"), "(none)");
+    EXPECT_EQ(g_UserName, "");
+}
+
+TEST_F(PreferencesTest, ReducedWindowShowsOnlyTheTopFrame) {
+    form.EditSettings = false;
+    form.Form_Load();
+    EXPECT_FALSE(form.state.at("fraBottom").visible);
+    EXPECT_FALSE(form.state.at("cmdCancel").visible);
+    typeUser();
+    form.cmdOK_Click();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(stored("User Name"), "Ana Ruiz");
+    EXPECT_EQ(stored("Show Welcome"), "(none)");
+}
+
+TEST_F(PreferencesTest, OkChecksCompanyThenNameThenFolderStoringWhatPassedBefore) {
+    form.Form_Load();
+    form.state.userClicked(kOK);
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Enter a company name."});
+    EXPECT_EQ(stored("Company Name"), "(none)");
+
+    form.state.userTyped(kCompany, " Marsk Water ");
+    form.state.userClicked(kOK);
+    EXPECT_EQ(prompts.texts().back(), "Enter your name.");
+    EXPECT_EQ(stored("Company Name"), "Marsk Water");   // stored before the name's check
+    EXPECT_EQ(g_CompanyName, "Marsk Water");
+
+    form.state.userTyped(kName, "Ana Ruiz");
+    form.state.userTyped(kFolder, "   ");
+    form.state.userClicked(kOK);
+    EXPECT_EQ(prompts.texts().back(), "Default Project Folder must be set to an existing folder.");
+    EXPECT_EQ(form.state.focus(), kFolder);
+    EXPECT_EQ(stored("User Name"), "Ana Ruiz");
+
+    form.state.userTyped(kFolder, folder.file("missing"));
+    form.state.userClicked(kOK);
+    EXPECT_EQ(prompts.texts().back(), "Directory specified is not a valid directory");
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(prompts.messages.size(), 4u);
+}
+
+TEST_F(PreferencesTest, FolderThatNamesAFileIsRefusedAndNeverOfferedForCreation) {
+    const std::string file = folder.file("projects.txt");
+    std::ofstream(file) << "not a folder";
+    form.Form_Load();
+    typeUser();
+    form.state.userTyped(kFolder, file);
+    EXPECT_TRUE(form.state.userLeaves(kFolder));
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Directory specified is not a valid directory"});
+    EXPECT_FALSE(form.state.at(kOK).enabled);
+    // Enter runs OK even with OK disabled: the folder check refuses the file.
+    int key = 13;
+    form.Form_KeyPress(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(prompts.texts().back(), "Directory specified is not a valid directory");
+    EXPECT_EQ(stored("ProjectFileDirectory"), folder.path().string());   // as before
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
+TEST_F(PreferencesTest, MissingFolderIsCreatedOnYesWithoutItsBlanksAndStored) {
+    const std::string wanted = folder.file("new projects");
+    form.Form_Load();
+    typeUser();
+    form.state.userTyped(kFolder, "  " + wanted + "  ");
+    prompts.answer(MsgResult::Yes);
+    form.state.userLeaves(kFolder);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, wanted + " is not a valid Directory. Would you like to create it?");
+    EXPECT_EQ(prompts.messages[0].title, "Create Directory");
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(std::filesystem::is_directory(wanted));
+    EXPECT_TRUE(form.state.at(kOK).enabled);
+    form.state.userClicked(kOK);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(g_ProjectDir, wanted);
+    EXPECT_EQ(stored("ProjectFileDirectory"), wanted);
+}
+
+TEST_F(PreferencesTest, MissingFolderAnsweredNoDisablesOkAndAFolderThatCannotBeMadeIsTold) {
+    form.Form_Load();
+    form.state.userTyped(kFolder, folder.file("later"));
+    prompts.answer(MsgResult::No);
+    form.state.userLeaves(kFolder);
+    EXPECT_FALSE(form.state.at(kOK).enabled);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("later")));
+
+    // Below a file no folder can be made.
+    std::ofstream(folder.file("plain")) << "x";
+    form.state.userTyped(kFolder, folder.file("plain") + "/sub");
+    prompts.answer(MsgResult::Yes);
+    form.state.userLeaves(kFolder);
+    EXPECT_FALSE(form.state.at(kOK).enabled);
+    EXPECT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages[2].text.rfind("The folder " + folder.file("plain") + "/sub could not be created", 0), 0u)
+        << prompts.messages[2].text;
+
+    // An existing folder enables OK again without a question.
+    form.state.userTyped(kFolder, folder.path().string());
+    form.state.userLeaves(kFolder);
+    EXPECT_TRUE(form.state.at(kOK).enabled);
+    EXPECT_EQ(prompts.messages.size(), 3u);
+}
+
+TEST_F(PreferencesTest, ChangeButtonTakesTheChosenFolderOrPutsBackTheProjectFolder) {
+    form.Form_Load();
+    form.state.setEnabled(kOK, false);
+    prompts.answerText(folder.file("chosen"));
+    form.state.userClicked({"cmdChangeProjectDirectory", -1});
+    EXPECT_EQ(prompts.folders, std::vector<std::string>{"This is the title|" + folder.path().string()});
+    EXPECT_EQ(form.state.text("txtUData", 2), folder.file("chosen"));
+    EXPECT_TRUE(form.state.at(kOK).enabled);
+    prompts.answerText(std::nullopt);
+    form.state.userClicked({"cmdChangeProjectDirectory", -1});
+    EXPECT_EQ(form.state.text("txtUData", 2), g_ProjectDir);
+}
+
+TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLanguageCodes) {
+    form.Form_Load();
+    typeUser();
+    form.state.addItem(kLanguage, "TLH - Klingon");
+    form.state.addItem(kLanguage, "ZH - Chinese");
+    form.state.userSelected(kUnitSet, 2);   // the third unit set
+    form.state.userSelected(kBalance, 0);
+    form.state.userSelected(kLanguage, 1);
+    form.state.userSetValue(kHideWelcome, 1);
+    form.state.userClicked(kOK);
+    EXPECT_EQ(hidden, 1);
+    const std::int32_t unitSet = storage::cDREVMain().GetDescID(storage::g_UnitSetList, form.state.text("cboPick", 0));
+    EXPECT_EQ(g_UnitIndex, unitSet);
+    EXPECT_EQ(stored("UnitIndex"), std::to_string(unitSet));
+    EXPECT_EQ(stored("BalanceChem"), "1");
+    EXPECT_EQ(g_ReportLanguage, "TLH");
+    EXPECT_EQ(stored("Language"), "TLH");
+    EXPECT_FALSE(g_ShowWelcome);
+    EXPECT_EQ(stored("Show Welcome"), "False");
+
+    form.state.userSelected(kLanguage, 2);
+    form.state.userSetValue(kHideWelcome, 0);
+    form.state.userClicked(kOK);
+    EXPECT_EQ(stored("Language"), "ZH");
+    EXPECT_EQ(stored("Show Welcome"), "True");
+    EXPECT_TRUE(g_ShowWelcome);
+}
+
+TEST_F(PreferencesTest, UnknownStoredLanguageShowsEnglish) {
+    g_ReportLanguage = "XX";
+    form.Form_Load();
+    EXPECT_EQ(form.state.text("cboPick", 2), "EN - English");
+    // No English entry at all: the text still reads English and OK stores EN.
+    form.state.setItems(kLanguage, {"DE - German"});
+    form.SelectReportLanguage(kLanguage, "XX");
+    EXPECT_EQ(form.state.text("cboPick", 2), "EN - English");
+    form.SelectReportLanguage(kLanguage, "DE");
+    EXPECT_EQ(form.state.text("cboPick", 2), "DE - German");
+}
+
+TEST_F(PreferencesTest, PrinterIsChangedOnlyWhenAnotherIsChosen) {
+    form.Form_Load();
+    typeUser();
+    form.state.userClicked(kOK);
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", "(none)"), "(none)");   // SetupPrinter not called
+
+    form.state.userSelected(kPrinter, 1);
+    form.state.userClicked(kOK);
+    EXPECT_EQ(g_PrinterName, "Plotter");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", "(none)"), "Plotter");
+    EXPECT_EQ(g_ProgramPrinter.deviceName, "Plotter");
+}
+
+TEST_F(PreferencesTest, NoPrinterInstalledIsToldAndOkClearsTheStoredPrinter) {
+    printers.names.clear();
+    g_PrinterName = "Gone Printer";
+    form.Form_Load();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "There are no printers defined on this computer.");
+    EXPECT_EQ(prompts.messages[0].title, "No Printers Available");
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(form.state.at(kPrinter).items.empty());
+    typeUser();
+    form.state.userClicked(kOK);
+    EXPECT_EQ(g_PrinterName, "");
+    // SetupPrinter "Change" runs and says again that there is no printer.
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(PreferencesTest, EnterInAnyFieldRunsOk) {
+    form.Form_Load();
+    typeUser();
+    EXPECT_EQ(form.state.userKey(kName, 'a'), 'a');
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(form.state.userKey(kUnitSet, 13), 0);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(stored("User Name"), "Ana Ruiz");
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

@@ -1,0 +1,287 @@
+// New, Open, Save, Save As and Exit with their save questions and file dialog, through
+// scripted prompts and real project files.
+#include <fstream>
+
+#include "drev/storage/zip_file.h"
+#include "main_window_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+constexpr const char* kSaveQuestion = "The project has been changed. Do you want to save your project?";
+
+class ProjectCommandsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(mainWindow().Form_Load());
+    }
+    // The main window with a changed, named project that came from no file.
+    MDIDrev& withChangedProject(const std::string& name = "Plant A") {
+        window->CurrentProject = brackishProject(name);
+        g_ProjChanged = true;
+        return *window;
+    }
+};
+
+TEST_F(ProjectCommandsTest, NewAsksToSaveAChangedProjectAndCancelKeepsIt) {
+    MDIDrev& w = withChangedProject();
+    auto project = w.CurrentProject;
+    prompts.answer(MsgResult::Cancel);
+    w.mnuFileNew_Click();
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{kSaveQuestion});
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(w.CurrentProject, project);
+    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entryForm.shown.empty());
+
+    // No: the project is dropped for a new one from the defaults, shown in the entry form.
+    prompts.answer(MsgResult::No);
+    w.mnuFileNew_Click();
+    ASSERT_EQ(entryForm.shown.size(), 1u);
+    EXPECT_NE(w.CurrentProject, project);
+    EXPECT_EQ(w.CurrentProject->Proj_Cases()->Count(), 1);
+    EXPECT_EQ(w.CurrentProject->Analyzer()->PersonName(), "Ana Ruiz");
+    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_EQ(g_CurCase, 1);
+    EXPECT_TRUE(storage::g_ProjectFile.empty());
+    EXPECT_EQ(w.state.text("Status"), "New Project Created");
+    EXPECT_FALSE(view.busy);
+}
+
+TEST_F(ProjectCommandsTest, YesSavesUnderTheChosenNameBeforeTheNewProject) {
+    MDIDrev& w = withChangedProject("Plant A");
+    const std::string path = folder.file("Plant A.drev");
+    prompts.answer(MsgResult::Yes).answerText(path);
+    w.mnuFileNew_Click();
+    ASSERT_EQ(prompts.dialogs.size(), 1u);
+    EXPECT_EQ(prompts.dialogs[0].title, "Create a DREV project file:");
+    EXPECT_EQ(prompts.dialogs[0].fileName, "Plant A.drev");
+    EXPECT_EQ(prompts.dialogs[0].filter, "DREV Project File (*.drev)|*.drev");
+    EXPECT_EQ(prompts.dialogs[0].defaultExtension, "drev");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(entryForm.shown.size(), 1u);   // then the new project
+}
+
+TEST_F(ProjectCommandsTest, AnUnsavedYesAnswersCancel) {
+    // "Yes, save" with the Save As dialog cancelled: nothing is dropped.
+    MDIDrev& w = withChangedProject("");
+    auto project = w.CurrentProject;
+    prompts.answer(MsgResult::Yes).answerText(std::nullopt);
+    EXPECT_EQ(w.ExitCheck(), MsgResult::Cancel);
+    ASSERT_EQ(prompts.dialogs.size(), 1u);
+    EXPECT_EQ(prompts.dialogs[0].fileName, "MyDREVProject.drev");
+    EXPECT_TRUE(g_ProjChanged);
+
+    // "Yes, save" into a file that cannot be written: the failure is told, the project stays.
+    storage::g_ProjectFile = folder.file("missing folder/Plant.drev");
+    prompts.answer(MsgResult::Yes);
+    w.mnuFileNew_Click();
+    EXPECT_EQ(w.CurrentProject, project);
+    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entryForm.shown.empty());
+    EXPECT_EQ(countMessages(prompts, "The project could not be saved to " + storage::g_ProjectFile), 1);
+
+    // Nothing changed: nothing is asked.
+    g_ProjChanged = false;
+    EXPECT_FALSE(w.ExitCheck().has_value());
+}
+
+TEST_F(ProjectCommandsTest, SaveWritesTheFileAndReportsItOnTheStatusLine) {
+    MDIDrev& w = withChangedProject("Plant A");
+    const std::string path = folder.file("plant.drev");
+    storage::g_ProjectFile = path;
+    g_ProjectDir = "/elsewhere";
+    w.state.userClicked({"mnuFileSave", -1});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(g_ProjChanged);
+    const std::string status = w.state.text("Status");
+    EXPECT_NE(status.find(" - The file was saved to " + path), std::string::npos) << status;
+    EXPECT_EQ(status.size(), 19 + std::string(" - The file was saved to ").size() + path.size());   // yyyy-mm-dd hh:mm:ss
+    EXPECT_EQ(g_ProjectDir, folder.path().string() + "/");
+    // The file opens again as the same project.
+    storage::g_ProjectFile = path;
+    auto read = storage::cDREVMain().GetProject();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Proj_Name(), "Plant A");
+}
+
+TEST_F(ProjectCommandsTest, AFailedSaveIsReportedAndKeepsTheChangedFlag) {
+    MDIDrev& w = withChangedProject("Plant A");
+    const std::string path = folder.file("no such folder/plant.drev");
+    storage::g_ProjectFile = path;
+    w.state.userClicked({"mnuFileSave", -1});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.rfind("The project could not be saved to " + path + ".\r\n\r\n", 0), 0u);
+    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_EQ(w.state.text("Status"), "");
+    EXPECT_EQ(storage::g_ProjectFile, path);
+}
+
+TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {
+    MDIDrev& w = withChangedProject("Plant A");
+    const std::string existing = savedProject("old.drev", brackishProject("Old"));
+    const std::string fresh = folder.file("fresh.drev");
+    // No reopens the dialog; Yes saves over the file.
+    prompts.answerText(existing).answer(MsgResult::No).answerText(existing).answer(MsgResult::Yes);
+    w.mnuFileSaveAs_Click();
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{
+                                   existing + " exists. Are you sure you want to overwrite the file?",
+                                   existing + " exists. Are you sure you want to overwrite the file?"}));
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts.dialogs.size(), 2u);
+    EXPECT_EQ(storage::g_ProjectFile, existing);
+    storage::g_ProjectFile = existing;
+    EXPECT_EQ(storage::cDREVMain().GetProject()->Proj_Name(), "Plant A");
+
+    // A new name is taken without a question; a cancelled dialog changes nothing.
+    prompts = drev::test::ScriptedPrompts();
+    prompts.answerText(fresh);
+    w.mnuFileSaveAs_Click();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(storage::g_ProjectFile, fresh);
+    prompts.answerText(std::nullopt);
+    g_ProjChanged = true;
+    w.mnuFileSaveAs_Click();
+    EXPECT_EQ(storage::g_ProjectFile, fresh);
+    EXPECT_TRUE(g_ProjChanged);
+}
+
+TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
+    const std::string path = savedProject("plant.drev", brackishProject("Plant A"));
+    MDIDrev& w = *window;
+    prompts.answerText(path);
+    w.state.userClicked({"mnuFileOpen", -1});
+    ASSERT_EQ(prompts.dialogs.size(), 1u);
+    EXPECT_EQ(prompts.dialogs[0].title, "Select a DREV File");
+    EXPECT_EQ(prompts.dialogs[0].folder, folder.path().string());   // the project folder of the settings
+    ASSERT_EQ(entryForm.shown.size(), 1u);
+    EXPECT_EQ(entryForm.shown[0]->Proj_Name(), "Plant A");
+    EXPECT_EQ(w.CurrentProject, entryForm.shown[0]);
+    EXPECT_EQ(storage::g_ProjectFile, path);
+    EXPECT_EQ(g_ProjectDir, folder.path().string() + "/");
+    EXPECT_TRUE(g_ProjChanged);   // until the entry form's load clears it
+}
+
+TEST_F(ProjectCommandsTest, OpenConvertsEveryCaseToThePreferredUnitSet) {
+    // A project stored in m3/d and bar, opened with gpm and psig preferred: 200 gpm of feed
+    // (1090 m3/d) is 200 gpm again, 150 psig of pump pressure 150 psig.
+    const std::string path = savedProject("metric.drev", brackishProject("Metric", storage::usM3dBar));
+    g_UnitIndex = storage::usGpmPsig;
+    prompts.answerText(path);
+    window->mnuFileOpen_Click();
+    ASSERT_TRUE(window->CurrentProject);
+    auto project = window->CurrentProject;
+    EXPECT_EQ(project->Unit()->ID(), storage::usGpmPsig);
+    EXPECT_EQ(project->Unit()->RName(), "Flow: gpm, Pressure: psig");
+    EXPECT_EQ(project->Flow_Unit_Idx(), storage::fuGpm);
+    EXPECT_EQ(project->Press_Unit_Idx(), storage::puPsig);
+    auto pass = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+    EXPECT_NEAR(pass->feed_stream()->Flow()->Value(), 200, 200 * 1e-6);   // gpm, unit factors of the configuration
+    EXPECT_EQ(pass->feed_stream()->Flow()->Unit(), "gpm");
+    EXPECT_NEAR(pass->Pump()->Pressure()->Value(), 150, 150 * 1e-6);      // psig
+    EXPECT_EQ(pass->Pump()->Pressure()->Unit(), "psig");
+}
+
+TEST_F(ProjectCommandsTest, OpenCancelledKeepsTheProjectAndItsFile) {
+    MDIDrev& w = withChangedProject();
+    auto project = w.CurrentProject;
+    storage::g_ProjectFile = folder.file("plant.drev");
+    prompts.answer(MsgResult::No).answerText(std::nullopt);
+    w.mnuFileOpen_Click();
+    EXPECT_EQ(w.CurrentProject, project);
+    EXPECT_EQ(storage::g_ProjectFile, folder.file("plant.drev"));
+    EXPECT_TRUE(entryForm.shown.empty());
+}
+
+TEST_F(ProjectCommandsTest, OpenRefusesANameThatIsNoFileAndAsksAgain) {
+    const std::string path = savedProject("plant.drev", brackishProject("Plant A"));
+    const std::string missing = folder.file("nothing.drev");
+    prompts.answerText(missing).answerText(folder.path().string()).answerText(path);
+    window->mnuFileOpen_Click();
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{missing + " is an invalid file name",
+                                                         folder.path().string() + " is an invalid file name"}));
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(prompts.dialogs.size(), 3u);
+    EXPECT_EQ(window->CurrentProject->Proj_Name(), "Plant A");
+}
+
+TEST_F(ProjectCommandsTest, OpenOfAFileThatIsNoArchiveKeepsTheOpenProject) {
+    MDIDrev& w = withChangedProject("Plant A");
+    auto project = w.CurrentProject;
+    const std::string before = folder.file("plant.drev");
+    storage::g_ProjectFile = before;
+    const std::string broken = folder.file("broken.drev");
+    { std::ofstream(broken) << "this is no zip archive"; }
+    prompts.answer(MsgResult::No).answerText(broken);
+    w.mnuFileOpen_Click();
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text.rfind("The project file " + broken + " could not be opened.\r\n\r\n", 0), 0u)
+        << prompts.messages[1].text;
+    EXPECT_GT(prompts.messages[1].text.size(), ("The project file " + broken + " could not be opened.\r\n\r\n").size());
+    EXPECT_EQ(w.CurrentProject, project);
+    EXPECT_EQ(storage::g_ProjectFile, before);   // the next Save writes where the project came from
+    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entryForm.shown.empty());
+}
+
+TEST_F(ProjectCommandsTest, AnErrorWhileOpeningKeepsTheOpenProject) {
+    // A preferred unit set without units: converting the cases fails half-way.
+    const std::string path = savedProject("plant.drev", brackishProject("Plant B"));
+    MDIDrev& w = withChangedProject("Plant A");
+    auto project = w.CurrentProject;
+    const std::string before = folder.file("a.drev");
+    storage::g_ProjectFile = before;
+    g_UnitIndex = 9;
+    prompts.answer(MsgResult::No).answerText(path);
+    w.state.userClicked({"mnuFileOpen", -1});
+    ASSERT_EQ(prompts.messages.size(), 2u);   // the save question, then the error
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(w.CurrentProject, project);
+    EXPECT_EQ(w.CurrentProject->Proj_Name(), "Plant A");
+    EXPECT_EQ(storage::g_ProjectFile, before);
+    EXPECT_TRUE(entryForm.shown.empty());
+    EXPECT_FALSE(view.busy);
+}
+
+TEST_F(ProjectCommandsTest, OpenOfADocumentAgainstTheSchemaStartsANewProject) {
+    // An archive whose document is no project document: the reader's message, then a new project.
+    const std::string path = folder.file("other.drev");
+    storage::ZipFile(storage::g_DataFolder).SaveProject(xml::Document::withRoot("notAProject"), path);
+    prompts.answerText(path);
+    window->mnuFileOpen_Click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.rfind("Error in GetProject() routine loading the project file: " + path, 0), 0u);
+    ASSERT_EQ(entryForm.shown.size(), 1u);
+    EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // from the defaults
+    EXPECT_TRUE(storage::g_ProjectFile.empty());
+    EXPECT_FALSE(g_ProjChanged);
+}
+
+TEST_F(ProjectCommandsTest, ExitStoresWindowAndPrinterThenAsks) {
+    MDIDrev& w = withChangedProject();
+    g_ProgramPrinter = {"Plotter", 2, 3};
+    prompts.answer(MsgResult::Cancel);
+    w.state.userClicked({"mnuFileExit", -1});
+    // Cancel keeps the program running; window values and printer are stored already.
+    EXPECT_FALSE(view.closed);
+    EXPECT_EQ(GetRegistryValue(kWindowSection, "Width", ""), "12000");
+    EXPECT_EQ(GetRegistryValue(kWindowSection, "AutoTile", "none"), "none");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Plotter");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "3");
+
+    prompts.answer(MsgResult::No);
+    w.state.userClicked({"mnuFileExit", -1});
+    EXPECT_TRUE(view.closed);
+    EXPECT_EQ(GetRegistryValue(kWindowSection, "AutoTile", "none"), "0");   // no mark: none stored
+}
+
+TEST_F(ProjectCommandsTest, FolderOfAnExistingFileOnly) {
+    const std::string path = savedProject("plant.drev", brackishProject("Plant A"));
+    EXPECT_EQ(MDIDrev::GetFolderOfPath(path), folder.path().string() + "/");
+    EXPECT_EQ(MDIDrev::GetFolderOfPath(folder.file("missing.drev")), "");
+    EXPECT_EQ(MDIDrev::GetFolderOfPath(""), "");
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

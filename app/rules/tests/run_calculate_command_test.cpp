@@ -1,0 +1,284 @@
+// The entry form's calculate command: the readiness test, the checks of the two Calculate
+// buttons, the high-flux question, and the hand-over to the main window.
+#include <cmath>
+
+#include "drev/rules/run/calculation_commands.h"
+#include "case_tab_test_support.h"
+#include "run_calculation_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using form::CalculationCommands;
+using integration::brackishDesign;
+
+class FormCalculation : public CalculationFormTest {
+protected:
+    CalculationCommands& calculation() { return form->calculation(); }
+
+    // Loads the project on the form and remembers what the form asks of its windows.
+    std::shared_ptr<cDREVProject> loaded(std::shared_ptr<cDREVProject> p) {
+        load(p);
+        prompts.messages.clear();
+        form->CalcButtonIndex = 0;
+        calculation().links.busy = [this](bool busy) {
+            busyCalls.push_back(busy);
+            messagesWhenBusyChanged.push_back(prompts.messages.size());
+        };
+        calculation().links.fitMainWindow = [this] { ++fitted; };
+        editing().links.unload = [this] { ++hidden; };
+        return p;
+    }
+
+    void click(int button) { state().userClicked(form::ControlId{"cmdCal", button}); }
+
+    // The texts of the prompts shown.
+    std::vector<std::string> shown() const { return prompts.texts(); }
+    bool engineRan() const {
+        for (const auto& text : prompts.texts())
+            if (text == kEngineFailureText) return true;
+        return false;
+    }
+
+    std::vector<bool> busyCalls;
+    std::vector<std::size_t> messagesWhenBusyChanged;
+    int fitted = 0, hidden = 0;
+};
+
+// ------------------------------------------------------------------ readiness
+
+TEST_F(FormCalculation, ReadyForACompleteFirstStageAndAProjectName) {
+    struct Case {
+        const char* name;
+        std::int16_t vessels;
+        bool checkName, ready;
+        bool hintAfter;   // the hint starts visible when checkName, hidden otherwise
+    };
+    const std::vector<Case> cases = {
+        {"Plant", 4, true, true, false},     {"  UNTITLED ", 4, true, false, true},
+        {"untitled", 4, true, false, true},  {"", 4, true, false, true},
+        {"Untitled 2", 4, true, true, false}, {"Plant", 0, true, false, true},
+        {"Plant", 4, false, true, true},     {"", 4, false, true, true},
+        {"Plant", 0, false, false, false},
+    };
+    auto p = loaded(projectOf(brackishDesign()));
+    auto stage = passOf(p)->Stages()->Item(1);
+    const form::ControlId hint{"lblTitle", 7};
+    for (const Case& c : cases) {
+        p->Proj_Name(c.name);
+        stage->Num_PVs(c.vessels);
+        state().setVisible(hint, c.checkName);
+        bool ready = !c.ready;
+        calculation().IsReadyToRun(c.checkName, ready);
+        EXPECT_EQ(ready, c.ready) << '"' << c.name << "\" " << c.vessels << " " << c.checkName;
+        EXPECT_EQ(state().at(hint).visible, c.hintAfter) << '"' << c.name << "\" " << c.vessels << " " << c.checkName;
+    }
+    stage->Num_PVs(4);
+    stage->PressureVessels()->PV()->Num_Elements(0);
+    bool ready = true;
+    calculation().IsReadyToRun(false, ready);
+    EXPECT_FALSE(ready) << "vessels without elements";
+}
+
+// ------------------------------------------------------------------ the high-flux question
+
+TEST_F(FormCalculation, HighFluxAsksAbove75GfdWhenTheFirstStageHasNoFeedPressure) {
+    struct Case {
+        std::int16_t unitSet;
+        double flux;           // gfd for unit sets 1 and 2, lmh for 3 and 4
+        double feedPressure;   // of the first stage
+        bool asked;
+    };
+    // 75 gfd = 127.3 lmh (1.6977 lmh per gfd): 127 lmh is 74.8 gfd, 128 lmh 75.4 gfd.
+    const std::vector<Case> cases = {
+        {storage::usGpmPsig, 75.0, 0, false}, {storage::usGpmPsig, 75.1, 0, true},
+        {storage::usGpdPsig, 80, 0, true},    {storage::usM3hBar, 127, 0, false},
+        {storage::usM3hBar, 128, 0, true},    {storage::usM3dBar, 128, 0, true},
+        {storage::usGpmPsig, 90, 150, false},
+    };
+    ScopedFailingEngine failing;   // a run shows the engine's failure at once
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.unitSet) + " " + std::to_string(c.flux);
+        auto p = loaded(projectOf(brackishDesign(c.unitSet)));
+        passOf(p)->Ave_Flux()->Value(c.flux);
+        passOf(p)->Stages()->Item(1)->feed_stream()->Pressure()->Value(c.feedPressure);
+        if (c.asked) prompts.answer(MsgResult::No);
+        click(0);
+        if (c.asked) {
+            ASSERT_EQ(prompts.messages.size(), 1U) << label;
+            const MessageRequest& question = prompts.messages[0];
+            EXPECT_EQ(question.text, form::kHighFluxText);
+            EXPECT_EQ(question.title, "High flux warning");
+            EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(question.icon, MsgIcon::Question);
+            EXPECT_EQ(question.defaultButton, 2) << "No is the default";
+            EXPECT_FALSE(engineRan()) << "No stops the command: " << label;
+        } else {
+            EXPECT_EQ(shown(), std::vector<std::string>{kEngineFailureText}) << "no question, the run: " << label;
+        }
+        EXPECT_FALSE(form->CalcDone);
+    }
+}
+
+TEST_F(FormCalculation, HighFluxAnsweredYesRunsAndAsksAboutEachPassUntilNo) {
+    ScopedFailingEngine failing;
+    auto p = loaded(twoPassProject(brackishDesign()));
+    for (int position : {1, 2}) passOf(p, position)->Ave_Flux()->Value(80);
+
+    prompts.answer(MsgResult::Yes).answer(MsgResult::Yes);
+    click(0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{form::kHighFluxText, form::kHighFluxText, kEngineFailureText}));
+
+    prompts.messages.clear();
+    prompts.answer(MsgResult::No);
+    click(0);
+    EXPECT_EQ(shown(), std::vector<std::string>{form::kHighFluxText}) << "after No no other pass is asked about";
+}
+
+// ------------------------------------------------------------------ the adjusted-feed button
+
+class AdjustedFeedButton : public FormCalculation {
+protected:
+    std::shared_ptr<cDREVProject> scalingCase(std::int16_t scalingType) {
+        auto p = loaded(projectOf(brackishDesign()));
+        auto item = p->Proj_Cases()->Item(1);
+        for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
+        item->CalWaterMixture();
+        item->ScalingType(scalingType);
+        state().setText("txtSysCfg", 24, "25");
+        state().setText("txtScale", 3, "75");
+        for (int leakage : {5, 6}) state().setText("txtScale", leakage, "");
+        return p;
+    }
+};
+
+TEST_F(AdjustedFeedButton, OperatingTemperatureMustBeAbove0) {
+    auto p = scalingCase(0);
+    auto item = p->Proj_Cases()->Item(1);
+    item->ScalingRecovery(0.5);
+    for (const char* text : {"", "warm", "0", "-5"}) {
+        prompts.messages.clear();
+        form->CalcButtonIndex = 0;
+        state().setText("txtSysCfg", 24, text);
+        click(1);
+        ASSERT_EQ(prompts.messages.size(), 1U) << text;
+        EXPECT_EQ(prompts.messages[0].text, "Enter operating temperature.");
+        EXPECT_EQ(prompts.messages[0].title, "Operating temperature");
+        EXPECT_EQ(form->CalcButtonIndex, 1) << "the button's feed is chosen first";
+        EXPECT_EQ(item->ScalingRecovery(), 0.5) << "nothing further";
+    }
+}
+
+TEST_F(AdjustedFeedButton, ContradictingDosingPhOffersTheRawFeed) {
+    ScopedFailingEngine failing;
+    auto p = scalingCase(1);
+    auto item = p->Proj_Cases()->Item(1);
+    item->Dosing_Chem()->RName("H2SO4");
+    item->WaterFed()->pH(7.6);
+    item->Fed_Adjusted()->pH(8.2);   // an acid cannot raise the pH
+    const std::string problem =
+        std::string("pH value in adjusted feed cannot be higher than original feed on ascaling with H2SO4.") +
+        "\r\n\r\n" + form::kScalingProblemAdvice;
+
+    prompts.answer(MsgResult::Cancel);
+    click(1);
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_EQ(prompts.messages[0].text, problem);
+    EXPECT_EQ(prompts.messages[0].title, "Scaling Problem");
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OKCancel);
+    EXPECT_EQ(form->CalcButtonIndex, 1);
+    EXPECT_EQ(item->ScalingRecovery(), 0.75);
+
+    prompts.messages.clear();
+    prompts.answer(MsgResult::OK);
+    item->AcidAdded()->Value(5);
+    click(1);
+    EXPECT_EQ(shown(), (std::vector<std::string>{problem, kEngineFailureText}));
+    EXPECT_EQ(form->CalcButtonIndex, 2) << "the raw feed";
+    EXPECT_EQ(item->AcidAdded()->Value(), 0) << "the raw feed's run carries no dose";
+}
+
+TEST_F(AdjustedFeedButton, SofteningTakesDefaultLeakagesForEmptyFields) {
+    struct Case {
+        const char* calcium;
+        const char* magnesium;
+        double calciumAfter, magnesiumAfter;   // mg/L in the softened feed
+    };
+    ScopedFailingEngine failing;
+    for (const Case& c : {Case{"", "", 0.1, 0.0}, Case{"2", "1", 2.0, 1.0}}) {
+        auto p = scalingCase(2);
+        auto item = p->Proj_Cases()->Item(1);
+        state().setText("txtScale", 6, c.calcium);
+        state().setText("txtScale", 5, c.magnesium);
+        click(1);
+        EXPECT_TRUE(item->ScalingAcidWater());
+        auto softened = item->Fed_Adjusted();
+        const auto mgL = [&](const char* ion) {
+            return softened->Impurities()->Item(softened->fdSoluteIndex(ion))->Concentration()->Value();
+        };
+        EXPECT_NEAR(mgL("Ca"), c.calciumAfter, 1e-9) << c.calcium;
+        EXPECT_NEAR(mgL("Mg"), c.magnesiumAfter, 1e-9) << c.magnesium;
+        EXPECT_TRUE(engineRan());
+    }
+}
+
+TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
+    ScopedFailingEngine failing;
+    auto p = scalingCase(0);
+    passOf(p)->Ave_Flux()->Value(90);
+    state().setText("txtScale", 3, "100");   // a concentration factor without end
+    click(1);
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_EQ(prompts.messages[0].text, "Recovery value beyond 100%.");
+    EXPECT_EQ(prompts.messages[0].title, "Error on Scaling Calculation");
+    EXPECT_FALSE(p->Proj_Cases()->Item(1)->ScalingAcidWater());
+
+    // A text the scaling tab does not take as a number is none here either ("1,5" is no
+    // number with digit groups of three; it was read as 15 %).
+    for (const char* text : {"most", "1,5"}) {
+        prompts.messages.clear();
+        state().setText("txtScale", 3, text);
+        click(1);
+        EXPECT_EQ(shown(), std::vector<std::string>{"Enter recovery for scaling calculation."}) << text;
+    }
+}
+
+// ------------------------------------------------------------------ the run
+
+TEST_F(FormCalculation, SuccessfulRunHidesTheFormWithItsResults) {
+    auto p = loaded(projectOf(brackishDesign()));
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    item->ScalingType(1);
+    item->AcidAdded()->Value(5);
+    g_ProjChanged = false;
+    state().userClicked(form::ControlId{"mnuCalRun", -1});   // before any button: the raw feed
+
+    EXPECT_TRUE(form->CalcDone);
+    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(fitted, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(item->AcidAdded()->Value(), 0);
+    EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
+    EXPECT_TRUE(fs::exists(projects() / "Plant01.html"));
+    EXPECT_TRUE(fs::exists(projects() / "Plant01Overview.html"));
+}
+
+TEST_F(FormCalculation, FailedRunLeavesTheFormShown) {
+    ScopedFailingEngine failing;
+    loaded(projectOf(brackishDesign()));
+    g_ProjChanged = false;
+    calculation().mnuCalRun_Click();
+    EXPECT_FALSE(form->CalcDone);
+    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(messagesWhenBusyChanged, (std::vector<std::size_t>{0, 0})) << "the form is ready before the error shows";
+    EXPECT_EQ(fitted, 0);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(shown(), std::vector<std::string>{kEngineFailureText});
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

@@ -1,0 +1,194 @@
+// What the calculate command adds to a case after the engine: the warning codes of each
+// pass, the chemistry of the product streams, a fresh TDS inside the passes and the
+// equilibrium CO2 of the system streams.
+#include <cmath>
+
+#include "drev/rules/run/design_checks.h"
+#include "run_calculation_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using integration::brackishDesign;
+
+// The case calculated by the engine and left in the engine's units, as the post-run
+// phase finds it.
+void calculateOnly(const std::shared_ptr<cDREVProject>& p) {
+    bool boronRemoved = false;
+    PrepareCalculationFeed(p, 1, 0, {"Na", "Cl"}, boronRemoved);
+    xml::Document results;
+    CalculateSystem(p->Proj_Cases()->Item(1), results);
+}
+
+// Every temperature of the case's waters in °F: the project's unit and the feeds'.
+void inFahrenheit(cDREVProject& project, double fahrenheit) {
+    project.Temperature_Unit(storage::tuFahrenheit);
+    auto item = project.Proj_Cases()->Item(1);
+    const std::string unit = storage::GetUnitNameByIndex(storage::tuFahrenheit, storage::g_TempUnits);
+    for (auto water : {item->WaterFed(), item->WaterFeeds()->Item(1)}) {
+        water->Temperature()->Unit_Index(storage::tuFahrenheit);
+        water->Temperature()->Unit(unit);
+        water->Temperature()->Value(fahrenheit);
+    }
+}
+
+const std::vector<std::string> kRunCodes = {"ZeroFlux", "TempLow", "TempHigh"};
+
+bool holdsRunCode(const std::vector<std::string>& info) {
+    for (const auto& code : kRunCodes)
+        if (std::find(info.begin(), info.end(), code) != info.end()) return true;
+    return false;
+}
+
+class PostRun : public CalculationRunTest {};
+
+TEST_F(PostRun, FeedTemperatureCodeGoesIntoTheFirstPassOnlyAndStaleCodesGo) {
+    struct Case {
+        double fahrenheit;
+        const char* code;   // "" for none
+    };
+    // 122 °F is 50 °C, in the high-warning band 45 … 65 °C; 77 °F is 25 °C.
+    for (const Case& c : {Case{122, "TempHigh"}, Case{77, ""}}) {
+        auto p = twoPassProject(brackishDesign());
+        inFahrenheit(*p, c.fahrenheit);
+        for (int position : {1, 2})
+            for (const auto& code : kRunCodes) passOf(p, position)->DesignInfo()->Add(code);
+        ASSERT_TRUE(CalculateCase(request(p))) << (prompts.messages.empty() ? "" : prompts.messages.back().text);
+
+        const auto first = texts(passOf(p, 1)->DesignInfo());
+        const auto second = texts(passOf(p, 2)->DesignInfo());
+        if (*c.code) {
+            ASSERT_FALSE(first.empty()) << c.fahrenheit;
+            EXPECT_EQ(first.front(), c.code);
+            EXPECT_EQ(std::count(first.begin(), first.end(), std::string(c.code)), 1);
+        }
+        for (const auto& code : kRunCodes)
+            if (code != c.code) {
+                EXPECT_EQ(std::count(first.begin(), first.end(), code), 0) << code << " " << c.fahrenheit;
+            }
+        EXPECT_FALSE(holdsRunCode(second)) << c.fahrenheit;
+        // The feed is back in °F.
+        auto feed = p->Proj_Cases()->Item(1)->System()->feed_stream();
+        EXPECT_EQ(feed->Temperature()->Unit_Index(), storage::tuFahrenheit);
+        EXPECT_NEAR(feed->Temperature()->Value(), c.fahrenheit, 1e-9);
+    }
+}
+
+TEST_F(PostRun, ZeroFluxAndGuidelineCodesGoIntoThePassTheyConcern) {
+    // A second pass of one stage of three vessels at 80 % leaves too little concentrate
+    // per vessel and works its elements beyond their recovery limit.
+    auto design = brackishDesign();
+    auto p = projectOf(design);
+    integration::addPass(*p, design, integration::PassLayout{.product = "BW8-4000XLE", .stages = {{3, 6}}, .recovery = 0.8});
+    calculateOnly(p);
+    // An element of the first pass that gives no permeate.
+    passOf(p, 1)->Stages()->Item(2)->PressureVessels()->PV()->Elements()->Item(6)->permeate_stream()->Flow()->Value(0);
+    CompleteCalculatedCase(p, 1, {"Na", "Cl"});
+
+    const auto first = texts(passOf(p, 1)->DesignInfo());
+    const auto second = texts(passOf(p, 2)->DesignInfo());
+    EXPECT_EQ(first, std::vector<std::string>{"ZeroFlux"});
+    ASSERT_FALSE(second.empty());
+    for (const auto& code : second) {
+        EXPECT_TRUE(code.rfind("ElementRecoveryExceeded|BW8-4000XLE|", 0) == 0 ||
+                    code.rfind("ConcentrateTooLow|BW8-4000XLE|", 0) == 0)
+            << code;
+    }
+}
+
+TEST_F(PostRun, ProductStreamsAreBalancedWithTheirIndices) {
+    auto p = twoPassProject(brackishDesign());
+    ASSERT_TRUE(CalculateCase(request(p)));
+    auto system = p->Proj_Cases()->Item(1)->System();
+    const std::pair<const char*, std::shared_ptr<cWater>> products[] = {
+        {"system permeate", system->permeate_stream()},          {"system concentrate", system->Concentrate_Stream()},
+        {"pass 1 permeate", passOf(p, 1)->permeate_stream()},    {"pass 1 concentrate", passOf(p, 1)->Concentrate_Stream()},
+        {"pass 2 permeate", passOf(p, 2)->permeate_stream()},    {"pass 2 concentrate", passOf(p, 2)->Concentrate_Stream()}};
+    for (const auto& [label, water] : products) {
+        // Balanced to rounding: 1e-6 of the cations and 1e-9 meq/L.
+        using namespace drev::test::conservation;
+        expectElectroneutral(waterOf(*water, Reading::Balanced), label, 1e-6, 1e-9);
+        EXPECT_EQ(water->SaturatedChems()->Count(), 6);
+    }
+    // The hard brackish water concentrated four times is supersaturated with calcium
+    // carbonate; the permeates hold almost no calcium or alkalinity.
+    EXPECT_GT(passOf(p, 1)->Concentrate_Stream()->Lsi(), 1);
+    EXPECT_LT(passOf(p, 1)->permeate_stream()->Lsi(), -1);
+    EXPECT_LT(passOf(p, 2)->permeate_stream()->Lsi(), passOf(p, 1)->permeate_stream()->Lsi());
+    EXPECT_EQ(texts(passOf(p, 1)->Concentrate_Stream()->Warnings()),
+              (std::vector<std::string>{"LangelierHigh", "StiffDavisHigh", "AntiscalantsRequired"}));
+}
+
+TEST_F(PostRun, EveryTdsInsideThePassesIsFreshAndCo2ComesFromTheLastPass) {
+    auto p = twoPassProject(brackishDesign());
+    calculateOnly(p);
+    auto system = p->Proj_Cases()->Item(1)->System();
+    // Stale values that the post-run phase must not leave.
+    std::vector<std::shared_ptr<cWater>> inner;
+    for (const auto& pass : *system->Passes()) {
+        for (auto w : {pass->feed_stream(), pass->permeate_stream(), pass->Concentrate_Stream()}) inner.push_back(w);
+        for (const auto& stage : *pass->Stages()) {
+            for (auto w : {stage->feed_stream(), stage->permeate_stream(), stage->Concentrate_Stream()}) inner.push_back(w);
+            auto vessel = stage->PressureVessels()->PV();
+            for (auto w : {vessel->feed_stream(), vessel->permeate_stream(), vessel->Concentrate_Stream()})
+                inner.push_back(w);
+            for (const auto& element : *vessel->Elements())
+                for (auto w : {element->feed_stream(), element->permeate_stream(), element->Concentrate_Stream()})
+                    inner.push_back(w);
+        }
+    }
+    for (auto& water : inner) water->TDS()->Value(123456);
+    system->feed_stream()->TDS()->Value(123456);
+
+    CompleteCalculatedCase(p, 1, {"Na", "Cl"});
+    // Each TDS read afresh: the sum of its solutes but carbon dioxide (H2CO3).
+    for (auto& water : inner) {
+        double sum = 0;
+        bool carbonDioxide = false;
+        for (const auto& solute : *water->Impurities()) {
+            if (solute->Component()->Short_Name() == "H2CO3" && !carbonDioxide) {
+                carbonDioxide = true;
+                continue;
+            }
+            sum += solute->Concentration()->Value();
+        }
+        EXPECT_NEAR(water->TDS()->Value(), sum, 1e-9 * sum + 1e-12);
+    }
+    EXPECT_EQ(system->feed_stream()->TDS()->Value(), 123456) << "the system's own streams are not reset";
+
+    // The system's CO2 is that of the pass whose number is the number of passes.
+    auto last = passOf(p, 2);
+    ASSERT_NE(passOf(p, 1)->Concentrate_Stream()->Equi_CO2(), last->Concentrate_Stream()->Equi_CO2());
+    EXPECT_GT(last->permeate_stream()->Equi_CO2(), 0);
+    EXPECT_EQ(system->permeate_stream()->Equi_CO2(), last->permeate_stream()->Equi_CO2());
+    EXPECT_EQ(system->Concentrate_Stream()->Equi_CO2(), last->Concentrate_Stream()->Equi_CO2());
+
+    passOf(p, 1)->PassNum(2);
+    last->PassNum(1);
+    CompleteCalculatedCase(p, 1, {"Na", "Cl"});
+    EXPECT_EQ(system->permeate_stream()->Equi_CO2(), passOf(p, 1)->permeate_stream()->Equi_CO2());
+    EXPECT_EQ(system->Concentrate_Stream()->Equi_CO2(), passOf(p, 1)->Concentrate_Stream()->Equi_CO2());
+}
+
+TEST_F(PostRun, SystemWithoutPassesFailsOnlyWhenACodeHasNoPassToGoTo) {
+    auto p = projectOf(brackishDesign());
+    auto item = p->Proj_Cases()->Item(1);
+    auto system = item->System();
+    system->Passes()->Remove(1);
+    // Product streams that hold the feed water, as an engine that passed it through.
+    item->CalWaterMixture();
+    auto blend = item->WaterFed();
+    for (auto product : {system->permeate_stream(), system->Concentrate_Stream()}) item->CpWaterData(blend, product);
+    system->feed_stream()->Temperature()->Value(25);
+    EXPECT_NO_THROW(CompleteCalculatedCase(p, 1, {"Na", "Cl"}));
+    system->feed_stream()->Temperature()->Value(50);   // "TempHigh", and no first pass
+    try {
+        CompleteCalculatedCase(p, 1, {"Na", "Cl"});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Number, err::SubscriptOutOfRange);
+    }
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

@@ -1,0 +1,191 @@
+// The check of a case before its run: every value no plant can have is named with its
+// case, its place, its value and its range in the project's units; values a plant can
+// have, however unwise, pass to the run and its design warnings; a refused case is left
+// as it was, and a run whose system gives no permeate says so.
+#include <cmath>
+#include <limits>
+
+#include "drev/rules/run/input_checks.h"
+#include "run_calculation_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+using integration::brackishDesign;
+
+class InputChecks : public CalculationRunTest {};
+
+// Every shipped sample, opened as the program opens it, and the sample with values that
+// are possible though unwise: nothing for the check to refuse.
+TEST_F(InputChecks, SamplesAndUnwiseValuesPass) {
+    for (const char* sample : {"brackish_one_pass.drev", "nanofiltration.drev", "seawater.drev", "two_pass_blending.drev"}) {
+        auto p = openProject((fs::path(DREV_SOURCE_DIR) / "data/samples" / sample).string());
+        ASSERT_TRUE(p) << sample;
+        EXPECT_EQ(FindImpossibleInput(p, 1), std::vector<std::string>{}) << sample;
+    }
+    auto p = openProject((fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev").string());
+    auto item = p->Proj_Cases()->Item(1);
+    auto pass = item->System()->Passes()->Item(1);
+    item->WaterFed()->Temperature()->Value(70);                             // above the high warning
+    pass->Pump()->Pressure()->Value(1500);                                  // above any element's rating
+    pass->fouling_factor(1.0);                                              // new membranes
+    pass->Recovery(0.95);
+    pass->permeate_stream()->Flow()->Value(pass->feed_stream()->Flow()->Value() * 0.95);
+    pass->Stages()->Item(2)->BoosterPump()->Pressure()->Value(9000);        // within the limit
+    // A stage recycle from past the last stage: the run takes it from the last.
+    pass->StageRecirc(true);
+    pass->Stages()->Item(1)->RecircleFrom(5);
+    pass->Stages()->Item(1)->RecircleStream()->Flow()->Value(10);
+    // No efficiency entered (a new project's pumps): the engine takes its usual one.
+    pass->Pump()->Efficiency(0);
+    pass->Stages()->Item(2)->BoosterPump()->Efficiency(0);
+    EXPECT_EQ(FindImpossibleInput(p, 1), std::vector<std::string>{});
+}
+
+// One value changed at a time, in the units of the project: the line names it.
+TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::int16_t unitSet;
+        std::function<void(cDREVProjItem&)> change;
+        std::string line;
+    };
+    auto pass = [](cDREVProjItem& item) { return item.System()->Passes()->Item(1); };
+    auto stage = [](cDREVProjItem& item, int s) { return item.System()->Passes()->Item(1)->Stages()->Item(s); };
+    const std::vector<Case> cases = {
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->fouling_factor(0.0); },
+         "Case 1, pass 1: the fouling factor 0 lies outside its range; it must be above 0 and at most 1."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Pump()->Efficiency(1.5F); },
+         "Case 1, pass 1: the feed pump efficiency 1.5 lies outside its range; it must be above 0 and at most 1."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->fouling_factor(nan); },
+         "Case 1, pass 1: the fouling factor NaN is not a number; it must be above 0 and at most 1."},
+        {storage::usM3hBar, [&](cDREVProjItem& i) { pass(i)->Pump()->Pressure()->Value(-1); },
+         "Case 1, pass 1: the feed pressure -1 bar lies outside its range; it must be at least 0 bar and at most "
+         "689.4757"},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { stage(i, 2)->BackPressure()->Value(inf); },
+         "Case 1, pass 1, stage 2: the back pressure inf psig lies outside its range; it must be at least 0 psig and at "
+         "most 10000 psig."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->feed_stream()->Flow()->Value(2e7); },
+         "Case 1, pass 1: the feed flow 20000000 gpm lies outside its range; it must be above 0 gpm and at most "
+         "10000000 gpm."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { stage(i, 1)->RecircleStream()->Flow()->Value(-5); },
+         "Case 1, pass 1, stage 1: the recycle flow -5 gpm lies outside its range; it must be at least 0 gpm and at "
+         "most 10000000 gpm."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { stage(i, 1)->PressureVessels()->PV()->Num_Elements(0); },
+         "Case 1, pass 1, stage 1: the vessels hold 0 elements; each needs one at least."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { i.WaterFeeds()->Item(1)->pH(14); },
+         "Case 1, feed water 1: the pH 14 lies outside its range; it must be above 0 and below 14."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { i.WaterFeeds()->Item(1)->Feeding_Fraction(0.5F); },
+         "Case 1: the shares of the feed waters add up to 50 %; together they must make 100 %."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { i.WaterFeeds()->Item(1)->Impurities()->Item(3)->Concentration()->Value(2e6); },
+         "must be at least 0 mg/L and at most 1000000 mg/L."},
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             auto water = i.WaterFeeds()->Item(1);
+             water->Impurities()->Item(water->fdSoluteIndex("Na"))->Concentration()->Value(600000);
+             water->Impurities()->Item(water->fdSoluteIndex("Cl"))->Concentration()->Value(600000);
+         },
+         "Case 1, feed water 1: the sum of the concentrations 12"},
+        // The pass's streams show a stage recycle as a branch of the last stage's concentrate.
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             pass(i)->StageRecirc(true);
+             stage(i, 1)->RecircleFrom(1);
+             stage(i, 1)->RecircleStream()->Flow()->Value(10);
+         },
+         "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
+         "the concentrate of the last stage (stage 2)."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { i.Balance_Chem()->ID(7); },
+         "Case 1: the balance chemical 7 is none of the configuration's (1, 2, 3)."},
+        // Without a pass pump pressure the pumps' pressures are fixed: a back pressure and a
+        // plumbing drop that take all of the booster's pressure leave nothing to drive permeate.
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             pass(i)->Pump()->Pressure()->Value(0);
+             stage(i, 1)->BoosterPump()->Pressure()->Value(100);
+             stage(i, 1)->BackPressure()->Value(90);
+             stage(i, 1)->PressDropInPlumbing()->Value(10);
+         },
+         "Case 1, pass 1, stage 1: the back pressure 90 psig and the pressure drop in the plumbing 10 psig leave nothing "
+         "of the 100 psig that the pumps give the stage to drive permeate through its membranes."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Pump()->Pressure()->Value(0); },
+         "Case 1, pass 1: no pump drives the pass: its feed pressure is 0 psig and its first stage has no booster "
+         "pressure, so no permeate can flow."},
+    };
+    for (const Case& c : cases) {
+        auto p = projectOf(brackishDesign(c.unitSet));
+        c.change(*p->Proj_Cases()->Item(1));
+        const std::vector<std::string> lines = FindImpossibleInput(p, 1);
+        ASSERT_EQ(lines.size(), 1u) << c.line << "\n" << (lines.empty() ? "" : lines[0] + "\n" + lines.back());
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    }
+}
+
+// A temperature in °F is checked in °F: water is liquid from 32 °F up to 212 °F.
+TEST_F(InputChecks, TemperaturesAreCheckedInTheProjectsUnit) {
+    for (auto [unit, value, line] :
+         {std::tuple{storage::tuFahrenheit, 212.0,
+                     "Case 1: the feed temperature 212 °F lies outside its range; it must be at least 32 °F and below 212 °F."},
+          std::tuple{storage::tuCelsius, -0.5,
+                     "Case 1: the feed temperature -0.5 °C lies outside its range; it must be at least 0 °C and below 100 °C."},
+          std::tuple{storage::tuFahrenheit, 211.0, ""}, std::tuple{storage::tuCelsius, 99.0, ""}}) {
+        auto p = projectOf(brackishDesign());
+        p->Temperature_Unit(unit);
+        p->Proj_Cases()->Item(1)->WaterFed()->Temperature()->Value(value);
+        const std::vector<std::string> lines = FindImpossibleInput(p, 1);
+        if (std::string(line).empty()) EXPECT_EQ(lines, std::vector<std::string>{}) << value;
+        else EXPECT_EQ(lines, std::vector<std::string>{line}) << value;
+    }
+}
+
+// A refused run changes nothing of the case: the feed chemistry of the run (the raw feed's
+// acid set to 0), the units, the report names and the report files stay as they were.
+TEST_F(InputChecks, ARefusedRunLeavesTheCaseAsItWas) {
+    auto p = projectOf(brackishDesign());
+    auto item = p->Proj_Cases()->Item(1);
+    item->AcidAdded()->Value(12.5);
+    item->ResultFileName("earlier");
+    passOf(p)->fouling_factor(-1);
+    const double feedFlow = passOf(p)->feed_stream()->Flow()->Value();
+
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::string expected = "The case cannot be calculated:\r\nCase 1, pass 1: the fouling factor -1 lies outside "
+                                 "its range; it must be above 0 and at most 1.";
+    EXPECT_EQ(prompts.messages[0].text, expected);
+    EXPECT_NE(contents(folder() / "DREV.log").find("On calculation: " + expected), std::string::npos);
+    EXPECT_EQ(item->AcidAdded()->Value(), 12.5);
+    EXPECT_EQ(item->ResultFileName(), "earlier");
+    EXPECT_EQ(passOf(p)->feed_stream()->Flow()->Value(), feedFlow);
+    EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
+    EXPECT_FALSE(g_ProjChanged);
+}
+
+// A file whose pass has its stage recycle switched on while no stage takes a recycle: its
+// report ended in "Subscript out of range". The run now says what is wrong before it starts.
+TEST_F(InputChecks, AStageRecycleSwitchedOnWithoutARecycleIsNamed) {
+    auto p = openProject((fs::path(DREV_SOURCE_DIR) / "app/program/tests/fixtures/calc/ref_stagerecirc.drev").string());
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(passOf(p)->StageRecirc());
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "The case cannot be calculated:\r\nCase 1, pass 1: the stage recycle is switched on, but no stage takes a "
+              "recycle (a recycle flow above 0 from one of the stages); enter one or switch the recycle off.");
+    EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
+}
+
+// A variable feed pump that reaches its limit against a back pressure it cannot overcome
+// gives no permeate: the run says so instead of dividing by the permeate flow.
+TEST_F(InputChecks, ARunWithoutPermeateSaysSoBeforeAnyReport) {
+    auto p = projectOf(brackishDesign());
+    for (const auto& stage : *passOf(p)->Stages()) stage->BackPressure()->Value(3000);
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text.rfind("Case 1 gives no permeate (", 0), 0u) << prompts.messages.back().text;
+    EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace drev::entry::testing

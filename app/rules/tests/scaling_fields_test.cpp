@@ -1,0 +1,280 @@
+// The fields of the "Scaling" tab: the changed flag, Enter, leaving the temperature and
+// the recovery field, the range check, the softener's leakages and the dosing direction.
+#include <string>
+
+#include "scaling_tab_test_support.h"
+
+namespace drev::entry::form::testing {
+namespace {
+
+using ScalingFieldsTest = ScalingTabTest;
+
+struct Shown {
+    std::string text, title;
+    bool operator==(const Shown&) const = default;
+};
+std::vector<Shown> shown(const drev::test::ScriptedPrompts& prompts) {
+    std::vector<Shown> out;
+    for (const auto& m : prompts.messages) out.push_back({m.text, m.title});
+    return out;
+}
+void PrintTo(const Shown& s, std::ostream* os) { *os << '"' << s.text << "\" / \"" << s.title << '"'; }
+
+TEST_F(ScalingFieldsTest, OnlyANumberMarksTheProjectChanged) {
+    type(3, "abc");
+    EXPECT_FALSE(g_ProjChanged);
+    type(3, "12");
+    EXPECT_TRUE(g_ProjChanged);
+}
+
+TEST_F(ScalingFieldsTest, EnterCalculatesFromANumericRecoveryButNotFromTheTargetIndex) {
+    fill("75", "25");
+    EXPECT_EQ(state().userKey(ControlId{"txtScale", 4}, 13), 13);
+    EXPECT_FALSE(calculated(*item));
+    EXPECT_EQ(state().userKey(ControlId{"txtScale", 3}, 13), 13);   // the view then moves on
+    EXPECT_TRUE(calculated(*item));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+struct RangeCase {
+    const char* name;
+    int field;
+    const char* typed;
+    const char* message;   // "" when the value passes
+    const char* restored;  // the field afterwards
+};
+
+class ScalingRangeTest : public ScalingTabTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ScalingRangeTest, RecoveryAndTargetPHOutOfRangeAreReportedAndRestored) {
+    const RangeCase& c = GetParam();
+    fill("75", "25");
+    state().setText("txtScale", 0, "7.6");
+    state().setText("txtScale", c.field, c.typed);
+    tab().ValidateScalingInput();
+    if (*c.message) {
+        ASSERT_EQ(prompts.texts(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(prompts.messages[0].title, "");
+        EXPECT_FALSE(calculated(*item));
+    } else {
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_TRUE(calculated(*item));
+    }
+    EXPECT_EQ(field(c.field), c.restored);
+}
+
+// The case's scaling recovery is 0.75 and its adjusted feed's pH 7.6.
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, ScalingRangeTest,
+    ::testing::Values(RangeCase{"RecoveryAbove100", 3, "100.5", "Recovery can not be greater than 100%.", "75.00"},
+                      RangeCase{"RecoveryBelow0", 3, "-1", "Recovery must be greater than 0.", "75.00"},
+                      RangeCase{"RecoveryOf0", 3, "0", "", "0"},
+                      RangeCase{"PHAbove14", 0, "15", "pH value can not be greater than 14.", "7.60"},
+                      RangeCase{"PHBelow0", 0, "-0.5", "pH value must be greater than 0.", "7.60"},
+                      RangeCase{"PHOf7", 0, "7", "", "7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScalingFieldsTest, ARecoveryOf100PassesTheRangeCheckAndFailsTheCalculation) {
+    fill("100", "25");
+    tab().ValidateScalingInput();
+    EXPECT_EQ(prompts.texts(),
+              (std::vector<std::string>{"Error on scaling calculation (Error #:103)\r\nRecovery value beyond 100%."}));
+}
+
+TEST_F(ScalingFieldsTest, TheRangeCheckStopsQuietlyAtAFieldWithoutANumber) {
+    fill("most", "25");
+    tab().ValidateScalingInput();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(field(3), "most");
+    EXPECT_FALSE(calculated(*item));
+}
+
+TEST_F(ScalingFieldsTest, ARecoveryOutOfRangeShowsTheCasesRecoveryAgain) {
+    fill("100.5", "25");
+    EXPECT_TRUE(leave(3));
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Recovery can not be greater than 100%."}));
+    EXPECT_EQ(field(3), "75.00");
+}
+
+struct ScalingTemperatureCase {
+    const char* name;
+    std::int16_t unit;
+    const char* typed;
+    const char* shown;       // the field afterwards
+    const char* message;     // "" for none
+    const char* title;
+    bool stored;             // the feed and the operating temperature take it
+};
+
+class ScalingTemperatureTest : public ScalingTabTest, public ::testing::WithParamInterface<ScalingTemperatureCase> {};
+
+TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
+    const ScalingTemperatureCase& c = GetParam();
+    open(drev::test::brackishFeed(), c.unit);
+    const double feedBefore = item->WaterFeeds()->Item(1)->Temperature()->Value();
+    fill("75", c.typed);
+    const bool left = leave(1);
+
+    EXPECT_EQ(field(1), c.shown);
+    std::vector<Shown> expected;
+    if (*c.message) expected.push_back({c.message, c.title});
+    EXPECT_EQ(shown(prompts), expected);
+    // The calculation runs in every case, at the temperature the field shows.
+    EXPECT_TRUE(calculated(*item));
+    if (c.stored) {
+        EXPECT_TRUE(left);
+        EXPECT_EQ(state().text("txtSysCfg", 24), c.shown);
+        EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), std::stod(c.shown));
+    } else {
+        // Beyond the limits: corrected, and the field keeps the focus; nothing stored.
+        EXPECT_FALSE(left);
+        EXPECT_EQ(state().focus(), (ControlId{"txtScale", 1}));
+        EXPECT_EQ(state().text("txtSysCfg", 24), "");
+        EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), feedBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ScalingTemperatureTest,
+    ::testing::Values(ScalingTemperatureCase{"Normal", 1, "30", "30.0", "", "", true},
+                      ScalingTemperatureCase{"High", 1, "50", "50.0", "TempHigh", "Temperature Warning", true},
+                      ScalingTemperatureCase{"TooHot", 1, "70", "45.0", "TempBeyondLimit", "Wrong Temperature", false},
+                      ScalingTemperatureCase{"Frozen", 1, "-3", "0.0", "TempBeyondLimit", "Wrong Temperature", false},
+                      ScalingTemperatureCase{"WordInCelsius", 1, "warm", "0.0", "TempLow", "Temperature Warning", true},
+                      ScalingTemperatureCase{"WordInFahrenheit", 2, "warm", "32.0", "TempBeyondLimit", "Wrong Temperature",
+                                      false},
+                      ScalingTemperatureCase{"TooHotInFahrenheit", 2, "150", "113.0", "TempBeyondLimit",
+                                      "Wrong Temperature", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScalingFieldsTest, LeavingTheFieldsDoesNothingWithoutACarbonateFeed) {
+    form->ScalingFeedOK = false;
+    fill("100.5", "70");
+    EXPECT_TRUE(leave(3));
+    EXPECT_TRUE(leave(1));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(field(1), "70");
+}
+
+class ScalingPassRecoveryTest : public ScalingTabTest {
+protected:
+    // The system tab's pass list, showing the named pass.
+    void showPass(const std::string& name) {
+        if (!state().has(ControlId{"cboPick", 6})) state().declareArray("cboPick", ControlKind::PickList, 6, 6);
+        std::vector<std::string> names;
+        for (const auto& pass : *item->System()->Passes()) names.push_back(pass->Pass_Name().text());
+        state().setItems(ControlId{"cboPick", 6}, names);
+        state().at("cboPick", 6).text = name;
+    }
+    std::shared_ptr<model::cSystemPass> pass(int n) { return item->System()->Passes()->Item(n); }
+};
+
+TEST_F(ScalingPassRecoveryTest, LeavingTheRecoveryWithPassOneShownSetsItsRecovery) {
+    pass(1)->Pass_Name("Pass 1");
+    pass(1)->feed_stream()->Flow()->Value(100);
+    pass(1)->permeate_stream()->Flow()->Value(75);
+    showPass("Pass 1");
+    fill("80", "25");
+    EXPECT_TRUE(leave(3));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
+    EXPECT_DOUBLE_EQ(pass(1)->Recovery(), 0.8);
+    EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
+}
+
+TEST_F(ScalingPassRecoveryTest, AnotherPassShownKeepsThePasses) {
+    pass(1)->Pass_Name("Pass 1");
+    auto passes = item->System()->Passes();
+    passes->SysPass(nullptr);
+    auto second = passes->SysPass();
+    second->Pass_Name("Pass 2");
+    second->Recovery(0.9);
+    passes->Add(second);
+    showPass("Pass 2");
+    fill("80", "25");
+    EXPECT_TRUE(leave(3));
+    EXPECT_DOUBLE_EQ(pass(1)->Recovery(), 0.75);
+    EXPECT_DOUBLE_EQ(pass(2)->Recovery(), 0.9);
+    EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);   // the calculation's
+}
+
+struct LeakageCase {
+    const char* name;
+    const char* calcium;
+    const char* magnesium;
+    const char* recovery;
+    const char* message;   // returned
+    int field;             // returned with a message
+    const char* box;       // shown by the check itself
+    const char* calciumAfter;
+    const char* magnesiumAfter;
+};
+
+class ScalingLeakageTest : public ScalingTabTest, public ::testing::WithParamInterface<LeakageCase> {};
+
+TEST_P(ScalingLeakageTest, LeakagesAreCheckedCalciumFirst) {
+    const LeakageCase& c = GetParam();
+    fill(c.recovery, "25");
+    state().setText("txtScale", 6, c.calcium);
+    state().setText("txtScale", 5, c.magnesium);
+    int fieldAtFault = -1;
+    std::string message = "earlier";
+    tab().ValidateLeakage(fieldAtFault, message);
+    EXPECT_EQ(message, c.message);
+    if (*c.message) {
+        EXPECT_EQ(fieldAtFault, c.field);
+    }
+    EXPECT_EQ(prompts.texts(), *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    EXPECT_EQ(field(6), c.calciumAfter);
+    EXPECT_EQ(field(5), c.magnesiumAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Softener, ScalingLeakageTest,
+    ::testing::Values(
+        LeakageCase{"InOrder", "0.1", "0", "75", "", 0, "", "0.1", "0"},
+        LeakageCase{"CalciumMissing", "none", "x", "75", "Enter leakage value for calcium ion.", 6, "", "none", "x"},
+        LeakageCase{"CalciumZero", "0", "x", "", "", 0,
+                    "Ca leakage value must be greater than zero. A default value (0.1) is used for calculation. ",
+                    "0.1", "x"},
+        LeakageCase{"MagnesiumMissing", "0.5", "", "75", "Enter leakage value for magnesium ion.", 5, "", "0.5", ""},
+        LeakageCase{"MagnesiumNegative", "0.5", "-1", "", "", 0,
+                    "Mg leakage value must be a positive value. A default value (0) is used for calculation. ",
+                    "0.5", "0"},
+        LeakageCase{"RecoveryMissing", "0.5", "2", "", "Enter recovery for scaling calculation.", 3, "", "0.5",
+                    "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DirectionCase {
+    const char* name;
+    double pH;
+    const char* chemical;
+    const char* message;
+};
+
+class ScalingDirectionTest : public ScalingTabTest, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(ScalingDirectionTest, AnAcidMayOnlyLowerThePHAndACausticOnlyRaiseIt) {
+    const DirectionCase& c = GetParam();
+    ASSERT_DOUBLE_EQ(item->WaterFed()->pH(), 7.6);
+    EXPECT_EQ(tab().CheckAdjustedPH(c.pH, c.chemical), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chemicals, ScalingDirectionTest,
+    ::testing::Values(
+        // 7.604 and 7.6 are both 7.60 to two decimals.
+        DirectionCase{"AcidWithinRounding", 7.604, "H2SO4", ""},
+        DirectionCase{"AcidRaising", 7.61, "H2SO4",
+                      "pH value in adjusted feed cannot be higher than original feed on ascaling with H2SO4."},
+        DirectionCase{"AcidLowering", 6.5, "HCl", ""},
+        DirectionCase{"NameInOtherCase", 7.7, "hcl",
+                      "pH value in adjusted feed cannot be higher than original feed on ascaling with hcl."},
+        DirectionCase{"CausticLowering", 7.59, "NaOH",
+                      "pH value in adjusted feed cannot be lower than original feed on ascaling with NaOH."},
+        DirectionCase{"CausticRaising", 9, "NaOH", ""},
+        DirectionCase{"UnknownIsACaustic", 7.5, "Lime",
+                      "pH value in adjusted feed cannot be lower than original feed on ascaling with Lime."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace drev::entry::form::testing

@@ -1,0 +1,139 @@
+// Showing the "Scaling" tab for a case, and the antiscalant note.
+#include <string>
+
+#include "drev/storage/water_lists.h"
+#include "scaling_tab_test_support.h"
+
+namespace drev::entry::form::testing {
+namespace {
+
+using ScalingLoadingTest = ScalingTabTest;
+
+TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
+    state().setText("txtScale", 2, "");
+    tab().LoadScalingTab(item);
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
+    EXPECT_EQ(field(2), kAntiscalantNote);
+    EXPECT_EQ(field(3), "75.00");   // 0.75 in percent, two decimals from 0.1 up
+    // No adjusted-feed temperature yet: the blend's, which the adjusted feed then takes.
+    EXPECT_EQ(field(1), "25.0");
+    EXPECT_EQ(state().text("txtSysCfg", 24), "25.0");
+    EXPECT_EQ(field(0), "7.6");
+    EXPECT_TRUE(calculated(*item));
+    EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 25);
+    // Showing the tab writes numbers into its fields, and so into the case.
+    EXPECT_TRUE(g_ProjChanged);
+    // No dosing chemical in a case without chemicals: the list shows its first entry.
+    item->Dosing_Chem()->RName("");
+    tab().LoadScalingTab(item);
+    EXPECT_EQ(state().at("cboPick", 9).listIndex, 0);
+}
+
+TEST_F(ScalingLoadingTest, TheTemperatureComesFromTheAdjustedFeedThenTheBlendThenTheShownFeed) {
+    item->Fed_Adjusted()->Temperature()->Value(30);
+    tab().LoadScalingTab(item);
+    EXPECT_EQ(field(1), "30.0");
+    EXPECT_DOUBLE_EQ(item->WaterFed()->Temperature()->Value(), 25);
+
+    open(drev::test::brackishFeed());
+    item->WaterFed()->Temperature()->Value(0);
+    item->WaterFeeds()->Item(1)->Temperature()->Value(18.25);
+    selectOptionDirectly(1);    // another option shown: the click of option 0 runs …
+    item->EnterIons(false);     // … and calculates nothing, so the temperatures stay as loaded
+    tab().LoadScalingTab(item);
+    EXPECT_EQ(field(1), "18.3");
+    EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 18.3);
+}
+
+TEST_F(ScalingLoadingTest, ACaseDosingToAPHIsShownWithItsAdjustedFeed) {
+    item->ScalingType(1);
+    item->Fed_Adjusted()->pH(7.1);
+    item->Dosing_Chem()->RName("HCl");
+    tab().LoadScalingTab(item);
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
+    EXPECT_TRUE(selected("optScaleCal", 1));
+    EXPECT_TRUE(visible("fraUserAdj"));
+    EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.1);
+    EXPECT_EQ(field(0), "7.1");
+    EXPECT_GT(item->AcidAdded()->Value(), 0);
+    EXPECT_EQ(state().text("cboPick", 9), "HCl");
+    EXPECT_TRUE(selected("optScalFeedCal", 1));
+    EXPECT_TRUE(item->ScalingAcidWater());
+}
+
+TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
+    // Option 1 and the case's dosing chemical already shown; a blend without pH: laid
+    // out, nothing calculated.
+    item->ScalingType(1);
+    selectOptionDirectly(1);
+    showChemicalDirectly(item->Dosing_Chem()->RName());
+    item->WaterFed()->pH(0);
+    tab().LoadScalingTab(item);
+    EXPECT_TRUE(visible("fraUserAdj"));
+    EXPECT_FALSE(visible("cmdCalScale", 2));
+    EXPECT_FALSE(calculated(*item));
+    EXPECT_TRUE(item->ScalingAcidWater());
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
+}
+
+TEST_F(ScalingLoadingTest, AMissingEntryOfTheShownOptionIsAskedFor) {
+    item->ScalingType(2);
+    selectOptionDirectly(2);
+    state().setText("txtScale", 6, "-");
+    tab().LoadScalingTab(item);
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter leakage value for calcium ion."}));
+    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 6}));
+    EXPECT_TRUE(visible("txtScale", 6));
+    EXPECT_FALSE(calculated(*item));
+}
+
+TEST_F(ScalingLoadingTest, SelectsTheMembraneAndTheWaterUsed) {
+    item->ScalingMembrane(1);
+    tab().LoadScalingTab(item);
+    EXPECT_TRUE(selected("optMembrane", 1));
+    EXPECT_FALSE(selected("optMembrane", 0));
+    EXPECT_TRUE(selected("optScalFeedCal", 0));   // no chemicals: the raw feed
+}
+
+class AntiscalantNoteTest : public ScalingTabTest {
+protected:
+    // A concentrate with the index and the six saturations, below 10000 mg/L unless told.
+    void concentrate(double lsi, double stiffDavis, std::initializer_list<double> saturations, double tds = 8000) {
+        item->WaterFed()->TDS()->Value(tds / 4);
+        auto water = item->Fed_Rejected();
+        water->TDS()->Value(tds);
+        water->Lsi(lsi);
+        water->StiffDavis(stiffDavis);
+        water->SaturatedChems(std::make_shared<model::colSolutes>());
+        storage::InitSaturatedChems(water);
+        int i = 1;
+        for (double value : saturations) water->SaturatedChems()->Item(i++)->Equiv_Conc()->Value(value);
+        tab().ShowAntiscalantNote();
+    }
+    bool noteShown() {
+        EXPECT_EQ(visible("txtScale", 2), visible("lblScale", 4));
+        return visible("txtScale", 2);
+    }
+};
+
+TEST_F(AntiscalantNoteTest, ShowsWhenTheConcentrateScales) {
+    // The sums are exact in binary: 100 and 100.0078125.
+    concentrate(0, 5, {50, 25, 12.5, 6.25, 6.25, 0});
+    EXPECT_FALSE(noteShown());
+    concentrate(0.001, -5, {0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(noteShown());
+    concentrate(0, 0, {50, 25, 12.5, 6.25, 6.2578125, 0});
+    EXPECT_TRUE(noteShown());
+    concentrate(-0.5, 0, {50, 25, 12.5, 6.25, 6.26, 0});   // 100.01
+    EXPECT_TRUE(noteShown());
+}
+
+TEST_F(AntiscalantNoteTest, FromTenThousandMilligramsPerLitreTheStiffDavisIndexDecides) {
+    concentrate(1, -0.2, {0, 0, 0, 0, 0, 0}, 10000);
+    EXPECT_FALSE(noteShown());
+    concentrate(-1, 0.2, {0, 0, 0, 0, 0, 0}, 10000);
+    EXPECT_TRUE(noteShown());
+}
+
+}  // namespace
+}  // namespace drev::entry::form::testing

@@ -1,0 +1,129 @@
+// The option buttons of the "Scaling" tab: the scaling option with its layout, dosing
+// chemical and first calculation; the water used; the membrane kind.
+#include <string>
+
+#include "scaling_tab_test_support.h"
+
+namespace drev::entry::form::testing {
+namespace {
+
+using ScalingOptionsTest = ScalingTabTest;
+
+class ScalingLayoutTest : public ScalingTabTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
+    const int option = GetParam();
+    fill("75", "25");
+    state().userSetValue(ControlId{"optScaleCal", option}, 1);
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
+    EXPECT_EQ(item->ScalingType(), option);
+    for (int other = 0; other < 3; ++other) EXPECT_EQ(selected("optScaleCal", other), other == option);
+    EXPECT_TRUE(calculated(*item));
+
+    const bool dosing = option == 1, softening = option == 2;
+    EXPECT_EQ(visible("fraUserAdj"), dosing);
+    EXPECT_EQ(visible("cmdCalScale", 2), !dosing);
+    for (int label : {7, 8}) EXPECT_EQ(visible("lblScale", label), softening) << label;
+    for (int unit : {0, 1}) EXPECT_EQ(visible("lblConcUnit", unit), softening) << unit;
+    for (int leakage : {5, 6}) EXPECT_EQ(visible("txtScale", leakage), softening) << leakage;
+    if (dosing) {
+        for (int label : {2, 5, 6}) EXPECT_TRUE(visible("lblScale", label)) << label;
+        for (int target : {0, 4}) EXPECT_TRUE(visible("txtScale", target)) << target;
+        EXPECT_TRUE(visible("cboPick", 9));
+        EXPECT_TRUE(visible("cmdCalScale", 0));
+        EXPECT_TRUE(visible("cmdCalScale", 1));
+    }
+    // Dosing and softening calculate with the adjusted feed, no chemicals with the raw one.
+    EXPECT_EQ(item->ScalingAcidWater(), option != 0);
+    EXPECT_EQ(selected("optScalFeedCal", 1), option != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ScalingLayoutTest, ::testing::Values(0, 1, 2));
+
+TEST_F(ScalingOptionsTest, WithoutAFeedAnalysisTheButtonMovesButNothingElse) {
+    fill("75", "25");
+    item->EnterIons(false);
+    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    EXPECT_TRUE(selected("optScaleCal", 2));
+    EXPECT_FALSE(selected("optScaleCal", 0));
+    EXPECT_EQ(item->ScalingType(), 0);
+    EXPECT_FALSE(visible("txtScale", 6));
+    EXPECT_FALSE(calculated(*item));
+
+    item->EnterIons(true);
+    form->ScalingFeedOK = false;
+    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    EXPECT_EQ(item->ScalingType(), 0);
+    EXPECT_FALSE(visible("fraUserAdj"));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ScalingOptionsTest, DosingTakesThePickedChemicalOnlyWhenTheCaseHasNone) {
+    fill("75", "25");
+    state().at("cboPick", 9).listIndex = 1;
+    state().at("cboPick", 9).text = "HCl";
+    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    EXPECT_EQ(item->Dosing_Chem()->RName(), "H2SO4");
+
+    // The identifier goes with the name: the project file keeps the identifier.
+    state().userSetValue(ControlId{"optScaleCal", 0}, 1);
+    EXPECT_EQ(item->Dosing_Chem()->RName(), "");
+    EXPECT_EQ(item->Dosing_Chem()->ID(), 0);
+    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    EXPECT_EQ(item->Dosing_Chem()->RName(), "HCl");
+    EXPECT_EQ(item->Dosing_Chem()->ID(), 2);
+    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    EXPECT_EQ(item->Dosing_Chem()->RName(), "");
+    EXPECT_EQ(item->Dosing_Chem()->ID(), 0);
+}
+
+TEST_F(ScalingOptionsTest, DosingWithoutAFeedPHLaysOutWithoutCalculating) {
+    fill("75", "25");
+    item->WaterFed()->pH(0);
+    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    EXPECT_TRUE(visible("fraUserAdj"));
+    EXPECT_FALSE(calculated(*item));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ScalingOptionsTest, SofteningWithoutACalciumLeakageAsksForIt) {
+    fill("75", "25");
+    state().setText("txtScale", 6, "some");
+    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter leakage value for calcium ion."}));
+    EXPECT_EQ(field(6), "");
+    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 6}));
+    EXPECT_EQ(item->ScalingType(), 2);
+    EXPECT_FALSE(calculated(*item));
+}
+
+TEST_F(ScalingOptionsTest, SofteningLowersCalciumToItsLeakage) {
+    fill("75", "25");
+    state().setText("txtScale", 6, "0.5");
+    state().setText("txtScale", 5, "0.2");
+    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
+    auto adjusted = item->Fed_Adjusted();
+    EXPECT_DOUBLE_EQ(adjusted->Impurities()->Item(adjusted->fdSoluteIndex("Ca"))->Concentration()->Value(), 0.5);
+    EXPECT_DOUBLE_EQ(adjusted->Impurities()->Item(adjusted->fdSoluteIndex("Mg"))->Concentration()->Value(), 0.2);
+    // Without calcium left the concentrate does not scale with calcium carbonate.
+    EXPECT_LT(item->Fed_Rejected()->Lsi(), 0);
+}
+
+TEST_F(ScalingOptionsTest, TheWaterUsedAndTheMembraneButtonsWorkWithoutAFeedAnalysis) {
+    form->ScalingFeedOK = false;
+    item->EnterIons(false);
+    state().userSetValue(ControlId{"optScalFeedCal", 1}, 1);
+    EXPECT_TRUE(item->ScalingAcidWater());
+    EXPECT_FALSE(selected("optScalFeedCal", 0));
+    state().userSetValue(ControlId{"optScalFeedCal", 0}, 1);
+    EXPECT_FALSE(item->ScalingAcidWater());
+    state().userSetValue(ControlId{"optMembrane", 1}, 1);
+    EXPECT_EQ(item->ScalingMembrane(), 1);
+    EXPECT_FALSE(selected("optMembrane", 0));
+    state().userSetValue(ControlId{"optMembrane", 0}, 1);
+    EXPECT_EQ(item->ScalingMembrane(), 0);
+}
+
+}  // namespace
+}  // namespace drev::entry::form::testing

@@ -1,0 +1,84 @@
+#pragma once
+// The "Scaling" tab on the shipped configuration: an entry form after its load, holding a
+// project of one feed case (brackish by default), scripted prompts for every message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/model/model.h"
+#include "drev/test/recording_host.h"
+#include "drev/test/scaling_form.h"
+#include "drev/test/scripted_prompts.h"
+
+namespace drev::entry::form::testing {
+
+class ScalingTabTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static drev::test::RecordingHost host;
+        drev::test::loadShippedConfiguration(host);
+    }
+
+    void SetUp() override {
+        g_Prompts = &prompts;
+        open(drev::test::brackishFeed());
+    }
+    void TearDown() override { g_Prompts = nullptr; }
+
+    // A new form for a project of one case of the design; the project starts unchanged.
+    void open(const drev::test::FeedDesign& design, std::int16_t temperatureUnit = 1) {
+        project = drev::test::scalingProject(design, temperatureUnit);
+        form = std::make_unique<frmEntry>();
+        drev::test::loadScalingForm(*form, project);
+        item = form->currentCase();
+        g_ProjChanged = false;
+    }
+
+    ScalingTab& tab() { return form->scaling(); }
+    FormState& state() { return form->state; }
+    const std::string& field(int index) { return state().text("txtScale", index); }
+    void type(int index, const std::string& text) { state().userTyped(ControlId{"txtScale", index}, text); }
+    bool leave(int index) { return state().userLeaves(ControlId{"txtScale", index}); }
+    bool visible(const std::string& name, int index = -1) { return state().at(name, index).visible; }
+    bool selected(const std::string& name, int index) { return state().at(name, index).value != 0; }
+    const std::string& cell(int row, int column) { return state().grid(kScalingGrid).at(row, column); }
+    // The fields a calculation reads, without their change handling mattering.
+    void fill(const std::string& recovery, const std::string& temperature) {
+        state().setText("txtScale", 3, recovery);
+        state().setText("txtScale", 1, temperature);
+    }
+    // The scaling option the tab shows, set without its click (as a tab shown before).
+    void selectOptionDirectly(int option) {
+        for (int i = 0; i < 3; ++i) state().at("optScaleCal", i).value = i == option ? 1 : 0;
+    }
+    // The dosing chemical the tab shows, set without its click (as a tab shown before).
+    void showChemicalDirectly(const std::string& name) {
+        Control& list = state().at("cboPick", 9);
+        for (std::size_t k = 0; k < list.items.size(); ++k) {
+            if (list.items[k] != name) continue;
+            list.listIndex = static_cast<int>(k);
+            list.text = name;
+            return;
+        }
+        ADD_FAILURE() << "cboPick(9) offers no \"" << name << "\"";
+    }
+    // Runs the no-chemicals calculation the tab offers first.
+    void calculateWithoutChemicals() {
+        fill("75", "25");
+        tab().cmdCalScale_Click(2);
+    }
+
+    drev::test::ScriptedPrompts prompts;
+    std::shared_ptr<model::cDREVProject> project;
+    std::unique_ptr<frmEntry> form;
+    std::shared_ptr<model::cDREVProjItem> item;
+};
+
+inline bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }
+
+}  // namespace drev::entry::form::testing

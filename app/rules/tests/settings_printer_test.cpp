@@ -1,0 +1,83 @@
+// The program printer: chosen from the settings when installed, stored at exit and on a
+// change, never the system's default printer.
+#include "main_window_test_support.h"
+
+namespace drev::entry::testing {
+namespace {
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseSettingsFolder(settings.path());
+        g_Prompts = &prompts;
+        g_ProgramPrinter = {};
+    }
+    void TearDown() override {
+        UseSettingsFolder({});
+        g_Prompts = nullptr;
+    }
+    TempFolder settings{"settings"};
+    drev::test::ScriptedPrompts prompts;
+    FakePrinters printers;
+};
+
+TEST_F(PrinterTest, LoadTakesTheStoredPrinterWhenItIsInstalled) {
+    SetRegistryValue(kPrinterSection, "DeviceName", "Plotter");
+    SetRegistryValue(kPrinterSection, "Orientation", "2");
+    SetRegistryValue(kPrinterSection, "Copies", "2.6");   // a decimal number, rounded
+    EXPECT_TRUE(SetupPrinter("Load", printers));
+    EXPECT_EQ(g_ProgramPrinter.deviceName, "Plotter");
+    EXPECT_EQ(g_ProgramPrinter.orientation, 2);
+    EXPECT_EQ(g_ProgramPrinter.copies, 3);
+    EXPECT_EQ(printers.system.deviceName, "Office Laser");   // the default printer is untouched
+}
+
+TEST_F(PrinterTest, APrinterNoLongerInstalledLeavesTheDefaultPrinter) {
+    SetRegistryValue(kPrinterSection, "DeviceName", "Removed Printer");
+    EXPECT_TRUE(SetupPrinter("Load", printers));
+    EXPECT_EQ(g_PrinterName, "Removed Printer");
+    EXPECT_EQ(g_ProgramPrinter.deviceName, "Office Laser");
+    // First run: the default printer's values.
+    TempFolder fresh("fresh");
+    UseSettingsFolder(fresh.path());
+    printers.system = {"Office Laser", 2, 4};
+    EXPECT_TRUE(SetupPrinter("Load", printers));
+    EXPECT_EQ(g_PrinterName, "Office Laser");
+    EXPECT_EQ(g_PrinterOrientation, 2);
+    EXPECT_EQ(g_PrinterCopies, 4);
+}
+
+TEST_F(PrinterTest, ExitAndChangeStoreThePrinter) {
+    g_ProgramPrinter = {"Plotter", 2, 5};
+    EXPECT_TRUE(SetupPrinter("Exit", printers));
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Plotter");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "Orientation", ""), "2");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "5");
+
+    g_PrinterName = "Office Laser";
+    g_PrinterOrientation = 1;
+    g_PrinterCopies = 2;
+    EXPECT_TRUE(SetupPrinter("Change", printers));
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Office Laser");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "2");
+    EXPECT_EQ(g_ProgramPrinter.deviceName, "Office Laser");
+    EXPECT_EQ(g_ProgramPrinter.copies, 2);
+}
+
+TEST_F(PrinterTest, NoPrinterOrNoModeIsTold) {
+    FakePrinters none;
+    none.names.clear();
+    EXPECT_FALSE(SetupPrinter("Load", none));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "There are no printers defined on this computer.");
+    EXPECT_EQ(prompts.messages[0].title, "No Printers Available");
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+
+    EXPECT_FALSE(SetupPrinter("", printers));
+    EXPECT_EQ(prompts.messages.back().text, "Mode must be Load,Store or Change");
+    EXPECT_FALSE(SetupPrinter("Store", printers));   // any other mode: nothing
+    EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+}  // namespace
+}  // namespace drev::entry::testing
