@@ -2,12 +2,11 @@
 // with the first report window): the test report_viewer_missing links the journey
 // executable into a folder of its own with the data beside it but no viewer, and runs this
 // journey there. The calculation still writes its reports; their windows say why they stay
-// empty, the user is told once in a message box, and printing says that it failed.
+// empty, the user is told once in a message box, and again when printing.
 #include <QApplication>
 
 #include <cstdlib>
 
-#include "drev/entry/shell/report_windows.h"
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -43,9 +42,11 @@ TEST(Journey, ReportsWithoutTheReportViewer) {
         }
         EXPECT_TRUE(drev.reportWindowFiles().empty());
 
-        // Print Results fails at once, without the print dialog.
+        // Print Results says the same at once, without the print dialog, and nothing else.
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
-        EXPECT_EQ(answerMessage(drev, "OK"), entry::shell::kPrintFailedText);
+        EXPECT_EQ(answerMessage(drev, "OK"), missing.text);
+        drev.settle();
+        EXPECT_FALSE(drev.gui([] { return QApplication::activeModalWidget() != nullptr; }));
         exitProgram(drev, "No");
     });
     EXPECT_NEAR(readReport(detailedReport(home.projects(), "Brackish well water", 1)).numberAfter("Raw feed flow"), 200.0,

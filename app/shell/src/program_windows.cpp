@@ -170,7 +170,11 @@ void ProgramWindows::printResults(MDIDrev& mainWindow) {
     entry::shell::PrintResults(mainWindow, [this]() {
         ReportWindowWidget* report = reports_ ? reports_->activeReport() : nullptr;
         if (!report) return entry::shell::PrintOutcome::NoReportWindow;
-        if (!report->hasViewer()) return entry::shell::PrintOutcome::Failed;
+        if (!report->hasViewer()) {
+            // Nothing to print without the report viewer: the user is told why, again.
+            entry::prompts().message(report->viewerError(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+            return entry::shell::PrintOutcome::Cancelled;
+        }
         QPrinter printer(QPrinter::HighResolution);
         ConfigurePrinter(printer, entry::g_ProgramPrinter);
         if (printer.outputFormat() == QPrinter::PdfFormat) {

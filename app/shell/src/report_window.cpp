@@ -86,8 +86,8 @@ QString linkText(const QUrl& url, const QUrl& current) {
 }  // namespace
 
 ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow,
-                                       ReportView* (*makeView)(QWidget*), const std::string& viewError, QWidget* parent)
-    : QWidget(parent), controller_(kind, *this, mainWindow) {
+                                       ReportView* (*makeView)(QWidget*), const std::string& viewerError, QWidget* parent)
+    : QWidget(parent), viewerError_(makeView ? std::string() : viewerError), controller_(kind, *this, mainWindow) {
     setObjectName(entry::shell::ReportFormName(kind));
     setWindowTitle(QString::fromStdString(controller_.Caption));
     auto* layout = new QVBoxLayout(this);
@@ -121,7 +121,7 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
     toolbar_->actions().at(1)->setEnabled(false);
     if (!makeView) {
         // Without the report viewer the window says why where the report would be.
-        auto* reason = new QLabel(QString::fromStdString(viewError), this);
+        auto* reason = new QLabel(QString::fromStdString(viewerError_), this);
         reason->setObjectName("lblNoReportViewer");
         reason->setWordWrap(true);
         reason->setAlignment(Qt::AlignCenter);

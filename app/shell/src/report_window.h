@@ -27,16 +27,18 @@ class ReportView;
 class ReportWindowWidget : public QWidget, public entry::shell::ReportWindowView {
     Q_OBJECT
 public:
-    // `makeView` null: the report viewer could not be loaded, for the reason `viewError`.
+    // `makeView` null: the report viewer could not be loaded, for the reason `viewerError`.
     ReportWindowWidget(entry::shell::ReportKind kind, entry::shell::MDIDrev& mainWindow,
-                       ReportView* (*makeView)(QWidget*), const std::string& viewError = {},
+                       ReportView* (*makeView)(QWidget*), const std::string& viewerError = {},
                        QWidget* parent = nullptr);
     ~ReportWindowWidget() override;
 
     entry::shell::ReportWindow& controller() { return controller_; }
     QToolBar& toolbar() { return *toolbar_; }
-    // False when the report viewer could not be loaded: the window shows and prints nothing.
+    // False when the report viewer could not be loaded (viewerError says why): the window
+    // shows and prints nothing.
     bool hasViewer() const { return view_ != nullptr; }
+    const std::string& viewerError() const { return viewerError_; }
 
     // The page shown: its address, its title, and whether it is still being loaded.
     QUrl location() const;
@@ -81,6 +83,7 @@ protected:
 private:
     bool unloaded_ = false;
     bool loading_ = false;
+    std::string viewerError_;
 
     entry::shell::ReportWindow controller_;
     QToolBar* toolbar_ = nullptr;
