@@ -18,6 +18,7 @@
 #include "main_window.h"
 #include "preferences_dialog.h"
 #include "printers.h"
+#include "report_view.h"
 #include "report_window.h"
 #include "welcome_dialog.h"
 
@@ -91,7 +92,15 @@ ReportWindowWidget* MdiReportWindows::activeReport() const {
 
 entry::shell::ReportWindow& MdiReportWindows::Window(ReportKind kind) {
     if (QMdiSubWindow* loaded = subWindow(kind)) return static_cast<ReportWindowWidget*>(loaded->widget())->controller();
-    auto* report = new ReportWindowWidget(kind, mainWindow_.controller());
+    // The report viewer is loaded with the first report window; when it cannot be, the
+    // user is told once, and each window says why it stays empty.
+    std::string viewerError;
+    const MakeReportView makeView = LoadReportViewModule(&viewerError);
+    if (!makeView && !viewerErrorShown_) {
+        viewerErrorShown_ = true;
+        entry::prompts().message(viewerError, entry::MsgButtons::OK, entry::MsgIcon::Critical);
+    }
+    auto* report = new ReportWindowWidget(kind, mainWindow_.controller(), makeView, viewerError);
     QMdiSubWindow* child = mainWindow_.mdiArea().addSubWindow(report);
     // Closing the window unloads it: the next Results command makes and loads a new one.
     child->setAttribute(Qt::WA_DeleteOnClose);
@@ -161,6 +170,11 @@ void ProgramWindows::printResults(MDIDrev& mainWindow) {
     entry::shell::PrintResults(mainWindow, [this]() {
         ReportWindowWidget* report = reports_ ? reports_->activeReport() : nullptr;
         if (!report) return entry::shell::PrintOutcome::NoReportWindow;
+        if (!report->hasViewer()) {
+            // Nothing to print without the report viewer: the user is told why, again.
+            entry::prompts().message(report->viewerError(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+            return entry::shell::PrintOutcome::Cancelled;
+        }
         QPrinter printer(QPrinter::HighResolution);
         ConfigurePrinter(printer, entry::g_ProgramPrinter);
         if (printer.outputFormat() == QPrinter::PdfFormat) {

@@ -57,6 +57,7 @@ public:
 private:
     MainWindow& mainWindow_;
     std::map<entry::shell::ReportKind, QPointer<QMdiSubWindow>> windows_;
+    bool viewerErrorShown_ = false;   // the report viewer could not be loaded, and the user knows
 };
 
 class ProgramWindows : public entry::shell::UnavailableWindows {

@@ -1,5 +1,5 @@
-// The one file of the program that uses the web browser engine (Qt WebEngine): the report
-// windows show the reports and print them as a browser does.
+// The report windows: the toolbar and the rules' view over the report viewer, the module
+// with the web browser engine (report_view.h), which shows and prints the reports.
 #include "report_window.h"
 
 #include <QAction>
@@ -8,21 +8,21 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
-#include <unistd.h>
+#include <memory>
+#include <optional>
 
 #include "drev/rules/main_window/help.h"
+#include "report_view.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine frees some of its objects with a size other than the one it
@@ -40,13 +40,6 @@ namespace {
 // How long a printout may take before it counts as failed.
 constexpr int kPrintTimeoutMs = 120000;
 
-// The browser engine's renderer sandbox cannot start for the root user; the reports are
-// pages of the program's own, without script, read from the project folder.
-void allowRootWithoutSandbox() {
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
 // Runs the event loop until `signal` of `sender` calls `done` with true or false, or until
 // the time runs out (false).
 template <class Sender, class Signal, class Done>
@@ -63,41 +56,38 @@ bool waitFor(Sender* sender, Signal signal, Done done, int milliseconds) {
     return result;
 }
 
-// The page of a report window: a link clicked leads only to pages beside the report; an
-// http or https address opens in the web browser; everything else is refused.
-class ReportPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
+// Runs the event loop until the view calls the callback that `arm` sets up (before it
+// starts the work), or until the time runs out (false); then `disarm` takes the callback
+// away again.
+template <class Arm, class Disarm>
+bool waitForView(Arm arm, Disarm disarm, int milliseconds) {
+    QEventLoop loop;
+    std::optional<bool> result;
+    arm([&](bool ok) {
+        result = ok;
+        loop.quit();
+    });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    if (!result) loop.exec();
+    disarm();
+    return result.value_or(false);
+}
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (type != NavigationTypeLinkClicked || !isMainFrame) return true;
-        switch (entry::shell::ClassifyLink(linkText(url).toStdString())) {
-        case entry::shell::LinkKind::Page: return true;
-        case entry::shell::LinkKind::Web: QDesktopServices::openUrl(url); return false;
-        case entry::shell::LinkKind::Refused: return false;
-        }
-        return false;
-    }
-
-private:
-    // The link as the report wrote it: a page beside the shown one by its relative path,
-    // a place on the shown page by its fragment, anything else as it stands.
-    QString linkText(const QUrl& url) const {
-        const QUrl current = this->url();
-        if (!url.isLocalFile() || !current.isLocalFile()) return url.toString();
-        const QString fragment = url.hasFragment() ? "#" + url.fragment() : QString();
-        if (url.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment)) return fragment;
-        const QString relative = QFileInfo(current.toLocalFile()).dir().relativeFilePath(url.toLocalFile());
-        return relative + fragment;
-    }
-};
+// The link as the report wrote it: a page beside the shown one by its relative path, a
+// place on the shown page by its fragment, anything else as it stands.
+QString linkText(const QUrl& url, const QUrl& current) {
+    if (!url.isLocalFile() || !current.isLocalFile()) return url.toString();
+    const QString fragment = url.hasFragment() ? "#" + url.fragment() : QString();
+    if (url.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment)) return fragment;
+    const QString relative = QFileInfo(current.toLocalFile()).dir().relativeFilePath(url.toLocalFile());
+    return relative + fragment;
+}
 
 }  // namespace
 
-ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow, QWidget* parent)
-    : QWidget(parent), controller_(kind, *this, mainWindow) {
-    allowRootWithoutSandbox();
+ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow,
+                                       ReportView* (*makeView)(QWidget*), const std::string& viewerError, QWidget* parent)
+    : QWidget(parent), viewerError_(makeView ? std::string() : viewerError), controller_(kind, *this, mainWindow) {
     setObjectName(entry::shell::ReportFormName(kind));
     setWindowTitle(QString::fromStdString(controller_.Caption));
     auto* layout = new QVBoxLayout(this);
@@ -127,27 +117,42 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
     }
     layout->addWidget(toolbar_);
 
-    view_ = new QWebEngineView(this);
-    view_->setObjectName("brwWebBrowser");
-    auto* page = new ReportPage(view_);
-    // A report is a page without script; it reaches nothing beyond its own folder.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    view_->setPage(page);
-    view_->setContextMenuPolicy(Qt::NoContextMenu);
-    layout->addWidget(view_, 1);
-
     toolbar_->actions().at(0)->setEnabled(false);
     toolbar_->actions().at(1)->setEnabled(false);
-    connect(view_, &QWebEngineView::loadStarted, this, [this] { loading_ = true; });
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    if (!makeView) {
+        // Without the report viewer the window says why where the report would be.
+        auto* reason = new QLabel(QString::fromStdString(viewerError_), this);
+        reason->setObjectName("lblNoReportViewer");
+        reason->setWordWrap(true);
+        reason->setAlignment(Qt::AlignCenter);
+        reason->setMargin(12);
+        layout->addWidget(reason, 1);
+        return;
+    }
+    view_ = makeView(this);
+    view_->widget()->setObjectName("brwWebBrowser");
+    view_->widget()->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(view_->widget(), 1);
+
+    // A link clicked leads only to pages beside the report; an http or https address opens
+    // in the web browser; everything else is refused.
+    view_->onLinkClicked = [this](const QUrl& url) {
+        switch (entry::shell::ClassifyLink(linkText(url, view_->url()).toStdString())) {
+        case entry::shell::LinkKind::Page: return true;
+        case entry::shell::LinkKind::Web: QDesktopServices::openUrl(url); return false;
+        case entry::shell::LinkKind::Refused: return false;
+        }
+        return false;
+    };
+    view_->onLoadStarted = [this] { loading_ = true; };
+    view_->onLoadFinished = [this](bool ok) {
         loading_ = false;
-        toolbar_->actions().at(0)->setEnabled(view_->history()->canGoBack());
-        toolbar_->actions().at(1)->setEnabled(view_->history()->canGoForward());
+        toolbar_->actions().at(0)->setEnabled(view_->canGoBack());
+        toolbar_->actions().at(1)->setEnabled(view_->canGoForward());
         // The page has been read: its name becomes the caption.
         controller_.brwWebBrowser_DownloadComplete();
         emit pageLoaded(ok);
-    });
+    };
 }
 
 ReportWindowWidget::~ReportWindowWidget() = default;
@@ -159,51 +164,84 @@ void ReportWindowWidget::closeEvent(QCloseEvent* event) {
     if (onUnload) onUnload();
 }
 
-QUrl ReportWindowWidget::location() const { return view_->url(); }
+QUrl ReportWindowWidget::location() const { return view_ ? view_->url() : QUrl(); }
 
 QString ReportWindowWidget::title() const {
+    if (!view_) return {};
     // The browser names a page without a title by its address.
     const QString shown = view_->title().simplified();
     if (shown == view_->url().toString() || shown == view_->url().toDisplayString()) return {};
     return shown;
 }
 
-QSizeF ReportWindowWidget::contentsSize() const { return view_->page()->contentsSize(); }
+QSizeF ReportWindowWidget::contentsSize() const { return view_ ? view_->contentsSize() : QSizeF(); }
 
 bool ReportWindowWidget::waitUntilLoaded(int milliseconds) {
-    if (!loading_) return !view_->url().isEmpty();
+    if (!loading_) return !location().isEmpty();
     return waitFor(this, &ReportWindowWidget::pageLoaded, [](bool ok) { return ok; }, milliseconds);
 }
 
 QString ReportWindowWidget::pageText() {
-    QString text;
+    if (!view_) return {};
+    // The text arrives later; a window closed meanwhile must not be written to.
+    auto text = std::make_shared<QString>();
     QEventLoop loop;
-    view_->page()->toPlainText([&](const QString& result) {
-        text = result;
-        loop.quit();
+    QPointer<QEventLoop> waiting(&loop);
+    view_->readText([text, waiting](const QString& result) {
+        *text = result;
+        if (waiting) waiting->quit();
     });
     QTimer::singleShot(kPrintTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    return text;
+    return *text;
 }
 
 bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layout) {
+    if (!view_) return false;
     // A page still being read is printed once it has been laid out.
     if (loading_ && !waitUntilLoaded()) return false;
-    // Called again before the last one ended, the browser writes nothing and says so.
-    view_->printToPdf(file, layout);
-    return waitFor(view_, &QWebEngineView::pdfPrintingFinished,
-                   [file](const QString& written, bool ok) { return ok && written == file; }, kPrintTimeoutMs);
+    // Called again before the last one ended, the browser writes nothing and says so: a
+    // printout waited for further out hears of its end too.
+    ReportView* view = view_;
+    const QPointer<QWidget> alive(view->widget());
+    const auto outer = view->onPdfWritten;
+    return waitForView(
+        [&](auto done) {
+            view->onPdfWritten = [done, file, outer](const QString& written, bool ok) {
+                if (outer) outer(written, ok);
+                done(ok && written == file);
+            };
+            view->printToPdf(file, layout);
+        },
+        [&] {
+            if (alive) view->onPdfWritten = outer;
+        },
+        kPrintTimeoutMs);
 }
 
 bool ReportWindowWidget::print(QPrinter& printer) {
+    if (!view_) return false;
     if (printer.outputFormat() == QPrinter::PdfFormat) return printToPdf(printer.outputFileName(), printer.pageLayout());
     if (loading_ && !waitUntilLoaded()) return false;
-    view_->print(&printer);
-    return waitFor(view_, &QWebEngineView::printFinished, [](bool ok) { return ok; }, kPrintTimeoutMs);
+    ReportView* view = view_;
+    const QPointer<QWidget> alive(view->widget());
+    const auto outer = view->onPrinted;
+    return waitForView(
+        [&](auto done) {
+            view->onPrinted = [done, outer](bool ok) {
+                if (outer) outer(ok);
+                done(ok);
+            };
+            view->print(printer);
+        },
+        [&] {
+            if (alive) view->onPrinted = outer;
+        },
+        kPrintTimeoutMs);
 }
 
 void ReportWindowWidget::Navigate(const std::string& file) {
+    if (!view_) return;
     loading_ = true;
     view_->load(QUrl::fromLocalFile(QString::fromStdString(file)));
 }
@@ -211,16 +249,17 @@ void ReportWindowWidget::Navigate(const std::string& file) {
 // Each command that loads a page marks the window loading at once, before the browser
 // says that it started.
 void ReportWindowWidget::GoBack() {
-    if (!view_->history()->canGoBack()) return;
+    if (!view_ || !view_->canGoBack()) return;
     loading_ = true;
     view_->back();
 }
 void ReportWindowWidget::GoForward() {
-    if (!view_->history()->canGoForward()) return;
+    if (!view_ || !view_->canGoForward()) return;
     loading_ = true;
     view_->forward();
 }
 void ReportWindowWidget::Refresh() {
+    if (!view_) return;
     loading_ = true;
     view_->reload();
 }
@@ -231,7 +270,7 @@ void ReportWindowWidget::GoHome() {
 std::string ReportWindowWidget::LocationName() const {
     const QString shown = title();
     if (!shown.isEmpty()) return shown.toStdString();
-    return QFileInfo(view_->url().toLocalFile()).fileName().toStdString();
+    return QFileInfo(location().toLocalFile()).fileName().toStdString();
 }
 
 void ReportWindowWidget::SetCaption(const std::string& caption) {

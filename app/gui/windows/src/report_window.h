@@ -2,9 +2,9 @@
 // A report window: a child window of the main window that shows an HTML report of the
 // current case as a web browser lays it out, with Back, Forward, Refresh and Home on its
 // toolbar; its caption follows the report's title, and it prints the report as the
-// browser prints it. Bound thinly to its rules (ReportWindow). The browser engine is
-// reached only in report_window.cpp, so that no other file of the program compiles its
-// headers.
+// browser prints it. Bound thinly to its rules (ReportWindow). The browser is a module
+// of its own, loaded with the first report window (report_view.h); when it cannot be
+// loaded the window says why in place of the report, and shows and prints nothing.
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -12,24 +12,33 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "drev/rules/main_window/report_windows.h"
 
 class QPageLayout;
 class QPrinter;
 class QToolBar;
-class QWebEngineView;
 
 namespace drev::program {
+
+class ReportView;
 
 class ReportWindowWidget : public QWidget, public entry::shell::ReportWindowView {
     Q_OBJECT
 public:
-    ReportWindowWidget(entry::shell::ReportKind kind, entry::shell::MDIDrev& mainWindow, QWidget* parent = nullptr);
+    // `makeView` null: the report viewer could not be loaded, for the reason `viewerError`.
+    ReportWindowWidget(entry::shell::ReportKind kind, entry::shell::MDIDrev& mainWindow,
+                       ReportView* (*makeView)(QWidget*), const std::string& viewerError = {},
+                       QWidget* parent = nullptr);
     ~ReportWindowWidget() override;
 
     entry::shell::ReportWindow& controller() { return controller_; }
     QToolBar& toolbar() { return *toolbar_; }
+    // False when the report viewer could not be loaded (viewerError says why): the window
+    // shows and prints nothing.
+    bool hasViewer() const { return view_ != nullptr; }
+    const std::string& viewerError() const { return viewerError_; }
 
     // The page shown: its address, its title, and whether it is still being loaded.
     QUrl location() const;
@@ -74,10 +83,11 @@ protected:
 private:
     bool unloaded_ = false;
     bool loading_ = false;
+    std::string viewerError_;
 
     entry::shell::ReportWindow controller_;
     QToolBar* toolbar_ = nullptr;
-    QWebEngineView* view_ = nullptr;
+    ReportView* view_ = nullptr;   // a child widget; null without the report viewer
 };
 
 }  // namespace drev::program
