@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drev/entry/form/calculation_commands.h"
+#include "drev/entry/form/configuration_controls.h"
 #include "form_case_test_support.h"
 #include "run_calculation_test_support.h"
 
@@ -145,7 +146,7 @@ protected:
         for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
         item->CalWaterMixture();
         item->ScalingType(scalingType);
-        state().setText("txtSysCfg", 24, "25");
+        state().setText(entry::form::configuration_tab::OperatingTemperature, "25");
         state().setText("txtScale", 3, "75");
         for (int leakage : {5, 6}) state().setText("txtScale", leakage, "");
         return p;
@@ -159,7 +160,7 @@ TEST_F(AdjustedFeedButton, OperatingTemperatureMustBeAbove0) {
     for (const char* text : {"", "warm", "0", "-5"}) {
         prompts.messages.clear();
         form->CalcButtonIndex = 0;
-        state().setText("txtSysCfg", 24, text);
+        state().setText(entry::form::configuration_tab::OperatingTemperature, text);
         click(1);
         ASSERT_EQ(prompts.messages.size(), 1U) << text;
         EXPECT_EQ(prompts.messages[0].text, "Enter operating temperature.");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "drev/entry/form/feed_controls.h"
 #include "drev/entry/feed/feed_chemistry.h"
 #include "form_feed_fixture.h"
 
@@ -133,7 +134,7 @@ TEST_F(IonGridEditTest, RefreshAfterAnEditRebalancesReblendsAndShowsTheTab) {
     for (const auto& s : *feed()->Impurities())
         if (s->Component()->Short_Name() != "H2CO3") tds += s->Concentration()->Value();
     EXPECT_NEAR(blend->TDS()->Value(), tds, 1e-9);
-    EXPECT_EQ(field(1), storage::FormatByMagnitude(tds));
+    EXPECT_EQ(field(feed_tab::Tds), storage::FormatByMagnitude(tds));
     EXPECT_TRUE(form.ScalingFeedOK);
 }
 

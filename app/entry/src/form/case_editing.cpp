@@ -6,6 +6,7 @@
 
 #include "drev/base/error.h"
 #include "drev/entry/form/calculation_commands.h"
+#include "drev/entry/form/case_controls.h"
 #include "drev/entry/form/system_tab.h"
 #include "drev/entry/program_state.h"
 #include "drev/storage/globals.h"
@@ -136,6 +137,9 @@ void CaseEditing::declare() {
     form_.onChange("txtTitle", [this](int index) { txtTitle_Change(index); });
     form_.onGotFocus("txtTitle", [this](int index) { txtTitle_GotFocus(index); });
     form_.onKeyPress("txtTitle", [this](int index, int& key) { txtTitle_KeyPress(index, key); });
+    onPick(form_, entry_window::CaseList, PickEffect::Navigation, [this](const PickedEntry&) { CasePickListClick(); });
+    onPick(form_, project_info_tab::UnitSet, PickEffect::Edit,
+           [this](const PickedEntry& entry) { UnitSetChosen(entry); });
     form_.onClick("cmdCalCase", [this](int index) { cmdCalCase_Click(index); });
     form_.onClick("optTempUnit", [this](int index) { optTempUnitChosen(index); });
     form_.onClick("SSTab1", [this](int) {

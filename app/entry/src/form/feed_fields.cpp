@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "drev/entry/form/configuration_controls.h"
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/prompts.h"
@@ -46,7 +47,7 @@ void FeedTab::txtFeed_Change(int index) {
         break;
     case FeedFlow:
         if (ReadNumber(value)) {
-            setOtherText({"txtSysCfg", 14}, value);
+            setOtherText(configuration_tab::SystemFeedFlow, value);
             g_ProjChanged = true;
         }
         break;

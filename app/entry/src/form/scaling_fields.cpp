@@ -3,6 +3,7 @@
 // which a dosing chemical may move the pH.
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/entry/form/configuration_controls.h"
 #include "drev/entry/form/feed_tab.h"
 #include "drev/entry/form/scaling_tab.h"
 #include "drev/entry/form/system_tab.h"
@@ -52,7 +53,7 @@ bool ScalingTab::txtScale_LostFocus(int Index) {
         auto showTemperature = [&] {
             SkipOnError([&] { setField(ScaleTemperature, shownIn(ScaleTemperature, temperature)); });
         };
-        auto copyToSystem = [&] { SkipOnError([&] { state().setText("txtSysCfg", 24, state().text(kField, 1)); }); };
+        auto copyToSystem = [&] { SkipOnError([&] { state().setText(configuration_tab::OperatingTemperature, state().text(kField, 1)); }); };
         if (code.empty()) {
             SkipOnError([&] { ValidateScalingInput(); });
             showTemperature();

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "drev/entry/form/named_control.h"
+#include "drev/ui/form_binder.h"
 #include "drev/entry/form/entry_form.h"
 #include "drev/entry/program_state.h"
 #include "drev/entry/settings.h"
@@ -75,6 +77,10 @@ protected:
         auto* found = dialog->findChild<W*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
+    }
+    template <class W>
+    W* widget(const entry::form::NamedControl& control) {
+        return widget<W>(ui::FormBinder::objectNameOf(control));
     }
     static void key(QWidget* target, int qtKey, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);

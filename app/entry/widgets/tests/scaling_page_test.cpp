@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "drev/entry/form/scaling_controls.h"
 #include "drev/entry/form/entry_form.h"
 #include "drev/entry/form/scaling_tab.h"
 #include "drev/entry/program_state.h"
@@ -66,6 +67,10 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    template <class W>
+    W* widget(const entry::form::NamedControl& control) {
+        return widget<W>(std::string(control.objectName).c_str());
+    }
     void saveScreenshot(const char* name) {
         const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
         QApplication::processEvents();
@@ -112,7 +117,7 @@ TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_TRUE(widget<QWidget>("fraUserAdj")->isVisible());
     EXPECT_FALSE(widget<QWidget>("cmdCalScale_2")->isVisible());
-    EXPECT_EQ(widget<QComboBox>("cboPick_9")->currentText(), "H2SO4");
+    EXPECT_EQ(widget<QComboBox>(entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
     EXPECT_EQ(widget<QLineEdit>("txtScale_0")->text(), "7.8");
     // The caption doubles its ampersand; the label shows one.
     auto* caption = widget<QLabel>("lblScale_6");
