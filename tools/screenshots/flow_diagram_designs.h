@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/form/entry_form.h"
-#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/pick_list_choice.h"
 #include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 
 namespace drev::test {
@@ -142,10 +144,14 @@ public:
         form.CurrentProject = std::move(project);
         form.caseEditing().SetFlowUnitCaption("gpm");
         form.caseEditing().SetPressureUnitCaption("psig");
-        form.onClick("cboPick", [this](int i) {
-            if (i == 6 || i == 12) pickClicks.push_back(form.state.text("cboPick", i));
-            form.system().cboPick_Click(i);
-        });
+        // The pass and stage lists' own handlers, the choice recorded first.
+        for (const auto& list : {entry::form::configuration_tab::PassList, entry::form::configuration_tab::StageList})
+            entry::form::onPick(form, list, entry::form::PickEffect::Navigation,
+                                [this, list](const entry::form::PickedEntry& entry) {
+                                    pickClicks.push_back(form.state.text(list));
+                                    if (list == entry::form::configuration_tab::PassList) form.system().PassChosen(entry);
+                                    else form.system().StageChosen(entry);
+                                });
         form.system().FillPassList(form.currentCase()->System()->Passes());
     }
     ~DiagramForm() { entry::g_Prompts = previousPrompts_; }
@@ -154,8 +160,8 @@ public:
 
     // Selects a pass and a stage in the pick lists, as the user would, and forgets the clicks.
     void select(int pass, int stage) {
-        form.state.selectText({"cboPick", 6}, "Pass " + std::to_string(pass));
-        form.state.selectText({"cboPick", 12}, "Stage " + std::to_string(stage));
+        form.state.selectText(entry::form::configuration_tab::PassList, "Pass " + std::to_string(pass));
+        form.state.selectText(entry::form::configuration_tab::StageList, "Stage " + std::to_string(stage));
         pickClicks.clear();
     }
 

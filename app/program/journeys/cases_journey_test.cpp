@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -29,11 +31,11 @@ TEST(Journey, TwoCasesEachWithItsReports) {
         // Add: a copy of the case shown, with its water data.
         drev.click(drev.child(form, "cmdCalCase_0"));
         EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
-        EXPECT_EQ(drev.text(drev.child(form, "cboPick_0")), "2");
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::entry_window::CaseList)), "2");
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_2")), "200.00") << "the copy's feed flow";
-        drev.type(drev.child(form, "txtSysCfg_3"), "70");   // recovery, %
-        drev.click(drev.child(form, "cboPick_6"));
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::FeedFlow)), "200.00") << "the copy's feed flow";
+        drev.type(drev.child(form, entry::form::configuration_tab::Recovery), "70");   // recovery, %
+        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         auto shown = drev.waitForReports();
         EXPECT_EQ(shown.first, secondCase);
@@ -42,7 +44,7 @@ TEST(Journey, TwoCasesEachWithItsReports) {
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        EXPECT_EQ(drev.text(drev.child(form, "cboPick_0")), "1");
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::entry_window::CaseList)), "1");
         shown = runFromConfiguration(drev, form);
         EXPECT_EQ(shown.first, firstCase);
         EXPECT_EQ(shown.second, overviewReport(home.projects(), kCasesProject, 1));

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -97,14 +98,14 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, "txtSysCfg_5"), "1.5");   // fouling factor
-        drev.click(drev.child(form, "cboPick_6"));
+        drev.type(drev.child(form, entry::form::configuration_tab::FoulingFactor), "1.5");   // fouling factor
+        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(impossible);
         for (int run = 1; run <= 3; ++run) {
             const std::string error = failingRun(drev, form);
             EXPECT_NE(error.find("fouling factor"), std::string::npos) << "run " << run << ": " << error;
-            EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0") << "run " << run;
+            EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(afterImpossible);
@@ -126,7 +127,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         for (int run = 1; run <= 3; ++run) {
             const std::string error = failingRun(drev, form);
             EXPECT_NE(error.find("DREVDetailedZH.xslt"), std::string::npos) << "the missing file named: " << error;
-            EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0") << "run " << run;
+            EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(afterNoReport);

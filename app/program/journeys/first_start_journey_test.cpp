@@ -12,6 +12,8 @@
 
 #include <fstream>
 
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -34,21 +36,21 @@ void firstStart(Driver& drev, const Home& home, fs::path& reportFolder) {
     drev.enter(drev.child(form, "txtTitle_0"), kSeawaterProject);
 
     drev.showTab(form, "Feed");
-    drev.choose(drev.child(form, "cboPick_4"), "Seawater, Open Intake, SDI < 5");
+    drev.choose(drev.child(form, entry::form::feed_tab::WaterType), "Seawater, Open Intake, SDI < 5");
     drev.setChecked(drev.child(form, "ChkEnterSolutes"), true);
     const Widget grid = drev.child(form, "TDBGridIons");
     for (const auto& [ion, mgL] : kSeawater) drev.typeInCell(grid, drev.gridRow(grid, kIonNameColumn, ion), kMgLColumn, mgL);
-    drev.enter(drev.child(form, "txtFeed_2"), "25");
-    drev.enter(drev.child(form, "txtFeed_5"), "8.1");
+    drev.enter(drev.child(form, entry::form::feed_tab::FeedTemperature), "25");
+    drev.enter(drev.child(form, entry::form::feed_tab::FeedPH), "8.1");
 
     drev.showTab(form, "Configuration");
-    drev.enter(drev.child(form, "txtSysCfg_10"), "8");    // pressure vessels
-    drev.enter(drev.child(form, "txtSysCfg_16"), "7");    // elements per vessel
-    EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_11")), "56") << "elements in the stage";
-    EXPECT_EQ(drev.text(drev.child(form, "cboPick_14")), "SW8-4000HR") << "the seawater element of the water type";
+    drev.enter(drev.child(form, entry::form::configuration_tab::Vessels), "8");    // pressure vessels
+    drev.enter(drev.child(form, entry::form::configuration_tab::ElementsPerVessel), "7");    // elements per vessel
+    EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::StageElements)), "56") << "elements in the stage";
+    EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::ElementProduct)), "SW8-4000HR") << "the seawater element of the water type";
     // Each value typed, then the next field clicked.
-    drev.type(drev.child(form, "txtSysCfg_2"), "280");    // feed flow, gpm
-    drev.type(drev.child(form, "txtSysCfg_3"), "45");     // recovery, %
+    drev.type(drev.child(form, entry::form::configuration_tab::FeedFlow), "280");    // feed flow, gpm
+    drev.type(drev.child(form, entry::form::configuration_tab::Recovery), "45");     // recovery, %
 
     // The adjusted feed's button, since the feed is entered ion by ion with carbonate.
     const Widget calculate = drev.child(form, "cmdCal_1");

@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include "drev/rules/form/named_control.h"
+
 namespace drev::journey {
 
 namespace fs = std::filesystem;
@@ -127,6 +129,9 @@ public:
     // The child widget of that object name (the form's control name and index:
     // "txtSysCfg_24", "cmdCal_1").
     Widget child(const Widget& parent, const std::string& objectName);
+    Widget child(const Widget& parent, const entry::form::NamedControl& control) {
+        return child(parent, std::string(control.objectName));
+    }
     // The push button of a window with that caption (its "&" ignored).
     Widget button(const Widget& parent, const std::string& caption);
 

@@ -4,6 +4,8 @@
 // then in the user's own style, saved again. The first file holds what the sample held
 // (the back pressure's rule for a text that is no number: none), the second the typed
 // numbers; a decimal comma is never a grouping mark.
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/base/xml.h"
 #include "drev/storage/numbers.h"
 #include "journey_steps.h"
@@ -48,9 +50,9 @@ Held heldIn(const fs::path& project) {
 // The three texts typed into the sample and left; the project saved as `saved`.
 void typeAndSave(Driver& drev, const Widget& form, const Region& style, const fs::path& saved) {
     drev.showTab(form, "Feed");
-    drev.enter(drev.child(form, "txtFeed_2"), style.temperature);
+    drev.enter(drev.child(form, entry::form::feed_tab::FeedTemperature), style.temperature);
     drev.showTab(form, "Configuration");
-    drev.enter(drev.child(form, "txtSysCfg_9"), style.backPressure);
+    drev.enter(drev.child(form, entry::form::configuration_tab::BackPressure), style.backPressure);
     drev.showTab(form, "Scaling");
     drev.enter(drev.child(form, "txtScale_3"), style.recovery);
     drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
@@ -71,15 +73,15 @@ void typedByAUserOf(const Region& own, const Region& other) {
         // No number: the Feed and Scaling fields keep the text as typed, the back pressure
         // shows none.
         drev.showTab(form, "Feed");
-        EXPECT_EQ(drev.text(drev.child(form, "txtFeed_2")), other.temperature);
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::feed_tab::FeedTemperature)), other.temperature);
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_9")), "None");
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::BackPressure)), "None");
 
         typeAndSave(drev, form, own, taken);
         drev.showTab(form, "Feed");
-        EXPECT_EQ(drev.text(drev.child(form, "txtFeed_2")), own.temperatureShown);
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::feed_tab::FeedTemperature)), own.temperatureShown);
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_9")), own.backPressureShown);
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::BackPressure)), own.backPressureShown);
         drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev, "No");
     });

@@ -3,6 +3,8 @@
 // same in the user's units.
 #include <cstdlib>
 
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -28,14 +30,14 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Project Info");
-        EXPECT_EQ(drev.text(drev.child(form, "cboPick_5")), "Flow: m3/h, Pressure: bar");
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::project_info_tab::UnitSet)), "Flow: m3/h, Pressure: bar");
         drev.click(drev.child(form, "optTempUnit_1"));   // Fahrenheit
 
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0") << "25 °C in °F";
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "25 °C in °F";
         EXPECT_EQ(drev.text(drev.child(form, "lblTempUnit_3")), "F");
         drev.setChecked(drev.child(form, "chkRecircle_1"), true);
-        drev.enter(drev.child(form, "txtSysCfg_21"), kRecycleFlow);
+        drev.enter(drev.child(form, entry::form::configuration_tab::StageRecycleFlow), kRecycleFlow);
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         const auto [detailed, overview] = drev.waitForReports();
         fs::copy_file(detailed, firstReport);
@@ -70,8 +72,8 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
     home.start({saved.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_24")), "77.0");
-        EXPECT_EQ(drev.text(drev.child(form, "txtSysCfg_21")), "3.20");
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0");
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::StageRecycleFlow)), "3.20");
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         drev.waitForReports();
         exitProgram(drev, "No");

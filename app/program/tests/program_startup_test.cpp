@@ -9,11 +9,13 @@
 
 #include <fstream>
 
-#include "drev/rules/case/case_editing.h"
-#include "drev/rules/main_window/startup.h"
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/environment.h"
+#include "drev/ui/form_binder.h"
 #include "help_window.h"
 #include "preferences_dialog.h"
 #include "program_start.h"
@@ -103,7 +105,8 @@ TEST_F(ProgramStartupTest, TheEntryFormShowsNumbersInTheUsersRegionalStyle) {
         const drev::test::ScopedEnvironment user("LC_ALL", c.locale);
         std::string feedFlow, projectName;
         ModalAnswers answers([&](QWidget& modal) {
-            if (auto* field = modal.findChild<QLineEdit*>("txtFeed_3")) feedFlow = field->text().toStdString();
+            if (auto* field = modal.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(entry::form::feed_tab::FeedFlow)))
+                feedFlow = field->text().toStdString();
             return closeEntryForm(modal, projectName);
         });
         ASSERT_TRUE(start("\"" + sampleProject().string() + "\"")) << c.locale;

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "drev/base/xml.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/test/errors.h"
 #include "case_tab_test_support.h"
 
@@ -97,7 +98,7 @@ TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
     feedThroughPassOne(*source, 321, 0.75);
     project->ID(12);
     load(project);
-    state().userSelected(ControlId{"cboPick", 0}, 1);   // case 2
+    state().userSelected(entry::form::entry_window::CaseList, 1);   // case 2
     g_ProjChanged = false;
     add(MsgResult::Yes);
 
@@ -109,8 +110,8 @@ TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
     EXPECT_EQ(copy->WaterFed()->Flow()->Value(), 321);
     EXPECT_EQ(copy->System()->Passes()->Count(), source->System()->Passes()->Count());
     EXPECT_EQ(g_CurCase, 4);
-    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2", "3", "4"));
-    EXPECT_EQ(text("cboPick", 0), "4");
+    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2", "3", "4"));
+    EXPECT_EQ(text(entry::form::entry_window::CaseList), "4");
     EXPECT_TRUE(g_ProjChanged);
 }
 
@@ -137,8 +138,8 @@ TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
     EXPECT_EQ(added->WaterFeeds()->Item(1)->Temperature()->Unit_Index(), 2);
     EXPECT_NE(added->WaterFeeds()->Item(1)->Impurities()->Item(1)->Concentration()->Value(), 999)
         << "the default water analysis";
-    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2"));
-    EXPECT_EQ(text("cboPick", 0), "2");
+    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
+    EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
     EXPECT_TRUE(g_ProjChanged);
 }
 
@@ -160,8 +161,8 @@ TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere
     EXPECT_EQ(project->Proj_Cases()->Item(2), last);
     EXPECT_EQ(last->System()->Passes(), passesBefore) << "nothing is copied onto the last case";
     EXPECT_EQ(last->Note(), lastNote);
-    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2"));
-    EXPECT_EQ(text("cboPick", 0), "1");
+    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
+    EXPECT_EQ(text(entry::form::entry_window::CaseList), "1");
     EXPECT_EQ(g_CurCase, 1);
     EXPECT_FALSE(g_ProjChanged);
     ASSERT_EQ(prompts.messages.size(), 2u) << "the question, then why the case could not be built";
@@ -209,8 +210,8 @@ TEST_F(FormCaseCommandsTest, FailedSystemCopyLeavesTheProjectAsItWas) {
         EXPECT_EQ(project->Temperature_Unit(), 2) << answer;
         EXPECT_EQ(project->Analyzer()->PersonName(), "Bo Lind") << answer;
         EXPECT_EQ(project->Analyzer()->Company(), "Lind Water") << answer;
-        EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2")) << answer;
-        EXPECT_EQ(text("cboPick", 0), "1") << answer;
+        EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2")) << answer;
+        EXPECT_EQ(text(entry::form::entry_window::CaseList), "1") << answer;
         EXPECT_EQ(g_CurCase, 1) << answer;
         EXPECT_FALSE(g_ProjChanged) << answer;
         EXPECT_EQ(prompts.messages.size(), 1u) << answer << ": only the question";
@@ -252,7 +253,7 @@ TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
         std::vector<std::shared_ptr<model::cDREVProjItem>> former;
         for (const auto& item : *project->Proj_Cases()) former.push_back(item);
         load(project);
-        state().userSelected(ControlId{"cboPick", 0}, c.removed - 1);
+        state().userSelected(entry::form::entry_window::CaseList, c.removed - 1);
         g_ProjChanged = false;
         prompts.answer(MsgResult::Yes);
         state().userClicked(ControlId{"mnuOptCaseDelete", -1});
@@ -265,7 +266,7 @@ TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
         EXPECT_THAT(numbers(), ElementsAre(1, 2)) << c.removed;
         for (int k = 0; k < 2; ++k)
             EXPECT_EQ(project->Proj_Cases()->Item(k + 1), former[static_cast<std::size_t>(c.formerLeft[k] - 1)]);
-        EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2"));
+        EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
         EXPECT_EQ(form->currentCase(), former[static_cast<std::size_t>(c.formerShown - 1)]) << c.removed;
         EXPECT_TRUE(g_ProjChanged);
     }
@@ -275,14 +276,14 @@ TEST_F(FormCaseCommandsTest, NoToTheQuestionOrNoChosenCaseRemovesNothing) {
     auto project = defaultProject(2);
     load(project);
     prompts.answer(MsgResult::No);
-    state().userSelected(ControlId{"cboPick", 0}, 1);
+    state().userSelected(entry::form::entry_window::CaseList, 1);
     g_ProjChanged = false;
     state().userClicked(ControlId{"mnuOptCaseDelete", -1});
     EXPECT_EQ(project->Proj_Cases()->Count(), 2);
     EXPECT_FALSE(g_ProjChanged);
 
     prompts.messages.clear();
-    state().setListIndex(ControlId{"cboPick", 0}, -1);
+    state().setListIndex(entry::form::entry_window::CaseList, -1);
     state().userClicked(ControlId{"mnuOptCaseDelete", -1});
     EXPECT_EQ(project->Proj_Cases()->Count(), 2);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -293,12 +294,12 @@ TEST_F(FormCaseCommandsTest, NoToTheQuestionOrNoChosenCaseRemovesNothing) {
 TEST_F(FormCaseCommandsTest, ResetNumbersTheCasesByPositionAndLeavesTheRestAlone) {
     auto project = defaultProject(3);
     load(project);
-    state().userSelected(ControlId{"cboPick", 0}, 1);
+    state().userSelected(entry::form::entry_window::CaseList, 1);
     project->Proj_Cases()->Item(3)->ItemNum(5);
     g_ProjChanged = false;
     editing().mnuOptCaseReset_Click();
     EXPECT_THAT(numbers(), ElementsAre(1, 2, 3));
-    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2", "3"));
+    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2", "3"));
     EXPECT_EQ(g_CurCase, 2);
     EXPECT_FALSE(g_ProjChanged);
     editing().mnuOptImport_Click();   // does nothing

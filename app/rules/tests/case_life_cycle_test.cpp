@@ -7,8 +7,10 @@
 #include <optional>
 #include <regex>
 
-#include "drev/rules/configuration/configuration_tab.h"
 #include "case_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_tab.h"
 
 namespace drev::entry::testing {
 namespace {
@@ -31,8 +33,8 @@ TEST_F(FormLifeCycleTest, ProjectWithoutCasesOpensWithOneCaseOnTheProjectTab) {
     EXPECT_EQ(first->System()->Passes()->Count(), 0) << "a copy of a new system";
     EXPECT_NE(first->System(), form->SystemTemplate);
     EXPECT_EQ(g_CurCase, 1);
-    EXPECT_THAT(items("cboPick", 0), ElementsAre("1"));
-    EXPECT_EQ(text("cboPick", 0), "1");
+    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1"));
+    EXPECT_EQ(text(entry::form::entry_window::CaseList), "1");
     EXPECT_EQ(tab(), form::TabProjectInfo);
     EXPECT_TRUE(form->FormLoaded);
     EXPECT_FALSE(g_ProjChanged);
@@ -55,11 +57,11 @@ TEST_F(FormLifeCycleTest, LoadShowsTheProjectAndLeavesItUnchanged) {
     EXPECT_EQ(text("txtTitle", 4), "Marsk Water");
     EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 1))
         << "the unit set's name comes from the configuration";
-    EXPECT_EQ(text("cboPick", 5), project->Unit()->RName());
-    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "2"));
-    EXPECT_EQ(text("cboPick", 0), "2");
+    EXPECT_EQ(text(entry::form::project_info_tab::UnitSet), project->Unit()->RName());
+    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
+    EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
     EXPECT_EQ(g_CurCase, 2);
-    EXPECT_EQ(text("txtSysCfg", 0), "2") << "the largest number of passes";
+    EXPECT_EQ(text(entry::form::configuration_tab::MaxPasses), "2") << "the largest number of passes";
     EXPECT_EQ(tab(), form::TabProjectInfo);
     EXPECT_FALSE(state().at("mnuCalRun").enabled) << "the project tab offers no run";
     EXPECT_FALSE(g_ProjChanged) << "loading wrote into the project, yet it counts as unchanged";
@@ -94,7 +96,7 @@ TEST_F(FormLifeCycleTest, CurrentCaseOutsideTheCasesBecomesTheFirst) {
         g_CurCase = static_cast<std::int16_t>(start);
         load(defaultProject(2));
         EXPECT_EQ(g_CurCase, 1) << start;
-        EXPECT_EQ(text("cboPick", 0), "1") << start;
+        EXPECT_EQ(text(entry::form::entry_window::CaseList), "1") << start;
     }
 }
 
@@ -105,7 +107,7 @@ TEST_F(FormLifeCycleTest, CurrentCaseNotListedBecomesTheFirstListedCase) {
     project->Proj_Cases()->Item(2)->ItemNum(3);
     g_CurCase = 1;
     load(project);
-    EXPECT_EQ(text("cboPick", 0), "2");
+    EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
     EXPECT_EQ(g_CurCase, 1) << "the case numbered 2 stands at position 1";
     EXPECT_EQ(text("txtTitle", 2), "numbered two");
 }

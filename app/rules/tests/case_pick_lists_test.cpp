@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 
 #include "case_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 
 namespace drev::entry::testing {
 namespace {
@@ -12,70 +16,69 @@ using form::ControlId;
 class FormPickListsTest : public EntryFormTest {};
 
 struct ToolTipRow {
-    const char* name;
-    int index;
+    ControlId control;
     const char* text;
 };
 
 // Every tool tip of the form, exactly as written (trailing blanks and the open
 // parenthesis included); the feed check box's follows its state.
 const ToolTipRow kToolTips[] = {
-    {"txtTitle", 0, "Enter the name of your project.  This name will be used to save project."},
-    {"txtTitle", 1, "Enter information about your project."},
-    {"txtTitle", 2, "Enter information about this case."},
-    {"txtTitle", 3, "Enter your name."},
-    {"txtTitle", 4, "Enter your company name."},
-    {"txtBalance", 0, "Sum of cations in meq/L"},
-    {"txtBalance", 1, "Sum of anions in meq/L"},
-    {"txtBalance", 2, "Charge difference to be balanced with select salt"},
-    {"cboPick", 8, "Select the number of feed sources"},
-    {"txtFeed", 4, "Enter the feed percentage from this source, if more than 1"},
-    {"txtFeed", 1, "Enter feed TDS if ion analysis not entered "},
-    {"txtFeed", 2, "Enter feed temperature "},
-    {"txtFeed", 5, "Enter feed pH "},
-    {"ChkEnterSolutes", -1, "Check this box to allow the concentrations of individual solutes to be specified."},
-    {"TDBGridIons", -1, ""},
-    {"cboPick", 2, "Choose salt used to balance analysis."},
-    {"cboPick", 5, "Choose unit set for calculations."},
-    {"cboPick", 4, "Choose the feed water source for the system."},
-    {"cboPick", 10, "Choose an existing system configuration."},
-    {"cboPick", 6, "Choose the pass number."},
-    {"cboPick", 12, "Choose stage for data entry."},
-    {"cboPick", 14, "Choose RO or NF element used in the stage."},
-    {"chkGuideline", -1, "Check to use design guidelines for small commercial elements (2.5 and 4-inch)."},
-    {"chkPWTdP", -1, "Check to use enable the new Permeate Water Tube pressure drop calculations."},
-    {"optTempUnit", 0, "Select temperature units for calculation."},
-    {"optTempUnit", 1, "Select temperature units for calculation."},
-    {"OptDegas", 0, "Do not use degassifier."},
-    {"OptDegas", 1, "Degasification based on the efficiency of total carbonate."},
-    {"OptDegas", 2, "Degasification based on equilibration of water with CO2 in air."},
-    {"cmdCalCase", 0, "Click to add a new case"},
-    {"cmdCalCase", 1, "Click to delete the current case"},
-    {"cmdCalCase", 2, "Click to update system configuration for the current case"},
-    {"cmdShwEle", -1, "Click to show the characteristics of the element"},
-    {"chkSysPass", -1, "Check this box to change the design"},
-    {"chkRecircle", 0, "Check if you want 2nd pass concentrate to be recycled to 1st pass "},
-    {"chkRecircle", 1, "Check if you want part of the concentrate stream to re-circulate in stage"},
-    {"txtSysCfg", 4, "This is the number of passes in the design (maximum = 2) "},
-    {"txtSysCfg", 5, "Enter the fouling factor (1.00 = startup, 0.85 = 3 years) "},
-    {"txtSysCfg", 7, "Enter the recirculation flow between passes"},
-    {"txtSysCfg", 21, "Enter recirculation flow within the pass"},
-    {"txtSysCfg", 8, "Enter the concentration ratio (side stream concentration divided by feed concentration "},
-    {"txtSysCfg", 1, "Enter the permeate flow for this pass"},
-    {"txtSysCfg", 26, "Enter the average flux for this pass"},
-    {"txtSysCfg", 2, "Enter the feed flow for this pass"},
-    {"txtSysCfg", 3, "Enter the recovery for this pass"},
-    {"txtSysCfg", 20, "This is the number of stages in the pass"},
-    {"txtSysCfg", 9, "Enter permeate back pressure "},
-    {"txtSysCfg", 6, "Enter feed pump pressure, if present"},
-    {"txtSysCfg", 10, "Enter number of pressure vessels in stage"},
-    {"txtSysCfg", 16, "Enter number of elements in pressure vessel"},
-    {"txtSysCfg", 11, "This is the total number of elements in the stage"},
-    {"txtSysCfg", 28, "Enter the flow for the blend."},
-    {"txtSysCfg", 29, "Enter the efficiency of the pump as a percent."},
-    {"UpDown1", 0, "Click to add or remove a feed."},
-    {"UpDown1", 1, "Click to change the number of stages in the current pass."},
-    {"UpDown1", 2, "Click to change the number of passes in the design."},
+    {{"txtTitle", 0}, "Enter the name of your project.  This name will be used to save project."},
+    {{"txtTitle", 1}, "Enter information about your project."},
+    {{"txtTitle", 2}, "Enter information about this case."},
+    {{"txtTitle", 3}, "Enter your name."},
+    {{"txtTitle", 4}, "Enter your company name."},
+    {{"txtBalance", 0}, "Sum of cations in meq/L"},
+    {{"txtBalance", 1}, "Sum of anions in meq/L"},
+    {{"txtBalance", 2}, "Charge difference to be balanced with select salt"},
+    {form::feed_tab::FeedWater, "Select the number of feed sources"},
+    {form::feed_tab::FeedPercent, "Enter the feed percentage from this source, if more than 1"},
+    {form::feed_tab::Tds, "Enter feed TDS if ion analysis not entered "},
+    {form::feed_tab::FeedTemperature, "Enter feed temperature "},
+    {form::feed_tab::FeedPH, "Enter feed pH "},
+    {{"ChkEnterSolutes", -1}, "Check this box to allow the concentrations of individual solutes to be specified."},
+    {{"TDBGridIons", -1}, ""},
+    {form::project_info_tab::BalanceChemical, "Choose salt used to balance analysis."},
+    {form::project_info_tab::UnitSet, "Choose unit set for calculations."},
+    {form::feed_tab::WaterType, "Choose the feed water source for the system."},
+    {form::configuration_tab::PredefinedSystem, "Choose an existing system configuration."},
+    {form::configuration_tab::PassList, "Choose the pass number."},
+    {form::configuration_tab::StageList, "Choose stage for data entry."},
+    {form::configuration_tab::ElementProduct, "Choose RO or NF element used in the stage."},
+    {{"chkGuideline", -1}, "Check to use design guidelines for small commercial elements (2.5 and 4-inch)."},
+    {{"chkPWTdP", -1}, "Check to use enable the new Permeate Water Tube pressure drop calculations."},
+    {{"optTempUnit", 0}, "Select temperature units for calculation."},
+    {{"optTempUnit", 1}, "Select temperature units for calculation."},
+    {{"OptDegas", 0}, "Do not use degassifier."},
+    {{"OptDegas", 1}, "Degasification based on the efficiency of total carbonate."},
+    {{"OptDegas", 2}, "Degasification based on equilibration of water with CO2 in air."},
+    {{"cmdCalCase", 0}, "Click to add a new case"},
+    {{"cmdCalCase", 1}, "Click to delete the current case"},
+    {{"cmdCalCase", 2}, "Click to update system configuration for the current case"},
+    {{"cmdShwEle", -1}, "Click to show the characteristics of the element"},
+    {{"chkSysPass", -1}, "Check this box to change the design"},
+    {{"chkRecircle", 0}, "Check if you want 2nd pass concentrate to be recycled to 1st pass "},
+    {{"chkRecircle", 1}, "Check if you want part of the concentrate stream to re-circulate in stage"},
+    {form::configuration_tab::PassCount, "This is the number of passes in the design (maximum = 2) "},
+    {form::configuration_tab::FoulingFactor, "Enter the fouling factor (1.00 = startup, 0.85 = 3 years) "},
+    {form::configuration_tab::PassRecycle, "Enter the recirculation flow between passes"},
+    {form::configuration_tab::StageRecycleFlow, "Enter recirculation flow within the pass"},
+    {form::configuration_tab::ConcRatio, "Enter the concentration ratio (side stream concentration divided by feed concentration "},
+    {form::configuration_tab::PermeateFlow, "Enter the permeate flow for this pass"},
+    {form::configuration_tab::AverageFlux, "Enter the average flux for this pass"},
+    {form::configuration_tab::FeedFlow, "Enter the feed flow for this pass"},
+    {form::configuration_tab::Recovery, "Enter the recovery for this pass"},
+    {form::configuration_tab::StageCount, "This is the number of stages in the pass"},
+    {form::configuration_tab::BackPressure, "Enter permeate back pressure "},
+    {form::configuration_tab::FeedPressure, "Enter feed pump pressure, if present"},
+    {form::configuration_tab::Vessels, "Enter number of pressure vessels in stage"},
+    {form::configuration_tab::ElementsPerVessel, "Enter number of elements in pressure vessel"},
+    {form::configuration_tab::StageElements, "This is the total number of elements in the stage"},
+    {form::configuration_tab::BlendFlow, "Enter the flow for the blend."},
+    {form::configuration_tab::PumpEfficiency, "Enter the efficiency of the pump as a percent."},
+    {form::feed_tab::FeedCountArrows, "Click to add or remove a feed."},
+    {form::configuration_tab::StageCountArrows, "Click to change the number of stages in the current pass."},
+    {form::configuration_tab::PassCountArrows, "Click to change the number of passes in the design."},
 };
 
 TEST_F(FormPickListsTest, ActivationGivesEveryControlItsToolTip) {
@@ -84,7 +87,7 @@ TEST_F(FormPickListsTest, ActivationGivesEveryControlItsToolTip) {
     for (const ControlId& id : state().controls()) state().setToolTip(id, "stale");
     editing().Form_Activate();
     for (const ToolTipRow& row : kToolTips)
-        EXPECT_EQ(state().at(row.name, row.index).toolTip, row.text) << ControlId{row.name, row.index}.text();
+        EXPECT_EQ(state().at(row.control).toolTip, row.text) << row.control.text();
 }
 
 TEST_F(FormPickListsTest, FeedCheckBoxToolTipFollowsItsStateAtEachActivation) {
@@ -105,26 +108,26 @@ TEST_F(FormPickListsTest, CaseListHoldsTheCaseNumbersInCollectionOrder) {
     project->Proj_Cases()->Item(3)->ItemNum(4);
     form->CurrentProject = project;
     editing().FillCaseList();
-    EXPECT_THAT(items("cboPick", 0), ElementsAre("1", "3", "4"));
+    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "3", "4"));
 }
 
 TEST_F(FormPickListsTest, ListsFilledFromTheCachedLists) {
     auto project = defaultProject(1);
     project->Proj_Cases()->Item(1)->System()->SName("  Two-stage brackish ");
     load(project);
-    EXPECT_THAT(items("cboPick", 10), ElementsAre("  Two-stage brackish "))
+    EXPECT_THAT(items(entry::form::configuration_tab::PredefinedSystem), ElementsAre("  Two-stage brackish "))
         << "no predefined systems: the current system's name alone";
     std::vector<std::string> unitSets;
     for (const auto& entry : *storage::g_UnitSetList) unitSets.push_back(trim(entry->RName()));
-    EXPECT_EQ(items("cboPick", 5), unitSets);
-    auto sideFeed = items("cboPick", 11);
+    EXPECT_EQ(items(entry::form::project_info_tab::UnitSet), unitSets);
+    auto sideFeed = items(entry::form::configuration_tab::SideFeedChemical);
     ASSERT_FALSE(sideFeed.empty());
     EXPECT_EQ(sideFeed.back(), "None");
     EXPECT_EQ(sideFeed.size(), static_cast<std::size_t>(storage::g_DosingChemList->Count()) + 1);
-    EXPECT_EQ(text("cboPick", 11), "None");
-    EXPECT_EQ(items("cboPick", 9).size(), static_cast<std::size_t>(storage::g_DosingChemList->Count()));
-    EXPECT_EQ(items("cboPick", 2).size(), static_cast<std::size_t>(storage::g_BalanceChemList->Count()));
-    EXPECT_THAT(items("cboPick", 13), ElementsAre("None", "Spec", "Calc"));
+    EXPECT_EQ(text(entry::form::configuration_tab::SideFeedChemical), "None");
+    EXPECT_EQ(items(entry::form::scaling_tab::ScalingChemical).size(), static_cast<std::size_t>(storage::g_DosingChemList->Count()));
+    EXPECT_EQ(items(entry::form::project_info_tab::BalanceChemical).size(), static_cast<std::size_t>(storage::g_BalanceChemList->Count()));
+    EXPECT_THAT(items(entry::form::configuration_tab::BoosterPumpOption), ElementsAre("None", "Spec", "Calc"));
 }
 
 TEST_F(FormPickListsTest, ConcentrationUnitsCarryTheirNumberWhenTheyHaveOne) {
@@ -139,9 +142,9 @@ TEST_F(FormPickListsTest, ConcentrationUnitsCarryTheirNumberWhenTheyHaveOne) {
     add(0, " ppm as CaCO3");
     add(3, "meq/l");
     editing().FillUnitSetList(units);
-    EXPECT_THAT(items("cboPick", 3), ElementsAre("1: mg/l", "ppm as CaCO3", "3: meq/l"));
+    EXPECT_THAT(items(entry::form::feed_tab::IonUnit), ElementsAre("1: mg/l", "ppm as CaCO3", "3: meq/l"));
     editing().FillUnitSetList(nullptr);
-    EXPECT_EQ(items("cboPick", 3).size(), 3u) << "no list leaves the pick list alone";
+    EXPECT_EQ(items(entry::form::feed_tab::IonUnit).size(), 3u) << "no list leaves the pick list alone";
 }
 
 TEST_F(FormPickListsTest, StatusBarNamesTheAnalystTheReportOrTheTitle) {

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/formatting.h"
 #include "case_tab_test_support.h"
@@ -35,28 +38,28 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     item->Note("first design");
     load(project);
 
-    EXPECT_EQ(text("txtSysCfg", 14), storage::FormatByMagnitude(1234.5));
-    EXPECT_EQ(text("txtSysCfg", 15), storage::FormatByMagnitude(925.875));
-    EXPECT_EQ(text("txtSysCfg", 13), storage::FormatByMagnitude(75)) << "the system recovery in percent";
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemFeedFlow), storage::FormatByMagnitude(1234.5));
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlow), storage::FormatByMagnitude(925.875));
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(75)) << "the system recovery in percent";
     EXPECT_EQ(text("lblFlowUnit", 4), "gpm");
     EXPECT_EQ(text("lblFlowUnit", 5), "gpm");
     EXPECT_EQ(text("lblFlowUnit", 3), "gpm (permeate)");
-    EXPECT_EQ(text("txtSysCfg", 4), "1");
-    EXPECT_EQ(text("txtSysCfg", 24), "25.0");
-    EXPECT_EQ(text("txtSysCfg", 28), storage::FormatByMagnitude(3));
-    EXPECT_TRUE(state().at("txtSysCfg", 28).visible);
+    EXPECT_EQ(text(entry::form::configuration_tab::PassCount), "1");
+    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "25.0");
+    EXPECT_EQ(text(entry::form::configuration_tab::BlendFlow), storage::FormatByMagnitude(3));
+    EXPECT_TRUE(state().at(entry::form::configuration_tab::BlendFlow).visible);
     EXPECT_EQ(state().at("chkBlendingPermeate").value, 1);
     EXPECT_EQ(text("txtTitle", 2), "first design");
-    EXPECT_EQ(text("txtFeed", 6), "1");
+    EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
     EXPECT_FALSE(state().at("chkRecircle", 0).visible) << "one pass: no pass-2 recycle";
-    EXPECT_EQ(text("cboPick", 2), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
+    EXPECT_EQ(text(entry::form::project_info_tab::BalanceChemical), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
     EXPECT_FALSE(g_ProjChanged);
 
     // Without a pass to show, the system recovery stays as the case display wrote it.
     while (system->Passes()->Count() > 0) system->Passes()->Remove(1);
     system->Recovery(0.5);
     editing().ShowCase(item);
-    EXPECT_EQ(text("txtSysCfg", 13), storage::FormatByMagnitude(50)) << "a fraction shown in percent";
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(50)) << "a fraction shown in percent";
 }
 
 TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {
@@ -68,11 +71,11 @@ TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {
     passes->Add(second);
     load(project);
     EXPECT_TRUE(state().at("chkRecircle", 0).visible);
-    EXPECT_EQ(text("txtSysCfg", 4), "2");
+    EXPECT_EQ(text(entry::form::configuration_tab::PassCount), "2");
 
     item->WaterFeeds()->Remove(1);
     editing().ShowCase(item);
-    EXPECT_EQ(text("txtFeed", 6), "1");
+    EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
     editing().ShowCase(nullptr);   // nothing to show: nothing happens
 }
 
@@ -94,7 +97,7 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
     auto project = defaultProject(2);
     load(project);
     auto second = project->Proj_Cases()->Item(2);
-    state().userSelected(ControlId{"cboPick", 0}, 1);   // case 2
+    state().userSelected(entry::form::entry_window::CaseList, 1);   // case 2
     struct Case {
         int index;
         std::function<std::string()> stored;
@@ -207,10 +210,10 @@ TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
     project->Proj_Cases()->Item(2)->System()->Passes()->Item(1)->Recovery(0.6);
     load(project);
     for (bool changed : {false, true}) {
-        state().userSelected(ControlId{"cboPick", 0}, 0);
+        state().userSelected(entry::form::entry_window::CaseList, 0);
         showTabQuietly(form::TabScaling);
         g_ProjChanged = changed;
-        state().userSelected(ControlId{"cboPick", 0}, 1);
+        state().userSelected(entry::form::entry_window::CaseList, 1);
         EXPECT_EQ(g_CurCase, 2);
         EXPECT_EQ(text("txtTitle", 2), "second");
         EXPECT_EQ(tab(), form::TabFeed) << "the scaling tab hands over to the feed tab";
@@ -222,9 +225,9 @@ TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
 TEST_F(FormShowingTest, ChoosingANumberNoCaseHasChangesNothing) {
     auto project = defaultProject(2);
     load(project);
-    state().setItems(ControlId{"cboPick", 0}, {"1", "2", "9"});
+    state().setItems(entry::form::entry_window::CaseList, {"1", "2", "9"});
     g_CurCase = 5;
-    state().userSelected(ControlId{"cboPick", 0}, 2);
+    state().userSelected(entry::form::entry_window::CaseList, 2);
     EXPECT_EQ(g_CurCase, 2) << "only brought down to the number of cases";
     EXPECT_TRUE(prompts.messages.empty());
 }

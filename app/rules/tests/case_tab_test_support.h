@@ -63,6 +63,8 @@ protected:
     form::FormState& state() { return form->state; }
     const std::string& text(const std::string& name, int index = -1) { return form->state.text(name, index); }
     std::vector<std::string> items(const std::string& name, int index) { return form->state.at(name, index).items; }
+    const std::string& text(const form::ControlId& id) { return form->state.text(id); }
+    std::vector<std::string> items(const form::ControlId& id) { return form->state.at(id).items; }
     // The tab shown.
     int tab() { return form->state.at("SSTab1").value; }
     // Shows a tab without running the tab handler (the state a test starts from).

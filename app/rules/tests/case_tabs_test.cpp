@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "case_tab_test_support.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 
 namespace drev::entry::testing {
 namespace {
@@ -14,6 +16,7 @@ protected:
     void choose(int tab) { state().userSetValue(ControlId{"SSTab1", -1}, tab); }
     bool runEnabled() { return state().at("mnuCalRun").enabled; }
     bool visible(const char* name, int index = -1) { return state().at(name, index).visible; }
+    bool visible(const form::ControlId& id) { return state().at(id).visible; }
     static void setSolute(model::cWater& water, const char* name, double mgL) {
         const auto position = water.fdSoluteIndex(name);
         ASSERT_GE(position, 1) << name;
@@ -114,11 +117,11 @@ TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRo
         EXPECT_TRUE(state().at("cmdCal", c.button).enabled) << c.enterIons;
         EXPECT_FALSE(visible("cmdCal", 1 - c.button)) << c.enterIons;
         EXPECT_EQ(form->CalcButtonIndex, c.button == 1 ? 1 : 2) << c.enterIons;
-        EXPECT_EQ(visible("txtSysCfg", 24), c.temperatureRow);
+        EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperature), c.temperatureRow);
         EXPECT_EQ(visible("lblSysCfg", 28), c.temperatureRow);
         EXPECT_EQ(visible("lblTempUnit", 3), c.temperatureRow);
         if (c.temperatureRow) {
-            EXPECT_EQ(text("txtSysCfg", 24), "23.4") << "no adjusted temperature yet: the blend's";
+            EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "23.4") << "no adjusted temperature yet: the blend's";
             EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 23.44);
         }
     }
@@ -130,7 +133,7 @@ TEST_F(FormTabsTest, ConfigurationTabShowsTheAdjustedTemperatureWhenThereIsOne) 
     load(project);
     form->ScalingFeedOK = true;
     choose(form::TabConfiguration);
-    EXPECT_EQ(text("txtSysCfg", 24), "18.3");
+    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "18.3");
 }
 
 TEST_F(FormTabsTest, IncompleteSystemOrUntitledProjectOffersNoRun) {
@@ -171,11 +174,11 @@ TEST_F(FormTabsTest, FeedTabUsesTheRawFeedAndShowsTheSeparatorForSeveralFeeds) {
     choose(form::TabFeed);
     EXPECT_EQ(form->CalcButtonIndex, 2);
     EXPECT_FALSE(visible("mnuOptSep2"));
-    EXPECT_EQ(state().focus(), (ControlId{"cboPick", 4}));
+    EXPECT_EQ(state().focus(), (entry::form::feed_tab::WaterType));
 
     auto second = std::make_shared<model::cWater>();
     item->WaterFeeds()->Add(second);
-    state().setVisible(ControlId{"cboPick", 4}, false);
+    state().setVisible(entry::form::feed_tab::WaterType, false);
     choose(form::TabFeed);
     EXPECT_TRUE(visible("mnuOptSep2"));
     EXPECT_EQ(state().focus(), (ControlId{"ChkEnterSolutes", -1}));

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"
@@ -72,10 +74,10 @@ protected:
         auto stage = pass->Stages()->Item(1);
         stage->Stage_Name("Stage 1");
         stage->ID(1);
-        state().setItems(ControlId{"cboPick", 6}, {" pass 1 "});
-        state().setListIndex(ControlId{"cboPick", 6}, 0);
-        state().setItems(ControlId{"cboPick", 12}, {"STAGE 1"});
-        state().setListIndex(ControlId{"cboPick", 12}, 0);
+        state().setItems(entry::form::configuration_tab::PassList, {" pass 1 "});
+        state().setListIndex(entry::form::configuration_tab::PassList, 0);
+        state().setItems(entry::form::configuration_tab::StageList, {"STAGE 1"});
+        state().setListIndex(entry::form::configuration_tab::StageList, 0);
     }
 };
 
@@ -122,10 +124,10 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
             EXPECT_EQ(water->Temperature()->Unit(), "C");
         }
     }
-    EXPECT_EQ(text("txtFeed", 2), "77.0");
-    EXPECT_EQ(text("txtFeed", 0), "77.0");
+    EXPECT_EQ(text(entry::form::feed_tab::FeedTemperature), "77.0");
+    EXPECT_EQ(text(entry::form::feed_tab::SystemTemperature), "77.0");
     EXPECT_EQ(text("txtScale", 1), "77.0");
-    EXPECT_EQ(text("txtSysCfg", 24), "77.0");
+    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "77.0");
     EXPECT_TRUE(g_ProjChanged) << "the stored values changed: closing must ask to save";
 
     state().userSetValue(ControlId{"optTempUnit", 0}, 1);
@@ -187,7 +189,7 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
     const double passFeed = pass->feed_stream()->Flow()->Value();
     load(project);
     choosePassAndStage(item);
-    state().setText("txtFeed", 3, "100");
+    state().setText(entry::form::feed_tab::FeedFlow, "100");
     g_ProjChanged = false;
 
     project->Flow_Unit_Idx(storage::fuM3h);
@@ -198,14 +200,14 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
         EXPECT_EQ(each->WaterFed()->Flow()->Unit_Index(), 3);
     }
     EXPECT_NEAR(pass->feed_stream()->Flow()->Value(), passFeed * 0.2271247, 1e-9);
-    EXPECT_EQ(text("txtFeed", 3), storage::FormatByMagnitude(22.71247));
-    EXPECT_EQ(text("txtSysCfg", 2), storage::FormatByMagnitude(pass->feed_stream()->Flow()->Value()));
-    EXPECT_EQ(text("txtSysCfg", 1),
+    EXPECT_EQ(text(entry::form::feed_tab::FeedFlow), storage::FormatByMagnitude(22.71247));
+    EXPECT_EQ(text(entry::form::configuration_tab::FeedFlow), storage::FormatByMagnitude(pass->feed_stream()->Flow()->Value()));
+    EXPECT_EQ(text(entry::form::configuration_tab::PermeateFlow),
               storage::FormatByMagnitude(pass->Recovery() * pass->feed_stream()->Flow()->Value()));
-    EXPECT_EQ(text("txtSysCfg", 15),
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlow),
               storage::FormatByMagnitude(item->System()->permeate_stream()->Flow()->Value()));
-    EXPECT_EQ(text("txtSysCfg", 7), "None");
-    EXPECT_EQ(text("txtSysCfg", 21), "None");
+    EXPECT_EQ(text(entry::form::configuration_tab::PassRecycle), "None");
+    EXPECT_EQ(text(entry::form::configuration_tab::StageRecycleFlow), "None");
     EXPECT_TRUE(g_ProjChanged);
 }
 
@@ -230,19 +232,19 @@ TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
         EXPECT_NEAR(stage->BackPressure()->Value(), 0.6894757, 1e-7);   // 10 psig × 0.06894757 bar/psig
         EXPECT_EQ(stage->BackPressure()->Unit(), "bar");
     }
-    EXPECT_EQ(text("txtSysCfg", 9), storage::FormatByMagnitude(item->System()->Passes()->Item(1)->Stages()->Item(1)->BackPressure()->Value()));
-    EXPECT_EQ(text("txtSysCfg", 6), "None");
+    EXPECT_EQ(text(entry::form::configuration_tab::BackPressure), storage::FormatByMagnitude(item->System()->Passes()->Item(1)->Stages()->Item(1)->BackPressure()->Value()));
+    EXPECT_EQ(text(entry::form::configuration_tab::FeedPressure), "None");
     EXPECT_TRUE(g_ProjChanged);
 }
 
 TEST_F(FormUnitsTest, FlowRefreshSkipsThePassRowsWithoutACurrentPass) {
     auto project = defaultProject(1);
     load(project);
-    state().setItems(ControlId{"cboPick", 6}, {});   // the pass list names no pass
-    state().setText("txtSysCfg", 2, "unchanged");
+    state().setItems(entry::form::configuration_tab::PassList, {});   // the pass list names no pass
+    state().setText(entry::form::configuration_tab::FeedFlow, "unchanged");
     project->Flow_Unit_Idx(storage::fuGpd);
     editing().ConvertFlowUnit(storage::fuGpm, "gpd");
-    EXPECT_EQ(text("txtSysCfg", 2), "unchanged");
+    EXPECT_EQ(text(entry::form::configuration_tab::FeedFlow), "unchanged");
     EXPECT_EQ(project->Proj_Cases()->Item(1)->WaterFed()->Flow()->Unit(), "gpd");
 }
 

@@ -1,6 +1,7 @@
 // The tab shown from the case: the pass, stage and vessel fields with their formats and
 // substitutes, the pick lists, the clearing of a later stage's recycle, and the tab's
 // fields written back into a pass and a stage.
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_map.h"
 #include "configuration_tab_test_support.h"
@@ -74,13 +75,13 @@ TEST_F(SystemFormTest, AStageShowsItsCountsPressuresAndPump) {
     EXPECT_EQ(text(fldFeedPressure), "None");
     EXPECT_EQ(text(fldBackPressure), "None");
     EXPECT_TRUE(control("txtSysCfg", fldPumpEfficiency).visible);   // stage 1 always
-    EXPECT_EQ(listText(13), "None");                                 // the stage's own option
+    EXPECT_EQ(listText(configuration_tab::BoosterPumpOption), "None");                                 // the stage's own option
 
     stage(1, 1)->BoosterPumpOption("");
     stage(1, 2)->BoosterPump()->Pressure()->Value(60);
     stage(1, 2)->BackPressure()->Value(1.5);
     chooseStage(1);
-    EXPECT_EQ(listText(13), "Calc");   // no option yet: calculated
+    EXPECT_EQ(listText(configuration_tab::BoosterPumpOption), "Calc");   // no option yet: calculated
     chooseStage(2);
     EXPECT_EQ(text(fldFeedPressure), "60.00");
     EXPECT_EQ(text(fldBackPressure), "1.50");
@@ -123,7 +124,7 @@ TEST_F(SystemFormTest, AStageAddedAfterARecyclingFirstStageCarriesNoRecycle) {
     ASSERT_EQ(stage(1, 1)->RecircleStream()->Flow()->Value(), 10);
 
     tab().SetStageCount(2);
-    EXPECT_EQ(listText(12), "Stage 2");
+    EXPECT_EQ(listText(configuration_tab::StageList), "Stage 2");
     EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 0);
     EXPECT_EQ(stage(1, 2)->RecircleFrom(), 0);
     EXPECT_EQ(stage(1, 1)->RecircleStream()->Flow()->Value(), 10);
@@ -132,12 +133,12 @@ TEST_F(SystemFormTest, AStageAddedAfterARecyclingFirstStageCarriesNoRecycle) {
 TEST_F(SystemFormTest, AVesselWithoutElementsShowsTheFirstProduct) {
     open(brackish());
     chooseStage(2);
-    form.state.setListIndex(ControlId{"cboPick", 14}, 1);
+    form.state.setListIndex(configuration_tab::ElementProduct, 1);
     auto vessel = stage(1, 2)->PressureVessels()->PV();
     vessel->Num_Elements(0);
-    form.state.userSelected(ControlId{"cboPick", 7}, 0);
+    form.state.userSelected(configuration_tab::VesselList, 0);
     EXPECT_EQ(text(fldElementsPerVessel), "0");
-    EXPECT_EQ(control("cboPick", 14).listIndex, 0);
+    EXPECT_EQ(control(configuration_tab::ElementProduct).listIndex, 0);
 }
 
 // ------------------------------------------------------------------ pick lists
@@ -148,18 +149,18 @@ TEST_F(SystemFormTest, ThePickListsNameWhatTheyHold) {
     passes->Item(2)->Pass_Name(model::Variant(std::string("  ")));
     passes->Item(1)->Stages()->Item(2)->Stage_Name("");
     open(project);
-    EXPECT_EQ(control("cboPick", 6).items, (std::vector<std::string>{"Pass 1", "Pass 2"}));
+    EXPECT_EQ(control(configuration_tab::PassList).items, (std::vector<std::string>{"Pass 1", "Pass 2"}));
     EXPECT_EQ(passes->Item(2)->Pass_Name().text(), "Pass 2");   // stored in the project
-    EXPECT_EQ(control("cboPick", 12).items, (std::vector<std::string>{"Stage 1", ""}));
+    EXPECT_EQ(control(configuration_tab::StageList).items, (std::vector<std::string>{"Stage 1", ""}));
     auto vessel = stage(1, 1)->PressureVessels()->PV();
     const std::string entry = std::to_string(vessel->ID()) + ": " + vessel->PV_Name();
-    EXPECT_EQ(control("cboPick", 7).items, std::vector<std::string>{entry});
+    EXPECT_EQ(control(configuration_tab::VesselList).items, std::vector<std::string>{entry});
     EXPECT_FALSE(g_ProjChanged);
 
     const std::string before = text(fldFeedFlow);
     tab().ClearSysCfgStage();
-    EXPECT_TRUE(control("cboPick", 12).items.empty());
-    EXPECT_TRUE(control("cboPick", 7).items.empty());
+    EXPECT_TRUE(control(configuration_tab::StageList).items.empty());
+    EXPECT_TRUE(control(configuration_tab::VesselList).items.empty());
     for (int f : {fldStageNumber, fldVessels, fldStageElements, fldBackPressure, fldFeedPressure, fldElementsPerVessel})
         EXPECT_EQ(text(f), "") << f;
     EXPECT_EQ(text(fldFeedFlow), before);
@@ -184,7 +185,7 @@ TEST_F(SystemFormTest, ThePassFieldsAreWrittenBackAsFarAsTheyAreNumbers) {
     state.setText("txtSysCfg", fldStageRecycleFlow, "0");
     state.setText("txtSysCfg", fldRecycleRatio, "0");
     state.setText("txtSysCfg", fldRecycleFrom, "0");
-    state.setText("cboPick", 13, "Spec");
+    state.setText(configuration_tab::BoosterPumpOption, "Spec");
     stage(1, 1)->BoosterPump()->Pressure()->Value(99);
 
     tab().SavePassSettings(first);
@@ -216,8 +217,8 @@ TEST_F(SystemFormTest, ThePassFieldsAreWrittenBackAsFarAsTheyAreNumbers) {
 
 TEST_F(SystemFormTest, TheStageListCanNameAStageByNumber) {
     open(brackish());
-    form.state.setItems(ControlId{"cboPick", 12}, {"2: anything"});
-    form.state.at("cboPick", 12).text = "2: anything";
+    form.state.setItems(configuration_tab::StageList, {"2: anything"});
+    form.state.at(configuration_tab::StageList).text = "2: anything";
     form.state.setText("txtSysCfg", fldBackPressure, "6");
     tab().SavePassSettings(pass(1));
     EXPECT_EQ(stage(1, 2)->BackPressure()->Value(), 6);

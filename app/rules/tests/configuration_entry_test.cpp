@@ -3,6 +3,7 @@
 // only real edits mark the project changed; the efficiency takes a decimal point; the
 // pass count follows its field and its up-down control.
 #include "configuration_tab_test_support.h"
+#include "drev/rules/configuration/configuration_controls.h"
 
 namespace drev::entry::form::testing {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(SystemFormTest, ShowingPassesStagesAndVesselsLeavesTheProjectUnchanged) {
     choosePass(2);
     choosePass(1);
     chooseStage(2);
-    form.state.userSelected(ControlId{"cboPick", 7}, 0);
+    form.state.userSelected(configuration_tab::VesselList, 0);
     EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 0);
     EXPECT_EQ(stage(1, 2)->RecircleFrom(), 0);
     EXPECT_FALSE(g_ProjChanged);
@@ -195,7 +196,7 @@ TEST_F(SystemFormTest, ThePassCountFieldIsCappedByTheLargestCount) {
     EXPECT_EQ(text(fldPassCount), "2");
     EXPECT_EQ(system()->Passes()->Count(), 2);
     EXPECT_TRUE(g_ProjChanged);
-    EXPECT_EQ(listText(6), "Pass 2");   // the new pass is shown
+    EXPECT_EQ(listText(configuration_tab::PassList), "Pass 2");   // the new pass is shown
     EXPECT_FALSE(control("chkRecircle", 0).visible);
     choosePass(1);
     EXPECT_TRUE(control("chkRecircle", 0).visible);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "configuration_tab_test_support.h"
+#include "drev/rules/configuration/configuration_controls.h"
 
 namespace drev::entry::form::testing {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(SystemFormTest, LeavingADisplayFieldChangesNothing) {
 TEST_F(SystemFormTest, FeedPressureOfStageOneDecidesTheFlowEntries) {
     open(brackish());
     typeAndLeave(fldFeedPressure, "0");
-    EXPECT_EQ(listText(13), "Calc");
+    EXPECT_EQ(listText(configuration_tab::BoosterPumpOption), "Calc");
     EXPECT_EQ(stage(1, 1)->BoosterPumpOption(), "Calc");
     EXPECT_EQ(stage(1, 1)->feed_stream()->Pressure()->Value(), 0);
     // No pressure given anywhere: every pass flow is entered and the totals are shown.
@@ -260,7 +261,7 @@ TEST_F(SystemFormTest, TheAdjustedPHOfAPassFeedNeedsItsDosingChemicalFirst) {
     EXPECT_EQ(pass(2)->SideFeed()->pH(), 0);
 
     const std::string acid = storage::g_DosingChemList->Item(1)->RName();
-    choose(11, acid);
+    choose(configuration_tab::SideFeedChemical, acid);
     EXPECT_EQ(pass(2)->SideFeed()->Dosing_Chem()->RName(), acid);
     g_ProjChanged = false;
     typeAndLeave(fldAdjustedPH, "6.5");
@@ -276,7 +277,7 @@ TEST_F(SystemFormTest, TheAdjustedPHOfAPassFeedNeedsItsDosingChemicalFirst) {
     EXPECT_EQ(pass(2)->SideFeed()->pH(), 0);
     EXPECT_EQ(pass(2)->SideFeed()->Dosing_Chem()->RName(), "");
     EXPECT_EQ(pass(2)->SideFeed()->Dosing_Chem()->ID(), 0);
-    EXPECT_EQ(listText(11), "None");
+    EXPECT_EQ(listText(configuration_tab::SideFeedChemical), "None");
     EXPECT_EQ(text(fldAdjustedPH), "None");
 }
 

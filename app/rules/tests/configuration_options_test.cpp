@@ -2,9 +2,11 @@
 // and the element product list.
 #include <functional>
 
-#include "drev/rules/configuration/product_list_window.h"
-#include "drev/rules/configuration/product_list.h"
 #include "configuration_tab_test_support.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/product_list.h"
+#include "drev/rules/configuration/product_list_window.h"
+#include "drev/rules/feed/feed_controls.h"
 
 namespace drev::entry::form::testing {
 namespace {
@@ -142,12 +144,12 @@ TEST_F(SystemFormTest, ChangeConfigurationLocksAndUnlocksThePassAndStageFrames) 
     tick("chkSysPass", -1, 0);
     EXPECT_FALSE(control("fraSysCfgPas").enabled);
     EXPECT_FALSE(control("fraStage").enabled);
-    EXPECT_FALSE(control("UpDown1", 2).enabled);
-    EXPECT_TRUE(control("cboPick", 6).locked);
+    EXPECT_FALSE(control(configuration_tab::PassCountArrows).enabled);
+    EXPECT_TRUE(control(configuration_tab::PassList).locked);
     tick("chkSysPass", -1, 1);
     EXPECT_TRUE(control("fraSysCfgPas").enabled);
-    EXPECT_TRUE(control("UpDown1", 2).enabled);
-    EXPECT_FALSE(control("cboPick", 6).locked);
+    EXPECT_TRUE(control(configuration_tab::PassCountArrows).enabled);
+    EXPECT_FALSE(control(configuration_tab::PassList).locked);
 }
 
 TEST_F(SystemFormTest, TheSmallCommercialGuidelineKeepsOrReplacesTheWaterType) {
@@ -157,19 +159,19 @@ TEST_F(SystemFormTest, TheSmallCommercialGuidelineKeepsOrReplacesTheWaterType) {
     ASSERT_EQ(well, "Well Water, SDI < 3");
     tick("chkGuideline", -1, 1);
     EXPECT_EQ(currentCase()->SmallCommercial(), 1);
-    EXPECT_EQ(control("cboPick", 4).items,
+    EXPECT_EQ(control(feed_tab::WaterType).items,
               (std::vector<std::string>{"Well Water, SDI < 3", "Seawater, Beach Well, SDI < 3", "RO Permeate, SDI < 1",
                                         "Municipal Tap Water", "Softened Water"}));
-    EXPECT_EQ(listText(4), well);
+    EXPECT_EQ(listText(feed_tab::WaterType), well);
 
     // Softened water belongs to the small-commercial guideline only: clearing the box
     // selects the first water type of the standard guideline, and the feed follows.
-    choose(4, "Softened Water");
+    choose(feed_tab::WaterType, "Softened Water");
     ASSERT_EQ(currentCase()->WaterFed()->Water_Type(), "Softened Water");
     tick("chkGuideline", -1, 0);
     EXPECT_EQ(currentCase()->SmallCommercial(), 0);
-    EXPECT_EQ(control("cboPick", 4).items.size(), 8U);
-    EXPECT_EQ(listText(4), well);
+    EXPECT_EQ(control(feed_tab::WaterType).items.size(), 8U);
+    EXPECT_EQ(listText(feed_tab::WaterType), well);
     EXPECT_EQ(currentCase()->WaterFed()->Water_Type(), well);
     EXPECT_EQ(currentCase()->WaterFeeds()->Item(1)->Water_Type(), well);
 }
@@ -178,7 +180,7 @@ TEST_F(SystemFormTest, TheDegasControlsBelongToALaterPass) {
     open(brackish(2));
     tab().ShowDegasControls(true);
     for (int option : {0, 1, 2}) EXPECT_TRUE(control("OptDegas", option).visible);
-    EXPECT_TRUE(control("cboPick", 11).visible);
+    EXPECT_TRUE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_TRUE(control("lblSysCfg", 29).visible);
     EXPECT_FALSE(control("txtSysCfg", fldDegasification).visible);   // "No Degasification"
     tab().ShowDegasControls(false);
@@ -280,8 +282,8 @@ TEST_F(SystemFormTest, ResetToCurrentSystemRestoresTheSystemAsShown) {
     EXPECT_EQ(pass(1)->Stages()->Count(), 2);
     EXPECT_EQ(system()->feed_stream()->Flow()->Value(), 200);
     EXPECT_EQ(currentCase()->WaterFed()->Flow()->Value(), 200);
-    EXPECT_EQ(control("cboPick", 6).items, std::vector<std::string>{"Pass 1"});
-    EXPECT_EQ(listText(6), "Pass 1");
+    EXPECT_EQ(control(configuration_tab::PassList).items, std::vector<std::string>{"Pass 1"});
+    EXPECT_EQ(listText(configuration_tab::PassList), "Pass 1");
     EXPECT_EQ(text(fldFeedFlow), "200.00");
     EXPECT_EQ(text(fldPassCount), "1");
     EXPECT_EQ(text(fldMaxPasses), "1");
@@ -305,7 +307,7 @@ TEST_F(SystemFormTest, ResetToDefaultSystemGivesTheOnePassOfANewCase) {
     EXPECT_DOUBLE_EQ(first->Recovery(), 0.15);
     EXPECT_EQ(first->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Count(), 1);
     EXPECT_EQ(text(fldMaxPasses), "1");
-    EXPECT_EQ(listText(6), "Pass 1");
+    EXPECT_EQ(listText(configuration_tab::PassList), "Pass 1");
     EXPECT_DOUBLE_EQ(currentCase()->WaterFed()->Flow()->Value(), system()->feed_stream()->Flow()->Value());
     EXPECT_TRUE(g_ProjChanged);
     EXPECT_TRUE(messages().empty());
@@ -342,22 +344,22 @@ TEST_F(SystemFormTest, TheSavedSystemIsTakenWhenACaseIsShown) {
 
 TEST_F(SystemFormTest, TheProductListWithoutAProductSaysSo) {
     open(brackish());
-    form.state.clearItems(ControlId{"cboPick", 14});
+    form.state.clearItems(configuration_tab::ElementProduct);
     bool shown = false;
     tab().links.showProductList = [&](ProductListWindow&) { shown = true; };
     form.state.userClicked(ControlId{"cmdShwEle", -1});
     EXPECT_FALSE(shown);
     EXPECT_EQ(messages(), std::vector<std::string>{kNoElementSelectedText});
-    EXPECT_EQ(form.state.focus(), (ControlId{"cboPick", 14}));
+    EXPECT_EQ(form.state.focus(), (configuration_tab::ElementProduct));
 }
 
 TEST_F(SystemFormTest, TheProductListHandsTheChosenProductBack) {
     open(brackish());
     chooseStage(2);
     tick("chkUseSameEle", -1, 0);
-    const auto& offered = control("cboPick", 14).items;
+    const auto& offered = control(configuration_tab::ElementProduct).items;
     ASSERT_GE(offered.size(), 2u);
-    const int chosen = control("cboPick", 14).listIndex;
+    const int chosen = control(configuration_tab::ElementProduct).listIndex;
     const int other = chosen == 0 ? 1 : 0;
     tab().links.showProductList = [&](ProductListWindow& window) {
         EXPECT_EQ(window.state.text("LabelSpecUnits"), kSpecUnitsHeadingUS);   // gpm: the US units
@@ -372,7 +374,7 @@ TEST_F(SystemFormTest, TheProductListHandsTheChosenProductBack) {
     form.state.setCaption(ControlId{"lblFlowUnit", 0}, "gpm");
     form.state.userClicked(ControlId{"cmdShwEle", -1});
 
-    EXPECT_EQ(listText(14), offered[static_cast<std::size_t>(other)]);
+    EXPECT_EQ(listText(configuration_tab::ElementProduct), offered[static_cast<std::size_t>(other)]);
     EXPECT_EQ(stage(1, 2)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(),
               offered[static_cast<std::size_t>(other)]);
     EXPECT_EQ(stage(1, 1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), "BW8-4000");

@@ -2,6 +2,9 @@
 // its first stage and vessel; the pump row is laid out by stage and booster option; the
 // side-feed chemical, the booster option and the element product; and the lists of the
 // other tabs (case, unit set, balance chemical, water type), with the dispatcher's error box.
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/formatting.h"
 #include "configuration_tab_test_support.h"
@@ -15,15 +18,15 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
     open(brackish(2));
     choosePass(2);
 
-    EXPECT_EQ(listText(6), "Pass 2");
+    EXPECT_EQ(listText(configuration_tab::PassList), "Pass 2");
     EXPECT_EQ(control("fraSysCfgPas").text, "Configuration for Pass 2");
     EXPECT_EQ(control("fraStage").text, "Configuration for Stage 1 in Pass 2");
     EXPECT_EQ(control("chkRecircle", 1).text, "Pass 2 Conc. to Pass 2 Feed:");
     // Pass 2's own stage and vessel are shown.
-    EXPECT_EQ(control("cboPick", 12).items, std::vector<std::string>{"Stage 1"});
-    EXPECT_EQ(listText(12), "Stage 1");
-    ASSERT_EQ(control("cboPick", 7).items.size(), 1u);
-    EXPECT_EQ(listText(7), control("cboPick", 7).items[0]);
+    EXPECT_EQ(control(configuration_tab::StageList).items, std::vector<std::string>{"Stage 1"});
+    EXPECT_EQ(listText(configuration_tab::StageList), "Stage 1");
+    ASSERT_EQ(control(configuration_tab::VesselList).items.size(), 1u);
+    EXPECT_EQ(listText(configuration_tab::VesselList), control(configuration_tab::VesselList).items[0]);
     EXPECT_EQ(text(fldStageNumber), "1");
     EXPECT_EQ(text(fldVessels), std::to_string(stage(2, 1)->Num_PVs()));
     EXPECT_EQ(text(fldElementsPerVessel), std::to_string(stage(2, 1)->PressureVessels()->PV()->Num_Elements()));
@@ -31,23 +34,23 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
     // A later pass: no pass recycle box, its side feed's controls, and the blending (last pass).
     EXPECT_FALSE(control("chkRecircle", 0).visible);
     for (int option : {0, 1, 2}) EXPECT_TRUE(control("OptDegas", option).visible);
-    EXPECT_TRUE(control("cboPick", 11).visible);
+    EXPECT_TRUE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_TRUE(control("txtSysCfg", fldAdjustedPH).visible);
     EXPECT_TRUE(control("chkBlendingPermeate").visible);
     // Stage 1 of pass 2: the booster option list first, the boost pressure beside it.
     EXPECT_EQ(control("lblSysCfg", 7).text, "Boost Pressure:");
     EXPECT_EQ(tab().pumpRow().listLeft, 1350);
     EXPECT_EQ(tab().pumpRow().fieldLeft, 2760);
-    EXPECT_TRUE(control("cboPick", 13).visible);
+    EXPECT_TRUE(control(configuration_tab::BoosterPumpOption).visible);
     EXPECT_FALSE(control("txtSysCfg", fldFeedPressure).visible);   // the list does not show "Spec"
     EXPECT_TRUE(messages().empty());
 
     choosePass(1);
     EXPECT_TRUE(control("chkRecircle", 0).visible);
     EXPECT_FALSE(control("OptDegas", 0).visible);
-    EXPECT_FALSE(control("cboPick", 11).visible);
+    EXPECT_FALSE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_FALSE(control("chkBlendingPermeate").visible);   // pass 1 is not the last
-    EXPECT_EQ(control("cboPick", 12).items, (std::vector<std::string>{"Stage 1", "Stage 2"}));
+    EXPECT_EQ(control(configuration_tab::StageList).items, (std::vector<std::string>{"Stage 1", "Stage 2"}));
 }
 
 TEST_F(SystemFormTest, ThePumpRowFollowsTheStageShown) {
@@ -56,7 +59,7 @@ TEST_F(SystemFormTest, ThePumpRowFollowsTheStageShown) {
     EXPECT_EQ(control("lblSysCfg", 7).text, "Feed Pressure:");
     EXPECT_EQ(control("txtSysCfg", fldFeedPressure).toolTip, "Enter feed pump pressure, if present");
     EXPECT_EQ(tab().pumpRow().fieldLeft, 1350);
-    EXPECT_FALSE(control("cboPick", 13).visible);
+    EXPECT_FALSE(control(configuration_tab::BoosterPumpOption).visible);
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
 
     chooseStage(2);
@@ -64,7 +67,7 @@ TEST_F(SystemFormTest, ThePumpRowFollowsTheStageShown) {
     EXPECT_EQ(control("txtSysCfg", fldFeedPressure).toolTip, "Enter interstage boost pump pressure, if present");
     EXPECT_EQ(tab().pumpRow().fieldLeft, 1350);
     EXPECT_EQ(tab().pumpRow().listLeft, 2760);
-    EXPECT_FALSE(control("cboPick", 13).visible);
+    EXPECT_FALSE(control(configuration_tab::BoosterPumpOption).visible);
     EXPECT_FALSE(control("chkRecircle", 1).visible);   // stage recycle belongs to stage 1
 }
 
@@ -74,9 +77,9 @@ TEST_F(SystemFormTest, AGivenFeedPumpPressureOfPassTwoIsShownWithItsField) {
     first->BoosterPumpOption("Spec");
     first->BoosterPump()->Pressure()->Value(120);
     open(project);
-    ASSERT_NE(listText(13), "Spec");   // the option of pass 1's first stage
+    ASSERT_NE(listText(configuration_tab::BoosterPumpOption), "Spec");   // the option of pass 1's first stage
     choosePass(2);
-    EXPECT_EQ(listText(13), "Spec");
+    EXPECT_EQ(listText(configuration_tab::BoosterPumpOption), "Spec");
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
     EXPECT_TRUE(control("lblPressureUnit", 1).visible);
     EXPECT_EQ(text(fldFeedPressure), storage::FormatByMagnitude(120));
@@ -87,19 +90,19 @@ TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
     open(brackish(2));
     choosePass(2);
 
-    choose(13, "None");
+    choose(configuration_tab::BoosterPumpOption, "None");
     EXPECT_EQ(stage(2, 1)->BoosterPumpOption(), "None");
     EXPECT_FALSE(control("txtSysCfg", fldFeedPressure).visible);
     EXPECT_EQ(stage(2, 1)->BoosterPump()->Pressure()->Value(), kNoBoosterPressure);
     EXPECT_EQ(text(fldFeedPressure), "1E-08");
 
-    choose(13, "Spec");
+    choose(configuration_tab::BoosterPumpOption, "Spec");
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
     EXPECT_TRUE(control("lblPressureUnit", 1).visible);
     EXPECT_EQ(text(fldFeedPressure), "0.00");
     EXPECT_EQ(form.state.focus(), field(fldFeedPressure));
 
-    choose(13, "Calc");
+    choose(configuration_tab::BoosterPumpOption, "Calc");
     EXPECT_FALSE(control("txtSysCfg", fldFeedPressure).visible);
     EXPECT_EQ(stage(2, 1)->BoosterPump()->Pressure()->Value(), 0);
     EXPECT_EQ(stage(2, 1)->BoosterPumpOption(), "Calc");
@@ -110,7 +113,7 @@ TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
 TEST_F(SystemFormTest, CalcForTheFirstStageOfPassOneWritesNoPressure) {
     open(brackish());
     typeAndLeave(fldFeedPressure, "180");
-    form.state.userSelected(ControlId{"cboPick", 13}, 2);   // "Calc"
+    form.state.userSelected(configuration_tab::BoosterPumpOption, 2);   // "Calc"
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
     EXPECT_EQ(stage(1, 1)->BoosterPump()->Pressure()->Value(), 180);
     EXPECT_EQ(stage(1, 1)->BoosterPumpOption(), "Calc");
@@ -122,10 +125,10 @@ TEST_F(SystemFormTest, NoneForTheSideFeedChemicalClearsTheDosingOfALaterPass) {
     open(brackish(2));
     choosePass(2);
     auto side = pass(2)->SideFeed();
-    choose(11, "HCl");
+    choose(configuration_tab::SideFeedChemical, "HCl");
     side->pH(6.8);
     side->Dosing_Amt()->Value(12);
-    choose(11, "None");
+    choose(configuration_tab::SideFeedChemical, "None");
     EXPECT_EQ(side->Dosing_Chem()->RName(), "");
     EXPECT_EQ(side->Dosing_Chem()->ID(), 0);
     EXPECT_EQ(side->pH(), 0);
@@ -133,26 +136,26 @@ TEST_F(SystemFormTest, NoneForTheSideFeedChemicalClearsTheDosingOfALaterPass) {
     EXPECT_EQ(text(fldAdjustedPH), "None");
 
     // A degasifier takes the place of a chemical: no pH to adjust.
-    form.state.addItem(ControlId{"cboPick", 11}, "Degasifier");
-    choose(11, "Degasifier");
+    form.state.addItem(configuration_tab::SideFeedChemical, "Degasifier");
+    choose(configuration_tab::SideFeedChemical, "Degasifier");
     EXPECT_FALSE(control("txtSysCfg", fldAdjustedPH).visible);
     EXPECT_FALSE(control("lblSysCfg", 30).visible);
-    choose(11, "HCl");
+    choose(configuration_tab::SideFeedChemical, "HCl");
     EXPECT_TRUE(control("txtSysCfg", fldAdjustedPH).visible);
     EXPECT_EQ(side->Dosing_Chem()->ID(), 2);
 
     // On pass 1 only the dose's unit is set.
     choosePass(1);
-    choose(11, "NaOH");
+    choose(configuration_tab::SideFeedChemical, "NaOH");
     EXPECT_EQ(pass(1)->SideFeed()->Dosing_Chem()->RName(), "");
     EXPECT_EQ(pass(1)->SideFeed()->Dosing_Amt()->Unit(), currentCase()->WaterFed()->TDS()->Unit());
 }
 
 TEST_F(SystemFormTest, AnElementProductGoesOnTheStageOrOnEveryStage) {
     open(brackish());
-    const auto& offered = control("cboPick", 14).items;
+    const auto& offered = control(configuration_tab::ElementProduct).items;
     ASSERT_GE(offered.size(), 2u);
-    EXPECT_EQ(listText(14), "BW8-4000");
+    EXPECT_EQ(listText(configuration_tab::ElementProduct), "BW8-4000");
     std::string other;
     for (const auto& product : offered)
         if (product != "BW8-4000") other = product;
@@ -160,7 +163,7 @@ TEST_F(SystemFormTest, AnElementProductGoesOnTheStageOrOnEveryStage) {
 
     chooseStage(2);
     tick("chkUseSameEle", -1, 0);
-    choose(14, other);
+    choose(configuration_tab::ElementProduct, other);
     EXPECT_EQ(productOf(2), other);
     EXPECT_EQ(stage(1, 2)->PressureVessels()->PV()->Elements()->Item(6)->ProdName(), other);
     EXPECT_EQ(productOf(1), "BW8-4000");
@@ -173,8 +176,8 @@ TEST_F(SystemFormTest, AnElementProductGoesOnTheStageOrOnEveryStage) {
 
     // The product the stage has already, written otherwise: nothing changes.
     g_ProjChanged = false;
-    form.state.addItem(ControlId{"cboPick", 14}, " " + other + " ");
-    choose(14, " " + other + " ");
+    form.state.addItem(configuration_tab::ElementProduct, " " + other + " ");
+    choose(configuration_tab::ElementProduct, " " + other + " ");
     EXPECT_FALSE(g_ProjChanged);
 }
 
@@ -189,14 +192,14 @@ TEST_F(SystemFormTest, ACaseSwitchKeepsTheChangedFlagAsItWas) {
     second->System()->Passes()->Item(1)->Recovery(0.8);
     project->Proj_Cases()->Add(second);
     open(project);
-    ASSERT_EQ(control("cboPick", 0).items, (std::vector<std::string>{"1", "2"}));
+    ASSERT_EQ(control(entry_window::CaseList).items, (std::vector<std::string>{"1", "2"}));
 
     for (bool changed : {false, true}) {
         g_CurCase = 1;
         // Showing the scaling tab rewrites the case; the flag is set after it.
         form.state.setValue(ControlId{"SSTab1", -1}, TabScaling);
         g_ProjChanged = changed;
-        choose(0, "2");
+        choose(entry_window::CaseList, "2");
         EXPECT_EQ(g_CurCase, 2);
         EXPECT_DOUBLE_EQ(second->ScalingRecovery(), 0.8);   // the recovery of its pass 1
         EXPECT_EQ(control("SSTab1").value, TabFeed);
@@ -204,8 +207,8 @@ TEST_F(SystemFormTest, ACaseSwitchKeepsTheChangedFlagAsItWas) {
         second->ScalingRecovery(0.5);
     }
     // A number that no case carries changes nothing.
-    form.state.setItems(ControlId{"cboPick", 0}, {"1", "2", "7"});
-    choose(0, "7");
+    form.state.setItems(entry_window::CaseList, {"1", "2", "7"});
+    choose(entry_window::CaseList, "7");
     EXPECT_EQ(g_CurCase, 2);
 }
 
@@ -213,7 +216,7 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     open(brackish());
     std::vector<std::string> names;
     for (const auto& set : *storage::g_UnitSetList) names.push_back(set->RName());
-    form.state.setItems(ControlId{"cboPick", 5}, names);
+    form.state.setItems(project_info_tab::UnitSet, names);
     // The brackish design: 200 gpm into pass 1, 150 of permeate, 50 of concentrate, its
     // pump at 150 psig.
     auto flowOf = [](const std::shared_ptr<cWater>& water) { return water->Flow()->Value(); };
@@ -223,7 +226,7 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     ASSERT_DOUBLE_EQ(flowOf(pass(1)->Concentrate_Stream()), 50);
     ASSERT_DOUBLE_EQ(pump(), 150);
 
-    choose(5, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
+    choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
     EXPECT_EQ(project_->Unit()->ID(), 3);
     EXPECT_EQ(project_->Flow_Unit_Idx(), 3);
     EXPECT_EQ(project_->Press_Unit_Idx(), 2);
@@ -239,7 +242,7 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     EXPECT_EQ(text(fldFeedFlow), storage::FormatByMagnitude(flowOf(pass(1)->feed_stream())));
     EXPECT_TRUE(g_ProjChanged);
 
-    choose(5, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 2));
+    choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 2));
     EXPECT_EQ(project_->Flow_Unit_Idx(), 2);
     EXPECT_EQ(project_->Press_Unit_Idx(), 1);
     EXPECT_EQ(control("Status", 1).text, "Unit set used: gpd (Flow); psig (pressure)");
@@ -253,8 +256,8 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
 
 TEST_F(SystemFormTest, ABalanceChemicalSetsItsIons) {
     open(brackish());
-    form.state.setItems(ControlId{"cboPick", 2}, {"NaCl", "CaCl2", "CaSO4"});
-    choose(2, "CaSO4");
+    form.state.setItems(project_info_tab::BalanceChemical, {"NaCl", "CaCl2", "CaSO4"});
+    choose(project_info_tab::BalanceChemical, "CaSO4");
     EXPECT_EQ(currentCase()->Balance_Chem()->RName(), "CaSO4");
     EXPECT_EQ(currentCase()->Balance_Chem()->ID(), 3);
     EXPECT_EQ(form.BalanceCation, "Ca");
@@ -265,19 +268,19 @@ TEST_F(SystemFormTest, AWaterTypeGoesToTheFeedTheBlendAndTheProductList) {
     open(brackish());
     std::vector<std::string> names;
     for (const auto& type : *storage::g_WaterTypeList) names.push_back(type->RName());
-    form.state.setItems(ControlId{"cboPick", 4}, names);
+    form.state.setItems(feed_tab::WaterType, names);
     const std::string seawater = storage::cDREVMain().GetDescName(storage::g_WaterTypeList, 6);
-    choose(4, seawater);
+    choose(feed_tab::WaterType, seawater);
     auto item = currentCase();
     EXPECT_EQ(item->WaterFeeds()->Item(1)->ID(), 6);
     EXPECT_EQ(item->WaterFeeds()->Item(1)->Water_Type(), seawater);
     EXPECT_EQ(item->WaterFed()->ID(), 6);
     EXPECT_EQ(item->System()->feed_stream()->Water_Type(), seawater);
     // The seawater guideline offers other products; pass 1 takes its first one.
-    const auto& offered = control("cboPick", 14).items;
+    const auto& offered = control(configuration_tab::ElementProduct).items;
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(stage(1, 1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), offered.front());
-    EXPECT_EQ(listText(14), offered.front());
+    EXPECT_EQ(listText(configuration_tab::ElementProduct), offered.front());
     EXPECT_TRUE(g_ProjChanged);
 }
 
@@ -285,8 +288,8 @@ TEST_F(SystemFormTest, AnErrorOfAChoiceShowsTheErrorBox) {
     auto project = brackish();
     project->Proj_Cases()->Item(1)->System()->Passes()->Remove(1);
     open(project);
-    form.state.setItems(ControlId{"cboPick", 14}, {"BW8-4000"});
-    choose(14, "BW8-4000");   // the product goes on stage 1 of pass 1, which the case lacks
+    form.state.setItems(configuration_tab::ElementProduct, {"BW8-4000"});
+    choose(configuration_tab::ElementProduct, "BW8-4000");   // the product goes on stage 1 of pass 1, which the case lacks
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text.rfind("Err # 9\r\n", 0), 0u) << prompts.messages[0].text;
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
@@ -295,8 +298,8 @@ TEST_F(SystemFormTest, AnErrorOfAChoiceShowsTheErrorBox) {
 TEST_F(SystemFormTest, AChoiceWithoutAPassLocksTheConfiguration) {
     open(brackish());
     tick("chkSysPass", -1, 1);
-    form.state.setItems(ControlId{"cboPick", 6}, {"Pass 9"});
-    form.state.setListIndex(ControlId{"cboPick", 6}, 0);
+    form.state.setItems(configuration_tab::PassList, {"Pass 9"});
+    form.state.setListIndex(configuration_tab::PassList, 0);
     EXPECT_EQ(messages(), std::vector<std::string>{kPassNotFoundText});
     EXPECT_EQ(control("chkSysPass").value, 0);
     EXPECT_FALSE(control("fraSysCfgPas").enabled);

@@ -13,10 +13,11 @@
 
 #include "case_test_support.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/form/entry_form.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/passes.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/globals.h"
 #include "drev/test/recording_host.h"
@@ -67,7 +68,8 @@ protected:
     static ControlId field(int index) { return {"txtSysCfg", index}; }
     const std::string& text(int index) const { return form.state.text("txtSysCfg", index); }
     const Control& control(const std::string& name, int index = -1) const { return form.state.at(name, index); }
-    const std::string& listText(int index) const { return form.state.text("cboPick", index); }
+    const Control& control(const ControlId& id) const { return form.state.at(id); }
+    const std::string& listText(const NamedControl& list) const { return form.state.text(list); }
 
     // The user clicks into the field and types the whole text.
     void type(int index, const std::string& value) {
@@ -85,18 +87,18 @@ protected:
         if (form.state.userKey(field(index), 13) == 0) return false;
         return leave(index);
     }
-    void choose(int list, const std::string& entry) {
-        const Control& c = form.state.at("cboPick", list);
+    void choose(const NamedControl& list, const std::string& entry) {
+        const Control& c = form.state.at(list);
         for (std::size_t k = 0; k < c.items.size(); ++k) {
             if (c.items[k] == entry) {
-                form.state.userSelected(ControlId{"cboPick", list}, static_cast<int>(k));
+                form.state.userSelected(list, static_cast<int>(k));
                 return;
             }
         }
-        ADD_FAILURE() << "cboPick(" << list << ") offers no \"" << entry << "\"";
+        ADD_FAILURE() << list.id().text() << " offers no \"" << entry << "\"";
     }
-    void choosePass(int p) { form.state.userSelected(ControlId{"cboPick", 6}, p - 1); }
-    void chooseStage(int s) { form.state.userSelected(ControlId{"cboPick", 12}, s - 1); }
+    void choosePass(int p) { form.state.userSelected(configuration_tab::PassList, p - 1); }
+    void chooseStage(int s) { form.state.userSelected(configuration_tab::StageList, s - 1); }
     void tick(const std::string& name, int index, int value) { form.state.userSetValue(ControlId{name, index}, value); }
 
     std::vector<std::string> messages() const { return prompts.texts(); }

@@ -2,6 +2,7 @@
 // and the clicks that select a pass and stage and move the cursor.
 #include <gtest/gtest.h>
 
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "flow_diagram_designs.h"
 #include "drev/test/feed_cases.h"
@@ -149,7 +150,7 @@ TEST_F(FlowDiagramData, NothingSelectedKeepsTheRest) {
     f.diagram().LoadDiagramData();
     const std::string before = tip(f, "LabelFeed");
     f.form.CurrentProject->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->feed_stream()->Flow()->Value(500);
-    f.form.state.setItems({"cboPick", 12}, {"Stage 9"});   // no stage named
+    f.form.state.setItems(configuration_tab::StageList, {"Stage 9"});   // no stage named
     f.diagram().LoadDiagramData();
     EXPECT_EQ(f.diagram().data().DiagPass, 1);
     EXPECT_EQ(f.diagram().data().DiagStage, 0);
@@ -278,7 +279,7 @@ protected:
 TEST_F(FlowDiagramClicks, ModuleSelectsItsStageWithoutMovingTheFocus) {
     click("ImageModule", 2);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Stage 2"}));
-    EXPECT_EQ(f.form.state.text("cboPick", 12), "Stage 2");
+    EXPECT_EQ(f.form.state.text(configuration_tab::StageList), "Stage 2");
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);
     EXPECT_EQ(f.diagram().placement({"ImageModule", 2})->picture, diagram::ModulePicture::Red);
@@ -293,9 +294,9 @@ TEST_F(FlowDiagramClicks, TheSelectedModuleChangesNothing) {
     EXPECT_EQ(changes, 0);   // no redraw
     // Its pump and valve still move the cursor.
     click("ImagePump", 1);
-    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 6}));
+    EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
     click("ImageBackPres", 1);
-    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 9}));
+    EXPECT_EQ(f.form.state.focus(), (configuration_tab::BackPressure));
     EXPECT_TRUE(f.pickClicks.empty());
 }
 
@@ -308,7 +309,7 @@ TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
     g.form.state.userClicked({"ImageModule", 7});
     // Choosing pass 2 shows its first stage; then the diagram chooses stage 2.
     EXPECT_EQ(g.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1", "Stage 2"}));
-    EXPECT_EQ(g.form.state.text("cboPick", 12), "Stage 2");
+    EXPECT_EQ(g.form.state.text(configuration_tab::StageList), "Stage 2");
     EXPECT_EQ(g.diagram().data().DiagPass, 2);
     EXPECT_EQ(g.diagram().data().DiagStage, 2);
     EXPECT_EQ(g.diagram().placement({"ImageModule", 7})->picture, diagram::ModulePicture::Red);
@@ -318,13 +319,13 @@ TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
 TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
     click("ImagePump", 6);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
-    EXPECT_EQ(f.form.state.text("cboPick", 13), "Spec");   // pass 2's feed pump has its pressure
-    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 6}));
+    EXPECT_EQ(f.form.state.text(configuration_tab::BoosterPumpOption), "Spec");   // pass 2's feed pump has its pressure
+    EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
     f.pickClicks.clear();
     click("ImageBackPres", 2);
     // Pass 1 is shown with its first stage, then the diagram chooses stage 2.
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 1", "Stage 1", "Stage 2"}));
-    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 9}));
+    EXPECT_EQ(f.form.state.focus(), (configuration_tab::BackPressure));
 }
 
 TEST_F(FlowDiagramClicks, LabelsSelectTheirPass) {
@@ -350,21 +351,21 @@ TEST_F(FlowDiagramClicks, ALabelOfThePassShownChoosesNothingAgain) {
     f.select(1, 2);
     click("LabelConc", 1);
     EXPECT_TRUE(f.pickClicks.empty());
-    EXPECT_EQ(f.form.state.text("cboPick", 12), "Stage 2");   // the stage shown stays
-    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 3}));
+    EXPECT_EQ(f.form.state.text(configuration_tab::StageList), "Stage 2");   // the stage shown stays
+    EXPECT_EQ(f.form.state.focus(), (configuration_tab::Recovery));
 }
 
 TEST_F(FlowDiagramClicks, APermeateThatTheFeedPumpDecidesTakesNoCursor) {
     // Pass 2 has a feed pump pressure: its permeate flow is calculated, its field hidden.
     click("LabelPerm", 2);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
-    EXPECT_FALSE(f.form.state.at("txtSysCfg", 1).visible);
+    EXPECT_FALSE(f.form.state.at(configuration_tab::PermeateFlow).visible);
     EXPECT_EQ(f.form.state.focus(), ControlId{});
 }
 
 TEST_F(FlowDiagramClicks, NoFocusIntoABoxThatCannotTakeIt) {
-    f.form.state.setEnabled({"txtSysCfg", 6}, false);
-    f.form.state.setVisible({"txtSysCfg", 9}, false);
+    f.form.state.setEnabled(configuration_tab::FeedPressure, false);
+    f.form.state.setVisible(configuration_tab::BackPressure, false);
     click("ImagePump", 2);
     click("ImageBackPres", 2);
     EXPECT_EQ(f.form.state.focus(), ControlId{});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
 namespace drev::entry::form::testing {
@@ -133,7 +134,7 @@ TEST_F(IonGridEditTest, RefreshAfterAnEditRebalancesReblendsAndShowsTheTab) {
     for (const auto& s : *feed()->Impurities())
         if (s->Component()->Short_Name() != "H2CO3") tds += s->Concentration()->Value();
     EXPECT_NEAR(blend->TDS()->Value(), tds, 1e-9);
-    EXPECT_EQ(field(1), storage::FormatByMagnitude(tds));
+    EXPECT_EQ(field(feed_tab::Tds), storage::FormatByMagnitude(tds));
     EXPECT_TRUE(form.ScalingFeedOK);
 }
 

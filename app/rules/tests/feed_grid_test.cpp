@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
 namespace drev::entry::form::testing {
@@ -155,21 +156,21 @@ TEST_F(IonGridTest, TdsFieldShowsTheBlendInTdsEntryAndTheFeedsInIonEntry) {
     item()->EnterIons(false);
     item()->WaterFed()->TDS()->Value(1234.6);
     form.feed().LoadIonGrid(item()->WaterFed());
-    EXPECT_EQ(field(1), "1,235");   // the stored blend TDS, no decimals from 1000 up
+    EXPECT_EQ(field(feed_tab::Tds), "1,235");   // the stored blend TDS, no decimals from 1000 up
 
     item()->EnterIons(true);
     form.feed().LoadIonGrid(feed());
-    EXPECT_EQ(field(1), "1,000");   // the feed's own sum, share 1
+    EXPECT_EQ(field(feed_tab::Tds), "1,000");   // the feed's own sum, share 1
 }
 
 TEST_F(IonGridTest, ConcentrationUnitListFollowsTheFirstSolute) {
     open(caseOf(drev::test::brackishFeed()));
-    form.state.setItems({"cboPick", 3}, {"1: mg/l", "2: ppm"});
+    form.state.setItems(feed_tab::IonUnit, {"1: mg/l", "2: ppm"});
     auto concentration = feed()->Impurities()->Item(1)->Concentration();
     concentration->Unit_Index(2);
     concentration->Unit("ppm");
     form.feed().LoadIonGrid(feed());
-    EXPECT_EQ(form.state.text("cboPick", 3), "2: ppm");
+    EXPECT_EQ(form.state.text(feed_tab::IonUnit), "2: ppm");
 
     // A solute without a unit (as a project file gives it): the case's concentration
     // unit, that of the blend's TDS.
@@ -178,7 +179,7 @@ TEST_F(IonGridTest, ConcentrationUnitListFollowsTheFirstSolute) {
     item()->WaterFed()->TDS()->Unit_Index(1);
     item()->WaterFed()->TDS()->Unit("mg/l");
     form.feed().LoadIonGrid(feed());
-    EXPECT_EQ(form.state.text("cboPick", 3), "1: mg/l");
+    EXPECT_EQ(form.state.text(feed_tab::IonUnit), "1: mg/l");
 }
 
 // ---------------------------------------------------------------- totals column

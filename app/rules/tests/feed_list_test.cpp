@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/storage/drev_main.h"
 #include "feed_tab_fixture.h"
 
@@ -48,7 +49,7 @@ protected:
     // Up click with the answers Yes, the percentage and the carry-over answer.
     void addFeed(const std::string& percent, bool carry) {
         prompts.answer(MsgResult::Yes).answerText(percent).answer(carry ? MsgResult::Yes : MsgResult::No);
-        form.feed().UpDown1_UpClick(0);
+        form.feed().FeedCountStep(+1);
     }
 };
 
@@ -57,14 +58,14 @@ protected:
 TEST_F(FeedListTest, FeedListHoldsTheNumbersInCollectionOrder) {
     openFeeds({1, 2, 5});
     form.feed().FillFeedList(item()->WaterFeeds());
-    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1", "2", "5"}));
+    EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1", "2", "5"}));
     form.feed().FillFeedList(std::make_shared<colStream>());
-    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1"}));
 }
 
 TEST_F(FeedListTest, NewFeedTakesTheLargestNumberPlusOne) {
     openFeeds({1, 2, 5});
-    form.state.setText("txtFeed", 2, "18.5");
+    form.state.setText(feed_tab::FeedTemperature, "18.5");
     const int position = form.feed().AddWaterFeed("Well Water, SDI < 3", 0.2);
     EXPECT_EQ(position, 4);
     auto added = feed(4);
@@ -81,16 +82,16 @@ TEST_F(FeedListTest, NewFeedTakesTheLargestNumberPlusOne) {
 TEST_F(FeedListTest, CaseWithoutFeedsGetsOneWhenShown) {
     open(caseOf(drev::test::brackishFeed()));
     item()->WaterFeeds()->Remove(1);
-    form.state.setItems({"cboPick", 4}, {"Well Water, SDI < 3"});
-    form.state.setListIndex({"cboPick", 4}, 0);
-    form.state.setText("txtFeed", 2, "21");
+    form.state.setItems(feed_tab::WaterType, {"Well Water, SDI < 3"});
+    form.state.setListIndex(feed_tab::WaterType, 0);
+    form.state.setText(feed_tab::FeedTemperature, "21");
     project->Temperature_Unit(2);
     // The form shows the project's unit in its temperature option, as loading sets it.
     form.state.at("optTempUnit", 0).value = 0;
     form.state.at("optTempUnit", 1).value = 1;
     showCase();
     ASSERT_EQ(item()->WaterFeeds()->Count(), 1);
-    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1"}));
     EXPECT_EQ(feed()->FeedNum(), 1);
     EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
     EXPECT_EQ(feed()->Water_Type(), "Well Water, SDI < 3");
@@ -113,7 +114,7 @@ TEST_F(FeedListTest, WaterTypesFollowTheCasesGuidelineSet) {
     open(caseOf(drev::test::brackishFeed()));
     feed()->ID(2);   // a type of the standard guidelines only
     form.feed().FillWaterTypeList();
-    const auto& standard = form.state.at("cboPick", 4).items;
+    const auto& standard = form.state.at(feed_tab::WaterType).items;
     EXPECT_EQ(standard.size(), 8U);   // codes 0 and 1 of the shipped table
     EXPECT_EQ(feed()->ID(), 2);
 
@@ -124,7 +125,7 @@ TEST_F(FeedListTest, WaterTypesFollowTheCasesGuidelineSet) {
     bare->RName("Undescribed");
     storage::g_WaterTypeList->Add(bare);
     form.feed().FillWaterTypeList();
-    EXPECT_EQ(form.state.at("cboPick", 4).items,
+    EXPECT_EQ(form.state.at(feed_tab::WaterType).items,
               (std::vector<std::string>{"Well Water, SDI < 3", "Seawater, Beach Well, SDI < 3", "RO Permeate, SDI < 1",
                                         "Municipal Tap Water", "Softened Water"}));
     EXPECT_EQ(feed()->ID(), 1);
@@ -134,20 +135,20 @@ TEST_F(FeedListTest, WaterTypesFollowTheCasesGuidelineSet) {
 TEST_F(FeedListTest, WaterTypeListIsKeptForACaseWithoutFeeds) {
     open(caseOf(drev::test::brackishFeed()));
     item()->WaterFeeds()->Remove(1);
-    form.state.setItems({"cboPick", 4}, {"kept"});
+    form.state.setItems(feed_tab::WaterType, {"kept"});
     form.feed().FillWaterTypeList();
-    EXPECT_EQ(form.state.at("cboPick", 4).items, (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(form.state.at(feed_tab::WaterType).items, (std::vector<std::string>{"kept"}));
 }
 
 TEST_F(FeedListTest, FeedSettingsTakeEachValueOnItsOwn) {
     open(caseOf(drev::test::brackishFeed()));
-    form.state.setItems({"cboPick", 8}, {"3"});
-    form.state.setListIndex({"cboPick", 8}, 0);
-    form.state.setItems({"cboPick", 4}, {"2: Surface Water"});
-    form.state.setListIndex({"cboPick", 4}, 0);
-    form.state.setText("txtFeed", 3, "lots");
-    form.state.setText("txtFeed", 2, "19");
-    form.state.setText("txtFeed", 4, "25");
+    form.state.setItems(feed_tab::FeedWater, {"3"});
+    form.state.setListIndex(feed_tab::FeedWater, 0);
+    form.state.setItems(feed_tab::WaterType, {"2: Surface Water"});
+    form.state.setListIndex(feed_tab::WaterType, 0);
+    form.state.setText(feed_tab::FeedFlow, "lots");
+    form.state.setText(feed_tab::FeedTemperature, "19");
+    form.state.setText(feed_tab::FeedPercent, "25");
     feed()->Flow()->Value(80);
     form.feed().SaveFeedSettings(feed());
     EXPECT_EQ(feed()->Flow()->Value(), 80.0);
@@ -172,9 +173,9 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     EXPECT_NEAR(conc(*blend, "Na"), tds * 22.99 / 58.443, 1e-3);
     EXPECT_NEAR(conc(*blend, "Cl"), tds * 35.453 / 58.443, 1e-3);
     EXPECT_EQ(conc(*blend, "Ca"), 1e-7);
-    EXPECT_FALSE(visible("txtFeed", 5));
+    EXPECT_FALSE(visible(feed_tab::FeedPH));
     EXPECT_FALSE(visible("lblFeed", 7));
-    EXPECT_FALSE(form.state.at("UpDown1", 0).enabled);
+    EXPECT_FALSE(form.state.at(feed_tab::FeedCountArrows).enabled);
     EXPECT_FALSE(form.ScalingFeedOK);
     EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
               "Check this box to allow the concentrations of individual solutes to be specified.");
@@ -183,8 +184,8 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     form.state.userSetValue({"ChkEnterSolutes"}, 1);
     EXPECT_TRUE(item()->EnterIons());
     EXPECT_EQ(conc(*blend, "Ca"), calcium);   // the blend is made from the feed again
-    EXPECT_EQ(field(1), storage::FormatByMagnitude(feed()->TDS()->Value()));
-    EXPECT_TRUE(visible("txtFeed", 5));
+    EXPECT_EQ(field(feed_tab::Tds), storage::FormatByMagnitude(feed()->TDS()->Value()));
+    EXPECT_TRUE(visible(feed_tab::FeedPH));
     EXPECT_TRUE(form.ScalingFeedOK);
     EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
               "Uncheck this box to specify the feed as Total Disolved Solids, TDS.");
@@ -194,8 +195,8 @@ TEST_F(FeedListTest, TdsOnlyOfAThousandIsSodiumChloride) {
     open(caseOf(drev::test::brackishFeed()));
     showCase();
     form.state.userSetValue({"ChkEnterSolutes"}, 0);
-    form.state.userTyped({"txtFeed", 1}, "1000");
-    form.state.userLeaves({"txtFeed", 1});
+    form.state.userTyped(feed_tab::Tds, "1000");
+    form.state.userLeaves(feed_tab::Tds);
     EXPECT_NEAR(conc(*item()->WaterFed(), "Na"), 393.4, 0.05);
     EXPECT_NEAR(conc(*item()->WaterFed(), "Cl"), 606.6, 0.05);
 }
@@ -209,11 +210,11 @@ TEST_F(FeedListTest, IonEntryOfAFeedWithoutCarbonateGivesItTheWholeShare) {
     showCase();
     setConc(*feed(), "HCO3", 0);   // showing it as a TDS gave the feed the trace floors
     setConc(*feed(), "CO3", 0);
-    form.state.setItems({"cboPick", 8}, {});
+    form.state.setItems(feed_tab::FeedWater, {});
     form.state.userSetValue({"ChkEnterSolutes"}, 1);
     EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
     EXPECT_EQ(item()->WaterFed()->Water_Type(), "Seawater, Beach Well, SDI < 3");
-    EXPECT_EQ(form.state.text("cboPick", 8), "1");   // no number in the list: feed 1
+    EXPECT_EQ(form.state.text(feed_tab::FeedWater), "1");   // no number in the list: feed 1
     EXPECT_FALSE(form.ScalingFeedOK);
 }
 
@@ -260,11 +261,11 @@ TEST_F(FeedListTest, AddingAFeedAsksThenRebalancesAndKeepsTheShownFeed) {
     EXPECT_EQ(prompts.messages[1].title, "WATER CONCENTRATION");
     expectShares({0.5F, 0.1F, 0.4F});
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(field(6), "3");
+    EXPECT_EQ(field(feed_tab::FeedCount), "3");
     EXPECT_EQ(form.CurrentFeedNum, 1);
-    EXPECT_EQ(form.state.text("cboPick", 8), "1");
-    EXPECT_EQ(form.state.at("cboPick", 8).items, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_TRUE(visible("txtFeed", 0));
+    EXPECT_EQ(form.state.text(feed_tab::FeedWater), "1");
+    EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_TRUE(visible(feed_tab::SystemTemperature));
     // The blend and its TDS follow the new shares.
     EXPECT_NEAR(item()->WaterFed()->TDS()->Value(), form.feed().CalcBlendedFeedTDS(), 1e-9);
 }
@@ -289,13 +290,13 @@ TEST_F(FeedListTest, AddingStopsOnNoOrWithoutAPercentage) {
     openFeeds({1});
     showCase();
     prompts.answer(MsgResult::No);
-    form.feed().UpDown1_UpClick(0);
+    form.feed().FeedCountStep(+1);
     prompts.answer(MsgResult::Yes).answerText(std::nullopt);   // Cancel
-    form.feed().UpDown1_UpClick(0);
+    form.feed().FeedCountStep(+1);
     prompts.answer(MsgResult::Yes).answerText("ten");
-    form.feed().UpDown1_UpClick(0);
+    form.feed().FeedCountStep(+1);
     prompts.answer(MsgResult::Yes).answerText("150");
-    form.feed().UpDown1_UpClick(0);
+    form.feed().FeedCountStep(+1);
     EXPECT_EQ(item()->WaterFeeds()->Count(), 1);
     EXPECT_TRUE(prompts.scriptUsed());
     EXPECT_EQ(prompts.messages.back().text, "The feed percentage must be above 0 and at most 100. No feed was added.");
@@ -305,9 +306,9 @@ TEST_F(FeedListTest, UpClickWithoutAFeedNumberShowsFeedOne) {
     openFeeds({1, 2});
     showCase();
     form.feed().ShowFeedByNum(2);
-    form.state.setItems({"cboPick", 8}, {});
-    form.feed().UpDown1_UpClick(0);
-    EXPECT_EQ(form.state.text("cboPick", 8), "1");
+    form.state.setItems(feed_tab::FeedWater, {});
+    form.feed().FeedCountStep(+1);
+    EXPECT_EQ(form.state.text(feed_tab::FeedWater), "1");
     EXPECT_EQ(form.CurrentFeedNum, 1);
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -317,26 +318,26 @@ TEST_F(FeedListTest, DownClickRemovesTheLastFeedAndGivesItsShareToTheOneBefore) 
     setShares({0.5F, 0.3F, 0.2F});
     showCase();
     form.feed().ShowFeedByNum(3);
-    form.feed().UpDown1_DownClick(0);
+    form.feed().FeedCountStep(-1);
     expectShares({0.5F, 0.5F});
     EXPECT_EQ(form.CurrentFeedNum, 2);   // the feed shown was removed
-    EXPECT_EQ(field(6), "2");
-    EXPECT_EQ(form.state.text("cboPick", 8), "2");
-    form.feed().UpDown1_DownClick(0);
-    form.feed().UpDown1_DownClick(0);   // one feed left: nothing happens
+    EXPECT_EQ(field(feed_tab::FeedCount), "2");
+    EXPECT_EQ(form.state.text(feed_tab::FeedWater), "2");
+    form.feed().FeedCountStep(-1);
+    form.feed().FeedCountStep(-1);   // one feed left: nothing happens
     expectShares({1.0F});
-    EXPECT_FALSE(visible("txtFeed", 0));
+    EXPECT_FALSE(visible(feed_tab::SystemTemperature));
 }
 
 TEST_F(FeedListTest, RemovingAChosenFeedRenumbersTheLaterOnes) {
     openFeeds({1, 2, 3});
-    form.state.setItems({"cboPick", 8}, {"1", "2", "3"});
-    form.state.setListIndex({"cboPick", 8}, 2);
+    form.state.setItems(feed_tab::FeedWater, {"1", "2", "3"});
+    form.state.setListIndex(feed_tab::FeedWater, 2);
     form.feed().RemoveSelectedFeed();
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(form.state.text("cboPick", 8), "2");   // the count, as no feed 3 is left
+    EXPECT_EQ(form.state.text(feed_tab::FeedWater), "2");   // the count, as no feed 3 is left
 
-    form.state.setListIndex({"cboPick", 8}, 0);
+    form.state.setListIndex(feed_tab::FeedWater, 0);
     form.feed().RemoveSelectedFeed();
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
     form.feed().RemoveSelectedFeed();   // one feed: kept

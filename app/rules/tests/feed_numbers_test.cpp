@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/test/user_region.h"
 #include "feed_tab_fixture.h"
 
@@ -18,7 +19,7 @@ using drev::test::kUSUser;
 
 struct FeedEntry {
     const char* name;
-    int field;                     // txtFeed(field)
+    NamedControl field;            // a field of the "Feed" tab
     bool tdsOnly;                  // the case entered as a TDS
     const char* text;
     const char* locale;
@@ -28,13 +29,12 @@ struct FeedEntry {
 
 class FeedNumbers : public FeedTabTest, public ::testing::WithParamInterface<FeedEntry> {
 protected:
-    double held(int field) {
-        switch (field) {
-        case 1: return item()->WaterFed()->TDS()->Value();
-        case 2: return feed()->Temperature()->Value();
-        case 5: return feed()->pH();
-        default: ADD_FAILURE() << "no field " << field; return 0;
-        }
+    double held(const NamedControl& field) {
+        if (field == feed_tab::Tds) return item()->WaterFed()->TDS()->Value();
+        if (field == feed_tab::FeedTemperature) return feed()->Temperature()->Value();
+        if (field == feed_tab::FeedPH) return feed()->pH();
+        ADD_FAILURE() << "no field " << field.id().text();
+        return 0;
     }
 };
 
@@ -48,8 +48,8 @@ TEST_P(FeedNumbers, ATypedTextIsTheNumberOfTheUsersRegionOrNone) {
     showCase();
     const double before = held(c.field);
 
-    form.state.userTyped({"txtFeed", c.field}, c.text);
-    EXPECT_TRUE(form.state.userLeaves({"txtFeed", c.field}));
+    form.state.userTyped(c.field, c.text);
+    EXPECT_TRUE(form.state.userLeaves(c.field));
 
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     if (c.stored) {
@@ -66,21 +66,21 @@ TEST_P(FeedNumbers, ATypedTextIsTheNumberOfTheUsersRegionOrNone) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, FeedNumbers,
     ::testing::Values(
-        FeedEntry{"CommaInTheUS", 2, false, "1,8", kUSUser, std::nullopt, nullptr},
-        FeedEntry{"PointInTheUS", 2, false, "1.8", kUSUser, 1.8, "1.8"},
-        FeedEntry{"CommaInGermany", 2, false, "1,8", kGermanUser, 1.8, "1,8"},
-        FeedEntry{"PointInGermany", 2, false, "1.8", kGermanUser, std::nullopt, nullptr},
-        FeedEntry{"HalfAwayFromZero", 2, false, "18,25", kGermanUser, 18.25, "18,3"},
-        FeedEntry{"ExponentE", 2, false, "2E1", kUSUser, 20.0, "20.0"},
-        FeedEntry{"ExponentD", 2, false, "1D2", kUSUser, std::nullopt, nullptr},
-        FeedEntry{"Infinity", 2, false, "inf", kUSUser, std::nullopt, nullptr},
-        FeedEntry{"NotANumber", 2, false, "nan", kGermanUser, std::nullopt, nullptr},
-        FeedEntry{"PHCommaInTheUS", 5, false, "7,5", kUSUser, std::nullopt, nullptr},
-        FeedEntry{"PHCommaInGermany", 5, false, "7,5", kGermanUser, 7.5, "7,5"},
-        FeedEntry{"TdsGroupedInTheUS", 1, true, "1,234", kUSUser, 1234.0, nullptr},
-        FeedEntry{"TdsGroupedInGermany", 1, true, "1.234,5", kGermanUser, 1234.5, nullptr},
-        FeedEntry{"TdsPointBeforeTwoDigitsInGermany", 1, true, "12.5", kGermanUser, std::nullopt, nullptr},
-        FeedEntry{"TdsCommaBeforeTwoDigitsInTheUS", 1, true, "12,50", kUSUser, std::nullopt, nullptr}),
+        FeedEntry{"CommaInTheUS", feed_tab::FeedTemperature, false, "1,8", kUSUser, std::nullopt, nullptr},
+        FeedEntry{"PointInTheUS", feed_tab::FeedTemperature, false, "1.8", kUSUser, 1.8, "1.8"},
+        FeedEntry{"CommaInGermany", feed_tab::FeedTemperature, false, "1,8", kGermanUser, 1.8, "1,8"},
+        FeedEntry{"PointInGermany", feed_tab::FeedTemperature, false, "1.8", kGermanUser, std::nullopt, nullptr},
+        FeedEntry{"HalfAwayFromZero", feed_tab::FeedTemperature, false, "18,25", kGermanUser, 18.25, "18,3"},
+        FeedEntry{"ExponentE", feed_tab::FeedTemperature, false, "2E1", kUSUser, 20.0, "20.0"},
+        FeedEntry{"ExponentD", feed_tab::FeedTemperature, false, "1D2", kUSUser, std::nullopt, nullptr},
+        FeedEntry{"Infinity", feed_tab::FeedTemperature, false, "inf", kUSUser, std::nullopt, nullptr},
+        FeedEntry{"NotANumber", feed_tab::FeedTemperature, false, "nan", kGermanUser, std::nullopt, nullptr},
+        FeedEntry{"PHCommaInTheUS", feed_tab::FeedPH, false, "7,5", kUSUser, std::nullopt, nullptr},
+        FeedEntry{"PHCommaInGermany", feed_tab::FeedPH, false, "7,5", kGermanUser, 7.5, "7,5"},
+        FeedEntry{"TdsGroupedInTheUS", feed_tab::Tds, true, "1,234", kUSUser, 1234.0, nullptr},
+        FeedEntry{"TdsGroupedInGermany", feed_tab::Tds, true, "1.234,5", kGermanUser, 1234.5, nullptr},
+        FeedEntry{"TdsPointBeforeTwoDigitsInGermany", feed_tab::Tds, true, "12.5", kGermanUser, std::nullopt, nullptr},
+        FeedEntry{"TdsCommaBeforeTwoDigitsInTheUS", feed_tab::Tds, true, "12,50", kUSUser, std::nullopt, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedTabTest, AFeedPHShowsInTheRegionsStyleRoundedHalfAwayFromZero) {
@@ -90,7 +90,7 @@ TEST_F(FeedTabTest, AFeedPHShowsInTheRegionsStyleRoundedHalfAwayFromZero) {
         open(caseOf(drev::test::brackishFeed()));
         feed()->pH(2.675);   // the nearest double lies below 2.675: a binary rounding shows 2.67
         showCase();
-        EXPECT_EQ(field(5), shown) << locale;
+        EXPECT_EQ(field(feed_tab::FeedPH), shown) << locale;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
 namespace drev::entry::form::testing {
@@ -33,17 +35,17 @@ TEST_F(FeedPanelTest, OneFeedInIonEntryShowsItsOwnValuesAndNoBlendFields) {
     item()->WaterFed()->Flow()->Value(100);
     showCase();
     EXPECT_EQ(form.state.at("ChkEnterSolutes").value, 1);
-    for (auto [name, index] : {std::pair{"txtFeed", 0}, {"txtFeed", 8}, {"lblFeed", 10}, {"lblFeed", 11},
-                               {"lblTempUnit", 2}})
-        EXPECT_FALSE(visible(name, index)) << name << index;
-    EXPECT_EQ(field(5), "7.6");
-    EXPECT_EQ(field(2), "25.0");
-    EXPECT_EQ(field(4), "100.0");
-    EXPECT_EQ(field(3), "100.00");
-    EXPECT_EQ(form.state.at("txtFeed", 3).colour, ColourRole::Calculated);
+    for (const ControlId& id : {ControlId(feed_tab::SystemTemperature), ControlId(feed_tab::BlendedPH),
+                                ControlId{"lblFeed", 10}, ControlId{"lblFeed", 11}, ControlId{"lblTempUnit", 2}})
+        EXPECT_FALSE(visible(id.name, id.index)) << id.text();
+    EXPECT_EQ(field(feed_tab::FeedPH), "7.6");
+    EXPECT_EQ(field(feed_tab::FeedTemperature), "25.0");
+    EXPECT_EQ(field(feed_tab::FeedPercent), "100.0");
+    EXPECT_EQ(field(feed_tab::FeedFlow), "100.00");
+    EXPECT_EQ(form.state.at(feed_tab::FeedFlow).colour, ColourRole::Calculated);
     // Read again as the sum of its solutes (the analysis and its two carbonate traces).
     EXPECT_NEAR(item()->WaterFed()->TDS()->Value(), 1995.0, 1e-5);
-    EXPECT_EQ(field(1), "1,995");
+    EXPECT_EQ(field(feed_tab::Tds), "1,995");
 }
 
 TEST_F(FeedPanelTest, TwoFeedsShowTheBlendTemperatureAndPH) {
@@ -52,11 +54,11 @@ TEST_F(FeedPanelTest, TwoFeedsShowTheBlendTemperatureAndPH) {
     showCase();
     EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), 27.5);
     EXPECT_DOUBLE_EQ(item()->Fed_Adjusted()->Temperature()->Value(), 27.5);
-    EXPECT_EQ(field(0), "27.5");
-    EXPECT_TRUE(visible("txtFeed", 0));
-    EXPECT_TRUE(visible("txtFeed", 8));
-    EXPECT_EQ(field(2), "20.0");    // the feed shown
-    EXPECT_EQ(field(4), "25.0");
+    EXPECT_EQ(field(feed_tab::SystemTemperature), "27.5");
+    EXPECT_TRUE(visible(feed_tab::SystemTemperature));
+    EXPECT_TRUE(visible(feed_tab::BlendedPH));
+    EXPECT_EQ(field(feed_tab::FeedTemperature), "20.0");    // the feed shown
+    EXPECT_EQ(field(feed_tab::FeedPercent), "25.0");
 }
 
 TEST_F(FeedPanelTest, SharesThatDoNotAddUpToOneAreNotNormalised) {
@@ -81,10 +83,10 @@ TEST_F(FeedPanelTest, TdsEntryShowsTheBlendAsSodiumChloride) {
     EXPECT_EQ(conc(*blend, "Ca"), 1e-7);   // the trace floors
     EXPECT_EQ(conc(*blend, "HCO3"), 1e-6);
     EXPECT_EQ(conc(*blend, "Mg"), 0.0);
-    EXPECT_EQ(field(4), "100");
+    EXPECT_EQ(field(feed_tab::FeedPercent), "100");
     EXPECT_FALSE(visible("fraChargeBal"));
-    EXPECT_FALSE(visible("cboPick", 8));
-    EXPECT_FALSE(form.state.at("txtFeed", 1).locked);
+    EXPECT_FALSE(visible(feed_tab::FeedWater));
+    EXPECT_FALSE(form.state.at(feed_tab::Tds).locked);
 }
 
 TEST_F(FeedPanelTest, TdsEntryWithoutATdsLeavesTheSolutes) {
@@ -96,7 +98,7 @@ TEST_F(FeedPanelTest, TdsEntryWithoutATdsLeavesTheSolutes) {
     // No sodium chloride and no trace floors: the solutes stay as they are.
     EXPECT_EQ(conc(*item()->WaterFed(), "Ca"), 0.0);
     EXPECT_EQ(conc(*item()->WaterFed(), "Na"), 0.0);
-    EXPECT_EQ(field(4), "100");
+    EXPECT_EQ(field(feed_tab::FeedPercent), "100");
 }
 
 TEST_F(FeedPanelTest, LayoutFollowsTheEntryMode) {
@@ -105,13 +107,13 @@ TEST_F(FeedPanelTest, LayoutFollowsTheEntryMode) {
     for (bool ions : {true, false}) {
         tab.LayoutFeedTab(ions);
         for (int label : {2, 6, 8, 9}) EXPECT_EQ(visible("lblFeed", label), ions);
-        EXPECT_EQ(visible("cboPick", 8), ions);
-        EXPECT_EQ(visible("txtFeed", 6), ions);
-        EXPECT_EQ(visible("txtFeed", 4), ions);
-        EXPECT_EQ(visible("UpDown1", 0), ions);
+        EXPECT_EQ(visible(feed_tab::FeedWater), ions);
+        EXPECT_EQ(visible(feed_tab::FeedCount), ions);
+        EXPECT_EQ(visible(feed_tab::FeedPercent), ions);
+        EXPECT_EQ(visible(feed_tab::FeedCountArrows), ions);
         EXPECT_EQ(visible("fraChargeBal"), ions);
-        EXPECT_EQ(visible("txtFeed", 7), ions);
-        EXPECT_EQ(form.state.at("txtFeed", 1).locked, ions);
+        EXPECT_EQ(visible(feed_tab::ScalingNote), ions);
+        EXPECT_EQ(form.state.at(feed_tab::Tds).locked, ions);
         EXPECT_EQ(tab.ionColumns()[kMgLColumn].locked, !ions);
         EXPECT_EQ(tab.ionColumns()[kMgLColumn].backColor, ions ? kWhite : kLightGrey);
     }
@@ -129,7 +131,7 @@ TEST_P(CheckFeedCarbonateTest, NeedsCarbonateAndAPositiveTdsText) {
     open(caseOf(analysis({{"Na", 100}, {"Cl", 154}})));
     setConc(*feed(), "HCO3", GetParam().bicarbonate);
     setConc(*feed(), "CO3", 0);
-    form.state.setText("txtFeed", 1, GetParam().tdsText);
+    form.state.setText(feed_tab::Tds, GetParam().tdsText);
     EXPECT_EQ(form.feed().CheckFeedCarbonate(), GetParam().result);
 }
 
@@ -141,14 +143,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, CheckFeedCarbonateTest,
 TEST_F(FeedPanelTest, ShowFeedByNumberSkipsANumberNoFeedHas) {
     openTwoFeeds(0.5F, 20, 0.5F, 30);
     showCase();
-    const std::string shown = field(2);
+    const std::string shown = field(feed_tab::FeedTemperature);
     form.feed().ShowFeedByNum(7);
     EXPECT_EQ(form.CurrentFeedNum, 1);
-    EXPECT_EQ(field(2), shown);
+    EXPECT_EQ(field(feed_tab::FeedTemperature), shown);
     feed(2)->ID(2);
     form.feed().ShowFeedByNum(2);
     EXPECT_EQ(form.CurrentFeedNum, 2);
-    EXPECT_EQ(field(2), "30.0");
+    EXPECT_EQ(field(feed_tab::FeedTemperature), "30.0");
     EXPECT_EQ(form.state.grid("TDBGridIons").at(row("Mg"), ion_cells::MgL), "0.000");
     EXPECT_EQ(feed(2)->Water_Type(), "Surface Water, Membrane Pretreatment, SDI < 3");   // type 2
 }
@@ -159,24 +161,24 @@ TEST_F(FeedPanelTest, TdsTypedInTdsEntryResetsTheBlend) {
     open(caseOf(drev::test::brackishFeed()));
     item()->EnterIons(false);
     showCase();
-    form.state.userTyped({"txtFeed", 1}, "1000");
-    EXPECT_EQ(form.state.userKey({"txtFeed", 1}, 13), 13);
+    form.state.userTyped(feed_tab::Tds, "1000");
+    EXPECT_EQ(form.state.userKey(feed_tab::Tds, 13), 13);
     EXPECT_TRUE(g_ProjChanged);
     EXPECT_EQ(item()->WaterFed()->TDS()->Value(), 1000.0);
     EXPECT_NEAR(conc(*item()->WaterFed(), "Na"), 1000 * 22.99 / 58.443, 1e-9);
     EXPECT_EQ(form.state.grid("TDBGridIons").at(row("Na"), ion_cells::MgL), "393.375");
     // Leaving the field applies the same value again.
-    EXPECT_TRUE(form.state.userLeaves({"txtFeed", 1}));
+    EXPECT_TRUE(form.state.userLeaves(feed_tab::Tds));
     EXPECT_NEAR(conc(*item()->WaterFed(), "Cl"), 1000 * 35.453 / 58.443, 1e-9);
 }
 
 TEST_F(FeedPanelTest, EnterInTheTdsFieldDuringIonEntryDoesNothing) {
     open(caseOf(drev::test::brackishFeed()));
     showCase();
-    form.state.userTyped({"txtFeed", 1}, "500");
-    EXPECT_EQ(form.state.userKey({"txtFeed", 1}, 13), 0);   // the focus stays
+    form.state.userTyped(feed_tab::Tds, "500");
+    EXPECT_EQ(form.state.userKey(feed_tab::Tds, 13), 0);   // the focus stays
     EXPECT_EQ(conc(*feed(), "Na"), 490.0);
-    EXPECT_EQ(form.state.userKey({"txtFeed", 1}, '5'), '5');   // no character is refused
+    EXPECT_EQ(form.state.userKey(feed_tab::Tds, '5'), '5');   // no character is refused
 }
 
 struct TemperatureCase {
@@ -195,17 +197,17 @@ TEST_P(FeedTemperatureTest, LimitsAreCorrectedReportedAndKeepTheFocus) {
     const TemperatureCase& c = GetParam();
     open(caseOf(drev::test::brackishFeed()), c.unit);
     showCase();
-    form.state.userTyped({"txtFeed", 2}, c.typed);
-    const bool left = form.state.userLeaves({"txtFeed", 2});
+    form.state.userTyped(feed_tab::FeedTemperature, c.typed);
+    const bool left = form.state.userLeaves(feed_tab::FeedTemperature);
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text, c.firstCode);
     EXPECT_EQ(prompts.messages[0].title, c.firstTitle);
     if (*c.corrected) {
         EXPECT_FALSE(left);
-        EXPECT_EQ(form.state.focus(), (ControlId{"txtFeed", 2}));
-        EXPECT_EQ(field(2), c.corrected);
+        EXPECT_EQ(form.state.focus(), (feed_tab::FeedTemperature));
+        EXPECT_EQ(field(feed_tab::FeedTemperature), c.corrected);
         EXPECT_EQ(feed()->Temperature()->Value(), 25.0);   // nothing stored yet
-        EXPECT_TRUE(form.state.userLeaves({"txtFeed", 2}));
+        EXPECT_TRUE(form.state.userLeaves(feed_tab::FeedTemperature));
         ASSERT_EQ(prompts.messages.size(), *c.secondCode ? 2U : 1U);
         if (*c.secondCode) {
             EXPECT_EQ(prompts.messages[1].text, c.secondCode);
@@ -230,12 +232,12 @@ TEST_F(FeedPanelTest, TemperatureWithinATenthIsNotStoredAgain) {
     showCase();
     EXPECT_TRUE(typeAndLeave(2, "25.05"));
     EXPECT_EQ(feed()->Temperature()->Value(), 25.0);
-    EXPECT_EQ(field(2), "25.05");
+    EXPECT_EQ(field(feed_tab::FeedTemperature), "25.05");
     EXPECT_TRUE(typeAndLeave(2, "warm"));   // not a number: nothing stored, text kept
-    EXPECT_EQ(field(2), "warm");
+    EXPECT_EQ(field(feed_tab::FeedTemperature), "warm");
     EXPECT_TRUE(typeAndLeave(2, "30"));
     EXPECT_EQ(feed()->Temperature()->Value(), 30.0);
-    EXPECT_EQ(field(2), "30.0");
+    EXPECT_EQ(field(feed_tab::FeedTemperature), "30.0");
     EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), 30.0);
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -245,10 +247,10 @@ TEST_F(FeedPanelTest, OneFeedAlwaysHasTheWholeShare) {
     showCase();
     EXPECT_TRUE(typeAndLeave(4, "40"));
     EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
-    EXPECT_EQ(field(4), "100.0");
+    EXPECT_EQ(field(feed_tab::FeedPercent), "100.0");
     feed()->Feeding_Fraction(0.0F);
     EXPECT_TRUE(typeAndLeave(4, "none"));
-    EXPECT_EQ(field(4), ".0");
+    EXPECT_EQ(field(feed_tab::FeedPercent), ".0");
 }
 
 TEST_F(FeedPanelTest, PercentageAbove100OrBelow0IsRefusedWithSeveralFeeds) {
@@ -257,7 +259,7 @@ TEST_F(FeedPanelTest, PercentageAbove100OrBelow0IsRefusedWithSeveralFeeds) {
     for (const char* typed : {"120", "-10"}) {
         EXPECT_TRUE(typeAndLeave(4, typed));
         EXPECT_EQ(feed(1)->Feeding_Fraction(), 0.7F);
-        EXPECT_EQ(field(4), "70.0");
+        EXPECT_EQ(field(feed_tab::FeedPercent), "70.0");
     }
     ASSERT_EQ(prompts.messages.size(), 2U);
     EXPECT_EQ(prompts.messages[0].title, "");   // the program's title
@@ -270,7 +272,7 @@ TEST_F(FeedPanelTest, MultiFeedTemperatureMovesOneFeedOrOnlyTheAdjustedFeed) {
     open(caseOf(drev::test::brackishFeed()));
     form.feed().WarnMultiFeedTemperature(30, true);
     EXPECT_EQ(feed()->Temperature()->Value(), 30.0);
-    EXPECT_EQ(field(2), "30.0");
+    EXPECT_EQ(field(feed_tab::FeedTemperature), "30.0");
     EXPECT_TRUE(prompts.messages.empty());
 
     openTwoFeeds(0.5F, 20, 0.5F, 30);
@@ -290,18 +292,18 @@ TEST_F(FeedPanelTest, MultiFeedTemperatureMovesOneFeedOrOnlyTheAdjustedFeed) {
 TEST_F(FeedPanelTest, FlowTextGoesToTheSystemFeedFlowField) {
     form.state.declareArray("txtSysCfg", ControlKind::TextBox, 14, 14);
     open(caseOf(drev::test::brackishFeed()));
-    form.state.setText("txtFeed", 3, "120");
-    EXPECT_EQ(form.state.text("txtSysCfg", 14), "120");
+    form.state.setText(feed_tab::FeedFlow, "120");
+    EXPECT_EQ(form.state.text(configuration_tab::SystemFeedFlow), "120");
     EXPECT_TRUE(g_ProjChanged);
     g_ProjChanged = false;
-    form.state.setText("txtFeed", 3, "n/a");
-    EXPECT_EQ(form.state.text("txtSysCfg", 14), "120");
+    form.state.setText(feed_tab::FeedFlow, "n/a");
+    EXPECT_EQ(form.state.text(configuration_tab::SystemFeedFlow), "120");
     EXPECT_FALSE(g_ProjChanged);
 }
 
 TEST_F(FeedPanelTest, ChangesMarkTheProjectOnlyForNumbers) {
     open(caseOf(drev::test::brackishFeed()));
-    form.state.setText("txtFeed", 0, "warm");   // the system temperature marks every change
+    form.state.setText(feed_tab::SystemTemperature, "warm");   // the system temperature marks every change
     EXPECT_TRUE(g_ProjChanged);
     for (int index : {1, 2, 4, 5}) {
         g_ProjChanged = false;
@@ -311,7 +313,7 @@ TEST_F(FeedPanelTest, ChangesMarkTheProjectOnlyForNumbers) {
         EXPECT_TRUE(g_ProjChanged) << index;
     }
     g_ProjChanged = false;
-    form.state.setText("txtFeed", 6, "3");
+    form.state.setText(feed_tab::FeedCount, "3");
     EXPECT_FALSE(g_ProjChanged);
 }
 

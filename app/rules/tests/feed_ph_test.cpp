@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
 namespace drev::entry::form::testing {
@@ -35,7 +36,7 @@ TEST_F(FeedPHTest, WaterWithoutCarbonateKeepsTheNewPHAndSplitsItsBoron) {
     auto w = water({{"Na", 100}, {"Cl", 154}, {"H3BO3", 5}});
     setConc(*w, "HCO3", 0);
     setConc(*w, "CO3", 9e-7);   // below the 1e-6 mg/l trace level: absent
-    form.state.setText("txtFeed", 1, "unchanged");
+    form.state.setText(feed_tab::Tds, "unchanged");
     EXPECT_FALSE(form.feed().SetWaterPH(w, 9.5));
     EXPECT_EQ(w->pH(), 9.5);
     // Split at pH 9.5 (above the pKa of boric acid, about 9.2): more borate than acid.
@@ -43,7 +44,7 @@ TEST_F(FeedPHTest, WaterWithoutCarbonateKeepsTheNewPHAndSplitsItsBoron) {
     EXPECT_NEAR(boron(*w), 5.0, 1e-12);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(g_ProjChanged);
-    EXPECT_EQ(field(1), "unchanged");   // no refresh
+    EXPECT_EQ(field(feed_tab::Tds), "unchanged");   // no refresh
 }
 
 // The carbonate system is re-derived from the species held fixed: CO3 at or above pH 10.5
@@ -118,7 +119,7 @@ TEST_F(FeedPHTest, SuccessfulPHBalancesMarksChangedAndShowsTheWholeTDS) {
     double tds = 0.0;
     for (const auto& s : *feed()->Impurities())
         if (s->Component()->Short_Name() != "H2CO3") tds += s->Concentration()->Value();
-    EXPECT_EQ(field(1), std::to_string(std::lround(tds)));
+    EXPECT_EQ(field(feed_tab::Tds), std::to_string(std::lround(tds)));
     EXPECT_NEAR(chargeSum(*feed(), true), 0.0, 1e-9);   // balanced on Na/Cl
 }
 
@@ -131,8 +132,8 @@ protected:
         showCase();
     }
     bool typeAndLeave(const std::string& text) {
-        form.state.userTyped({"txtFeed", 5}, text);
-        return form.state.userLeaves({"txtFeed", 5});
+        form.state.userTyped(feed_tab::FeedPH, text);
+        return form.state.userLeaves(feed_tab::FeedPH);
     }
 };
 
@@ -140,7 +141,7 @@ TEST_F(FeedPHFieldTest, OnlyAPHStrictlyBetween0And14IsTaken) {
     show(drev::test::brackishFeed());
     for (const char* text : {"14", "0", "-1", "99"}) {
         EXPECT_TRUE(typeAndLeave(text));
-        EXPECT_EQ(field(5), "7.6") << text;
+        EXPECT_EQ(field(feed_tab::FeedPH), "7.6") << text;
         EXPECT_EQ(feed()->pH(), 7.6) << text;
     }
     EXPECT_TRUE(prompts.messages.empty());
@@ -156,7 +157,7 @@ TEST_F(FeedPHFieldTest, ValidPHRespeciatesReblendsAndShowsTheBlend) {
     EXPECT_GT(conc(*feed(), "CO3"), carbonate);   // more carbonate at a higher pH
     EXPECT_EQ(item()->WaterFed()->pH(), 8.2);      // one feed: the blend takes its pH
     EXPECT_EQ(item()->Fed_Adjusted()->pH(), 8.2);
-    EXPECT_EQ(field(8), "8.2");
+    EXPECT_EQ(field(feed_tab::BlendedPH), "8.2");
     EXPECT_TRUE(form.ScalingFeedOK);
 }
 
@@ -186,11 +187,11 @@ TEST_F(FeedPHFieldTest, UnchangedPHDoesNotRespeciate) {
 
 TEST_F(FeedPHFieldTest, EnterAppliesThePHAndMovesOn) {
     show(drev::test::brackishFeed());
-    form.state.userTyped({"txtFeed", 5}, "8");
-    EXPECT_EQ(form.state.userKey({"txtFeed", 5}, 13), 13);   // the focus moves on
+    form.state.userTyped(feed_tab::FeedPH, "8");
+    EXPECT_EQ(form.state.userKey(feed_tab::FeedPH, 13), 13);   // the focus moves on
     EXPECT_EQ(feed()->pH(), 8.0);
-    form.state.userTyped({"txtFeed", 5}, "eight");
-    EXPECT_EQ(form.state.userKey({"txtFeed", 5}, 13), 0);    // not a number: the focus stays
+    form.state.userTyped(feed_tab::FeedPH, "eight");
+    EXPECT_EQ(form.state.userKey(feed_tab::FeedPH, 13), 0);    // not a number: the focus stays
 }
 
 // A failing speciation gives the pH held before the entry back, with its carbonate, the
@@ -205,7 +206,7 @@ TEST_F(FeedPHFieldTest, FailedPHGoesBackToThePHHeldBefore) {
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(feed()->pH(), 7.6);
     EXPECT_EQ(item()->WaterFed()->pH(), 7.6);
-    EXPECT_EQ(field(5), "7.6");
+    EXPECT_EQ(field(feed_tab::FeedPH), "7.6");
     // The carbonate is derived at 7.6 again (the trace floor became the equilibrium value).
     EXPECT_LT(conc(*feed(), "CO3"), 2.0);
     EXPECT_NE(conc(*feed(), "CO3"), carbonate);
@@ -227,7 +228,7 @@ TEST_F(FeedPHFieldTest, FailedPHGoesBackWithTheBoronSplitOfThePHHeldBefore) {
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text, "Err #: 11\r\nDivision by zero (balancing ion over its charge)");
     EXPECT_EQ(feed()->pH(), 8.0);
-    EXPECT_EQ(field(5), "8");
+    EXPECT_EQ(field(feed_tab::FeedPH), "8");
     // Split at pH 8.0 again: pKa of boric acid 9.197 at 25 °C and an ionic strength of
     // 0.0023 mol/L (the fit gives 9.242 at zero ionic strength, less 0.046 for the
     // activities), so 1 / (1 + 10^(8.0 − 9.197)) = 0.9402 of the 6 mg/L stay boric acid.
@@ -247,14 +248,14 @@ TEST_F(FeedPHFieldTest, FeedWithoutCarbonateKeepsTheNewPH) {
     showCase();
     EXPECT_TRUE(typeAndLeave("8.5"));
     EXPECT_EQ(feed()->pH(), 8.5);
-    EXPECT_EQ(field(5), "8.5");
+    EXPECT_EQ(field(feed_tab::FeedPH), "8.5");
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(FeedPHFieldTest, TdsEntryStoresThePHInTheFeedAndTheBlend) {
     show(drev::test::brackishFeed());
     form.state.userSetValue({"ChkEnterSolutes"}, 0);
-    form.state.setVisible({"txtFeed", 5}, true);
+    form.state.setVisible(feed_tab::FeedPH, true);
     EXPECT_TRUE(typeAndLeave("6.9"));
     EXPECT_EQ(feed()->pH(), 6.9);
     EXPECT_EQ(item()->WaterFed()->pH(), 6.9);

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/form/entry_form.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/formatting.h"
@@ -65,9 +66,9 @@ protected:
         auto item = form.currentCase();
         FeedTab& tab = form.feed();
         tab.FillFeedList(item->WaterFeeds());
-        form.state.at("cboPick", 8).listIndex = 0;
-        form.state.at("cboPick", 8).text = form.state.at("cboPick", 8).items.front();
-        form.state.setText("txtFeed", 6, std::to_string(std::max(1, item->WaterFeeds()->Count())));
+        form.state.at(feed_tab::FeedWater).listIndex = 0;
+        form.state.at(feed_tab::FeedWater).text = form.state.at(feed_tab::FeedWater).items.front();
+        form.state.setText(feed_tab::FeedCount, std::to_string(std::max(1, item->WaterFeeds()->Count())));
         tab.FillWaterTypeList();
         tab.LayoutFeedTab(item->EnterIons());   // as the form's load lays the tab out
         tab.SelectFeed();
@@ -94,8 +95,9 @@ protected:
     // The grid row of a solute (its position in the feed's solute list).
     int row(const char* name) { return feed()->fdSoluteIndex(name); }
     const std::string& cell(int r, int cellColumn) { return form.state.grid("TDBGridIons").at(r, cellColumn); }
-    const std::string& field(int index) { return form.state.text("txtFeed", index); }
+    const std::string& field(const NamedControl& control) { return form.state.text(control); }
     bool visible(const std::string& name, int index = -1) { return form.state.at(name, index).visible; }
+    bool visible(const ControlId& id) { return form.state.at(id).visible; }
 
     drev::test::ScriptedPrompts prompts;
     frmEntry form;

@@ -12,7 +12,8 @@ using form::ControlId;
 using shell::frmLocalData;
 
 const ControlId kName{"txtUData", 0}, kCompany{"txtUData", 1}, kFolder{"txtUData", 2};
-const ControlId kUnitSet{"cboPick", 0}, kBalance{"cboPick", 1}, kLanguage{"cboPick", 2}, kPrinter{"cboPick", 3};
+constexpr auto kUnitSet = shell::preferences_window::UnitSet, kBalance = shell::preferences_window::BalanceChemical,
+               kLanguage = shell::preferences_window::ReportLanguage, kPrinter = shell::preferences_window::Printer;
 const ControlId kOK{"cmdOK", -1}, kHideWelcome{"chkHideStartWelcom", -1};
 
 class PreferencesTest : public ShellTest {
@@ -45,13 +46,13 @@ TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
     form.Form_Load();
     EXPECT_EQ(form.state.text("txtUData", 0), "");
     EXPECT_EQ(form.state.text("txtUData", 2), folder.path().string());
-    EXPECT_EQ(form.state.text("cboPick", 0), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
+    EXPECT_EQ(form.state.text(shell::preferences_window::UnitSet), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
     EXPECT_EQ(g_BalanceChem, 1);
-    EXPECT_EQ(form.state.text("cboPick", 1), storage::cDREVMain().GetDescName(storage::g_BalanceChemList, 1));
+    EXPECT_EQ(form.state.text(shell::preferences_window::BalanceChemical), storage::cDREVMain().GetDescName(storage::g_BalanceChemList, 1));
     EXPECT_EQ(form.state.at(kLanguage).items, std::vector<std::string>{"EN - English"});   // the shipped stylesheets
-    EXPECT_EQ(form.state.text("cboPick", 2), "EN - English");
+    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
     EXPECT_EQ(form.state.at(kPrinter).items, (std::vector<std::string>{"Office Laser", "Plotter"}));
-    EXPECT_EQ(form.state.text("cboPick", 3), "Office Laser");
+    EXPECT_EQ(form.state.text(shell::preferences_window::Printer), "Office Laser");
     EXPECT_EQ(form.state.at(kHideWelcome).value, 0);   // the welcome window is shown
     EXPECT_TRUE(form.state.at("fraBottom").visible);
 
@@ -187,7 +188,7 @@ TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLa
     form.state.userSetValue(kHideWelcome, 1);
     form.state.userClicked(kOK);
     EXPECT_EQ(hidden, 1);
-    const std::int32_t unitSet = storage::cDREVMain().GetDescID(storage::g_UnitSetList, form.state.text("cboPick", 0));
+    const std::int32_t unitSet = storage::cDREVMain().GetDescID(storage::g_UnitSetList, form.state.text(shell::preferences_window::UnitSet));
     EXPECT_EQ(g_UnitIndex, unitSet);
     EXPECT_EQ(stored("UnitIndex"), std::to_string(unitSet));
     EXPECT_EQ(stored("BalanceChem"), "1");
@@ -207,13 +208,13 @@ TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLa
 TEST_F(PreferencesTest, UnknownStoredLanguageShowsEnglish) {
     g_ReportLanguage = "XX";
     form.Form_Load();
-    EXPECT_EQ(form.state.text("cboPick", 2), "EN - English");
+    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
     // No English entry at all: the text still reads English and OK stores EN.
     form.state.setItems(kLanguage, {"DE - German"});
     form.SelectReportLanguage(kLanguage, "XX");
-    EXPECT_EQ(form.state.text("cboPick", 2), "EN - English");
+    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
     form.SelectReportLanguage(kLanguage, "DE");
-    EXPECT_EQ(form.state.text("cboPick", 2), "DE - German");
+    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "DE - German");
 }
 
 TEST_F(PreferencesTest, PrinterIsChangedOnlyWhenAnotherIsChosen) {

@@ -2,8 +2,9 @@
 // buttons, the high-flux question, and the hand-over to the main window.
 #include <cmath>
 
-#include "drev/rules/run/calculation_commands.h"
 #include "case_tab_test_support.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/run/calculation_commands.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::entry::testing {
@@ -145,7 +146,7 @@ protected:
         for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
         item->CalWaterMixture();
         item->ScalingType(scalingType);
-        state().setText("txtSysCfg", 24, "25");
+        state().setText(entry::form::configuration_tab::OperatingTemperature, "25");
         state().setText("txtScale", 3, "75");
         for (int leakage : {5, 6}) state().setText("txtScale", leakage, "");
         return p;
@@ -159,7 +160,7 @@ TEST_F(AdjustedFeedButton, OperatingTemperatureMustBeAbove0) {
     for (const char* text : {"", "warm", "0", "-5"}) {
         prompts.messages.clear();
         form->CalcButtonIndex = 0;
-        state().setText("txtSysCfg", 24, text);
+        state().setText(entry::form::configuration_tab::OperatingTemperature, text);
         click(1);
         ASSERT_EQ(prompts.messages.size(), 1U) << text;
         EXPECT_EQ(prompts.messages[0].text, "Enter operating temperature.");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drev/base/xml.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/report/report.h"
 #include "drev/test/report_pages.h"
@@ -45,10 +46,10 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
     // The "Scaling" tab: sulfuric acid to pH 6.5, GO.
     state().userSetValue(form::ControlId{"SSTab1"}, form::TabScaling);
     state().userSetValue(form::ControlId{"optScaleCal", 1}, 1);
-    const std::vector<std::string> chemicals = items("cboPick", 9);
+    const std::vector<std::string> chemicals = items(form::scaling_tab::ScalingChemical);
     const auto acid = std::find(chemicals.begin(), chemicals.end(), "H2SO4");
     ASSERT_NE(acid, chemicals.end());
-    state().userSelected(form::ControlId{"cboPick", 9}, static_cast<int>(acid - chemicals.begin()));
+    state().userSelected(form::scaling_tab::ScalingChemical, static_cast<int>(acid - chemicals.begin()));
     state().userTyped(form::ControlId{"txtScale", 0}, "6.5");
     state().userClicked(form::ControlId{"cmdCalScale", 0});
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;

@@ -2,6 +2,7 @@
 // the recovery field, the range check, the softener's leakages and the dosing direction.
 #include <string>
 
+#include "drev/rules/configuration/configuration_controls.h"
 #include "scaling_tab_test_support.h"
 
 namespace drev::entry::form::testing {
@@ -123,13 +124,13 @@ TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
     EXPECT_TRUE(calculated(*item));
     if (c.stored) {
         EXPECT_TRUE(left);
-        EXPECT_EQ(state().text("txtSysCfg", 24), c.shown);
+        EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), c.shown);
         EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), std::stod(c.shown));
     } else {
         // Beyond the limits: corrected, and the field keeps the focus; nothing stored.
         EXPECT_FALSE(left);
         EXPECT_EQ(state().focus(), (ControlId{"txtScale", 1}));
-        EXPECT_EQ(state().text("txtSysCfg", 24), "");
+        EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), "");
         EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), feedBefore);
     }
 }
@@ -160,11 +161,11 @@ class ScalingPassRecoveryTest : public ScalingTabTest {
 protected:
     // The system tab's pass list, showing the named pass.
     void showPass(const std::string& name) {
-        if (!state().has(ControlId{"cboPick", 6})) state().declareArray("cboPick", ControlKind::PickList, 6, 6);
+        if (!state().has(configuration_tab::PassList)) state().declareArray("cboPick", ControlKind::PickList, 6, 6);
         std::vector<std::string> names;
         for (const auto& pass : *item->System()->Passes()) names.push_back(pass->Pass_Name().text());
-        state().setItems(ControlId{"cboPick", 6}, names);
-        state().at("cboPick", 6).text = name;
+        state().setItems(configuration_tab::PassList, names);
+        state().at(configuration_tab::PassList).text = name;
     }
     std::shared_ptr<model::cSystemPass> pass(int n) { return item->System()->Passes()->Item(n); }
 };

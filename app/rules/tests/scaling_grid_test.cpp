@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drev/base/error.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/storage/water_lists.h"
 #include "scaling_tab_test_support.h"
 
@@ -99,10 +100,10 @@ TEST_F(ScalingGridTest, MarksValuesTheAdjustedFeedOrTheConcentrateLack) {
 TEST_F(ScalingGridTest, TheCarbonateGateFollowsTheFeedTabsCheckOnlyWhenTheFeedHoldsCarbonate) {
     // Carbonate in the feed: the feed tab's check decides (its TDS field must hold a
     // number above 0).
-    state().setCaption(ControlId{"txtFeed", 1}, "0");
+    state().setCaption(feed_tab::Tds, "0");
     tab().FillScalingResults(item);
     EXPECT_FALSE(form->ScalingFeedOK);
-    state().setCaption(ControlId{"txtFeed", 1}, "1995");
+    state().setCaption(feed_tab::Tds, "1995");
     tab().FillScalingResults(item);
     EXPECT_TRUE(form->ScalingFeedOK);
 

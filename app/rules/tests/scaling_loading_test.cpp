@@ -1,6 +1,8 @@
 // Showing the "Scaling" tab for a case, and the antiscalant note.
 #include <string>
 
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/storage/water_lists.h"
 #include "scaling_tab_test_support.h"
 
@@ -17,7 +19,7 @@ TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
     EXPECT_EQ(field(3), "75.00");   // 0.75 in percent, two decimals from 0.1 up
     // No adjusted-feed temperature yet: the blend's, which the adjusted feed then takes.
     EXPECT_EQ(field(1), "25.0");
-    EXPECT_EQ(state().text("txtSysCfg", 24), "25.0");
+    EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), "25.0");
     EXPECT_EQ(field(0), "7.6");
     EXPECT_TRUE(calculated(*item));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 25);
@@ -26,7 +28,7 @@ TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
     // No dosing chemical in a case without chemicals: the list shows its first entry.
     item->Dosing_Chem()->RName("");
     tab().LoadScalingTab(item);
-    EXPECT_EQ(state().at("cboPick", 9).listIndex, 0);
+    EXPECT_EQ(state().at(scaling_tab::ScalingChemical).listIndex, 0);
 }
 
 TEST_F(ScalingLoadingTest, TheTemperatureComesFromTheAdjustedFeedThenTheBlendThenTheShownFeed) {
@@ -56,7 +58,7 @@ TEST_F(ScalingLoadingTest, ACaseDosingToAPHIsShownWithItsAdjustedFeed) {
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.1);
     EXPECT_EQ(field(0), "7.1");
     EXPECT_GT(item->AcidAdded()->Value(), 0);
-    EXPECT_EQ(state().text("cboPick", 9), "HCl");
+    EXPECT_EQ(state().text(scaling_tab::ScalingChemical), "HCl");
     EXPECT_TRUE(selected("optScalFeedCal", 1));
     EXPECT_TRUE(item->ScalingAcidWater());
 }

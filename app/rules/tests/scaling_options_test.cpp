@@ -2,6 +2,7 @@
 // chemical and first calculation; the water used; the membrane kind.
 #include <string>
 
+#include "drev/rules/scaling/scaling_controls.h"
 #include "scaling_tab_test_support.h"
 
 namespace drev::entry::form::testing {
@@ -29,7 +30,7 @@ TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
     if (dosing) {
         for (int label : {2, 5, 6}) EXPECT_TRUE(visible("lblScale", label)) << label;
         for (int target : {0, 4}) EXPECT_TRUE(visible("txtScale", target)) << target;
-        EXPECT_TRUE(visible("cboPick", 9));
+        EXPECT_TRUE(visible(scaling_tab::ScalingChemical));
         EXPECT_TRUE(visible("cmdCalScale", 0));
         EXPECT_TRUE(visible("cmdCalScale", 1));
     }
@@ -60,8 +61,8 @@ TEST_F(ScalingOptionsTest, WithoutAFeedAnalysisTheButtonMovesButNothingElse) {
 
 TEST_F(ScalingOptionsTest, DosingTakesThePickedChemicalOnlyWhenTheCaseHasNone) {
     fill("75", "25");
-    state().at("cboPick", 9).listIndex = 1;
-    state().at("cboPick", 9).text = "HCl";
+    state().at(scaling_tab::ScalingChemical).listIndex = 1;
+    state().at(scaling_tab::ScalingChemical).text = "HCl";
     state().userSetValue(ControlId{"optScaleCal", 1}, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "H2SO4");
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
@@ -45,6 +46,7 @@ protected:
     void type(int index, const std::string& text) { state().userTyped(ControlId{"txtScale", index}, text); }
     bool leave(int index) { return state().userLeaves(ControlId{"txtScale", index}); }
     bool visible(const std::string& name, int index = -1) { return state().at(name, index).visible; }
+    bool visible(const ControlId& id) { return state().at(id).visible; }
     bool selected(const std::string& name, int index) { return state().at(name, index).value != 0; }
     const std::string& cell(int row, int column) { return state().grid(kScalingGrid).at(row, column); }
     // The fields a calculation reads, without their change handling mattering.
@@ -58,7 +60,7 @@ protected:
     }
     // The dosing chemical the tab shows, set without its click (as a tab shown before).
     void showChemicalDirectly(const std::string& name) {
-        Control& list = state().at("cboPick", 9);
+        Control& list = state().at(scaling_tab::ScalingChemical);
         for (std::size_t k = 0; k < list.items.size(); ++k) {
             if (list.items[k] != name) continue;
             list.listIndex = static_cast<int>(k);

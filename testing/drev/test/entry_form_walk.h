@@ -15,7 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/test/field_walk.h"
+#include "drev/ui/form_binder.h"
 
 namespace drev::test {
 
@@ -43,10 +47,10 @@ inline void walkFields(QWidget& form, QTabWidget& tabs, EntryFormWalk& walk) {
 // The lists that choose what a tab shows (a pass, then a stage of it; a feed water): each
 // entry shown in turn with its fields walked, the lists after it stepped through for each,
 // then the first entry again.
-inline void browse(QWidget& form, QTabWidget& tabs, const std::vector<const char*>& lists, std::size_t from,
+inline void browse(QWidget& form, QTabWidget& tabs, const std::vector<entry::form::NamedControl>& lists, std::size_t from,
                    EntryFormWalk& walk) {
     if (from >= lists.size()) return;
-    auto* list = form.findChild<QComboBox*>(lists[from]);
+    auto* list = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(lists[from]));
     if (!list || !list->isVisible() || !list->isEnabled() || list->count() < 2) {
         browse(form, tabs, lists, from + 1, walk);
         return;
@@ -55,12 +59,12 @@ inline void browse(QWidget& form, QTabWidget& tabs, const std::vector<const char
     for (int entry = 0; entry < list->count(); ++entry) {
         if (entry == first) continue;
         ChooseWithKeys(*list, entry);
-        walk.step(std::string(lists[from]) + " " + list->currentText().toStdString());
+        walk.step(std::string(lists[from].objectName) + " " + list->currentText().toStdString());
         walkFields(form, tabs, walk);
         browse(form, tabs, lists, from + 1, walk);
     }
     ChooseWithKeys(*list, first);
-    walk.step(std::string(lists[from]) + " " + list->currentText().toStdString());
+    walk.step(std::string(lists[from].objectName) + " " + list->currentText().toStdString());
     browse(form, tabs, lists, from + 1, walk);
 }
 
@@ -72,7 +76,10 @@ inline void walkEveryTab(QWidget& form, QTabWidget& tabs, EntryFormWalk& walk) {
         ClickTab(tabs, tab);
         walk.step("tab " + tabs.tabText(tabs.currentIndex()).toStdString());
         walkFields(form, tabs, walk);
-        browse(form, tabs, {"cboPick_6", "cboPick_12", "cboPick_8"}, 0, walk);
+        browse(form, tabs,
+               {entry::form::configuration_tab::PassList, entry::form::configuration_tab::StageList,
+                entry::form::feed_tab::FeedWater},
+               0, walk);
     }
 }
 
@@ -85,8 +92,8 @@ inline EntryFormWalk WalkWithoutTyping(QWidget& form, std::function<void(const s
     walk.stepDone = std::move(stepDone);
     MessageBoxAnswers answers;
     auto* tabs = form.findChild<QTabWidget*>("SSTab1");
-    auto* cases = form.findChild<QComboBox*>("cboPick_0");
-    auto* unitSets = form.findChild<QComboBox*>("cboPick_5");
+    auto* cases = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(entry::form::entry_window::CaseList));
+    auto* unitSets = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(entry::form::project_info_tab::UnitSet));
     auto* celsius = form.findChild<QAbstractButton*>("optTempUnit_0");
     auto* fahrenheit = form.findChild<QAbstractButton*>("optTempUnit_1");
     if (!tabs || !cases || !unitSets || !celsius || !fahrenheit) {

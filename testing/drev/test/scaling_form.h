@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
@@ -46,10 +48,10 @@ inline void loadScalingForm(entry::form::frmEntry& form, const std::shared_ptr<m
     form.ScalingFeedOK = true;
     auto item = form.currentCase();
     // The feed tab's TDS field.
-    form.state.setCaption(ControlId{"txtFeed", 1}, storage::FormatByMagnitude(item->WaterFed()->TDS()->Value()));
+    form.state.setCaption(entry::form::feed_tab::Tds, storage::FormatByMagnitude(item->WaterFed()->TDS()->Value()));
     std::vector<std::string> chemicals;
     for (const auto& chemical : *storage::g_DosingChemList) chemicals.push_back(chemical->RName());
-    form.state.setItems(ControlId{"cboPick", 9}, chemicals);
+    form.state.setItems(entry::form::scaling_tab::ScalingChemical, chemicals);
     form.scaling().InitScalingGrid();
 }
 

@@ -20,11 +20,12 @@
 #include <functional>
 #include <vector>
 
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/configuration/configuration_tab.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/pages/product_list_dialog.h"
 #include "drev/pages/tab_pages.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/feed/feed_tab.h"
 #include "drev/ui/form_binder.h"
 #include "page_parts.h"
 
@@ -32,6 +33,8 @@ namespace drev::entry_widgets {
 namespace {
 
 using entry::form::ControlId;
+using entry::form::NamedControl;
+namespace configuration_tab = entry::form::configuration_tab;
 
 // Width of a number field, in average characters.
 constexpr int kNumberChars = 10;
@@ -43,15 +46,15 @@ public:
     QLabel* label(QWidget* parent, const char* name, int index = -1) {
         return named(new QLabel(parent), name, index);
     }
-    QLineEdit* number(QWidget* parent, int index) {
-        auto* field = named(new QLineEdit(parent), "txtSysCfg", index);
+    QLineEdit* number(QWidget* parent, const NamedControl& control) {
+        auto* field = named(new QLineEdit(parent), control);
         field->setAlignment(Qt::AlignRight);
         field->setFixedWidth(field->fontMetrics().averageCharWidth() * kNumberChars + 12);
         order_.push_back(field);
         return field;
     }
-    QComboBox* list(QWidget* parent, int index, int minimumChars) {
-        auto* combo = named(new QComboBox(parent), "cboPick", index);
+    QComboBox* list(QWidget* parent, const NamedControl& control, int minimumChars) {
+        auto* combo = named(new QComboBox(parent), control);
         combo->setMinimumWidth(combo->fontMetrics().averageCharWidth() * minimumChars + 30);
         order_.push_back(combo);
         return combo;
@@ -63,7 +66,8 @@ public:
         return b;
     }
     // A labelled number row of a grid: caption, field, unit caption.
-    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, int caption, int field, const char* unit = nullptr,
+    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, int caption, const NamedControl& field,
+                   const char* unit = nullptr,
                    int unitIndex = -1) {
         auto* text = label(parent, "lblSysCfg", caption);
         auto* edit = number(parent, field);
@@ -74,8 +78,8 @@ public:
         return edit;
     }
     // An up-down control: a pair of arrows that step a count.
-    QWidget* upDown(QWidget* parent, int index, std::function<void(int)> step) {
-        auto* box = named(new QWidget(parent), "UpDown1", index);
+    QWidget* upDown(QWidget* parent, const NamedControl& arrows, std::function<void(int)> step) {
+        auto* box = named(new QWidget(parent), arrows);
         auto* layout = new QVBoxLayout(box);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -108,40 +112,40 @@ QGroupBox* systemFrame(Page& p, QWidget* page) {
 
     auto* systems = new QLabel(QObject::tr("System:"), frame);
     grid->addWidget(systems, row, 0, Qt::AlignRight);
-    auto* predefined = p.list(frame, 10, 18);
+    auto* predefined = p.list(frame, configuration_tab::PredefinedSystem, 18);
     systems->setBuddy(predefined);
     grid->addWidget(predefined, row++, 1, 1, 3);
     grid->addWidget(p.button<QCheckBox>(frame, "chkSysPass"), row++, 0, 1, 4);
 
     auto* countLabel = p.label(frame, "lblSysCfg", 5);
     grid->addWidget(countLabel, row, 0, Qt::AlignRight);
-    auto* count = p.number(frame, entry::fldPassCount);
+    auto* count = p.number(frame, configuration_tab::PassCount);
     countLabel->setBuddy(count);
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(count);
-    countRow->addWidget(p.upDown(frame, 2, [&form = p.form_](int delta) { form.system().PassCountStep(delta); }));
+    countRow->addWidget(p.upDown(frame, configuration_tab::PassCountArrows, [&form = p.form_](int delta) { form.system().PassCountStep(delta); }));
     countRow->addWidget(new QLabel(QObject::tr("of"), frame));
-    countRow->addWidget(p.number(frame, entry::fldMaxPasses));
+    countRow->addWidget(p.number(frame, configuration_tab::MaxPasses));
     countRow->addStretch(1);
     grid->addLayout(countRow, row++, 1, 1, 3);
 
     auto* passLabel = new QLabel(QObject::tr("Pass:"), frame);
     grid->addWidget(passLabel, row, 0, Qt::AlignRight);
-    auto* passes = p.list(frame, 6, 12);
+    auto* passes = p.list(frame, configuration_tab::PassList, 12);
     passLabel->setBuddy(passes);
     grid->addWidget(passes, row++, 1, 1, 3);
 
     auto* chemical = p.label(frame, "lblSysCfg", 29);
     grid->addWidget(chemical, row, 0, Qt::AlignRight);
-    auto* chemicals = p.list(frame, 11, 12);
+    auto* chemicals = p.list(frame, configuration_tab::SideFeedChemical, 12);
     chemical->setBuddy(chemicals);
     grid->addWidget(chemicals, row++, 1, 1, 3);
-    p.row(grid, row++, frame, 30, entry::fldAdjustedPH);
+    p.row(grid, row++, frame, 30, configuration_tab::AdjustedPH);
 
     auto* degas = new QGridLayout;
     for (int option = 0; option <= 2; ++option)
         degas->addWidget(p.button<QRadioButton>(frame, "OptDegas", option), option, 0);
-    degas->addWidget(p.number(frame, entry::fldDegasification), 1, 1, 2, 1, Qt::AlignBottom);
+    degas->addWidget(p.number(frame, configuration_tab::Degasification), 1, 1, 2, 1, Qt::AlignBottom);
     grid->addLayout(degas, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, "chkPWTdP"), row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
@@ -156,28 +160,26 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     auto* grid = new QGridLayout(frame);
     int row = 0;
     const struct {
-        int caption, field;
+        int caption;
+        NamedControl field;
         const char* unit;
         int unitIndex, note;
-    } flows[] = {{3, entry::fldFeedFlow, "lblFlowUnit", 1, 0},
-                 {2, entry::fldPermeateFlow, "lblFlowUnit", 0, 1},
-                 {4, entry::fldRecovery, "lblRecovery", 0, 2},
-                 {32, entry::fldAverageFlux, "lblFlux", -1, -1}};
+    } flows[] = {{3, configuration_tab::FeedFlow, "lblFlowUnit", 1, 0},
+                 {2, configuration_tab::PermeateFlow, "lblFlowUnit", 0, 1},
+                 {4, configuration_tab::Recovery, "lblRecovery", 0, 2},
+                 {32, configuration_tab::AverageFlux, "lblFlux", -1, -1}};
     for (const auto& f : flows) {
         p.row(grid, row, frame, f.caption, f.field, f.unit, f.unitIndex);
         // The note stands where the field is when the calculation finds that flow.
         if (f.note >= 0) grid->addWidget(p.label(frame, "lblWarning", f.note), row, 0, 1, 3);
         ++row;
     }
-    p.row(grid, row++, frame, 6, entry::fldFoulingFactor);
-    p.row(grid, row, frame, 24, entry::fldStageCount);
-    grid->addWidget(p.upDown(frame, 1,
-                             [&form = p.form_](int delta) {
-                                 if (delta > 0) form.feed().UpDown1_UpClick(1);
-                                 else form.feed().UpDown1_DownClick(1);
-                             }),
+    p.row(grid, row++, frame, 6, configuration_tab::FoulingFactor);
+    p.row(grid, row, frame, 24, configuration_tab::StageCount);
+    grid->addWidget(p.upDown(frame, configuration_tab::StageCountArrows,
+                             [&form = p.form_](int delta) { form.system().StageCountStep(delta); }),
                     row++, 2, Qt::AlignLeft);
-    p.row(grid, row++, frame, 28, entry::fldTemperature, "lblTempUnit", 3);
+    p.row(grid, row++, frame, 28, configuration_tab::OperatingTemperature, "lblTempUnit", 3);
 
     auto* loops = p.label(frame, "Label1");
     QFont bold = loops->font();
@@ -185,13 +187,13 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     loops->setFont(bold);
     grid->addWidget(loops, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, "chkRecircle", 0), row++, 0, 1, 4);
-    p.row(grid, row, frame, 8, entry::fldPassRecycle, "lblFlowUnit", 5);
+    p.row(grid, row, frame, 8, configuration_tab::PassRecycle, "lblFlowUnit", 5);
     grid->addWidget(p.button<QPushButton>(frame, "CommandSetMaxPassRecycle"), row++, 3, Qt::AlignLeft);
-    p.row(grid, row++, frame, 9, entry::fldConcRatio);
+    p.row(grid, row++, frame, 9, configuration_tab::ConcRatio);
     grid->addWidget(p.button<QCheckBox>(frame, "chkRecircle", 1), row++, 0, 1, 4);
-    p.row(grid, row++, frame, 25, entry::fldStageRecycleFlow, "lblFlowUnit", 6);
+    p.row(grid, row++, frame, 25, configuration_tab::StageRecycleFlow, "lblFlowUnit", 6);
     grid->addWidget(p.button<QCheckBox>(frame, "chkBlendingPermeate"), row, 0, Qt::AlignRight);
-    grid->addWidget(p.number(frame, entry::fldBlendFlow), row, 1);
+    grid->addWidget(p.number(frame, configuration_tab::BlendFlow), row, 1);
     grid->addWidget(p.label(frame, "lblFlowUnit", 7), row++, 2);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
@@ -207,25 +209,25 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     auto* stageLabel = p.label(frame, "lblSysCfg", 11);
     grid->addWidget(stageLabel, row, 0, Qt::AlignRight);
     auto* stageRow = new QHBoxLayout;
-    auto* stages = p.list(frame, 12, 10);
+    auto* stages = p.list(frame, configuration_tab::StageList, 10);
     stageLabel->setBuddy(stages);
     stageRow->addWidget(stages);
-    stageRow->addWidget(p.number(frame, entry::fldStageNumber));
+    stageRow->addWidget(p.number(frame, configuration_tab::StageNumber));
     stageRow->addStretch(1);
     grid->addLayout(stageRow, row++, 1, 1, 3);
     auto* vesselLabel = new QLabel(QObject::tr("Pressure Vessel:"), frame);
     grid->addWidget(vesselLabel, row, 0, Qt::AlignRight);
-    auto* vessels = p.list(frame, 7, 18);
+    auto* vessels = p.list(frame, configuration_tab::VesselList, 18);
     vesselLabel->setBuddy(vessels);
     grid->addWidget(vessels, row++, 1, 1, 3);
-    p.row(grid, row++, frame, 13, entry::fldVessels);
-    p.row(grid, row++, frame, 20, entry::fldElementsPerVessel);
-    p.row(grid, row++, frame, 14, entry::fldStageElements);
+    p.row(grid, row++, frame, 13, configuration_tab::Vessels);
+    p.row(grid, row++, frame, 20, configuration_tab::ElementsPerVessel);
+    p.row(grid, row++, frame, 14, configuration_tab::StageElements);
 
     auto* productLabel = p.label(frame, "lblSysCfg", 15);
     grid->addWidget(productLabel, row, 0, Qt::AlignRight);
     auto* productRow = new QHBoxLayout;
-    auto* products = p.list(frame, 14, 16);
+    auto* products = p.list(frame, configuration_tab::ElementProduct, 16);
     productLabel->setBuddy(products);
     productRow->addWidget(products, 1);
     productRow->addWidget(p.button<QPushButton>(frame, "cmdShwEle"));
@@ -236,11 +238,11 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     auto* pressureLabel = p.label(frame, "lblSysCfg", 7);
     grid->addWidget(pressureLabel, row, 0, Qt::AlignRight);
     auto* pumpRow = new QHBoxLayout;
-    auto* option = p.list(frame, 13, 6);
+    auto* option = p.list(frame, configuration_tab::BoosterPumpOption, 6);
     option->setEditable(true);   // its text can also be typed
     option->setInsertPolicy(QComboBox::NoInsert);
     pumpRow->addWidget(option);
-    auto* pressure = p.number(frame, entry::fldFeedPressure);
+    auto* pressure = p.number(frame, configuration_tab::FeedPressure);
     pressureLabel->setBuddy(pressure);
     pumpRow->addWidget(pressure);
     pumpRow->addWidget(p.label(frame, "lblPressureUnit", 1));
@@ -248,17 +250,17 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     grid->addLayout(pumpRow, row++, 1, 1, 3);
     auto* efficiencyLabel = p.label(frame, "lblPumpEfficiency");
     grid->addWidget(efficiencyLabel, row, 0, Qt::AlignRight);
-    auto* efficiency = p.number(frame, entry::fldPumpEfficiency);
+    auto* efficiency = p.number(frame, configuration_tab::PumpEfficiency);
     efficiencyLabel->setBuddy(efficiency);
     grid->addWidget(efficiency, row, 1);
     grid->addWidget(p.label(frame, "lblEfficiencyUnits"), row++, 2);
-    p.row(grid, row++, frame, 12, entry::fldBackPressure, "lblPressureUnit", 0);
+    p.row(grid, row++, frame, 12, configuration_tab::BackPressure, "lblPressureUnit", 0);
     grid->addWidget(p.button<QCheckBox>(frame, "chkUseSameBP"), row++, 0, 1, 4, Qt::AlignRight);
 
     auto* recycle = named(new QGroupBox(frame), "FraStageRecir");
     auto* recycleGrid = new QGridLayout(recycle);
-    p.row(recycleGrid, 0, recycle, 26, entry::fldRecycleRatio);
-    p.row(recycleGrid, 1, recycle, 27, entry::fldRecycleFrom);
+    p.row(recycleGrid, 0, recycle, 26, configuration_tab::RecycleRatio);
+    p.row(recycleGrid, 1, recycle, 27, configuration_tab::RecycleFrom);
     recycleGrid->setColumnStretch(3, 1);
     grid->addWidget(recycle, row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
@@ -270,9 +272,9 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
 QGroupBox* processFrame(Page& p, QWidget* page) {
     auto* frame = named(new QGroupBox(page), "fraProcess");
     auto* grid = new QGridLayout(frame);
-    p.row(grid, 0, frame, 16, entry::fldSystemRecovery, "lblRecovery", 1);
-    p.row(grid, 1, frame, 17, entry::fldSystemFeedFlow, "lblFlowUnit", 3);
-    p.row(grid, 2, frame, 18, entry::fldSystemPermeateFlow, "lblFlowUnit", 4);
+    p.row(grid, 0, frame, 16, configuration_tab::SystemRecovery, "lblRecovery", 1);
+    p.row(grid, 1, frame, 17, configuration_tab::SystemFeedFlow, "lblFlowUnit", 3);
+    p.row(grid, 2, frame, 18, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 4);
     return frame;
 }
 
@@ -300,7 +302,7 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
     left->addWidget(systemFrame(p, page));
     // The window's top area may show the system totals already.
     QWidget* window = parent ? parent->window() : nullptr;
-    if (!window || !window->findChild<QLineEdit*>(QStringLiteral("txtSysCfg_13")))
+    if (!window || !window->findChild<QLineEdit*>(objectNameOf(configuration_tab::SystemRecovery)))
         left->addWidget(processFrame(p, page));
     // The two "Perform Calculations" buttons, one place: the tab shows the one of the feed
     // that the next calculation uses (raw feed 0, adjusted feed 1).

@@ -1,4 +1,5 @@
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/case/case_controls.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,8 +22,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "drev/rules/case/case_editing.h"
 #include "drev/pages/tab_pages.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/ui/form_binder.h"
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
@@ -97,8 +99,8 @@ QMenuBar* buildMenuBar(QWidget* parent) {
 }
 
 // A read-only total of the top area.
-QLineEdit* total(QWidget* parent, int index) {
-    auto* field = named(new QLineEdit(parent), "txtSysCfg", index);
+QLineEdit* total(QWidget* parent, const entry::form::NamedControl& control) {
+    auto* field = named(new QLineEdit(parent), control);
     field->setAlignment(Qt::AlignRight);
     field->setFixedWidth(90);
     field->setFocusPolicy(Qt::ClickFocus);
@@ -122,7 +124,7 @@ QWidget* buildTopArea(QWidget* parent) {
     hint->setWordWrap(true);
     project->addWidget(hint, 1, 1, 1, 4);
     auto* caseLabel = named(new QLabel(frame), "lblTitle", 1);
-    auto* caseList = named(new QComboBox(frame), "cboPick", 0);
+    auto* caseList = named(new QComboBox(frame), entry::form::entry_window::CaseList);
     caseList->setMinimumWidth(70);
     caseLabel->setBuddy(caseList);
     project->addWidget(caseLabel, 2, 0);
@@ -132,11 +134,15 @@ QWidget* buildTopArea(QWidget* parent) {
     layout->addLayout(project, 1);
 
     auto* totals = new QGridLayout;
+    namespace configuration_tab = entry::form::configuration_tab;
     const struct {
-        int label, field;
+        int label;
+        entry::form::NamedControl field;
         const char* unit;
         int unitIndex;
-    } rows[] = {{16, 13, "lblRecovery", 1}, {17, 14, "lblFlowUnit", 4}, {18, 15, "lblFlowUnit", 3}};
+    } rows[] = {{16, configuration_tab::SystemRecovery, "lblRecovery", 1},
+                {17, configuration_tab::SystemFeedFlow, "lblFlowUnit", 4},
+                {18, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 3}};
     int row = 0;
     for (const auto& r : rows) {
         totals->addWidget(named(new QLabel(frame), "lblSysCfg", r.label), row, 0, Qt::AlignRight);

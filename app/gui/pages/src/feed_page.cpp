@@ -26,8 +26,9 @@
 #include <functional>
 #include <iterator>
 
-#include "drev/rules/feed/feed_tab.h"
 #include "drev/pages/tab_pages.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/feed_tab.h"
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
@@ -35,6 +36,7 @@ namespace drev::entry_widgets {
 
 using entry::form::FeedTab;
 using entry::form::IonColumn;
+namespace feed_tab = entry::form::feed_tab;
 
 namespace {
 
@@ -160,13 +162,13 @@ private:
     int keptRow_ = -1, keptColumn_ = -1;   // the current cell while the grid is refilled
 };
 
-QLabel* label(QWidget* parent, const char* name) {
+QLabel* label(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     return l;
 }
 
-QLineEdit* field(QWidget* parent, const char* name, bool tabStop = true) {
+QLineEdit* field(QWidget* parent, const QString& name, bool tabStop = true) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignRight);
@@ -175,7 +177,7 @@ QLineEdit* field(QWidget* parent, const char* name, bool tabStop = true) {
     return edit;
 }
 
-QComboBox* pickList(QWidget* parent, const char* name) {
+QComboBox* pickList(QWidget* parent, const QString& name) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     return combo;
@@ -213,17 +215,17 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     // ---- water type and number of feed streams
     auto* header = new QHBoxLayout;
     header->addWidget(label(page, "lblFeed_0"));
-    auto* waterType = pickList(page, "cboPick_4");
+    auto* waterType = pickList(page, objectNameOf(feed_tab::WaterType));
     waterType->setMinimumWidth(320);
     header->addWidget(waterType);
     header->addStretch();
     header->addWidget(label(page, "lblFeed_9"));
-    auto* feedCount = field(page, "txtFeed_6", false);
+    auto* feedCount = field(page, objectNameOf(feed_tab::FeedCount), false);
     feedCount->setAlignment(Qt::AlignCenter);
     feedCount->setMaximumWidth(40);
     header->addWidget(feedCount);
     auto* upDown = new QWidget(page);
-    upDown->setObjectName("UpDown1_0");
+    upDown->setObjectName(objectNameOf(feed_tab::FeedCountArrows));
     auto* arrows = new QVBoxLayout(upDown);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
@@ -237,9 +239,9 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     arrows->addWidget(up);
     arrows->addWidget(down);
     QObject::connect(up, &QToolButton::clicked, page,
-                     [&form, page] { guarded(page, [&] { form.feed().UpDown1_UpClick(0); }); });
+                     [&form, page] { guarded(page, [&] { form.feed().FeedCountStep(+1); }); });
     QObject::connect(down, &QToolButton::clicked, page,
-                     [&form, page] { guarded(page, [&] { form.feed().UpDown1_DownClick(0); }); });
+                     [&form, page] { guarded(page, [&] { form.feed().FeedCountStep(-1); }); });
     header->addWidget(upDown);
     top->addLayout(header);
 
@@ -258,16 +260,16 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     // TDS, feed temperature, feed pH, feed flow, then the blend's temperature and pH.
     struct Row {
         const char* caption;
-        const char* field;
+        QString field;
         const char* unit;
         bool tabStop;
     };
-    const Row rows[] = {{"lblFeed_3", "txtFeed_1", "lblTDSUnit", true},
-                        {"lblFeed_4", "txtFeed_2", "lblTempUnit_1", true},
-                        {"lblFeed_7", "txtFeed_5", nullptr, true},
-                        {"lblFeed_5", "txtFeed_3", "lblFlowUnit_2", false},
-                        {"lblFeed_10", "txtFeed_0", "lblTempUnit_2", false},
-                        {"lblFeed_11", "txtFeed_8", nullptr, false}};
+    const Row rows[] = {{"lblFeed_3", objectNameOf(feed_tab::Tds), "lblTDSUnit", true},
+                        {"lblFeed_4", objectNameOf(feed_tab::FeedTemperature), "lblTempUnit_1", true},
+                        {"lblFeed_7", objectNameOf(feed_tab::FeedPH), nullptr, true},
+                        {"lblFeed_5", objectNameOf(feed_tab::FeedFlow), "lblFlowUnit_2", false},
+                        {"lblFeed_10", objectNameOf(feed_tab::SystemTemperature), "lblTempUnit_2", false},
+                        {"lblFeed_11", objectNameOf(feed_tab::BlendedPH), nullptr, false}};
     int r = 1;
     for (const Row& row : rows) {
         choiceLayout->addWidget(label(choice, row.caption), r, 0);
@@ -290,7 +292,7 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
         button->setObjectName(QString("CommandAdjustConc_%1").arg(k));
         balanceLayout->addWidget(button, 3 + k / 2, k % 2);
     }
-    auto* note = label(balance, "txtFeed_7");
+    auto* note = label(balance, objectNameOf(feed_tab::ScalingNote));
     note->setWordWrap(true);
     note->setMaximumWidth(260);
     balanceLayout->addWidget(note, 6, 0, 1, 2);
@@ -303,14 +305,14 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     auto* analysisLayout = new QVBoxLayout(analysis);
     auto* analysisTop = new QHBoxLayout;
     analysisTop->addWidget(label(analysis, "lblFeed_1"));
-    analysisTop->addWidget(pickList(analysis, "cboPick_3"));
+    analysisTop->addWidget(pickList(analysis, objectNameOf(feed_tab::IonUnit)));
     analysisTop->addSpacing(12);
     analysisTop->addWidget(label(analysis, "lblFeed_8"));
-    analysisTop->addWidget(field(analysis, "txtFeed_4"));
+    analysisTop->addWidget(field(analysis, objectNameOf(feed_tab::FeedPercent)));
     analysisTop->addWidget(label(analysis, "lblFeed_6"));
     analysisTop->addSpacing(12);
     analysisTop->addWidget(label(analysis, "lblFeed_2"));
-    analysisTop->addWidget(pickList(analysis, "cboPick_8"));
+    analysisTop->addWidget(pickList(analysis, objectNameOf(feed_tab::FeedWater)));
     analysisTop->addStretch();
     analysisLayout->addLayout(analysisTop);
     auto* grid = new IonGridView(form, analysis);
@@ -328,12 +330,12 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     }
     QWidget* order[] = {waterType,
                         enterSolutes,
-                        page->findChild<QLineEdit*>("txtFeed_1"),
-                        page->findChild<QLineEdit*>("txtFeed_2"),
-                        page->findChild<QLineEdit*>("txtFeed_5"),
-                        page->findChild<QComboBox*>("cboPick_3"),
-                        page->findChild<QLineEdit*>("txtFeed_4"),
-                        page->findChild<QComboBox*>("cboPick_8"),
+                        page->findChild<QLineEdit*>(objectNameOf(feed_tab::Tds)),
+                        page->findChild<QLineEdit*>(objectNameOf(feed_tab::FeedTemperature)),
+                        page->findChild<QLineEdit*>(objectNameOf(feed_tab::FeedPH)),
+                        page->findChild<QComboBox*>(objectNameOf(feed_tab::IonUnit)),
+                        page->findChild<QLineEdit*>(objectNameOf(feed_tab::FeedPercent)),
+                        page->findChild<QComboBox*>(objectNameOf(feed_tab::FeedWater)),
                         grid};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k) QWidget::setTabOrder(order[k], order[k + 1]);
     QWidget* previous = grid;

@@ -21,6 +21,15 @@ W* named(W* widget, const char* name, int index = -1) {
     return widget;
 }
 
+// The object name of a named control's widget, from its tab's table.
+inline QString objectNameOf(const entry::form::NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
+
+template <class W>
+W* named(W* widget, const entry::form::NamedControl& control) {
+    widget->setObjectName(ui::FormBinder::objectNameOf(control));
+    return widget;
+}
+
 inline void guarded(QWidget* owner, const std::function<void()>& action) {
     try {
         action();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "drev/pages/tab_pages.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/ui/form_binder.h"
 #include "page_parts.h"
 
@@ -58,12 +59,13 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
     auto* preferences = named(new QGroupBox(page), "fraProjPreference");
     auto* choices = new QGridLayout(preferences);
     const struct {
-        int label, list;
-    } lists[] = {{8, 5}, {6, 2}};
+        int label;
+        entry::form::NamedControl list;
+    } lists[] = {{8, entry::form::project_info_tab::UnitSet}, {6, entry::form::project_info_tab::BalanceChemical}};
     row = 0;
     for (const auto& l : lists) {
         auto* label = named(new QLabel(preferences), "lblTitle", l.label);
-        auto* list = named(new QComboBox(preferences), "cboPick", l.list);
+        auto* list = named(new QComboBox(preferences), l.list);
         list->setMinimumWidth(240);
         label->setBuddy(list);
         choices->addWidget(label, row, 0, Qt::AlignRight);

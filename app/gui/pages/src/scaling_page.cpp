@@ -18,9 +18,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "drev/rules/scaling/scaling_tab.h"
 #include "drev/pages/tab_pages.h"
+#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/scaling/scaling_tab.h"
 #include "drev/ui/grid_model.h"
+#include "page_parts.h"
 
 namespace drev::entry_widgets {
 
@@ -150,7 +152,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     dosing->setObjectName("fraUserAdj");
     auto* dosingLayout = new QGridLayout(dosing);
     auto* chemicals = new QComboBox(dosing);
-    chemicals->setObjectName("cboPick_9");
+    chemicals->setObjectName(objectNameOf(entry::form::scaling_tab::ScalingChemical));
     chemicals->setMinimumWidth(120);
     QLineEdit* targetPH = field(0);
     QLineEdit* targetIndex = field(4);

@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
-#include "drev/rules/configuration/passes.h"
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/configuration/passes.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/settings/program_state.h"
 #include "entry_dialog_fixture.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/pages/product_list_dialog.h"
@@ -89,12 +90,12 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
     EXPECT_EQ(field(entry::fldRecovery)->text(), "75.00");
     EXPECT_EQ(field(entry::fldVessels)->text(), "4");
     EXPECT_EQ(field(entry::fldStageElements)->text(), "24");
-    EXPECT_EQ(widget<QComboBox>("cboPick_6")->currentText(), "Pass 1");
-    EXPECT_EQ(widget<QComboBox>("cboPick_12")->currentText(), "Stage 1");
-    EXPECT_EQ(widget<QComboBox>("cboPick_14")->currentText(), "BW8-4000");
+    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::PassList)->currentText(), "Pass 1");
+    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::StageList)->currentText(), "Stage 1");
+    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::ElementProduct)->currentText(), "BW8-4000");
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 1");
     EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Feed Pressure:");
-    EXPECT_TRUE(widget<QComboBox>("cboPick_13")->isHidden());
+    EXPECT_TRUE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_TRUE(field(entry::fldSystemFeedFlow)->isReadOnly());
     auto* picture = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
     ASSERT_NE(picture, nullptr) << "the flow diagram";
@@ -136,20 +137,20 @@ TEST_F(ConfigurationPageTest, EnterAppliesAndMovesToTheNextField) {
 }
 
 TEST_F(ConfigurationPageTest, ChoosingPassTwoShowsItsStage) {
-    auto* passes = widget<QComboBox>("cboPick_6");
+    auto* passes = widget<QComboBox>(entry::form::configuration_tab::PassList);
     passes->setCurrentIndex(1);
     emit passes->activated(1);
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 2");
     EXPECT_EQ(widget<QGroupBox>("fraStage")->title(), "Configuration for Stage 1 in Pass 2");
     EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Boost Pressure:");
-    EXPECT_FALSE(widget<QComboBox>("cboPick_13")->isHidden());
-    EXPECT_EQ(widget<QComboBox>("cboPick_13")->currentText(), "Calc");   // no option given yet
+    EXPECT_FALSE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
+    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->currentText(), "Calc");   // no option given yet
     EXPECT_FALSE(widget<QWidget>("OptDegas_0")->isHidden());
     EXPECT_FALSE(entry::g_ProjChanged);
 }
 
 TEST_F(ConfigurationPageTest, ThePassCountArrowsStepThePasses) {
-    auto arrows = widget<QWidget>("UpDown1_2")->findChildren<QToolButton*>();
+    auto arrows = widget<QWidget>(entry::form::configuration_tab::PassCountArrows)->findChildren<QToolButton*>();
     ASSERT_EQ(arrows.size(), 2);
     QToolButton* down = arrows[0]->arrowType() == Qt::DownArrow ? arrows[0] : arrows[1];
     down->click();
@@ -159,7 +160,7 @@ TEST_F(ConfigurationPageTest, ThePassCountArrowsStepThePasses) {
 }
 
 TEST_F(ConfigurationPageTest, TheProductListHandsAProductBack) {
-    const auto offered = form.state.at("cboPick", 14).items;
+    const auto offered = form.state.at(entry::form::configuration_tab::ElementProduct).items;
     ASSERT_GE(offered.size(), 2u);
     std::string shownTitle;
     QTimer::singleShot(0, [&] {
@@ -174,7 +175,7 @@ TEST_F(ConfigurationPageTest, TheProductListHandsAProductBack) {
     });
     widget<QPushButton>("cmdShwEle")->click();
     EXPECT_EQ(shownTitle, entry::form::kProductListCaption);
-    EXPECT_EQ(form.state.text("cboPick", 14), offered[1]);
+    EXPECT_EQ(form.state.text(entry::form::configuration_tab::ElementProduct), offered[1]);
     EXPECT_EQ(pass(1)->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), offered[1]);
 }
 
@@ -185,7 +186,7 @@ TEST_F(ConfigurationPageTest, FieldsFollowTheirOrderByKeyboard) {
                            "cmdShwEle",   "chkUseSameEle", "txtSysCfg_6", "txtSysCfg_29", "txtSysCfg_9",
                            "chkUseSameBP"};
     std::vector<std::string> chain;
-    QWidget* start = widget<QWidget>("cboPick_6");
+    QWidget* start = widget<QWidget>(entry::form::configuration_tab::PassList);
     QWidget* next = start;
     do {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(dialog.get()) && next->isEnabled())

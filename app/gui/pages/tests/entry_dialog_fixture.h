@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/named_control.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/pages/entry_form_dialog.h"
+#include "drev/ui/form_binder.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/globals.h"
 #include "drev/test/qt_app.h"
@@ -75,6 +77,10 @@ protected:
         auto* found = dialog->findChild<W*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
+    }
+    template <class W>
+    W* widget(const entry::form::NamedControl& control) {
+        return widget<W>(ui::FormBinder::objectNameOf(control));
     }
     static void key(QWidget* target, int qtKey, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);

@@ -20,16 +20,21 @@
 #include <filesystem>
 #include <memory>
 
+#include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/pages/entry_form_dialog.h"
 #include "entry_dialog_fixture.h"
 #include "drev/storage/default_data.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/recording_host.h"
 #include "drev/test/scripted_prompts.h"
+#include "entry_dialog_fixture.h"
 #include "integration/integration_support.h"
 
 namespace drev::entry_widgets {
@@ -63,6 +68,75 @@ protected:
     QAction* action(const char* name) { return widget<QAction>(name); }
 };
 
+// Every control the tabs' tables name is one the form declares, bound by the dialog's binder
+// to the widget of the table's object name.
+TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObjectName) {
+    using namespace entry::form;
+    const NamedControl named[] = {
+        configuration_tab::StageCountArrows,
+        configuration_tab::PassCountArrows,
+        configuration_tab::PassList,
+        configuration_tab::VesselList,
+        configuration_tab::PredefinedSystem,
+        configuration_tab::SideFeedChemical,
+        configuration_tab::StageList,
+        configuration_tab::BoosterPumpOption,
+        configuration_tab::ElementProduct,
+        configuration_tab::MaxPasses,
+        configuration_tab::PermeateFlow,
+        configuration_tab::FeedFlow,
+        configuration_tab::Recovery,
+        configuration_tab::PassCount,
+        configuration_tab::FoulingFactor,
+        configuration_tab::FeedPressure,
+        configuration_tab::PassRecycle,
+        configuration_tab::ConcRatio,
+        configuration_tab::BackPressure,
+        configuration_tab::Vessels,
+        configuration_tab::StageElements,
+        configuration_tab::StageNumber,
+        configuration_tab::SystemRecovery,
+        configuration_tab::SystemFeedFlow,
+        configuration_tab::SystemPermeateFlow,
+        configuration_tab::ElementsPerVessel,
+        configuration_tab::StageCount,
+        configuration_tab::StageRecycleFlow,
+        configuration_tab::RecycleRatio,
+        configuration_tab::RecycleFrom,
+        configuration_tab::OperatingTemperature,
+        configuration_tab::AdjustedPH,
+        configuration_tab::AverageFlux,
+        configuration_tab::Degasification,
+        configuration_tab::BlendFlow,
+        configuration_tab::PumpEfficiency,
+        entry_window::CaseList,
+        feed_tab::FeedCountArrows,
+        feed_tab::IonUnit,
+        feed_tab::WaterType,
+        feed_tab::FeedWater,
+        feed_tab::SystemTemperature,
+        feed_tab::Tds,
+        feed_tab::FeedTemperature,
+        feed_tab::FeedFlow,
+        feed_tab::FeedPercent,
+        feed_tab::FeedPH,
+        feed_tab::FeedCount,
+        feed_tab::ScalingNote,
+        feed_tab::BlendedPH,
+        project_info_tab::BalanceChemical,
+        project_info_tab::UnitSet,
+        scaling_tab::ScalingChemical,
+    };
+    for (const NamedControl& control : named) {
+        const QString objectName = ui::FormBinder::objectNameOf(control);
+        EXPECT_TRUE(form.state.has(control)) << control.objectName;
+        EXPECT_EQ(ui::FormBinder::idOf(objectName), control.id()) << control.objectName;
+        const QObject* bound = dialog->binder().widgetOf(control);
+        ASSERT_NE(bound, nullptr) << control.objectName;
+        EXPECT_EQ(bound->objectName(), objectName);
+    }
+}
+
 TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_TRUE(form.FormLoaded);
     EXPECT_EQ(widget<QTabWidget>("SSTab1")->currentIndex(), 3);
@@ -70,13 +144,13 @@ TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_EQ(widget<QLineEdit>("txtTitle_1")->text(), "Two wells blended into one feed");
     EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Summer feed at 25 C");
     EXPECT_EQ(widget<QLineEdit>("txtTitle_3")->text(), "Ana Ruiz");
-    EXPECT_EQ(widget<QComboBox>("cboPick_0")->currentText(), "1");
-    EXPECT_EQ(widget<QComboBox>("cboPick_0")->count(), 2);
-    EXPECT_EQ(widget<QComboBox>("cboPick_5")->currentText().toStdString(), project->Unit()->RName());
+    EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->currentText(), "1");
+    EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->count(), 2);
+    EXPECT_EQ(widget<QComboBox>(entry::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
     EXPECT_TRUE(widget<QRadioButton>("optTempUnit_0")->isChecked());
     EXPECT_EQ(widget<QLabel>("Status_2")->text(), "Analyzer: Ana Ruiz");
     EXPECT_EQ(widget<QLabel>("lblSysCfg_17")->text(), "System Feed Flow:");
-    EXPECT_FALSE(widget<QLineEdit>("txtSysCfg_14")->text().isEmpty());
+    EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
     EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden()) << "the project has a name";
     EXPECT_FALSE(entry::g_ProjChanged);
 }
@@ -120,7 +194,7 @@ TEST_F(EntryFormDialogTest, ChoosingFahrenheitConvertsTheProject) {
 
 TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
     project->Proj_Cases()->Item(2)->Note("Winter feed");
-    auto* cases = widget<QComboBox>("cboPick_0");
+    auto* cases = widget<QComboBox>(entry::form::entry_window::CaseList);
     cases->setCurrentIndex(1);
     emit cases->activated(1);
     EXPECT_EQ(entry::g_CurCase, 2);
@@ -157,7 +231,7 @@ TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
     if (QApplication::focusWidget() != name) GTEST_SKIP() << "the platform gives the window no focus";
     key(name, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>("cboPick_0"));
+    EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(entry::form::entry_window::CaseList));
 }
 
 TEST_F(EntryFormDialogTest, EscOnAChangedProjectAsksAndCancelKeepsTheWindow) {

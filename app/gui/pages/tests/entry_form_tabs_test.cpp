@@ -17,11 +17,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/pages/entry_form_dialog.h"
 #include "entry_dialog_fixture.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/storage/default_data.h"
@@ -76,7 +78,7 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
     clickTab(entry::form::TabFeed);
     EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabFeed);
     EXPECT_GT(dialog->findChild<QTableView*>("TDBGridIons")->model()->rowCount(), 0);
-    EXPECT_EQ(form.state.text("cboPick", 3), "1: mg/l") << "the case's concentration unit";
+    EXPECT_EQ(form.state.text(entry::form::feed_tab::IonUnit), "1: mg/l") << "the case's concentration unit";
     picture("feed_tab.png");
 
     clickTab(entry::form::TabScaling);
@@ -86,7 +88,7 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
 
     clickTab(entry::form::TabConfiguration);
     EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabConfiguration);
-    EXPECT_EQ(form.state.text("cboPick", 6), "Pass 1");
+    EXPECT_EQ(form.state.text(entry::form::configuration_tab::PassList), "Pass 1");
     auto* diagram = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
     ASSERT_NE(diagram, nullptr);
     EXPECT_TRUE(diagram->isVisible());

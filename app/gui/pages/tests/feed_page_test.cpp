@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/form/entry_form.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/settings/program_state.h"
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/storage/formatting.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/recording_host.h"
@@ -68,8 +69,8 @@ protected:
         entry::form::FeedTab& tab = form.feed();
         auto item = form.currentCase();
         tab.FillFeedList(item->WaterFeeds());
-        form.state.setListIndex({"cboPick", 8}, 0);
-        form.state.setText("txtFeed", 6, "1");
+        form.state.setListIndex(entry::form::feed_tab::FeedWater, 0);
+        form.state.setText(entry::form::feed_tab::FeedCount, "1");
         tab.FillWaterTypeList();
         tab.LayoutFeedTab(item->EnterIons());
         tab.SelectFeed();
@@ -87,6 +88,10 @@ protected:
         auto* w = dialog->findChild<W*>(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
+    }
+    template <class W>
+    W* widget(const entry::form::NamedControl& control) {
+        return widget<W>(std::string(control.objectName).c_str());
     }
     int row(const char* ion) { return form.currentCase()->WaterFeeds()->Item(1)->fdSoluteIndex(ion); }
     double conc(const char* ion) {
@@ -107,11 +112,11 @@ protected:
 };
 
 TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
-    EXPECT_EQ(widget<QLineEdit>("txtFeed_1")->text().toStdString(), form.state.text("txtFeed", 1));
-    EXPECT_EQ(widget<QLineEdit>("txtFeed_5")->text(), "7.6");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::Tds)->text().toStdString(), form.state.text(entry::form::feed_tab::Tds));
+    EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::FeedPH)->text(), "7.6");
     EXPECT_TRUE(widget<QCheckBox>("ChkEnterSolutes")->isChecked());
     EXPECT_EQ(widget<QLabel>("lblFeed_3")->text(), "TDS:");
-    EXPECT_TRUE(widget<QLineEdit>("txtFeed_1")->isReadOnly());   // ion entry: TDS is computed
+    EXPECT_TRUE(widget<QLineEdit>(entry::form::feed_tab::Tds)->isReadOnly());   // ion entry: TDS is computed
 
     auto* model = grid->model();
     ASSERT_EQ(model->rowCount(), 19);
@@ -127,7 +132,7 @@ TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
 }
 
 TEST_F(FeedPageTest, TypingAndLeavingAFieldRunsItsRule) {
-    auto* temperature = widget<QLineEdit>("txtFeed_2");
+    auto* temperature = widget<QLineEdit>(entry::form::feed_tab::FeedTemperature);
     temperature->setText("30");
     emit temperature->textEdited("30");
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -173,7 +178,7 @@ TEST_F(FeedPageTest, EnterOutsideAnEditorMovesDown) {
 TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
     prompts.answer(entry::MsgResult::No);
     QToolButton* up = nullptr;
-    for (auto* button : widget<QWidget>("UpDown1_0")->findChildren<QToolButton*>())
+    for (auto* button : widget<QWidget>(entry::form::feed_tab::FeedCountArrows)->findChildren<QToolButton*>())
         if (button->arrowType() == Qt::UpArrow) up = button;
     ASSERT_NE(up, nullptr);
     up->click();
@@ -195,7 +200,7 @@ TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {
     dialog->show();   // showing loads the form, which opens on the "Project Info" tab
     dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(entry::form::TabFeed);
     std::vector<QString> order;
-    QWidget* w = widget<QComboBox>("cboPick_4");
+    QWidget* w = widget<QComboBox>(entry::form::feed_tab::WaterType);
     for (int step = 0; step < 200 && order.size() < 9; ++step) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
             order.push_back(w->objectName());

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "drev/pages/flow_diagram_widget.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "flow_diagram_designs.h"
 #include "drev/test/feed_cases.h"
 #include "drev/test/qt_app.h"
@@ -101,7 +102,7 @@ TEST_F(FlowDiagramWidgetTest, SelectedStageRedAndLinesInTheirColours) {
     // Selecting stage 1 by a click on its module turns it red and stage 2 yellow.
     const QPoint module1(7 * Unit + 5, 6 * Unit + 5);
     click(widget, module1);
-    EXPECT_EQ(f.form.state.text("cboPick", 12), "Stage 1");
+    EXPECT_EQ(f.form.state.text(entry::form::configuration_tab::StageList), "Stage 1");
     const QImage after = render(widget);
     EXPECT_EQ(after.pixelColor(7 * Unit + 5, 6 * Unit + 5), QColor(255, 0, 0));
     EXPECT_EQ(after.pixelColor(10 * Unit + 5, 3 * Unit + 5), QColor(255, 255, 0));
@@ -153,7 +154,7 @@ TEST_F(FlowDiagramWidgetTest, ToolTipsAndPumpClicksThroughTheWidget) {
     EXPECT_EQ(render(widget).pixelColor(pump), QColor(0, 192, 0));
 
     click(widget, pump);
-    EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", 6}));
+    EXPECT_EQ(f.form.state.focus(), (entry::form::configuration_tab::FeedPressure));
 }
 
 TEST_F(FlowDiagramWidgetTest, ClickErrorsGoToTheHandler) {
@@ -165,7 +166,7 @@ TEST_F(FlowDiagramWidgetTest, ClickErrorsGoToTheHandler) {
     std::string reported;
     widget.setErrorHandler([&](const std::exception& e) { reported = e.what(); });
     // The pass list no longer holds "Pass 1": selecting it fails as such a list does.
-    f.form.state.setItems({"cboPick", 6}, {"Pass A"});
+    f.form.state.setItems(entry::form::configuration_tab::PassList, {"Pass A"});
     const QPoint feed(1 * Unit, 5 * Unit);   // LabelFeed above the feed line
     ASSERT_EQ(widget.controlAt(feed), (ControlId{"LabelFeed", -1}));
     click(widget, feed);

@@ -16,10 +16,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
-#include "drev/pages/entry_form_dialog.h"
 #include "drev/storage/globals.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/recording_host.h"
@@ -65,6 +66,10 @@ protected:
         auto* w = dialog->findChild<W*>(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
+    }
+    template <class W>
+    W* widget(const entry::form::NamedControl& control) {
+        return widget<W>(std::string(control.objectName).c_str());
     }
     void saveScreenshot(const char* name) {
         const char* folder = std::getenv("DREV_SCREENSHOT_DIR");
@@ -112,7 +117,7 @@ TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_TRUE(widget<QWidget>("fraUserAdj")->isVisible());
     EXPECT_FALSE(widget<QWidget>("cmdCalScale_2")->isVisible());
-    EXPECT_EQ(widget<QComboBox>("cboPick_9")->currentText(), "H2SO4");
+    EXPECT_EQ(widget<QComboBox>(entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
     EXPECT_EQ(widget<QLineEdit>("txtScale_0")->text(), "7.8");
     // The caption doubles its ampersand; the label shows one.
     auto* caption = widget<QLabel>("lblScale_6");

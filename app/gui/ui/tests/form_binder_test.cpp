@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/test/qt_app.h"
 #include "drev/ui/form_binder.h"
 
@@ -106,9 +108,10 @@ TEST_F(FormBinderTest, UserActionsReachTheControllerOnce) {
 }
 
 TEST_F(FormBinderTest, ObjectNamesMapToControlArrays) {
-    EXPECT_EQ(FormBinder::idOf("txtSysCfg_12"), (ControlId{"txtSysCfg", 12}));
+    EXPECT_EQ(FormBinder::idOf("txtSysCfg_12"), (entry::form::configuration_tab::StageNumber));
     EXPECT_EQ(FormBinder::idOf("mnuFileNew"), (ControlId{"mnuFileNew", -1}));
-    EXPECT_EQ(FormBinder::objectNameOf({"cboPick", 0}), "cboPick_0");
+    EXPECT_EQ(FormBinder::objectNameOf(ControlId(entry::form::entry_window::CaseList)), "cboPick_0");
+    EXPECT_EQ(FormBinder::objectNameOf(entry::form::entry_window::CaseList), "cboPick_0") << "the table's name";
 }
 
 }  // namespace

@@ -30,9 +30,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/main_window/preferences.h"
 #include "drev/rules/main_window/report_windows.h"
+#include "drev/rules/run/pass_flux.h"
 #include "drev/report/report.h"
+#include "drev/ui/form_binder.h"
 #include "help_window.h"
 #include "integration/integration_support.h"
 #include "main_window.h"
@@ -349,9 +351,9 @@ TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) 
     settle();
     auto* folder = dialog.findChild<QLineEdit*>("txtUData_2");
     EXPECT_EQ(folder->text().toStdString(), files.path().string());
-    auto* language = dialog.findChild<QComboBox*>("cboPick_2");
+    auto* language = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(entry::shell::preferences_window::ReportLanguage));
     EXPECT_EQ(language->currentText(), "EN - English");
-    auto* printer = dialog.findChild<QComboBox*>("cboPick_3");
+    auto* printer = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(entry::shell::preferences_window::Printer));
     EXPECT_EQ(printer->currentText(), QtPrinterSystem::kPdfPrinter);
     EXPECT_FALSE(dialog.findChild<QCheckBox*>("chkHideStartWelcom")->isChecked());
     EXPECT_EQ(dialog.findChild<QLabel*>("lblUData_0")->text(), "Please enter your name and  company's name, then click enter.");

@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "drev/rules/form/entry_form.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "entry_form_journey.h"
 
 namespace drev::program::testing {
@@ -51,7 +53,7 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabScaling);
         EXPECT_TRUE(widget<QRadioButton>(form, "optScaleCal_1")->isChecked());
-        shown = widget<QComboBox>(form, "cboPick_9")->currentText().toStdString();
+        shown = widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText().toStdString();
         EXPECT_EQ(form.form().currentCase()->Dosing_Chem()->RName(), "H2SO4") << "the case's own chemical";
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -101,10 +103,11 @@ TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabConfiguration);
         for (const char* pass : {"Pass 2", "Pass 1"}) {
-            choose(form, "cboPick_6", pass);
-            for (const char* field : {"txtSysCfg_1", "txtSysCfg_2", "txtSysCfg_3", "txtSysCfg_26"}) {
+            choose(form, entry::form::configuration_tab::PassList, pass);
+            for (const auto& field : {entry::form::configuration_tab::PermeateFlow, entry::form::configuration_tab::FeedFlow,
+                                      entry::form::configuration_tab::Recovery, entry::form::configuration_tab::AverageFlux}) {
                 leaveFor(form, field);
-                leaveFor(form, "txtSysCfg_5");   // Tab on to the fouling factor
+                leaveFor(form, entry::form::configuration_tab::FoulingFactor);   // Tab on to the fouling factor
                 leaveFor(form, field);
                 drev::test::PressKey(*widget<QWidget>(form, field), Qt::Key_Return);
             }
@@ -129,17 +132,17 @@ TEST_F(CaseIntegrityTest, ThePassOnDisplayKeepsItsFluxWhenTheBlendIsSwitched) {
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabConfiguration);
-        auto* flux = widget<QLineEdit>(form, "txtSysCfg_26");
-        choose(form, "cboPick_6", "Pass 1");
+        auto* flux = widget<QLineEdit>(form, entry::form::configuration_tab::AverageFlux);
+        choose(form, entry::form::configuration_tab::PassList, "Pass 1");
         shown.push_back(flux->text().toStdString());
-        choose(form, "cboPick_6", "Pass 2");
+        choose(form, entry::form::configuration_tab::PassList, "Pass 2");
         shown.push_back(flux->text().toStdString());
         click(form, "chkBlendingPermeate");   // blending off: pass 1 gives less permeate
         shown.push_back(flux->text().toStdString());
         click(form, "chkBlendingPermeate");   // and on again
         shown.push_back(flux->text().toStdString());
-        leaveFor(form, "txtSysCfg_26");
-        leaveFor(form, "txtSysCfg_5");
+        leaveFor(form, entry::form::configuration_tab::AverageFlux);
+        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -160,18 +163,18 @@ TEST_F(CaseIntegrityTest, TheDerivedFlowShownAfterReopeningIsTheOneThatFollows) 
     std::vector<bool> feedDerived, permeateDerived;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         showTab(form, entry::form::TabConfiguration);
-        type(form, "txtSysCfg_1", "75");   // the permeate flow entered: now the feed is derived
-        leaveFor(form, "txtSysCfg_5");
-        feedDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_2")));
-        permeateDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_1")));
+        type(form, entry::form::configuration_tab::PermeateFlow, "75");   // the permeate flow entered: now the feed is derived
+        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
+        feedDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::FeedFlow)));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::PermeateFlow)));
     }));
     fromMainWindow("mnuOptionsEntry", [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabConfiguration);
-        feedDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_2")));
-        permeateDerived.push_back(derived(widget<QLineEdit>(form, "txtSysCfg_1")));
-        type(form, "txtSysCfg_3", "80");
-        leaveFor(form, "txtSysCfg_5");
+        feedDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::FeedFlow)));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::PermeateFlow)));
+        type(form, entry::form::configuration_tab::Recovery, "80");
+        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     });
@@ -237,7 +240,7 @@ TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings
     std::string line;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         showTab(form, entry::form::TabConfiguration);
-        const QString product = widget<QComboBox>(form, "cboPick_14")->currentText();
+        const QString product = widget<QComboBox>(form, entry::form::configuration_tab::ElementProduct)->currentText();
         QTimer look;
         look.setInterval(5);
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -264,19 +267,21 @@ TEST_F(CaseIntegrityTest, TheDisplayFieldsOfTheConfigurationTabLookReadOnly) {
     const auto project = sample("brackish_one_pass");
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         showTab(form, entry::form::TabConfiguration);
-        for (const char* name : {"txtSysCfg_20", "txtSysCfg_4", "txtSysCfg_0", "txtSysCfg_11", "txtSysCfg_13",
-                                 "txtSysCfg_14", "txtSysCfg_15"}) {
+        namespace configuration_tab = entry::form::configuration_tab;
+        for (const auto& name : {configuration_tab::StageCount, configuration_tab::PassCount, configuration_tab::MaxPasses,
+                                 configuration_tab::StageElements, configuration_tab::SystemRecovery,
+                                 configuration_tab::SystemFeedFlow, configuration_tab::SystemPermeateFlow}) {
             auto* field = widget<QLineEdit>(form, name);
-            EXPECT_TRUE(field->isReadOnly()) << name;
-            EXPECT_EQ(field->palette().color(QPalette::Base), QColor(192, 192, 192)) << name;
+            EXPECT_TRUE(field->isReadOnly()) << name.objectName;
+            EXPECT_EQ(field->palette().color(QPalette::Base), QColor(192, 192, 192)) << name.objectName;
         }
-        auto* stages = widget<QLineEdit>(form, "txtSysCfg_20");
+        auto* stages = widget<QLineEdit>(form, entry::form::configuration_tab::StageCount);
         EXPECT_EQ(stages->text(), "2");
-        type(form, "txtSysCfg_20", "3");
-        leaveFor(form, "txtSysCfg_5");
+        type(form, entry::form::configuration_tab::StageCount, "3");
+        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
         EXPECT_EQ(stages->text(), "2");
         // A field to type into keeps the white of an entry.
-        EXPECT_NE(widget<QLineEdit>(form, "txtSysCfg_5")->palette().color(QPalette::Base), QColor(192, 192, 192));
+        EXPECT_NE(widget<QLineEdit>(form, entry::form::configuration_tab::FoulingFactor)->palette().color(QPalette::Base), QColor(192, 192, 192));
     }));
 }
 

@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/test/entry_form_walk.h"
 #include "drev/test/environment.h"
 #include "drev/test/project_document_diff.h"
@@ -179,8 +182,8 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabFeed);
-        type(form, "txtFeed_2", "23.46");
-        type(form, "txtFeed_5", "7.63");
+        type(form, entry::form::feed_tab::FeedTemperature, "23.46");
+        type(form, entry::form::feed_tab::FeedPH, "7.63");
         showTab(form, entry::form::TabScaling);
         type(form, "txtScale_3", "75.37");
         leaveFor(form, "txtScale_1");
@@ -204,10 +207,10 @@ TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened
         click(form, "optScaleCal_2");   // ion-exchange softening, leakages as offered
         click(form, "cmdCalCase_0");    // a second case, a copy of the first
         showTab(form, entry::form::TabConfiguration);
-        type(form, "txtSysCfg_3", "71.5");
-        leaveFor(form, "txtSysCfg_5");
+        type(form, entry::form::configuration_tab::Recovery, "71.5");
+        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
         showTab(form, entry::form::TabProjectInfo);
-        choose(form, "cboPick_5", "Flow: m3/h, Pressure: bar");
+        choose(form, entry::form::project_info_tab::UnitSet, "Flow: m3/h, Pressure: bar");
         click(form, "optTempUnit_1");
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.size() == 1) << answers.texts.size();
@@ -226,7 +229,7 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfTwoFeedsSavesItAsItWasOpened) {
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes, "37.5");
         showTab(form, entry::form::TabFeed);
-        auto* upDown = widget<QWidget>(form, "UpDown1_0");
+        auto* upDown = widget<QWidget>(form, entry::form::feed_tab::FeedCountArrows);
         const auto arrows = upDown->findChildren<QToolButton*>();
         ASSERT_EQ(arrows.size(), 2);
         arrows.front()->click();   // one feed more
@@ -235,9 +238,9 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfTwoFeedsSavesItAsItWasOpened) {
         for (const auto& [ion, milligrams] : {std::pair{"Ca", "61.7"}, {"Mg", "13.2"}, {"Na", "96.4"},
                                               {"HCO3", "183.3"}, {"SO4", "57.1"}, {"Cl", "121.9"}})
             typeIon(form, ion, milligrams);
-        type(form, "txtFeed_5", "7.87");
-        type(form, "txtFeed_2", "21.35");
-        leaveFor(form, "txtFeed_4");
+        type(form, entry::form::feed_tab::FeedPH, "7.87");
+        type(form, entry::form::feed_tab::FeedTemperature, "21.35");
+        leaveFor(form, entry::form::feed_tab::FeedPercent);
         EXPECT_TRUE(save(form));
     }));
     const xml::Document typed = documentOf(project);

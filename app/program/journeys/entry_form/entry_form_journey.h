@@ -22,10 +22,14 @@
 #include <utility>
 #include <vector>
 
-#include "drev/rules/form/entry_form.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/main_window/startup.h"
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/named_control.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/ui/form_binder.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/field_walk.h"
 #include "drev/test/file_number.h"
@@ -117,6 +121,10 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
+    template <class W>
+    static W* widget(QWidget& form, const entry::form::NamedControl& control) {
+        return widget<W>(form, ui::FormBinder::objectNameOf(control));
+    }
 
     // ---- what the engineer does in the entry form
     static void showTab(QWidget& form, int tab) {
@@ -127,6 +135,9 @@ protected:
         drev::test::settle();
     }
     // A text typed into a field, its old text selected and replaced.
+    static void type(QWidget& form, const entry::form::NamedControl& control, const QString& text) {
+        type(form, std::string(control.objectName).c_str(), text);
+    }
     static void type(QWidget& form, const char* name, const QString& text) {
         auto* field = widget<QLineEdit>(form, name);
         field->setFocus(Qt::MouseFocusReason);
@@ -134,6 +145,9 @@ protected:
         drev::test::TypeText(*field, text);
     }
     // The field left for `next`, as a click into `next` does.
+    static void leaveFor(QWidget& form, const entry::form::NamedControl& next) {
+        leaveFor(form, std::string(next.objectName).c_str());
+    }
     static void leaveFor(QWidget& form, const char* next) {
         widget<QWidget>(form, next)->setFocus(Qt::MouseFocusReason);
         drev::test::settle();
@@ -157,6 +171,9 @@ protected:
         drev::test::PressKey(*target, Qt::Key_Return);
     }
     // A pick list's entry chosen with the arrow keys.
+    static void choose(QWidget& form, const entry::form::NamedControl& list, const QString& entry) {
+        choose(form, std::string(list.objectName).c_str(), entry);
+    }
     static void choose(QWidget& form, const char* list, const QString& entry) {
         auto* box = widget<QComboBox>(form, list);
         const int index = box->findText(entry);
@@ -178,12 +195,12 @@ protected:
         for (const auto& [ion, milligrams] : {std::pair{"Ca", "80"}, {"Mg", "24"}, {"Na", "230"}, {"HCO3", "250"},
                                               {"SO4", "96"}, {"Cl", "350"}})
             typeIon(form, ion, milligrams);
-        type(form, "txtFeed_5", "7.2");   // the feed's pH
+        type(form, entry::form::feed_tab::FeedPH, "7.2");   // the feed's pH
         type(form, "txtTitle_0", "Dosed brackish water");   // "untitled" is no name to run
         showTab(form, entry::form::TabScaling);
         type(form, "txtScale_3", "75");   // the scaling recovery, %
         click(form, "optScaleCal_1");
-        EXPECT_EQ(widget<QComboBox>(form, "cboPick_9")->currentText(), "H2SO4");
+        EXPECT_EQ(widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
         type(form, "txtScale_4", "0.5");
         click(form, "cmdCalScale_1");
     }

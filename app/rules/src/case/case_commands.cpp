@@ -9,10 +9,11 @@
 #include <string>
 
 #include "case_editing_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/default_data.h"
@@ -126,9 +127,9 @@ void CaseEditing::mnuOptCaseAdd_Click() {
     }
 
     g_CurCase = static_cast<std::int16_t>(cases->Item(cases->Count())->ItemNum());
-    form_.state.addItem(ControlId{"cboPick", 0}, std::to_string(g_CurCase));
+    form_.state.addItem(entry_window::CaseList, std::to_string(g_CurCase));
     g_ProjChanged = true;
-    FormPickList caseList(form_.state, "cboPick", 0);
+    FormPickList caseList(form_.state, entry_window::CaseList);
     storage::SelectComboItemByIndex(caseList, g_CurCase, "");
     if (form_.state.at("SSTab1").value == TabScaling && !form_.currentCase()->EnterIons())
         form_.state.setValue(ControlId{"SSTab1", -1}, TabFeed);
@@ -142,7 +143,7 @@ void CaseEditing::mnuOptCaseDelete_Click() {
                           "This Case Can Not Be Deleted");
         return;
     }
-    const std::string chosen = form_.state.text("cboPick", 0);
+    const std::string chosen = form_.state.text(entry_window::CaseList);
     const auto chosenNumber = detail::entryNumber(chosen);
     if (!chosenNumber) {
         prompts().message("Select a case to delete.", MsgButtons::OK, MsgIcon::None, "Case number not selected");
@@ -175,7 +176,7 @@ void CaseEditing::mnuOptCaseDelete_Click() {
         FillCaseList();
         std::int32_t shown = number;
         if (!GetCaseByNum(shown)) shown = std::max<std::int32_t>(cases->Count(), project->GetMaxCaseNum());
-        FormPickList caseList(form_.state, "cboPick", 0);
+        FormPickList caseList(form_.state, entry_window::CaseList);
         storage::SelectComboItemByIndex(caseList, static_cast<std::int16_t>(shown), "");
     } catch (const std::exception&) {
     }
@@ -200,7 +201,7 @@ void CaseEditing::SaveProjectInfo() {
     project->Proj_Info(state.text("txtTitle", 1));
     project->Analyzer()->PersonName(trim(state.text("txtTitle", 3)));
     project->Analyzer()->Company(trim(state.text("txtTitle", 4)));
-    const std::string unitSet = trim(RightOfDelimiter(state.text("cboPick", 5), ":"));
+    const std::string unitSet = trim(RightOfDelimiter(state.text(project_info_tab::UnitSet), ":"));
     project->Unit()->RName(unitSet);
     project->Unit()->ID(storage::cDREVMain().GetDescID(storage::g_UnitSetList, unitSet));
     form_.system().ApplyPassesIfSystemPass();

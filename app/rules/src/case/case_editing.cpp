@@ -5,8 +5,9 @@
 #include <string>
 
 #include "drev/base/error.h"
-#include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
 #include "form/form_declaring.h"
@@ -136,6 +137,9 @@ void CaseEditing::declare() {
     form_.onChange("txtTitle", [this](int index) { txtTitle_Change(index); });
     form_.onGotFocus("txtTitle", [this](int index) { txtTitle_GotFocus(index); });
     form_.onKeyPress("txtTitle", [this](int index, int& key) { txtTitle_KeyPress(index, key); });
+    onPick(form_, entry_window::CaseList, PickEffect::Navigation, [this](const PickedEntry&) { CasePickListClick(); });
+    onPick(form_, project_info_tab::UnitSet, PickEffect::Edit,
+           [this](const PickedEntry& entry) { UnitSetChosen(entry); });
     form_.onClick("cmdCalCase", [this](int index) { cmdCalCase_Click(index); });
     form_.onClick("optTempUnit", [this](int index) { optTempUnitChosen(index); });
     form_.onClick("SSTab1", [this](int) {

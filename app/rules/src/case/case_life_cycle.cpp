@@ -11,12 +11,14 @@
 #include <system_error>
 
 #include "case_editing_support.h"
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/scaling/scaling_tab.h"
-#include "drev/rules/configuration/configuration_tab.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/pick_list.h"
 
@@ -124,7 +126,7 @@ void CaseEditing::Form_Load() {
 
     if (g_CurCase < 1 || g_CurCase > cases->Count()) g_CurCase = 1;
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
-    state.setText("txtSysCfg", 0, std::to_string(g_MaxPasses));
+    state.setText(configuration_tab::MaxPasses, std::to_string(g_MaxPasses));
 
     auto item = form_.currentCase();
     if (!trim(item->Balance_Chem()->RName()).empty())
@@ -140,20 +142,20 @@ void CaseEditing::Form_Load() {
     // pick list (whose click handling sets the unit captions).
     auto unitSet = project->Unit();
     unitSet->RName(storage::cDREVMain().GetDescName(storage::g_UnitSetList, static_cast<std::int16_t>(unitSet->ID())));
-    FormPickList unitSets(state, "cboPick", 5);
+    FormPickList unitSets(state, project_info_tab::UnitSet);
     storage::SelectComboItemByIndex(unitSets, static_cast<std::int16_t>(unitSet->ID()), unitSet->RName());
 
     SetTemperatureUnit(project->Temperature_Unit() > 1 ? "F" : "C");
     ShowProjectInfo();
 
     // The current case in the case pick list; choosing it shows the case.
-    const Control& caseList = state.at("cboPick", 0);
+    const Control& caseList = state.at(entry_window::CaseList);
     if (!caseList.items.empty()) {
         bool listed = false;
         for (const std::string& entry : caseList.items)
             if (detail::entryNumber(entry).value_or(0) == g_CurCase) listed = true;
         if (!listed) g_CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()).value_or(0));
-        state.selectText(ControlId{"cboPick", 0}, std::to_string(g_CurCase));
+        state.selectText(entry_window::CaseList, std::to_string(g_CurCase));
     }
 
     form_.feed().LayoutFeedTab(form_.currentCase()->EnterIons());

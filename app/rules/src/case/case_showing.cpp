@@ -5,12 +5,15 @@
 
 #include "case_editing_support.h"
 #include "configuration/configuration_tab_support.h"
-#include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/form/form_pick_list.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/form/form_pick_list.h"
+#include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/pick_list.h"
@@ -40,7 +43,7 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     auto passes = system->Passes();
     auto blend = Case->WaterFed();
 
-    FormPickList balanceChemicals(state, "cboPick", 2);
+    FormPickList balanceChemicals(state, project_info_tab::BalanceChemical);
     storage::SelectComboItemByIndex(balanceChemicals, static_cast<std::int16_t>(Case->Balance_Chem()->ID()),
                                     Case->Balance_Chem()->RName());
     state.setText("txtTitle", 2, Case->Note());
@@ -53,14 +56,14 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     // The recovery is a fraction; its field shows percent, as the configuration tab does.
     const double recovery = chk::finite(system->Recovery() * 100, "system recovery in percent");
     state.setText("txtSysCfg", fldSystemRecovery, systab::shownIn(fldSystemRecovery, recovery));
-    state.setText("txtSysCfg", 4, std::to_string(passes->Count()));
+    state.setText(configuration_tab::PassCount, std::to_string(passes->Count()));
 
     form_.ScalingFeedOK = form_.feed().CheckFeedCarbonate();
 
     const double temperature = Case->Fed_Adjusted()->Temperature()->Value();
     state.setText("txtSysCfg", fldTemperature, systab::shownIn(fldTemperature, temperature));
     state.setText("txtSysCfg", fldBlendFlow, systab::shownIn(fldBlendFlow, system->BlendPermeateFlow()->Value()));
-    state.setVisible(ControlId{"txtSysCfg", 28}, system->BlendPermeate());
+    state.setVisible(configuration_tab::BlendFlow, system->BlendPermeate());
     state.setValue(ControlId{"chkBlendingPermeate", -1}, system->BlendPermeate() ? 1 : 0);
     state.setCaption(ControlId{"lblFlowUnit", 7}, system->BlendPermeateFlow()->Unit());
     form_.system().FillPassList(passes);
@@ -70,9 +73,9 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
 
     auto feeds = Case->WaterFeeds();
     form_.feed().FillFeedList(feeds);
-    if (!state.at("cboPick", 8).items.empty()) state.setListIndex(ControlId{"cboPick", 8}, 0);
-    state.setText("txtFeed", 6, feeds->Count() > 0 ? std::to_string(feeds->Count()) : "1");
-    FormPickList waterTypes(state, "cboPick", 4);
+    if (!state.at(feed_tab::FeedWater).items.empty()) state.setListIndex(feed_tab::FeedWater, 0);
+    state.setText(feed_tab::FeedCount, feeds->Count() > 0 ? std::to_string(feeds->Count()) : "1");
+    FormPickList waterTypes(state, feed_tab::WaterType);
     storage::SelectComboItemByIndex(waterTypes, blend->ID(), blend->Water_Type());
     form_.feed().SelectFeed();
 }
@@ -185,7 +188,7 @@ std::shared_ptr<model::cDREVProjItem> CaseEditing::GetCaseByNum(std::int32_t Num
 
 void CaseEditing::CasePickListClick() {
     FormState& state = form_.state;
-    const std::string text = trim(state.text("cboPick", 0));
+    const std::string text = trim(state.text(entry_window::CaseList));
     if (text.empty()) return;
     const auto colon = text.find(':');
     const std::string name = trim(colon == std::string::npos ? text : text.substr(colon + 1));

@@ -4,8 +4,10 @@
 
 #include "case_editing_support.h"
 #include "configuration/configuration_tab_support.h"
-#include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/scaling/scaling_tab.h"
 
 namespace drev::entry::form {
@@ -65,7 +67,8 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             }
             // The operating-temperature row; the rows below it close up when it is hidden.
             const bool temperatureRow = form_.ScalingFeedOK && item->EnterIons();
-            for (const ControlId& id : {ControlId{"lblSysCfg", 28}, ControlId{"txtSysCfg", 24}, ControlId{"lblTempUnit", 3}})
+            for (const ControlId& id :
+                 {ControlId{"lblSysCfg", 28}, configuration_tab::OperatingTemperature.id(), ControlId{"lblTempUnit", 3}})
                 state.setVisible(id, temperatureRow);
             if (temperatureRow) {
                 std::string temperature;
@@ -78,10 +81,10 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
                     temperature = systab::shownIn(fldTemperature, blend);
                     item->Fed_Adjusted()->Temperature()->Value(blend);
                 }
-                state.setText("txtSysCfg", 24, temperature);
+                state.setText(configuration_tab::OperatingTemperature, temperature);
             }
-            if (usable(state.at("cboPick", 10))) state.setFocus(ControlId{"cboPick", 10});
-            else if (usable(state.at("cboPick", 6))) state.setFocus(ControlId{"cboPick", 6});
+            if (usable(state.at(configuration_tab::PredefinedSystem))) state.setFocus(configuration_tab::PredefinedSystem);
+            else if (usable(state.at(configuration_tab::PassList))) state.setFocus(configuration_tab::PassList);
             break;
         }
         case TabScaling: {
@@ -130,7 +133,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             form_.CalcButtonIndex = kRawFeed;
             if (item->WaterFeeds()->Count() > 1) state.setVisible(ControlId{"mnuOptSep2", -1}, true);
             if (ready) state.setEnabled(runMenu, true);
-            if (usable(state.at("cboPick", 4))) state.setFocus(ControlId{"cboPick", 4});
+            if (usable(state.at(feed_tab::WaterType))) state.setFocus(feed_tab::WaterType);
             else state.setFocus(ControlId{"ChkEnterSolutes", -1});
             break;
         }

@@ -4,13 +4,19 @@
 #include <string>
 
 #include "case_editing_support.h"
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "feed/feed_text.h"
 #include "scaling/scaling_support.h"
-#include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_tab.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
+#include "drev/storage/globals.h"
 #include "drev/storage/units.h"
+#include "run/design_checks_support.h"
 
 namespace drev::entry::form {
 namespace {
@@ -27,7 +33,7 @@ std::string valueOrNone(double value, const std::string& noneText) {
 std::shared_ptr<model::cSystemPass> CaseEditing::currentPass(const std::shared_ptr<model::cDREVSys>& system,
                                                                int& position) {
     position = 0;
-    const std::string chosen = detail::upperTrim(form_.state.text("cboPick", 6));
+    const std::string chosen = detail::upperTrim(form_.state.text(configuration_tab::PassList));
     auto passes = system->Passes();
     for (long k = 1; k <= passes->Count(); ++k) {
         auto pass = passes->Item(k);
@@ -41,7 +47,7 @@ std::shared_ptr<model::cSystemPass> CaseEditing::currentPass(const std::shared_p
 
 std::shared_ptr<model::cStage> CaseEditing::currentStage(const std::shared_ptr<model::cSystemPass>& pass) {
     if (!pass) return nullptr;
-    const std::string chosen = detail::upperTrim(form_.state.text("cboPick", 12));
+    const std::string chosen = detail::upperTrim(form_.state.text(configuration_tab::StageList));
     auto stages = pass->Stages();
     for (const auto& stage : *stages) {
         if (detail::upperTrim(stage->Stage_Name()) != chosen) continue;
@@ -98,7 +104,7 @@ void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldU
         if (current) {
             state.setText("txtScale", scaling_support::ScaleTemperature,
                           scaling_support::shownIn(scaling_support::ScaleTemperature, adjusted));
-            state.setText("txtSysCfg", 24, state.text("txtScale", 1));
+            state.setText(configuration_tab::OperatingTemperature, state.text("txtScale", 1));
         }
         auto system = item->System();
         for (const auto& stream : {system->feed_stream(), system->Concentrate_Stream(), system->permeate_stream()})
@@ -126,21 +132,21 @@ void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& 
         main.ReCalcProjOnConvUnit(item, OldFlowIndex, newIndex, NewFlowUnitText, storage::ucFlowRate, false);
         if (position != g_CurCase) continue;
 
-        if (storage::ReadNumber(state.text("txtFeed", 3)))
-            state.setText("txtFeed", 3, FormatByMagnitude(item->WaterFed()->Flow()->Value()));
+        if (storage::ReadNumber(state.text(feed_tab::FeedFlow)))
+            state.setText(feed_tab::FeedFlow, FormatByMagnitude(item->WaterFed()->Flow()->Value()));
         auto system = item->System();
-        state.setText("txtSysCfg", 15, FormatByMagnitude(system->permeate_stream()->Flow()->Value()));
-        state.setText("txtSysCfg", 28, FormatByMagnitude(system->BlendPermeateFlow()->Value()));
+        state.setText(configuration_tab::SystemPermeateFlow, FormatByMagnitude(system->permeate_stream()->Flow()->Value()));
+        state.setText(configuration_tab::BlendFlow, FormatByMagnitude(system->BlendPermeateFlow()->Value()));
         int passPosition = 0;
         auto pass = currentPass(system, passPosition);
         if (!pass) continue;
         form_.system().UpdatePassFlux(pass, true);
         const double feedFlow = pass->feed_stream()->Flow()->Value();
-        state.setText("txtSysCfg", 1, FormatByMagnitude(chk::finite(pass->Recovery() * feedFlow, "pass permeate flow")));
-        state.setText("txtSysCfg", 2, FormatByMagnitude(feedFlow));
-        state.setText("txtSysCfg", 7, valueOrNone(pass->SideStream(), form_.NoneText));
+        state.setText(configuration_tab::PermeateFlow, FormatByMagnitude(chk::finite(pass->Recovery() * feedFlow, "pass permeate flow")));
+        state.setText(configuration_tab::FeedFlow, FormatByMagnitude(feedFlow));
+        state.setText(configuration_tab::PassRecycle, valueOrNone(pass->SideStream(), form_.NoneText));
         if (auto stage = currentStage(pass))
-            state.setText("txtSysCfg", 21, valueOrNone(stage->RecircleStream()->Flow()->Value(), form_.NoneText));
+            state.setText(configuration_tab::StageRecycleFlow, valueOrNone(stage->RecircleStream()->Flow()->Value(), form_.NoneText));
     }
     g_ProjChanged = true;
 }
@@ -158,10 +164,47 @@ void CaseEditing::ConvertPressureUnit(std::int16_t OldPressureIndex, const std::
         int passPosition = 0;
         auto stage = currentStage(currentPass(item->System(), passPosition));
         if (!stage) continue;
-        state.setText("txtSysCfg", 6, valueOrNone(stage->BoosterPump()->Pressure()->Value(), form_.NoneText));
-        state.setText("txtSysCfg", 9, valueOrNone(stage->BackPressure()->Value(), form_.NoneText));
+        state.setText(configuration_tab::FeedPressure, valueOrNone(stage->BoosterPump()->Pressure()->Value(), form_.NoneText));
+        state.setText(configuration_tab::BackPressure, valueOrNone(stage->BackPressure()->Value(), form_.NoneText));
     }
     g_ProjChanged = true;
+}
+
+// ---------------------------------------------------------------- the unit set
+
+void CaseEditing::UnitSetChosen(const PickedEntry& chosen) {
+    const std::int32_t number = chosen.number;
+    auto project = form_.CurrentProject;
+    auto unitSet = project->Unit();
+    const std::string name = trim(form_.state.text(project_info_tab::UnitSet));
+    if (trim(unitSet->RName()).empty() || unitSet->RName() != name) unitSet->RName(name);
+    const std::int32_t id = number < 1 ? entry::detail::drevMain().GetDescID(storage::g_UnitSetList, name) : number;
+    const std::int16_t previousFlow = project->Flow_Unit_Idx() > 0 ? project->Flow_Unit_Idx() : std::int16_t{1};
+    const std::int16_t previousPressure = project->Press_Unit_Idx() > 0 ? project->Press_Unit_Idx() : std::int16_t{1};
+    unitSet->ID(id);
+    project->Flow_Unit_Idx(storage::FlowUnitOfUnitSet(static_cast<std::int16_t>(id)));
+    project->Press_Unit_Idx(storage::PressureUnitOfUnitSet(id));
+    const std::string flowUnit = storage::GetUnitNameByIndex(project->Flow_Unit_Idx(), storage::g_FlowUnits);
+    const std::string pressureUnit = storage::GetUnitNameByIndex(project->Press_Unit_Idx(), storage::g_PressUnits);
+    if (project->Flow_Unit_Idx() != previousFlow) ConvertFlowUnit(previousFlow, flowUnit);
+    if (project->Press_Unit_Idx() != previousPressure)
+        ConvertPressureUnit(previousPressure, pressureUnit);
+    if (storage::g_UnitSetList) {
+        for (const auto& entry : *storage::g_UnitSetList) {
+            if (!entry || entry->ID() != id) continue;
+            std::string used = kUnitSetUsedText;
+            bool first = true;
+            for (const auto& description : *entry->Descs()) {
+                if (!first) used += "; ";
+                used += description;
+                first = false;
+            }
+            form_.state.setCaption(ControlId{"Status", 1}, used);
+            SetUnitLabels(entry);
+            break;
+        }
+    }
+    form_.diagram().LoadDiagramData();
 }
 
 }  // namespace drev::entry::form

@@ -4,6 +4,7 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"
@@ -41,7 +42,7 @@ void SystemTab::FillPassList(const std::shared_ptr<model::colSysPasses>& Passes)
 void SystemTab::FillPassListFromSystem(const std::shared_ptr<model::cDREVSys>& system) {
     if (!system) return;
     FillPassList(system->Passes());
-    chooseFirstEntry(6);
+    chooseFirstEntry(configuration_tab::PassList);
 }
 
 void SystemTab::FillStageList(const std::shared_ptr<model::colStages>& stages) {
@@ -51,7 +52,7 @@ void SystemTab::FillStageList(const std::shared_ptr<model::colStages>& stages) {
 }
 
 void SystemTab::FillVesselList(const std::shared_ptr<model::colPVs>& vessels) {
-    FormPickList list(form_.state, "cboPick", 7);
+    FormPickList list(form_.state, configuration_tab::VesselList);
     list.clear();
     auto vessel = vessels->PV();
     list.addItem(std::to_string(vessel->ID()) + ": " + vessel->PV_Name());
@@ -65,7 +66,7 @@ void SystemTab::ClearSysCfgStage() {
 }
 
 void SystemTab::ClearSysCfgVessel() {
-    form_.state.clearItems(ControlId{"cboPick", 7});
+    form_.state.clearItems(configuration_tab::VesselList);
     writeField(fldElementsPerVessel, "");
 }
 
@@ -131,7 +132,7 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     };
 
     showAdjustedPH();
-    if (!side->Dosing_Chem()->RName().empty()) chooseEntry(11, side->Dosing_Chem()->RName());
+    if (!side->Dosing_Chem()->RName().empty()) chooseEntry(configuration_tab::SideFeedChemical, side->Dosing_Chem()->RName());
     writeField(fldFoulingFactor, shownIn(fldFoulingFactor, pass->fouling_factor()));
     writeField(fldPassRecycle, orNone(pass->SideStream(), shownIn(fldPassRecycle, pass->SideStream()), none));
     writeField(fldConcRatio, orNone(pass->Conc_Ratio(), shownIn(fldConcRatio, pass->Conc_Ratio()), none));
@@ -237,9 +238,9 @@ void SystemTab::ShowVessel(const std::shared_ptr<model::cPV>& vessel) {
         auto elements = vessel->Elements();
         const std::string product =
             elements->Count() >= 1 ? elements->Item(1)->ProdName() : elements->Element()->ProdName();
-        if (!product.empty()) chooseEntry(14, product);
+        if (!product.empty()) chooseEntry(configuration_tab::ElementProduct, product);
     } else {
-        chooseFirstEntry(14);
+        chooseFirstEntry(configuration_tab::ElementProduct);
     }
 }
 
@@ -274,7 +275,7 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
     pass->RecircOption(static_cast<std::int16_t>(passRecycle ? 2 : 3));
     pass->StageRecirc(state.at("chkRecircle", 1).value != 0);
 
-    const systab::Entry chosen = systab::entryOf(listText(12));
+    const systab::Entry chosen = systab::entryOf(listText(configuration_tab::StageList));
     const std::int16_t stageNumber = chosen.numbered ? chosen.number : std::int16_t{0};
     std::shared_ptr<model::cStage> stage;
     for (const auto& each : *pass->Stages()) {
@@ -324,7 +325,7 @@ void SystemTab::SaveStageSettings(const std::shared_ptr<model::cStage>& stage) {
     step([&] {
         if (auto v = number(fldFeedPressure)) stage->BoosterPump()->Pressure()->Value(*v);
     });
-    stage->BoosterPumpOption(listText(13));
+    stage->BoosterPumpOption(listText(configuration_tab::BoosterPumpOption));
     step([&] {
         if (auto v = number(fldRecycleFrom)) stage->RecircleFrom(ToInteger16(*v));
     });

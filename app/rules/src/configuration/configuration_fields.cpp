@@ -8,13 +8,14 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/design_checks.h"
 #include "drev/rules/run/pass_flux.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/storage/units.h"
 #include "configuration_tab_support.h"
 
@@ -394,14 +395,14 @@ bool SystemTab::sideFeedFieldLeft(int index) {
     const std::string text = fieldText(index);
     const auto value = ReadNumber(text);
     if (index == fldAdjustedPH) {
-        const bool noChemical = listText(11) == form_.NoneText;
+        const bool noChemical = listText(configuration_tab::SideFeedChemical) == form_.NoneText;
         auto clearDosing = [&] {
             writeField(fldAdjustedPH, form_.NoneText);
             side->pH(0);
             side->Dosing_Chem()->RName("");
             side->Dosing_Chem()->ID(0);
             side->Dosing_Amt()->Value(0);
-            chooseEntry(11, form_.NoneText);
+            chooseEntry(configuration_tab::SideFeedChemical, form_.NoneText);
         };
         const auto pH = storage::ReadField(kSysCfgFields, fldAdjustedPH, text);
         if (noChemical || !pH.accepted()) {

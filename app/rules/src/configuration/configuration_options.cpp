@@ -5,11 +5,13 @@
 
 #include "drev/base/text.h"
 #include "drev/rules/case/case_defaults.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/configuration/product_list_window.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/passes.h"
+#include "drev/rules/configuration/product_list_window.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/pick_list.h"
 #include "configuration_tab_support.h"
@@ -24,9 +26,9 @@ void SystemTab::chkGuideline_Click() {
         auto item = currentCase();
         item->SmallCommercial(static_cast<std::int16_t>(state.at("chkGuideline").value == 0 ? 0 : 1));
         form_.feed().FillWaterTypeList();
-        FormPickList waterTypes(state, "cboPick", 4);
+        FormPickList waterTypes(state, feed_tab::WaterType);
         storage::SelectComboItemByIndex(waterTypes, item->WaterFed()->ID(), item->WaterFed()->Water_Type());
-        if (trim(listText(4)).empty() && waterTypes.count() >= 1) waterTypes.setListIndex(0);
+        if (trim(listText(feed_tab::WaterType)).empty() && waterTypes.count() >= 1) waterTypes.setListIndex(0);
     });
 }
 
@@ -44,10 +46,10 @@ void SystemTab::LockSysCfgFrames(bool enable) {
     FormState& state = form_.state;
     state.setEnabled(ControlId{"fraSysCfgPas", -1}, enable);
     state.setEnabled(ControlId{"fraStage", -1}, enable);
-    state.setEnabled(ControlId{"UpDown1", 2}, enable);
+    state.setEnabled(configuration_tab::PassCountArrows, enable);
     // The pass list keeps its choice: it cannot be opened while locked.
-    state.setLocked(ControlId{"cboPick", 6}, !enable);
-    state.setEnabled(ControlId{"cboPick", 6}, enable);
+    state.setLocked(configuration_tab::PassList, !enable);
+    state.setEnabled(configuration_tab::PassList, enable);
 }
 
 void SystemTab::OptDegas_Click(int Index) {
@@ -78,7 +80,7 @@ void SystemTab::ShowDegasControls(bool shown) {
     show("lblSysCfg", 29, shown);
     show("lblSysCfg", 30, shown);
     show("txtSysCfg", fldAdjustedPH, shown);
-    show("cboPick", 11, shown);
+    show(configuration_tab::SideFeedChemical, shown);
     show("txtSysCfg", fldDegasification, state.at("OptDegas", 0).value != 0 ? false : shown);
     for (int option : {0, 1, 2}) show("OptDegas", option, shown);
 }
@@ -96,7 +98,7 @@ std::shared_ptr<model::cDREVSys> SystemTab::BuildDefaultSystem() {
     std::string failure;
     if (system->Passes()->Count() > 1) failure = RemovePassesAbove(system, 1);
     if (failure.empty() && system->Passes()->Count() == 0)
-        failure = SetNumberOfPasses(system, trim(listText(14)));
+        failure = SetNumberOfPasses(system, trim(listText(configuration_tab::ElementProduct)));
     if (!failure.empty()) {
         prompts().message(failure, MsgButtons::OK, MsgIcon::None, kConfigurationTitle);
         return nullptr;
@@ -141,9 +143,9 @@ void SystemTab::mnuOptSysReset_Click(int Index) {
 // ---------------------------------------------------------------- the product list
 
 void SystemTab::cmdShwEle_Click() {
-    if (trim(listText(14)).empty()) {
+    if (trim(listText(configuration_tab::ElementProduct)).empty()) {
         prompts().message(kNoElementSelectedText);
-        form_.state.setFocus(ControlId{"cboPick", 14});
+        form_.state.setFocus(configuration_tab::ElementProduct);
         return;
     }
     ProductListWindow window(form_);

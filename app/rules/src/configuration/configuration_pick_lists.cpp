@@ -1,20 +1,20 @@
-// The one handler of every pick list of the entry form: the case, balance chemical, water
-// type, unit set, feed water and scaling chemical lists; the pass, stage and vessel
-// lists, whose choice refreshes the tab in cascade; the side-feed dosing chemical, the
-// booster pump option and the element product of the stage.
+// The pick lists of the "Configuration" tab, each with its own handler: the pass, stage and
+// vessel lists, whose choice refreshes the tab in cascade; the side-feed dosing chemical,
+// the booster pump option and the element product of the stage.
 #include <string>
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
-#include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/scaling/scaling_tab.h"
-#include "drev/rules/diagram/schematic.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/diagram/schematic.h"
+#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/design_checks.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
@@ -28,194 +28,66 @@ using entry::detail::drevMain;   // the program's one data-access object
 
 }  // namespace
 
-void SystemTab::cboPick_Click(int Index) {
-    auto choose = [&] {
-        try {
-            pickChoice(Index);
-        } catch (const std::exception& error) {
-            const auto* drevError = dynamic_cast<const Error*>(&error);
-            const long number = drevError ? drevError->Number : err::InvalidArgument;
-            prompts().message("Err # " + std::to_string(number) + "\r\n" + error.what());
-        }
-    };
-    // Choosing a case, a pass, a stage or a vessel only shows it.
-    if (Index == 0 || Index == 6 || Index == 7 || Index == 12) {
-        asNavigation(choose);
-    } else {
-        asEdit(choose);
-    }
-}
-
-void SystemTab::pickChoice(int index) {
-    if (index < 0 || index > 14 || index == 1) return;
-    const std::string text = trim(listText(index));
-    if (text.empty()) return;
-    const systab::Entry entry = systab::entryOf(text);
-    if (entry.name.empty()) return;
-    const std::int32_t number = entry.number;
-
-    switch (index) {
-    case 0:
-        form_.caseEditing().CasePickListClick();
-        break;
-    case 2:
-        balanceChemicalChosen(number, entry.name);
-        break;
-    case 4:
-        waterTypeChosen(number, entry.name);
-        break;
-    case 5:
-        unitSetChosen(number);
-        break;
-    case 6:
-    case 7:
-    case 12:
-        passStageVesselChosen(index, number, entry.name);
-        break;
-    case 8:
-        form_.feed().ShowFeedByNum(number);
-        break;
-    case 9:
-        scalingChemicalChosen(number, entry.name);
-        break;
-    case 11:
-        sideFeedChemicalChosen(entry.name);
-        break;
-    case 13:
-        boosterOptionChosen();
-        break;
-    case 14:
-        elementProductChosen(entry.name);
-        break;
-    default:   // 3 and 10: nothing
-        break;
-    }
-}
-
-// ---------------------------------------------------------------- the other tabs' lists
-
-void SystemTab::balanceChemicalChosen(std::int32_t number, const std::string& name) {
-    auto chemical = currentCase()->Balance_Chem();
-    chemical->RName(name);
-    chemical->ID(number < 1 ? drevMain().GetDescID(storage::g_BalanceChemList, name) : number);
-    GetChemicalIons(chemical, form_.BalanceCation, form_.BalanceAnion);
-}
-
-void SystemTab::waterTypeChosen(std::int32_t number, const std::string& name) {
-    auto item = currentCase();
-    const std::int32_t waterType = number < 1 ? drevMain().GetDescID(storage::g_WaterTypeList, name) : number;
-    const std::int16_t p = GetCurrentPassIndex();
-    if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
-    auto feeds = item->WaterFeeds();
-    if (feeds->Count() >= 1 && form_.CurrentFeedNum <= feeds->Count()) {
-        auto feed = feeds->Item(form_.CurrentFeedNum);
-        feed->Water_Type(name);
-        feed->ID(static_cast<std::int16_t>(waterType));
-    }
-    // The blend takes the water type with the highest identifier among its feeds.
-    auto blend = item->WaterFed();
-    blend->ID(form_.feed().GetMaxFeedID());
-    blend->Water_Type(drevMain().GetDescName(storage::g_WaterTypeList, blend->ID()));
-    auto systemFeed = item->System()->feed_stream();
-    systemFeed->Water_Type(blend->Water_Type());
-    systemFeed->ID(blend->ID());
-    if (p > 0) {
-        rules().LookupElementGuideline(static_cast<std::int16_t>(waterType));
-        rules().CheckElementProductForWaterType(item->System()->Passes()->Item(1), 1);
-        return;
-    }
-    chooseFirstEntry(6);
-}
-
-void SystemTab::unitSetChosen(std::int32_t number) {
-    auto project = form_.CurrentProject;
-    auto unitSet = project->Unit();
-    const std::string name = trim(listText(5));
-    if (trim(unitSet->RName()).empty() || unitSet->RName() != name) unitSet->RName(name);
-    const std::int32_t id = number < 1 ? drevMain().GetDescID(storage::g_UnitSetList, name) : number;
-    const std::int16_t previousFlow = project->Flow_Unit_Idx() > 0 ? project->Flow_Unit_Idx() : std::int16_t{1};
-    const std::int16_t previousPressure = project->Press_Unit_Idx() > 0 ? project->Press_Unit_Idx() : std::int16_t{1};
-    unitSet->ID(id);
-    project->Flow_Unit_Idx(storage::FlowUnitOfUnitSet(static_cast<std::int16_t>(id)));
-    project->Press_Unit_Idx(storage::PressureUnitOfUnitSet(id));
-    const std::string flowUnit = storage::GetUnitNameByIndex(project->Flow_Unit_Idx(), storage::g_FlowUnits);
-    const std::string pressureUnit = storage::GetUnitNameByIndex(project->Press_Unit_Idx(), storage::g_PressUnits);
-    if (project->Flow_Unit_Idx() != previousFlow) form_.caseEditing().ConvertFlowUnit(previousFlow, flowUnit);
-    if (project->Press_Unit_Idx() != previousPressure)
-        form_.caseEditing().ConvertPressureUnit(previousPressure, pressureUnit);
-    if (storage::g_UnitSetList) {
-        for (const auto& entry : *storage::g_UnitSetList) {
-            if (!entry || entry->ID() != id) continue;
-            std::string used = kUnitSetUsedText;
-            bool first = true;
-            for (const auto& description : *entry->Descs()) {
-                if (!first) used += "; ";
-                used += description;
-                first = false;
-            }
-            form_.state.setCaption(ControlId{"Status", 1}, used);
-            form_.caseEditing().SetUnitLabels(entry);
-            break;
-        }
-    }
-    form_.diagram().LoadDiagramData();
-}
-
-void SystemTab::scalingChemicalChosen(std::int32_t number, const std::string& name) {
-    auto item = currentCase();
-    auto chemical = item->Dosing_Chem();
-    auto setChemical = [&] { form_.scaling().SetDosingChemical(name, number); };
-    auto showAdjustedPH = [&] {
-        item->Fed_Adjusted()->pH(item->WaterFed()->pH());
-        form_.state.setText("txtScale", 0, storage::ShowPlainNumber(item->Fed_Adjusted()->pH()));
-    };
-    if (item->ScalingType() != 1) {
-        if (!equalsIgnoreCase(name, chemical->RName())) setChemical();
-        showAdjustedPH();
-        return;
-    }
-    const std::string disagreement = form_.scaling().CheckAdjustedPH(item->Fed_Adjusted()->pH(), name);
-    if (disagreement.empty()) {
-        setChemical();
-    } else {
-        // The adjusted pH goes back to the raw feed's; the user is told why.
-        showAdjustedPH();
-        chemical->RName(name);
-        prompts().message(disagreement + "\r\n\r\n" + kAdjustedPHResetText);
-    }
-    form_.scaling().cmdCalScale_Click(0);
+void SystemTab::routePickLists() {
+    onPick(form_, configuration_tab::PassList, PickEffect::Navigation,
+           [this](const PickedEntry& entry) { PassChosen(entry); });
+    onPick(form_, configuration_tab::StageList, PickEffect::Navigation,
+           [this](const PickedEntry& entry) { StageChosen(entry); });
+    onPick(form_, configuration_tab::VesselList, PickEffect::Navigation,
+           [this](const PickedEntry& entry) { VesselChosen(entry); });
+    onPick(form_, configuration_tab::SideFeedChemical, PickEffect::Edit,
+           [this](const PickedEntry& entry) { SideFeedChemicalChosen(entry); });
+    onPick(form_, configuration_tab::BoosterPumpOption, PickEffect::Edit,
+           [this](const PickedEntry&) { BoosterPumpOptionChosen(); });
+    onPick(form_, configuration_tab::ElementProduct, PickEffect::Edit,
+           [this](const PickedEntry& entry) { ElementProductChosen(entry); });
 }
 
 // ---------------------------------------------------------------- pass, stage and vessel
 
-void SystemTab::passStageVesselChosen(int index, std::int32_t number, const std::string& name) {
+std::shared_ptr<model::cSystemPass> SystemTab::captionPassShown(bool stageList) {
     auto pass = GetCurrentPass();
     if (!pass) {
         form_.state.setValue(ControlId{"chkSysPass", -1}, 0);
         LockSysCfgFrames(form_.state.at("chkSysPass").value != 0);
         prompts().message(kPassNotFoundText);
-        if (index == 12) highlightStage(0, 0);
-        return;
+        if (stageList) highlightStage(0, 0);
+        return nullptr;
     }
-    const std::int16_t p = pass->PassNum();
-    const std::string caption = "Configuration for Pass " + std::to_string(p);
+    const std::string caption = "Configuration for Pass " + std::to_string(pass->PassNum());
     form_.state.setCaption(ControlId{"fraSysCfgPas", -1}, caption);
     form_.state.setCaption(ControlId{"fraStage", -1}, caption);
-    if (index == 6) {
-        passChosen(pass, p, number);
-        return;
-    }
-    const std::int16_t s = GetCurrentStageIndex();
-    form_.state.setCaption(ControlId{"fraStage", -1},
-                           "Configuration for " + listText(12) + " in Pass " + std::to_string(p));
-    if (index == 12) {
-        stageChosen(pass, p, s, number);
-    } else {
-        vesselChosen(pass, s, number, name, listText(7));
-    }
+    return pass;
 }
 
-void SystemTab::passChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int32_t number) {
+void SystemTab::captionStageShown(std::int16_t p) {
+    form_.state.setCaption(ControlId{"fraStage", -1}, "Configuration for " + listText(configuration_tab::StageList) +
+                                                          " in Pass " + std::to_string(p));
+}
+
+void SystemTab::PassChosen(const PickedEntry& chosen) {
+    auto pass = captionPassShown(false);
+    if (pass) showChosenPass(pass, pass->PassNum(), chosen.number);
+}
+
+void SystemTab::StageChosen(const PickedEntry& chosen) {
+    auto pass = captionPassShown(true);
+    if (!pass) return;
+    const std::int16_t p = pass->PassNum();
+    const std::int16_t s = GetCurrentStageIndex();
+    captionStageShown(p);
+    showChosenStage(pass, p, s, chosen.number);
+}
+
+void SystemTab::VesselChosen(const PickedEntry& chosen) {
+    auto pass = captionPassShown(false);
+    if (!pass) return;
+    const std::int16_t s = GetCurrentStageIndex();
+    captionStageShown(pass->PassNum());
+    showChosenVessel(pass, s, chosen.number, chosen.name, listText(configuration_tab::VesselList));
+}
+
+void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int32_t number) {
     FormState& state = form_.state;
     auto item = currentCase();
     auto system = item->System();
@@ -233,7 +105,7 @@ void SystemTab::passChosen(const std::shared_ptr<model::cSystemPass>& pass, std:
     SameBackPressure = AllStagesSameBackPressure(pass);
     ClearSysCfgStage();
     ShowSysCfg(pass, 6, 0, number);
-    chooseFirstEntry(12);
+    chooseFirstEntry(configuration_tab::StageList);
     const std::string n = std::to_string(p);
     state.setCaption(ControlId{"chkRecircle", 1}, "Pass " + n + " Conc. to Pass " + n + " Feed:");
     if (p > 1) {
@@ -267,20 +139,20 @@ void SystemTab::layoutPumpRow(std::int16_t p, std::int16_t s) {
                                                                   : "Enter interstage boost pump pressure, if present");
     if (firstOfLater) {
         pumpRow_ = {2760, 1350};
-        const bool specified = listText(13) == "Spec";
+        const bool specified = listText(configuration_tab::BoosterPumpOption) == "Spec";
         show("txtSysCfg", fldFeedPressure, specified);
         show("lblPressureUnit", 1, specified);
-        show("cboPick", 13, true);
+        show(configuration_tab::BoosterPumpOption, true);
     } else {
         pumpRow_ = {1350, 2760};
         if (firstOfFirst) state.setEnabled(ControlId{"txtSysCfg", fldFeedPressure}, true);
         show("txtSysCfg", fldFeedPressure, true);
         show("lblPressureUnit", 1, true);
-        show("cboPick", 13, false);
+        show(configuration_tab::BoosterPumpOption, false);
     }
 }
 
-void SystemTab::stageChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s,
+void SystemTab::showChosenStage(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s,
                             std::int32_t number) {
     if (s == 1) rules().UpdateFlowSpecFields(p);
     layoutPumpRow(p, s);
@@ -290,19 +162,19 @@ void SystemTab::stageChosen(const std::shared_ptr<model::cSystemPass>& pass, std
     if (s == 1 && p != 1) {
         // The pressure field of a later pass's feed pump follows the option the stage shows
         // now, not the one the list showed for the stage before.
-        const bool specified = listText(13) == "Spec";
+        const bool specified = listText(configuration_tab::BoosterPumpOption) == "Spec";
         show("txtSysCfg", fldFeedPressure, specified);
         show("lblPressureUnit", 1, specified);
     }
-    if (!form_.state.at("cboPick", 7).items.empty()) {
-        chooseFirstEntry(7);
+    if (!form_.state.at(configuration_tab::VesselList).items.empty()) {
+        chooseFirstEntry(configuration_tab::VesselList);
     } else {
-        chooseFirstEntry(14);
+        chooseFirstEntry(configuration_tab::ElementProduct);
     }
     highlightStage(p, s);
 }
 
-void SystemTab::vesselChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s, std::int32_t number,
+void SystemTab::showChosenVessel(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s, std::int32_t number,
                              const std::string& name, const std::string& text) {
     std::int32_t vessel = 0;
     if (systab::entryOf(text).numbered) {
@@ -330,7 +202,8 @@ void SystemTab::highlightStage(std::int16_t p, std::int16_t s) {
 
 // ---------------------------------------------------------------- dosing, booster and product
 
-void SystemTab::sideFeedChemicalChosen(const std::string& name) {
+void SystemTab::SideFeedChemicalChosen(const PickedEntry& chosen) {
+    const std::string& name = chosen.name;
     const std::int16_t p = GetCurrentPassIndex();
     auto item = currentCase();
     if (p > 0) {
@@ -360,12 +233,12 @@ void SystemTab::sideFeedChemicalChosen(const std::string& name) {
     RefreshDiagram();
 }
 
-void SystemTab::boosterOptionChosen() {
+void SystemTab::BoosterPumpOptionChosen() {
     const std::int16_t p = GetCurrentPassIndex();
     const std::int16_t s = GetCurrentStageIndex();
     if (p == 0 || s == 0) return;
     auto stage = currentCase()->System()->Passes()->Item(p)->Stages()->Item(s);
-    const std::string option = listText(13);
+    const std::string option = listText(configuration_tab::BoosterPumpOption);
     stage->BoosterPumpOption(option);
     FormState& state = form_.state;
     if (option == "Calc") {
@@ -393,7 +266,8 @@ void SystemTab::boosterOptionChosen() {
     }
 }
 
-void SystemTab::elementProductChosen(const std::string& name) {
+void SystemTab::ElementProductChosen(const PickedEntry& chosen) {
+    const std::string& name = chosen.name;
     const std::string obsolete = CheckElementObsolete(name);
     if (!obsolete.empty()) prompts().message(obsolete);
     std::int16_t p = GetCurrentPassIndex();

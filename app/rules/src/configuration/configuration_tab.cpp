@@ -1,7 +1,9 @@
 // The "Configuration" tab: its controls with their design captions, the routing of their
 // events, the current pass and stage, what the tab's rules show through it, and how a
 // command of the tab tells that it changed the case.
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/feed/feed_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +51,9 @@ void addWater(std::string& out, model::cWater& water) {
 SystemTab::SystemTab(frmEntry& form)
     : form_(form),
       rules_(form.CurrentProject, *this),
-      passList_(form.state, "cboPick", 6),
-      stageList_(form.state, "cboPick", 12),
-      productList_(form.state, "cboPick", 14) {}
+      passList_(form.state, configuration_tab::PassList),
+      stageList_(form.state, configuration_tab::StageList),
+      productList_(form.state, configuration_tab::ElementProduct) {}
 
 SystemTab::~SystemTab() = default;
 
@@ -131,7 +133,7 @@ void SystemTab::declareControls() {
     state.declareArray("cboPick", ControlKind::PickList, 0, 0);
     state.declareArray("cboPick", ControlKind::PickList, 2, 14);
     // The booster options "None", "Spec" and "Calc" are the form's load's (FillCombos).
-    state.at("cboPick", 13).visible = false;
+    state.at(configuration_tab::BoosterPumpOption).visible = false;
 
     // ---- check boxes, options, buttons
     declareSingle(state, "chkUseSameEle", ControlKind::CheckBox, "Use the Same Element in the pass:");
@@ -168,8 +170,7 @@ void SystemTab::routeEvents() {
     form_.onGotFocus("txtSysCfg", [this](int index) { txtSysCfg_GotFocus(index); });
     form_.onKeyPress("txtSysCfg", [this](int index, int& key) { txtSysCfg_KeyPress(index, key); });
     form_.onValidate("txtSysCfg", [this](int index) { return txtSysCfg_LostFocus(index); });
-    // Every pick list of the form, the case list included.
-    form_.onClick("cboPick", [this](int index) { cboPick_Click(index); });
+    routePickLists();
     form_.onClick("chkRecircle", [this](int index) { chkRecircle_Click(index); });
     form_.onClick("CommandSetMaxPassRecycle", [this](int) { CommandSetMaxPassRecycle_Click(); });
     form_.onClick("chkBlendingPermeate", [this](int) { chkBlendingPermeate_Click(); });
@@ -196,7 +197,7 @@ void SystemTab::selectOption(const std::string& name, int index, int count) {
 // ---------------------------------------------------------------- current pass and stage
 
 std::int16_t SystemTab::GetCurrentPassIndex() {
-    const std::string key = upperTrim(listText(6));
+    const std::string key = upperTrim(listText(configuration_tab::PassList));
     auto passes = form_.currentCase()->System()->Passes();
     for (std::int32_t p = 1, count = passes->Count(); p <= count; ++p)
         if (upperTrim(systab::variantText(passes->Item(p)->Pass_Name())) == key) return static_cast<std::int16_t>(p);
@@ -211,7 +212,7 @@ std::shared_ptr<model::cSystemPass> SystemTab::GetCurrentPass() {
 std::int16_t SystemTab::GetCurrentStageIndex() {
     const std::int16_t p = GetCurrentPassIndex();
     if (p <= 0) return 0;
-    const std::string key = upperTrim(listText(12));
+    const std::string key = upperTrim(listText(configuration_tab::StageList));
     auto stages = form_.currentCase()->System()->Passes()->Item(p)->Stages();
     for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s)
         if (upperTrim(stages->Item(s)->Stage_Name()) == key) return static_cast<std::int16_t>(s);
@@ -222,7 +223,7 @@ std::shared_ptr<model::cStage> SystemTab::GetCurrentStage() {
     const std::int16_t p = GetCurrentPassIndex();
     if (p <= 0) return nullptr;
     auto stages = form_.currentCase()->System()->Passes()->Item(p)->Stages();
-    const std::string key = upperTrim(listText(12));
+    const std::string key = upperTrim(listText(configuration_tab::StageList));
     if (key.empty()) return stages->Item(1);
     for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s)
         if (upperTrim(stages->Item(s)->Stage_Name()) == key) return stages->Item(s);
@@ -282,33 +283,32 @@ void SystemTab::writeField(int field, const std::string& text) {
 
 const std::string& SystemTab::fieldText(int field) const { return form_.state.text("txtSysCfg", field); }
 
-const std::string& SystemTab::listText(int index) const { return form_.state.text("cboPick", index); }
+const std::string& SystemTab::listText(const NamedControl& list) const { return form_.state.text(list); }
 
-void SystemTab::chooseEntry(int index, const std::string& text) {
-    const Control& list = form_.state.at("cboPick", index);
-    for (std::size_t k = 0; k < list.items.size(); ++k) {
-        if (list.items[k] != text) continue;
-        if (list.listIndex != static_cast<int>(k))
-            form_.state.setListIndex(ControlId{"cboPick", index}, static_cast<int>(k));
+void SystemTab::chooseEntry(const NamedControl& list, const std::string& text) {
+    const Control& entries = form_.state.at(list);
+    for (std::size_t k = 0; k < entries.items.size(); ++k) {
+        if (entries.items[k] != text) continue;
+        if (entries.listIndex != static_cast<int>(k)) form_.state.setListIndex(list, static_cast<int>(k));
         return;
     }
 }
 
 void SystemTab::showBoosterOption(const std::string& text) {
-    Control& list = form_.state.at("cboPick", 13);
+    Control& list = form_.state.at(configuration_tab::BoosterPumpOption);
     // The entry it names stays the list's entry, so that a view shows the text.
     const auto found = std::find(list.items.begin(), list.items.end(), text);
     list.listIndex = found == list.items.end() ? -1 : static_cast<int>(found - list.items.begin());
-    form_.state.setText("cboPick", 13, text);
+    form_.state.setText(configuration_tab::BoosterPumpOption, text);
 }
 
-void SystemTab::chooseFirstEntry(int index) {
-    if (!form_.state.at("cboPick", index).items.empty()) form_.state.setListIndex(ControlId{"cboPick", index}, 0);
+void SystemTab::chooseFirstEntry(const NamedControl& list) {
+    if (!form_.state.at(list).items.empty()) form_.state.setListIndex(list, 0);
 }
 
-void SystemTab::show(const std::string& name, int index, bool visible) {
-    form_.state.setVisible(ControlId{name, index}, visible);
-}
+void SystemTab::show(const std::string& name, int index, bool visible) { show(ControlId{name, index}, visible); }
+
+void SystemTab::show(const ControlId& id, bool visible) { form_.state.setVisible(id, visible); }
 
 // ---------------------------------------------------------------- what the rules show
 
@@ -319,7 +319,7 @@ void SystemTab::SetFieldColour(int field, FieldColour colour) {
                           colour == FieldColour::Entered ? ColourRole::Entered : ColourRole::Calculated);
 }
 
-void SystemTab::ShowFeedWaterFlow(const std::string& text) { form_.state.setText("txtFeed", 3, text); }
+void SystemTab::ShowFeedWaterFlow(const std::string& text) { form_.state.setText(feed_tab::FeedFlow, text); }
 
 void SystemTab::ShowFluxUnit(const std::string& unit) { form_.state.setCaption(ControlId{"lblFlux", -1}, unit); }
 

@@ -1,5 +1,6 @@
 // The element product list: its headings and lines from the product pick list of the
 // "Configuration" tab, and the product handed back.
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/product_list_window.h"
 
 #include "drev/rules/form/form_pick_list.h"
@@ -19,8 +20,8 @@ ProductListWindow::ProductListWindow(frmEntry& entry) : entry_(entry) {
 ProductListWindow::~ProductListWindow() { state.setEvents(nullptr); }
 
 void ProductListWindow::Form_Load() {
-    const FormPickList offered(entry_.state, "cboPick", 14);
-    const ProductSpecList list = BuildProductSpecList(offered, entry_.state.text("cboPick", 14),
+    const FormPickList offered(entry_.state, configuration_tab::ElementProduct);
+    const ProductSpecList list = BuildProductSpecList(offered, entry_.state.text(configuration_tab::ElementProduct),
                                                       entry_.state.text("lblFlowUnit", 0));
     state.setCaption(ControlId{"LabelOfSpecNames", -1}, kSpecNamesHeading);
     state.setCaption(ControlId{"LabelSpecUnits", -1}, list.unitsHeading);
@@ -34,10 +35,10 @@ void ProductListWindow::cmdExit_Click() {
     const int line = state.at("ListBoxOfProductSpecs").listIndex;
     if (line >= 0 && line < static_cast<int>(products_.size())) {
         const std::string& product = products_[static_cast<std::size_t>(line)];
-        const Control& offered = entry_.state.at("cboPick", 14);
+        const Control& offered = entry_.state.at(configuration_tab::ElementProduct);
         for (std::size_t k = 0; k < offered.items.size(); ++k) {
             if (offered.items[k] == product) {
-                entry_.state.setListIndex(ControlId{"cboPick", 14}, static_cast<int>(k));
+                entry_.state.setListIndex(configuration_tab::ElementProduct, static_cast<int>(k));
                 break;
             }
         }

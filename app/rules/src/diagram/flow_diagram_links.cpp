@@ -5,17 +5,11 @@
 #include <cstddef>
 #include <string>
 
-#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/diagram/flow_diagram.h"
 
 namespace drev::entry::form {
-
-namespace {
-
-const ControlId PassList{"cboPick", 6};
-const ControlId StageList{"cboPick", 12};
-
-}  // namespace
 
 std::int16_t FlowDiagram::currentPassIndex() const { return form_.system().GetCurrentPassIndex(); }
 
@@ -35,9 +29,9 @@ void setListText(FormState& state, const ControlId& list, const std::string& tex
 
 }  // namespace
 
-void FlowDiagram::selectPass(int pass) { setListText(form_.state, PassList, "Pass " + std::to_string(pass)); }
+void FlowDiagram::selectPass(int pass) { setListText(form_.state, configuration_tab::PassList, "Pass " + std::to_string(pass)); }
 
-void FlowDiagram::selectStage(int stage) { setListText(form_.state, StageList, "Stage " + std::to_string(stage)); }
+void FlowDiagram::selectStage(int stage) { setListText(form_.state, configuration_tab::StageList, "Stage " + std::to_string(stage)); }
 
 void FlowDiagram::focusConfigBox(int index) { form_.system().FocusField(index); }
 

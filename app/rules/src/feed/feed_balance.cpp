@@ -4,10 +4,15 @@
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/form/entry_form.h"
 #include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
+#include "drev/storage/globals.h"
 #include "feed_text.h"
+#include "run/design_checks_support.h"
 
 namespace drev::entry::form {
 
@@ -62,6 +67,19 @@ void FeedTab::CommandAdjustConc_Click(int index) {
 
     TDBGridIons_AfterColUpdate(kMgLColumn);
     refreshIonGrid();
+}
+
+// ---------------------------------------------------------------- the balancing chemical
+
+// Choosing the chemical that closes the charge balance: the case's chemical and the ions
+// it adds.
+void FeedTab::BalanceChemicalChosen(const PickedEntry& chosen) {
+    auto chemical = form_.currentCase()->Balance_Chem();
+    chemical->RName(chosen.name);
+    chemical->ID(chosen.number < 1
+                     ? entry::detail::drevMain().GetDescID(storage::g_BalanceChemList, chosen.name)
+                     : chosen.number);
+    GetChemicalIons(chemical, form_.BalanceCation, form_.BalanceAnion);
 }
 
 }  // namespace drev::entry::form

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/settings/program_state.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/rules/run/design_checks.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "feed_text.h"
@@ -46,7 +47,7 @@ void FeedTab::txtFeed_Change(int index) {
         break;
     case FeedFlow:
         if (ReadNumber(value)) {
-            setOtherText({"txtSysCfg", 14}, value);
+            setOtherText(configuration_tab::SystemFeedFlow, value);
             g_ProjChanged = true;
         }
         break;

@@ -10,6 +10,7 @@
 #include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/settings/program_state.h"
@@ -97,7 +98,7 @@ void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
             // concentrations are in the case's concentration unit, that of the blend's TDS.
             auto unit = solute->Concentration();
             if (unit->Unit_Index() < 1 && trim(unit->Unit()).empty()) unit = blend->TDS();
-            FormPickList units(form_.state, {"cboPick", 3});
+            FormPickList units(form_.state, feed_tab::IonUnit);
             storage::SelectComboItemByIndex(units, unit->Unit_Index(), unit->Unit());
         }
     }

@@ -5,15 +5,20 @@
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/water_lists.h"
 #include "feed_text.h"
+#include "run/design_checks_support.h"
 
 namespace drev::entry::form {
 
@@ -38,7 +43,7 @@ constexpr std::int16_t kFahrenheit = 2;
 // ---------------------------------------------------------------- feed list
 
 void FeedTab::FillFeedList(const std::shared_ptr<model::colStream>& feeds) {
-    const ControlId list{"cboPick", 8};
+    const ControlId list = feed_tab::FeedWater;
     form_.state.clearItems(list);
     if (!feeds || feeds->Count() == 0) {
         form_.state.addItem(list, "1");
@@ -50,7 +55,7 @@ void FeedTab::FillFeedList(const std::shared_ptr<model::colStream>& feeds) {
 void FeedTab::SelectFeed() {
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
-    const auto wanted = ReadNumber(text("cboPick", 8));
+    const auto wanted = ReadNumber(text(feed_tab::FeedWater));
     int position = 0;
     for (int k = 1; k <= feeds->Count() && wanted; ++k) {
         if (feeds->Item(k)->FeedNum() == *wanted) {
@@ -58,7 +63,7 @@ void FeedTab::SelectFeed() {
             break;
         }
     }
-    if (position == 0) position = AddWaterFeed(text("cboPick", 4), 1.0);
+    if (position == 0) position = AddWaterFeed(text(feed_tab::WaterType), 1.0);
     form_.CurrentFeedNum = position;
     // Setting the box to a new state runs the entry-mode switch.
     form_.state.setValue({"ChkEnterSolutes"}, caseItem->EnterIons() ? 1 : 0);
@@ -101,12 +106,12 @@ void FeedTab::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
     if (!water) return;
     // Each value on its own: one that cannot be taken leaves the others.
     if (const auto flow = ReadNumber(text("txtFeed", FeedFlow))) water->Flow()->Value(*flow);
-    const auto number = ReadNumber(text("cboPick", 8));
+    const auto number = ReadNumber(text(feed_tab::FeedWater));
     try {
         water->FeedNum(number && *number > 0 ? ToInteger16(*number) : std::int16_t{1});
     } catch (const Error&) {
     }
-    water->Water_Type(trim(RightOfDelimiter(text("cboPick", 4), ":")));
+    water->Water_Type(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")));
     if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature))) {
         water->Temperature()->Value(*temperature);
         const ControlId celsiusOption{"optTempUnit", 0};
@@ -159,7 +164,7 @@ void FeedTab::FillWaterTypeList() {
         first->ID(static_cast<std::int16_t>(offered->Item(1)->ID()));
         first->Water_Type(offered->Item(1)->RName());
     }
-    FormPickList list(form_.state, {"cboPick", 4});
+    FormPickList list(form_.state, feed_tab::WaterType);
     storage::FillComboFromDescs(list, offered, nullptr);
 }
 
@@ -174,7 +179,7 @@ void FeedTab::ChkEnterSolutes_Click() {
         // A TDS only: the blend becomes sodium chloride of its TDS; the feeds keep theirs.
         caseItem->EnterIons(false);
         ShowFeedFields(false);
-        s.setEnabled({"UpDown1", 0}, false);
+        s.setEnabled(feed_tab::FeedCountArrows, false);
         form_.ScalingFeedOK = false;
         setText("txtFeed", Tds, storage::ShowPlainNumber(blend->TDS()->Value()));
         ResetFeedToNaCl(ReadNumber(text("txtFeed", Tds)).value_or(0.0));
@@ -185,7 +190,7 @@ void FeedTab::ChkEnterSolutes_Click() {
         s.setToolTip({"ChkEnterSolutes"}, kCheckTip);
         ComputeIonTableValues(blend);
         s.setVisible({"lblFeed", 7}, false);
-        s.setVisible({"txtFeed", 5}, false);
+        s.setVisible(feed_tab::FeedPH, false);
         setText("txtFeed", Tds, shownIn(Tds, blend->TDS()->Value()));
         LayoutFeedTab(false);
         return;
@@ -194,17 +199,17 @@ void FeedTab::ChkEnterSolutes_Click() {
     auto feeds = caseItem->WaterFeeds();
     ShowFeedFields(feeds->Count() > 1);
     s.setVisible({"lblFeed", 7}, true);
-    s.setEnabled({"UpDown1", 0}, true);
-    s.setVisible({"txtFeed", 5}, true);
+    s.setEnabled(feed_tab::FeedCountArrows, true);
+    s.setVisible(feed_tab::FeedPH, true);
     caseItem->EnterIons(true);
 
     int number = 1;
-    if (const auto listed = ReadNumber(text("cboPick", 8))) number = static_cast<int>(*listed);
-    else selectPickText({"cboPick", 8}, "1");
+    if (const auto listed = ReadNumber(text(feed_tab::FeedWater))) number = static_cast<int>(*listed);
+    else selectPickText(feed_tab::FeedWater, "1");
     for (int k = 1; k <= feeds->Count(); ++k)
         if (feeds->Item(k)->FeedNum() == number) form_.CurrentFeedNum = k;   // the last such feed
     // Ion entry needs a feed to show: a case without one gets it.
-    if (feeds->Count() == 0) form_.CurrentFeedNum = AddWaterFeed(text("cboPick", 4), 1.0);
+    if (feeds->Count() == 0) form_.CurrentFeedNum = AddWaterFeed(text(feed_tab::WaterType), 1.0);
     if (form_.CurrentFeedNum < 1 || form_.CurrentFeedNum > feeds->Count()) form_.CurrentFeedNum = 1;
 
     auto feed = feeds->Item(form_.CurrentFeedNum);
@@ -231,6 +236,39 @@ void FeedTab::ChkEnterSolutes_Click() {
     form_.ScalingFeedOK = CheckFeedCarbonate();
     ShowChargeBalance();
     LayoutFeedTab(true);
+}
+
+// ---------------------------------------------------------------- the water type
+
+// Choosing the water type of the feed shown: the feed takes it, the blend and the system's
+// feed the highest among the feeds; then the element guideline of the water type (with a
+// pass shown) or the first pass is shown.
+void FeedTab::WaterTypeChosen(const PickedEntry& chosen) {
+    auto item = form_.currentCase();
+    SystemTab& system = form_.system();
+    const std::int32_t waterType =
+        chosen.number < 1 ? entry::detail::drevMain().GetDescID(storage::g_WaterTypeList, chosen.name) : chosen.number;
+    const std::int16_t p = system.GetCurrentPassIndex();
+    if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
+    auto feeds = item->WaterFeeds();
+    if (feeds->Count() >= 1 && form_.CurrentFeedNum <= feeds->Count()) {
+        auto feed = feeds->Item(form_.CurrentFeedNum);
+        feed->Water_Type(chosen.name);
+        feed->ID(static_cast<std::int16_t>(waterType));
+    }
+    // The blend takes the water type with the highest identifier among its feeds.
+    auto blend = item->WaterFed();
+    blend->ID(GetMaxFeedID());
+    blend->Water_Type(entry::detail::drevMain().GetDescName(storage::g_WaterTypeList, blend->ID()));
+    auto systemFeed = item->System()->feed_stream();
+    systemFeed->Water_Type(blend->Water_Type());
+    systemFeed->ID(blend->ID());
+    if (p > 0) {
+        system.rules().LookupElementGuideline(static_cast<std::int16_t>(waterType));
+        system.rules().CheckElementProductForWaterType(item->System()->Passes()->Item(1), 1);
+        return;
+    }
+    system.chooseFirstEntry(configuration_tab::PassList);
 }
 
 }  // namespace drev::entry::form

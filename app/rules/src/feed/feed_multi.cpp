@@ -1,13 +1,13 @@
-// Several feed waters in one case: adding and removing feeds with the up-down control,
-// keeping their shares at a total of 1, and the stage spinner of the system tab that
-// shares the control's events.
+// Several feed waters in one case: adding and removing feeds with the feed-count arrows,
+// keeping their shares at a total of 1.
 #include <string>
 
 #include "drev/base/text.h"
-#include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
@@ -19,9 +19,6 @@ using storage::ReadNumber;
 
 namespace {
 
-constexpr int kFeeds = 0;    // UpDown1(0): the feed waters
-constexpr int kStages = 1;   // UpDown1(1): the stages of the current pass
-
 // The share of an added feed [%].
 constexpr storage::NumberRange kAddedPercentage = storage::NumberRange::positive().atMost(100.0);
 constexpr const char* kAddedPercentageOutOfRange =
@@ -29,27 +26,17 @@ constexpr const char* kAddedPercentageOutOfRange =
 
 }  // namespace
 
-void FeedTab::UpDown1_UpClick(int index) {
-    if (index == kFeeds) {
+void FeedTab::FeedCountStep(int delta) {
+    if (delta > 0) {
         addFeed();
-    } else if (index == kStages) {
-        const int stages = static_cast<int>(ReadNumber(otherText({"txtSysCfg", 20})).value_or(0.0));
-        if (form_.system().GetCurrentPassIndex() > 0) form_.system().SetStageCount(stages + 1);
-    }
-}
-
-void FeedTab::UpDown1_DownClick(int index) {
-    if (index == kFeeds) {
+    } else {
         removeLastFeed();
-    } else if (index == kStages) {
-        const int stages = static_cast<int>(ReadNumber(otherText({"txtSysCfg", 20})).value_or(0.0));
-        if (stages != 1) form_.system().SetStageCount(stages);
     }
 }
 
 void FeedTab::addFeed() {
-    if (!ReadNumber(text("cboPick", 8))) {
-        selectPickText({"cboPick", 8}, "1");
+    if (!ReadNumber(text(feed_tab::FeedWater))) {
+        selectPickText(feed_tab::FeedWater, "1");
         ShowFeedByNum(1);
         return;
     }
@@ -69,7 +56,7 @@ void FeedTab::addFeed() {
 
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
-    const int position = AddWaterFeed(trim(RightOfDelimiter(text("cboPick", 4), ":")), share);
+    const int position = AddWaterFeed(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")), share);
     auto added = feeds->Item(position);
     const std::int16_t number = added->FeedNum();
     if (carryIons) {
@@ -78,10 +65,10 @@ void FeedTab::addFeed() {
         // The copy brings the shown feed's number; the new feed keeps its own.
         added->FeedNum(number);
     }
-    setText("txtFeed", 6, std::to_string(position));
+    setText(feed_tab::FeedCount, std::to_string(position));
     RebalanceFeedFractions(share * 100.0, position);
     FillFeedList(feeds);
-    if (auto shown = currentFeed()) selectPickText({"cboPick", 8}, std::to_string(shown->FeedNum()));
+    if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
     refreshAfterFeedCountChange(true);
 }
 
@@ -96,8 +83,8 @@ void FeedTab::removeLastFeed() {
     last->Feeding_Fraction(last->Feeding_Fraction() + share);
     FillFeedList(feeds);
     if (form_.CurrentFeedNum > count - 1) form_.CurrentFeedNum = count - 1;
-    setText("txtFeed", 6, std::to_string(count - 1));
-    if (auto shown = currentFeed()) selectPickText({"cboPick", 8}, std::to_string(shown->FeedNum()));
+    setText(feed_tab::FeedCount, std::to_string(count - 1));
+    if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
     refreshAfterFeedCountChange(true);
 }
 
@@ -140,7 +127,7 @@ void FeedTab::RebalanceFeedFractions(double percent, int position) {
 }
 
 void FeedTab::RemoveSelectedFeed() {
-    const auto selected = ReadNumber(text("cboPick", 8));
+    const auto selected = ReadNumber(text(feed_tab::FeedWater));
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
     if (!selected || feeds->Count() <= 1) return;
@@ -152,7 +139,7 @@ void FeedTab::RemoveSelectedFeed() {
             break;
         }
     }
-    if (number > feeds->Count()) selectPickText({"cboPick", 8}, std::to_string(feeds->Count()));
+    if (number > feeds->Count()) selectPickText(feed_tab::FeedWater, std::to_string(feeds->Count()));
 }
 
 }  // namespace drev::entry::form

@@ -5,6 +5,7 @@
 
 #include "drev/base/constants.h"
 #include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
@@ -34,7 +35,7 @@ void FeedTab::ShowFeedWater(bool enterIons) {
         setText("txtFeed", count > 1 ? BlendedPH : FeedPH, shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
         form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
         setText("txtFeed", FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
-        form_.state.setColour({"txtFeed", 3}, ColourRole::Calculated);
+        form_.state.setColour(feed_tab::FeedFlow, ColourRole::Calculated);
         form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
         setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
         setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
@@ -50,7 +51,7 @@ void FeedTab::ShowFeedWater(bool enterIons) {
     setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
     setText("txtFeed", FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
     form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
-    setText("txtFeed", 4, "100");
+    setText(feed_tab::FeedPercent, "100");
     ShowFeedFields(false);
 }
 
@@ -67,10 +68,10 @@ void FeedTab::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& c
 
 void FeedTab::ShowFeedFields(bool show) {
     FormState& s = form_.state;
-    s.setVisible({"txtFeed", 0}, show);
+    s.setVisible(feed_tab::SystemTemperature, show);
     s.setVisible({"lblTempUnit", 2}, show);
     s.setVisible({"lblFeed", 10}, show);
-    s.setVisible({"txtFeed", 8}, show);
+    s.setVisible(feed_tab::BlendedPH, show);
     s.setVisible({"lblFeed", 11}, show);
 }
 
@@ -133,15 +134,15 @@ void FeedTab::LayoutFeedTab(bool enterIons) {
     FormState& s = form_.state;
     if (enterIons) SetIonGridColumnState(false, kWhite);
     else SetIonGridColumnState(true, kLightGrey);
-    s.setLocked({"txtFeed", 1}, enterIons);
-    s.setColour({"txtFeed", 1}, enterIons ? ColourRole::Calculated : ColourRole::Entered);
+    s.setLocked(feed_tab::Tds, enterIons);
+    s.setColour(feed_tab::Tds, enterIons ? ColourRole::Calculated : ColourRole::Entered);
     for (int label : {2, 6, 8, 9}) s.setVisible({"lblFeed", label}, enterIons);
-    s.setVisible({"cboPick", 8}, enterIons);
-    s.setVisible({"txtFeed", 6}, enterIons);
-    s.setVisible({"txtFeed", 4}, enterIons);
-    s.setVisible({"UpDown1", 0}, enterIons);
+    s.setVisible(feed_tab::FeedWater, enterIons);
+    s.setVisible(feed_tab::FeedCount, enterIons);
+    s.setVisible(feed_tab::FeedPercent, enterIons);
+    s.setVisible(feed_tab::FeedCountArrows, enterIons);
     s.setVisible({"fraChargeBal"}, enterIons);
-    s.setVisible({"txtFeed", 7}, enterIons);
+    s.setVisible(feed_tab::ScalingNote, enterIons);
 }
 
 }  // namespace drev::entry::form

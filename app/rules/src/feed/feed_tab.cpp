@@ -4,6 +4,9 @@
 // balance adjustment), feed_panel.cpp (the panel and its layout), feed_fields.cpp (the
 // fields), feed_list.cpp (feed list, water types, entry mode) and feed_multi.cpp
 // (several feeds).
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 
 #include "drev/base/error.h"
@@ -36,7 +39,7 @@ void FeedTab::declare() {
         c.toolTip = toolTip;
     };
     field(0, ColourRole::Calculated, true, "");
-    s.at("txtFeed", 0).enabled = false;
+    s.at(feed_tab::SystemTemperature).enabled = false;
     field(1, ColourRole::Entered, false, "Enter feed TDS if ion analysis not entered ");
     field(2, ColourRole::Entered, false, "Enter feed temperature ");
     field(3, ColourRole::Calculated, true, "");
@@ -45,10 +48,10 @@ void FeedTab::declare() {
     field(6, ColourRole::Normal, true, "");
     field(7, ColourRole::Highlight, true, "");
     field(8, ColourRole::Calculated, true, "");
-    s.at("txtFeed", 8).enabled = false;
-    s.at("txtFeed", 4).text = "100";
-    s.at("txtFeed", 6).text = "1";
-    s.at("txtFeed", 7).text = kScalingNote;
+    s.at(feed_tab::BlendedPH).enabled = false;
+    s.at(feed_tab::FeedPercent).text = "100";
+    s.at(feed_tab::FeedCount).text = "1";
+    s.at(feed_tab::ScalingNote).text = kScalingNote;
 
     // ---- labels and unit captions
     s.declareArray("lblFeed", ControlKind::Label, 0, 11);
@@ -84,15 +87,19 @@ void FeedTab::declare() {
 
     // ---- the up-down controls: feeds on this tab, stages and passes on the system tab
     s.declareArray("UpDown1", ControlKind::Button, 0, 2);
-    s.at("UpDown1", 0).toolTip = "Click to add or remove a feed.";
-    s.at("UpDown1", 1).toolTip = "Click to change the number of stages in the current pass.";
-    s.at("UpDown1", 2).toolTip = "Click to change the number of passes in the design.";
+    s.at(feed_tab::FeedCountArrows).toolTip = "Click to add or remove a feed.";
+    s.at(configuration_tab::StageCountArrows).toolTip = "Click to change the number of stages in the current pass.";
+    s.at(configuration_tab::PassCountArrows).toolTip = "Click to change the number of passes in the design.";
 
     // ---- events
     form_.onChange("txtFeed", [this](int index) { txtFeed_Change(index); });
     form_.onGotFocus("txtFeed", [this](int index) { txtFeed_GotFocus(index); });
     form_.onKeyPress("txtFeed", [this](int index, int& key) { txtFeed_KeyPress(index, key); });
     form_.onValidate("txtFeed", [this](int index) { return txtFeed_LostFocus(index); });
+    onPick(form_, project_info_tab::BalanceChemical, PickEffect::Edit,
+           [this](const PickedEntry& entry) { BalanceChemicalChosen(entry); });
+    onPick(form_, feed_tab::WaterType, PickEffect::Edit, [this](const PickedEntry& entry) { WaterTypeChosen(entry); });
+    onPick(form_, feed_tab::FeedWater, PickEffect::Edit, [this](const PickedEntry& entry) { ShowFeedByNum(entry.number); });
     form_.onClick("CommandAdjustConc", [this](int index) { CommandAdjustConc_Click(index); });
     form_.onClick("ChkEnterSolutes", [this](int) { ChkEnterSolutes_Click(); });
 }
@@ -144,7 +151,11 @@ void FeedTab::setText(const std::string& name, int index, const std::string& tex
     form_.state.setText(name, index, text);
 }
 
+void FeedTab::setText(const ControlId& id, const std::string& text) { form_.state.setText(id, text); }
+
 const std::string& FeedTab::text(const std::string& name, int index) const { return form_.state.text(name, index); }
+
+const std::string& FeedTab::text(const ControlId& id) const { return form_.state.text(id); }
 
 void RenumberFeeds(const std::shared_ptr<model::cDREVProjItem>& item, int removedNumber) {
     for (const auto& feed : *item->WaterFeeds())

@@ -36,6 +36,9 @@ std::shared_ptr<model::cDREVProjItem> frmEntry::currentCase() const {
 
 void frmEntry::onChange(const std::string& control, std::function<void(int)> handler) { change_[control] = std::move(handler); }
 void frmEntry::onClick(const std::string& control, std::function<void(int)> handler) { click_[control] = std::move(handler); }
+void frmEntry::onClick(const ControlId& control, std::function<void()> handler) {
+    memberClick_[control] = std::move(handler);
+}
 void frmEntry::onValidate(const std::string& control, std::function<bool(int)> handler) { validate_[control] = std::move(handler); }
 void frmEntry::onKeyPress(const std::string& control, std::function<void(int, int&)> handler) { keyPress_[control] = std::move(handler); }
 void frmEntry::onGotFocus(const std::string& control, std::function<void(int)> handler) { gotFocus_[control] = std::move(handler); }
@@ -44,6 +47,10 @@ void frmEntry::onChange(const ControlId& id) {
     if (auto h = change_.find(id.name); h != change_.end()) h->second(id.index);
 }
 void frmEntry::onClick(const ControlId& id) {
+    if (auto own = memberClick_.find(id); own != memberClick_.end()) {
+        own->second();
+        return;
+    }
     if (auto h = click_.find(id.name); h != click_.end()) h->second(id.index);
 }
 bool frmEntry::onValidate(const ControlId& id) {

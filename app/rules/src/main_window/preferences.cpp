@@ -21,7 +21,8 @@ using form::ControlId;
 using form::ControlKind;
 
 const ControlId kName{"txtUData", 0}, kCompany{"txtUData", 1}, kFolder{"txtUData", 2};
-const ControlId kUnitSet{"cboPick", 0}, kBalanceChem{"cboPick", 1}, kLanguage{"cboPick", 2}, kPrinter{"cboPick", 3};
+constexpr auto kUnitSet = preferences_window::UnitSet, kBalanceChem = preferences_window::BalanceChemical,
+               kLanguage = preferences_window::ReportLanguage, kPrinter = preferences_window::Printer;
 const ControlId kHideWelcome{"chkHideStartWelcom", -1};
 
 constexpr const char* kInvalidFolder = "Directory specified is not a valid directory";
@@ -155,7 +156,7 @@ void frmLocalData::folderMessage(const std::string& text) {
 }
 
 void frmLocalData::cmdOK_Click() {
-    const std::string company = trim(state.text(kCompany.name, kCompany.index));
+    const std::string company = trim(state.text(kCompany));
     if (company.empty()) {
         prompts().message("Enter a company name.");
         return;
@@ -163,7 +164,7 @@ void frmLocalData::cmdOK_Click() {
     g_CompanyName = company;
     SetRegistryValue(kMainSection, "Company Name", g_CompanyName);
 
-    const std::string user = trim(state.text(kName.name, kName.index));
+    const std::string user = trim(state.text(kName));
     if (user.empty()) {
         prompts().message("Enter your name.");
         return;
@@ -171,7 +172,7 @@ void frmLocalData::cmdOK_Click() {
     g_UserName = user;
     SetRegistryValue(kMainSection, "User Name", g_UserName);
 
-    const std::string folder = trim(state.text(kFolder.name, kFolder.index));
+    const std::string folder = trim(state.text(kFolder));
     if (folder.empty()) {
         folderMessage("Default Project Folder must be set to an existing folder.");
         return;
@@ -184,21 +185,21 @@ void frmLocalData::cmdOK_Click() {
     SetRegistryValue(kMainSection, "ProjectFileDirectory", g_ProjectDir);
 
     if (EditSettings) {
-        if (const std::int32_t id = PickedListID(storage::g_UnitSetList, state.text(kUnitSet.name, kUnitSet.index)); id > 0) {
+        if (const std::int32_t id = PickedListID(storage::g_UnitSetList, state.text(kUnitSet)); id > 0) {
             g_UnitIndex = static_cast<std::int16_t>(id);
             SetRegistryValue(kMainSection, "UnitIndex", std::to_string(id));
         }
-        if (const std::int32_t id = PickedListID(storage::g_BalanceChemList, state.text(kBalanceChem.name, kBalanceChem.index));
+        if (const std::int32_t id = PickedListID(storage::g_BalanceChemList, state.text(kBalanceChem));
             id > 0) {
             g_BalanceChem = static_cast<std::int16_t>(id);
             SetRegistryValue(kMainSection, "BalanceChem", std::to_string(id));
         }
-        const std::string language = state.text(kLanguage.name, kLanguage.index);
+        const std::string language = state.text(kLanguage);
         if (!language.empty()) {
             g_ReportLanguage = language.size() > 2 && language[2] == ' ' ? language.substr(0, 2) : language.substr(0, 3);
             SetRegistryValue(kMainSection, "Language", g_ReportLanguage);
         }
-        const std::string printer = state.text(kPrinter.name, kPrinter.index);
+        const std::string printer = state.text(kPrinter);
         if (printer != g_PrinterName) {
             g_PrinterName = printer;
             if (g_Printers) SetupPrinter("Change", *g_Printers);
@@ -224,7 +225,7 @@ void frmLocalData::cmdChangeProjectDirectory_Click() {
 
 void frmLocalData::txtUData_LostFocus(int index) {
     if (index != kFolder.index) return;
-    const std::string folder = trim(state.text(kFolder.name, kFolder.index));
+    const std::string folder = trim(state.text(kFolder));
     const ControlId ok{"cmdOK", -1};
     if (folder.empty()) {
         // OK then says that the folder must be set.

@@ -8,11 +8,12 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/prompts.h"
+#include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/form/prompts.h"
 #include "drev/base/error.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/rules/run/input_checks.h"
@@ -49,7 +50,11 @@ void CalculationCommands::declare() {
 
 // A field read as every tab reads it.
 std::optional<double> CalculationCommands::fieldNumber(const char* control, int index) const {
-    return storage::ReadNumber(form_.state.text(control, index));
+    return fieldNumber(ControlId{control, index});
+}
+
+std::optional<double> CalculationCommands::fieldNumber(const ControlId& field) const {
+    return storage::ReadNumber(form_.state.text(field));
 }
 
 void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
@@ -85,7 +90,7 @@ void CalculationCommands::cmdCal_Click(int Index) {
         return;
     }
     if (Index == 1) {
-        const float temperature = ToSingle(fieldNumber("txtSysCfg", 24).value_or(0.0));
+        const float temperature = ToSingle(fieldNumber(configuration_tab::OperatingTemperature).value_or(0.0));
         if (temperature <= 0) {
             prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
             return;
@@ -156,7 +161,7 @@ void CalculationCommands::mnuCalRun_FromMenu() {
     if (form_.CalcButtonIndex == kAdjustedFeedSource && !form_.ScalingShown) {
         auto adjusted = form_.currentCase()->Fed_Adjusted();
         const float temperature =
-            ToSingle(fieldNumber("txtSysCfg", 24).value_or(adjusted->Temperature()->Value()));
+            ToSingle(fieldNumber(configuration_tab::OperatingTemperature).value_or(adjusted->Temperature()->Value()));
         if (temperature <= 0) {
             prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
             return;

@@ -3,11 +3,12 @@
 // which a dosing chemical may move the pH.
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/settings/program_state.h"
+#include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/design_checks.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/globals.h"
 #include "scaling_support.h"
@@ -52,7 +53,7 @@ bool ScalingTab::txtScale_LostFocus(int Index) {
         auto showTemperature = [&] {
             SkipOnError([&] { setField(ScaleTemperature, shownIn(ScaleTemperature, temperature)); });
         };
-        auto copyToSystem = [&] { SkipOnError([&] { state().setText("txtSysCfg", 24, state().text(kField, 1)); }); };
+        auto copyToSystem = [&] { SkipOnError([&] { state().setText(configuration_tab::OperatingTemperature, state().text(kField, 1)); }); };
         if (code.empty()) {
             SkipOnError([&] { ValidateScalingInput(); });
             showTemperature();

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/scaling/scaling_commands.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/model/model.h"
 #include "drev/storage/formatting.h"
@@ -80,7 +82,7 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
         }
         adjusted->Temperature()->Value(fieldValue(1));
     }
-    state().setText("txtSysCfg", 24, state().text(kField, 1));
+    state().setText(configuration_tab::OperatingTemperature, state().text(kField, 1));
 
     const double pH = item->ScalingType() == 1 ? adjusted->pH() : item->WaterFed()->pH();
     showField(scaling_support::AdjustedPH, pH, scaling_support::shownIn(scaling_support::AdjustedPH, pH));
@@ -124,7 +126,7 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
     }
 
     // What the calculation left in the case: dosing chemical, membrane, water used.
-    StatePickList dosingChemicals(state(), ControlId{"cboPick", 9});
+    StatePickList dosingChemicals(state(), scaling_tab::ScalingChemical);
     const std::string chemical = item->Dosing_Chem()->RName();
     if (chemical.empty()) {
         if (dosingChemicals.count() > 0) dosingChemicals.setListIndex(0);

@@ -5,8 +5,9 @@
 #include <utility>
 
 #include "drev/base/text.h"
-#include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/globals.h"
@@ -84,6 +85,8 @@ void ScalingTab::declare() {
     form_.onChange(kField, [this](int index) { txtScale_Change(index); });
     form_.onKeyPress(kField, [this](int index, int& key) { txtScale_KeyPress(index, key); });
     form_.onValidate(kField, [this](int index) { return txtScale_LostFocus(index); });
+    onPick(form_, scaling_tab::ScalingChemical, PickEffect::Edit,
+           [this](const PickedEntry& entry) { ScalingChemicalChosen(entry); });
     form_.onClick("cmdCalScale", [this](int index) { cmdCalScale_Click(index); });
     // An option button's click counts when it becomes selected; the others of its group
     // are cleared first.
@@ -126,7 +129,7 @@ void ScalingTab::layoutForOption(int option) {
     show("fraUserAdj", -1, dosing);
     if (dosing) {
         for (int label : {2, 5, 6}) show("lblScale", label, true);
-        show("cboPick", 9, true);
+        s.setVisible(scaling_tab::ScalingChemical, true);
         show(kField, 0, true);
         show(kField, 4, true);
         show("cmdCalScale", 0, true);
@@ -199,7 +202,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
         break;
     case 1:
         layoutForOption(1);
-        if (item->Dosing_Chem()->RName().empty()) SetDosingChemical(state().text("cboPick", 9));
+        if (item->Dosing_Chem()->RName().empty()) SetDosingChemical(state().text(scaling_tab::ScalingChemical));
         selectOption("optScalFeedCal", 1, 2);
         item->ScalingAcidWater(true);
         ShowConcentrateIndex(item);
@@ -234,5 +237,34 @@ void ScalingTab::SetDosingChemical(const std::string& name, std::int32_t number)
 void ScalingTab::optScalFeedCal_Click(int Index) { form_.currentCase()->ScalingAcidWater(Index == 1); }
 
 void ScalingTab::optMembrane_Click(int Index) { form_.currentCase()->ScalingMembrane(static_cast<std::int16_t>(Index)); }
+
+// Choosing the dosing chemical for scaling: with dosing to a target, a chemical that cannot
+// move the pH that way puts the adjusted pH back to the raw feed's (the user is told why);
+// the scaling is calculated again.
+void ScalingTab::ScalingChemicalChosen(const PickedEntry& chosen) {
+    const std::string& name = chosen.name;
+    auto item = form_.currentCase();
+    auto chemical = item->Dosing_Chem();
+    auto setChemical = [&] { SetDosingChemical(name, chosen.number); };
+    auto showAdjustedPH = [&] {
+        item->Fed_Adjusted()->pH(item->WaterFed()->pH());
+        form_.state.setText(kField, 0, storage::ShowPlainNumber(item->Fed_Adjusted()->pH()));
+    };
+    if (item->ScalingType() != 1) {
+        if (!equalsIgnoreCase(name, chemical->RName())) setChemical();
+        showAdjustedPH();
+        return;
+    }
+    const std::string disagreement = CheckAdjustedPH(item->Fed_Adjusted()->pH(), name);
+    if (disagreement.empty()) {
+        setChemical();
+    } else {
+        // The adjusted pH goes back to the raw feed's; the user is told why.
+        showAdjustedPH();
+        chemical->RName(name);
+        prompts().message(disagreement + "\r\n\r\n" + kAdjustedPHResetText);
+    }
+    cmdCalScale_Click(0);
+}
 
 }  // namespace drev::entry::form

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "../run_calculation_test_support.h"
-#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_rules.h"
+#include "drev/rules/configuration/configuration_tab.h"
 
 namespace drev::entry::testing {
 namespace {
@@ -34,8 +35,8 @@ protected:
     // The user chooses a pass and a stage in the tab's pick lists and types the count into
     // the stage's elements-per-vessel field; false: the field keeps the focus.
     bool typeElementsPerVessel(int pass, int stage, const std::string& count) {
-        state().userSelected(form::ControlId{"cboPick", 6}, pass - 1);
-        state().userSelected(form::ControlId{"cboPick", 12}, stage - 1);
+        state().userSelected(form::configuration_tab::PassList, pass - 1);
+        state().userSelected(form::configuration_tab::StageList, stage - 1);
         const form::ControlId field{"txtSysCfg", fldElementsPerVessel};
         state().userFocuses(field);
         state().userTyped(field, count);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "drev/rules/form/form_state.h"
+#include "drev/rules/form/named_control.h"
 
 class QWidget;
 class QAbstractTableModel;
@@ -31,6 +32,10 @@ public:
     // The control a widget stands for, from its object name ("txtSysCfg_3" → txtSysCfg(3)).
     static entry::form::ControlId idOf(const QString& objectName);
     static QString objectNameOf(const entry::form::ControlId& id);
+    // A named control's widget takes the object name its tab's table gives it.
+    static QString objectNameOf(const entry::form::NamedControl& control) {
+        return QString::fromUtf8(control.objectName.data(), static_cast<qsizetype>(control.objectName.size()));
+    }
 
     // Copies the whole state into the widgets.
     void refreshAll();

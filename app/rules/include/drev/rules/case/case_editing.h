@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/pick_list_choice.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
 
@@ -20,6 +21,7 @@ namespace drev::entry::form {
 
 // The web address of the program's maker, the caption of the "Project Info" tab's link.
 inline constexpr const char* kMakerWebAddress = "https://drev.marsk.example/";
+inline constexpr const char* kUnitSetUsedText = "Unit set used: ";
 
 // How the form is closed (Form_QueryUnload's unload mode).
 inline constexpr int kUnloadByCloseControl = 0;   // the window's close control (or Esc)
@@ -100,7 +102,7 @@ public:
     void RenumberCases();
     std::shared_ptr<model::cDREVProjItem> GetCaseByNum(std::int32_t Num);
 
-    // The case pick list cboPick(0) was chosen (the pick-list dispatcher calls it): makes
+    // The case list (entry_window::CaseList) was chosen (its own handler calls it): makes
     // the chosen case current and shows it, turns the "Scaling" tab into the "Feed" tab,
     // gives the case its first pass's recovery as scaling recovery, leaves g_ProjChanged
     // as it was and redraws the flow diagram.
@@ -130,15 +132,19 @@ public:
     void SetWaterTemperature(const std::shared_ptr<model::cWater>& Water, double Value, std::int16_t UnitIndex);
     void ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& NewFlowUnitText);
     void ConvertPressureUnit(std::int16_t OldPressureIndex, const std::string& NewPressureUnitText);
+    // Choosing a unit set (project_info_tab::UnitSet): the project takes it with its flow
+    // and pressure units, every stored flow and pressure is re-expressed in them, the status
+    // bar names the set's units, the unit captions follow and the flow diagram is redrawn.
+    void UnitSetChosen(const PickedEntry& entry);
 
     // ======== tab switching (case_tabs.cpp)
 
     void SSTab1_Click(int PreviousTab);
 
 private:
-    // The current pass (named in cboPick(6)) and its position; 0 when none.
+    // The current pass (named in the pass list, configuration_tab::PassList) and its position; 0 when none.
     std::shared_ptr<model::cSystemPass> currentPass(const std::shared_ptr<model::cDREVSys>& system, int& position);
-    // The current stage of a pass (named in cboPick(12)), taken at its ID; none when out of range.
+    // The current stage of a pass (named in the stage list, configuration_tab::StageList), taken at its ID; none when out of range.
     std::shared_ptr<model::cStage> currentStage(const std::shared_ptr<model::cSystemPass>& pass);
     void optTempUnitChosen(int index);
 

@@ -2,11 +2,11 @@
 // The entry form's "Configuration" tab: the passes of the current case's system, the
 // stage and vessel shown, their fields (flows, fouling factor, pumps and pressures,
 // vessels and elements, stage and pass recycle, side-feed dosing and degasification,
-// operating temperature, permeate blending), the pick-list dispatcher of the whole form,
-// the system options and reset, and the element product list.
+// operating temperature, permeate blending), the tab's pick lists, the system options and
+// reset, and the element product list.
 //
 // The tab's controls live in the form state (txtSysCfg(0…29), cboPick(…), the check
-// boxes, options and frames); this part answers their events and is the view that the
+// boxes, options and frames; configuration_controls.h names them); this part answers their events and is the view that the
 // tab's rules (SystemTabRules: pass flows, flux and recycle limits, counts, element
 // products) write through. Every edit goes straight into the data model of the current
 // case. The project is marked changed by real edits only: typing a number into a field,
@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "configuration_rules.h"
+#include "drev/rules/configuration/configuration_rules.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/form_pick_list.h"
-#include "configuration_rules.h"
+#include "drev/rules/form/pick_list_choice.h"
 #include "drev/model/model.h"
 
 namespace drev::entry::form {
@@ -48,9 +50,6 @@ inline constexpr const char* kPWTdPOffText =
     "Disabling the PWT pressure drop calculation could result in misleadingly low feed pressures.";
 inline constexpr const char* kPWTdPOffTitle = "Disabling PWT pressure drop calculation";
 inline constexpr const char* kNoElementSelectedText = "No element has been selected to show";
-inline constexpr const char* kUnitSetUsedText = "Unit set used: ";
-inline constexpr const char* kAdjustedPHResetText =
-    "pH value in adjusted feed will be changed to the same value as the original feed.";
 inline constexpr const char* kDegasPercentTip =
     "Based on percent removal of total molar carbonate content (CO2 + HCO3 + CO3)";
 inline constexpr const char* kDegasPressureTip = "The partial pressure of CO2 in air is about 0.00037 atm.";
@@ -116,14 +115,25 @@ public:
     // txtSysCfg(3) as the recovery of pass passNumber: not above 0, or above 100 for the
     // last pass (or a single one).
     bool IsPassEntryOutOfRange(std::int32_t passNumber);
-    // The up-down control of the pass count: one pass more (+1) or less (−1), never below 1.
+    // The pass-count arrows (configuration_tab::PassCountArrows): one pass more (+1) or
+    // less (−1), never below 1.
     void PassCountStep(int delta);
+    // The stage-count arrows (configuration_tab::StageCountArrows) with a pass shown: one
+    // stage more (+1) or the last removed (−1), never below 1.
+    void StageCountStep(int delta);
 
-    // ======== the pick lists (system_pick_lists.cpp)
+    // ======== the tab's pick lists (system_pick_lists.cpp), each with its own handler
 
-    // Every pick list of the entry form: the case, balance chemical, water type, unit set,
-    // feed water and scaling chemical lists, and the tab's own.
-    void cboPick_Click(int Index);
+    // Choosing a pass, a stage or a vessel shows it and what it holds, in cascade.
+    void PassChosen(const PickedEntry& entry);
+    void StageChosen(const PickedEntry& entry);
+    void VesselChosen(const PickedEntry& entry);
+    // Choosing the dosing chemical before a later pass ("DEGASIFIER" or "None" included).
+    void SideFeedChemicalChosen(const PickedEntry& entry);
+    // Choosing the stage's booster pump option ("None", "Spec", "Calc").
+    void BoosterPumpOptionChosen();
+    // Choosing the element product of the stage (of every stage with "Use the Same Element").
+    void ElementProductChosen(const PickedEntry& entry);
 
     // ======== display (system_display.cpp)
 
@@ -220,16 +230,17 @@ public:
     // A text of the tab written by a rule (its change event runs; it marks nothing changed).
     void writeField(int field, const std::string& text);
     const std::string& fieldText(int field) const;
-    // The text a pick list shows (its selected entry; the typed text of cboPick(13)).
-    const std::string& listText(int index) const;
+    // The text a pick list shows (its selected entry; the typed text of the booster option).
+    const std::string& listText(const NamedControl& list) const;
     // Selects the entry of a pick list equal to text; nothing when it is chosen already
     // (no change, no click) or when no entry is equal.
-    void chooseEntry(int index, const std::string& text);
+    void chooseEntry(const NamedControl& list, const std::string& text);
     // The booster option list shows a text, as its own typing would: no choice is handled.
     void showBoosterOption(const std::string& text);
     // Selects the first entry of a pick list when it has entries (its click runs).
-    void chooseFirstEntry(int index);
+    void chooseFirstEntry(const NamedControl& list);
     void show(const std::string& name, int index, bool visible);
+    void show(const ControlId& id, bool visible);
     std::shared_ptr<model::cDREVProjItem> currentCase() { return form_.currentCase(); }
 
     // A command of the tab: the project is marked changed when the case is different after
@@ -242,23 +253,18 @@ public:
 private:
     void declareControls();
     void routeEvents();
-    // The dispatcher's branches.
-    void pickChoice(int index);
-    void balanceChemicalChosen(std::int32_t number, const std::string& name);
-    void waterTypeChosen(std::int32_t number, const std::string& name);
-    void unitSetChosen(std::int32_t number);
-    void scalingChemicalChosen(std::int32_t number, const std::string& name);
-    void passStageVesselChosen(int index, std::int32_t number, const std::string& name);
-    void passChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int32_t number);
-    void stageChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s,
-                     std::int32_t number);
-    void vesselChosen(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s, std::int32_t number,
-                      const std::string& name, const std::string& text);
+    void routePickLists();
+    // The pass shown, with the frames' captions naming it; none (and the user told) when the
+    // pass list names no pass of the case.
+    std::shared_ptr<model::cSystemPass> captionPassShown(bool stageList);
+    void captionStageShown(std::int16_t p);
+    void showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int32_t number);
+    void showChosenStage(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s,
+                         std::int32_t number);
+    void showChosenVessel(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s, std::int32_t number,
+                          const std::string& name, const std::string& text);
     void highlightStage(std::int16_t p, std::int16_t s);
     void layoutPumpRow(std::int16_t p, std::int16_t s);
-    void sideFeedChemicalChosen(const std::string& name);
-    void boosterOptionChosen();
-    void elementProductChosen(const std::string& name);
     // The lost-focus rules by field group.
     bool passFieldLeft(int index);
     bool stageFieldLeft(int index);

@@ -28,10 +28,10 @@ public:
 
     FormState state;
 
-    // Fills the headings and the lines from the product pick list cboPick(14), with the
+    // Fills the headings and the lines from the product pick list (configuration_tab::ElementProduct), with the
     // line of the product it shows selected.
     void Form_Load();
-    // Hands the product of the selected line to cboPick(14) and unloads the window.
+    // Hands the product of the selected line to the product pick list and unloads the window.
     void cmdExit_Click();
     // The window was unloaded (its view closes).
     bool Unloaded = false;

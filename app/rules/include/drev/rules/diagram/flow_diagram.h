@@ -91,7 +91,7 @@ private:
     // ---- what the diagram uses of the system tab and the unit captions, in one place
     // (flow_diagram_links.cpp)
     // The system tab's GetCurrentPassIndex / GetCurrentStageIndex: the positions of the
-    // pass and stage named in the pick lists cboPick(6) and cboPick(12); 0 when none.
+    // pass and stage named in the pick lists configuration_tab::PassList and StageList; 0 when none.
     std::int16_t currentPassIndex() const;
     std::int16_t currentStageIndex() const;
     // Sets a pick list's text to one of its entries, which selects it (its click event

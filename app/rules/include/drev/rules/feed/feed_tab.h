@@ -9,10 +9,10 @@
 //                      4 feed percentage, 5 feed pH, 6 number of feeds, 7 scaling note,
 //                      8 system pH
 //   lblFeed(0…11)      their captions; lblTDSUnit, lblTempUnit(1, 2), lblFlowUnit(2)
-//   cboPick(3, 4, 8)   concentration unit, water type, feed number
+//   cboPick(3, 4, 8)   concentration unit, water type, feed number (feed_controls.h names them)
 //   ChkEnterSolutes    ticked: the feeds are entered ion by ion; cleared: as a TDS only
 //   txtBalance(0…2), lblBalance(0…2), CommandAdjustConc(0…4)   the charge balance
-//   UpDown1(0)         adds (up) or removes (down) a feed; UpDown1(1) steps the stages
+//   UpDown1(0)         adds (up) or removes (down) a feed (FeedCountStep)
 //   fraIonAnalysis, FraFeedWaterChoice, fraChargeBal           the frames
 //
 // The form's shared state used here: CurrentFeedNum (the position in WaterFeeds of the
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/pick_list_choice.h"
 #include "drev/model/model.h"
 
 namespace drev::entry::form {
@@ -131,6 +132,9 @@ public:
     void ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& item);
     void ShowFeedFields(bool show);
     void ShowFeedByNum(int feedNum);
+    // Choosing the chemical that closes the charge balance (project_info_tab::BalanceChemical):
+    // the case's chemical and the ions it adds (BalanceCation, BalanceAnion).
+    void BalanceChemicalChosen(const PickedEntry& entry);
     void ResetFeedToNaCl(double tds);
     double CalcBlendedFeedTDS();
     bool CheckFeedCarbonate();
@@ -156,6 +160,9 @@ public:
     void SelectFeed();
     void FillWaterTypeList();
     std::int16_t GetMaxFeedID();
+    // Choosing the water type (feed_tab::WaterType) of the feed shown; with a pass shown,
+    // the element guideline of the water type and the check of the first pass's products.
+    void WaterTypeChosen(const PickedEntry& entry);
     // Appends a feed (number: the largest in use + 1) and returns its position.
     int AddWaterFeed(const std::string& waterType, double share);
     void SaveFeedSettings(const std::shared_ptr<model::cWater>& water);
@@ -164,10 +171,9 @@ public:
     void ChkEnterSolutes_Click();
 
     // ---------------------------------------------------------------- several feeds
-    // UpDown1(0): up adds a feed, down removes the last one; UpDown1(1): one stage more
-    // or less in the current pass.
-    void UpDown1_UpClick(int index);
-    void UpDown1_DownClick(int index);
+    // The feed-count arrows (feed_tab::FeedCountArrows): up (+1) adds a feed, down (−1)
+    // removes the last one.
+    void FeedCountStep(int delta);
     // Sets feed k's share to percent / 100 and moves every other feed by the same amount
     // (none below 0), so that the shares add up to 1.
     void RebalanceFeedFractions(double percent, int position);
@@ -202,7 +208,9 @@ private:
     // Shows `text` as the pick list's selected entry (its click fires).
     void selectPickText(const ControlId& id, const std::string& text);
     void setText(const std::string& name, int index, const std::string& text);
+    void setText(const ControlId& id, const std::string& text);
     const std::string& text(const std::string& name, int index) const;
+    const std::string& text(const ControlId& id) const;
 
     frmEntry& form_;
     // The grid's cell array, rows 1 … N and columns 1 … 13, and per row the mg/l, ppm CaCO3

@@ -76,6 +76,9 @@ public:
     // gets the control's index (-1 for a single control).
     void onChange(const std::string& control, std::function<void(int)> handler);
     void onClick(const std::string& control, std::function<void(int)> handler);
+    // One member of a control array with a handler of its own (a pick list of cboPick):
+    // it answers that member's clicks in place of the array's handler.
+    void onClick(const ControlId& control, std::function<void()> handler);
     void onValidate(const std::string& control, std::function<bool(int)> handler);
     void onKeyPress(const std::string& control, std::function<void(int, int&)> handler);
     void onGotFocus(const std::string& control, std::function<void(int)> handler);
@@ -103,6 +106,7 @@ private:
     std::optional<Shown> shown_;        // the focused text box and the text it showed
     std::optional<ControlId> refused_;  // a field whose check kept the focus
     std::map<std::string, std::function<void(int)>> change_, click_, gotFocus_;
+    std::map<ControlId, std::function<void()>> memberClick_;
     std::map<std::string, std::function<bool(int)>> validate_;
     std::map<std::string, std::function<void(int, int&)>> keyPress_;
 

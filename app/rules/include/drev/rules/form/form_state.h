@@ -109,6 +109,7 @@ public:
     Control& at(const std::string& name, int index = -1) { return at(ControlId{name, index}); }
     const Control& at(const std::string& name, int index = -1) const { return at(ControlId{name, index}); }
     const std::string& text(const std::string& name, int index = -1) const { return at(name, index).text; }
+    const std::string& text(const ControlId& id) const { return at(id).text; }
     CellGrid& grid(const std::string& name);
     const CellGrid& grid(const std::string& name) const;
     // Every declared control, in name and index order.

@@ -13,8 +13,17 @@
 #include <string>
 
 #include "drev/rules/form/form_state.h"
+#include "drev/rules/form/named_control.h"
 
 namespace drev::entry::shell {
+
+// The window's pick lists by what they are.
+namespace preferences_window {
+inline constexpr form::NamedControl UnitSet{"cboPick", 0, "cboPick_0"};
+inline constexpr form::NamedControl BalanceChemical{"cboPick", 1, "cboPick_1"};
+inline constexpr form::NamedControl ReportLanguage{"cboPick", 2, "cboPick_2"};
+inline constexpr form::NamedControl Printer{"cboPick", 3, "cboPick_3"};
+}  // namespace preferences_window
 
 class frmLocalData : public form::FormEvents {
 public:

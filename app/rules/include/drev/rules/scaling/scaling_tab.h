@@ -18,7 +18,7 @@
 //   optScalFeedCal(0,1) "Original Feed", "Adjusted Feed" (the water used in the calculation)
 //   optMembrane(0,1)    "Reverse Osmosis", "Nanofiltration"
 //   cmdCalScale(0..2)   "GO" (target pH), "GO" (target index), "Scale Calculation"
-//   fraUserAdj          the dosing frame: cboPick(9) (dosing chemical), txtScale(0), txtScale(4)
+//   fraUserAdj          the dosing frame: cboPick(9) (scaling_tab::ScalingChemical), txtScale(0), txtScale(4)
 //   TDBGridScaling      the results grid: 14 rows, columns label / Feed / Adj. Feed / Concentrate
 #include <cstdint>
 #include <functional>
@@ -27,12 +27,15 @@
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/pick_list_choice.h"
 #include "drev/model/model.h"
 
 namespace drev::entry::form {
 
 // The grid of the scaling results, and its size.
 inline constexpr const char* kScalingGrid = "TDBGridScaling";
+inline constexpr const char* kAdjustedPHResetText =
+    "pH value in adjusted feed will be changed to the same value as the original feed.";
 inline constexpr int kScalingGridRows = 14;    // 8 water values and 6 saturations
 inline constexpr int kScalingGridColumns = 4;  // labels, feed, adjusted feed, concentrate
 
@@ -103,6 +106,8 @@ public:
     // keeps (the entry's number when the list gave one, else the dosing list's identifier of
     // the name; 0 for no chemical) and its two ions.
     void SetDosingChemical(const std::string& name, std::int32_t number = 0);
+    // Choosing the dosing chemical for scaling (scaling_tab::ScalingChemical).
+    void ScalingChemicalChosen(const PickedEntry& entry);
     void optScalFeedCal_Click(int Index);
     void optMembrane_Click(int Index);
 

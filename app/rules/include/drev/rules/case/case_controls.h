@@ -1,0 +1,20 @@
+#pragma once
+// The controls of the entry form's case list and of its "Project Info" tab by what they
+// are: the one place where their control arrays and indexes (kept by the form state and
+// stored files) meet their names. Code, tests and widgets name a control from here.
+#include "drev/rules/form/named_control.h"
+
+namespace drev::entry::form {
+
+// ---- above the tabs
+namespace entry_window {
+inline constexpr NamedControl CaseList{"cboPick", 0, "cboPick_0"};   // the case shown
+}  // namespace entry_window
+
+// ---- the "Project Info" tab: the project's preferences
+namespace project_info_tab {
+inline constexpr NamedControl UnitSet{"cboPick", 5, "cboPick_5"};
+inline constexpr NamedControl BalanceChemical{"cboPick", 2, "cboPick_2"};
+}  // namespace project_info_tab
+
+}  // namespace drev::entry::form

@@ -1,0 +1,52 @@
+#pragma once
+// The controls of the entry form's "Configuration" tab by what they are: the one place
+// where the tab's control arrays and indexes (kept by the form state and stored files)
+// meet their names. Code, tests and widgets name a control from here.
+#include "drev/rules/form/named_control.h"
+#include "drev/rules/configuration/configuration_rules.h"
+
+namespace drev::entry::form::configuration_tab {
+
+// ---- the number fields txtSysCfg, by the tab rules' field numbers
+inline constexpr NamedControl MaxPasses{"txtSysCfg", fldMaxPasses, "txtSysCfg_0"};
+inline constexpr NamedControl PermeateFlow{"txtSysCfg", fldPermeateFlow, "txtSysCfg_1"};
+inline constexpr NamedControl FeedFlow{"txtSysCfg", fldFeedFlow, "txtSysCfg_2"};
+inline constexpr NamedControl Recovery{"txtSysCfg", fldRecovery, "txtSysCfg_3"};
+inline constexpr NamedControl PassCount{"txtSysCfg", fldPassCount, "txtSysCfg_4"};
+inline constexpr NamedControl FoulingFactor{"txtSysCfg", fldFoulingFactor, "txtSysCfg_5"};
+inline constexpr NamedControl FeedPressure{"txtSysCfg", fldFeedPressure, "txtSysCfg_6"};
+inline constexpr NamedControl PassRecycle{"txtSysCfg", fldPassRecycle, "txtSysCfg_7"};
+inline constexpr NamedControl ConcRatio{"txtSysCfg", fldConcRatio, "txtSysCfg_8"};
+inline constexpr NamedControl BackPressure{"txtSysCfg", fldBackPressure, "txtSysCfg_9"};
+inline constexpr NamedControl Vessels{"txtSysCfg", fldVessels, "txtSysCfg_10"};
+inline constexpr NamedControl StageElements{"txtSysCfg", fldStageElements, "txtSysCfg_11"};
+inline constexpr NamedControl StageNumber{"txtSysCfg", fldStageNumber, "txtSysCfg_12"};
+inline constexpr NamedControl SystemRecovery{"txtSysCfg", fldSystemRecovery, "txtSysCfg_13"};
+inline constexpr NamedControl SystemFeedFlow{"txtSysCfg", fldSystemFeedFlow, "txtSysCfg_14"};
+inline constexpr NamedControl SystemPermeateFlow{"txtSysCfg", fldSystemPermeateFlow, "txtSysCfg_15"};
+inline constexpr NamedControl ElementsPerVessel{"txtSysCfg", fldElementsPerVessel, "txtSysCfg_16"};
+inline constexpr NamedControl StageCount{"txtSysCfg", fldStageCount, "txtSysCfg_20"};
+inline constexpr NamedControl StageRecycleFlow{"txtSysCfg", fldStageRecycleFlow, "txtSysCfg_21"};
+inline constexpr NamedControl RecycleRatio{"txtSysCfg", fldRecycleRatio, "txtSysCfg_22"};
+inline constexpr NamedControl RecycleFrom{"txtSysCfg", fldRecycleFrom, "txtSysCfg_23"};
+inline constexpr NamedControl OperatingTemperature{"txtSysCfg", fldTemperature, "txtSysCfg_24"};
+inline constexpr NamedControl AdjustedPH{"txtSysCfg", fldAdjustedPH, "txtSysCfg_25"};
+inline constexpr NamedControl AverageFlux{"txtSysCfg", fldAverageFlux, "txtSysCfg_26"};
+inline constexpr NamedControl Degasification{"txtSysCfg", fldDegasification, "txtSysCfg_27"};
+inline constexpr NamedControl BlendFlow{"txtSysCfg", fldBlendFlow, "txtSysCfg_28"};
+inline constexpr NamedControl PumpEfficiency{"txtSysCfg", fldPumpEfficiency, "txtSysCfg_29"};
+
+// ---- pick lists of the form's array cboPick
+inline constexpr NamedControl PredefinedSystem{"cboPick", 10, "cboPick_10"};   // a stored system configuration
+inline constexpr NamedControl PassList{"cboPick", 6, "cboPick_6"};
+inline constexpr NamedControl SideFeedChemical{"cboPick", 11, "cboPick_11"};   // dosing before a later pass
+inline constexpr NamedControl StageList{"cboPick", 12, "cboPick_12"};
+inline constexpr NamedControl VesselList{"cboPick", 7, "cboPick_7"};
+inline constexpr NamedControl ElementProduct{"cboPick", 14, "cboPick_14"};     // the element of the stage
+inline constexpr NamedControl BoosterPumpOption{"cboPick", 13, "cboPick_13"};  // "None", "Spec", "Calc"
+
+// ---- the up-down arrows of the counts (array UpDown1, shared with the "Feed" tab's)
+inline constexpr NamedControl StageCountArrows{"UpDown1", 1, "UpDown1_1"};
+inline constexpr NamedControl PassCountArrows{"UpDown1", 2, "UpDown1_2"};
+
+}  // namespace drev::entry::form::configuration_tab

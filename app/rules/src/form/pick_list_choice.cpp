@@ -1,0 +1,41 @@
+#include "drev/rules/form/pick_list_choice.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "drev/base/error.h"
+#include "drev/base/text.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/form/prompts.h"
+#include "system_tab_support.h"
+
+namespace drev::entry::form {
+
+void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
+            std::function<void(const PickedEntry&)> chosen) {
+    const ControlId id = list;
+    form.onClick(id, [&form, id, effect, chosen = std::move(chosen)] {
+        auto choose = [&] {
+            try {
+                const std::string text = trim(form.state.text(id));
+                if (text.empty()) return;
+                const systab::Entry entry = systab::entryOf(text);
+                if (entry.name.empty()) return;
+                chosen(PickedEntry{entry.number, entry.name});
+            } catch (const std::exception& error) {
+                const auto* drevError = dynamic_cast<const Error*>(&error);
+                const long number = drevError ? drevError->Number : err::InvalidArgument;
+                prompts().message("Err # " + std::to_string(number) + "\r\n" + error.what());
+            }
+        };
+        if (effect == PickEffect::Navigation) {
+            form.system().asNavigation(choose);
+        } else {
+            form.system().asEdit(choose);
+        }
+    });
+}
+
+}  // namespace drev::entry::form
