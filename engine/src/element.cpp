@@ -176,13 +176,18 @@ std::int16_t Element::perform_calculations(bool Refine) {
                                   "molecular weight of a solute");
             w.bNa[i] = M.B_value_Na_stream.Item(static_cast<long>(i + 1)).Value;
         }
-        const Solute& carbonicAcid = W.Solute().Item(CollectionIndex("H2CO3"));
-        w.carbonicAcid = static_cast<std::size_t>(&carbonicAcid - &Ws[0]);
+        // Found again only when the solute list changed: keys are unique without regard to
+        // case, so the solute found last time, when it still bears the name, is the one.
+        if (!(w.carbonicAcid < n && equalsIgnoreCase(Ws[w.carbonicAcid].ID, "H2CO3"))) {
+            const Solute& carbonicAcid = W.Solute().Item(CollectionIndex("H2CO3"));
+            w.carbonicAcid = static_cast<std::size_t>(&carbonicAcid - &Ws[0]);
+        }
     }
     const std::size_t h = w.carbonicAcid;
 
     // 5. Permeability, B values at the working feed, flux cap and the first flux.
-    const double pi_f = W.osmotic_pressure();   // psi
+    const double pi_f = solution::osmoticPressure(solution::ConstArraySolutes(w.feed, w.charge, w.molarMass),
+                                                  W.temperature);   // psi, the working feed's
     const PermeabilityData permeability{M.A_value, M.PercentPolysulfoneSolids, E.Leaf_Length};
     const double A_eff = effective_permeability(permeability, W.temperature, pi_f, TMP) *
                          M.Fouling_Factor *
@@ -350,7 +355,14 @@ std::int16_t Element::perform_calculations(bool Refine) {
 
         // 8.5 Driving pressure at the wall. A drop beyond the trans-membrane pressure is
         //     held at it: the feed side cannot lose more than it has over the permeate.
-        const double pi_w = solution::osmoticPressure(wall, X.temperature);
+        // The membrane formed the wall stream's molar concentrations at its last pass.
+        const double pi_w =
+            nanofiltration || M.feed_molar().size() != n
+                ? solution::osmoticPressure(wall, X.temperature)
+                : solution::osmoticPressure(
+                      solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass),
+                                                      M.feed_molar()),
+                      X.temperature);
         const double pi_perm = solution::osmoticPressure(permeate, P.temperature);
         dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow,
                                                  [&] {
