@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Element::Work {
     std::vector<double> diffusion;    // D_i, 1e-9 m²/s
     std::vector<double> molar;        // c_i/M_i of the element feed
     std::vector<double> diffusivity23;  // D*_i^(2/3) of the polarization model
+    std::vector<double> diffusivityFrom;  // the D each of them was formed from, NaN before
     std::vector<double> beta;         // polarization factors at the trial flux
     std::vector<double> previous;     // permeate concentrations before an inner pass, mg/L
     std::vector<double> permeateConcentration;  // P_i during the iteration, mg/L
@@ -47,6 +49,7 @@ struct Element::Work {
                                        &previous, &permeateConcentration, &wallConcentration})
             v->resize(n);
         charge.resize(n);
+        diffusivityFrom.resize(n, std::numeric_limits<double>::quiet_NaN());
     }
     // The permeate's or the wall stream's concentrations with the solutes' charges and
     // molar masses, for the solution properties.
@@ -263,7 +266,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
     const bool nanofiltration = Refine && ChargedIons != nullptr &&
                                 RoughCalculationPrefix.size() == 4 &&
                                 M.ID.starts_with(RoughCalculationPrefix);
-    if (polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23) < n)
+    if (polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23, w.diffusivityFrom) < n)
         raise(err::InvalidArgument, unbalancedWater(fed, w.charge, w.molar), "Element");
     const double feedViscosity = F.kinematic_viscosity();   // m²/s
     const double feedViscosityCubeRoot = chk::pow(feedViscosity, 1.0 / 3.0, "kinematic viscosity");
