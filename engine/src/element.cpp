@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Element::Work {
     std::vector<double> diffusion;    // D_i, 1e-9 m²/s
     std::vector<double> molar;        // c_i/M_i of the element feed
     std::vector<double> diffusivity23;  // D*_i^(2/3) of the polarization model
+    std::vector<double> diffusivityFrom;  // the D each of them was formed from, NaN before
     std::vector<double> beta;         // polarization factors at the trial flux
     std::vector<double> previous;     // permeate concentrations before an inner pass, mg/L
     std::vector<double> permeateConcentration;  // P_i during the iteration, mg/L
@@ -47,6 +49,7 @@ struct Element::Work {
                                        &previous, &permeateConcentration, &wallConcentration})
             v->resize(n);
         charge.resize(n);
+        diffusivityFrom.resize(n, std::numeric_limits<double>::quiet_NaN());
     }
     // The permeate's or the wall stream's concentrations with the solutes' charges and
     // molar masses, for the solution properties.
@@ -176,13 +179,18 @@ std::int16_t Element::perform_calculations(bool Refine) {
                                   "molecular weight of a solute");
             w.bNa[i] = M.B_value_Na_stream.Item(static_cast<long>(i + 1)).Value;
         }
-        const Solute& carbonicAcid = W.Solute().Item(CollectionIndex("H2CO3"));
-        w.carbonicAcid = static_cast<std::size_t>(&carbonicAcid - &Ws[0]);
+        // Found again only when the solute list changed: keys are unique without regard to
+        // case, so the solute found last time, when it still bears the name, is the one.
+        if (!(w.carbonicAcid < n && equalsIgnoreCase(Ws[w.carbonicAcid].ID, "H2CO3"))) {
+            const Solute& carbonicAcid = W.Solute().Item(CollectionIndex("H2CO3"));
+            w.carbonicAcid = static_cast<std::size_t>(&carbonicAcid - &Ws[0]);
+        }
     }
     const std::size_t h = w.carbonicAcid;
 
     // 5. Permeability, B values at the working feed, flux cap and the first flux.
-    const double pi_f = W.osmotic_pressure();   // psi
+    const double pi_f = solution::osmoticPressure(solution::ConstArraySolutes(w.feed, w.charge, w.molarMass),
+                                                  W.temperature);   // psi, the working feed's
     const PermeabilityData permeability{M.A_value, M.PercentPolysulfoneSolids, E.Leaf_Length};
     const double A_eff = effective_permeability(permeability, W.temperature, pi_f, TMP) *
                          M.Fouling_Factor *
@@ -258,7 +266,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
     const bool nanofiltration = Refine && ChargedIons != nullptr &&
                                 RoughCalculationPrefix.size() == 4 &&
                                 M.ID.starts_with(RoughCalculationPrefix);
-    if (polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23) < n)
+    if (polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23, w.diffusivityFrom) < n)
         raise(err::InvalidArgument, unbalancedWater(fed, w.charge, w.molar), "Element");
     const double feedViscosity = F.kinematic_viscosity();   // m²/s
     const double feedViscosityCubeRoot = chk::pow(feedViscosity, 1.0 / 3.0, "kinematic viscosity");
@@ -350,7 +358,14 @@ std::int16_t Element::perform_calculations(bool Refine) {
 
         // 8.5 Driving pressure at the wall. A drop beyond the trans-membrane pressure is
         //     held at it: the feed side cannot lose more than it has over the permeate.
-        const double pi_w = solution::osmoticPressure(wall, X.temperature);
+        // The membrane formed the wall stream's molar concentrations at its last pass.
+        const double pi_w =
+            nanofiltration || M.feed_molar().size() != n
+                ? solution::osmoticPressure(wall, X.temperature)
+                : solution::osmoticPressure(
+                      solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass),
+                                                      M.feed_molar()),
+                      X.temperature);
         const double pi_perm = solution::osmoticPressure(permeate, P.temperature);
         dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow,
                                                  [&] {

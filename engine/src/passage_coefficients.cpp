@@ -135,7 +135,9 @@ void Membrane::sort_ion_array_by_Dm(std::vector<int>& array_name, int array_size
     if (array_size < 2) return;
     if (static_cast<std::size_t>(array_size) > array_name.size())
         raise(err::SubscriptOutOfRange, "Ion list shorter than the size to sort", "Membrane");
-    auto dmOf = [&](int entry) { return Dm(array_name[static_cast<std::size_t>(entry)]); };
+    // Every position is checked once; the comparisons then read the values directly.
+    for (int i = 0; i < array_size; ++i) Dm(array_name[static_cast<std::size_t>(i)]);
+    auto dmOf = [&](int entry) { return Dm_[static_cast<std::size_t>(array_name[static_cast<std::size_t>(entry)] - 1)]; };
     // Exchange sort with a strict comparison: entries of equal Dm are not swapped directly.
     for (int i = 0; i < array_size - 1; ++i)
         for (int j = i + 1; j < array_size; ++j)

@@ -1,6 +1,7 @@
 #include "drev/engine/polarization.h"
 
 #include <cstddef>
+#include <limits>
 
 #include "drev/base/checked.h"
 
@@ -34,7 +35,8 @@ double friction_pressure_drop(const FeedChannel& channel, const ReynoldsCorrelat
 }
 
 std::size_t polarization_diffusivities(std::span<const int> charge, std::span<const double> diffusion,
-                                       std::span<const double> molar, std::span<double> diffusivity23) {
+                                       std::span<const double> molar, std::span<double> diffusivity23,
+                                       std::span<double> formedFrom) {
     const std::size_t n = diffusivity23.size();
     double S1 = 0;   // Σ z²·m
     double S2 = 0;   // Σ z·m/D
@@ -50,7 +52,12 @@ std::size_t polarization_diffusivities(std::span<const int> charge, std::span<co
             if (!(inverse > 0)) return j;   // the water's charges are too far from balance
             D = chk::div(1.0, inverse, "effective ionic diffusivity");
         }
+        if (j < formedFrom.size()) {
+            if (formedFrom[j] == D) continue;
+            formedFrom[j] = std::numeric_limits<double>::quiet_NaN();   // until the value is formed
+        }
         diffusivity23[j] = chk::pow(D, 2.0 / 3.0, "effective ionic diffusivity");
+        if (j < formedFrom.size()) formedFrom[j] = D;
     }
     return n;
 }

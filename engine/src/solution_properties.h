@@ -84,10 +84,24 @@ private:
 using ArraySolutes = ArraySolutesOf<double>;
 using ConstArraySolutes = ArraySolutesOf<const double>;
 
+// Concentrations in an array whose molar concentrations c / M (mmol/L) are known already,
+// formed by the same checked division as molarConcentration forms them.
+class ArraySolutesWithMolar : public ConstArraySolutes {
+public:
+    ArraySolutesWithMolar(const ConstArraySolutes& solutes, std::span<const double> molar)
+        : ConstArraySolutes(solutes), m_(molar) {}
+    double molar(std::size_t i) const { return m_[i]; }
+
+private:
+    std::span<const double> m_;
+};
+
 // c / M of solute i, mmol/L.
 template <class Solutes>
 double molarConcentration(const Solutes& s, std::size_t i) {
-    if constexpr (Solutes::MolarMassesChecked)
+    if constexpr (requires { s.molar(i); })
+        return s.molar(i);
+    else if constexpr (Solutes::MolarMassesChecked)
         return chk::quotient(s.concentration(i), s.molarMass(i), "solute molar mass");
     else
         return chk::div(s.concentration(i), s.molarMass(i), "solute molar mass");
@@ -102,7 +116,17 @@ void correctChargeImbalance(Solutes& s) {
     for (std::size_t i = 0; i < n; ++i) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
-        const double e = s.charge(i) * molarConcentration(s, i);
+        const int z = s.charge(i);
+        double m;   // mmol/L
+        if constexpr (Solutes::MolarMassesChecked) {
+            // A neutral solute carries no equivalents. A quotient that is not finite (of a
+            // concentration that is not) makes the total below not finite, raised there.
+            if (z == 0) continue;
+            m = c / s.molarMass(i);
+        } else {
+            m = molarConcentration(s, i);   // a molar mass of 0 is an error for every solute
+        }
+        const double e = z * m;
         if (e > 0) cationEq += e; else anionEq -= e;
     }
     const double total = cationEq + anionEq;
@@ -137,9 +161,12 @@ double osmoticPressure(const Solutes& s, double temperature) {
     bool anyCharged = false;
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n; ++i) {
+        const int z = s.charge(i);
+        // Neutral solutes do not count; unless the molar masses are checked, a molar mass of
+        // 0 is an error for them too.
+        if (Solutes::MolarMassesChecked && z == 0) continue;
         const double M = s.molarMass(i);
         const double m = molarConcentration(s, i);
-        const int z = s.charge(i);
         if (z == 0) continue;
         anyCharged = true;
         sumZ2m += static_cast<double>(z * z) * m;

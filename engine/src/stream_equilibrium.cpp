@@ -1,6 +1,7 @@
 // Carbonate and borate equilibrium of a stream: the dissociation-constant fits and the
 // Newton solution of the proton balance (Rebalance).
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "drev/base/checked.h"
@@ -19,14 +20,17 @@ struct ChargeSquaredSums {
     double withHydroxide = 0;
     double withoutHydroxide = 0;
 };
-ChargeSquaredSums chargeSquaredSums(const colSolutes& solutes) {
+// `hydroxide` is the position of "OH" (Missing when absent), the one solute of that ID.
+ChargeSquaredSums chargeSquaredSums(const colSolutes& solutes, std::size_t hydroxide) {
     ChargeSquaredSums sums;
-    for (const Solute& solute : solutes) {
+    const std::size_t n = static_cast<std::size_t>(solutes.Count());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Solute& solute = solutes[i];
         const int z = solute.Ionic_Charge();
         const double term = static_cast<double>(z * z) *
                             chk::div(solute.Concentration, solute.Molecular_Weight(), "solute molar mass");
         sums.withHydroxide += term;
-        if (solute.ID != "OH") sums.withoutHydroxide += term;
+        if (i != hydroxide) sums.withoutHydroxide += term;
     }
     return sums;
 }
@@ -44,23 +48,47 @@ double salinity(double chargeSum, double t) {
 
 }  // namespace
 
-double Stream::boric_acid_pKa() const { return boric_acid_pKa(chargeSquaredSums(solutes_).withoutHydroxide); }
-double Stream::carbonate_pK2() const { return carbonate_pK2(chargeSquaredSums(solutes_).withoutHydroxide); }
-double Stream::carbonic_acid_pK1() const { return carbonic_acid_pK1(chargeSquaredSums(solutes_).withHydroxide); }
+const std::array<std::size_t, 6>& Stream::speciesPositions() const {
+    if (speciesKeys_ != solutes_.keys_) {
+        species_ = findSpecies(solutes_);
+        speciesKeys_ = solutes_.keys_;
+    }
+    return species_;
+}
+
+double Stream::boric_acid_pKa() const {
+    return boric_acid_pKa(chargeSquaredSums(solutes_, speciesPositions()[OH]).withoutHydroxide);
+}
+double Stream::carbonate_pK2() const {
+    return carbonate_pK2(chargeSquaredSums(solutes_, speciesPositions()[OH]).withoutHydroxide);
+}
+double Stream::carbonic_acid_pK1() const {
+    return carbonic_acid_pK1(chargeSquaredSums(solutes_, speciesPositions()[OH]).withHydroxide);
+}
 
 double Stream::boric_acid_pKa(double chargeSquaredSum) const {
     const double t = temperature;
     const double T = t + unit_factor::KelvinOffset;
+    // The terms of the temperature alone, computed again only when it changes.
+    TemperatureTerms& terms = boricTerms_;
+    if (!(terms.temperature == t)) {
+        const double E = 0.0008424 * t * t - 0.3983 * t + 87.73;   // dielectric constant of water
+        terms = {.temperature = std::numeric_limits<double>::quiet_NaN(),
+                 .inverse = chk::div(1573.21, T, "absolute temperature"),
+                 .logarithm = chk::log10(T, "absolute temperature"),
+                 .water = chk::div(4217.08490359625, T) - 4.38394037567627 + 0.0142187353625138 * T,
+                 .dielectric15 = chk::pow(E * T, 1.5, "dielectric term"),
+                 .dielectric05 = chk::pow(E * T, 0.5, "dielectric term")};
+        terms.temperature = t;   // only once every term is computed
+    }
     const double I = chargeSquaredSum / 2000.0;
     const double I15 = chk::pow(I, 1.5, "ionic strength");
-    const double A = -0.0912 * I15 + chk::div(1573.21, T, "absolute temperature") + 28.6059 + 0.012078 * T -
-                     13.2258 * chk::log10(T, "absolute temperature") + (0.325 - 0.00033 * T) * I;
-    const double W = chk::div(4217.08490359625, T) - 4.38394037567627 + 0.0142187353625138 * T;
-    const double E = 0.0008424 * t * t - 0.3983 * t + 87.73;   // dielectric constant of water
+    const double A = -0.0912 * I15 + terms.inverse + 28.6059 + 0.012078 * T - 13.2258 * terms.logarithm +
+                     (0.325 - 0.00033 * T) * I;
     const double rootI = chk::sqrt(I, "ionic strength");
-    const double D = chk::div(-3628000.0 * rootI, chk::pow(E * T, 1.5, "dielectric term"));
-    const double G = 1.0 + chk::div(181.08 * rootI, chk::pow(E * T, 0.5, "dielectric term"));
-    return I15 * (-0.000488 * t - 0.035) + (0.00052 * t + 0.266) * I + chk::div(D, G) + W - A;
+    const double D = chk::div(-3628000.0 * rootI, terms.dielectric15);
+    const double G = 1.0 + chk::div(181.08 * rootI, terms.dielectric05);
+    return I15 * (-0.000488 * t - 0.035) + (0.00052 * t + 0.266) * I + chk::div(D, G) + terms.water - A;
 }
 
 double Stream::carbonate_pK2(double chargeSquaredSum) const {
@@ -100,20 +128,22 @@ void Stream::Rebalance() {
     constexpr double ResidualTolerance = 1e-15;   // mol/L
     constexpr double StepTolerance = 1e-4;        // pH units
 
-    const ChargeSquaredSums sums = chargeSquaredSums(solutes_);
+    const SpeciesPositions at = speciesPositions();
+    const ChargeSquaredSums sums = chargeSquaredSums(solutes_, at[OH]);
     const double KB = chk::pow(10.0, -boric_acid_pKa(sums.withoutHydroxide), "boric acid constant");
     const double K2 = chk::pow(10.0, -carbonate_pK2(sums.withoutHydroxide), "carbonate constant");
     const double K1 = chk::pow(10.0, -carbonic_acid_pK1(sums.withHydroxide), "carbonic acid constant");
     const double KbB = chk::div(Kw, KB), Kb2 = chk::div(Kw, K2), Kb1 = chk::div(Kw, K1);
 
-    const SpeciesPositions at = findSpecies(solutes_);
     requireSpecies(at, {H3BO3, H2BO3, H2CO3, HCO3, CO3, OH}, "Rebalance");
     const SpeciesMolar n = molarSpecies(solutes_, at);
     const double nH3BO3 = n[H3BO3], nH2BO3 = n[H2BO3], nH2CO3 = n[H2CO3], nHCO3 = n[HCO3], nCO3 = n[CO3];
     double nOH = n[OH];
 
     const double pH0 = startingpH(pH, nOH);
-    if (nOH < HydroxideThreshold) nOH = chk::pow(10.0, pH0 - 14.0, "hydroxide");
+    // 10^(pH0 − 14) when computed here; the base form's first pass starts from it.
+    double OH0 = 0;
+    if (nOH < HydroxideThreshold) nOH = OH0 = chk::pow(10.0, pH0 - 14.0, "hydroxide");
     const double H0 = chk::pow(10.0, -pH0, "hydrogen ion");
 
     // Conserved: total borate, total carbonate, and the base and acid proton balances.
@@ -136,7 +166,7 @@ void Stream::Rebalance() {
     for (int pass = 1; pass <= MaxPasses; ++pass) {
         double f = 0;
         if (acidForm) {
-            const double H = chk::pow(10.0, -X, "hydrogen ion");
+            const double H = pass == 1 ? H0 : chk::pow(10.0, -X, "hydrogen ion");   // X = pH0 at first
             const double q = Q(H);
             f = acidResidual(H);
             const double fPrime = -chk::div(B * KB, (H + KB) * (H + KB)) -
@@ -145,7 +175,7 @@ void Stream::Rebalance() {
             const double Hnext = H - chk::div(f, fPrime, "pH iteration");
             next = Hnext > 0 ? -chk::log10(Hnext) : (2 * X + 7) / 3;
         } else {
-            const double OHc = chk::pow(10.0, X - 14.0, "hydroxide");
+            const double OHc = pass == 1 && OH0 > 0 ? OH0 : chk::pow(10.0, X - 14.0, "hydroxide");
             const double g1 = chk::div(OHc * OHc, Kb1 * Kb2) + chk::div(OHc, Kb1) + 1.0;
             const double g2 = chk::div(Kb1 * Kb2, OHc * OHc) + chk::div(Kb2, OHc) + 1.0;
             const double h2co3 = chk::div(C, g1), co3 = chk::div(C, g2);

@@ -19,8 +19,10 @@ void Stream::copy_from(const Stream& source) {
     const colSolutes& from = source.solutes_;
     const bool empty = solutes_.Count() == 0;
     const std::size_t count = static_cast<std::size_t>(from.Count());
-    bool samePositions = true;   // every solute sits where the source has it (streams of one run)
-    if (!empty) {
+    // Every solute sits where the source has it (streams of one run); known at once when
+    // both lists share their keys.
+    bool samePositions = true;
+    if (!empty && solutes_.keys_ != from.keys_) {
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t at = solutes_.positionOf(from[i].ID, i);
             if (at == static_cast<std::size_t>(solutes_.Count()))
@@ -33,10 +35,12 @@ void Stream::copy_from(const Stream& source) {
     temperature = source.temperature;
     pH = source.pH;
     if (empty) {
-        solutes_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) solutes_.Add(from[i].ID, from[i].Component, from[i].Concentration);
+        // The source's keys are distinct already: its solutes and keys are taken as they are.
+        solutes_.items_ = from.items_;
+        solutes_.shareKeys(from);
     } else if (samePositions) {
         for (std::size_t i = 0; i < count; ++i) solutes_[i].Concentration = from[i].Concentration;
+        if (solutes_.keys_ != from.keys_ && solutes_.sameKeys(from)) solutes_.shareKeys(from);
     } else {
         for (std::size_t i = 0; i < count; ++i) solutes_[solutes_.positionOf(from[i].ID, i)].Concentration = from[i].Concentration;
     }
@@ -55,8 +59,9 @@ void Stream::merge_streams(const Stream& first, const Stream& second) {
     const double total = q1 + q2;
     const double w1 = total != 0 ? chk::div(q1, total) : 0.5;
     const double w2 = total != 0 ? chk::div(q2, total) : 0.5;
-    const double hydrogen = w1 * chk::pow(10.0, -first.pH, "hydrogen ion") +
-                            w2 * chk::pow(10.0, -second.pH, "hydrogen ion");
+    // An inflow without weight (a bypass without flow) adds exactly nothing.
+    const double hydrogen = (w1 == 0 ? 0.0 : w1 * chk::pow(10.0, -first.pH, "hydrogen ion")) +
+                            (w2 == 0 ? 0.0 : w2 * chk::pow(10.0, -second.pH, "hydrogen ion"));
     const double blendedpH = -chk::ln(hydrogen, "blended hydrogen ion") / Ln10;
     const double blendedTemperature = w1 * first.temperature + w2 * second.temperature;
     const double blendedPressure = second.Pressure < first.Pressure ? second.Pressure : first.Pressure;

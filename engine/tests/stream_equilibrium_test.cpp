@@ -114,5 +114,36 @@ TEST_F(StreamEquilibriumTest, ZeroMolarMassOfASpeciesFailsBeforeAnyChange) {
     expectRefused(water, err::DivisionByZero, [&] { water.Rebalance(); });
 }
 
+TEST_F(StreamEquilibriumTest, RebalanceAfterTheSolutesMoveEqualsAFreshStreamOfTheNewOrder) {
+    // What Rebalance keeps from call to call (where the species stand, the terms of the
+    // temperature) follows the stream: after "OH" and "HCO3" move to the end and the
+    // temperature changes, the result equals that of a stream built in the new order.
+    const Water& brackish = waterTable()[1];
+    fill(water, brackish.mgPerL, brackish.pH, brackish.temperature);
+    water.Rebalance();
+    for (const char* key : {"OH", "HCO3"}) {
+        Component* component = water.Solute().Item(key).Component;
+        water.Solute().Remove(key);
+        water.Solute().Add(key, component, 0.0);
+    }
+    std::vector<SpeciesData> moved = speciesWith({{"OH", nullptr}, {"HCO3", nullptr}});
+    for (const char* key : {"OH", "HCO3"})
+        for (const SpeciesData& s : standardSpecies())
+            if (std::string(s.id) == key) moved.push_back(s);
+    colComponents movedComponents = makeComponents(moved);
+    Stream fresh(movedComponents);
+    for (Stream* s : {&water, &fresh}) {
+        for (Solute& solute : s->Solute()) solute.Concentration = 0;
+        fill(*s, brackish.mgPerL, brackish.pH, 12.0);
+        s->Rebalance();
+    }
+    EXPECT_EQ(water.pH, fresh.pH);
+    for (long i = 1; i <= fresh.Solute().Count(); ++i) {
+        EXPECT_EQ(water.Solute().Item(i).ID, fresh.Solute().Item(i).ID);
+        EXPECT_EQ(water.Solute().Item(i).Concentration, fresh.Solute().Item(i).Concentration)
+            << fresh.Solute().Item(i).ID;
+    }
+}
+
 }  // namespace
 }  // namespace drev::engine::stream_testing

@@ -131,5 +131,26 @@ TEST_F(StreamMixingTest, CopyMatchesSolutesByKeyAndRefusesUnknownOnes) {
     expectRefused(small, err::InvalidArgument, [&] { small.copy_from(first); });
 }
 
+TEST_F(StreamMixingTest, CopiesKeepMatchingByKeyAfterTheSourceReordersItsSolutes) {
+    // The first copy finds the same keys in the same order, after which the two streams
+    // copy without comparing them; a source that then moves "NA" to its end is matched by
+    // key again, in both directions.
+    Stream source(components), target(components);
+    source.copy_from(first);
+    target.copy_from(source);
+    Component* sodium = source.Solute().Item("NA").Component;
+    source.Solute().Remove("NA");
+    source.Solute().Add("NA", sodium, 4321.0);
+    target.copy_from(source);
+    EXPECT_EQ(target.Solute().Item("NA").Concentration, 4321.0);
+    EXPECT_EQ(target.Solute().Item(1).ID, "NA");   // the target keeps its own order
+    for (const char* key : {"CA", "CL", "HCO3", "SIO2"})
+        EXPECT_EQ(target.Solute().Item(key).Concentration, first.Solute().Item(key).Concentration) << key;
+    target.Solute().Item("NA").Concentration = 17.0;
+    source.copy_from(target);
+    EXPECT_EQ(source.Solute().Item("NA").Concentration, 17.0);
+    EXPECT_EQ(source.Solute().Item(source.Solute().Count()).ID, "NA");
+}
+
 }  // namespace
 }  // namespace drev::engine::stream_testing

@@ -136,6 +136,9 @@ public:
     int SilicaIndex() const { return SilicaIndex_; }
     /// Dm of solute position i (1-based), gpm/ft²; error 9 outside 1..n.
     double Dm(int position) const;
+    /// c/MW (mmol/L) of each solute of the feed of the last perform_calculations, by
+    /// solute position − 1, or of the last CalculateDms when that came later.
+    std::span<const double> feed_molar() const { return molar_; }
 
 private:
     template <class Feed, class Permeate>

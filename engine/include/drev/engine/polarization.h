@@ -68,8 +68,12 @@ double feed_channel_pressure_drop(const FeedChannel& channel, const ReynoldsCorr
 /// charges are far from balanced (many more anions than cations, or the reverse) gives an
 /// ion no positive effective diffusivity: the index of the first such ion is returned and
 /// the values from it on are not formed. Raises error 11 for a zero diffusion constant.
+/// `formedFrom`, when given, is kept by the caller together with `diffusivity23` from call
+/// to call (NaN where nothing is formed yet) and holds the D each value was formed from:
+/// a value whose D is the same is kept as it stands.
 std::size_t polarization_diffusivities(std::span<const int> charge, std::span<const double> diffusion,
-                                       std::span<const double> molar, std::span<double> diffusivity23);
+                                       std::span<const double> molar, std::span<double> diffusivity23,
+                                       std::span<double> formedFrom = {});
 
 /// K of the correlation at a feed-side flow in gpm (> 0) and kinematic viscosity ν (m²/s):
 /// k_i = K · D*_i^(2/3).

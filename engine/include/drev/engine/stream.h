@@ -10,8 +10,11 @@
 // shared `Component`. Every stream made from the run's component list holds one solute
 // per component in the list's order, so position i means the same species in every
 // stream, membrane and element of the run.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,10 +109,21 @@ private:
     // The same, trying position `hint` first with an exact comparison: streams of one
     // run hold the same solutes in the same order, so the hint nearly always hits.
     std::size_t positionOf(std::string_view key, std::size_t hint) const;
+    const std::vector<std::string>& keyList() const;
+    // The keys for changing: this list's own, copied first when shared.
+    std::vector<std::string>& ownKeys();
+    // True when both lists hold the same keys in the same order, known without comparing
+    // them when the lists share their keys.
+    bool sameKeys(const colSolutes& other) const;
+    // Shares the keys of `other`, which this list holds in the same order.
+    void shareKeys(const colSolutes& other) { keys_ = other.keys_; }
     friend class Stream;
 
     std::vector<engine::Solute> items_;
-    std::vector<std::string> keys_;
+    // The keys in position order. Lists found to hold the same keys share one vector (the
+    // streams of one run), so that copying between them compares no names; a shared vector
+    // is never changed: Add and Remove first give a list its own copy.
+    std::shared_ptr<std::vector<std::string>> keys_ = std::make_shared<std::vector<std::string>>();
 };
 
 // One process stream of the flowsheet: flow, pressure, temperature, pH and solutes,
@@ -178,8 +192,25 @@ private:
     double boric_acid_pKa(double chargeSquaredSum) const;
     double carbonate_pK2(double chargeSquaredSum) const;
     double carbonic_acid_pK1(double chargeSquaredSum) const;
+    // Zero-based positions of "H3BO3", "H2BO3", "H2CO3", "HCO3", "CO3" and "OH" (absent:
+    // the largest size_t), found once for each list of keys.
+    const std::array<std::size_t, 6>& speciesPositions() const;
 
     colSolutes solutes_;
+    // What the equilibrium keeps from call to call: the species positions with the keys
+    // they were found in, and the terms of boric acid's constant that depend on the
+    // temperature alone with that temperature.
+    struct TemperatureTerms {
+        double temperature = 0;     // °C, NaN until first computed
+        double inverse = 0;         // 1573.21 / T
+        double logarithm = 0;       // log10 T
+        double water = 0;           // the W term of the fit
+        double dielectric15 = 0;    // (E·T)^1.5
+        double dielectric05 = 0;    // (E·T)^0.5
+    };
+    mutable std::shared_ptr<const std::vector<std::string>> speciesKeys_;
+    mutable std::array<std::size_t, 6> species_{};
+    mutable TemperatureTerms boricTerms_{.temperature = std::numeric_limits<double>::quiet_NaN()};
 };
 
 }  // namespace drev::engine
