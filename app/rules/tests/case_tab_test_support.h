@@ -29,12 +29,12 @@ protected:
         CaseTest::SetUp();
         settings_.emplace("drev-entry-form", "settings");
         UseSettingsFolder(settings_->path());
-        g_CurCase = 1;
-        g_ProjChanged = false;
-        g_HasPWTdPComponent = false;
-        g_MaxPasses = 2;
-        g_HelpFile.clear();
-        storage::g_ProjectTitle.clear();
+        entry::state().CurCase = 1;
+        entry::state().ProjChanged = false;
+        entry::state().HasPWTdPComponent = false;
+        entry::state().MaxPasses = 2;
+        entry::state().HelpFile.clear();
+        storage::state().ProjectTitle.clear();
         form = std::make_unique<frmEntry>();
     }
 

@@ -27,25 +27,25 @@ protected:
     static void SetUpTestSuite() {
         static drev::test::RecordingHost startupHost;
         integration::startUp(startupHost);
-        configuration_ = storage::g_CfgDoc;
+        configuration_ = storage::state().CfgDoc;
     }
 
     void SetUp() override {
-        storage::g_CfgDoc = configuration_;
-        storage::LoadLookupLists(*storage::g_CfgDoc);
-        storage::g_Host = &host;
-        g_Prompts = &prompts;
-        g_UnitIndex = 1;
-        g_BalanceChem = 1;
-        g_UserName = "Ana Ruiz";
-        g_CompanyName = "Marsk Water";
-        g_Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
+        storage::state().CfgDoc = configuration_;
+        storage::LoadLookupLists(*storage::state().CfgDoc);
+        storage::state().Host = &host;
+        entry::state().Prompts = &prompts;
+        entry::state().UnitIndex = 1;
+        entry::state().BalanceChem = 1;
+        entry::state().UserName = "Ana Ruiz";
+        entry::state().CompanyName = "Marsk Water";
+        entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
     }
 
     void TearDown() override {
-        storage::g_CfgDoc = configuration_;
-        storage::g_Host = nullptr;
-        g_Prompts = nullptr;
+        storage::state().CfgDoc = configuration_;
+        storage::state().Host = nullptr;
+        entry::state().Prompts = nullptr;
     }
 
     drev::test::RecordingHost host;

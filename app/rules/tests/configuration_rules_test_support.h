@@ -103,7 +103,7 @@ public:
     std::vector<std::shared_ptr<cSystemPass>> savedPasses;
 
 private:
-    std::shared_ptr<cDREVSys> system() { return project_->Proj_Cases()->Item(g_CurCase)->System(); }
+    std::shared_ptr<cDREVSys> system() { return project_->Proj_Cases()->Item(entry::state().CurCase)->System(); }
     std::shared_ptr<cDREVProject> project_;
 };
 
@@ -183,12 +183,12 @@ inline std::ostream& operator<<(std::ostream& out, const PassState& s) {
 class SysCfgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_CurCase = 1;
-        g_ProjChanged = false;
+        entry::state().CurCase = 1;
+        entry::state().ProjChanged = false;
         prompts_.acceptAll();
-        g_Prompts = &prompts_;
+        entry::state().Prompts = &prompts_;
     }
-    void TearDown() override { g_Prompts = nullptr; }
+    void TearDown() override { entry::state().Prompts = nullptr; }
 
     // A tab over the project, its view showing pass 1 (stage 1) when it has one.
     void open(std::shared_ptr<cDREVProject> project) {
@@ -213,7 +213,7 @@ inline test::RecordingHost& configurationHost() {
 }
 inline void startConfiguration() {
     integration::startUp(configurationHost());
-    storage::g_Host = &configurationHost();
+    storage::state().Host = &configurationHost();
     configurationHost().messages.clear();
 }
 

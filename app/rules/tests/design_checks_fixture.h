@@ -23,8 +23,8 @@ using namespace drev::model;
 // released.
 inline void clearProgramGlobals() {
     drev::test::releaseConfigurationGlobals();
-    g_DrevMain.reset();
-    g_Prompts = nullptr;
+    entry::state().DrevMain.reset();
+    entry::state().Prompts = nullptr;
 }
 
 // Every test starts without those globals and leaves none behind; numbers are shown as
@@ -33,7 +33,7 @@ class ProgramGlobalsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clearProgramGlobals();
-        storage::g_NumberLocale = storage::pointLocale();
+        storage::state().NumberLocale = storage::pointLocale();
     }
     void TearDown() override { clearProgramGlobals(); }
 };

@@ -28,22 +28,22 @@ class FeedTabTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static drev::test::RecordingHost host;
-        if (!storage::g_CfgDoc) drev::test::loadShippedConfiguration(host);
-        configuration_ = storage::g_CfgDoc;
+        if (!storage::state().CfgDoc) drev::test::loadShippedConfiguration(host);
+        configuration_ = storage::state().CfgDoc;
     }
 
     void SetUp() override {
-        storage::g_CfgDoc = configuration_;
-        storage::LoadLookupLists(*storage::g_CfgDoc);
-        storage::g_NumberLocale = storage::pointLocale();
-        g_Prompts = &prompts;
-        g_CurCase = 1;
-        g_ProjChanged = false;
+        storage::state().CfgDoc = configuration_;
+        storage::LoadLookupLists(*storage::state().CfgDoc);
+        storage::state().NumberLocale = storage::pointLocale();
+        entry::state().Prompts = &prompts;
+        entry::state().CurCase = 1;
+        entry::state().ProjChanged = false;
     }
 
     void TearDown() override {
-        g_Prompts = nullptr;
-        storage::g_CfgDoc = configuration_;
+        entry::state().Prompts = nullptr;
+        storage::state().CfgDoc = configuration_;
     }
 
     // A case of one feed with the analysis (mg/L), balanced with NaCl and blended.
@@ -72,7 +72,7 @@ protected:
         tab.FillWaterTypeList();
         tab.LayoutFeedTab(item->EnterIons());   // as the form's load lays the tab out
         tab.SelectFeed();
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
     }
 
     std::shared_ptr<cDREVProjItem> item() { return form.currentCase(); }

@@ -64,7 +64,7 @@ inline std::vector<std::string> texts(const std::shared_ptr<TextCollection>& col
 
 // The project of a file, read as the program opens it.
 inline std::shared_ptr<cDREVProject> openProject(const std::string& file) {
-    storage::g_ProjectFile = file;
+    storage::state().ProjectFile = file;
     auto opened = storage::cDREVMain().GetProject();
     EXPECT_TRUE(opened) << file;
     return opened;
@@ -99,17 +99,17 @@ public:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(projects());
-        g_ProjectDir = projects().string();
-        g_LogFile = folder_ / "DREV.log";
-        g_ReportLanguage = "EN";
-        g_CurCase = 1;
-        g_ProjChanged = false;
+        entry::state().ProjectDir = projects().string();
+        entry::state().LogFile = folder_ / "DREV.log";
+        entry::state().ReportLanguage = "EN";
+        entry::state().CurCase = 1;
+        entry::state().ProjChanged = false;
     }
     ~RunEnvironment() {
         report::registerClasses();
-        g_ProjectDir.clear();
-        g_LogFile.clear();
-        g_ReportLanguage.clear();
+        entry::state().ProjectDir.clear();
+        entry::state().LogFile.clear();
+        entry::state().ReportLanguage.clear();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }

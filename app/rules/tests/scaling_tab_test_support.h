@@ -26,10 +26,10 @@ protected:
     }
 
     void SetUp() override {
-        g_Prompts = &prompts;
+        entry::state().Prompts = &prompts;
         open(drev::test::brackishFeed());
     }
-    void TearDown() override { g_Prompts = nullptr; }
+    void TearDown() override { entry::state().Prompts = nullptr; }
 
     // A new form for a project of one case of the design; the project starts unchanged.
     void open(const drev::test::FeedDesign& design, std::int16_t temperatureUnit = 1) {
@@ -37,7 +37,7 @@ protected:
         form = std::make_unique<frmEntry>();
         drev::test::loadScalingForm(*form, project);
         item = form->currentCase();
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
     }
 
     ScalingTab& tab() { return form->scaling(); }

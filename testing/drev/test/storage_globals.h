@@ -9,15 +9,15 @@ namespace drev::test {
 // configuration released.
 inline void releaseConfigurationGlobals() {
     using namespace drev::storage;
-    g_CfgDoc.reset();
-    g_NumberLocale = NumberLocale{};
-    for (auto* list : {&g_ConcUnits, &g_TempUnits, &g_FlowUnits, &g_PressUnits, &g_LengthUnits, &g_AreaUnits,
-                       &g_AValueUnits, &g_BValueUnits, &g_PowerUnits, &g_SpecEnergyUnits, &g_GuidelinePressList})
+    storage::state().CfgDoc.reset();
+    storage::state().NumberLocale = NumberLocale{};
+    for (auto* list : {&storage::state().ConcUnits, &storage::state().TempUnits, &storage::state().FlowUnits, &storage::state().PressUnits, &storage::state().LengthUnits, &storage::state().AreaUnits,
+                       &storage::state().AValueUnits, &storage::state().BValueUnits, &storage::state().PowerUnits, &storage::state().SpecEnergyUnits, &storage::state().GuidelinePressList})
         list->reset();
-    for (auto* list : {&g_UnitSetList, &g_BalanceChemList, &g_DosingChemList, &g_ProductList, &g_WaterTypeList,
-                       &g_LanguageList})
+    for (auto* list : {&storage::state().UnitSetList, &storage::state().BalanceChemList, &storage::state().DosingChemList, &storage::state().ProductList, &storage::state().WaterTypeList,
+                       &storage::state().LanguageList})
         list->reset();
-    g_SpareSalts.reset();
+    storage::state().SpareSalts.reset();
 }
 
 }  // namespace drev::test

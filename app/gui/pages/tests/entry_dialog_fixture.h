@@ -37,16 +37,16 @@ protected:
     }
 
     void SetUp() override {
-        storage::g_Host = &host;
-        entry::g_Prompts = &prompts;
-        entry::g_CurCase = 1;
-        entry::g_ProjChanged = false;
+        storage::state().Host = &host;
+        entry::state().Prompts = &prompts;
+        entry::state().CurCase = 1;
+        entry::state().ProjChanged = false;
     }
 
     void TearDown() override {
         dialog.reset();
-        entry::g_Prompts = nullptr;
-        storage::g_Host = nullptr;
+        entry::state().Prompts = nullptr;
+        storage::state().Host = nullptr;
         if (settings_) {
             entry::UseSettingsFolder({});
             settings_.reset();
@@ -60,7 +60,7 @@ protected:
     }
     // The legacy defaults as the program reads them from the data folder today.
     static void loadDefaults() {
-        entry::g_Defaults = storage::InitProgramData(
+        entry::state().Defaults = storage::InitProgramData(
             integration::dataFolder() / "Drev.bin",
             std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
     }

@@ -38,10 +38,10 @@ protected:
         static test::RecordingHost host;
         test::loadShippedConfiguration(host);
     }
-    void SetUp() override { entry::g_Prompts = &prompts; }
+    void SetUp() override { entry::state().Prompts = &prompts; }
     void TearDown() override {
         dialog.reset();
-        entry::g_Prompts = nullptr;
+        entry::state().Prompts = nullptr;
     }
 
     // The entry form for a case of the design, shown on its "Scaling" tab.

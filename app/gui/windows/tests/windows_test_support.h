@@ -78,19 +78,19 @@ protected:
     void SetUp() override {
         drev::test::qtApp();
         entry::UseSettingsFolder(settings.path());
-        entry::g_Prompts = &prompts;
-        storage::g_Host = &host;
-        storage::g_ProjectFile.clear();
-        entry::g_ProjChanged = false;
-        entry::g_CurCase = 1;
-        entry::g_UserName.clear();
-        entry::g_CompanyName.clear();
+        entry::state().Prompts = &prompts;
+        storage::state().Host = &host;
+        storage::state().ProjectFile.clear();
+        entry::state().ProjChanged = false;
+        entry::state().CurCase = 1;
+        entry::state().UserName.clear();
+        entry::state().CompanyName.clear();
         entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", files.path().string());
     }
     void TearDown() override {
         entry::UseSettingsFolder({});
-        entry::g_Prompts = nullptr;
-        storage::g_Host = nullptr;
+        entry::state().Prompts = nullptr;
+        storage::state().Host = nullptr;
     }
     void knownUser() {
         entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
@@ -112,7 +112,7 @@ protected:
         entry::shell::ReleaseGlobalObjects();
         // Start-up took the regional style of the test's locale; the next test starts
         // from the program's own.
-        storage::g_NumberLocale = storage::NumberLocale{};
+        storage::state().NumberLocale = storage::NumberLocale{};
         ProgramTest::TearDown();
     }
 
