@@ -34,9 +34,6 @@ protected:
     }
     void TearDown() override {
         entry::UseSettingsFolder({});
-        storage::state().ProjDoc.reset();
-        storage::state().ProjectFile.clear();
-        storage::state().ProjectTitle.clear();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         IntegrationTest::TearDown();

@@ -23,6 +23,7 @@
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/rules/main_window/startup.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
@@ -67,11 +68,13 @@ inline const xml::Document& shippedConfiguration() {
 // What start-up does before any window: the data folder, the configuration document from
 // the shipped archive (a copy of the document above), the lookup lists and the components,
 // in start-up's order and through its own registration. The storage messages go to `host`.
-inline void startUp(UserHost& host) {
+// A suite that keeps one copy for all its tests passes it as `configuration`.
+inline void startUp(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr) {
     storage::state().AppTitle = "DREV v2.0";
     storage::state().Host = &host;
     storage::state().DataFolder = dataFolder();
-    storage::state().CfgDoc = std::make_shared<xml::Document>(shippedConfiguration().clone());
+    storage::state().CfgDoc =
+        configuration ? std::move(configuration) : std::make_shared<xml::Document>(shippedConfiguration().clone());
 
     LoadLookupLists(*storage::state().CfgDoc);
 
@@ -81,8 +84,12 @@ inline void startUp(UserHost& host) {
 // The program's state after start-up for every test; each test starts with no message.
 class IntegrationTest : public ::testing::Test {
 protected:
-    void SetUp() override { startUp(host); }
-    void TearDown() override { storage::state().Host = nullptr; }
+    // Each test starts from a fresh program state and leaves none behind.
+    void SetUp() override {
+        entry::ResetProgramState();
+        startUp(host);
+    }
+    void TearDown() override { entry::ResetProgramState(); }
 
     RecordingHost host;
 };

@@ -20,9 +20,6 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override {
-        storage::state().ProjDoc.reset();
-        storage::state().ProjectFile.clear();
-        storage::state().ProjectTitle.clear();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         IntegrationTest::TearDown();

@@ -26,13 +26,6 @@ protected:
         entry::state().CompanyName.clear();
         windows.onPreferences = [this] { order.push_back("preferences"); };
     }
-    void TearDown() override {
-        // Start-up's failures release the shared objects; the next test builds them again.
-        // Start-up took the regional style of the test's locale; the next test starts
-        // from the program's own.
-        storage::state().NumberLocale = storage::NumberLocale{};
-        ShellTest::TearDown();
-    }
 
     bool start(const std::string& commandLine = {}) {
         shell::StartupOptions options;

@@ -29,12 +29,6 @@ protected:
         CaseTest::SetUp();
         settings_.emplace("drev-entry-form", "settings");
         UseSettingsFolder(settings_->path());
-        entry::state().CurCase = 1;
-        entry::state().ProjChanged = false;
-        entry::state().HasPWTdPComponent = false;
-        entry::state().MaxPasses = 2;
-        entry::state().HelpFile.clear();
-        storage::state().ProjectTitle.clear();
         form = std::make_unique<frmEntry>();
     }
 

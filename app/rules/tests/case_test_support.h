@@ -22,31 +22,23 @@ inline std::chrono::year_month_day today() {
 
 class CaseTest : public ::testing::Test {
 protected:
-    // The configuration document is read once; the cached lists are built again for every
-    // test, so that a test may change them.
+    // The configuration document is read once; every test starts from a fresh program
+    // state through start-up's steps, its cached lists built again, so that a test may
+    // change them.
     static void SetUpTestSuite() {
-        static drev::test::RecordingHost startupHost;
-        integration::startUp(startupHost);
-        configuration_ = storage::state().CfgDoc;
+        configuration_ = std::make_shared<xml::Document>(integration::shippedConfiguration().clone());
     }
 
     void SetUp() override {
-        storage::state().CfgDoc = configuration_;
-        storage::LoadLookupLists(*storage::state().CfgDoc);
-        storage::state().Host = &host;
+        ResetProgramState();
+        integration::startUp(host, configuration_);
         entry::state().Prompts = &prompts;
-        entry::state().UnitIndex = 1;
-        entry::state().BalanceChem = 1;
         entry::state().UserName = "Ana Ruiz";
         entry::state().CompanyName = "Marsk Water";
         entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
     }
 
-    void TearDown() override {
-        storage::state().CfgDoc = configuration_;
-        storage::state().Host = nullptr;
-        entry::state().Prompts = nullptr;
-    }
+    void TearDown() override { ResetProgramState(); }
 
     drev::test::RecordingHost host;
     drev::test::ScriptedPrompts prompts;

@@ -183,12 +183,11 @@ inline std::ostream& operator<<(std::ostream& out, const PassState& s) {
 class SysCfgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        entry::state().CurCase = 1;
-        entry::state().ProjChanged = false;
+        ResetProgramState();
         prompts_.acceptAll();
         entry::state().Prompts = &prompts_;
     }
-    void TearDown() override { entry::state().Prompts = nullptr; }
+    void TearDown() override { ResetProgramState(); }
 
     // A tab over the project, its view showing pass 1 (stage 1) when it has one.
     void open(std::shared_ptr<cDREVProject> project) {
@@ -205,8 +204,8 @@ protected:
     std::unique_ptr<SystemTabRules> tab_;
 };
 
-// The shipped configuration, started for every test (other tests of the program may have
-// released or replaced it); what the storage layer reports goes to host().
+// The shipped configuration, started for every test; what the storage layer reports goes
+// to host().
 inline test::RecordingHost& configurationHost() {
     static test::RecordingHost host;
     return host;

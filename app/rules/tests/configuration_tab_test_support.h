@@ -32,10 +32,7 @@ class SystemFormTest : public drev::entry::testing::CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
-        storage::state().NumberLocale = storage::NumberLocale{};
         prompts.acceptAll();
-        entry::state().CurCase = 1;
-        entry::state().ProjChanged = false;
     }
 
     // The brackish design in a unit set, with `passes` passes (a second one appended as

@@ -28,23 +28,19 @@ class FeedTabTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static drev::test::RecordingHost host;
-        if (!storage::state().CfgDoc) drev::test::loadShippedConfiguration(host);
+        drev::test::loadShippedConfiguration(host);
         configuration_ = storage::state().CfgDoc;
     }
 
+    // Each test starts from a fresh program state with the configuration read once.
     void SetUp() override {
-        storage::state().CfgDoc = configuration_;
-        storage::LoadLookupLists(*storage::state().CfgDoc);
+        ResetProgramState();
+        drev::test::loadShippedConfiguration(host_, configuration_);
         storage::state().NumberLocale = storage::pointLocale();
         entry::state().Prompts = &prompts;
-        entry::state().CurCase = 1;
-        entry::state().ProjChanged = false;
     }
 
-    void TearDown() override {
-        entry::state().Prompts = nullptr;
-        storage::state().CfgDoc = configuration_;
-    }
+    void TearDown() override { ResetProgramState(); }
 
     // A case of one feed with the analysis (mg/L), balanced with NaCl and blended.
     static std::shared_ptr<cDREVProjItem> caseOf(const drev::test::FeedDesign& design) {
@@ -99,6 +95,7 @@ protected:
     bool visible(const std::string& name, int index = -1) { return form.state.at(name, index).visible; }
     bool visible(const ControlId& id) { return form.state.at(id).visible; }
 
+    drev::test::RecordingHost host_;
     drev::test::ScriptedPrompts prompts;
     frmEntry form;
     std::shared_ptr<cDREVProject> project;

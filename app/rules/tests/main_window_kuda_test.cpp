@@ -71,7 +71,6 @@ protected:
         ShellTest::SetUp();
         ASSERT_TRUE(mainWindow().Form_Load());
         window->CurrentProject = integration::brackishGpm().project;
-        entry::state().CurCase = 1;
         view.calls.clear();
     }
     std::string status() const { return window->state.text("Status"); }

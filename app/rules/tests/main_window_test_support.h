@@ -122,25 +122,15 @@ protected:
         CaseTest::SetUp();
         settings.emplace("settings");
         UseSettingsFolder(settings->path());
-        storage::state().DataFolder = integration::dataFolder();
-        storage::state().AppTitle = "DREV v2.0";
         storage::state().Host = &promptsHost;
-        storage::state().ProjectFile.clear();
-        entry::state().ProjChanged = false;
-        entry::state().CurCase = 1;
-        entry::state().OpenFromCmdLine = false;
-        entry::state().ShowWelcome = false;
-        entry::state().HelpFile.clear();
         entry::state().Printers = &printers;
         entry::state().ProjectDir = folder.path().string();
         SetRegistryValue(kMainSection, "ProjectFileDirectory", folder.path().string());
     }
     void TearDown() override {
         window.reset();
-        entry::state().Printers = nullptr;
         UseSettingsFolder({});
         settings.reset();
-        storage::state().ProjectFile.clear();
         CaseTest::TearDown();
     }
 

@@ -88,7 +88,8 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
 
 // The program's state for a calculation: the report generator, the runtime bridge and the
 // real engine registered; a project folder, a log file and the English reports of the
-// test's own. Everything is given back when it ends.
+// test's own. Its folder is removed when it ends; the fixture's program state reset gives
+// the rest back.
 class RunEnvironment {
 public:
     RunEnvironment() {
@@ -102,14 +103,9 @@ public:
         entry::state().ProjectDir = projects().string();
         entry::state().LogFile = folder_ / "DREV.log";
         entry::state().ReportLanguage = "EN";
-        entry::state().CurCase = 1;
-        entry::state().ProjChanged = false;
     }
     ~RunEnvironment() {
         report::registerClasses();
-        entry::state().ProjectDir.clear();
-        entry::state().LogFile.clear();
-        entry::state().ReportLanguage.clear();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }

@@ -27,16 +27,12 @@ using testing::ElementFlows;
 using Strings = std::vector<std::string>;
 
 // The program's state after start-up on the shipped data, numbers shown with a decimal
-// point; no data-access object or prompts left behind.
+// point.
 class ShippedData : public IntegrationTest {
 protected:
     void SetUp() override {
         IntegrationTest::SetUp();
         storage::state().NumberLocale = pointLocale();
-    }
-    void TearDown() override {
-        testing::clearProgramGlobals();
-        IntegrationTest::TearDown();
     }
 };
 

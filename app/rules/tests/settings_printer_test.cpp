@@ -8,13 +8,13 @@ namespace {
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProgramState();
         UseSettingsFolder(settings.path());
         entry::state().Prompts = &prompts;
-        entry::state().ProgramPrinter = {};
     }
     void TearDown() override {
         UseSettingsFolder({});
-        entry::state().Prompts = nullptr;
+        ResetProgramState();
     }
     TempFolder settings{"settings"};
     drev::test::ScriptedPrompts prompts;

@@ -16,11 +16,12 @@ protected:
     void SetUp() override {
         folder_.emplace("drev-settings", "settings");
         UseSettingsFolder(folder_->path());
-        entry::state().UnitIndex = 1; entry::state().BalanceChem = 1; entry::state().ShowWelcome = false; entry::state().ReportLanguage.clear();
+        ResetProgramState();
     }
     void TearDown() override {
         UseSettingsFolder({});
         folder_.reset();
+        ResetProgramState();
     }
     std::optional<test::TempFolder> folder_;
 };

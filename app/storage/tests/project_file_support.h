@@ -80,10 +80,6 @@ protected:
     }
 
     void TearDown() override {
-        storage::state().ProjDoc.reset();
-        storage::state().ProjectFile.clear();
-        storage::state().ProjectTitle.clear();
-        storage::state().DataFolder.clear();
         StorageTest::TearDown();
         std::error_code ignored;
         fs::remove_all(folder, ignored);

@@ -1,6 +1,5 @@
 #pragma once
 #include "drev/test/recording_host.h"
-#include "drev/test/storage_globals.h"
 // Shared helpers of the storage tests: the configuration fixtures, a clean set of program
 // globals per test, and a notifier that records the messages a routine shows.
 #include <gtest/gtest.h>
@@ -34,11 +33,11 @@ using drev::test::RecordingHost;
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearGlobals();
+        storage::ResetStorageState();
         storage::state().AppTitle = "DREV v2.0";
         storage::state().Host = &host;
     }
-    void TearDown() override { clearGlobals(); }
+    void TearDown() override { storage::ResetStorageState(); }
 
     // The unit lists of start-up, from the unit fixture.
     void loadUnitLists() {
@@ -51,12 +50,6 @@ protected:
         storage::state().AreaUnits = main.GetQtyDataXML(ucArea, *units);
         storage::state().AValueUnits = main.GetQtyDataXML(ucAValue, *units);
         storage::state().BValueUnits = main.GetQtyDataXML(ucBValue, *units);
-    }
-
-    static void clearGlobals() {
-        drev::test::releaseConfigurationGlobals();
-        storage::state().AppTitle.clear();
-        storage::state().Host = nullptr;
     }
 
     RecordingHost host;

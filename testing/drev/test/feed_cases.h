@@ -23,14 +23,17 @@
 namespace drev::test {
 
 // The configuration document from the shipped archive and the look-up lists built from
-// it (components, chemicals, spare salts …); storage messages go to `host`.
-inline void loadShippedConfiguration(UserHost& host) {
+// it (components, chemicals, spare salts …); storage messages go to `host`. A suite that
+// keeps the document read once for all its tests passes it as `document`.
+inline void loadShippedConfiguration(UserHost& host, std::shared_ptr<xml::Document> document = nullptr) {
     using namespace drev::storage;
     storage::state().AppTitle = "DREV v2.0";
     storage::state().Host = &host;
     storage::state().DataFolder = DREV_DATA_DIR;
-    auto document = std::make_shared<xml::Document>();
-    ZipFile(storage::state().DataFolder).LoadCFG(*document, storage::state().DataFolder / "DREVCFG.DREVDB");
+    if (!document) {
+        document = std::make_shared<xml::Document>();
+        ZipFile(storage::state().DataFolder).LoadCFG(*document, storage::state().DataFolder / "DREVCFG.DREVDB");
+    }
     storage::state().CfgDoc = document;
     LoadLookupLists(*storage::state().CfgDoc);
 }

@@ -31,26 +31,25 @@ namespace drev::entry_widgets {
 
 class EntryDialogTest : public ::testing::Test {
 protected:
+    // The configuration document is read once; every test starts from a fresh program
+    // state through start-up's steps.
     static void SetUpTestSuite() {
-        static test::RecordingHost startupHost;
-        integration::startUp(startupHost);
+        configuration_ = std::make_shared<xml::Document>(integration::shippedConfiguration().clone());
     }
 
     void SetUp() override {
-        storage::state().Host = &host;
+        entry::ResetProgramState();
+        integration::startUp(host, configuration_);
         entry::state().Prompts = &prompts;
-        entry::state().CurCase = 1;
-        entry::state().ProjChanged = false;
     }
 
     void TearDown() override {
         dialog.reset();
-        entry::state().Prompts = nullptr;
-        storage::state().Host = nullptr;
         if (settings_) {
             entry::UseSettingsFolder({});
             settings_.reset();
         }
+        entry::ResetProgramState();
     }
 
     // Settings in a folder of the test's own, removed after it.
@@ -97,6 +96,7 @@ protected:
     std::unique_ptr<EntryFormDialog> dialog;
 
 private:
+    static inline std::shared_ptr<xml::Document> configuration_;
     std::optional<test::TempFolder> settings_;
 };
 

@@ -49,8 +49,6 @@ protected:
     void SetUp() override {
         EntryDialogTest::SetUp();
         useOwnSettings("drev-entry-dialog");
-        entry::state().UnitIndex = 1;
-        entry::state().BalanceChem = 1;
         entry::state().UserName = "Ana Ruiz";
         entry::state().CompanyName = "Marsk Water";
         loadDefaults();

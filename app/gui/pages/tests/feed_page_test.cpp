@@ -47,15 +47,17 @@ using entry::form::ion_cells::MgL;
 
 class FeedPageTest : public ::testing::Test {
 protected:
+    // The configuration document is read once; every test starts from a fresh program
+    // state through start-up's steps.
     static void SetUpTestSuite() {
-        static test::RecordingHost host;
-        integration::startUp(host);
+        configuration_ = std::make_shared<xml::Document>(integration::shippedConfiguration().clone());
     }
 
     void SetUp() override {
+        entry::ResetProgramState();
+        integration::startUp(host, configuration_);
         storage::state().NumberLocale = storage::pointLocale();
         entry::state().Prompts = &prompts;
-        entry::state().CurCase = 1;
         integration::CaseDesign design;
         design.name = "Brackish well";
         design.analysis = {{"Ca", 140}, {"Mg", 45},  {"Na", 490},   {"K", 12},    {"HCO3", 280},
@@ -80,7 +82,7 @@ protected:
 
     void TearDown() override {
         dialog.reset();
-        entry::state().Prompts = nullptr;
+        entry::ResetProgramState();
     }
 
     template <class W>
@@ -104,11 +106,15 @@ protected:
     }
 
     QApplication& app = test::qtApp();
+    test::RecordingHost host;
     test::ScriptedPrompts prompts;
     entry::form::frmEntry form;
     std::shared_ptr<cDREVProject> project;
     std::unique_ptr<EntryFormDialog> dialog;
     QTableView* grid = nullptr;
+
+private:
+    static inline std::shared_ptr<xml::Document> configuration_;
 };
 
 TEST_F(FeedPageTest, WidgetsShowTheTabsState) {

@@ -73,8 +73,6 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         integration::startUp(host);
-        storage::state().Host = &host;
-        storage::state().AppTitle = "DREV v2.0";
         entry::state().ProjectDir = files.path().string();
         entry::state().HelpFile = (dataFolder() / "help" / "drev2.html").string();
         entry::state().Printers = &printers;
@@ -91,7 +89,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        entry::state().Printers = nullptr;
         ProgramTest::TearDown();
     }
 

@@ -77,20 +77,15 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         drev::test::qtApp();
+        entry::ResetProgramState();
         entry::UseSettingsFolder(settings.path());
         entry::state().Prompts = &prompts;
         storage::state().Host = &host;
-        storage::state().ProjectFile.clear();
-        entry::state().ProjChanged = false;
-        entry::state().CurCase = 1;
-        entry::state().UserName.clear();
-        entry::state().CompanyName.clear();
         entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", files.path().string());
     }
     void TearDown() override {
         entry::UseSettingsFolder({});
-        entry::state().Prompts = nullptr;
-        storage::state().Host = nullptr;
+        entry::ResetProgramState();
     }
     void knownUser() {
         entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
@@ -110,9 +105,6 @@ protected:
     void TearDown() override {
         mainWindow.reset();
         entry::shell::ReleaseGlobalObjects();
-        // Start-up took the regional style of the test's locale; the next test starts
-        // from the program's own.
-        storage::state().NumberLocale = storage::NumberLocale{};
         ProgramTest::TearDown();
     }
 
