@@ -47,7 +47,7 @@ inline xml::Document sampleProjectDocument(std::string_view file) {
         return true;
     }();
     (void)started;
-    storage::g_ProjectFile = std::string(DREV_SOURCE_DIR) + "/data/samples/" + std::string(file);
+    storage::state().ProjectFile = std::string(DREV_SOURCE_DIR) + "/data/samples/" + std::string(file);
     auto project = storage::cDREVMain().GetProject();
     if (!project) raise(err::FileNotFound, "The sample project " + std::string(file) + " does not open.");
     auto item = project->Proj_Cases()->Item(1);

@@ -44,20 +44,20 @@ struct Program {
     Program() {
         startUp(host);
         report::registerClasses();
-        entry::g_Prompts = &prompts;
+        entry::state().Prompts = &prompts;
         const std::filesystem::path memory = "/dev/shm";
         const std::filesystem::path base =
             std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
         folder = base / ("drev_calculate_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        entry::g_ProjectDir = folder.string();
-        entry::g_LogFile = folder / "DREV.log";
-        entry::g_ReportLanguage = "EN";
+        entry::state().ProjectDir = folder.string();
+        entry::state().LogFile = folder / "DREV.log";
+        entry::state().ReportLanguage = "EN";
     }
     ~Program() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
-        entry::g_Prompts = nullptr;
+        entry::state().Prompts = nullptr;
     }
     RecordingHost host;
     SilentPrompts prompts;

@@ -57,18 +57,18 @@ struct Startup {
     SilentHost host;
 
     Startup() {
-        storage::g_AppTitle = "DREV v2.0";
-        storage::g_Host = &host;
-        storage::g_DataFolder = DREV_DATA_DIR;
+        storage::state().AppTitle = "DREV v2.0";
+        storage::state().Host = &host;
+        storage::state().DataFolder = DREV_DATA_DIR;
         auto document = std::make_shared<xml::Document>();
-        storage::ZipFile(storage::g_DataFolder).LoadCFG(*document, storage::g_DataFolder / "DREVCFG.DREVDB");
-        storage::g_CfgDoc = document;
-        storage::LoadLookupLists(*storage::g_CfgDoc);
-        entry::g_Prompts = &prompts;
-        entry::g_UnitIndex = 1;
-        entry::g_BalanceChem = 1;
-        entry::g_UserName = "Benchmark";
-        entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
+        storage::ZipFile(storage::state().DataFolder).LoadCFG(*document, storage::state().DataFolder / "DREVCFG.DREVDB");
+        storage::state().CfgDoc = document;
+        storage::LoadLookupLists(*storage::state().CfgDoc);
+        entry::state().Prompts = &prompts;
+        entry::state().UnitIndex = 1;
+        entry::state().BalanceChem = 1;
+        entry::state().UserName = "Benchmark";
+        entry::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
     }
 };
 
@@ -89,7 +89,7 @@ void BM_NewProjectOfTenCases(benchmark::State& state) {
     for (auto _ : state) {
         auto project = std::make_shared<model::cDREVProject>();
         for (int c = 0; c < kCases; ++c) {
-            entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
+            entry::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
             if (!entry::InitProjectFromDefaults(project, true, c == 0)) state.SkipWithError("a default case failed");
         }
         benchmark::DoNotOptimize(project->Proj_Cases()->Count());
@@ -108,7 +108,7 @@ void copyEachIteration(benchmark::State& state, const std::shared_ptr<model::cDR
 
 void BM_CopyDefaultCase(benchmark::State& state) {
     startup();
-    entry::g_Defaults = storage::InitProgramData(defaultDataFile(), today());
+    entry::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
     auto source = defaultCase();
     if (!source) state.SkipWithError("the default case failed");
     copyEachIteration(state, source);
@@ -117,7 +117,7 @@ BENCHMARK(BM_CopyDefaultCase)->Unit(benchmark::kMillisecond)->Repetitions(9)->Re
 
 void BM_CopyCaseOfTwoPasses(benchmark::State& state) {
     startup();
-    auto& d = entry::g_Defaults;
+    auto& d = entry::state().Defaults;
     d = storage::InitProgramData(defaultDataFile(), today());
     d.DefNumPasses = 2;
     for (int p = 1; p <= 2; ++p) {

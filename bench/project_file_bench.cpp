@@ -45,7 +45,7 @@ struct Setup {
         const ZipFile zip(folder);
         zip.SaveProject(base, folder / ZipFile::TemplateFile);
 
-        g_DataFolder = folder;
+        storage::state().DataFolder = folder;
         storage::testing::loadStartupLists(storage::testing::projectConfigFixture());
 
         // Ten cases from the base document's case: two feeds, two passes of three stages.
@@ -85,7 +85,7 @@ struct Setup {
         setField(project, "Num_Cases", std::to_string(kCases));
         projectFile = folder / "ten_cases.drev";
         zip.SaveProject(document, projectFile);
-        g_ProjectFile = projectFile.string();
+        storage::state().ProjectFile = projectFile.string();
     }
 
     ~Setup() {

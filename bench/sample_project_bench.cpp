@@ -74,7 +74,7 @@ BENCHMARK(BM_AssignElementData)->Unit(benchmark::kMicrosecond)->Repetitions(9)->
 
 void BM_LoadLookupLists(benchmark::State& state) {
     program();
-    for (auto _ : state) LoadLookupLists(*g_CfgDoc);
+    for (auto _ : state) LoadLookupLists(*storage::state().CfgDoc);
 }
 BENCHMARK(BM_LoadLookupLists)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -87,7 +87,7 @@ struct ManyCases {
         program();
         folder = fs::temp_directory_path() / ("drev_sample_bench_" + std::to_string(::getpid()));
         fs::create_directories(folder);
-        const ZipFile zip(g_DataFolder);
+        const ZipFile zip(storage::state().DataFolder);
         xml::Document document;
         zip.LoadProject(document, fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
         xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
@@ -115,11 +115,11 @@ double heapInUse() {
 
 void BM_OpenProjectOf754SampleCases(benchmark::State& state) {
     static const ManyCases files;
-    g_ProjectFile = files.file.string();
+    storage::state().ProjectFile = files.file.string();
     double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        g_ProjDoc.reset();
+        storage::state().ProjDoc.reset();
         const double before = heapInUse();
         state.ResumeTiming();
         auto project = cDREVMain().GetProject();
@@ -128,7 +128,7 @@ void BM_OpenProjectOf754SampleCases(benchmark::State& state) {
             state.SkipWithError("the project did not open");
         held = heapInUse() - before;   // the project and what is left of its document
         project.reset();
-        g_ProjDoc.reset();
+        storage::state().ProjDoc.reset();
         malloc_trim(0);
         state.ResumeTiming();
     }

@@ -31,12 +31,12 @@ std::unique_ptr<const ZipFile> configArchive;
 
 void useDocument(xml::Document document) {
     configArchive->configSchema().validate(document);
-    g_CfgDoc = std::make_shared<xml::Document>(std::move(document));
-    LoadLookupLists(*g_CfgDoc);
+    storage::state().CfgDoc = std::make_shared<xml::Document>(std::move(document));
+    LoadLookupLists(*storage::state().CfgDoc);
     const cDREVMain main;
     for (std::int16_t waterType : {1, 3}) {
-        main.GetEleRecoveryLimitXML(0, waterType, *g_CfgDoc);
-        main.GetProdGuideXML(waterType, 0, *g_CfgDoc);
+        main.GetEleRecoveryLimitXML(0, waterType, *storage::state().CfgDoc);
+        main.GetProdGuideXML(waterType, 0, *storage::state().CfgDoc);
     }
 }
 
@@ -69,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Refused with a DREV error: what a bad configuration must give.
     }
     ReleaseLookupLists();
-    g_CfgDoc.reset();
+    storage::state().CfgDoc.reset();
     return 0;
 }

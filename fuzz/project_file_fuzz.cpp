@@ -64,9 +64,9 @@ void writeAsEntry(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::filesystem::path source(DREV_SOURCE_DIR);
     // The shipped schemas; the configuration of the project file tests.
-    g_DataFolder = source / "data/schemas";
+    storage::state().DataFolder = source / "data/schemas";
     storage::testing::loadStartupLists(storage::testing::projectConfigFixture());
-    g_Host = &silentHost;
+    storage::state().Host = &silentHost;
     projectFile = std::filesystem::temp_directory_path() /
                   ("drev_project_fuzz_" + std::to_string(::getpid()) + ".drev");
     // The file goes with the process, whichever way libFuzzer ends it normally.
@@ -77,15 +77,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size >= 2 && data[0] == 'P' && data[1] == 'K') writeFile(std::string(reinterpret_cast<const char*>(data), size));
     else writeAsEntry(data, size);
-    g_ProjectFile = projectFile.string();
+    storage::state().ProjectFile = projectFile.string();
     // A water type that a read adds stays listed; keep the list from growing run by run.
-    const std::int32_t waterTypes = g_WaterTypeList->Count();
+    const std::int32_t waterTypes = storage::state().WaterTypeList->Count();
     try {
         cDREVMain().GetProject();
     } catch (const Error&) {
         // The reader's own failure: a DREV error reaches the open command.
     }
-    for (std::int32_t k = g_WaterTypeList->Count(); k > waterTypes; --k) g_WaterTypeList->Remove(k);
-    g_ProjDoc.reset();
+    for (std::int32_t k = storage::state().WaterTypeList->Count(); k > waterTypes; --k) storage::state().WaterTypeList->Remove(k);
+    storage::state().ProjDoc.reset();
     return 0;
 }

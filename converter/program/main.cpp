@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("LegacyImport");
-    drev::storage::g_AppTitle = drev::converter::kProgramTitle;
+    drev::storage::state().AppTitle = drev::converter::kProgramTitle;
     std::unique_ptr<drev::converter::ProjectFileWriter> writer;
     try {
         writer = std::make_unique<drev::converter::ProjectFileWriter>(dataFolder());

@@ -34,9 +34,6 @@ protected:
     }
     void TearDown() override {
         entry::UseSettingsFolder({});
-        g_ProjDoc.reset();
-        g_ProjectFile.clear();
-        g_ProjectTitle.clear();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         IntegrationTest::TearDown();
@@ -46,7 +43,7 @@ protected:
     xml::Document savedDocument(const Calculated& calculated, const std::string& name) {
         const fs::path file = folder / "saved.drev";
         EXPECT_TRUE(cDREVMain().SaveProject(calculated.project, file.string()));
-        xml::Document document = g_ProjDoc->clone();
+        xml::Document document = storage::state().ProjDoc->clone();
         document.selectSingleNode("//tblDREVProject/Project_Name").setText(name);
         return document;
     }
@@ -118,7 +115,7 @@ TEST_F(ConvertedProjects, ThreeLegacyProjectsConvertOpenAndCalculateAsBefore) {
         EXPECT_TRUE(document.selectNodes("//tblDREVSysStages/Calc").empty());
 
         // Opened by the program and calculated again: the results of the original.
-        g_ProjectFile = file.string();
+        storage::state().ProjectFile = file.string();
         auto opened = cDREVMain().GetProject();
         ASSERT_TRUE(opened) << (host.messages.empty() ? "" : host.messages.front());
         ASSERT_EQ(opened->Proj_Cases()->Count(), 1);

@@ -44,7 +44,7 @@ struct CalculatedCase {
 // would add, and its result document.
 CalculatedCase calculated(void (*configure)(cDREVProject&, const CaseDesign&), bool secondPass) {
     RecordingHost seen;
-    g_Host = &seen;
+    storage::state().Host = &seen;
     CaseDesign design = sampleDesign(usGpmPsig);
     CalculatedCase c;
     c.project = buildProject(design);
@@ -58,7 +58,7 @@ CalculatedCase calculated(void (*configure)(cDREVProject&, const CaseDesign&), b
     first->DesignInfo()->Add("ZeroFlux");
     first->DesignInfo()->Add("FeedFlowExceeded|BW8-4000LE|75.00|gpm");
     Report(shippedStyleSheets()).GenResults(c.project, 1, "DREV v2.0 ConfigDB 2.0.0", c.document);
-    g_Host = nullptr;
+    storage::state().Host = nullptr;
     return c;
 }
 

@@ -23,6 +23,7 @@
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/rules/main_window/startup.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
@@ -67,13 +68,15 @@ inline const xml::Document& shippedConfiguration() {
 // What start-up does before any window: the data folder, the configuration document from
 // the shipped archive (a copy of the document above), the lookup lists and the components,
 // in start-up's order and through its own registration. The storage messages go to `host`.
-inline void startUp(UserHost& host) {
-    g_AppTitle = "DREV v2.0";
-    g_Host = &host;
-    g_DataFolder = dataFolder();
-    g_CfgDoc = std::make_shared<xml::Document>(shippedConfiguration().clone());
+// A suite that keeps one copy for all its tests passes it as `configuration`.
+inline void startUp(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr) {
+    storage::state().AppTitle = "DREV v2.0";
+    storage::state().Host = &host;
+    storage::state().DataFolder = dataFolder();
+    storage::state().CfgDoc =
+        configuration ? std::move(configuration) : std::make_shared<xml::Document>(shippedConfiguration().clone());
 
-    LoadLookupLists(*g_CfgDoc);
+    LoadLookupLists(*storage::state().CfgDoc);
 
     drev::program::RegisterComponents();
 }
@@ -81,8 +84,12 @@ inline void startUp(UserHost& host) {
 // The program's state after start-up for every test; each test starts with no message.
 class IntegrationTest : public ::testing::Test {
 protected:
-    void SetUp() override { startUp(host); }
-    void TearDown() override { g_Host = nullptr; }
+    // Each test starts from a fresh program state and leaves none behind.
+    void SetUp() override {
+        entry::ResetProgramState();
+        startUp(host);
+    }
+    void TearDown() override { entry::ResetProgramState(); }
 
     RecordingHost host;
 };
@@ -107,7 +114,7 @@ struct CaseDesign {
     std::vector<Ion> analysis;        // mg/L, before the charge balance
     double feedPH = 7.5;
     double temperature = 25;          // °C
-    std::int16_t waterType = 1;       // identifier of g_WaterTypeList
+    std::int16_t waterType = 1;       // identifier of storage::state().WaterTypeList
     double feedFlow = 100;            // gpm
     double recovery = 0.75;           // pass recovery, a fraction
     double pumpPressure = 150;        // psig; above 0: the pass pump is controlled
@@ -124,7 +131,7 @@ inline double toUnit(std::int16_t toIndex, UnitCategory category, double value, 
 // A water holding every component of the configuration, with the given concentrations.
 inline std::shared_ptr<cWater> configuredWater(const std::vector<Ion>& analysis) {
     auto water = std::make_shared<cWater>();
-    cDREVMain().GetWaterImpurityDataXML(water, *g_CfgDoc);
+    cDREVMain().GetWaterImpurityDataXML(water, *storage::state().CfgDoc);
     for (const Ion& ion : analysis) {
         const std::int16_t position = water->fdSoluteIndex(ion.name);
         if (position < 1) raise(err::InvalidArgument, std::string("no component ") + ion.name, "integration test");
@@ -162,7 +169,7 @@ inline std::shared_ptr<cDREVProject> buildProject(const CaseDesign& design) {
     auto project = std::make_shared<cDREVProject>();
     project->Proj_Name(design.name);
     project->Unit()->ID(design.unitSet);
-    project->Unit()->RName(cDREVMain().GetDescName(g_UnitSetList, design.unitSet));
+    project->Unit()->RName(cDREVMain().GetDescName(storage::state().UnitSetList, design.unitSet));
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     project->Temperature_Unit(tuCelsius);
@@ -172,25 +179,25 @@ inline std::shared_ptr<cDREVProject> buildProject(const CaseDesign& design) {
     item->ItemNum(1);
     item->EnterIons(true);
     item->Balance_Chem()->ID(1);
-    item->Balance_Chem()->RName(cDREVMain().GetDescName(g_BalanceChemList, 1));
+    item->Balance_Chem()->RName(cDREVMain().GetDescName(storage::state().BalanceChemList, 1));
     item->Dosing_Chem()->ID(1);
-    item->Dosing_Chem()->RName(cDREVMain().GetDescName(g_DosingChemList, 1));
-    item->SpareSalts(g_SpareSalts);
-    const std::string waterType = cDREVMain().GetDescName(g_WaterTypeList, design.waterType);
+    item->Dosing_Chem()->RName(cDREVMain().GetDescName(storage::state().DosingChemList, 1));
+    item->SpareSalts(storage::state().SpareSalts);
+    const std::string waterType = cDREVMain().GetDescName(storage::state().WaterTypeList, design.waterType);
 
     // The blended feed carries the case's flow, temperature and units; the one feed water
     // carries the analysis.
     auto fed = configuredWater({});
     fed->Flow()->Unit_Index(flowUnit);
-    fed->Flow()->Unit(GetUnitNameByIndex(flowUnit, g_FlowUnits));
+    fed->Flow()->Unit(GetUnitNameByIndex(flowUnit, storage::state().FlowUnits));
     fed->Flow()->Value(flow(design.feedFlow));
     fed->Pressure()->Unit_Index(pressureUnit);
-    fed->Pressure()->Unit(GetUnitNameByIndex(pressureUnit, g_PressUnits));
+    fed->Pressure()->Unit(GetUnitNameByIndex(pressureUnit, storage::state().PressUnits));
     fed->Temperature()->Unit_Index(tuCelsius);
-    fed->Temperature()->Unit(GetUnitNameByIndex(tuCelsius, g_TempUnits));
+    fed->Temperature()->Unit(GetUnitNameByIndex(tuCelsius, storage::state().TempUnits));
     fed->Temperature()->Value(design.temperature);
     fed->TDS()->Unit_Index(1);
-    fed->TDS()->Unit(GetUnitNameByIndex(1, g_ConcUnits));
+    fed->TDS()->Unit(GetUnitNameByIndex(1, storage::state().ConcUnits));
     fed->ID(design.waterType);
     fed->Water_Type(waterType);
     item->WaterFed(fed);
@@ -275,7 +282,7 @@ inline void addPass(cDREVProject& project, const CaseDesign& design, const PassL
     auto previous = passes->Item(static_cast<int>(passes->Count()));
     const std::int16_t pressureUnit = project.Press_Unit_Idx();
     const double feedFlow = previous->permeate_stream()->Flow()->Value();
-    const std::string waterType = cDREVMain().GetDescName(g_WaterTypeList, layout.waterType);
+    const std::string waterType = cDREVMain().GetDescName(storage::state().WaterTypeList, layout.waterType);
 
     passes->SysPass(nullptr);
     auto pass = passes->SysPass();
@@ -294,7 +301,7 @@ inline void addPass(cDREVProject& project, const CaseDesign& design, const PassL
     pass->SideFeed()->pH(layout.sideFeedPH);
     if (layout.sideFeedPH > 0) {
         pass->SideFeed()->Dosing_Chem()->ID(layout.dosingChem);
-        pass->SideFeed()->Dosing_Chem()->RName(cDREVMain().GetDescName(g_DosingChemList, layout.dosingChem));
+        pass->SideFeed()->Dosing_Chem()->RName(cDREVMain().GetDescName(storage::state().DosingChemList, layout.dosingChem));
     }
     CaseDesign stageDesign = design;
     stageDesign.product = layout.product;
@@ -335,7 +342,7 @@ inline void addPermeateBlending(cDREVProject& project, double gpm) {
     system->BlendPermeate(true);
     auto flow = system->BlendPermeateFlow();
     flow->Unit_Index(project.Flow_Unit_Idx());
-    flow->Unit(GetUnitNameByIndex(project.Flow_Unit_Idx(), g_FlowUnits));
+    flow->Unit(GetUnitNameByIndex(project.Flow_Unit_Idx(), storage::state().FlowUnits));
     flow->Value(toUnit(project.Flow_Unit_Idx(), ucFlowRate, gpm, fuGpm));
 }
 
@@ -675,12 +682,12 @@ struct Calculated {
 inline Calculated calculateDesign(const CaseDesign& design) {
     RecordingHost seen;
     // The previous host comes back however the calculation ends: a failed one must not
-    // leave g_Host pointing at this function's host after it is gone.
+    // leave storage::state().Host pointing at this function's host after it is gone.
     struct HostRestore {
-        UserHost* previous = g_Host;
-        ~HostRestore() { g_Host = previous; }
+        UserHost* previous = storage::state().Host;
+        ~HostRestore() { storage::state().Host = previous; }
     } restore;
-    g_Host = &seen;
+    storage::state().Host = &seen;
     Calculated result;
     result.project = buildProject(design);
     calculate(result.project, 1, seen);

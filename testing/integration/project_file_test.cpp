@@ -20,9 +20,6 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override {
-        g_ProjDoc.reset();
-        g_ProjectFile.clear();
-        g_ProjectTitle.clear();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         IntegrationTest::TearDown();
@@ -40,7 +37,7 @@ TEST_F(ProjectFile, SavedAndOpenedProjectRecalculatesToTheSameResults) {
         ASSERT_TRUE(cDREVMain().SaveProject(calculated->project, file.string()));
         ASSERT_TRUE(fs::exists(file));
 
-        g_ProjectFile = file.string();
+        storage::state().ProjectFile = file.string();
         auto opened = cDREVMain().GetProject();
         ASSERT_TRUE(opened) << (host.messages.empty() ? "" : host.messages.front());
         EXPECT_EQ(opened->Flow_Unit_Idx(), flowUnit);

@@ -11,7 +11,7 @@ namespace {
 std::filesystem::path samplePath() { return std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / "brackish_one_pass.drev"; }
 
 TEST_F(IntegrationTest, SampleProjectOpensAndCalculates) {
-    g_ProjectFile = samplePath().string();
+    storage::state().ProjectFile = samplePath().string();
     auto project = cDREVMain().GetProject();
     ASSERT_TRUE(project) << (host.messages.empty() ? "" : host.messages.front());
     EXPECT_EQ(project->Proj_Name(), "Brackish well water");

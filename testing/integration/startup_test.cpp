@@ -37,17 +37,17 @@ TEST_F(IntegrationTest, StartUpCachesEveryLookupList) {
         int count;
         const char* first;
     };
-    const ListCase lists[] = {{"unit sets", g_UnitSetList, 4, "Flow: gpm, Pressure: psig"},
-                              {"balance chemicals", g_BalanceChemList, 3, "NaCl"},
-                              {"dosing chemicals", g_DosingChemList, 3, "H2SO4"},
-                              {"water types", g_WaterTypeList, 10, "Well Water, SDI < 3"},
-                              {"languages", g_LanguageList, 10, "English"}};
+    const ListCase lists[] = {{"unit sets", storage::state().UnitSetList, 4, "Flow: gpm, Pressure: psig"},
+                              {"balance chemicals", storage::state().BalanceChemList, 3, "NaCl"},
+                              {"dosing chemicals", storage::state().DosingChemList, 3, "H2SO4"},
+                              {"water types", storage::state().WaterTypeList, 10, "Well Water, SDI < 3"},
+                              {"languages", storage::state().LanguageList, 10, "English"}};
     for (const ListCase& c : lists) {
         ASSERT_TRUE(c.list) << c.what;
         EXPECT_EQ(c.list->Count(), c.count) << c.what;
         EXPECT_EQ(c.list->Item(1)->RName(), c.first) << c.what;
     }
-    EXPECT_EQ(g_UnitSetList->Item(3)->RName(), "Flow: m3/h, Pressure: bar");
+    EXPECT_EQ(storage::state().UnitSetList->Item(3)->RName(), "Flow: m3/h, Pressure: bar");
 
     // Unit lists: entry k has unit index k and as CV the number of that unit per base unit.
     struct UnitCase {
@@ -58,16 +58,16 @@ TEST_F(IntegrationTest, StartUpCachesEveryLookupList) {
         const char* unit;
         double factor;
     };
-    const UnitCase units[] = {{"flow", g_FlowUnits, 4, fuM3h, "m3/h", 0.2271247},
-                              {"pressure", g_PressUnits, 2, puBar, "bar", 0.06894757},
-                              {"temperature", g_TempUnits, 2, tuCelsius, "C", 1},
-                              {"concentration", g_ConcUnits, 1, 1, "mg/l", 1},
-                              {"area", g_AreaUnits, 2, 2, "M2", 0.09290304},
-                              {"A value", g_AValueUnits, 3, 2, "gfd/psig", 1440},
-                              {"B value", g_BValueUnits, 3, 1, "gpm/ft2", 1},
-                              {"length", g_LengthUnits, 4, 2, "m", 0.3048},
-                              {"power", g_PowerUnits, 2, 1, "kw", 1},
-                              {"specific energy", g_SpecEnergyUnits, 2, 1, "kwh/m3", 1}};
+    const UnitCase units[] = {{"flow", storage::state().FlowUnits, 4, fuM3h, "m3/h", 0.2271247},
+                              {"pressure", storage::state().PressUnits, 2, puBar, "bar", 0.06894757},
+                              {"temperature", storage::state().TempUnits, 2, tuCelsius, "C", 1},
+                              {"concentration", storage::state().ConcUnits, 1, 1, "mg/l", 1},
+                              {"area", storage::state().AreaUnits, 2, 2, "M2", 0.09290304},
+                              {"A value", storage::state().AValueUnits, 3, 2, "gfd/psig", 1440},
+                              {"B value", storage::state().BValueUnits, 3, 1, "gpm/ft2", 1},
+                              {"length", storage::state().LengthUnits, 4, 2, "m", 0.3048},
+                              {"power", storage::state().PowerUnits, 2, 1, "kw", 1},
+                              {"specific energy", storage::state().SpecEnergyUnits, 2, 1, "kwh/m3", 1}};
     for (const UnitCase& c : units) {
         ASSERT_TRUE(c.list) << c.what;
         EXPECT_EQ(c.list->Count(), c.count) << c.what;
@@ -76,30 +76,30 @@ TEST_F(IntegrationTest, StartUpCachesEveryLookupList) {
         EXPECT_EQ(entry->Unit(), c.unit) << c.what;
         EXPECT_DOUBLE_EQ(entry->CV(), c.factor) << c.what;
     }
-    ASSERT_TRUE(g_GuidelinePressList);
-    EXPECT_GT(g_GuidelinePressList->Count(), 0);
+    ASSERT_TRUE(storage::state().GuidelinePressList);
+    EXPECT_GT(storage::state().GuidelinePressList->Count(), 0);
 
     // The salt table, shared by every case.
-    ASSERT_TRUE(g_SpareSalts);
+    ASSERT_TRUE(storage::state().SpareSalts);
     for (const char* salt : {"CaSO4", "BaSO4", "SrSO4", "CaF2", "SiO2"})
-        EXPECT_EQ(g_SpareSalts->Item(salt)->SaltName(), salt);
+        EXPECT_EQ(storage::state().SpareSalts->Item(salt)->SaltName(), salt);
     EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(IntegrationTest, EveryProductOfTheCatalogueSourceIsOffered) {
     std::set<std::string> offered;
-    for (const auto& product : *g_ProductList) offered.insert(foldCase(product->RName()));
+    for (const auto& product : *storage::state().ProductList) offered.insert(foldCase(product->RName()));
     const auto catalogue = xml::Document::parseFile(std::string(DREV_SOURCE_DIR) + "/data/config/catalogue.xml");
     const auto products = catalogue.selectNodes("/catalogue/product");
     ASSERT_FALSE(products.empty());
     for (const xml::Node& product : products)
         EXPECT_TRUE(offered.count(foldCase(product.attribute("name")))) << product.attribute("name");
-    EXPECT_EQ(static_cast<std::size_t>(g_ProductList->Count()), products.size());
+    EXPECT_EQ(static_cast<std::size_t>(storage::state().ProductList->Count()), products.size());
 }
 
 TEST_F(IntegrationTest, ProductsOfTheCasesAreAssignedFromTheArchive) {
     // Area 400 ft² (37.16 m²) for each 8-inch element; every component has a B value.
-    const int components = static_cast<int>(g_CfgDoc->selectNodes("/dataroot/qry_Component").size());
+    const int components = static_cast<int>(storage::state().CfgDoc->selectNodes("/dataroot/qry_Component").size());
     for (const char* product : {"BW8-4000", "SW8-4000HR", "NFX8-4000"}) {
         auto element = std::make_shared<cElement>();
         element->ProdName(product);

@@ -138,9 +138,9 @@ public:
 // of feed_cases.h).
 class DiagramForm {
 public:
-    explicit DiagramForm(std::shared_ptr<model::cDREVProject> project) : previousPrompts_(entry::g_Prompts) {
-        entry::g_Prompts = &prompts;
-        entry::g_CurCase = 1;
+    explicit DiagramForm(std::shared_ptr<model::cDREVProject> project) : previousPrompts_(entry::state().Prompts) {
+        entry::state().Prompts = &prompts;
+        entry::state().CurCase = 1;
         form.CurrentProject = std::move(project);
         form.caseEditing().SetFlowUnitCaption("gpm");
         form.caseEditing().SetPressureUnitCaption("psig");
@@ -154,7 +154,7 @@ public:
                                 });
         form.system().FillPassList(form.currentCase()->System()->Passes());
     }
-    ~DiagramForm() { entry::g_Prompts = previousPrompts_; }
+    ~DiagramForm() { entry::state().Prompts = previousPrompts_; }
     DiagramForm(const DiagramForm&) = delete;
     DiagramForm& operator=(const DiagramForm&) = delete;
 

@@ -72,13 +72,13 @@ public:
 // The shipped configuration and its look-up lists, as start-up loads them.
 void loadShippedConfiguration(drev::UserHost& host) {
     using namespace drev::storage;
-    g_AppTitle = "DREV v2.0";
-    g_Host = &host;
-    g_DataFolder = DREV_DATA_DIR;
+    drev::storage::state().AppTitle = "DREV v2.0";
+    drev::storage::state().Host = &host;
+    drev::storage::state().DataFolder = DREV_DATA_DIR;
     auto document = std::make_shared<drev::xml::Document>();
-    ZipFile(g_DataFolder).LoadCFG(*document, g_DataFolder / "DREVCFG.DREVDB");
-    g_CfgDoc = document;
-    LoadLookupLists(*g_CfgDoc);
+    ZipFile(drev::storage::state().DataFolder).LoadCFG(*document, drev::storage::state().DataFolder / "DREVCFG.DREVDB");
+    drev::storage::state().CfgDoc = document;
+    LoadLookupLists(*drev::storage::state().CfgDoc);
 }
 
 bool shoot(const DiagramCase& design, int pass, int stage, const std::string& file) {

@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
     entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", QDir::tempPath().toStdString());
 
     ui::QtPrompts prompts;
-    entry::g_Prompts = &prompts;
+    entry::state().Prompts = &prompts;
     entry::PromptsHost host(prompts);
-    storage::g_Host = &host;
+    storage::state().Host = &host;
     program::QtPrinterSystem printers;
     program::ProgramWindows windows;
     ClosedEntryForm entryForm;

@@ -35,6 +35,9 @@
 namespace drev::program {
 
 int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
+    // The program's one state, current from here to the end (after every window).
+    entry::ProgramState programState;
+    const entry::CurrentProgramState current(programState);
     // The report windows' web views draw with the windows' OpenGL contexts: shared before
     // the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -62,9 +65,9 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     }
 
     ui::QtPrompts prompts;
-    entry::g_Prompts = &prompts;
+    entry::state().Prompts = &prompts;
     entry::PromptsHost host(prompts);
-    storage::g_Host = &host;
+    storage::state().Host = &host;
     QtPrinterSystem printers;
     ProgramWindows windows;
     EntryFormHost entryForm;

@@ -133,7 +133,7 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         const Command command = k++ % 2 == 0 ? Command::MenuRun : Command::CalculateButton;
         const std::string label = std::string(c.file) + (command == Command::MenuRun ? " from the menu" : " from the button");
         fs::remove(files.path() / "DREV.log");
-        entry::g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         int button = -1;
         const bool stayedOpen = calculate(fixture("app/program/tests/fixtures/calc") / c.file, command, button);
         if (button >= 0) buttons.insert(button);
@@ -142,7 +142,7 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         shown.push_back(expected);
         EXPECT_EQ(messages, shown) << label;
         EXPECT_TRUE(stayedOpen) << label;
-        EXPECT_FALSE(entry::g_ProjChanged) << label;
+        EXPECT_FALSE(entry::state().ProjChanged) << label;
         EXPECT_NE(withoutReturns(log()).find("On calculation: " + expected), std::string::npos) << label << "\n" << log();
         for (const auto& entry : fs::directory_iterator(files.path()))
             EXPECT_NE(entry.path().extension(), ".html") << label << ": " << entry.path();

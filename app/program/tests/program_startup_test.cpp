@@ -61,7 +61,7 @@ TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
     ASSERT_TRUE(start());
     EXPECT_EQ(seen, (std::vector<std::string>{"user data", "entry form over the main window"}));
     EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", ""), "Ana Ruiz");
-    EXPECT_EQ(entry::g_CompanyName, "Marsk Water");
+    EXPECT_EQ(entry::state().CompanyName, "Marsk Water");
     ASSERT_TRUE(mainWindow->controller().CurrentProject);
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Count(), 1);   // a new project
     EXPECT_EQ(mainWindow->windowTitle(), "DREV v2.0");
@@ -81,7 +81,7 @@ TEST_F(ProgramStartupTest, BrokenConfigurationArchiveShowsItsMessageAndEnds) {
     EXPECT_FALSE(start());
     EXPECT_EQ(message.rfind("Unable to load the Configuration Database.", 0), 0u) << message;
     EXPECT_FALSE(mainWindow);
-    EXPECT_FALSE(storage::g_CfgDoc);
+    EXPECT_FALSE(storage::state().CfgDoc);
 }
 
 TEST_F(ProgramStartupTest, QuotedCommandLineProjectOpensInTheEntryForm) {
@@ -92,7 +92,7 @@ TEST_F(ProgramStartupTest, QuotedCommandLineProjectOpensInTheEntryForm) {
     EXPECT_EQ(answers.answered, 1);
     EXPECT_EQ(projectName, "Brackish well water");
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Name(), "Brackish well water");
-    EXPECT_EQ(storage::g_ProjectFile, sampleProject().string());
+    EXPECT_EQ(storage::state().ProjectFile, sampleProject().string());
 }
 
 TEST_F(ProgramStartupTest, TheEntryFormShowsNumbersInTheUsersRegionalStyle) {
@@ -153,7 +153,7 @@ TEST_F(ProgramStartupTest, MissingCommandLineProjectIsToldAndANewProjectStarts) 
     ASSERT_TRUE(start(missing));
     EXPECT_NE(message.find("The project file " + missing + " could not be opened."), std::string::npos) << message;
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Count(), 1);
-    EXPECT_TRUE(storage::g_ProjectFile.empty());
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
 }
 
 // A project file whose document is valid but holds a number no field can take (1e400 as a
@@ -182,7 +182,7 @@ TEST_P(NumberBeyondItsField, RefusedOnTheCommandLineAndANewProjectStarts) {
     ASSERT_TRUE(mainWindow->controller().CurrentProject);
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Count(), 1);   // a new project
     EXPECT_NE(projectName, "Brackish well water");
-    EXPECT_TRUE(storage::g_ProjectFile.empty());
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +219,7 @@ TEST_F(ProgramStartupTest, CommandLineProjectWithMoreCasesThanTheLimitOpensWhole
     auto cases = mainWindow->controller().CurrentProject->Proj_Cases();
     ASSERT_EQ(cases->Count(), kCases);
     EXPECT_EQ(cases->Item(kCases)->Note(), "Case 12");
-    EXPECT_EQ(storage::g_ProjectFile, file.string());
+    EXPECT_EQ(storage::state().ProjectFile, file.string());
 }
 
 TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {

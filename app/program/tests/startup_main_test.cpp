@@ -22,16 +22,9 @@ class StartupTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        g_UserName.clear();
-        g_CompanyName.clear();
+        entry::state().UserName.clear();
+        entry::state().CompanyName.clear();
         windows.onPreferences = [this] { order.push_back("preferences"); };
-    }
-    void TearDown() override {
-        // Start-up's failures release the shared objects; the next test builds them again.
-        // Start-up took the regional style of the test's locale; the next test starts
-        // from the program's own.
-        storage::g_NumberLocale = storage::NumberLocale{};
-        ShellTest::TearDown();
     }
 
     bool start(const std::string& commandLine = {}) {
@@ -67,18 +60,18 @@ protected:
 TEST_F(StartupTest, EmptySettingsShowTheUserInformationBeforeTheMainWindow) {
     ASSERT_TRUE(start());
     EXPECT_EQ(order, (std::vector<std::string>{"preferences", "main window"}));
-    EXPECT_EQ(storage::g_AppTitle, "DREV v2.0");
-    EXPECT_FALSE(g_HasPWTdPComponent);   // the optional component is not there
+    EXPECT_EQ(storage::state().AppTitle, "DREV v2.0");
+    EXPECT_FALSE(entry::state().HasPWTdPComponent);   // the optional component is not there
     // The first run stores the unit set and balance chemical it takes.
     EXPECT_EQ(GetRegistryValue(kMainSection, "UnitIndex", ""), "1");
     EXPECT_EQ(GetRegistryValue(kMainSection, "BalanceChem", ""), "1");
     // No command line, no welcome window: a new project in the entry form.
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);
-    EXPECT_EQ(g_CurCase, 1);
-    ASSERT_TRUE(storage::g_CfgDoc);
-    ASSERT_TRUE(storage::g_UnitSetList);
-    ASSERT_TRUE(g_DrevMain);
+    EXPECT_EQ(entry::state().CurCase, 1);
+    ASSERT_TRUE(storage::state().CfgDoc);
+    ASSERT_TRUE(storage::state().UnitSetList);
+    ASSERT_TRUE(entry::state().DrevMain);
     EXPECT_TRUE(ClassFactory::IsRegistered("DREVrt2.DREVSysCalc"));
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -93,7 +86,7 @@ TEST_F(StartupTest, KnownUserGoesStraightToTheMainWindow) {
 TEST_F(StartupTest, BrokenConfigurationArchiveEndsWithItsMessageAndNoLog) {
     knownUser();
     const std::string archive = folder.file("broken.DREVDB");
-    storage::ZipFile(storage::g_DataFolder).SaveCFG(xml::Document::withRoot("notTheConfiguration"), archive);
+    storage::ZipFile(storage::state().DataFolder).SaveCFG(xml::Document::withRoot("notTheConfiguration"), archive);
     SetRegistryValue(kMainSection, "CFGDBName", archive);
     EXPECT_FALSE(start());
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -101,8 +94,8 @@ TEST_F(StartupTest, BrokenConfigurationArchiveEndsWithItsMessageAndNoLog) {
     EXPECT_GT(prompts.messages[0].text.size(), std::string("Unable to load the Configuration Database.\r\n").size());
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(order.empty());   // no main window
-    EXPECT_FALSE(storage::g_CfgDoc);
-    EXPECT_FALSE(g_DrevMain);
+    EXPECT_FALSE(storage::state().CfgDoc);
+    EXPECT_FALSE(entry::state().DrevMain);
     EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
 }
 
@@ -115,7 +108,7 @@ TEST_F(StartupTest, MissingConfigurationArchiveIsLoggedOncePerRun) {
     const std::string text = prompts.messages[0].text;
     EXPECT_EQ(text.rfind("An error (Number: 53) has occurred on startup:\r\n", 0), 0u) << text;
     EXPECT_EQ(prompts.messages[0].title, "Program Load Error");
-    EXPECT_FALSE(storage::g_CfgDoc);
+    EXPECT_FALSE(storage::state().CfgDoc);
 
     EXPECT_FALSE(start());
     // Two entries, the older first: date and time, the message, CR LF.
@@ -134,8 +127,8 @@ TEST_F(StartupTest, QuotedCommandLinePathOpensThatProject) {
     ASSERT_TRUE(start("\"" + path + "\""));
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Name(), "Plant A");
-    EXPECT_EQ(storage::g_ProjectFile, path);
-    EXPECT_FALSE(g_OpenFromCmdLine);
+    EXPECT_EQ(storage::state().ProjectFile, path);
+    EXPECT_FALSE(entry::state().OpenFromCmdLine);
     EXPECT_TRUE(prompts.dialogs.empty());   // no file dialog
 }
 
@@ -147,7 +140,7 @@ TEST_F(StartupTest, MissingCommandLineProjectIsToldAndANewProjectStarts) {
                                                         " could not be opened.\r\n\r\nThe file does not exist."});
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // a new project from the defaults
-    EXPECT_TRUE(storage::g_ProjectFile.empty());
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
     EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
 }
 
@@ -182,8 +175,8 @@ TEST_F(StartupTest, NumbersAreReadAndShownInTheUsersRegionalStyle) {
         const drev::test::ScopedEnvironment user("LC_ALL", c.locale);
         window.reset();
         ASSERT_TRUE(start()) << c.locale;
-        EXPECT_EQ(storage::g_NumberLocale.decimalSeparator, c.decimal) << c.locale;
-        EXPECT_EQ(storage::g_NumberLocale.groupSeparator, c.group) << c.locale;
+        EXPECT_EQ(storage::state().NumberLocale.decimalSeparator, c.decimal) << c.locale;
+        EXPECT_EQ(storage::state().NumberLocale.groupSeparator, c.group) << c.locale;
         EXPECT_EQ(storage::ReadNumber("1,5"), c.typed) << c.locale;
         EXPECT_EQ(storage::FormatByMagnitude(1234.5), c.shown) << c.locale;
     }
@@ -194,7 +187,7 @@ TEST_F(StartupTest, AbortedMainWindowEndsTheProgram) {
     view.introFailures = 1;
     prompts.answer(MsgResult::Abort);
     EXPECT_FALSE(start());
-    EXPECT_FALSE(storage::g_CfgDoc);
+    EXPECT_FALSE(storage::state().CfgDoc);
     EXPECT_TRUE(entryForm.shown.empty());
 }
 

@@ -70,15 +70,15 @@ TEST_F(StartupRefusalsTest, OtherSettingsOutOfRangeReadAsTheirDefaults) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(formShown);
     EXPECT_EQ(messages, std::vector<std::string>{});
-    EXPECT_EQ(entry::g_BalanceChem, 1);
+    EXPECT_EQ(entry::state().BalanceChem, 1);
     EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "BalanceChem", "missing"), "1");
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Item(1)->Balance_Chem()->ID(), 1);
-    EXPECT_EQ(entry::g_IncludeIon, 1);
-    EXPECT_EQ(entry::g_LanguageIndex, 0);
-    EXPECT_EQ(entry::g_ReportLanguage, "");
-    EXPECT_EQ(entry::g_CfgKey, storage::DefaultConfigKey());
-    EXPECT_EQ(entry::g_PrinterOrientation, 1);
-    EXPECT_EQ(entry::g_PrinterCopies, 1);
+    EXPECT_EQ(entry::state().IncludeIon, 1);
+    EXPECT_EQ(entry::state().LanguageIndex, 0);
+    EXPECT_EQ(entry::state().ReportLanguage, "");
+    EXPECT_EQ(entry::state().CfgKey, storage::DefaultConfigKey());
+    EXPECT_EQ(entry::state().PrinterOrientation, 1);
+    EXPECT_EQ(entry::state().PrinterCopies, 1);
     const std::string written = log();
     for (const char* line : {"Main \"BalanceChem\" = \"99\" lies outside the chemicals' identifiers",
                              "Main \"IncludeIon\" = \"7\" lies outside -1 to 1; the default 1 is used",
@@ -133,7 +133,7 @@ TEST_F(StartupRefusalsTest, AConfigurationArchiveNotAsShippedEndsTheStartUp) {
                                    ". Install DREV's configuration archive again.")
             << archive;
         EXPECT_FALSE(mainWindow) << archive;
-        EXPECT_FALSE(storage::g_CfgDoc) << archive;
+        EXPECT_FALSE(storage::state().CfgDoc) << archive;
         EXPECT_NE(log().find("is not the one shipped with DREV"), std::string::npos) << archive;
     }
 }

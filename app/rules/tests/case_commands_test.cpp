@@ -55,13 +55,13 @@ TEST_F(FormCaseCommandsTest, TenCasesAreTheLimitByDefault) {
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
 
     prompts.messages.clear();
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     state().userClicked(ControlId{"mnuOptCaseAdd", -1});
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 10);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, kLimitText);
-    EXPECT_EQ(prompts.messages[0].title, storage::g_AppTitle);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_EQ(prompts.messages[0].title, storage::state().AppTitle);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, CaseLimitComesFromTheSettings) {
@@ -99,7 +99,7 @@ TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
     project->ID(12);
     load(project);
     state().userSelected(entry::form::entry_window::CaseList, 1);   // case 2
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     add(MsgResult::Yes);
 
     ASSERT_EQ(project->Proj_Cases()->Count(), 4);
@@ -109,10 +109,10 @@ TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
     EXPECT_NE(copy->WaterFed(), source->WaterFed());
     EXPECT_EQ(copy->WaterFed()->Flow()->Value(), 321);
     EXPECT_EQ(copy->System()->Passes()->Count(), source->System()->Passes()->Count());
-    EXPECT_EQ(g_CurCase, 4);
+    EXPECT_EQ(entry::state().CurCase, 4);
     EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2", "3", "4"));
     EXPECT_EQ(text(entry::form::entry_window::CaseList), "4");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
@@ -128,7 +128,7 @@ TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
     ASSERT_EQ(project->Proj_Cases()->Count(), 2);
     auto added = project->Proj_Cases()->Item(2);
     EXPECT_EQ(added->ItemNum(), 2);
-    EXPECT_EQ(g_CurCase, 2);
+    EXPECT_EQ(entry::state().CurCase, 2);
     EXPECT_NE(added->System(), first->System());
     EXPECT_NE(added->System()->Passes()->Item(1), first->System()->Passes()->Item(1));
     EXPECT_DOUBLE_EQ(added->System()->Passes()->Item(1)->Recovery(), 0.42) << "the previous case's system";
@@ -140,7 +140,7 @@ TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
         << "the default water analysis";
     EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
     EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere) {
@@ -151,11 +151,11 @@ TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere
     last->Note(lastNote);
     const auto passesBefore = last->System()->Passes();
     // A configuration without sulfate cannot build a default case.
-    auto without = std::make_shared<xml::Document>(storage::g_CfgDoc->clone());
+    auto without = std::make_shared<xml::Document>(storage::state().CfgDoc->clone());
     without->selectSingleNode("/dataroot/qry_Component[Short_Name='SO4']").remove();
-    storage::g_CfgDoc = without;
+    storage::state().CfgDoc = without;
 
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     add(MsgResult::No);
     EXPECT_EQ(project->Proj_Cases()->Count(), 2);
     EXPECT_EQ(project->Proj_Cases()->Item(2), last);
@@ -163,8 +163,8 @@ TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere
     EXPECT_EQ(last->Note(), lastNote);
     EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
     EXPECT_EQ(text(entry::form::entry_window::CaseList), "1");
-    EXPECT_EQ(g_CurCase, 1);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_EQ(entry::state().CurCase, 1);
+    EXPECT_FALSE(entry::state().ProjChanged);
     ASSERT_EQ(prompts.messages.size(), 2u) << "the question, then why the case could not be built";
     EXPECT_NE(prompts.messages[1].text.find("SO4"), std::string::npos) << prompts.messages[1].text;
 }
@@ -193,7 +193,7 @@ TEST_F(FormCaseCommandsTest, FailedSystemCopyLeavesTheProjectAsItWas) {
         project->Temperature_Unit(2);
         project->Analyzer()->PersonName("Bo Lind");
         project->Analyzer()->Company("Lind Water");
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
 
         prompts.answer(c.carryOver);
         EXPECT_EQ(drev::test::errorNumberOf([&] { state().userClicked(ControlId{"mnuOptCaseAdd", -1}); }),
@@ -212,8 +212,8 @@ TEST_F(FormCaseCommandsTest, FailedSystemCopyLeavesTheProjectAsItWas) {
         EXPECT_EQ(project->Analyzer()->Company(), "Lind Water") << answer;
         EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2")) << answer;
         EXPECT_EQ(text(entry::form::entry_window::CaseList), "1") << answer;
-        EXPECT_EQ(g_CurCase, 1) << answer;
-        EXPECT_FALSE(g_ProjChanged) << answer;
+        EXPECT_EQ(entry::state().CurCase, 1) << answer;
+        EXPECT_FALSE(entry::state().ProjChanged) << answer;
         EXPECT_EQ(prompts.messages.size(), 1u) << answer << ": only the question";
     }
 }
@@ -237,7 +237,7 @@ TEST_F(FormCaseCommandsTest, TheOnlyCaseCannotBeRemoved) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "You need at least one case in the project.");
     EXPECT_EQ(prompts.messages[0].title, "This Case Can Not Be Deleted");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
@@ -254,7 +254,7 @@ TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
         for (const auto& item : *project->Proj_Cases()) former.push_back(item);
         load(project);
         state().userSelected(entry::form::entry_window::CaseList, c.removed - 1);
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         prompts.answer(MsgResult::Yes);
         state().userClicked(ControlId{"mnuOptCaseDelete", -1});
 
@@ -268,7 +268,7 @@ TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
             EXPECT_EQ(project->Proj_Cases()->Item(k + 1), former[static_cast<std::size_t>(c.formerLeft[k] - 1)]);
         EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
         EXPECT_EQ(form->currentCase(), former[static_cast<std::size_t>(c.formerShown - 1)]) << c.removed;
-        EXPECT_TRUE(g_ProjChanged);
+        EXPECT_TRUE(entry::state().ProjChanged);
     }
 }
 
@@ -277,10 +277,10 @@ TEST_F(FormCaseCommandsTest, NoToTheQuestionOrNoChosenCaseRemovesNothing) {
     load(project);
     prompts.answer(MsgResult::No);
     state().userSelected(entry::form::entry_window::CaseList, 1);
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     state().userClicked(ControlId{"mnuOptCaseDelete", -1});
     EXPECT_EQ(project->Proj_Cases()->Count(), 2);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 
     prompts.messages.clear();
     state().setListIndex(entry::form::entry_window::CaseList, -1);
@@ -296,12 +296,12 @@ TEST_F(FormCaseCommandsTest, ResetNumbersTheCasesByPositionAndLeavesTheRestAlone
     load(project);
     state().userSelected(entry::form::entry_window::CaseList, 1);
     project->Proj_Cases()->Item(3)->ItemNum(5);
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     editing().mnuOptCaseReset_Click();
     EXPECT_THAT(numbers(), ElementsAre(1, 2, 3));
     EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2", "3"));
-    EXPECT_EQ(g_CurCase, 2);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_EQ(entry::state().CurCase, 2);
+    EXPECT_FALSE(entry::state().ProjChanged);
     editing().mnuOptImport_Click();   // does nothing
     EXPECT_THAT(numbers(), ElementsAre(1, 2, 3));
 }

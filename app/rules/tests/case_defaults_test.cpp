@@ -41,11 +41,11 @@ std::shared_ptr<cDREVProject> newProject() {
 class CaseDefaultsTest : public CaseTest {};
 
 TEST_F(CaseDefaultsTest, NewProjectFromTheSettings) {
-    g_UnitIndex = 0;
+    entry::state().UnitIndex = 0;
     auto project = newProject();
-    EXPECT_EQ(g_UnitIndex, 1) << "a unit set of 0 in the settings becomes 1";
+    EXPECT_EQ(entry::state().UnitIndex, 1) << "a unit set of 0 in the settings becomes 1";
     EXPECT_EQ(project->Unit()->ID(), 1);
-    EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 1));
+    EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 1));
     EXPECT_FALSE(project->Unit()->RName().empty());
     EXPECT_EQ(project->Flow_Unit_Idx(), 1);
     EXPECT_EQ(project->Press_Unit_Idx(), 1);
@@ -67,7 +67,7 @@ TEST_F(CaseDefaultsTest, DefaultCaseValueByValue) {
     EXPECT_EQ(item->Dosing_Chem()->RName(), "H2SO4");
     EXPECT_EQ(item->Dosing_Chem()->ID(), 1) << "the identifier the project file keeps";
     EXPECT_EQ(item->AcidAdded()->Value(), 0);
-    EXPECT_EQ(item->SpareSalts(), storage::g_SpareSalts) << "every default case shares the one salt table";
+    EXPECT_EQ(item->SpareSalts(), storage::state().SpareSalts) << "every default case shares the one salt table";
     EXPECT_EQ(item->SmallCommercial(), 0);
     EXPECT_FALSE(item->EnterIons());
     EXPECT_EQ(item->ScalingType(), 0);
@@ -188,7 +188,7 @@ TEST_F(CaseDefaultsTest, DefaultCaseValueByValue) {
 }
 
 TEST_F(CaseDefaultsTest, EveryElementOfAVesselIsItsOwnCopyOfTheFirst) {
-    g_Defaults.DefNumElements[1][1] = 3;
+    entry::state().Defaults.DefNumElements[1][1] = 3;
     auto project = newProject();
     auto vessel = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV();
     EXPECT_EQ(vessel->Num_Elements(), 3);
@@ -210,7 +210,7 @@ TEST_F(CaseDefaultsTest, EveryElementOfAVesselIsItsOwnCopyOfTheFirst) {
 // ------------------------------------------------------------------ units
 
 TEST_F(CaseDefaultsTest, MetricUnitSetStoresTheDefaultsInItsOwnUnits) {
-    g_UnitIndex = storage::usM3hBar;
+    entry::state().UnitIndex = storage::usM3hBar;
     auto project = newProject();
     EXPECT_EQ(project->Unit()->ID(), 3);
     EXPECT_EQ(project->Flow_Unit_Idx(), 3);
@@ -240,7 +240,7 @@ TEST_F(CaseDefaultsTest, MetricUnitSetStoresTheDefaultsInItsOwnUnits) {
 }
 
 TEST_F(CaseDefaultsTest, CaseAddedToAnOpenProjectKeepsItsUnitsAndNumbersOnTheCount) {
-    g_UnitIndex = storage::usGpmPsig;   // the settings' unit set does not touch an open project
+    entry::state().UnitIndex = storage::usGpmPsig;   // the settings' unit set does not touch an open project
     auto project = std::make_shared<cDREVProject>();
     project->Unit()->ID(storage::usM3dBar);
     project->Temperature_Unit(storage::tuFahrenheit);
@@ -256,7 +256,7 @@ TEST_F(CaseDefaultsTest, CaseAddedToAnOpenProjectKeepsItsUnitsAndNumbersOnTheCou
     auto item = project->Proj_Cases()->Item(3);
     EXPECT_EQ(item->ItemNum(), 3);
     EXPECT_EQ(project->Unit()->ID(), 4);
-    EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 4));
+    EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 4));
     EXPECT_EQ(project->Flow_Unit_Idx(), 4);
     EXPECT_EQ(project->Press_Unit_Idx(), 2);
     EXPECT_EQ(project->Temperature_Unit(), 2) << "a temperature unit chosen before stays";
@@ -301,14 +301,14 @@ struct OpenProject {
 
 TEST_F(CaseDefaultsTest, MissingDefaultProductFailsAndLeavesTheProjectAsItWas) {
     OpenProject open;
-    g_Defaults.DefProdName[1][1] = "XX";
-    g_Defaults.DefProdNameAlt[1][1] = "-none";
+    entry::state().Defaults.DefProdName[1][1] = "XX";
+    entry::state().Defaults.DefProdNameAlt[1][1] = "-none";
     EXPECT_FALSE(InitProjectFromDefaults(open.project, true, false));
     open.expectUnchanged();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, kDefaultElementMissingText);
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
-    EXPECT_EQ(prompts.messages[0].title, storage::g_AppTitle);
+    EXPECT_EQ(prompts.messages[0].title, storage::state().AppTitle);
     EXPECT_FALSE(host.messages.empty()) << "the element data report their own failure first";
 }
 
@@ -318,8 +318,8 @@ TEST_F(CaseDefaultsTest, DefaultsBeyondTheirTablesFailWithTheReason) {
         void (*breakDefaults)();
     };
     const Broken cases[] = {
-        {"four passes", [] { g_Defaults.DefNumPasses = 4; }},
-        {"seven stages", [] { g_Defaults.DefNumStages[1] = 7; }},
+        {"four passes", [] { entry::state().Defaults.DefNumPasses = 4; }},
+        {"seven stages", [] { entry::state().Defaults.DefNumStages[1] = 7; }},
     };
     for (const Broken& broken : cases) {
         OpenProject open;
@@ -330,14 +330,14 @@ TEST_F(CaseDefaultsTest, DefaultsBeyondTheirTablesFailWithTheReason) {
         ASSERT_EQ(prompts.messages.size(), 1u) << broken.what;
         EXPECT_NE(prompts.messages[0].text.find("default data hold more"), std::string::npos)
             << prompts.messages[0].text;
-        g_Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", testing::today());
+        entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", testing::today());
     }
 }
 
 TEST_F(CaseDefaultsTest, ComponentTableWithoutSulfateFailsTheWholeCase) {
-    auto without = std::make_shared<xml::Document>(storage::g_CfgDoc->clone());
+    auto without = std::make_shared<xml::Document>(storage::state().CfgDoc->clone());
     without->selectSingleNode("/dataroot/qry_Component[Short_Name='SO4']").remove();
-    storage::g_CfgDoc = without;
+    storage::state().CfgDoc = without;
     auto project = std::make_shared<cDREVProject>();
     EXPECT_FALSE(InitProjectFromDefaults(project, true, true));
     EXPECT_EQ(project->Proj_Cases()->Count(), 0);
@@ -347,8 +347,8 @@ TEST_F(CaseDefaultsTest, ComponentTableWithoutSulfateFailsTheWholeCase) {
 }
 
 TEST_F(CaseDefaultsTest, MissingDefaultIonIsSkipped) {
-    g_Defaults.DefIonNames[5] = "Xx";
-    g_Defaults.DefIonNames[0] = "  ";
+    entry::state().Defaults.DefIonNames[5] = "Xx";
+    entry::state().Defaults.DefIonNames[0] = "  ";
     auto project = newProject();
     EXPECT_EQ(project->Proj_Cases()->Count(), 1);
 }
@@ -374,31 +374,31 @@ TEST_F(CaseDefaultsTest, FeedWaterPHFollowsTheCaseDefaultUnlessItIsNeutral) {
         {-1, 0, 7.6, 7.6},
     };
     for (const PHCase& k : cases) {
-        g_Defaults.DefPH = k.casePH;
-        g_Defaults.DefFeedPH[1] = k.feedPH;
+        entry::state().Defaults.DefPH = k.casePH;
+        entry::state().Defaults.DefFeedPH[1] = k.feedPH;
         auto project = newProject();
         auto item = project->Proj_Cases()->Item(1);
         EXPECT_EQ(item->WaterFeeds()->Item(1)->pH(), k.want) << k.casePH << " " << k.feedPH;
         EXPECT_EQ(item->WaterFed()->pH(), k.wantCase);
-        EXPECT_EQ(g_Defaults.DefPH, k.wantCase) << "the default itself is normalised";
+        EXPECT_EQ(entry::state().Defaults.DefPH, k.wantCase) << "the default itself is normalised";
     }
 }
 
 TEST_F(CaseDefaultsTest, CaseFeedTDSFallsBackToTheDefaultWithoutFeedTDS) {
-    g_Defaults.DefFeedTDS[1] = 0;
-    g_Defaults.DefTDS = 1500;
+    entry::state().Defaults.DefFeedTDS[1] = 0;
+    entry::state().Defaults.DefTDS = 1500;
     auto project = newProject();
     EXPECT_EQ(project->Proj_Cases()->Item(1)->WaterFed()->TDS()->Value(), 1500);
 }
 
 TEST_F(CaseDefaultsTest, FeedIonsMakeAnIonCaseBlendedFromItsFeed) {
     // Ca, Na and Cl of the first feed slot (a balanced 2.5 meq/l of CaCl2 and NaCl).
-    g_Defaults.DefFeedIonConc[1][1] = 50.1;    // Ca
-    g_Defaults.DefFeedIonConc[3][1] = 57.5;    // Na
-    g_Defaults.DefFeedIonConc[8][1] = 177.3;   // Cl
-    ASSERT_EQ(g_Defaults.DefIonNames[1], "Ca");
-    ASSERT_EQ(g_Defaults.DefIonNames[3], "Na");
-    ASSERT_EQ(g_Defaults.DefIonNames[8], "Cl");
+    entry::state().Defaults.DefFeedIonConc[1][1] = 50.1;    // Ca
+    entry::state().Defaults.DefFeedIonConc[3][1] = 57.5;    // Na
+    entry::state().Defaults.DefFeedIonConc[8][1] = 177.3;   // Cl
+    ASSERT_EQ(entry::state().Defaults.DefIonNames[1], "Ca");
+    ASSERT_EQ(entry::state().Defaults.DefIonNames[3], "Na");
+    ASSERT_EQ(entry::state().Defaults.DefIonNames[8], "Cl");
     auto project = newProject();
     auto item = project->Proj_Cases()->Item(1);
     EXPECT_TRUE(item->EnterIons());
@@ -409,8 +409,8 @@ TEST_F(CaseDefaultsTest, FeedIonsMakeAnIonCaseBlendedFromItsFeed) {
 }
 
 TEST_F(CaseDefaultsTest, CaseIonsAloneAreCopiedIntoTheFeed) {
-    g_Defaults.DefIonConc[2] = 12;   // Mg of the case feed
-    ASSERT_EQ(g_Defaults.DefIonNames[2], "Mg");
+    entry::state().Defaults.DefIonConc[2] = 12;   // Mg of the case feed
+    ASSERT_EQ(entry::state().Defaults.DefIonNames[2], "Mg");
     auto project = newProject();
     auto item = project->Proj_Cases()->Item(1);
     EXPECT_FALSE(item->EnterIons());
@@ -419,7 +419,7 @@ TEST_F(CaseDefaultsTest, CaseIonsAloneAreCopiedIntoTheFeed) {
 }
 
 TEST_F(CaseDefaultsTest, MoreThanOneDefaultFeedBuildsOnlyTheFirstAndSaysSo) {
-    g_Defaults.DefNumFeeds = 2;
+    entry::state().Defaults.DefNumFeeds = 2;
     auto project = newProject();
     EXPECT_EQ(project->Proj_Cases()->Item(1)->WaterFeeds()->Count(), 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -437,9 +437,9 @@ TEST_F(CaseDefaultsTest, DefaultScalingChoices) {
     };
     const Scaling cases[] = {{0, 0, 0, false, "H2SO4"}, {0, 1, 0, true, "HCl"}, {1, 0, 2, true, "H2SO4"}};
     for (const Scaling& k : cases) {
-        g_Defaults.DefScalingType = k.type;
-        g_Defaults.DefScalingAcidWater = k.acidWater;
-        g_Defaults.DefDosingChem = k.acidWater;
+        entry::state().Defaults.DefScalingType = k.type;
+        entry::state().Defaults.DefScalingAcidWater = k.acidWater;
+        entry::state().Defaults.DefDosingChem = k.acidWater;
         auto item = newProject()->Proj_Cases()->Item(1);
         EXPECT_EQ(item->ScalingType(), k.wantType);
         EXPECT_EQ(item->ScalingAcidWater(), k.wantAcidWater);
@@ -451,7 +451,7 @@ TEST_F(CaseDefaultsTest, DefaultScalingChoices) {
 TEST_F(CaseDefaultsTest, FoulingFactorOutsideZeroToOneBecomesOne) {
     for (auto [given, want] : {std::pair{1.2, 1.0}, std::pair{0.0, 1.0}, std::pair{-0.5, 1.0}, std::pair{1.0, 1.0},
                                std::pair{0.7, 0.7}}) {
-        g_Defaults.DefFoulingFactor[1] = given;
+        entry::state().Defaults.DefFoulingFactor[1] = given;
         auto pass = newProject()->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
         EXPECT_EQ(pass->fouling_factor(), want) << given;
         EXPECT_EQ(pass->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->Membrane()->fouling_factor(),
@@ -489,7 +489,7 @@ TEST_F(CaseDefaultsTest, SmallCommercialFlagOfAWaterType) {
     EXPECT_EQ(FindWaterTypeId(2), 0);
     EXPECT_EQ(FindWaterTypeId(9), 1);
     EXPECT_EQ(FindWaterTypeId(99), 0) << "not in the list";
-    auto entry = storage::g_WaterTypeList->Item(1);
+    auto entry = storage::state().WaterTypeList->Item(1);
     for (auto [text, flag] : {std::pair{"2", 1}, std::pair{" 3 ", 1}, std::pair{"0", 0}, std::pair{"1", 0},
                               std::pair{"", 0}, std::pair{"two", 0}, std::pair{"2x", 0}}) {
         auto texts = std::make_shared<TextCollection>();

@@ -29,15 +29,15 @@ TEST_F(FormLifeCycleTest, ProjectWithoutCasesOpensWithOneCaseOnTheProjectTab) {
     auto first = cases->Item(1);
     EXPECT_EQ(first->ItemNum(), 1);
     EXPECT_EQ(first->Parent_ID(), 7);
-    EXPECT_EQ(first->SpareSalts(), storage::g_SpareSalts) << "the salt list is shared, not copied";
+    EXPECT_EQ(first->SpareSalts(), storage::state().SpareSalts) << "the salt list is shared, not copied";
     EXPECT_EQ(first->System()->Passes()->Count(), 0) << "a copy of a new system";
     EXPECT_NE(first->System(), form->SystemTemplate);
-    EXPECT_EQ(g_CurCase, 1);
+    EXPECT_EQ(entry::state().CurCase, 1);
     EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1"));
     EXPECT_EQ(text(entry::form::entry_window::CaseList), "1");
     EXPECT_EQ(tab(), form::TabProjectInfo);
     EXPECT_TRUE(form->FormLoaded);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
     EXPECT_FALSE(form->CalcDone);
     EXPECT_FALSE(form->ScalingShown);
     EXPECT_TRUE(prompts.messages.empty());
@@ -47,24 +47,24 @@ TEST_F(FormLifeCycleTest, LoadShowsTheProjectAndLeavesItUnchanged) {
     auto project = defaultProject(2);
     project->Proj_Info("Well field 3");
     project->Unit()->RName("stale name");
-    g_ProjChanged = true;
-    g_CurCase = 2;
+    entry::state().ProjChanged = true;
+    entry::state().CurCase = 2;
     load(project);
 
     EXPECT_EQ(text("txtTitle", 0), "Plant A");
     EXPECT_EQ(text("txtTitle", 1), "Well field 3");
     EXPECT_EQ(text("txtTitle", 3), "Ana Ruiz");
     EXPECT_EQ(text("txtTitle", 4), "Marsk Water");
-    EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 1))
+    EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 1))
         << "the unit set's name comes from the configuration";
     EXPECT_EQ(text(entry::form::project_info_tab::UnitSet), project->Unit()->RName());
     EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
     EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
-    EXPECT_EQ(g_CurCase, 2);
+    EXPECT_EQ(entry::state().CurCase, 2);
     EXPECT_EQ(text(entry::form::configuration_tab::MaxPasses), "2") << "the largest number of passes";
     EXPECT_EQ(tab(), form::TabProjectInfo);
     EXPECT_FALSE(state().at("mnuCalRun").enabled) << "the project tab offers no run";
-    EXPECT_FALSE(g_ProjChanged) << "loading wrote into the project, yet it counts as unchanged";
+    EXPECT_FALSE(entry::state().ProjChanged) << "loading wrote into the project, yet it counts as unchanged";
     // The pass flows' entry orders start as recovery 1, feed flow 2, permeate flow 3.
     auto& rules = form->system().rules();
     for (int pass : {1, 2}) {
@@ -93,9 +93,9 @@ TEST_F(FormLifeCycleTest, LoadSetsTheEntryOrdersOfThePassFlows) {
 TEST_F(FormLifeCycleTest, CurrentCaseOutsideTheCasesBecomesTheFirst) {
     for (int start : {0, 3, -2}) {
         form = std::make_unique<frmEntry>();
-        g_CurCase = static_cast<std::int16_t>(start);
+        entry::state().CurCase = static_cast<std::int16_t>(start);
         load(defaultProject(2));
-        EXPECT_EQ(g_CurCase, 1) << start;
+        EXPECT_EQ(entry::state().CurCase, 1) << start;
         EXPECT_EQ(text(entry::form::entry_window::CaseList), "1") << start;
     }
 }
@@ -105,10 +105,10 @@ TEST_F(FormLifeCycleTest, CurrentCaseNotListedBecomesTheFirstListedCase) {
     project->Proj_Cases()->Item(1)->ItemNum(2);
     project->Proj_Cases()->Item(1)->Note("numbered two");
     project->Proj_Cases()->Item(2)->ItemNum(3);
-    g_CurCase = 1;
+    entry::state().CurCase = 1;
     load(project);
     EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
-    EXPECT_EQ(g_CurCase, 1) << "the case numbered 2 stands at position 1";
+    EXPECT_EQ(entry::state().CurCase, 1) << "the case numbered 2 stands at position 1";
     EXPECT_EQ(text("txtTitle", 2), "numbered two");
 }
 
@@ -129,7 +129,7 @@ TEST_F(FormLifeCycleTest, DatedLabelHoldsTheVersionMessageHidden) {
 TEST_F(FormLifeCycleTest, PermeateTubeOptionShownOnlyWithItsComponent) {
     for (bool installed : {false, true}) {
         form = std::make_unique<frmEntry>();
-        g_HasPWTdPComponent = installed;
+        entry::state().HasPWTdPComponent = installed;
         load(defaultProject(1));
         EXPECT_EQ(state().at("chkPWTdP").visible, installed);
     }
@@ -197,7 +197,7 @@ TEST_F(FormLifeCycleTest, CloseControlAsksOnlyForAChangedProject) {
                 EXPECT_EQ(project, form->CurrentProject);
                 ++saves;
             };
-            g_ProjChanged = c.changed;
+            entry::state().ProjChanged = c.changed;
             if (c.answer) prompts.answer(*c.answer);
             bool cancelled = false;
             if (throughMenu) {
@@ -209,7 +209,7 @@ TEST_F(FormLifeCycleTest, CloseControlAsksOnlyForAChangedProject) {
             const std::string what = std::string(throughMenu ? "File/Close " : "close control ") +
                                      (c.changed ? "changed" : "unchanged");
             EXPECT_EQ(cancelled, c.cancelled) << what;
-            EXPECT_EQ(g_ProjChanged, c.changedAfter) << what;
+            EXPECT_EQ(entry::state().ProjChanged, c.changedAfter) << what;
             EXPECT_EQ(saves, c.saved ? 1 : 0) << what;
             if (c.answer) {
                 ASSERT_EQ(prompts.messages.size(), 1u) << what;
@@ -224,13 +224,13 @@ TEST_F(FormLifeCycleTest, CloseControlAsksOnlyForAChangedProject) {
 
 TEST_F(FormLifeCycleTest, ClosingFromCodeAndExitNeverAsk) {
     load(defaultProject(1));
-    g_ProjChanged = true;
+    entry::state().ProjChanged = true;
     bool cancelled = false;
     editing().Form_QueryUnload(cancelled, form::kUnloadFromCode);
     EXPECT_FALSE(cancelled);
     state().userClicked(form::ControlId{"mnuExit", -1});
     EXPECT_TRUE(editing().Unloaded);
-    EXPECT_TRUE(g_ProjChanged) << "the main window asks later";
+    EXPECT_TRUE(entry::state().ProjChanged) << "the main window asks later";
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -252,15 +252,15 @@ TEST_F(FormLifeCycleTest, HelpOpensAnExistingFileOrSaysItIsMissing) {
     load(defaultProject(1));
     std::vector<std::string> opened;
     editing().links.showHelp = [&](const std::string& file) { opened.push_back(file); };
-    g_HelpFile = (std::filesystem::temp_directory_path() / "drev-no-such-help.chm").string();
+    entry::state().HelpFile = (std::filesystem::temp_directory_path() / "drev-no-such-help.chm").string();
     state().userClicked(form::ControlId{"mnuHelpContent", -1});
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, g_HelpFile + " HELP file not found.");
+    EXPECT_EQ(prompts.messages[0].text, entry::state().HelpFile + " HELP file not found.");
     EXPECT_TRUE(opened.empty());
 
     const auto help = std::filesystem::temp_directory_path() / ("drev-help-" + std::to_string(::getpid()) + ".chm");
     std::ofstream(help) << "help";
-    g_HelpFile = help.string();
+    entry::state().HelpFile = help.string();
     state().userClicked(form::ControlId{"mnuHelpContent", -1});
     EXPECT_THAT(opened, ElementsAre(help.string()));
     EXPECT_EQ(prompts.messages.size(), 1u);

@@ -19,7 +19,7 @@ using testing::CaseTest;
 class NewProjectCalculationTest : public CaseTest {
 protected:
     std::shared_ptr<cDREVProject> calculatedNewProject(std::int16_t unitSet) {
-        g_UnitIndex = unitSet;
+        entry::state().UnitIndex = unitSet;
         auto project = std::make_shared<cDREVProject>();
         EXPECT_TRUE(InitProjectFromDefaults(project, true, true));
         integration::calculate(project, 1, host);

@@ -118,15 +118,15 @@ TEST_F(FormPickListsTest, ListsFilledFromTheCachedLists) {
     EXPECT_THAT(items(entry::form::configuration_tab::PredefinedSystem), ElementsAre("  Two-stage brackish "))
         << "no predefined systems: the current system's name alone";
     std::vector<std::string> unitSets;
-    for (const auto& entry : *storage::g_UnitSetList) unitSets.push_back(trim(entry->RName()));
+    for (const auto& entry : *storage::state().UnitSetList) unitSets.push_back(trim(entry->RName()));
     EXPECT_EQ(items(entry::form::project_info_tab::UnitSet), unitSets);
     auto sideFeed = items(entry::form::configuration_tab::SideFeedChemical);
     ASSERT_FALSE(sideFeed.empty());
     EXPECT_EQ(sideFeed.back(), "None");
-    EXPECT_EQ(sideFeed.size(), static_cast<std::size_t>(storage::g_DosingChemList->Count()) + 1);
+    EXPECT_EQ(sideFeed.size(), static_cast<std::size_t>(storage::state().DosingChemList->Count()) + 1);
     EXPECT_EQ(text(entry::form::configuration_tab::SideFeedChemical), "None");
-    EXPECT_EQ(items(entry::form::scaling_tab::ScalingChemical).size(), static_cast<std::size_t>(storage::g_DosingChemList->Count()));
-    EXPECT_EQ(items(entry::form::project_info_tab::BalanceChemical).size(), static_cast<std::size_t>(storage::g_BalanceChemList->Count()));
+    EXPECT_EQ(items(entry::form::scaling_tab::ScalingChemical).size(), static_cast<std::size_t>(storage::state().DosingChemList->Count()));
+    EXPECT_EQ(items(entry::form::project_info_tab::BalanceChemical).size(), static_cast<std::size_t>(storage::state().BalanceChemList->Count()));
     EXPECT_THAT(items(entry::form::configuration_tab::BoosterPumpOption), ElementsAre("None", "Spec", "Calc"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(FormPickListsTest, StatusBarNamesTheAnalystTheReportOrTheTitle) {
     auto project = defaultProject(1);
     form->CurrentProject = project;
     for (const Case& c : cases) {
-        storage::g_ProjectTitle = c.title;
+        storage::state().ProjectTitle = c.title;
         project->ID(c.projectID);
         project->Proj_Cases()->Item(1)->ResultFileName(c.results);
         project->Analyzer()->PersonName(c.analyst);

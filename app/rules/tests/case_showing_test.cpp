@@ -53,7 +53,7 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
     EXPECT_FALSE(state().at("chkRecircle", 0).visible) << "one pass: no pass-2 recycle";
     EXPECT_EQ(text(entry::form::project_info_tab::BalanceChemical), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 
     // Without a pass to show, the system recovery stays as the case display wrote it.
     while (system->Passes()->Count() > 0) system->Passes()->Remove(1);
@@ -110,10 +110,10 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
         {4, [&] { return project->Analyzer()->Company(); }},
     };
     for (const Case& c : cases) {
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         state().userTyped(ControlId{"txtTitle", c.index}, "  new text " + std::to_string(c.index) + "  ");
         EXPECT_EQ(c.stored(), "new text " + std::to_string(c.index)) << c.index;
-        EXPECT_TRUE(g_ProjChanged) << c.index;
+        EXPECT_TRUE(entry::state().ProjChanged) << c.index;
     }
     EXPECT_EQ(project->Proj_Cases()->Item(1)->Note(), "") << "the note belongs to the case shown";
 }
@@ -186,12 +186,12 @@ TEST_F(FormShowingTest, RenumberingClosesGapsOnly) {
         for (std::size_t k = 0; k < c.before.size(); ++k)
             project->Proj_Cases()->Item(static_cast<long>(k + 1))->ItemNum(c.before[k]);
         form->CurrentProject = project;
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         editing().RenumberCases();
         std::vector<int> after;
         for (const auto& item : *project->Proj_Cases()) after.push_back(item->ItemNum());
         EXPECT_EQ(after, c.after);
-        EXPECT_FALSE(g_ProjChanged);
+        EXPECT_FALSE(entry::state().ProjChanged);
     }
 }
 
@@ -212,12 +212,12 @@ TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
     for (bool changed : {false, true}) {
         state().userSelected(entry::form::entry_window::CaseList, 0);
         showTabQuietly(form::TabScaling);
-        g_ProjChanged = changed;
+        entry::state().ProjChanged = changed;
         state().userSelected(entry::form::entry_window::CaseList, 1);
-        EXPECT_EQ(g_CurCase, 2);
+        EXPECT_EQ(entry::state().CurCase, 2);
         EXPECT_EQ(text("txtTitle", 2), "second");
         EXPECT_EQ(tab(), form::TabFeed) << "the scaling tab hands over to the feed tab";
-        EXPECT_EQ(g_ProjChanged, changed);
+        EXPECT_EQ(entry::state().ProjChanged, changed);
         EXPECT_DOUBLE_EQ(project->Proj_Cases()->Item(2)->ScalingRecovery(), 0.6);
     }
 }
@@ -226,9 +226,9 @@ TEST_F(FormShowingTest, ChoosingANumberNoCaseHasChangesNothing) {
     auto project = defaultProject(2);
     load(project);
     state().setItems(entry::form::entry_window::CaseList, {"1", "2", "9"});
-    g_CurCase = 5;
+    entry::state().CurCase = 5;
     state().userSelected(entry::form::entry_window::CaseList, 2);
-    EXPECT_EQ(g_CurCase, 2) << "only brought down to the number of cases";
+    EXPECT_EQ(entry::state().CurCase, 2) << "only brought down to the number of cases";
     EXPECT_TRUE(prompts.messages.empty());
 }
 

@@ -29,12 +29,6 @@ protected:
         CaseTest::SetUp();
         settings_.emplace("drev-entry-form", "settings");
         UseSettingsFolder(settings_->path());
-        g_CurCase = 1;
-        g_ProjChanged = false;
-        g_HasPWTdPComponent = false;
-        g_MaxPasses = 2;
-        g_HelpFile.clear();
-        storage::g_ProjectTitle.clear();
         form = std::make_unique<frmEntry>();
     }
 

@@ -64,7 +64,7 @@ TEST_F(FormTabsTest, ScalingTabRefusesAnIncompleteFeedAndShowsTheFeedTab) {
         ASSERT_EQ(prompts.messages.size(), 1u) << r.what;
         EXPECT_EQ(prompts.messages[0].text, r.message) << r.what;
         EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
-        EXPECT_EQ(prompts.messages[0].title, storage::g_AppTitle);
+        EXPECT_EQ(prompts.messages[0].title, storage::state().AppTitle);
     }
 }
 

@@ -22,31 +22,23 @@ inline std::chrono::year_month_day today() {
 
 class CaseTest : public ::testing::Test {
 protected:
-    // The configuration document is read once; the cached lists are built again for every
-    // test, so that a test may change them.
+    // The configuration document is read once; every test starts from a fresh program
+    // state through start-up's steps, its cached lists built again, so that a test may
+    // change them.
     static void SetUpTestSuite() {
-        static drev::test::RecordingHost startupHost;
-        integration::startUp(startupHost);
-        configuration_ = storage::g_CfgDoc;
+        configuration_ = std::make_shared<xml::Document>(integration::shippedConfiguration().clone());
     }
 
     void SetUp() override {
-        storage::g_CfgDoc = configuration_;
-        storage::LoadLookupLists(*storage::g_CfgDoc);
-        storage::g_Host = &host;
-        g_Prompts = &prompts;
-        g_UnitIndex = 1;
-        g_BalanceChem = 1;
-        g_UserName = "Ana Ruiz";
-        g_CompanyName = "Marsk Water";
-        g_Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
+        ResetProgramState();
+        integration::startUp(host, configuration_);
+        entry::state().Prompts = &prompts;
+        entry::state().UserName = "Ana Ruiz";
+        entry::state().CompanyName = "Marsk Water";
+        entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
     }
 
-    void TearDown() override {
-        storage::g_CfgDoc = configuration_;
-        storage::g_Host = nullptr;
-        g_Prompts = nullptr;
-    }
+    void TearDown() override { ResetProgramState(); }
 
     drev::test::RecordingHost host;
     drev::test::ScriptedPrompts prompts;

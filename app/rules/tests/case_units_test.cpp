@@ -102,7 +102,7 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
     project->Temperature_Unit(1);
     load(project);
     state().declareArray("lblTempUnit", form::ControlKind::Label, 0, 2);
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     // Showing the case kept its blend and split points.
     for (const auto& item : *project->Proj_Cases()) {
         ASSERT_GE(item->System()->Divergences()->Count(), 1);
@@ -128,7 +128,7 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
     EXPECT_EQ(text(entry::form::feed_tab::SystemTemperature), "77.0");
     EXPECT_EQ(text("txtScale", 1), "77.0");
     EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "77.0");
-    EXPECT_TRUE(g_ProjChanged) << "the stored values changed: closing must ask to save";
+    EXPECT_TRUE(entry::state().ProjChanged) << "the stored values changed: closing must ask to save";
 
     state().userSetValue(ControlId{"optTempUnit", 0}, 1);
     EXPECT_EQ(project->Temperature_Unit(), 1);
@@ -145,11 +145,11 @@ TEST_F(FormUnitsTest, ChoosingTheUnitInForceConvertsNothing) {
     auto blend = project->Proj_Cases()->Item(1)->WaterFed();
     blend->Temperature()->Value(30);
     load(project);
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     state().userSetValue(ControlId{"optTempUnit", 0}, 1);
     EXPECT_EQ(blend->Temperature()->Value(), 30);
     EXPECT_EQ(text("lblTempUnit", 3), "C");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(FormUnitsTest, WaterTemperatureTakesItsUnitMarkByIndex) {
@@ -190,7 +190,7 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
     load(project);
     choosePassAndStage(item);
     state().setText(entry::form::feed_tab::FeedFlow, "100");
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
 
     project->Flow_Unit_Idx(storage::fuM3h);
     editing().ConvertFlowUnit(storage::fuGpm, "m3/h");
@@ -208,7 +208,7 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
               storage::FormatByMagnitude(item->System()->permeate_stream()->Flow()->Value()));
     EXPECT_EQ(text(entry::form::configuration_tab::PassRecycle), "None");
     EXPECT_EQ(text(entry::form::configuration_tab::StageRecycleFlow), "None");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
@@ -223,7 +223,7 @@ TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
     auto item = project->Proj_Cases()->Item(1);
     load(project);
     choosePassAndStage(item);
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
 
     project->Press_Unit_Idx(storage::puBar);
     editing().ConvertPressureUnit(storage::puPsig, "bar");
@@ -234,7 +234,7 @@ TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
     }
     EXPECT_EQ(text(entry::form::configuration_tab::BackPressure), storage::FormatByMagnitude(item->System()->Passes()->Item(1)->Stages()->Item(1)->BackPressure()->Value()));
     EXPECT_EQ(text(entry::form::configuration_tab::FeedPressure), "None");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(FormUnitsTest, FlowRefreshSkipsThePassRowsWithoutACurrentPass) {

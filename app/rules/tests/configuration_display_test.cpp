@@ -41,7 +41,7 @@ TEST_F(SystemFormTest, APassShowsNoneForValuesNotGivenAndItsFormats) {
     EXPECT_EQ(text(fldRecovery), "75.00");
     EXPECT_EQ(text(fldStageCount), "2");
     EXPECT_EQ(text(fldFoulingFactor), "0.85");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, TheDegasificationOptionOfAPassIsShown) {
@@ -155,7 +155,7 @@ TEST_F(SystemFormTest, ThePickListsNameWhatTheyHold) {
     auto vessel = stage(1, 1)->PressureVessels()->PV();
     const std::string entry = std::to_string(vessel->ID()) + ": " + vessel->PV_Name();
     EXPECT_EQ(control(configuration_tab::VesselList).items, std::vector<std::string>{entry});
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 
     const std::string before = text(fldFeedFlow);
     tab().ClearSysCfgStage();

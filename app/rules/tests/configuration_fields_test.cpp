@@ -128,7 +128,7 @@ TEST_F(SystemFormTest, LeavingADisplayFieldChangesNothing) {
     EXPECT_EQ(system()->Passes()->Count(), 1);
     EXPECT_EQ(pass(1)->Stages()->Count(), 2);
     EXPECT_EQ(stage(1, 1)->Num_PVs(), 4);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -242,8 +242,8 @@ TEST_F(SystemFormTest, AConcentrationRatioThatIsNotPositiveShowsNone) {
     open(brackish());
     typeAndLeave(fldConcRatio, "1.5");
     EXPECT_EQ(pass(1)->Conc_Ratio(), 1.5);
-    EXPECT_TRUE(g_ProjChanged);
-    g_ProjChanged = false;
+    EXPECT_TRUE(entry::state().ProjChanged);
+    entry::state().ProjChanged = false;
     typeAndLeave(fldConcRatio, "-2");
     EXPECT_EQ(text(fldConcRatio), "None");
     EXPECT_EQ(pass(1)->Conc_Ratio(), 0);
@@ -260,13 +260,13 @@ TEST_F(SystemFormTest, TheAdjustedPHOfAPassFeedNeedsItsDosingChemicalFirst) {
     EXPECT_EQ(text(fldAdjustedPH), "None");
     EXPECT_EQ(pass(2)->SideFeed()->pH(), 0);
 
-    const std::string acid = storage::g_DosingChemList->Item(1)->RName();
+    const std::string acid = storage::state().DosingChemList->Item(1)->RName();
     choose(configuration_tab::SideFeedChemical, acid);
     EXPECT_EQ(pass(2)->SideFeed()->Dosing_Chem()->RName(), acid);
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     typeAndLeave(fldAdjustedPH, "6.5");
     EXPECT_EQ(pass(2)->SideFeed()->pH(), 6.5);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     typeAndLeave(fldAdjustedPH, "14");
     EXPECT_EQ(pass(2)->SideFeed()->pH(), 14);
 

@@ -46,15 +46,15 @@ INSTANTIATE_TEST_SUITE_P(Table, AverageFluxTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SysCfgTest, FluxIsShownInTheUsersDecimalSeparator) {
-    const storage::NumberLocale kept = storage::g_NumberLocale;
-    storage::g_NumberLocale = storage::commaLocale();
+    const storage::NumberLocale kept = storage::state().NumberLocale;
+    storage::state().NumberLocale = storage::commaLocale();
     open(flowProject({{20, 10, 0.5}}));
     auto pass = passOf(*project_, 1);
     pass->TotalArea()->Value(400);
 
     tab_->UpdatePassFlux(pass, false);
 
-    storage::g_NumberLocale = kept;
+    storage::state().NumberLocale = kept;
     EXPECT_EQ(view_->fields.at(fldAverageFlux), "36,00");
 }
 

@@ -49,7 +49,7 @@ TEST_F(PassesTest, SecondPassIsFedWithThePermeateOfTheFirst) {
     EXPECT_DOUBLE_EQ(second->Pump()->Set_Point()->Value(), 56.25);
     EXPECT_EQ(second->Pump()->Set_Point()->Unit(), second->feed_stream()->Flow()->Unit());
     EXPECT_EQ(second->feed_stream()->Flow()->Unit(), first->feed_stream()->Flow()->Unit());
-    EXPECT_EQ(second->feed_stream()->Water_Type(), storage::cDREVMain().GetDescName(storage::g_WaterTypeList, 1));
+    EXPECT_EQ(second->feed_stream()->Water_Type(), storage::cDREVMain().GetDescName(storage::state().WaterTypeList, 1));
     EXPECT_DOUBLE_EQ(system->permeate_stream()->Flow()->Value(), 56.25);
     EXPECT_DOUBLE_EQ(system->Recovery(), 0.5625);   // 56.25 / 100
 

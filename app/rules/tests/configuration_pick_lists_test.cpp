@@ -83,7 +83,7 @@ TEST_F(SystemFormTest, AGivenFeedPumpPressureOfPassTwoIsShownWithItsField) {
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
     EXPECT_TRUE(control("lblPressureUnit", 1).visible);
     EXPECT_EQ(text(fldFeedPressure), storage::FormatByMagnitude(120));
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
@@ -107,7 +107,7 @@ TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
     EXPECT_EQ(stage(2, 1)->BoosterPump()->Pressure()->Value(), 0);
     EXPECT_EQ(stage(2, 1)->BoosterPumpOption(), "Calc");
     EXPECT_EQ(pass(2)->Pump()->Pressure()->Value(), 0.000001);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, CalcForTheFirstStageOfPassOneWritesNoPressure) {
@@ -167,18 +167,18 @@ TEST_F(SystemFormTest, AnElementProductGoesOnTheStageOrOnEveryStage) {
     EXPECT_EQ(productOf(2), other);
     EXPECT_EQ(stage(1, 2)->PressureVessels()->PV()->Elements()->Item(6)->ProdName(), other);
     EXPECT_EQ(productOf(1), "BW8-4000");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     tick("chkUseSameEle", -1, 1);   // the product shown goes on every stage
     EXPECT_EQ(productOf(1), other);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 
     // The product the stage has already, written otherwise: nothing changes.
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     form.state.addItem(configuration_tab::ElementProduct, " " + other + " ");
     choose(configuration_tab::ElementProduct, " " + other + " ");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 // ------------------------------------------------------------------ the other tabs' lists
@@ -195,27 +195,27 @@ TEST_F(SystemFormTest, ACaseSwitchKeepsTheChangedFlagAsItWas) {
     ASSERT_EQ(control(entry_window::CaseList).items, (std::vector<std::string>{"1", "2"}));
 
     for (bool changed : {false, true}) {
-        g_CurCase = 1;
+        entry::state().CurCase = 1;
         // Showing the scaling tab rewrites the case; the flag is set after it.
         form.state.setValue(ControlId{"SSTab1", -1}, TabScaling);
-        g_ProjChanged = changed;
+        entry::state().ProjChanged = changed;
         choose(entry_window::CaseList, "2");
-        EXPECT_EQ(g_CurCase, 2);
+        EXPECT_EQ(entry::state().CurCase, 2);
         EXPECT_DOUBLE_EQ(second->ScalingRecovery(), 0.8);   // the recovery of its pass 1
         EXPECT_EQ(control("SSTab1").value, TabFeed);
-        EXPECT_EQ(g_ProjChanged, changed);
+        EXPECT_EQ(entry::state().ProjChanged, changed);
         second->ScalingRecovery(0.5);
     }
     // A number that no case carries changes nothing.
     form.state.setItems(entry_window::CaseList, {"1", "2", "7"});
     choose(entry_window::CaseList, "7");
-    EXPECT_EQ(g_CurCase, 2);
+    EXPECT_EQ(entry::state().CurCase, 2);
 }
 
 TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     open(brackish());
     std::vector<std::string> names;
-    for (const auto& set : *storage::g_UnitSetList) names.push_back(set->RName());
+    for (const auto& set : *storage::state().UnitSetList) names.push_back(set->RName());
     form.state.setItems(project_info_tab::UnitSet, names);
     // The brackish design: 200 gpm into pass 1, 150 of permeate, 50 of concentrate, its
     // pump at 150 psig.
@@ -226,7 +226,7 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     ASSERT_DOUBLE_EQ(flowOf(pass(1)->Concentrate_Stream()), 50);
     ASSERT_DOUBLE_EQ(pump(), 150);
 
-    choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
+    choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::state().UnitSetList, 3));
     EXPECT_EQ(project_->Unit()->ID(), 3);
     EXPECT_EQ(project_->Flow_Unit_Idx(), 3);
     EXPECT_EQ(project_->Press_Unit_Idx(), 2);
@@ -240,9 +240,9 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     EXPECT_NEAR(flowOf(currentCase()->WaterFed()), 45.42494, 1e-4);
     EXPECT_NEAR(pump(), 10.34214, 1e-4);                                // 150 psig
     EXPECT_EQ(text(fldFeedFlow), storage::FormatByMagnitude(flowOf(pass(1)->feed_stream())));
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 
-    choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::g_UnitSetList, 2));
+    choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::state().UnitSetList, 2));
     EXPECT_EQ(project_->Flow_Unit_Idx(), 2);
     EXPECT_EQ(project_->Press_Unit_Idx(), 1);
     EXPECT_EQ(control("Status", 1).text, "Unit set used: gpd (Flow); psig (pressure)");
@@ -267,9 +267,9 @@ TEST_F(SystemFormTest, ABalanceChemicalSetsItsIons) {
 TEST_F(SystemFormTest, AWaterTypeGoesToTheFeedTheBlendAndTheProductList) {
     open(brackish());
     std::vector<std::string> names;
-    for (const auto& type : *storage::g_WaterTypeList) names.push_back(type->RName());
+    for (const auto& type : *storage::state().WaterTypeList) names.push_back(type->RName());
     form.state.setItems(feed_tab::WaterType, names);
-    const std::string seawater = storage::cDREVMain().GetDescName(storage::g_WaterTypeList, 6);
+    const std::string seawater = storage::cDREVMain().GetDescName(storage::state().WaterTypeList, 6);
     choose(feed_tab::WaterType, seawater);
     auto item = currentCase();
     EXPECT_EQ(item->WaterFeeds()->Item(1)->ID(), 6);
@@ -281,7 +281,7 @@ TEST_F(SystemFormTest, AWaterTypeGoesToTheFeedTheBlendAndTheProductList) {
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(stage(1, 1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), offered.front());
     EXPECT_EQ(listText(configuration_tab::ElementProduct), offered.front());
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, AnErrorOfAChoiceShowsTheErrorBox) {

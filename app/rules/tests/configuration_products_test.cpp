@@ -123,29 +123,29 @@ TEST_F(ProductsTest, TheListFollowsTheGuidelineOfTheWaterType) {
     openPass();
     tab_->LookupElementGuideline(7);   // seawater, open intake
 
-    auto guideline = storage::cDREVMain().GetProdGuideXML(7, 0, *storage::g_CfgDoc);
+    auto guideline = storage::cDREVMain().GetProdGuideXML(7, 0, *storage::state().CfgDoc);
     ASSERT_TRUE(guideline);
     std::vector<std::string> expected;
     for (const auto& product : *guideline) expected.push_back(trim(product->RName()));
     EXPECT_EQ(entries(view_->products), expected);
-    EXPECT_EQ(g_ProdGuideList->Count(), guideline->Count());
+    EXPECT_EQ(entry::state().ProdGuideList->Count(), guideline->Count());
     for (const auto& name : expected) EXPECT_EQ(name.substr(0, 2), "SW") << name;
 
     // A water type without guideline rows leaves the list as it was.
     tab_->LookupElementGuideline(999);
     EXPECT_EQ(entries(view_->products), expected);
-    EXPECT_FALSE(g_ProdGuideList);
+    EXPECT_FALSE(entry::state().ProdGuideList);
 
     // Water type 0: every product.
     tab_->LookupElementGuideline(0);
-    EXPECT_EQ(view_->products.count(), storage::g_ProductList->Count());
+    EXPECT_EQ(view_->products.count(), storage::state().ProductList->Count());
 }
 
 TEST_F(ProductsTest, SmallCommercialCasesUseTheirOwnGuideline) {
     openPass();
     project_->Proj_Cases()->Item(1)->SmallCommercial(1);
     tab_->LookupElementGuideline(1);
-    auto guideline = storage::cDREVMain().GetProdGuideXML(1, 1, *storage::g_CfgDoc);
+    auto guideline = storage::cDREVMain().GetProdGuideXML(1, 1, *storage::state().CfgDoc);
     ASSERT_TRUE(guideline);
     ASSERT_EQ(view_->products.count(), guideline->Count());
     // Small systems: 4- and 2.5-inch elements only.
@@ -235,11 +235,11 @@ TEST_F(ProductsTest, TickingWithoutACaseAppliesNothing) {
     view_->products.addItem("BW8-4400");
     view_->products.setListIndex(0);
     tab_->SameElementInPass = true;
-    g_CurCase = 0;
+    entry::state().CurCase = 0;
 
     tab_->UseSameElementClicked(true);
 
-    g_CurCase = 1;
+    entry::state().CurCase = 1;
     EXPECT_FALSE(tab_->SameElementInPass);
     EXPECT_EQ(elementsOf(1)->Item(1)->ProdName(), "BW8-4000");
 }

@@ -103,7 +103,7 @@ public:
     std::vector<std::shared_ptr<cSystemPass>> savedPasses;
 
 private:
-    std::shared_ptr<cDREVSys> system() { return project_->Proj_Cases()->Item(g_CurCase)->System(); }
+    std::shared_ptr<cDREVSys> system() { return project_->Proj_Cases()->Item(entry::state().CurCase)->System(); }
     std::shared_ptr<cDREVProject> project_;
 };
 
@@ -183,12 +183,11 @@ inline std::ostream& operator<<(std::ostream& out, const PassState& s) {
 class SysCfgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_CurCase = 1;
-        g_ProjChanged = false;
+        ResetProgramState();
         prompts_.acceptAll();
-        g_Prompts = &prompts_;
+        entry::state().Prompts = &prompts_;
     }
-    void TearDown() override { g_Prompts = nullptr; }
+    void TearDown() override { ResetProgramState(); }
 
     // A tab over the project, its view showing pass 1 (stage 1) when it has one.
     void open(std::shared_ptr<cDREVProject> project) {
@@ -205,15 +204,15 @@ protected:
     std::unique_ptr<SystemTabRules> tab_;
 };
 
-// The shipped configuration, started for every test (other tests of the program may have
-// released or replaced it); what the storage layer reports goes to host().
+// The shipped configuration, started for every test; what the storage layer reports goes
+// to host().
 inline test::RecordingHost& configurationHost() {
     static test::RecordingHost host;
     return host;
 }
 inline void startConfiguration() {
     integration::startUp(configurationHost());
-    storage::g_Host = &configurationHost();
+    storage::state().Host = &configurationHost();
     configurationHost().messages.clear();
 }
 

@@ -32,10 +32,7 @@ class SystemFormTest : public drev::entry::testing::CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
-        storage::g_NumberLocale = storage::NumberLocale{};
         prompts.acceptAll();
-        g_CurCase = 1;
-        g_ProjChanged = false;
     }
 
     // The brackish design in a unit set, with `passes` passes (a second one appended as
@@ -55,12 +52,12 @@ protected:
         form.CurrentProject = project_;
         form.caseEditing().Form_Load();
         form.state.userSetValue(ControlId{"SSTab1", -1}, TabConfiguration);
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         prompts.messages.clear();
     }
 
     SystemTab& tab() { return form.system(); }
-    std::shared_ptr<cDREVProjItem> currentCase() { return project_->Proj_Cases()->Item(g_CurCase); }
+    std::shared_ptr<cDREVProjItem> currentCase() { return project_->Proj_Cases()->Item(entry::state().CurCase); }
     std::shared_ptr<cDREVSys> system() { return currentCase()->System(); }
     std::shared_ptr<cSystemPass> pass(int p) { return system()->Passes()->Item(p); }
     std::shared_ptr<cStage> stage(int p, int s) { return pass(p)->Stages()->Item(s); }

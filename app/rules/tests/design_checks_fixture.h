@@ -13,29 +13,20 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
-#include "drev/test/storage_globals.h"
 
 namespace drev::entry::testing {
 
 using namespace drev::model;
 
-// The storage layer's globals and the program's data-access object and prompts, all
-// released.
-inline void clearProgramGlobals() {
-    drev::test::releaseConfigurationGlobals();
-    g_DrevMain.reset();
-    g_Prompts = nullptr;
-}
-
-// Every test starts without those globals and leaves none behind; numbers are shown as
-// in a point-decimal, comma-grouped region.
+// Every test starts from a fresh program state and leaves none behind; numbers are shown
+// as in a point-decimal, comma-grouped region.
 class ProgramGlobalsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearProgramGlobals();
-        storage::g_NumberLocale = storage::pointLocale();
+        ResetProgramState();
+        storage::state().NumberLocale = storage::pointLocale();
     }
-    void TearDown() override { clearProgramGlobals(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 inline std::shared_ptr<cQty> quantity(double value, std::int16_t unitIndex, const std::string& unit) {

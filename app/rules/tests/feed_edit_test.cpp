@@ -120,7 +120,7 @@ TEST_F(IonGridEditTest, CarbonateTypedInMeqRederivesTheCarbonateSystem) {
 TEST_F(IonGridEditTest, RefreshAfterAnEditRebalancesReblendsAndShowsTheTab) {
     showBrackish();
     ASSERT_TRUE(edit("Na", MgL, "600"));
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     auto blend = item()->WaterFed();
     EXPECT_EQ(conc(*blend, "Na"), 600.0);
     EXPECT_EQ(cell(row("Na"), TotalConc), "600.00");
@@ -146,7 +146,7 @@ TEST_F(IonGridEditTest, TotalsAndHiddenColumnsTakeNoTyping) {
     EXPECT_FALSE(edit("Na", ComponentId, "3"));
     form.feed().TDBGridIons_AfterColUpdate(12);
     EXPECT_EQ(conc(*feed(), "Na"), sodium);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(IonGridEditTest, TdsEntryLocksTheConcentrationColumns) {
@@ -213,7 +213,7 @@ TEST_F(ChargeAdjustTest, AddSodiumTakesUpTheAnionExcess) {
     EXPECT_NEAR(conc(*feed(), "Na") - sodium, 22.99, 1e-9);
     // The bicarbonate row is written from its cell (its floor); within that, balanced.
     EXPECT_NEAR(feed()->TotalCations(), feed()->TotalAnions(), 1e-6);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_FALSE(visible("CommandAdjustConc", 0));
 }
 
@@ -242,7 +242,7 @@ TEST_F(ChargeAdjustTest, EqualTotalsAddNothingButRefresh) {
     click(0);
     EXPECT_NEAR(conc(*feed(), "Cl"), chloride, 1e-9);
     EXPECT_NEAR(conc(*feed(), "Na"), sodium, 1e-9);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(ChargeAdjustTest, ScalingCationsOrAnionsLeavesTheOthersAlone) {

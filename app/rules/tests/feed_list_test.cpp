@@ -123,7 +123,7 @@ TEST_F(FeedListTest, WaterTypesFollowTheCasesGuidelineSet) {
     auto bare = std::make_shared<cDesc>();
     bare->ID(11);
     bare->RName("Undescribed");
-    storage::g_WaterTypeList->Add(bare);
+    storage::state().WaterTypeList->Add(bare);
     form.feed().FillWaterTypeList();
     EXPECT_EQ(form.state.at(feed_tab::WaterType).items,
               (std::vector<std::string>{"Well Water, SDI < 3", "Seawater, Beach Well, SDI < 3", "RO Permeate, SDI < 1",

@@ -54,10 +54,10 @@ TEST_P(FeedNumbers, ATypedTextIsTheNumberOfTheUsersRegionOrNone) {
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     if (c.stored) {
         EXPECT_DOUBLE_EQ(held(c.field), *c.stored);
-        EXPECT_TRUE(g_ProjChanged);
+        EXPECT_TRUE(entry::state().ProjChanged);
     } else {
         EXPECT_EQ(held(c.field), before) << "nothing stored";
-        EXPECT_FALSE(g_ProjChanged);
+        EXPECT_FALSE(entry::state().ProjChanged);
     }
     EXPECT_EQ(field(c.field), c.shown ? c.shown : c.text);
 }

@@ -163,7 +163,7 @@ TEST_F(FeedPanelTest, TdsTypedInTdsEntryResetsTheBlend) {
     showCase();
     form.state.userTyped(feed_tab::Tds, "1000");
     EXPECT_EQ(form.state.userKey(feed_tab::Tds, 13), 13);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_EQ(item()->WaterFed()->TDS()->Value(), 1000.0);
     EXPECT_NEAR(conc(*item()->WaterFed(), "Na"), 1000 * 22.99 / 58.443, 1e-9);
     EXPECT_EQ(form.state.grid("TDBGridIons").at(row("Na"), ion_cells::MgL), "393.375");
@@ -294,27 +294,27 @@ TEST_F(FeedPanelTest, FlowTextGoesToTheSystemFeedFlowField) {
     open(caseOf(drev::test::brackishFeed()));
     form.state.setText(feed_tab::FeedFlow, "120");
     EXPECT_EQ(form.state.text(configuration_tab::SystemFeedFlow), "120");
-    EXPECT_TRUE(g_ProjChanged);
-    g_ProjChanged = false;
+    EXPECT_TRUE(entry::state().ProjChanged);
+    entry::state().ProjChanged = false;
     form.state.setText(feed_tab::FeedFlow, "n/a");
     EXPECT_EQ(form.state.text(configuration_tab::SystemFeedFlow), "120");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(FeedPanelTest, ChangesMarkTheProjectOnlyForNumbers) {
     open(caseOf(drev::test::brackishFeed()));
     form.state.setText(feed_tab::SystemTemperature, "warm");   // the system temperature marks every change
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     for (int index : {1, 2, 4, 5}) {
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         form.state.setText("txtFeed", index, "x");
-        EXPECT_FALSE(g_ProjChanged) << index;
+        EXPECT_FALSE(entry::state().ProjChanged) << index;
         form.state.setText("txtFeed", index, "12");
-        EXPECT_TRUE(g_ProjChanged) << index;
+        EXPECT_TRUE(entry::state().ProjChanged) << index;
     }
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     form.state.setText(feed_tab::FeedCount, "3");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 }  // namespace

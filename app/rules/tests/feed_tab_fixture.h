@@ -28,23 +28,19 @@ class FeedTabTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static drev::test::RecordingHost host;
-        if (!storage::g_CfgDoc) drev::test::loadShippedConfiguration(host);
-        configuration_ = storage::g_CfgDoc;
+        drev::test::loadShippedConfiguration(host);
+        configuration_ = storage::state().CfgDoc;
     }
 
+    // Each test starts from a fresh program state with the configuration read once.
     void SetUp() override {
-        storage::g_CfgDoc = configuration_;
-        storage::LoadLookupLists(*storage::g_CfgDoc);
-        storage::g_NumberLocale = storage::pointLocale();
-        g_Prompts = &prompts;
-        g_CurCase = 1;
-        g_ProjChanged = false;
+        ResetProgramState();
+        drev::test::loadShippedConfiguration(host_, configuration_);
+        storage::state().NumberLocale = storage::pointLocale();
+        entry::state().Prompts = &prompts;
     }
 
-    void TearDown() override {
-        g_Prompts = nullptr;
-        storage::g_CfgDoc = configuration_;
-    }
+    void TearDown() override { ResetProgramState(); }
 
     // A case of one feed with the analysis (mg/L), balanced with NaCl and blended.
     static std::shared_ptr<cDREVProjItem> caseOf(const drev::test::FeedDesign& design) {
@@ -72,7 +68,7 @@ protected:
         tab.FillWaterTypeList();
         tab.LayoutFeedTab(item->EnterIons());   // as the form's load lays the tab out
         tab.SelectFeed();
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
     }
 
     std::shared_ptr<cDREVProjItem> item() { return form.currentCase(); }
@@ -99,6 +95,7 @@ protected:
     bool visible(const std::string& name, int index = -1) { return form.state.at(name, index).visible; }
     bool visible(const ControlId& id) { return form.state.at(id).visible; }
 
+    drev::test::RecordingHost host_;
     drev::test::ScriptedPrompts prompts;
     frmEntry form;
     std::shared_ptr<cDREVProject> project;

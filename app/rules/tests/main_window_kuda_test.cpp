@@ -71,7 +71,6 @@ protected:
         ShellTest::SetUp();
         ASSERT_TRUE(mainWindow().Form_Load());
         window->CurrentProject = integration::brackishGpm().project;
-        g_CurCase = 1;
         view.calls.clear();
     }
     std::string status() const { return window->state.text("Status"); }
@@ -281,7 +280,7 @@ TEST_F(KudaTest, NewWorkbookNeverReplacesTheTemplate) {
 
 TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     // No template in the data folder.
-    storage::g_DataFolder = folder.path();
+    storage::state().DataFolder = folder.path();
     shell::RunKUDA(*window, true, true);
     EXPECT_EQ(status(), "Error in KUDA routine!");
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -300,7 +299,7 @@ TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     EXPECT_FALSE(view.busy);
 
     // A name of the workbook that lies on another sheet cannot be selected on "KUDA".
-    storage::g_DataFolder = integration::dataFolder();
+    storage::state().DataFolder = integration::dataFolder();
     const std::string elsewhere = workbookFile("Elsewhere.xlsx", [](std::string& workbook) {
         const auto at = workbook.find("KUDA!$B$5");
         workbook.replace(at, 4, "Else");

@@ -20,11 +20,11 @@ class PreferencesTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        g_UserName.clear();
-        g_CompanyName.clear();
-        g_ShowWelcome = true;
-        g_ReportLanguage = "EN";
-        g_PrinterName = "Office Laser";
+        entry::state().UserName.clear();
+        entry::state().CompanyName.clear();
+        entry::state().ShowWelcome = true;
+        entry::state().ReportLanguage = "EN";
+        entry::state().PrinterName = "Office Laser";
         form.EditSettings = true;
         form.onHide = [this] { ++hidden; };
     }
@@ -41,14 +41,14 @@ protected:
 };
 
 TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
-    g_UnitIndex = 3;
-    g_BalanceChem = 0;   // none yet: the first chemical
+    entry::state().UnitIndex = 3;
+    entry::state().BalanceChem = 0;   // none yet: the first chemical
     form.Form_Load();
     EXPECT_EQ(form.state.text("txtUData", 0), "");
     EXPECT_EQ(form.state.text("txtUData", 2), folder.path().string());
-    EXPECT_EQ(form.state.text(shell::preferences_window::UnitSet), storage::cDREVMain().GetDescName(storage::g_UnitSetList, 3));
-    EXPECT_EQ(g_BalanceChem, 1);
-    EXPECT_EQ(form.state.text(shell::preferences_window::BalanceChemical), storage::cDREVMain().GetDescName(storage::g_BalanceChemList, 1));
+    EXPECT_EQ(form.state.text(shell::preferences_window::UnitSet), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 3));
+    EXPECT_EQ(entry::state().BalanceChem, 1);
+    EXPECT_EQ(form.state.text(shell::preferences_window::BalanceChemical), storage::cDREVMain().GetDescName(storage::state().BalanceChemList, 1));
     EXPECT_EQ(form.state.at(kLanguage).items, std::vector<std::string>{"EN - English"});   // the shipped stylesheets
     EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
     EXPECT_EQ(form.state.at(kPrinter).items, (std::vector<std::string>{"Office Laser", "Plotter"}));
@@ -60,7 +60,7 @@ TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
     form.state.userClicked({"cmdCancel", -1});
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(stored("User Name"), "(none)");
-    EXPECT_EQ(g_UserName, "");
+    EXPECT_EQ(entry::state().UserName, "");
 }
 
 TEST_F(PreferencesTest, ReducedWindowShowsOnlyTheTopFrame) {
@@ -85,7 +85,7 @@ TEST_F(PreferencesTest, OkChecksCompanyThenNameThenFolderStoringWhatPassedBefore
     form.state.userClicked(kOK);
     EXPECT_EQ(prompts.texts().back(), "Enter your name.");
     EXPECT_EQ(stored("Company Name"), "Marsk Water");   // stored before the name's check
-    EXPECT_EQ(g_CompanyName, "Marsk Water");
+    EXPECT_EQ(entry::state().CompanyName, "Marsk Water");
 
     form.state.userTyped(kName, "Ana Ruiz");
     form.state.userTyped(kFolder, "   ");
@@ -135,7 +135,7 @@ TEST_F(PreferencesTest, MissingFolderIsCreatedOnYesWithoutItsBlanksAndStored) {
     EXPECT_TRUE(form.state.at(kOK).enabled);
     form.state.userClicked(kOK);
     EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(g_ProjectDir, wanted);
+    EXPECT_EQ(entry::state().ProjectDir, wanted);
     EXPECT_EQ(stored("ProjectFileDirectory"), wanted);
 }
 
@@ -174,7 +174,7 @@ TEST_F(PreferencesTest, ChangeButtonTakesTheChosenFolderOrPutsBackTheProjectFold
     EXPECT_TRUE(form.state.at(kOK).enabled);
     prompts.answerText(std::nullopt);
     form.state.userClicked({"cmdChangeProjectDirectory", -1});
-    EXPECT_EQ(form.state.text("txtUData", 2), g_ProjectDir);
+    EXPECT_EQ(form.state.text("txtUData", 2), entry::state().ProjectDir);
 }
 
 TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLanguageCodes) {
@@ -188,13 +188,13 @@ TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLa
     form.state.userSetValue(kHideWelcome, 1);
     form.state.userClicked(kOK);
     EXPECT_EQ(hidden, 1);
-    const std::int32_t unitSet = storage::cDREVMain().GetDescID(storage::g_UnitSetList, form.state.text(shell::preferences_window::UnitSet));
-    EXPECT_EQ(g_UnitIndex, unitSet);
+    const std::int32_t unitSet = storage::cDREVMain().GetDescID(storage::state().UnitSetList, form.state.text(shell::preferences_window::UnitSet));
+    EXPECT_EQ(entry::state().UnitIndex, unitSet);
     EXPECT_EQ(stored("UnitIndex"), std::to_string(unitSet));
     EXPECT_EQ(stored("BalanceChem"), "1");
-    EXPECT_EQ(g_ReportLanguage, "TLH");
+    EXPECT_EQ(entry::state().ReportLanguage, "TLH");
     EXPECT_EQ(stored("Language"), "TLH");
-    EXPECT_FALSE(g_ShowWelcome);
+    EXPECT_FALSE(entry::state().ShowWelcome);
     EXPECT_EQ(stored("Show Welcome"), "False");
 
     form.state.userSelected(kLanguage, 2);
@@ -202,11 +202,11 @@ TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLa
     form.state.userClicked(kOK);
     EXPECT_EQ(stored("Language"), "ZH");
     EXPECT_EQ(stored("Show Welcome"), "True");
-    EXPECT_TRUE(g_ShowWelcome);
+    EXPECT_TRUE(entry::state().ShowWelcome);
 }
 
 TEST_F(PreferencesTest, UnknownStoredLanguageShowsEnglish) {
-    g_ReportLanguage = "XX";
+    entry::state().ReportLanguage = "XX";
     form.Form_Load();
     EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
     // No English entry at all: the text still reads English and OK stores EN.
@@ -225,14 +225,14 @@ TEST_F(PreferencesTest, PrinterIsChangedOnlyWhenAnotherIsChosen) {
 
     form.state.userSelected(kPrinter, 1);
     form.state.userClicked(kOK);
-    EXPECT_EQ(g_PrinterName, "Plotter");
+    EXPECT_EQ(entry::state().PrinterName, "Plotter");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", "(none)"), "Plotter");
-    EXPECT_EQ(g_ProgramPrinter.deviceName, "Plotter");
+    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
 }
 
 TEST_F(PreferencesTest, NoPrinterInstalledIsToldAndOkClearsTheStoredPrinter) {
     printers.names.clear();
-    g_PrinterName = "Gone Printer";
+    entry::state().PrinterName = "Gone Printer";
     form.Form_Load();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "There are no printers defined on this computer.");
@@ -241,7 +241,7 @@ TEST_F(PreferencesTest, NoPrinterInstalledIsToldAndOkClearsTheStoredPrinter) {
     EXPECT_TRUE(form.state.at(kPrinter).items.empty());
     typeUser();
     form.state.userClicked(kOK);
-    EXPECT_EQ(g_PrinterName, "");
+    EXPECT_EQ(entry::state().PrinterName, "");
     // SetupPrinter "Change" runs and says again that there is no printer.
     EXPECT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(hidden, 1);

@@ -28,7 +28,7 @@ protected:
         SetRegistryValue(kPrinterSection, "Orientation", "2");
         SetRegistryValue(kPrinterSection, "Copies", "2");
         ASSERT_TRUE(SetupPrinter("Load", printers));
-        ASSERT_EQ(g_ProgramPrinter.deviceName, "Plotter");
+        ASSERT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
     }
     static std::string stored(const char* name) { return GetRegistryValue(kPrinterSection, name, "(none)"); }
 
@@ -42,8 +42,8 @@ TEST_F(PrintOptionsTest, DialogOpensOnTheProgramPrinterAndCancelChangesNothing) 
     EXPECT_EQ(dialog.presets[0].orientation, 2);
     EXPECT_EQ(dialog.presets[0].copies, 2);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(g_ProgramPrinter.deviceName, "Plotter");
-    EXPECT_EQ(g_ProgramPrinter.copies, 2);
+    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
+    EXPECT_EQ(entry::state().ProgramPrinter.copies, 2);
 }
 
 TEST_F(PrintOptionsTest, OkWithoutAChangeAsksNothing) {
@@ -64,11 +64,11 @@ TEST_F(PrintOptionsTest, CopiesChangedAndYesStoresTheCopiesWithNameAndOrientatio
     EXPECT_EQ(prompts.messages[0].title, "New Printer Settings");
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Question);
-    EXPECT_EQ(g_PrinterCopies, 5);
+    EXPECT_EQ(entry::state().PrinterCopies, 5);
     EXPECT_EQ(stored("Copies"), "5");
     EXPECT_EQ(stored("DeviceName"), "Plotter");
     EXPECT_EQ(stored("Orientation"), "2");
-    EXPECT_EQ(g_ProgramPrinter.copies, 5);
+    EXPECT_EQ(entry::state().ProgramPrinter.copies, 5);
 }
 
 TEST_F(PrintOptionsTest, PrinterChangedAndNoKeepsTheProgramPrinterButPrintsOnTheChoiceThisSession) {
@@ -80,11 +80,11 @@ TEST_F(PrintOptionsTest, PrinterChangedAndNoKeepsTheProgramPrinterButPrintsOnThe
     prompts.answer(MsgResult::No);
     shell::mnuFilePrintOptions_Click(dialog);
     EXPECT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(g_PrinterName, "Plotter");
-    EXPECT_EQ(g_PrinterOrientation, 2);
+    EXPECT_EQ(entry::state().PrinterName, "Plotter");
+    EXPECT_EQ(entry::state().PrinterOrientation, 2);
     EXPECT_EQ(stored("DeviceName"), "Plotter");
-    EXPECT_EQ(g_ProgramPrinter.deviceName, "Office Laser");
-    EXPECT_EQ(g_ProgramPrinter.orientation, 1);
+    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Office Laser");
+    EXPECT_EQ(entry::state().ProgramPrinter.orientation, 1);
     // The next Print Options opens on the printer of this session.
     dialog.choice = nullptr;
     shell::mnuFilePrintOptions_Click(dialog);

@@ -19,7 +19,7 @@ protected:
     // The main window with a changed, named project that came from no file.
     MDIDrev& withChangedProject(const std::string& name = "Plant A") {
         window->CurrentProject = brackishProject(name);
-        g_ProjChanged = true;
+        entry::state().ProjChanged = true;
         return *window;
     }
 };
@@ -32,7 +32,7 @@ TEST_F(ProjectCommandsTest, NewAsksToSaveAChangedProjectAndCancelKeepsIt) {
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{kSaveQuestion});
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(w.CurrentProject, project);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_TRUE(entryForm.shown.empty());
 
     // No: the project is dropped for a new one from the defaults, shown in the entry form.
@@ -42,9 +42,9 @@ TEST_F(ProjectCommandsTest, NewAsksToSaveAChangedProjectAndCancelKeepsIt) {
     EXPECT_NE(w.CurrentProject, project);
     EXPECT_EQ(w.CurrentProject->Proj_Cases()->Count(), 1);
     EXPECT_EQ(w.CurrentProject->Analyzer()->PersonName(), "Ana Ruiz");
-    EXPECT_FALSE(g_ProjChanged);
-    EXPECT_EQ(g_CurCase, 1);
-    EXPECT_TRUE(storage::g_ProjectFile.empty());
+    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_EQ(entry::state().CurCase, 1);
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
     EXPECT_EQ(w.state.text("Status"), "New Project Created");
     EXPECT_FALSE(view.busy);
 }
@@ -71,36 +71,36 @@ TEST_F(ProjectCommandsTest, AnUnsavedYesAnswersCancel) {
     EXPECT_EQ(w.ExitCheck(), MsgResult::Cancel);
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_EQ(prompts.dialogs[0].fileName, "MyDREVProject.drev");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 
     // "Yes, save" into a file that cannot be written: the failure is told, the project stays.
-    storage::g_ProjectFile = folder.file("missing folder/Plant.drev");
+    storage::state().ProjectFile = folder.file("missing folder/Plant.drev");
     prompts.answer(MsgResult::Yes);
     w.mnuFileNew_Click();
     EXPECT_EQ(w.CurrentProject, project);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_TRUE(entryForm.shown.empty());
-    EXPECT_EQ(countMessages(prompts, "The project could not be saved to " + storage::g_ProjectFile), 1);
+    EXPECT_EQ(countMessages(prompts, "The project could not be saved to " + storage::state().ProjectFile), 1);
 
     // Nothing changed: nothing is asked.
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     EXPECT_FALSE(w.ExitCheck().has_value());
 }
 
 TEST_F(ProjectCommandsTest, SaveWritesTheFileAndReportsItOnTheStatusLine) {
     MDIDrev& w = withChangedProject("Plant A");
     const std::string path = folder.file("plant.drev");
-    storage::g_ProjectFile = path;
-    g_ProjectDir = "/elsewhere";
+    storage::state().ProjectFile = path;
+    entry::state().ProjectDir = "/elsewhere";
     w.state.userClicked({"mnuFileSave", -1});
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
     const std::string status = w.state.text("Status");
     EXPECT_NE(status.find(" - The file was saved to " + path), std::string::npos) << status;
     EXPECT_EQ(status.size(), 19 + std::string(" - The file was saved to ").size() + path.size());   // yyyy-mm-dd hh:mm:ss
-    EXPECT_EQ(g_ProjectDir, folder.path().string() + "/");
+    EXPECT_EQ(entry::state().ProjectDir, folder.path().string() + "/");
     // The file opens again as the same project.
-    storage::g_ProjectFile = path;
+    storage::state().ProjectFile = path;
     auto read = storage::cDREVMain().GetProject();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Proj_Name(), "Plant A");
@@ -109,13 +109,13 @@ TEST_F(ProjectCommandsTest, SaveWritesTheFileAndReportsItOnTheStatusLine) {
 TEST_F(ProjectCommandsTest, AFailedSaveIsReportedAndKeepsTheChangedFlag) {
     MDIDrev& w = withChangedProject("Plant A");
     const std::string path = folder.file("no such folder/plant.drev");
-    storage::g_ProjectFile = path;
+    storage::state().ProjectFile = path;
     w.state.userClicked({"mnuFileSave", -1});
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text.rfind("The project could not be saved to " + path + ".\r\n\r\n", 0), 0u);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_EQ(w.state.text("Status"), "");
-    EXPECT_EQ(storage::g_ProjectFile, path);
+    EXPECT_EQ(storage::state().ProjectFile, path);
 }
 
 TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {
@@ -130,8 +130,8 @@ TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {
                                    existing + " exists. Are you sure you want to overwrite the file?"}));
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(prompts.dialogs.size(), 2u);
-    EXPECT_EQ(storage::g_ProjectFile, existing);
-    storage::g_ProjectFile = existing;
+    EXPECT_EQ(storage::state().ProjectFile, existing);
+    storage::state().ProjectFile = existing;
     EXPECT_EQ(storage::cDREVMain().GetProject()->Proj_Name(), "Plant A");
 
     // A new name is taken without a question; a cancelled dialog changes nothing.
@@ -139,12 +139,12 @@ TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {
     prompts.answerText(fresh);
     w.mnuFileSaveAs_Click();
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(storage::g_ProjectFile, fresh);
+    EXPECT_EQ(storage::state().ProjectFile, fresh);
     prompts.answerText(std::nullopt);
-    g_ProjChanged = true;
+    entry::state().ProjChanged = true;
     w.mnuFileSaveAs_Click();
-    EXPECT_EQ(storage::g_ProjectFile, fresh);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_EQ(storage::state().ProjectFile, fresh);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
@@ -158,16 +158,16 @@ TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Name(), "Plant A");
     EXPECT_EQ(w.CurrentProject, entryForm.shown[0]);
-    EXPECT_EQ(storage::g_ProjectFile, path);
-    EXPECT_EQ(g_ProjectDir, folder.path().string() + "/");
-    EXPECT_TRUE(g_ProjChanged);   // until the entry form's load clears it
+    EXPECT_EQ(storage::state().ProjectFile, path);
+    EXPECT_EQ(entry::state().ProjectDir, folder.path().string() + "/");
+    EXPECT_TRUE(entry::state().ProjChanged);   // until the entry form's load clears it
 }
 
 TEST_F(ProjectCommandsTest, OpenConvertsEveryCaseToThePreferredUnitSet) {
     // A project stored in m3/d and bar, opened with gpm and psig preferred: 200 gpm of feed
     // (1090 m3/d) is 200 gpm again, 150 psig of pump pressure 150 psig.
     const std::string path = savedProject("metric.drev", brackishProject("Metric", storage::usM3dBar));
-    g_UnitIndex = storage::usGpmPsig;
+    entry::state().UnitIndex = storage::usGpmPsig;
     prompts.answerText(path);
     window->mnuFileOpen_Click();
     ASSERT_TRUE(window->CurrentProject);
@@ -186,11 +186,11 @@ TEST_F(ProjectCommandsTest, OpenConvertsEveryCaseToThePreferredUnitSet) {
 TEST_F(ProjectCommandsTest, OpenCancelledKeepsTheProjectAndItsFile) {
     MDIDrev& w = withChangedProject();
     auto project = w.CurrentProject;
-    storage::g_ProjectFile = folder.file("plant.drev");
+    storage::state().ProjectFile = folder.file("plant.drev");
     prompts.answer(MsgResult::No).answerText(std::nullopt);
     w.mnuFileOpen_Click();
     EXPECT_EQ(w.CurrentProject, project);
-    EXPECT_EQ(storage::g_ProjectFile, folder.file("plant.drev"));
+    EXPECT_EQ(storage::state().ProjectFile, folder.file("plant.drev"));
     EXPECT_TRUE(entryForm.shown.empty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(ProjectCommandsTest, OpenOfAFileThatIsNoArchiveKeepsTheOpenProject) {
     MDIDrev& w = withChangedProject("Plant A");
     auto project = w.CurrentProject;
     const std::string before = folder.file("plant.drev");
-    storage::g_ProjectFile = before;
+    storage::state().ProjectFile = before;
     const std::string broken = folder.file("broken.drev");
     { std::ofstream(broken) << "this is no zip archive"; }
     prompts.answer(MsgResult::No).answerText(broken);
@@ -220,8 +220,8 @@ TEST_F(ProjectCommandsTest, OpenOfAFileThatIsNoArchiveKeepsTheOpenProject) {
         << prompts.messages[1].text;
     EXPECT_GT(prompts.messages[1].text.size(), ("The project file " + broken + " could not be opened.\r\n\r\n").size());
     EXPECT_EQ(w.CurrentProject, project);
-    EXPECT_EQ(storage::g_ProjectFile, before);   // the next Save writes where the project came from
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_EQ(storage::state().ProjectFile, before);   // the next Save writes where the project came from
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_TRUE(entryForm.shown.empty());
 }
 
@@ -231,15 +231,15 @@ TEST_F(ProjectCommandsTest, AnErrorWhileOpeningKeepsTheOpenProject) {
     MDIDrev& w = withChangedProject("Plant A");
     auto project = w.CurrentProject;
     const std::string before = folder.file("a.drev");
-    storage::g_ProjectFile = before;
-    g_UnitIndex = 9;
+    storage::state().ProjectFile = before;
+    entry::state().UnitIndex = 9;
     prompts.answer(MsgResult::No).answerText(path);
     w.state.userClicked({"mnuFileOpen", -1});
     ASSERT_EQ(prompts.messages.size(), 2u);   // the save question, then the error
     EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Critical);
     EXPECT_EQ(w.CurrentProject, project);
     EXPECT_EQ(w.CurrentProject->Proj_Name(), "Plant A");
-    EXPECT_EQ(storage::g_ProjectFile, before);
+    EXPECT_EQ(storage::state().ProjectFile, before);
     EXPECT_TRUE(entryForm.shown.empty());
     EXPECT_FALSE(view.busy);
 }
@@ -247,20 +247,20 @@ TEST_F(ProjectCommandsTest, AnErrorWhileOpeningKeepsTheOpenProject) {
 TEST_F(ProjectCommandsTest, OpenOfADocumentAgainstTheSchemaStartsANewProject) {
     // An archive whose document is no project document: the reader's message, then a new project.
     const std::string path = folder.file("other.drev");
-    storage::ZipFile(storage::g_DataFolder).SaveProject(xml::Document::withRoot("notAProject"), path);
+    storage::ZipFile(storage::state().DataFolder).SaveProject(xml::Document::withRoot("notAProject"), path);
     prompts.answerText(path);
     window->mnuFileOpen_Click();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text.rfind("Error in GetProject() routine loading the project file: " + path, 0), 0u);
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // from the defaults
-    EXPECT_TRUE(storage::g_ProjectFile.empty());
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(ProjectCommandsTest, ExitStoresWindowAndPrinterThenAsks) {
     MDIDrev& w = withChangedProject();
-    g_ProgramPrinter = {"Plotter", 2, 3};
+    entry::state().ProgramPrinter = {"Plotter", 2, 3};
     prompts.answer(MsgResult::Cancel);
     w.state.userClicked({"mnuFileExit", -1});
     // Cancel keeps the program running; window values and printer are stored already.

@@ -173,7 +173,7 @@ TEST_F(ReportWindowsTest, ErrorsOfTheCommandShowTheirTextOrTheResultsMessageForA
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Results are not available. ", "the window cannot be made"}));
     // A current case that the project does not have.
     host.failWith = 0;
-    g_CurCase = 5;
+    entry::state().CurCase = 5;
     shell::ShowResults(*window, host);
     EXPECT_EQ(prompts.messages.size(), 3u);
     EXPECT_TRUE(host.windows.empty());

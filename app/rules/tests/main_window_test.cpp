@@ -53,15 +53,15 @@ TEST_F(MainWindowTest, VisibleMenuEntriesAreExactlyThoseOfTheMenuBar) {
 
 TEST_F(MainWindowTest, LoadStartsWithAnEmptyProjectCentredAndTheIntroWindow) {
     MDIDrev& w = mainWindow();
-    g_ProjChanged = true;
+    entry::state().ProjChanged = true;
     // A place on a monitor that no longer exists is read but has no effect.
     SetRegistryValue(kWindowSection, "Left", "90000");
     SetRegistryValue(kWindowSection, "Top", "90000");
     ASSERT_TRUE(w.Form_Load());
     ASSERT_TRUE(w.CurrentProject);
     EXPECT_EQ(w.CurrentProject->Proj_Cases()->Count(), 0);
-    EXPECT_EQ(storage::g_ProjectTitle, "Project Name Not Entered");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_EQ(storage::state().ProjectTitle, "Project Name Not Entered");
+    EXPECT_FALSE(entry::state().ProjChanged);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"showIntro", "centre"}));
     EXPECT_EQ(w.state.text("Status"), "");
 }
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, SaveResultsAndKudaEnabledAsTheProjectAndCaseAllow) {
         EXPECT_TRUE(w.state.at("imgShwResults").enabled) << c.what;
     }
     // A current case beyond the project's cases: the result commands are off, nothing fails.
-    g_CurCase = 5;
+    entry::state().CurCase = 5;
     w.Form_Activate();
     EXPECT_FALSE(w.state.at("mnuOptionResults").enabled);
 }
@@ -166,8 +166,8 @@ TEST_F(MainWindowTest, SevenToolbarButtonsWithToolTipsRunTheirCommands) {
         const char* toolTip;
         std::function<bool()> ran;
     };
-    g_HelpFile = folder.file("drev2.html");
-    { std::ofstream(g_HelpFile) << "<html></html>"; }
+    entry::state().HelpFile = folder.file("drev2.html");
+    { std::ofstream(entry::state().HelpFile) << "<html></html>"; }
     const std::vector<Case> cases = {
         {"imgFileNewButton", "New", [&] { return entryForm.shown.size() == 1 && entryForm.shown[0]->Proj_Name() != "Plant A"; }},
         {"imgFileOpenButton", "Open", [&] { return prompts.dialogs.size() == 1 && prompts.dialogs[0].title == "Select a DREV File"; }},
@@ -186,8 +186,8 @@ TEST_F(MainWindowTest, SevenToolbarButtonsWithToolTipsRunTheirCommands) {
         entryForm.shown.clear();
         windows.calls.clear();
         prompts = drev::test::ScriptedPrompts();
-        g_ProjChanged = false;
-        storage::g_ProjectFile.clear();
+        entry::state().ProjChanged = false;
+        storage::state().ProjectFile.clear();
         w.CurrentProject = brackishProject("Plant A");
         const std::string button = c.button;
         if (button == "imgFileOpenButton" || button == "imgFileSaveButton") prompts.answerText(std::nullopt);   // cancelled
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, CaseListFollowsTheProjectAfterTheEntryForm) {
             item->ItemNum(k);
             cases->Add(item);
         }
-        g_CurCase = 2;
+        entry::state().CurCase = 2;
     };
     w.mnuOptionsEntry_Click();
     std::vector<std::string> menu = visibleMenu(w);
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, CaseListFollowsTheProjectAfterTheEntryForm) {
     // A later project of one case leaves "Case 1" alone.
     entryForm.onShow = [](const std::shared_ptr<model::cDREVProject>&, EntryFormOutcome& outcome) {
         outcome.CurrentProject = integration::buildProject(integration::brackishDesign());
-        g_CurCase = 1;
+        entry::state().CurCase = 1;
     };
     w.mnuOptionsEntry_Click();
     menu = visibleMenu(w);
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, ChoosingACaseShowsItsReportsOnlyWhenItHasResults) {
     }
     w.BuildCaseMenu();
     w.state.userClicked({"mnuPCase", 2});
-    EXPECT_EQ(g_CurCase, 3);
+    EXPECT_EQ(entry::state().CurCase, 3);
     EXPECT_EQ(w.state.at("mnuPCase", 2).value, 1);
     EXPECT_EQ(w.state.at("mnuPCase", 0).value, 0);
     EXPECT_TRUE(windows.calls.empty());
@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, ChoosingACaseShowsItsReportsOnlyWhenItHasResults) {
 
     w.CurrentProject->Proj_Cases()->Item(2)->ResultFileName(folder.file("Three cases02"));
     w.state.userClicked({"mnuPCase", 1});
-    EXPECT_EQ(g_CurCase, 2);
+    EXPECT_EQ(entry::state().CurCase, 2);
     EXPECT_EQ(windows.calls, std::vector<std::string>{"results"});
 }
 
@@ -334,11 +334,11 @@ TEST_F(MainWindowTest, ErrorsOfACommandAreShownAndTheProjectStays) {
 
 TEST_F(MainWindowTest, HelpCommandsNeedTheHelpFile) {
     MDIDrev& w = mainWindow();
-    g_HelpFile = folder.file("drev2.html");
+    entry::state().HelpFile = folder.file("drev2.html");
     w.state.userClicked({"mnuHelpContents", -1});
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{g_HelpFile + " HELP file not found."});
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{entry::state().HelpFile + " HELP file not found."});
     EXPECT_TRUE(windows.calls.empty());
-    { std::ofstream(g_HelpFile) << "<html></html>"; }
+    { std::ofstream(entry::state().HelpFile) << "<html></html>"; }
     w.state.userClicked({"mnuHelpSearch", -1});
     w.state.userClicked({"mnuHelpWebsite", -1});
     w.state.userClicked({"mnuHelpAbout", -1});
@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, UserDataChangesTheProjectsUnitSetIdentifierOnly) {
     ASSERT_TRUE(w.Form_Load());
     w.CurrentProject = brackishProject("Plant A");
     const double flow = w.CurrentProject->Proj_Cases()->Item(1)->WaterFed()->Flow()->Value();
-    windows.onPreferences = [] { g_UnitIndex = 3; };
+    windows.onPreferences = [] { entry::state().UnitIndex = 3; };
     w.state.userClicked({"mnuOptionsPreferences", -1});
     EXPECT_EQ(windows.calls, std::vector<std::string>{"preferences"});
     EXPECT_EQ(w.CurrentProject->Unit()->ID(), 3);
@@ -376,13 +376,13 @@ TEST_F(MainWindowTest, ClosingStoresTheWindowValuesUnlessCancelled) {
     MDIDrev& w = mainWindow();
     ASSERT_TRUE(w.Form_Load());
     w.CurrentProject = brackishProject("Plant A");
-    g_ProjChanged = true;
+    entry::state().ProjChanged = true;
     prompts.answer(MsgResult::Cancel);
     EXPECT_FALSE(w.Form_QueryUnload());
     EXPECT_EQ(GetRegistryValue(kWindowSection, "Width", "none"), "none");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     view.place = {2, 300, 450, 9000.5, 12000};
     EXPECT_TRUE(w.Form_QueryUnload());
     EXPECT_EQ(GetRegistryValue(kWindowSection, "WindowState", ""), "2");
@@ -408,7 +408,7 @@ TEST_F(MainWindowTest, StandInsSayWhatIsNotAvailable) {
 }
 
 TEST(AboutBox, AnimationRunsThroughNineCellsFromCellThree) {
-    g_CompanyName = "";
+    entry::state().CompanyName = "";
     int closed = 0;
     shell::AboutForm about([&] { ++closed; });
     about.Form_Load();
@@ -421,7 +421,7 @@ TEST(AboutBox, AnimationRunsThroughNineCellsFromCellThree) {
         cells.push_back(about.state.at("Picture1").value);
     }
     EXPECT_EQ(cells, (std::vector<int>{3, 4, 5, 6, 7, 8, 0, 1, 2, 3}));
-    g_CompanyName = "Marsk Water";
+    entry::state().CompanyName = "Marsk Water";
     shell::AboutForm second;
     second.Form_Load();
     EXPECT_EQ(second.state.text("lblCompany"), "Marsk Water");

@@ -122,25 +122,15 @@ protected:
         CaseTest::SetUp();
         settings.emplace("settings");
         UseSettingsFolder(settings->path());
-        storage::g_DataFolder = integration::dataFolder();
-        storage::g_AppTitle = "DREV v2.0";
-        storage::g_Host = &promptsHost;
-        storage::g_ProjectFile.clear();
-        g_ProjChanged = false;
-        g_CurCase = 1;
-        g_OpenFromCmdLine = false;
-        g_ShowWelcome = false;
-        g_HelpFile.clear();
-        g_Printers = &printers;
-        g_ProjectDir = folder.path().string();
+        storage::state().Host = &promptsHost;
+        entry::state().Printers = &printers;
+        entry::state().ProjectDir = folder.path().string();
         SetRegistryValue(kMainSection, "ProjectFileDirectory", folder.path().string());
     }
     void TearDown() override {
         window.reset();
-        g_Printers = nullptr;
         UseSettingsFolder({});
         settings.reset();
-        storage::g_ProjectFile.clear();
         CaseTest::TearDown();
     }
 

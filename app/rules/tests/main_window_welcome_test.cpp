@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(mainWindow().Form_Load());
-        g_ProgramFolder = folder.path();
-        g_ShowWelcome = true;
+        entry::state().ProgramFolder = folder.path();
+        entry::state().ShowWelcome = true;
         welcome.emplace(*window, launcher);
         welcome->onHide = [this] { order.push_back("hidden"); };
         entryForm.onShow = [this](const std::shared_ptr<model::cDREVProject>&, EntryFormOutcome&) {
@@ -83,15 +83,15 @@ TEST_F(WelcomeTest, LoadShowsTheTextAndAClearedBoxAndStoresNothing) {
 TEST_F(WelcomeTest, BoxSetThenClearedLeavesTheWelcomeWindowOff) {
     welcome->Form_Load();
     welcome->state.userSetValue({"chkStartWelcom", -1}, 1);
-    EXPECT_FALSE(g_ShowWelcome);
+    EXPECT_FALSE(entry::state().ShowWelcome);
     EXPECT_EQ(stored(), "False");
     welcome->state.userSetValue({"chkStartWelcom", -1}, 0);
-    EXPECT_FALSE(g_ShowWelcome);
+    EXPECT_FALSE(entry::state().ShowWelcome);
     EXPECT_EQ(stored(), "False");
 }
 
 TEST_F(WelcomeTest, ShownWhileOffTheBoxIsSetWithoutStoringAgain) {
-    g_ShowWelcome = false;
+    entry::state().ShowWelcome = false;
     welcome->Form_Load();
     EXPECT_EQ(welcome->state.at("chkStartWelcom").value, 1);
     EXPECT_EQ(stored(), "False");   // written by the box's click, as the window's load sets it

@@ -252,11 +252,11 @@ TEST_F(FormCalculation, SuccessfulRunHidesTheFormWithItsResults) {
     auto item = p->Proj_Cases()->Item(1);
     item->ScalingType(1);
     item->AcidAdded()->Value(5);
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     state().userClicked(form::ControlId{"mnuCalRun", -1});   // before any button: the raw feed
 
     EXPECT_TRUE(form->CalcDone);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
     EXPECT_EQ(fitted, 1);
     EXPECT_EQ(hidden, 1);
@@ -270,10 +270,10 @@ TEST_F(FormCalculation, SuccessfulRunHidesTheFormWithItsResults) {
 TEST_F(FormCalculation, FailedRunLeavesTheFormShown) {
     ScopedFailingEngine failing;
     loaded(projectOf(brackishDesign()));
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     calculation().mnuCalRun_Click();
     EXPECT_FALSE(form->CalcDone);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
     EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
     EXPECT_EQ(messagesWhenBusyChanged, (std::vector<std::size_t>{0, 0})) << "the form is ready before the error shows";
     EXPECT_EQ(fitted, 0);

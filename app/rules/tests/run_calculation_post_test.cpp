@@ -24,7 +24,7 @@ void calculateOnly(const std::shared_ptr<cDREVProject>& p) {
 void inFahrenheit(cDREVProject& project, double fahrenheit) {
     project.Temperature_Unit(storage::tuFahrenheit);
     auto item = project.Proj_Cases()->Item(1);
-    const std::string unit = storage::GetUnitNameByIndex(storage::tuFahrenheit, storage::g_TempUnits);
+    const std::string unit = storage::GetUnitNameByIndex(storage::tuFahrenheit, storage::state().TempUnits);
     for (auto water : {item->WaterFed(), item->WaterFeeds()->Item(1)}) {
         water->Temperature()->Unit_Index(storage::tuFahrenheit);
         water->Temperature()->Unit(unit);

@@ -63,9 +63,9 @@ TEST_F(CalculationRun, ProjectFileToBothReportsAndBackInTheUsersUnits) {
     const std::string overview = contents(base + "Overview.html");
     EXPECT_NE(detailed.find("<html"), std::string::npos);
     EXPECT_NE(detailed, overview);
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(fs::exists(g_LogFile)) << "nothing to log";
+    EXPECT_FALSE(fs::exists(entry::state().LogFile)) << "nothing to log";
 
     // The results in m3/h and bar: 200 gpm of feed (45.42 m3/h) at 75 % recovery gives
     // 150 gpm (34.07 m3/h) of permeate (1 gpm = 0.2271247 m3/h).
@@ -94,7 +94,7 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     const std::string base = (projects() / "Plant01").string();
     write(base + ".html", "old detailed");
     write(base + "Overview.html", "old overview");
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     const double feedFlow = p->Proj_Cases()->Item(1)->System()->feed_stream()->Flow()->Value();
     const double pumpBar = passOf(p)->Pump()->Pressure()->Value();
 
@@ -105,7 +105,7 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     EXPECT_EQ(prompts.messages[0].text, kEngineFailureText);
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
     EXPECT_EQ(prompts.messages[0].title, "") << "the program's title";
-    const std::string log = contents(g_LogFile);
+    const std::string log = contents(entry::state().LogFile);
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  On calculation: )" +
                                                   std::string(kEngineFailureText) + "\r\n")))
         << log;
@@ -119,11 +119,11 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     EXPECT_EQ(contents(base + ".html"), "old detailed");
     EXPECT_EQ(contents(base + "Overview.html"), "old overview");
     EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), base);
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 
     // A second failure adds a second entry.
     EXPECT_FALSE(CalculateCase(request(p)));
-    const std::string twoEntries = contents(g_LogFile);
+    const std::string twoEntries = contents(entry::state().LogFile);
     EXPECT_EQ(std::count(twoEntries.begin(), twoEntries.end(), '\n'), 2);
 }
 
@@ -276,30 +276,30 @@ TEST_F(ResultBaseNames, FolderNameAndCaseNumber) {
         p->Proj_Name(c.name);
         p->Proj_Cases()->Add(std::make_shared<cDREVProjItem>());
         p->Proj_Cases()->Item(1)->ItemNum(c.caseNumber);
-        EXPECT_EQ(ResultBaseName(p, 1), g_ProjectDir + "/" + c.expected) << c.name;
+        EXPECT_EQ(ResultBaseName(p, 1), entry::state().ProjectDir + "/" + c.expected) << c.name;
     }
 }
 
 TEST_F(ResultBaseNames, TrailingSeparatorLeavesTheFolderForGood) {
     const std::string dir = projects().string();
-    g_ProjectDir = dir + "/";
+    entry::state().ProjectDir = dir + "/";
     auto p = std::make_shared<cDREVProject>();
     p->Proj_Name("Plant");
     p->Proj_Cases()->Add(std::make_shared<cDREVProjItem>());
     p->Proj_Cases()->Item(1)->ItemNum(1);
     EXPECT_EQ(ResultBaseName(p, 1), dir + "/Plant01");
-    EXPECT_EQ(g_ProjectDir, dir);
+    EXPECT_EQ(entry::state().ProjectDir, dir);
 }
 
 TEST_F(ResultBaseNames, VersionTextFromTheConfiguration) {
-    EXPECT_EQ(ReportVersionText(), storage::g_AppTitle + " ConfigDB 1");
+    EXPECT_EQ(ReportVersionText(), storage::state().AppTitle + " ConfigDB 1");
 }
 
 // The version is the first CFGID_Version of a CFGID row in document order, as the path
 // "/dataroot/CFGID/CFGID_Version" selects it: a later identification row does not count,
 // a first row without a version gives way to a later one, and none at all is an error.
 TEST_F(ResultBaseNames, VersionTextIsTheFirstRowsVersion) {
-    const std::shared_ptr<xml::Document> shipped = storage::g_CfgDoc;
+    const std::shared_ptr<xml::Document> shipped = storage::state().CfgDoc;
     auto appendRow = [](xml::Document& document, const char* version) {
         xml::Node row = document.root().appendElement("CFGID");
         if (version) row.appendTextElement("CFGID_Version", version);
@@ -313,7 +313,7 @@ TEST_F(ResultBaseNames, VersionTextIsTheFirstRowsVersion) {
         std::string expected;   // empty: refused
     };
     const std::vector<Case> cases = {
-        {"a later row", [&](xml::Document& d) { appendRow(d, "9"); }, storage::g_AppTitle + " ConfigDB 1"},
+        {"a later row", [&](xml::Document& d) { appendRow(d, "9"); }, storage::state().AppTitle + " ConfigDB 1"},
         {"a first row without version",
          [&](xml::Document& d) {
              removeVersions(d);
@@ -321,21 +321,21 @@ TEST_F(ResultBaseNames, VersionTextIsTheFirstRowsVersion) {
              appendRow(d, " 005 ");
              appendRow(d, "6");
          },
-         storage::g_AppTitle + " ConfigDB 5"},
+         storage::state().AppTitle + " ConfigDB 5"},
         {"no version", [&](xml::Document& d) { removeVersions(d); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto changed = std::make_shared<xml::Document>(shipped->clone());
         c.change(*changed);
-        storage::g_CfgDoc = changed;
+        storage::state().CfgDoc = changed;
         if (c.expected.empty()) {
             EXPECT_THROW(ReportVersionText(), Error);
         } else {
             EXPECT_EQ(ReportVersionText(), c.expected);
         }
     }
-    storage::g_CfgDoc = shipped;
+    storage::state().CfgDoc = shipped;
 }
 
 }  // namespace

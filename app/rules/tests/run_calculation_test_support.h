@@ -64,7 +64,7 @@ inline std::vector<std::string> texts(const std::shared_ptr<TextCollection>& col
 
 // The project of a file, read as the program opens it.
 inline std::shared_ptr<cDREVProject> openProject(const std::string& file) {
-    storage::g_ProjectFile = file;
+    storage::state().ProjectFile = file;
     auto opened = storage::cDREVMain().GetProject();
     EXPECT_TRUE(opened) << file;
     return opened;
@@ -88,7 +88,8 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
 
 // The program's state for a calculation: the report generator, the runtime bridge and the
 // real engine registered; a project folder, a log file and the English reports of the
-// test's own. Everything is given back when it ends.
+// test's own. Its folder is removed when it ends; the fixture's program state reset gives
+// the rest back.
 class RunEnvironment {
 public:
     RunEnvironment() {
@@ -99,17 +100,12 @@ public:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(projects());
-        g_ProjectDir = projects().string();
-        g_LogFile = folder_ / "DREV.log";
-        g_ReportLanguage = "EN";
-        g_CurCase = 1;
-        g_ProjChanged = false;
+        entry::state().ProjectDir = projects().string();
+        entry::state().LogFile = folder_ / "DREV.log";
+        entry::state().ReportLanguage = "EN";
     }
     ~RunEnvironment() {
         report::registerClasses();
-        g_ProjectDir.clear();
-        g_LogFile.clear();
-        g_ReportLanguage.clear();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }

@@ -141,7 +141,7 @@ class RemoveBoron : public ProgramGlobalsTest {
 protected:
     void SetUp() override {
         ProgramGlobalsTest::SetUp();
-        g_Prompts = &prompts;
+        entry::state().Prompts = &prompts;
     }
     void expectNoBoron(cWater& water) {
         for (const char* species : {"H3BO3", "H2BO3"}) {

@@ -87,11 +87,11 @@ class DesignGuidelines : public ProgramGlobalsTest {
 protected:
     void SetUp() override {
         ProgramGlobalsTest::SetUp();
-        storage::g_CfgDoc = std::make_shared<xml::Document>(xml::Document::parse(kGuidelines));
-        storage::g_GuidelinePressList = storage::cDREVMain().GetQtyDataXML(storage::ucGuidelinePressure, *storage::g_CfgDoc);
-        storage::g_WaterTypeList =
+        storage::state().CfgDoc = std::make_shared<xml::Document>(xml::Document::parse(kGuidelines));
+        storage::state().GuidelinePressList = storage::cDREVMain().GetQtyDataXML(storage::ucGuidelinePressure, *storage::state().CfgDoc);
+        storage::state().WaterTypeList =
             descList({desc(1, "Well Water"), desc(2, "Surface Water"), desc(3, "Tap Water")});
-        storage::g_ProductList = descList({desc(1, "BW-A", record("0")), desc(2, "BW-B", record("0")),
+        storage::state().ProductList = descList({desc(1, "BW-A", record("0")), desc(2, "BW-B", record("0")),
                                            desc(3, "OLD-1", record("1"))});
         pass->feed_stream()->Water_Type("Well Water");
     }
@@ -198,8 +198,8 @@ TEST_F(DesignGuidelines, UnknownWaterTypeMatchesNothingAndStaysOutOfTheList) {
     CheckDesignGuidelines(pass, 0);
     EXPECT_EQ(designInfo(), (Strings{"ElementObsolete|OLD-1"}));
     EXPECT_EQ(concentrateWarnings(), (Strings{"StiffDavisHigh", "AntiscalantsRequired"}));
-    ASSERT_EQ(storage::g_WaterTypeList->Count(), 3);
-    EXPECT_EQ(storage::g_WaterTypeList->Item(3)->RName(), "Tap Water");
+    ASSERT_EQ(storage::state().WaterTypeList->Count(), 3);
+    EXPECT_EQ(storage::state().WaterTypeList->Item(3)->RName(), "Tap Water");
 }
 
 TEST_F(DesignGuidelines, AddsToDesignInfoWithoutRemovingAndSkipsEmptyStages) {
@@ -236,7 +236,7 @@ TEST_F(DesignGuidelines, FailureReachesTheCallerWithoutStaleConcentrateWarnings)
 }
 
 TEST_F(DesignGuidelines, KnownWaterTypeNeedsTheConfiguration) {
-    storage::g_CfgDoc.reset();
+    storage::state().CfgDoc.reset();
     addStage(*pass, "BW-A", 1, {.feed = 80, .permeate = 8, .concentrate = 72, .pressure = 100});
     try {
         CheckDesignGuidelines(pass, 0);
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------------------ obsolete products
 
 TEST_F(ProgramGlobalsTest, ObsoleteFlagIsTheNinthFieldOfTheCatalogueRecord) {
-    storage::g_ProductList = descList({
+    storage::state().ProductList = descList({
         desc(1, "FLAGGED", record(" 1 ")),
         desc(2, "TWO", record("2")),
         desc(3, "CURRENT", record("0")),
@@ -307,7 +307,7 @@ TEST_F(ProgramGlobalsTest, ObsoleteFlagIsTheNinthFieldOfTheCatalogueRecord) {
     EXPECT_EQ(CheckElementObsolete("TWO"), "ElementObsolete|TWO");
     for (const char* product : {"CURRENT", "HALF", "WORD", "EIGHT", "BLANK", "UNKNOWN"})
         EXPECT_EQ(CheckElementObsolete(product), "") << product;
-    EXPECT_NE(g_DrevMain, nullptr);   // made on first use
+    EXPECT_NE(entry::state().DrevMain, nullptr);   // made on first use
 }
 
 TEST(CollectionContains, ComparesWholeTextsWithTheirLetterCase) {

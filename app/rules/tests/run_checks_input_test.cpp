@@ -159,7 +159,7 @@ TEST_F(InputChecks, ARefusedRunLeavesTheCaseAsItWas) {
     EXPECT_EQ(item->ResultFileName(), "earlier");
     EXPECT_EQ(passOf(p)->feed_stream()->Flow()->Value(), feedFlow);
     EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 // A file whose pass has its stage recycle switched on while no stage takes a recycle: its

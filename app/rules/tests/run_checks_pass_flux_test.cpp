@@ -30,7 +30,7 @@ class PassAreaAndFlux : public ProgramGlobalsTest {
 protected:
     void SetUp() override {
         ProgramGlobalsTest::SetUp();
-        storage::g_AreaUnits = areaUnits();
+        storage::state().AreaUnits = areaUnits();
         project->Unit()->ID(storage::usGpmPsig);
         auto item = std::make_shared<cDREVProjItem>();
         project->Proj_Cases()->Add(item);

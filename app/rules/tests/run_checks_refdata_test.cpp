@@ -27,16 +27,12 @@ using testing::ElementFlows;
 using Strings = std::vector<std::string>;
 
 // The program's state after start-up on the shipped data, numbers shown with a decimal
-// point; no data-access object or prompts left behind.
+// point.
 class ShippedData : public IntegrationTest {
 protected:
     void SetUp() override {
         IntegrationTest::SetUp();
-        g_NumberLocale = pointLocale();
-    }
-    void TearDown() override {
-        testing::clearProgramGlobals();
-        IntegrationTest::TearDown();
+        storage::state().NumberLocale = pointLocale();
     }
 };
 
@@ -44,13 +40,13 @@ std::string field(const xml::Node& row, const char* name) { return trim(row.firs
 
 // The rows of a guideline table for a water type, read straight from the document.
 std::vector<xml::Node> rowsOf(const std::string& table, std::int32_t waterType) {
-    return g_CfgDoc->selectNodes("/dataroot/" + table + "[Water_Type='" + std::to_string(waterType) + "']");
+    return storage::state().CfgDoc->selectNodes("/dataroot/" + table + "[Water_Type='" + std::to_string(waterType) + "']");
 }
 
 // The highest feed pressure per product guideline index, psig, from the document.
 std::map<std::string, double> pressureLimits() {
     std::map<std::string, double> limits;
-    for (const auto& row : g_CfgDoc->selectNodes("/dataroot/qry_GuideLine_Pressure")) {
+    for (const auto& row : storage::state().CfgDoc->selectNodes("/dataroot/qry_GuideLine_Pressure")) {
         EXPECT_EQ(field(row, "Pressure_Unit_Idx"), "1") << "the shipped pressure limits are in psig";
         limits.emplace(field(row, "Prod_Idx"), std::stod(field(row, "Feed_Pressure")));
     }
@@ -59,7 +55,7 @@ std::map<std::string, double> pressureLimits() {
 
 std::set<std::string> obsoleteProducts() {
     std::set<std::string> products;
-    for (const auto& row : g_CfgDoc->selectNodes("/dataroot/qry_Product_Desc_Export"))
+    for (const auto& row : storage::state().CfgDoc->selectNodes("/dataroot/qry_Product_Desc_Export"))
         if (field(row, "Obsolete") == "1") products.insert(field(row, "Description"));
     return products;
 }
@@ -68,12 +64,12 @@ TEST_F(ShippedData, EveryWaterTypeAndGuidelineTableYieldsItsLimits) {
     const auto pressures = pressureLimits();
     const auto obsolete = obsoleteProducts();
     ASSERT_FALSE(obsolete.empty());
-    const long waterTypes = g_WaterTypeList->Count();
+    const long waterTypes = storage::state().WaterTypeList->Count();
     ASSERT_EQ(waterTypes, 10);
 
     int productsChecked = 0;
     int recoveryWarnings = 0;
-    for (const auto& waterType : *g_WaterTypeList) {
+    for (const auto& waterType : *storage::state().WaterTypeList) {
         for (std::int16_t smallCommercial : {0, 1}) {
             const char* productTable = smallCommercial ? "qry_GuideLine_SCProd" : "qry_GuideLine_Prod";
             const char* recoveryTable = smallCommercial ? "qry_GuideLine_SCRecovery" : "qry_GuideLine_Recovery";
@@ -134,7 +130,7 @@ TEST_F(ShippedData, EveryWaterTypeAndGuidelineTableYieldsItsLimits) {
     // Every product row of both tables, each water type's products once.
     EXPECT_EQ(productsChecked, 209);
     EXPECT_GT(recoveryWarnings, 0);
-    EXPECT_EQ(g_WaterTypeList->Count(), waterTypes);
+    EXPECT_EQ(storage::state().WaterTypeList->Count(), waterTypes);
 }
 
 TEST_F(ShippedData, WaterTypeMissingFromTheConfigurationIsNotAddedToIt) {
@@ -143,7 +139,7 @@ TEST_F(ShippedData, WaterTypeMissingFromTheConfigurationIsNotAddedToIt) {
     addStage(*pass, "BW8-3650", 1, {.feed = 500, .permeate = 400, .concentrate = 0.1, .pressure = 5000});
     CheckDesignGuidelines(pass, 0);
     EXPECT_EQ(testing::texts(*pass->DesignInfo()), (Strings{"ElementObsolete|BW8-3650"}));
-    EXPECT_EQ(g_WaterTypeList->Count(), 10);
+    EXPECT_EQ(storage::state().WaterTypeList->Count(), 10);
 }
 
 // A calculated brackish case: 4:2 vessels of six BW8-4000 (400 ft2), 150 gpm permeate.
@@ -233,7 +229,7 @@ TEST_F(ShippedData, EveryProductsMembraneHasBoronData) {
     system->Passes()->SysPass(nullptr);
     auto pass = system->Passes()->SysPass();
     system->Passes()->Add(pass);
-    for (const auto& product : *g_ProductList) {
+    for (const auto& product : *storage::state().ProductList) {
         auto element = std::make_shared<cElement>();
         element->ProdName(product->RName());
         AssignElementData(element);
@@ -251,7 +247,7 @@ TEST_F(ShippedData, EveryProductsMembraneHasBoronData) {
 
 TEST_F(ShippedData, ConfiguredWaterLosesItsBoron) {
     test::ScriptedPrompts prompts;
-    g_Prompts = &prompts;
+    entry::state().Prompts = &prompts;
     auto water = configuredWater({{"Na", 10781}, {"Cl", 19353}, {"H3BO3", 25.7}});
     RemoveBoronFromWater(water, true);
     for (const char* species : {"H3BO3", "H2BO3"})

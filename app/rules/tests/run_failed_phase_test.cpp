@@ -55,7 +55,7 @@ protected:
         const std::string file = (projects() / name).string();
         EXPECT_TRUE(storage::cDREVMain().SaveProject(p, file));
         xml::Document document;
-        storage::ZipFile(storage::g_DataFolder).LoadProject(document, file);
+        storage::ZipFile(storage::state().DataFolder).LoadProject(document, file);
         return document;
     }
 };
@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The report generator finds no stylesheet of the report language.
         FailingPhase{"reports",
                      [](cDREVProject&) -> std::function<void()> {
-                         const std::string language = g_ReportLanguage;
-                         g_ReportLanguage = "ZZ";
-                         return [language] { g_ReportLanguage = language; };
+                         const std::string language = entry::state().ReportLanguage;
+                         entry::state().ReportLanguage = "ZZ";
+                         return [language] { entry::state().ReportLanguage = language; };
                      },
                      true}),
     [](const ::testing::TestParamInfo<FailingPhase>& info) {

@@ -23,9 +23,9 @@ void PrintTo(const Shown& s, std::ostream* os) { *os << '"' << s.text << "\" / \
 
 TEST_F(ScalingFieldsTest, OnlyANumberMarksTheProjectChanged) {
     type(3, "abc");
-    EXPECT_FALSE(g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
     type(3, "12");
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(ScalingFieldsTest, EnterCalculatesFromANumericRecoveryButNotFromTheTargetIndex) {

@@ -24,7 +24,7 @@ TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
     EXPECT_TRUE(calculated(*item));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 25);
     // Showing the tab writes numbers into its fields, and so into the case.
-    EXPECT_TRUE(g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     // No dosing chemical in a case without chemicals: the list shows its first entry.
     item->Dosing_Chem()->RName("");
     tab().LoadScalingTab(item);

@@ -23,13 +23,17 @@ protected:
     static void SetUpTestSuite() {
         static drev::test::RecordingHost host;
         drev::test::loadShippedConfiguration(host);
+        configuration_ = storage::state().CfgDoc;
     }
 
+    // Each test starts from a fresh program state with the configuration read once.
     void SetUp() override {
-        g_Prompts = &prompts;
+        ResetProgramState();
+        drev::test::loadShippedConfiguration(host_, configuration_);
+        entry::state().Prompts = &prompts;
         open(drev::test::brackishFeed());
     }
-    void TearDown() override { g_Prompts = nullptr; }
+    void TearDown() override { ResetProgramState(); }
 
     // A new form for a project of one case of the design; the project starts unchanged.
     void open(const drev::test::FeedDesign& design, std::int16_t temperatureUnit = 1) {
@@ -37,7 +41,7 @@ protected:
         form = std::make_unique<frmEntry>();
         drev::test::loadScalingForm(*form, project);
         item = form->currentCase();
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
     }
 
     ScalingTab& tab() { return form->scaling(); }
@@ -75,10 +79,14 @@ protected:
         tab().cmdCalScale_Click(2);
     }
 
+    drev::test::RecordingHost host_;
     drev::test::ScriptedPrompts prompts;
     std::shared_ptr<model::cDREVProject> project;
     std::unique_ptr<frmEntry> form;
     std::shared_ptr<model::cDREVProjItem> item;
+
+private:
+    static inline std::shared_ptr<xml::Document> configuration_;
 };
 
 inline bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }

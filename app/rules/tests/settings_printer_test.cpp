@@ -8,13 +8,13 @@ namespace {
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetProgramState();
         UseSettingsFolder(settings.path());
-        g_Prompts = &prompts;
-        g_ProgramPrinter = {};
+        entry::state().Prompts = &prompts;
     }
     void TearDown() override {
         UseSettingsFolder({});
-        g_Prompts = nullptr;
+        ResetProgramState();
     }
     TempFolder settings{"settings"};
     drev::test::ScriptedPrompts prompts;
@@ -26,42 +26,42 @@ TEST_F(PrinterTest, LoadTakesTheStoredPrinterWhenItIsInstalled) {
     SetRegistryValue(kPrinterSection, "Orientation", "2");
     SetRegistryValue(kPrinterSection, "Copies", "2.6");   // a decimal number, rounded
     EXPECT_TRUE(SetupPrinter("Load", printers));
-    EXPECT_EQ(g_ProgramPrinter.deviceName, "Plotter");
-    EXPECT_EQ(g_ProgramPrinter.orientation, 2);
-    EXPECT_EQ(g_ProgramPrinter.copies, 3);
+    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
+    EXPECT_EQ(entry::state().ProgramPrinter.orientation, 2);
+    EXPECT_EQ(entry::state().ProgramPrinter.copies, 3);
     EXPECT_EQ(printers.system.deviceName, "Office Laser");   // the default printer is untouched
 }
 
 TEST_F(PrinterTest, APrinterNoLongerInstalledLeavesTheDefaultPrinter) {
     SetRegistryValue(kPrinterSection, "DeviceName", "Removed Printer");
     EXPECT_TRUE(SetupPrinter("Load", printers));
-    EXPECT_EQ(g_PrinterName, "Removed Printer");
-    EXPECT_EQ(g_ProgramPrinter.deviceName, "Office Laser");
+    EXPECT_EQ(entry::state().PrinterName, "Removed Printer");
+    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Office Laser");
     // First run: the default printer's values.
     TempFolder fresh("fresh");
     UseSettingsFolder(fresh.path());
     printers.system = {"Office Laser", 2, 4};
     EXPECT_TRUE(SetupPrinter("Load", printers));
-    EXPECT_EQ(g_PrinterName, "Office Laser");
-    EXPECT_EQ(g_PrinterOrientation, 2);
-    EXPECT_EQ(g_PrinterCopies, 4);
+    EXPECT_EQ(entry::state().PrinterName, "Office Laser");
+    EXPECT_EQ(entry::state().PrinterOrientation, 2);
+    EXPECT_EQ(entry::state().PrinterCopies, 4);
 }
 
 TEST_F(PrinterTest, ExitAndChangeStoreThePrinter) {
-    g_ProgramPrinter = {"Plotter", 2, 5};
+    entry::state().ProgramPrinter = {"Plotter", 2, 5};
     EXPECT_TRUE(SetupPrinter("Exit", printers));
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Plotter");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "Orientation", ""), "2");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "5");
 
-    g_PrinterName = "Office Laser";
-    g_PrinterOrientation = 1;
-    g_PrinterCopies = 2;
+    entry::state().PrinterName = "Office Laser";
+    entry::state().PrinterOrientation = 1;
+    entry::state().PrinterCopies = 2;
     EXPECT_TRUE(SetupPrinter("Change", printers));
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Office Laser");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "2");
-    EXPECT_EQ(g_ProgramPrinter.deviceName, "Office Laser");
-    EXPECT_EQ(g_ProgramPrinter.copies, 2);
+    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Office Laser");
+    EXPECT_EQ(entry::state().ProgramPrinter.copies, 2);
 }
 
 TEST_F(PrinterTest, NoPrinterOrNoModeIsTold) {

@@ -16,24 +16,25 @@ protected:
     void SetUp() override {
         folder_.emplace("drev-settings", "settings");
         UseSettingsFolder(folder_->path());
-        g_UnitIndex = 1; g_BalanceChem = 1; g_ShowWelcome = false; g_ReportLanguage.clear();
+        ResetProgramState();
     }
     void TearDown() override {
         UseSettingsFolder({});
         folder_.reset();
+        ResetProgramState();
     }
     std::optional<test::TempFolder> folder_;
 };
 
 TEST_F(SettingsTest, FirstRunTakesDefaultsAndStoresUnitSetAndBalanceChemical) {
-    g_UnitIndex = 3; g_BalanceChem = 2;
+    entry::state().UnitIndex = 3; entry::state().BalanceChem = 2;
     LoadSettings();
-    EXPECT_EQ(g_UnitIndex, 1);
-    EXPECT_EQ(g_BalanceChem, 1);
+    EXPECT_EQ(entry::state().UnitIndex, 1);
+    EXPECT_EQ(entry::state().BalanceChem, 1);
     EXPECT_EQ(GetRegistryValue(kMainSection, "UnitIndex", "missing"), "1");
     EXPECT_EQ(GetRegistryValue(kMainSection, "BalanceChem", "missing"), "1");
-    EXPECT_FALSE(g_ShowWelcome);
-    EXPECT_EQ(g_UserName, "");
+    EXPECT_FALSE(entry::state().ShowWelcome);
+    EXPECT_EQ(entry::state().UserName, "");
 }
 
 TEST_F(SettingsTest, ValuesRoundTripAsText) {
@@ -47,26 +48,26 @@ TEST_F(SettingsTest, LanguageCodesAndWelcomeFlag) {
     for (const auto& c : {Case{"1", "EN"}, Case{"2", "ZH"}, Case{"DE", "DE"}, Case{"TLH", "TLH"}}) {
         SetRegistryValue(kMainSection, "Language", c.stored);
         LoadSettings();
-        EXPECT_EQ(g_ReportLanguage, c.language) << c.stored;
+        EXPECT_EQ(entry::state().ReportLanguage, c.language) << c.stored;
     }
     for (auto [stored, shown] : {std::pair{"True", true}, std::pair{"-1", true}, std::pair{"0", false},
                                  std::pair{"False", false}}) {
         SetRegistryValue(kMainSection, "Show Welcome", stored);
         LoadSettings();
-        EXPECT_EQ(g_ShowWelcome, shown) << stored;
+        EXPECT_EQ(entry::state().ShowWelcome, shown) << stored;
     }
 }
 
 TEST_F(SettingsTest, TooLongOrUnconvertibleValuesAreIgnored) {
     SetRegistryValue(kMainSection, "Company Name", std::string(300, 'x'));
     EXPECT_EQ(GetRegistryValue(kMainSection, "Company Name", "default"), "default");
-    g_UnitIndex = 3;
+    entry::state().UnitIndex = 3;
     SetRegistryValue(kMainSection, "UnitIndex", "three");
     LoadSettings();
-    EXPECT_EQ(g_UnitIndex, 3);   // skipped, not reset
+    EXPECT_EQ(entry::state().UnitIndex, 3);   // skipped, not reset
     SetRegistryValue(kMainSection, "UnitIndex", "4");
     LoadSettings();
-    EXPECT_EQ(g_UnitIndex, 4);
+    EXPECT_EQ(entry::state().UnitIndex, 4);
 }
 
 TEST_F(SettingsTest, ProjectFolderFromSettingElseDocuments) {

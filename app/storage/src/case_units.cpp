@@ -172,11 +172,11 @@ void ConvertProjectToUserUnits(const std::shared_ptr<model::cDREVProject>& Proje
 
     // The engine's units are assumed for every quantity, whatever its Unit_Index says.
     main.ReCalcProjOnConvUnit(theCase, tuCelsius, Project->Temperature_Unit(),
-                              GetUnitNameByIndex(Project->Temperature_Unit(), g_TempUnits), ucTemperature, SkipFeeds);
+                              GetUnitNameByIndex(Project->Temperature_Unit(), storage::state().TempUnits), ucTemperature, SkipFeeds);
     main.ReCalcProjOnConvUnit(theCase, fuGpm, Project->Flow_Unit_Idx(),
-                              GetUnitNameByIndex(Project->Flow_Unit_Idx(), g_FlowUnits), ucFlowRate, SkipFeeds);
+                              GetUnitNameByIndex(Project->Flow_Unit_Idx(), storage::state().FlowUnits), ucFlowRate, SkipFeeds);
     main.ReCalcProjOnConvUnit(theCase, puPsig, Project->Press_Unit_Idx(),
-                              GetUnitNameByIndex(Project->Press_Unit_Idx(), g_PressUnits), ucPressure, SkipFeeds);
+                              GetUnitNameByIndex(Project->Press_Unit_Idx(), storage::state().PressUnits), ucPressure, SkipFeeds);
 
     // Pump power is always kilowatts.
     auto passes = theCase->System()->Passes();

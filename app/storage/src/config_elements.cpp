@@ -189,7 +189,7 @@ bool LoadMembraneData(const std::shared_ptr<model::cMembrane>& Membrane, const s
         if (auto v = config::integer16(row, "Misc_Avail")) membrane.MiscCheck(*v);
     }
     // Row or no row: the A value ends in unit 1; already there, value and text stay.
-    if (aValue->Unit_Index() != kAValueBase) normalise(*aValue, ucAValue, kAValueBase, g_AValueUnits);
+    if (aValue->Unit_Index() != kAValueBase) normalise(*aValue, ucAValue, kAValueBase, storage::state().AValueUnits);
     return !row.isNull();
 }
 
@@ -223,7 +223,7 @@ bool LoadMembraneBValues(const std::shared_ptr<model::cMembrane>& Membrane, cons
         quantity->Unit(trim(config::text(row, "Unit")));
         if (auto v = config::integer16(row, "Unit_Idx")) quantity->Unit_Index(*v);
 
-        if (quantity->Unit_Index() != kBValueBase) normalise(*quantity, ucBValue, kBValueBase, g_BValueUnits);
+        if (quantity->Unit_Index() != kBValueBase) normalise(*quantity, ucBValue, kBValueBase, storage::state().BValueUnits);
         list->Add(bValue);
     }
     referenceBValues().keep(tables, code, lists);
@@ -269,8 +269,8 @@ bool LoadElementTypeData(const std::shared_ptr<model::cElement>& Element) {
     }
 
     // Row or no row: area in m², lengths and thickness in m, even when already there.
-    normalise(*area, ucArea, kAreaSquareMetre, g_AreaUnits);
-    for (const auto& length : {pathLength, leafLength, thickness}) normalise(*length, ucLength, kLengthMetre, g_LengthUnits);
+    normalise(*area, ucArea, kAreaSquareMetre, storage::state().AreaUnits);
+    for (const auto& length : {pathLength, leafLength, thickness}) normalise(*length, ucLength, kLengthMetre, storage::state().LengthUnits);
     // The hydraulic diameter of the feed channel: half its thickness, in its unit.
     auto hydraulicDiameter = element.Hydraulic_Diameter();
     hydraulicDiameter->Unit(thickness->Unit());

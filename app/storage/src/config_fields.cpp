@@ -88,8 +88,8 @@ double typedDouble(const xml::Node& row, std::string_view name) {
 }
 
 const xml::Document& programDocument() {
-    if (!g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", "cDREVMain");
-    return *g_CfgDoc;
+    if (!storage::state().CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", "cDREVMain");
+    return *storage::state().CfgDoc;
 }
 
 }  // namespace drev::storage::config

@@ -35,7 +35,7 @@ std::optional<std::uint8_t> byte(const xml::Node& row, std::string_view name);
 // be a decimal number with a period; anything else (an empty text too) raises error 13.
 double typedDouble(const xml::Node& row, std::string_view name);
 
-// The configuration document of the program (g_CfgDoc); error 91 when it is not loaded.
+// The configuration document of the program (storage::state().CfgDoc); error 91 when it is not loaded.
 const xml::Document& programDocument();
 
 }  // namespace drev::storage::config

@@ -68,12 +68,12 @@ std::shared_ptr<const TableIndex> programTables() {
     static std::shared_ptr<const TableIndex> index;
     const std::lock_guard<std::mutex> lock(mutex);
     programDocument();   // error 91 when there is none
-    if (!index || &index->document() != g_CfgDoc.get()) index = std::make_shared<const TableIndex>(g_CfgDoc);
+    if (!index || &index->document() != storage::state().CfgDoc.get()) index = std::make_shared<const TableIndex>(storage::state().CfgDoc);
     return index;
 }
 
 std::vector<xml::Node> tableRows(const xml::Document& document, std::string_view table) {
-    if (g_CfgDoc && &document == g_CfgDoc.get()) return programTables()->rows(table);
+    if (storage::state().CfgDoc && &document == storage::state().CfgDoc.get()) return programTables()->rows(table);
     return document.selectNodes(tablePath(table));
 }
 

@@ -59,7 +59,7 @@ inline xml::Node firstRow(const std::vector<xml::Node>& rows) { return rows.empt
 // field of the first row that has one); nothing when no row has it.
 std::optional<std::string> firstFieldText(const std::vector<xml::Node>& rows, std::string_view field);
 
-// The index of the program's configuration document (g_CfgDoc): built at its first use
+// The index of the program's configuration document (storage::state().CfgDoc): built at its first use
 // and again once another document has taken its place. Error 91 when none is loaded.
 std::shared_ptr<const TableIndex> programTables();
 

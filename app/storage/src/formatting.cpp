@@ -48,6 +48,6 @@ std::string FormatByMagnitude(double value, const NumberLocale& locale) {
     return "-" + text;
 }
 
-std::string FormatByMagnitude(double value) { return FormatByMagnitude(value, g_NumberLocale); }
+std::string FormatByMagnitude(double value) { return FormatByMagnitude(value, storage::state().NumberLocale); }
 
 }  // namespace drev::storage

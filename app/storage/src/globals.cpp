@@ -7,56 +7,75 @@
 
 namespace drev::storage {
 
+namespace {
+// The library's own state, current until a program's state is made current.
+StorageState& ownState() {
+    static StorageState own;
+    return own;
+}
+StorageState* currentState = nullptr;
+}  // namespace
+
+StorageState& state() { return currentState ? *currentState : ownState(); }
+
+StorageState* UseStorageState(StorageState* current) {
+    StorageState* const previous = currentState;
+    currentState = current;
+    return previous;
+}
+
+void ResetStorageState() { state() = StorageState{}; }
+
 void ShowStorageMessage(const std::string& text) {
-    if (g_Host) {
-        g_Host->notify(text);
+    if (storage::state().Host) {
+        storage::state().Host->notify(text);
         return;
     }
     // No one to show it to (a tool without a window): the message must not be lost.
-    std::cerr << (g_AppTitle.empty() ? std::string("DREV") : g_AppTitle) << ": " << text << '\n';
+    std::cerr << (storage::state().AppTitle.empty() ? std::string("DREV") : storage::state().AppTitle) << ": " << text << '\n';
 }
 
 void LoadLookupLists(const xml::Document& ConfigDocument) {
     const cDREVMain main;
-    g_UnitSetList = main.GetCollectionDataXML(3, ConfigDocument);
-    g_BalanceChemList = main.GetCollectionDataXML(1, ConfigDocument);
-    g_DosingChemList = main.GetCollectionDataXML(6, ConfigDocument);
-    g_ProductList = main.GetCollectionDataXML(5, ConfigDocument);
-    g_WaterTypeList = main.GetCollectionDataXML(2, ConfigDocument);
-    g_LanguageList = main.GetCollectionDataXML(4, ConfigDocument);
-    g_FlowUnits = main.GetQtyDataXML(ucFlowRate, ConfigDocument);
-    g_PressUnits = main.GetQtyDataXML(ucPressure, ConfigDocument);
-    g_GuidelinePressList = main.GetQtyDataXML(ucGuidelinePressure, ConfigDocument);
-    g_ConcUnits = main.GetQtyDataXML(ucConcentration, ConfigDocument);
-    g_AreaUnits = main.GetQtyDataXML(ucArea, ConfigDocument);
-    g_AValueUnits = main.GetQtyDataXML(ucAValue, ConfigDocument);
-    g_BValueUnits = main.GetQtyDataXML(ucBValue, ConfigDocument);
-    g_TempUnits = main.GetQtyDataXML(ucTemperature, ConfigDocument);
-    g_LengthUnits = main.GetQtyDataXML(ucLength, ConfigDocument);
-    g_PowerUnits = main.GetQtyDataXML(ucPower, ConfigDocument);
-    g_SpecEnergyUnits = main.GetQtyDataXML(ucSpecificEnergy, ConfigDocument);
-    g_SpareSalts = main.GetSpareSaltsXML(ConfigDocument);
+    storage::state().UnitSetList = main.GetCollectionDataXML(3, ConfigDocument);
+    storage::state().BalanceChemList = main.GetCollectionDataXML(1, ConfigDocument);
+    storage::state().DosingChemList = main.GetCollectionDataXML(6, ConfigDocument);
+    storage::state().ProductList = main.GetCollectionDataXML(5, ConfigDocument);
+    storage::state().WaterTypeList = main.GetCollectionDataXML(2, ConfigDocument);
+    storage::state().LanguageList = main.GetCollectionDataXML(4, ConfigDocument);
+    storage::state().FlowUnits = main.GetQtyDataXML(ucFlowRate, ConfigDocument);
+    storage::state().PressUnits = main.GetQtyDataXML(ucPressure, ConfigDocument);
+    storage::state().GuidelinePressList = main.GetQtyDataXML(ucGuidelinePressure, ConfigDocument);
+    storage::state().ConcUnits = main.GetQtyDataXML(ucConcentration, ConfigDocument);
+    storage::state().AreaUnits = main.GetQtyDataXML(ucArea, ConfigDocument);
+    storage::state().AValueUnits = main.GetQtyDataXML(ucAValue, ConfigDocument);
+    storage::state().BValueUnits = main.GetQtyDataXML(ucBValue, ConfigDocument);
+    storage::state().TempUnits = main.GetQtyDataXML(ucTemperature, ConfigDocument);
+    storage::state().LengthUnits = main.GetQtyDataXML(ucLength, ConfigDocument);
+    storage::state().PowerUnits = main.GetQtyDataXML(ucPower, ConfigDocument);
+    storage::state().SpecEnergyUnits = main.GetQtyDataXML(ucSpecificEnergy, ConfigDocument);
+    storage::state().SpareSalts = main.GetSpareSaltsXML(ConfigDocument);
 }
 
 void ReleaseLookupLists() {
-    g_UnitSetList.reset();
-    g_BalanceChemList.reset();
-    g_DosingChemList.reset();
-    g_ProductList.reset();
-    g_WaterTypeList.reset();
-    g_LanguageList.reset();
-    g_FlowUnits.reset();
-    g_PressUnits.reset();
-    g_GuidelinePressList.reset();
-    g_ConcUnits.reset();
-    g_AreaUnits.reset();
-    g_AValueUnits.reset();
-    g_BValueUnits.reset();
-    g_TempUnits.reset();
-    g_LengthUnits.reset();
-    g_PowerUnits.reset();
-    g_SpecEnergyUnits.reset();
-    g_SpareSalts.reset();
+    storage::state().UnitSetList.reset();
+    storage::state().BalanceChemList.reset();
+    storage::state().DosingChemList.reset();
+    storage::state().ProductList.reset();
+    storage::state().WaterTypeList.reset();
+    storage::state().LanguageList.reset();
+    storage::state().FlowUnits.reset();
+    storage::state().PressUnits.reset();
+    storage::state().GuidelinePressList.reset();
+    storage::state().ConcUnits.reset();
+    storage::state().AreaUnits.reset();
+    storage::state().AValueUnits.reset();
+    storage::state().BValueUnits.reset();
+    storage::state().TempUnits.reset();
+    storage::state().LengthUnits.reset();
+    storage::state().PowerUnits.reset();
+    storage::state().SpecEnergyUnits.reset();
+    storage::state().SpareSalts.reset();
 }
 
 }  // namespace drev::storage

@@ -30,7 +30,7 @@ std::string clsADOAttr::ADODataConnection(std::int32_t Kind) const {
 }
 
 std::shared_ptr<model::TextCollection> cDREVMain::GetProjectLst(const std::string& Path) const {
-    auto database = OpenLegacyDatabase(Path, g_LegacyDatabasePassword);
+    auto database = OpenLegacyDatabase(Path, storage::state().LegacyDatabasePassword);
     const LegacyTable& projects = database->Table("tblDREVProject");
     auto rows = AllLegacyRows(projects);
     OrderLegacyRows(rows, projects, "Project_Name");
@@ -51,7 +51,7 @@ std::shared_ptr<model::TextCollection> cDREVMain::GetProjectLst(const std::strin
 
 bool cDREVMain::ISDREVDb(const std::string& Path, std::string& ErrorText) const {
     try {
-        auto database = OpenLegacyDatabase(Path, g_LegacyDatabasePassword);
+        auto database = OpenLegacyDatabase(Path, storage::state().LegacyDatabasePassword);
         for (const char* table : {"tblDREVProject", "tblDREVCases", "tblDREVSysPasses"}) database->Table(table);
         return true;
     } catch (const Error& e) {

@@ -244,7 +244,7 @@ std::optional<double> ReadNumber(std::string_view text, const NumberLocale& loca
     return value == 0.0 ? 0.0 : value;
 }
 
-std::optional<double> ReadNumber(std::string_view text) { return ReadNumber(text, g_NumberLocale); }
+std::optional<double> ReadNumber(std::string_view text) { return ReadNumber(text, storage::state().NumberLocale); }
 
 // ------------------------------------------------------------------ showing
 
@@ -255,7 +255,7 @@ std::string ShowPlainNumber(double value, const NumberLocale& locale) {
     return text;
 }
 
-std::string ShowPlainNumber(double value) { return ShowPlainNumber(value, g_NumberLocale); }
+std::string ShowPlainNumber(double value) { return ShowPlainNumber(value, storage::state().NumberLocale); }
 
 double RoundHalfEven(double value, int decimals) {
     chk::finite(value, "the number to round");
@@ -277,7 +277,7 @@ std::string ShowNumber(double value, const NumberForm& form, const NumberLocale&
     return showPattern(value, form.pattern(), locale);
 }
 
-std::string ShowNumber(double value, const NumberForm& form) { return ShowNumber(value, form, g_NumberLocale); }
+std::string ShowNumber(double value, const NumberForm& form) { return ShowNumber(value, form, storage::state().NumberLocale); }
 
 // ------------------------------------------------------------------ field rows
 
@@ -291,7 +291,7 @@ FieldEntry ReadEntry(std::string_view text, const NumberRange& accepted, const N
 }
 
 FieldEntry ReadEntry(std::string_view text, const NumberRange& accepted) {
-    return ReadEntry(text, accepted, g_NumberLocale);
+    return ReadEntry(text, accepted, storage::state().NumberLocale);
 }
 
 void RaiseMissingNumberField() {

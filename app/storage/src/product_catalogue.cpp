@@ -95,8 +95,8 @@ std::string cDREVMain::getProdSpec(const std::string& ProductName) const {
     const std::string wanted = trim(ProductName);
 
     std::shared_ptr<model::cDesc> listed;
-    if (g_ProductList)
-        for (const auto& product : *g_ProductList)
+    if (storage::state().ProductList)
+        for (const auto& product : *storage::state().ProductList)
             if (equalsIgnoreCase(trim(product->RName()), wanted)) {
                 listed = product;
                 break;

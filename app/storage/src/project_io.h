@@ -14,7 +14,7 @@
 namespace drev::storage::detail {
 
 // The archive reader and writer (with the compiled schemas) and the field types of the
-// data folder g_DataFolder. Built once and built again when the folder or its project
+// data folder storage::state().DataFolder. Built once and built again when the folder or its project
 // schema changes.
 struct ProjectArchive {
     ZipFile Zip;

@@ -115,10 +115,10 @@ void cDREVMain::LoadPasses(const std::shared_ptr<model::cDREVProjItem>& Case, co
         const std::string waterType = field("Water_Type").AsText();
         if (!waterType.empty()) {
             feed->Water_Type(waterType);
-            feed->ID(ToInteger16(GetDescID(g_WaterTypeList, waterType)));
+            feed->ID(ToInteger16(GetDescID(storage::state().WaterTypeList, waterType)));
         } else {
             feed->ID(1);
-            feed->Water_Type(GetDescName(g_WaterTypeList, 1));
+            feed->Water_Type(GetDescName(storage::state().WaterTypeList, 1));
         }
 
         pass->TotalArea()->Value(field("TotalArea").AsDouble());
@@ -179,7 +179,7 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
         vessel->Num_Elements(elementCount);
 
         std::string product = field("Ele_ProdName").AsText();
-        if (product.empty() && g_ProductList && g_ProductList->Count() > 0) product = g_ProductList->Item(1)->RName();
+        if (product.empty() && storage::state().ProductList && storage::state().ProductList->Count() > 0) product = storage::state().ProductList->Item(1)->RName();
         const double foulingFactor = field("Fouling_Factor").AsDouble();
         const std::string membraneType = field("M_Type").AsText();
 

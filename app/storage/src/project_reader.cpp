@@ -26,10 +26,10 @@ constexpr const char* kLineBreak = "\r\n";
 // taken out again when the read fails, so that a failed open changes nothing.
 class WaterTypeListGuard {
 public:
-    WaterTypeListGuard() : count_(g_WaterTypeList ? g_WaterTypeList->Count() : 0) {}
+    WaterTypeListGuard() : count_(storage::state().WaterTypeList ? storage::state().WaterTypeList->Count() : 0) {}
     ~WaterTypeListGuard() {
-        if (kept_ || !g_WaterTypeList) return;
-        for (std::int32_t k = g_WaterTypeList->Count(); k > count_; --k) g_WaterTypeList->Remove(k);
+        if (kept_ || !storage::state().WaterTypeList) return;
+        for (std::int32_t k = storage::state().WaterTypeList->Count(); k > count_; --k) storage::state().WaterTypeList->Remove(k);
     }
     void keep() { kept_ = true; }
 
@@ -62,7 +62,7 @@ std::string descriptionName(const cDREVMain& main, const std::shared_ptr<model::
 }  // namespace
 
 std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
-    const std::string path = g_ProjectFile;
+    const std::string path = storage::state().ProjectFile;
     const detail::ProjectArchiveInUse archive;
     auto document = std::make_shared<xml::Document>();
     auto cannotOpen = [&](const std::string& reason) {
@@ -112,8 +112,8 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     }
 
     // The project is complete: only now does it replace the open document.
-    g_ProjDoc = std::move(document);
-    g_ProjectTitle = path;
+    storage::state().ProjDoc = std::move(document);
+    storage::state().ProjectTitle = path;
     waterTypes.keep();
     return project;
 }
@@ -151,10 +151,10 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         item->ResultOverviewFileName(overviewNameOf(item->ResultFileName()));
         system->Recovery(field("Recovery").AsDouble());
         item->Dosing_Chem()->ID(field("Dosing_Chem_Idx").AsInt32());
-        item->Dosing_Chem()->RName(descriptionName(*this, g_DosingChemList, item->Dosing_Chem()->ID()));
+        item->Dosing_Chem()->RName(descriptionName(*this, storage::state().DosingChemList, item->Dosing_Chem()->ID()));
         item->AcidAdded()->Value(field("Dosing_Chem_Added").AsDouble());
         item->Balance_Chem()->ID(field("Balance_Chem_Idx").AsInt32());
-        item->Balance_Chem()->RName(descriptionName(*this, g_BalanceChemList, item->Balance_Chem()->ID()));
+        item->Balance_Chem()->RName(descriptionName(*this, storage::state().BalanceChemList, item->Balance_Chem()->ID()));
         item->EnterIons(field("EnterIons").AsBoolean());
         item->ScalingRecovery(field("Scaling_Recovry").AsDouble());
         item->ScalingType(field("Scaling_Type").AsInt16());
@@ -171,10 +171,10 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
             GetNodeValue(types, caseElement, "BlendPermeateFlow", TypedValue::OfReal(FieldKind::Double, 0.0)).AsDouble());
 
         // The case's own quantities carry the project's units.
-        setUnit(system->BlendPermeateFlow(), Project->Flow_Unit_Idx(), g_FlowUnits);
-        setUnit(waterFed->Flow(), Project->Flow_Unit_Idx(), g_FlowUnits);
-        setUnit(waterFed->Pressure(), Project->Press_Unit_Idx(), g_PressUnits);
-        setUnit(waterFed->Temperature(), Project->Temperature_Unit(), g_TempUnits);
+        setUnit(system->BlendPermeateFlow(), Project->Flow_Unit_Idx(), storage::state().FlowUnits);
+        setUnit(waterFed->Flow(), Project->Flow_Unit_Idx(), storage::state().FlowUnits);
+        setUnit(waterFed->Pressure(), Project->Press_Unit_Idx(), storage::state().PressUnits);
+        setUnit(waterFed->Temperature(), Project->Temperature_Unit(), storage::state().TempUnits);
 
         const double temperature = field("Temperature").AsDouble();
         waterFed->Temperature()->Value(temperature);
@@ -186,9 +186,9 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         waterFed->TDS()->Value(field("TDS").AsDouble());
         std::int16_t concentrationUnit = field("Conc_Unit_Index").AsInt16();
         if (concentrationUnit < 1) concentrationUnit = 1;
-        setUnit(waterFed->TDS(), concentrationUnit, g_ConcUnits);
+        setUnit(waterFed->TDS(), concentrationUnit, storage::state().ConcUnits);
 
-        item->SpareSalts(g_SpareSalts);
+        item->SpareSalts(storage::state().SpareSalts);
         cases->Add(item);
     }
 
@@ -206,7 +206,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         const std::int32_t passCount = passes->Count();
         if (passCount < 1) {
             waterFed->ID(1);
-            waterFed->Water_Type(GetDescName(g_WaterTypeList, 1));
+            waterFed->Water_Type(GetDescName(storage::state().WaterTypeList, 1));
         } else {
             auto firstFeed = passes->Item(1)->feed_stream();
             waterFed->Water_Type(firstFeed->Water_Type());

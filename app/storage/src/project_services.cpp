@@ -44,13 +44,13 @@ std::shared_ptr<const ProjectArchive> CurrentProjectArchive() {
     static std::shared_ptr<const ProjectArchive> cached;
     static std::filesystem::path cachedFolder;
     static std::filesystem::file_time_type cachedTime;
-    const std::filesystem::path schemaFile = g_DataFolder / ZipFile::ProjectSchemaFile;
+    const std::filesystem::path schemaFile = storage::state().DataFolder / ZipFile::ProjectSchemaFile;
     const auto time = modificationTime(schemaFile);
-    if (!cached || cachedFolder != g_DataFolder || cachedTime != time) {
-        ZipFile zip(g_DataFolder);
+    if (!cached || cachedFolder != storage::state().DataFolder || cachedTime != time) {
+        ZipFile zip(storage::state().DataFolder);
         ProjectFieldTypes types = ProjectFieldTypes::FromFile(schemaFile);
         cached = std::make_shared<const ProjectArchive>(ProjectArchive{std::move(zip), std::move(types)});
-        cachedFolder = g_DataFolder;
+        cachedFolder = storage::state().DataFolder;
         cachedTime = time;
     }
     return cached;
@@ -105,8 +105,8 @@ void GetChemicalIons(const std::shared_ptr<model::cDesc>& Chemical, std::string&
 
 void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water) {
     if (!Water) return;
-    if (!g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded", "LoadWaterComponents");
-    cDREVMain().GetWaterImpurityDataXML(Water, *g_CfgDoc);
+    if (!storage::state().CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded", "LoadWaterComponents");
+    cDREVMain().GetWaterImpurityDataXML(Water, *storage::state().CfgDoc);
 }
 
 void InitSaturatedChems(const std::shared_ptr<model::cWater>& Water) {

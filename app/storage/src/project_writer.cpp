@@ -133,7 +133,7 @@ bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project,
     }
 
     // The file is written: only now do the document and the cases' dates change.
-    g_ProjDoc = std::move(document);
+    storage::state().ProjDoc = std::move(document);
     for (const auto& item : *cases) item->DateLastUpdated(savedAt);
     return true;
 }

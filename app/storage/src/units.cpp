@@ -50,11 +50,11 @@ double listFactor(const std::shared_ptr<model::colQty>& list, std::int16_t index
 
 const std::shared_ptr<model::colQty>* cachedList(UnitCategory category) {
     switch (category) {
-        case ucLength: return &g_LengthUnits;
-        case ucPressure: return &g_PressUnits;
-        case ucArea: return &g_AreaUnits;
-        case ucAValue: return &g_AValueUnits;
-        case ucBValue: return &g_BValueUnits;
+        case ucLength: return &storage::state().LengthUnits;
+        case ucPressure: return &storage::state().PressUnits;
+        case ucArea: return &storage::state().AreaUnits;
+        case ucAValue: return &storage::state().AValueUnits;
+        case ucBValue: return &storage::state().BValueUnits;
         default: return nullptr;
     }
 }

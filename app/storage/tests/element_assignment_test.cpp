@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         loadUnitLists();
-        g_CfgDoc = loadFixture("elements.xml");
+        storage::state().CfgDoc = loadFixture("elements.xml");
     }
 
     static std::shared_ptr<model::cElement> element(const std::string& product) {
@@ -274,7 +274,7 @@ TEST_F(AssignElementDataTest, ErrorsAreReportedAndStopTheAssignment) {
 }
 
 TEST_F(AssignElementDataTest, WithoutAConfigurationDocumentNothingIsAssigned) {
-    g_CfgDoc.reset();
+    storage::state().CfgDoc.reset();
     auto e = element("BW8-4000");
     AssignElementData(e);
     ASSERT_EQ(host.messages.size(), 1u);
@@ -326,10 +326,10 @@ TEST_F(AssignElementDataTest, KeyTextsAsTheDocumentWritesThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
-        g_CfgDoc = std::make_shared<xml::Document>(xml::Document::parse(c.document));
+        storage::state().CfgDoc = std::make_shared<xml::Document>(xml::Document::parse(c.document));
         EXPECT_EQ(GetProductMembrane(c.product), c.membrane);
         // The search the rows stand for gives the same answer.
-        const auto found = g_CfgDoc->selectNodes("/dataroot/XREF_PRODUCT_MEMBRANE[ProductName=" +
+        const auto found = storage::state().CfgDoc->selectNodes("/dataroot/XREF_PRODUCT_MEMBRANE[ProductName=" +
                                                  xml::xpathLiteral(c.product) + "]/Membrane");
         EXPECT_EQ(found.empty() ? std::string() : found.front().text(), c.membrane);
     }
@@ -342,9 +342,9 @@ TEST_F(AssignElementDataTest, AReplacedConfigurationIsReadAtOnce) {
     AssignElementData(first);
     EXPECT_EQ(first->Membrane()->MTypeCode(), "BWM-A");
 
-    auto changed = std::make_shared<xml::Document>(g_CfgDoc->clone());
+    auto changed = std::make_shared<xml::Document>(storage::state().CfgDoc->clone());
     changed->selectSingleNode("/dataroot/XREF_PRODUCT_MEMBRANE[ProductName='BW8-4000']/Membrane").setText("SWM-NA");
-    g_CfgDoc = changed;
+    storage::state().CfgDoc = changed;
     auto second = element("BW8-4000");
     AssignElementData(second);
     EXPECT_EQ(second->Membrane()->MTypeCode(), "SWM-NA");

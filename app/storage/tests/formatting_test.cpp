@@ -51,7 +51,7 @@ TEST(FormatByMagnitude, FollowsTheRegionalLeadingZeroAndNegativeForm) {
 }
 
 TEST_F(StorageTest, FormatByMagnitudeUsesTheProgramLocale) {
-    g_NumberLocale = commaLocale();
+    storage::state().NumberLocale = commaLocale();
     EXPECT_EQ(FormatByMagnitude(0.25), "0,25");
 }
 

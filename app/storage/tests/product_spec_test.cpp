@@ -31,7 +31,7 @@ class ProductSpecTest : public StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        g_ProductList = makeDescList({
+        storage::state().ProductList = makeDescList({
             makeDesc(1, "Listed-9", {"a", "b", "c", "d", "e", "f", "g", "h", "1", "tenth"}),
             makeDesc(2, "  Listed-3 ", {"x", "y", "z"}),
             makeDesc(3, "BW8-4000", {"list wins", "99.1"}),
@@ -69,7 +69,7 @@ TEST_F(ProductSpecTest, NamesMatchTrimmedInAnyLetterCase) {
 }
 
 TEST_F(ProductSpecTest, WithoutAProductListOnlyTheCatalogueAnswers) {
-    g_ProductList.reset();
+    storage::state().ProductList.reset();
     EXPECT_EQ(fields(main.getProdSpec("BW8-4000"))[0], "10,500 (39.7)");
 }
 
@@ -77,7 +77,7 @@ TEST_F(ProductSpecTest, WithoutAProductListOnlyTheCatalogueAnswers) {
 // it stands, it shifts the fields after it by one, which is where the product list reads
 // the standard test's recovery, salt and concentration, and the obsolete flag last.
 TEST_F(ProductSpecTest, ADescriptionHoldingTheSeparatorShiftsTheFieldsAfterIt) {
-    g_ProductList = makeDescList({makeDesc(1, "P", {"a", "b", "c", "d", "600;psig", "15", "NaCl", "2000", "1"})});
+    storage::state().ProductList = makeDescList({makeDesc(1, "P", {"a", "b", "c", "d", "600;psig", "15", "NaCl", "2000", "1"})});
     EXPECT_EQ(main.getProdSpec("P"), "a;b;c;d;600;psig;15;NaCl;2000;1");
     const auto shifted = fields(main.getProdSpec("P"));
     ASSERT_EQ(shifted.size(), 10u);
@@ -85,7 +85,7 @@ TEST_F(ProductSpecTest, ADescriptionHoldingTheSeparatorShiftsTheFieldsAfterIt) {
     EXPECT_EQ(shifted[7], "NaCl");
     EXPECT_EQ(shifted[8], "2000");
     EXPECT_EQ(shifted.back(), "1");
-    g_ProductList = makeDescList({makeDesc(1, "P", {"600;psig", "b"})});
+    storage::state().ProductList = makeDescList({makeDesc(1, "P", {"600;psig", "b"})});
     EXPECT_EQ(fields(main.getProdSpec("P"))[1], "psig");
 }
 

@@ -73,17 +73,13 @@ protected:
         fs::create_directories(folder);
         for (const char* schema : {ZipFile::ProjectSchemaFile, ZipFile::ConfigSchemaFile})
             fs::copy_file(fs::path(DREV_SOURCE_DIR) / "data/schemas" / schema, folder / schema);
-        g_DataFolder = folder;
+        storage::state().DataFolder = folder;
         writeBase(templateDocument());
 
         loadStartupLists(projectConfigFixture());
     }
 
     void TearDown() override {
-        g_ProjDoc.reset();
-        g_ProjectFile.clear();
-        g_ProjectTitle.clear();
-        g_DataFolder.clear();
         StorageTest::TearDown();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -100,7 +96,7 @@ protected:
     }
 
     std::shared_ptr<model::cDREVProject> open(const fs::path& file) const {
-        g_ProjectFile = file.string();
+        storage::state().ProjectFile = file.string();
         return main.GetProject();
     }
 
@@ -109,7 +105,7 @@ protected:
     // A water with one solute per configured component and the given concentrations (mg/L).
     static std::shared_ptr<model::cWater> water(const std::vector<std::pair<const char*, double>>& ions) {
         auto w = std::make_shared<model::cWater>();
-        cDREVMain().GetWaterImpurityDataXML(w, *g_CfgDoc);
+        cDREVMain().GetWaterImpurityDataXML(w, *storage::state().CfgDoc);
         for (const auto& [name, value] : ions) w->Impurities()->Item(w->fdSoluteIndex(name))->Concentration()->Value(value);
         return w;
     }
@@ -191,7 +187,7 @@ protected:
         item->ScalingMembrane(2);
         item->SmallCommercial(number == 3 ? 1 : 0);
         item->System()->EnablePWTdP(number != 2);
-        item->SpareSalts(g_SpareSalts);
+        item->SpareSalts(storage::state().SpareSalts);
 
         auto fed = water({{"Ca", 80.5}, {"Mg", 24.1}, {"Na", 150.0}, {"HCO3", 244.0}, {"SO4", 96.0}, {"Cl", 210.3}});
         fed->Flow()->Value(100.1 * number);

@@ -72,7 +72,7 @@ void expectSameStoredValues(model::cDREVProject& saved, model::cDREVProject& rea
         EXPECT_EQ(b->DateLastUpdated(), a->DateLastUpdated());
         EXPECT_EQ(b->System()->BlendPermeate(), a->System()->BlendPermeate());
         EXPECT_EQ(b->System()->BlendPermeateFlow()->Value(), a->System()->BlendPermeateFlow()->Value());
-        EXPECT_EQ(b->SpareSalts(), g_SpareSalts);
+        EXPECT_EQ(b->SpareSalts(), storage::state().SpareSalts);
 
         ASSERT_EQ(b->WaterFeeds()->Count(), a->WaterFeeds()->Count());
         for (std::int32_t f = 1; f <= a->WaterFeeds()->Count(); ++f) {
@@ -171,12 +171,12 @@ protected:
                              const std::function<void()>& save, const std::string& what) {
         const std::string before = readBytes(file);
         auto document = std::make_shared<xml::Document>();
-        g_ProjDoc = document;
+        storage::state().ProjDoc = document;
         std::vector<OleDate> dates;
         for (const auto& item : *project->Proj_Cases()) dates.push_back(item->DateLastUpdated());
         save();
         EXPECT_EQ(readBytes(file), before) << what;
-        EXPECT_EQ(g_ProjDoc, document) << what;
+        EXPECT_EQ(storage::state().ProjDoc, document) << what;
         std::size_t k = 0;
         for (const auto& item : *project->Proj_Cases()) EXPECT_EQ(item->DateLastUpdated(), dates[k++]) << what;
         std::size_t leftovers = 0;
@@ -199,14 +199,14 @@ TEST_F(ProjectSaveOpenTest, ThreeCaseProjectSurvivesSaveAndOpen) {
         EXPECT_GE(item->DateLastUpdated(), before);
         EXPECT_LE(item->DateLastUpdated(), oleDateNow());
     }
-    ASSERT_TRUE(g_ProjDoc);
-    EXPECT_EQ(g_ProjDoc->selectNodes("/dataroot/tblDREVProject/tblDREVCases").size(), 3u);
+    ASSERT_TRUE(storage::state().ProjDoc);
+    EXPECT_EQ(storage::state().ProjDoc->selectNodes("/dataroot/tblDREVProject/tblDREVCases").size(), 3u);
 
     auto read = open(file);
     ASSERT_TRUE(read);
     for (const auto& message : host.messages) ADD_FAILURE() << message;
     expectSameStoredValues(*saved, *read);
-    EXPECT_EQ(g_ProjectTitle, file.string());
+    EXPECT_EQ(storage::state().ProjectTitle, file.string());
 
     // What was read, saved again, gives the same document but for the dates.
     const fs::path again = folder / "again.drev";
@@ -218,7 +218,7 @@ TEST_F(ProjectSaveOpenTest, TheDocumentFollowsTheBaseDocumentAndTheCollections) 
     // (The archive's form, one deflated entry "DREVfile.xml" without password, is the
     // archive's own test.)
     ASSERT_TRUE(main.SaveProject(sampleProject(), (folder / "order.drev").string()));
-    const xml::Document& doc = *g_ProjDoc;
+    const xml::Document& doc = *storage::state().ProjDoc;
     // Project fields first, then the cases; in a case its fields, feeds, passes; stages last.
     std::vector<std::string> names;
     for (const xml::Node& child : doc.selectSingleNode("/dataroot/tblDREVProject").childElements())
@@ -266,7 +266,7 @@ TEST_F(ProjectSaveOpenTest, AStageIsStoredAsItsFirstElement) {
     for (std::int32_t k = changed->Count(); k > 3; --k) changed->Remove(k);
     for (const auto& element : *changed) element->ProdName("BW8-400 neu");
     ASSERT_TRUE(main.SaveProject(project, (folder / "stages.drev").string()));
-    const xml::Document& doc = *g_ProjDoc;
+    const xml::Document& doc = *storage::state().ProjDoc;
     const xml::Node first = doc.selectSingleNode("//tblDREVCases[1]/tblDREVSysPasses/tblDREVSysStages[1]");
     EXPECT_EQ(first.firstChildElement("Num_Ele_In_PV").text(), "0");
     EXPECT_EQ(first.firstChildElement("Fouling_Factor").text(), "0");
@@ -420,9 +420,9 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         const fs::path file = folder / damage.name;
         damage.make(file);
         auto openDocument = std::make_shared<xml::Document>();
-        g_ProjDoc = openDocument;
-        g_ProjectTitle = "the open project";
-        const std::int32_t waterTypes = g_WaterTypeList->Count();
+        storage::state().ProjDoc = openDocument;
+        storage::state().ProjectTitle = "the open project";
+        const std::int32_t waterTypes = storage::state().WaterTypeList->Count();
         host.messages.clear();
 
         EXPECT_FALSE(open(file));
@@ -431,9 +431,9 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         EXPECT_EQ(host.messages[0].rfind(prefix, 0), 0u) << host.messages[0];
         EXPECT_NE(host.messages[0].find(damage.reason), std::string::npos) << host.messages[0];
         EXPECT_GT(host.messages[0].size(), prefix.size() + 4);
-        EXPECT_EQ(g_ProjDoc, openDocument);
-        EXPECT_EQ(g_ProjectTitle, "the open project");
-        EXPECT_EQ(g_WaterTypeList->Count(), waterTypes);
+        EXPECT_EQ(storage::state().ProjDoc, openDocument);
+        EXPECT_EQ(storage::state().ProjectTitle, "the open project");
+        EXPECT_EQ(storage::state().WaterTypeList->Count(), waterTypes);
     }
 }
 
@@ -450,23 +450,23 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     const fs::path file = writeProject("unreadable.drev", document);
 
     auto openDocument = std::make_shared<xml::Document>();
-    g_ProjDoc = openDocument;
-    const std::int32_t waterTypes = g_WaterTypeList->Count();
+    storage::state().ProjDoc = openDocument;
+    const std::int32_t waterTypes = storage::state().WaterTypeList->Count();
     host.messages.clear();
     EXPECT_FALSE(open(file));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0],
               "Error in GetProject() routine loading the project file: " + file.string() +
                   "\r\n\r\nThe element tblDREVCases/Case_Num holds no value where a number is required\r\n\r\n");
-    EXPECT_EQ(g_ProjDoc, openDocument);
-    EXPECT_EQ(g_ProjectTitle, "");
-    EXPECT_EQ(g_WaterTypeList->Count(), waterTypes);
+    EXPECT_EQ(storage::state().ProjDoc, openDocument);
+    EXPECT_EQ(storage::state().ProjectTitle, "");
+    EXPECT_EQ(storage::state().WaterTypeList->Count(), waterTypes);
 
     // The same file with its case number: it opens, and the new water type stays listed.
     second.firstChildElement("Case_Num").setText("2");
     ASSERT_TRUE(open(writeProject("readable.drev", document)));
-    EXPECT_EQ(g_WaterTypeList->Count(), waterTypes + 1);
-    EXPECT_EQ(g_WaterTypeList->Item(waterTypes + 1)->RName(), "Brackwasser, neu");
+    EXPECT_EQ(storage::state().WaterTypeList->Count(), waterTypes + 1);
+    EXPECT_EQ(storage::state().WaterTypeList->Item(waterTypes + 1)->RName(), "Brackwasser, neu");
 }
 
 // Where the file system gives no unnamed temporary, a save killed midway leaves its named

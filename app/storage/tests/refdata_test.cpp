@@ -38,17 +38,17 @@ class ShippedConfigurationTest : public StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        g_CfgDoc = shippedConfiguration();
-        LoadLookupLists(*g_CfgDoc);
+        storage::state().CfgDoc = shippedConfiguration();
+        LoadLookupLists(*storage::state().CfgDoc);
     }
 
     std::vector<std::string> products() const {
         std::vector<std::string> names;
-        for (int i = 1; i <= g_ProductList->Count(); ++i) names.push_back(g_ProductList->Item(i)->RName());
+        for (int i = 1; i <= storage::state().ProductList->Count(); ++i) names.push_back(storage::state().ProductList->Item(i)->RName());
         return names;
     }
 
-    int componentCount() const { return static_cast<int>(g_CfgDoc->selectNodes("/dataroot/qry_Component").size()); }
+    int componentCount() const { return static_cast<int>(storage::state().CfgDoc->selectNodes("/dataroot/qry_Component").size()); }
 };
 
 TEST_F(ShippedConfigurationTest, FixedUnitTextsOfNewProjectsAreFound) {
@@ -58,10 +58,10 @@ TEST_F(ShippedConfigurationTest, FixedUnitTextsOfNewProjectsAreFound) {
         std::shared_ptr<model::colQty> list;
         int index;
     };
-    const Case cases[] = {{"mg/l", g_ConcUnits, 1},   {"gfd/psig", g_AValueUnits, 2}, {"ft2", g_AreaUnits, 1},
-                          {"gpm", g_FlowUnits, 1},    {"gpd", g_FlowUnits, 2},        {"m3/h", g_FlowUnits, 3},
-                          {"m3/d", g_FlowUnits, 4},   {"psig", g_PressUnits, 1},      {"bar", g_PressUnits, 2},
-                          {"C", g_TempUnits, 1},      {"kw", g_PowerUnits, 1}};
+    const Case cases[] = {{"mg/l", storage::state().ConcUnits, 1},   {"gfd/psig", storage::state().AValueUnits, 2}, {"ft2", storage::state().AreaUnits, 1},
+                          {"gpm", storage::state().FlowUnits, 1},    {"gpd", storage::state().FlowUnits, 2},        {"m3/h", storage::state().FlowUnits, 3},
+                          {"m3/d", storage::state().FlowUnits, 4},   {"psig", storage::state().PressUnits, 1},      {"bar", storage::state().PressUnits, 2},
+                          {"C", storage::state().TempUnits, 1},      {"kw", storage::state().PowerUnits, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(FindUnitIndexByName(c.text, c.list), c.index) << c.text;
         EXPECT_EQ(GetUnitNameByIndex(static_cast<std::int16_t>(c.index), c.list), c.text);
@@ -119,16 +119,16 @@ TEST_F(ShippedConfigurationTest, BuiltInCatalogueAgreesWithTheProductList) {
 }
 
 TEST_F(ShippedConfigurationTest, EveryWaterTypeHasTheGuidelinesOfItsSets) {
-    for (int i = 1; i <= g_WaterTypeList->Count(); ++i) {
-        const auto type = g_WaterTypeList->Item(i);
+    for (int i = 1; i <= storage::state().WaterTypeList->Count(); ++i) {
+        const auto type = storage::state().WaterTypeList->Item(i);
         SCOPED_TRACE(type->RName());
         ASSERT_GE(type->Descs()->Count(), 1);
         const int set = static_cast<int>(ReadLeadingNumber(type->Descs()->Item(1)));
         const auto id = static_cast<std::int16_t>(type->ID());
         for (std::int16_t smallCommercial : {std::int16_t{0}, std::int16_t{1}}) {
             if (set != 0 && set != smallCommercial + 1) continue;
-            EXPECT_GT(main.GetEleRecoveryLimitXML(smallCommercial, id, *g_CfgDoc), 0);
-            const auto guide = main.GetProdGuideXML(id, smallCommercial, *g_CfgDoc);
+            EXPECT_GT(main.GetEleRecoveryLimitXML(smallCommercial, id, *storage::state().CfgDoc), 0);
+            const auto guide = main.GetProdGuideXML(id, smallCommercial, *storage::state().CfgDoc);
             ASSERT_TRUE(guide);
             for (int k = 1; k <= guide->Count(); ++k) {
                 const auto entry = guide->Item(k);
@@ -136,8 +136,8 @@ TEST_F(ShippedConfigurationTest, EveryWaterTypeHasTheGuidelinesOfItsSets) {
                 // "limit;unit index;unit text", as the design checks split it.
                 EXPECT_EQ(split(entry->Descs()->Item(1), ';').size(), 3u);
                 bool pressure = false;
-                for (int p = 1; p <= g_GuidelinePressList->Count(); ++p)
-                    pressure |= g_GuidelinePressList->Item(p)->ID() == entry->ID();
+                for (int p = 1; p <= storage::state().GuidelinePressList->Count(); ++p)
+                    pressure |= storage::state().GuidelinePressList->Item(p)->ID() == entry->ID();
                 EXPECT_TRUE(pressure) << entry->RName() << " has no pressure limit";
             }
         }
@@ -146,7 +146,7 @@ TEST_F(ShippedConfigurationTest, EveryWaterTypeHasTheGuidelinesOfItsSets) {
 
 TEST_F(ShippedConfigurationTest, NewWaterHoldsEveryComponentWithoutError) {
     auto water = std::make_shared<model::cWater>();
-    main.GetWaterImpurityDataXML(water, *g_CfgDoc);
+    main.GetWaterImpurityDataXML(water, *storage::state().CfgDoc);
     EXPECT_EQ(water->Impurities()->Count(), componentCount());
     for (const char* species : {"H3BO3", "H2BO3", "H2CO3", "HCO3", "CO3", "OH", "Na", "Cl", "SO4"})
         EXPECT_GE(water->fdSoluteIndex(species), 1) << species;

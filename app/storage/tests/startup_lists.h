@@ -19,10 +19,10 @@ inline std::filesystem::path projectConfigFixture() {
     return std::filesystem::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures/project_config.xml";
 }
 
-// g_CfgDoc and the cached lists from a configuration document file.
+// storage::state().CfgDoc and the cached lists from a configuration document file.
 inline void loadStartupLists(const std::filesystem::path& configFile) {
-    g_CfgDoc = std::make_shared<xml::Document>(xml::Document::parseFile(configFile));
-    LoadLookupLists(*g_CfgDoc);
+    storage::state().CfgDoc = std::make_shared<xml::Document>(xml::Document::parseFile(configFile));
+    LoadLookupLists(*storage::state().CfgDoc);
 }
 
 }  // namespace drev::storage::testing

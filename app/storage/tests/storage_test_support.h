@@ -1,6 +1,5 @@
 #pragma once
 #include "drev/test/recording_host.h"
-#include "drev/test/storage_globals.h"
 // Shared helpers of the storage tests: the configuration fixtures, a clean set of program
 // globals per test, and a notifier that records the messages a routine shows.
 #include <gtest/gtest.h>
@@ -34,29 +33,23 @@ using drev::test::RecordingHost;
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clearGlobals();
-        g_AppTitle = "DREV v2.0";
-        g_Host = &host;
+        storage::ResetStorageState();
+        storage::state().AppTitle = "DREV v2.0";
+        storage::state().Host = &host;
     }
-    void TearDown() override { clearGlobals(); }
+    void TearDown() override { storage::ResetStorageState(); }
 
     // The unit lists of start-up, from the unit fixture.
     void loadUnitLists() {
         auto units = loadFixture("units.xml");
         const cDREVMain main{};
-        g_TempUnits = main.GetQtyDataXML(ucTemperature, *units);
-        g_FlowUnits = main.GetQtyDataXML(ucFlowRate, *units);
-        g_PressUnits = main.GetQtyDataXML(ucPressure, *units);
-        g_LengthUnits = main.GetQtyDataXML(ucLength, *units);
-        g_AreaUnits = main.GetQtyDataXML(ucArea, *units);
-        g_AValueUnits = main.GetQtyDataXML(ucAValue, *units);
-        g_BValueUnits = main.GetQtyDataXML(ucBValue, *units);
-    }
-
-    static void clearGlobals() {
-        drev::test::releaseConfigurationGlobals();
-        g_AppTitle.clear();
-        g_Host = nullptr;
+        storage::state().TempUnits = main.GetQtyDataXML(ucTemperature, *units);
+        storage::state().FlowUnits = main.GetQtyDataXML(ucFlowRate, *units);
+        storage::state().PressUnits = main.GetQtyDataXML(ucPressure, *units);
+        storage::state().LengthUnits = main.GetQtyDataXML(ucLength, *units);
+        storage::state().AreaUnits = main.GetQtyDataXML(ucArea, *units);
+        storage::state().AValueUnits = main.GetQtyDataXML(ucAValue, *units);
+        storage::state().BValueUnits = main.GetQtyDataXML(ucBValue, *units);
     }
 
     RecordingHost host;

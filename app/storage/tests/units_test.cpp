@@ -111,7 +111,7 @@ TEST_F(ConvertUnitTest, AnEmptyFactorInTheTableIsRefused) {
         unit->CV(factor);
         pressures->Add(unit);
     }
-    g_PressUnits = pressures;
+    storage::state().PressUnits = pressures;
     EXPECT_THROW(main.ConvertUnit(2, ucPressure, 100.0, 1), Error);
     EXPECT_THROW(main.ConvertUnit(1, ucPressure, 100.0, 2), Error);
 }
@@ -140,16 +140,16 @@ TEST_F(StorageTest, UnitSetsSplitIntoFlowAndPressureUnits) {
 
 TEST_F(StorageTest, UnitsAreFoundByNameAndByIndex) {
     loadUnitLists();
-    EXPECT_EQ(FindUnitIndexByName("GPM", g_FlowUnits), fuGpm);
-    EXPECT_EQ(FindUnitIndexByName("M3/D", g_FlowUnits), fuM3d);
-    EXPECT_EQ(FindUnitIndexByName("m3", g_FlowUnits), fuM3h);  // the first entry containing it
-    EXPECT_EQ(FindUnitIndexByName("", g_PressUnits), puPsig);  // every text contains ""
-    EXPECT_EQ(FindUnitIndexByName("furlong", g_LengthUnits), 1);
+    EXPECT_EQ(FindUnitIndexByName("GPM", storage::state().FlowUnits), fuGpm);
+    EXPECT_EQ(FindUnitIndexByName("M3/D", storage::state().FlowUnits), fuM3d);
+    EXPECT_EQ(FindUnitIndexByName("m3", storage::state().FlowUnits), fuM3h);  // the first entry containing it
+    EXPECT_EQ(FindUnitIndexByName("", storage::state().PressUnits), puPsig);  // every text contains ""
+    EXPECT_EQ(FindUnitIndexByName("furlong", storage::state().LengthUnits), 1);
     EXPECT_EQ(FindUnitIndexByName("bar", nullptr), 1);
 
-    EXPECT_EQ(GetUnitNameByIndex(fuM3h, g_FlowUnits), "m3/h");
-    EXPECT_EQ(GetUnitNameByIndex(4, g_LengthUnits), "mm");
-    EXPECT_EQ(GetUnitNameByIndex(9, g_FlowUnits), "");
+    EXPECT_EQ(GetUnitNameByIndex(fuM3h, storage::state().FlowUnits), "m3/h");
+    EXPECT_EQ(GetUnitNameByIndex(4, storage::state().LengthUnits), "mm");
+    EXPECT_EQ(GetUnitNameByIndex(9, storage::state().FlowUnits), "");
     EXPECT_EQ(GetUnitNameByIndex(1, nullptr), "");
 }
 

@@ -23,16 +23,19 @@
 namespace drev::test {
 
 // The configuration document from the shipped archive and the look-up lists built from
-// it (components, chemicals, spare salts …); storage messages go to `host`.
-inline void loadShippedConfiguration(UserHost& host) {
+// it (components, chemicals, spare salts …); storage messages go to `host`. A suite that
+// keeps the document read once for all its tests passes it as `document`.
+inline void loadShippedConfiguration(UserHost& host, std::shared_ptr<xml::Document> document = nullptr) {
     using namespace drev::storage;
-    g_AppTitle = "DREV v2.0";
-    g_Host = &host;
-    g_DataFolder = DREV_DATA_DIR;
-    auto document = std::make_shared<xml::Document>();
-    ZipFile(g_DataFolder).LoadCFG(*document, g_DataFolder / "DREVCFG.DREVDB");
-    g_CfgDoc = document;
-    LoadLookupLists(*g_CfgDoc);
+    storage::state().AppTitle = "DREV v2.0";
+    storage::state().Host = &host;
+    storage::state().DataFolder = DREV_DATA_DIR;
+    if (!document) {
+        document = std::make_shared<xml::Document>();
+        ZipFile(storage::state().DataFolder).LoadCFG(*document, storage::state().DataFolder / "DREVCFG.DREVDB");
+    }
+    storage::state().CfgDoc = document;
+    LoadLookupLists(*storage::state().CfgDoc);
 }
 
 struct FeedIon {
@@ -51,7 +54,7 @@ struct FeedDesign {
 // A water holding every component of the configuration, with the given concentrations.
 inline std::shared_ptr<model::cWater> configuredWater(const std::vector<FeedIon>& analysis) {
     auto water = std::make_shared<model::cWater>();
-    storage::cDREVMain().GetWaterImpurityDataXML(water, *storage::g_CfgDoc);
+    storage::cDREVMain().GetWaterImpurityDataXML(water, *storage::state().CfgDoc);
     for (const FeedIon& ion : analysis) {
         const std::int16_t position = water->fdSoluteIndex(ion.name);
         if (position < 1) raise(err::InvalidArgument, std::string("no component ") + ion.name, "feed cases");
@@ -80,7 +83,7 @@ inline std::shared_ptr<model::cDREVProjItem> buildFeedCase(const FeedDesign& des
     item->EnterIons(true);
     item->Balance_Chem()->RName("NaCl");
     item->Dosing_Chem()->RName(design.dosingChemical);
-    item->SpareSalts(storage::g_SpareSalts);
+    item->SpareSalts(storage::state().SpareSalts);
     item->ScalingRecovery(design.recovery);
 
     auto feed = configuredWater(design.analysis);

@@ -42,7 +42,7 @@ inline std::shared_ptr<model::cDREVProject> scalingProject(const FeedDesign& des
 // The form's state after its load, for the project's first case.
 inline void loadScalingForm(entry::form::frmEntry& form, const std::shared_ptr<model::cDREVProject>& project) {
     using entry::form::ControlId;
-    entry::g_CurCase = 1;
+    entry::state().CurCase = 1;
     form.CurrentProject = project;
     form.CurrentFeedNum = 1;
     form.ScalingFeedOK = true;
@@ -50,7 +50,7 @@ inline void loadScalingForm(entry::form::frmEntry& form, const std::shared_ptr<m
     // The feed tab's TDS field.
     form.state.setCaption(entry::form::feed_tab::Tds, storage::FormatByMagnitude(item->WaterFed()->TDS()->Value()));
     std::vector<std::string> chemicals;
-    for (const auto& chemical : *storage::g_DosingChemList) chemicals.push_back(chemical->RName());
+    for (const auto& chemical : *storage::state().DosingChemList) chemicals.push_back(chemical->RName());
     form.state.setItems(entry::form::scaling_tab::ScalingChemical, chemicals);
     form.scaling().InitScalingGrid();
 }

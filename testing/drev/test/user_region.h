@@ -18,11 +18,11 @@ inline constexpr const char* kUSUser = "en_US.UTF-8";
 class UserRegion {
 public:
     explicit UserRegion(const char* locale)
-        : locale_(locale), user_("LC_ALL", locale), kept_(storage::g_NumberLocale),
+        : locale_(locale), user_("LC_ALL", locale), kept_(storage::state().NumberLocale),
           installed_(storage::NumberLocaleNamed(locale).has_value()) {
-        storage::g_NumberLocale = storage::RegionalNumberLocale();
+        storage::state().NumberLocale = storage::RegionalNumberLocale();
     }
-    ~UserRegion() { storage::g_NumberLocale = kept_; }
+    ~UserRegion() { storage::state().NumberLocale = kept_; }
     UserRegion(const UserRegion&) = delete;
     UserRegion& operator=(const UserRegion&) = delete;
 

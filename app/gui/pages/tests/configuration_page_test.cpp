@@ -62,7 +62,7 @@ protected:
         showDialog(1180, 760);   // the form's load shows the case
         form.state.userSetValue(ControlId{"SSTab1", -1}, entry::form::TabConfiguration);
         QApplication::processEvents();
-        entry::g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         prompts.messages.clear();
     }
 
@@ -110,7 +110,7 @@ TEST_F(ConfigurationPageTest, TypingAndLeavingReachTheCase) {
     auto* feed = field(entry::fldFeedFlow);
     if (!focus(feed)) GTEST_SKIP() << "the platform gives the window no focus";
     typeInto(feed, "240");
-    EXPECT_TRUE(entry::g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     field(entry::fldFoulingFactor)->setFocus();   // leaving applies the rule
     QApplication::processEvents();
     EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 240);
@@ -146,7 +146,7 @@ TEST_F(ConfigurationPageTest, ChoosingPassTwoShowsItsStage) {
     EXPECT_FALSE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->currentText(), "Calc");   // no option given yet
     EXPECT_FALSE(widget<QWidget>("OptDegas_0")->isHidden());
-    EXPECT_FALSE(entry::g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(ConfigurationPageTest, ThePassCountArrowsStepThePasses) {
@@ -156,7 +156,7 @@ TEST_F(ConfigurationPageTest, ThePassCountArrowsStepThePasses) {
     down->click();
     EXPECT_EQ(project->Proj_Cases()->Item(1)->System()->Passes()->Count(), 1);
     EXPECT_EQ(field(entry::fldPassCount)->text(), "1");
-    EXPECT_TRUE(entry::g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(ConfigurationPageTest, TheProductListHandsAProductBack) {

@@ -31,26 +31,25 @@ namespace drev::entry_widgets {
 
 class EntryDialogTest : public ::testing::Test {
 protected:
+    // The configuration document is read once; every test starts from a fresh program
+    // state through start-up's steps.
     static void SetUpTestSuite() {
-        static test::RecordingHost startupHost;
-        integration::startUp(startupHost);
+        configuration_ = std::make_shared<xml::Document>(integration::shippedConfiguration().clone());
     }
 
     void SetUp() override {
-        storage::g_Host = &host;
-        entry::g_Prompts = &prompts;
-        entry::g_CurCase = 1;
-        entry::g_ProjChanged = false;
+        entry::ResetProgramState();
+        integration::startUp(host, configuration_);
+        entry::state().Prompts = &prompts;
     }
 
     void TearDown() override {
         dialog.reset();
-        entry::g_Prompts = nullptr;
-        storage::g_Host = nullptr;
         if (settings_) {
             entry::UseSettingsFolder({});
             settings_.reset();
         }
+        entry::ResetProgramState();
     }
 
     // Settings in a folder of the test's own, removed after it.
@@ -60,7 +59,7 @@ protected:
     }
     // The legacy defaults as the program reads them from the data folder today.
     static void loadDefaults() {
-        entry::g_Defaults = storage::InitProgramData(
+        entry::state().Defaults = storage::InitProgramData(
             integration::dataFolder() / "Drev.bin",
             std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
     }
@@ -97,6 +96,7 @@ protected:
     std::unique_ptr<EntryFormDialog> dialog;
 
 private:
+    static inline std::shared_ptr<xml::Document> configuration_;
     std::optional<test::TempFolder> settings_;
 };
 

@@ -49,10 +49,8 @@ protected:
     void SetUp() override {
         EntryDialogTest::SetUp();
         useOwnSettings("drev-entry-dialog");
-        entry::g_UnitIndex = 1;
-        entry::g_BalanceChem = 1;
-        entry::g_UserName = "Ana Ruiz";
-        entry::g_CompanyName = "Marsk Water";
+        entry::state().UserName = "Ana Ruiz";
+        entry::state().CompanyName = "Marsk Water";
         loadDefaults();
 
         project = std::make_shared<model::cDREVProject>();
@@ -152,7 +150,7 @@ TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_EQ(widget<QLabel>("lblSysCfg_17")->text(), "System Feed Flow:");
     EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
     EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden()) << "the project has a name";
-    EXPECT_FALSE(entry::g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
@@ -182,7 +180,7 @@ TEST_F(EntryFormDialogTest, TypingReachesTheProjectAndTheHintFollows) {
     for (QChar c : QString("Plant B")) key(name, 0, QString(c));
     EXPECT_EQ(project->Proj_Name(), "Plant B");
     EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden());
-    EXPECT_TRUE(entry::g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(EntryFormDialogTest, ChoosingFahrenheitConvertsTheProject) {
@@ -197,7 +195,7 @@ TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
     auto* cases = widget<QComboBox>(entry::form::entry_window::CaseList);
     cases->setCurrentIndex(1);
     emit cases->activated(1);
-    EXPECT_EQ(entry::g_CurCase, 2);
+    EXPECT_EQ(entry::state().CurCase, 2);
     EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Winter feed");
 }
 
@@ -235,7 +233,7 @@ TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
 }
 
 TEST_F(EntryFormDialogTest, EscOnAChangedProjectAsksAndCancelKeepsTheWindow) {
-    entry::g_ProjChanged = true;
+    entry::state().ProjChanged = true;
     prompts.answer(entry::MsgResult::Cancel);
     dialog->reject();
     EXPECT_TRUE(dialog->isVisible());
@@ -243,12 +241,12 @@ TEST_F(EntryFormDialogTest, EscOnAChangedProjectAsksAndCancelKeepsTheWindow) {
     prompts.answer(entry::MsgResult::No);
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(entry::g_ProjChanged);
+    EXPECT_FALSE(entry::state().ProjChanged);
     EXPECT_EQ(prompts.messages.size(), 2u) << "asked once per closing";
 }
 
 TEST_F(EntryFormDialogTest, ExitClosesAtOnce) {
-    entry::g_ProjChanged = true;
+    entry::state().ProjChanged = true;
     action("mnuExit")->trigger();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(prompts.messages.empty());

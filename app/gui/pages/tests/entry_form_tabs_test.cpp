@@ -47,7 +47,7 @@ protected:
         loadDefaults();
 
         // The sample project, read as File/Open reads it.
-        storage::g_ProjectFile = (std::filesystem::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev").string();
+        storage::state().ProjectFile = (std::filesystem::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev").string();
         project = storage::cDREVMain().GetProject();
         ASSERT_NE(project, nullptr) << ::testing::PrintToString(host.messages);
         form.CurrentProject = project;

@@ -47,15 +47,17 @@ using entry::form::ion_cells::MgL;
 
 class FeedPageTest : public ::testing::Test {
 protected:
+    // The configuration document is read once; every test starts from a fresh program
+    // state through start-up's steps.
     static void SetUpTestSuite() {
-        static test::RecordingHost host;
-        integration::startUp(host);
+        configuration_ = std::make_shared<xml::Document>(integration::shippedConfiguration().clone());
     }
 
     void SetUp() override {
-        storage::g_NumberLocale = storage::pointLocale();
-        entry::g_Prompts = &prompts;
-        entry::g_CurCase = 1;
+        entry::ResetProgramState();
+        integration::startUp(host, configuration_);
+        storage::state().NumberLocale = storage::pointLocale();
+        entry::state().Prompts = &prompts;
         integration::CaseDesign design;
         design.name = "Brackish well";
         design.analysis = {{"Ca", 140}, {"Mg", 45},  {"Na", 490},   {"K", 12},    {"HCO3", 280},
@@ -80,7 +82,7 @@ protected:
 
     void TearDown() override {
         dialog.reset();
-        entry::g_Prompts = nullptr;
+        entry::ResetProgramState();
     }
 
     template <class W>
@@ -104,11 +106,15 @@ protected:
     }
 
     QApplication& app = test::qtApp();
+    test::RecordingHost host;
     test::ScriptedPrompts prompts;
     entry::form::frmEntry form;
     std::shared_ptr<cDREVProject> project;
     std::unique_ptr<EntryFormDialog> dialog;
     QTableView* grid = nullptr;
+
+private:
+    static inline std::shared_ptr<xml::Document> configuration_;
 };
 
 TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
@@ -162,7 +168,7 @@ TEST_F(FeedPageTest, GridRefusesLettersAndTakesNumbers) {
     // The editor commits after the key, and the edit runs after the commit.
     for (int round = 0; round < 3; ++round) QApplication::processEvents();
     EXPECT_EQ(conc("Na"), 50.0);
-    EXPECT_TRUE(entry::g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_EQ(grid->currentIndex().row(), sodium.row() + 1);   // Enter moved down
     EXPECT_EQ(grid->model()->data(sodium).toString(), "50.000");
 }
@@ -188,10 +194,10 @@ TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
 
     auto* adjust = widget<QPushButton>("CommandAdjustConc_4");
     EXPECT_EQ(adjust->text(), "Adjust All Ions");
-    entry::g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     const double calcium = conc("Ca");
     adjust->click();
-    EXPECT_TRUE(entry::g_ProjChanged);
+    EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_NE(conc("Ca"), calcium);
     EXPECT_EQ(widget<QLineEdit>("txtBalance_2")->text().toStdString(), form.state.text("txtBalance", 2));
 }

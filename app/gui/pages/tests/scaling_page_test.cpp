@@ -37,11 +37,17 @@ protected:
     static void SetUpTestSuite() {
         static test::RecordingHost host;
         test::loadShippedConfiguration(host);
+        configuration_ = storage::state().CfgDoc;
     }
-    void SetUp() override { entry::g_Prompts = &prompts; }
+    // Each test starts from a fresh program state with the configuration read once.
+    void SetUp() override {
+        entry::ResetProgramState();
+        test::loadShippedConfiguration(host_, configuration_);
+        entry::state().Prompts = &prompts;
+    }
     void TearDown() override {
         dialog.reset();
-        entry::g_Prompts = nullptr;
+        entry::ResetProgramState();
     }
 
     // The entry form for a case of the design, shown on its "Scaling" tab.
@@ -82,11 +88,15 @@ protected:
     }
 
     QApplication& app = test::qtApp();
+    test::RecordingHost host_;
     test::ScriptedPrompts prompts;
     std::shared_ptr<model::cDREVProject> project;
     std::unique_ptr<entry::form::frmEntry> form;
     std::shared_ptr<model::cDREVProjItem> item;
     std::unique_ptr<EntryFormDialog> dialog;
+
+private:
+    static inline std::shared_ptr<xml::Document> configuration_;
 };
 
 TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {

@@ -50,7 +50,7 @@ QString QtPrompts::qtFilter(const std::string& filter) {
 
 MsgResult QtPrompts::message(const entry::MessageRequest& request) {
     QMessageBox box(owner());
-    box.setWindowTitle(QString::fromStdString(request.title.empty() ? storage::g_AppTitle : request.title));
+    box.setWindowTitle(QString::fromStdString(request.title.empty() ? storage::state().AppTitle : request.title));
     // Line breaks of the rules' texts (CR LF, or a lone CR) as the box shows them.
     QString text = QString::fromStdString(request.text);
     text.replace("\r\n", "\n").replace('\r', '\n');
@@ -92,7 +92,7 @@ MsgResult QtPrompts::message(const entry::MessageRequest& request) {
 std::optional<std::string> QtPrompts::input(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
     bool ok = false;
-    QString text = QInputDialog::getText(owner(), QString::fromStdString(title.empty() ? storage::g_AppTitle : title),
+    QString text = QInputDialog::getText(owner(), QString::fromStdString(title.empty() ? storage::state().AppTitle : title),
                                          QString::fromStdString(prompt), QLineEdit::Normal,
                                          QString::fromStdString(defaultText), &ok);
     if (!ok) return std::nullopt;

@@ -106,7 +106,7 @@ QIcon MainWindow::toolbarPicture(const std::string& button, bool pressed) {
 
 MainWindow::MainWindow(entry::shell::EntryFormHost& entryForm, entry::shell::ProgramWindows& windows) {
     setObjectName("MDIDrev");
-    setWindowTitle(QString::fromStdString(storage::g_AppTitle.empty() ? "DREV" : storage::g_AppTitle));
+    setWindowTitle(QString::fromStdString(storage::state().AppTitle.empty() ? "DREV" : storage::state().AppTitle));
     controller_ = std::make_unique<MDIDrev>(*this, entryForm, windows);
     // The program's picture: a spiral-wound element seen end on.
     QPixmap icon(32, 32);

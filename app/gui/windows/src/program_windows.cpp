@@ -176,12 +176,12 @@ void ProgramWindows::printResults(MDIDrev& mainWindow) {
             return entry::shell::PrintOutcome::Cancelled;
         }
         QPrinter printer(QPrinter::HighResolution);
-        ConfigurePrinter(printer, entry::g_ProgramPrinter);
+        ConfigurePrinter(printer, entry::state().ProgramPrinter);
         if (printer.outputFormat() == QPrinter::PdfFormat) {
             // The PDF goes beside the projects, named after the report.
             const QString name = QFileInfo(QString::fromStdString(report->controller().StartingAddress)).completeBaseName();
-            const QString folder = QString::fromStdString(entry::g_ProjectDir.empty() ? QDir::homePath().toStdString()
-                                                                                       : entry::g_ProjectDir);
+            const QString folder = QString::fromStdString(entry::state().ProjectDir.empty() ? QDir::homePath().toStdString()
+                                                                                       : entry::state().ProjectDir);
             printer.setOutputFileName(QDir(folder).filePath((name.isEmpty() ? QString("DREV report") : name) + ".pdf"));
         }
         printer.setDocName(QString::fromStdString(report->controller().Caption));
@@ -197,7 +197,7 @@ void ProgramWindows::printOptions(MDIDrev&) {
 
 void ProgramWindows::showHelp(entry::shell::HelpCommand command, const std::string& keyword) {
     if (!help_) help_ = new HelpWindow(owner_);
-    help_->open(entry::g_HelpFile, command, keyword);
+    help_->open(entry::state().HelpFile, command, keyword);
 }
 
 void ProgramWindows::exportKuda(MDIDrev& mainWindow, bool newWorkbook, int column) {

@@ -136,7 +136,7 @@ TEST_F(MainWindowWidgetsTest, StatusFieldsShareTheWidthAndShowTheRulesTexts) {
 TEST_F(MainWindowWidgetsTest, ClosingAsksToSaveAndCancelKeepsTheWindowOpen) {
     window->show();
     window->controller().CurrentProject->Proj_Name("Plant A");
-    entry::g_ProjChanged = true;
+    entry::state().ProjChanged = true;
     std::string asked;
     {
         ModalAnswers answers([&](QWidget& modal) {
@@ -150,7 +150,7 @@ TEST_F(MainWindowWidgetsTest, ClosingAsksToSaveAndCancelKeepsTheWindowOpen) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->controller().CurrentProject);
 
-    entry::g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->controller().CurrentProject);   // released with the window
     EXPECT_EQ(entry::GetRegistryValue(entry::kWindowSection, "AutoTile", ""), "0");
@@ -182,7 +182,7 @@ TEST_F(MainWindowWidgetsTest, TileLaysReportWindowsSideBySideAndCloseKeepsOthers
 }
 
 TEST_F(MainWindowWidgetsTest, AboutBoxShowsVersionAndCompany) {
-    entry::g_CompanyName = "Marsk Water";
+    entry::state().CompanyName = "Marsk Water";
     AboutDialog about(window.get());
     EXPECT_EQ(about.windowTitle(), "About DREV");
     EXPECT_EQ(about.findChild<QLabel*>("lblVersion")->text(), "Version 6.0.1");

@@ -73,16 +73,14 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         integration::startUp(host);
-        storage::g_Host = &host;
-        storage::g_AppTitle = "DREV v2.0";
-        entry::g_ProjectDir = files.path().string();
-        entry::g_HelpFile = (dataFolder() / "help" / "drev2.html").string();
-        entry::g_Printers = &printers;
-        entry::g_ProgramPrinter = {QtPrinterSystem::kPdfPrinter, 1, 1};
-        entry::g_PrinterName = QtPrinterSystem::kPdfPrinter;
-        entry::g_UserName = "Ana Ruiz";
-        entry::g_CompanyName = "Marsk Water Engineering";
-        entry::g_ShowWelcome = true;
+        entry::state().ProjectDir = files.path().string();
+        entry::state().HelpFile = (dataFolder() / "help" / "drev2.html").string();
+        entry::state().Printers = &printers;
+        entry::state().ProgramPrinter = {QtPrinterSystem::kPdfPrinter, 1, 1};
+        entry::state().PrinterName = QtPrinterSystem::kPdfPrinter;
+        entry::state().UserName = "Ana Ruiz";
+        entry::state().CompanyName = "Marsk Water Engineering";
+        entry::state().ShowWelcome = true;
         window = std::make_unique<MainWindow>(entryForms, windows);
         windows.setOwner(window.get());
         ASSERT_TRUE(window->controller().Form_Load());
@@ -91,14 +89,13 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        entry::g_Printers = nullptr;
         ProgramTest::TearDown();
     }
 
     // The sample project opened, its case calculated and its two reports written to the
     // test's folder, as the calculate command leaves them.
     void calculatedSample() {
-        storage::g_ProjectFile = sampleProject().string();
+        storage::state().ProjectFile = sampleProject().string();
         auto project = storage::cDREVMain().GetProject();
         ASSERT_TRUE(project);
         integration::calculate(project, 1, host);
@@ -112,7 +109,7 @@ protected:
         project->Proj_Cases()->Item(1)->ResultFileName(base);
         project->Proj_Cases()->Item(1)->ResultOverviewFileName(base + "Overview");
         window->controller().CurrentProject = project;
-        entry::g_CurCase = 1;
+        entry::state().CurCase = 1;
         // As after a calculation: the entry form's hand-over has closed the intro window.
         window->closeChildWindows();
         window->controller().Form_Activate();
@@ -345,7 +342,7 @@ TEST_F(ProgramWindowsTest, WebLinkOpensTheHelpIndexAtWorldWideWebAndOnlyWebAddre
 }
 
 TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) {
-    entry::g_UserName.clear();
+    entry::state().UserName.clear();
     PreferencesDialog dialog(true, window.get());
     dialog.show();
     settle();
@@ -387,11 +384,11 @@ TEST_F(ProgramWindowsTest, PreferencesEscapeStoresNothing) {
     QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", "(none)"), "(none)");
-    EXPECT_EQ(entry::g_UserName, "Ana Ruiz");
+    EXPECT_EQ(entry::state().UserName, "Ana Ruiz");
 }
 
 TEST_F(ProgramWindowsTest, WelcomeWindowClosedByTheUserStartsANewProject) {
-    entry::g_ProgramFolder = files.path();
+    entry::state().ProgramFolder = files.path();
     entry::shell::ProcessLauncher launcher;
     WelcomeDialog dialog(window->controller(), launcher, window.get());
     dialog.show();

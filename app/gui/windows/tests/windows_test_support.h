@@ -77,20 +77,15 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         drev::test::qtApp();
+        entry::ResetProgramState();
         entry::UseSettingsFolder(settings.path());
-        entry::g_Prompts = &prompts;
-        storage::g_Host = &host;
-        storage::g_ProjectFile.clear();
-        entry::g_ProjChanged = false;
-        entry::g_CurCase = 1;
-        entry::g_UserName.clear();
-        entry::g_CompanyName.clear();
+        entry::state().Prompts = &prompts;
+        storage::state().Host = &host;
         entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", files.path().string());
     }
     void TearDown() override {
         entry::UseSettingsFolder({});
-        entry::g_Prompts = nullptr;
-        storage::g_Host = nullptr;
+        entry::ResetProgramState();
     }
     void knownUser() {
         entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
@@ -110,9 +105,6 @@ protected:
     void TearDown() override {
         mainWindow.reset();
         entry::shell::ReleaseGlobalObjects();
-        // Start-up took the regional style of the test's locale; the next test starts
-        // from the program's own.
-        storage::g_NumberLocale = storage::NumberLocale{};
         ProgramTest::TearDown();
     }
 

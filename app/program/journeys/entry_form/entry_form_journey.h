@@ -112,7 +112,7 @@ protected:
         if (!entry) return false;
         entry->trigger();
         drev::test::settle();
-        return !entry::g_ProjChanged;
+        return !entry::state().ProjChanged;
     }
 
     template <class W>

@@ -78,12 +78,12 @@ void CaseEditing::mnuOptCaseAdd_Click() {
     if (cases->Count() >= limit) {
         prompts().message("The maximum number of cases for each project allowed is " + std::to_string(limit) +
                               ".\r\n\r\nYou may need to create another project for calculation.",
-                          MsgButtons::OK, MsgIcon::None, storage::g_AppTitle);
+                          MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
         return;
     }
     const bool carryOver = prompts().message("Carry over all water data?", MsgButtons::YesNo, MsgIcon::None,
                                              "Use Same Water Feeding Data") == MsgResult::Yes;
-    const std::int16_t currentBefore = g_CurCase;
+    const std::int16_t currentBefore = entry::state().CurCase;
 
     if (carryOver) {
         // The copy joins the project only once it is complete.
@@ -94,9 +94,9 @@ void CaseEditing::mnuOptCaseAdd_Click() {
         copy->ItemNum(largest + 1);
         cases->Add(copy);
     } else {
-        g_Defaults = storage::InitProgramData(storage::g_DataFolder / "Drev.bin", today());
-        g_IncludeIon = 1;
-        g_IncludeScaling = 1;
+        entry::state().Defaults = storage::InitProgramData(storage::state().DataFolder / "Drev.bin", today());
+        entry::state().IncludeIon = 1;
+        entry::state().IncludeScaling = 1;
         const ProjectHeader header(*project);
         // A failed build has told the user why and left the project as it was.
         if (!InitProjectFromDefaults(project, true, false)) return;
@@ -121,16 +121,16 @@ void CaseEditing::mnuOptCaseAdd_Click() {
         } catch (...) {
             cases->Remove(count);
             header.restore(*project);
-            g_CurCase = currentBefore;
+            entry::state().CurCase = currentBefore;
             throw;
         }
     }
 
-    g_CurCase = static_cast<std::int16_t>(cases->Item(cases->Count())->ItemNum());
-    form_.state.addItem(entry_window::CaseList, std::to_string(g_CurCase));
-    g_ProjChanged = true;
+    entry::state().CurCase = static_cast<std::int16_t>(cases->Item(cases->Count())->ItemNum());
+    form_.state.addItem(entry_window::CaseList, std::to_string(entry::state().CurCase));
+    entry::state().ProjChanged = true;
     FormPickList caseList(form_.state, entry_window::CaseList);
-    storage::SelectComboItemByIndex(caseList, g_CurCase, "");
+    storage::SelectComboItemByIndex(caseList, entry::state().CurCase, "");
     if (form_.state.at("SSTab1").value == TabScaling && !form_.currentCase()->EnterIons())
         form_.state.setValue(ControlId{"SSTab1", -1}, TabFeed);
 }
@@ -168,7 +168,7 @@ void CaseEditing::mnuOptCaseDelete_Click() {
         for (long position = 1; position <= cases->Count(); ++position)
             cases->Item(position)->ItemNum(static_cast<std::int32_t>(position));
     }
-    g_ProjChanged = true;
+    entry::state().ProjChanged = true;
 
     // The case that followed the removed one is shown; after the last, the new last one.
     // The case is gone whatever happens in showing the next one.
@@ -180,7 +180,7 @@ void CaseEditing::mnuOptCaseDelete_Click() {
         storage::SelectComboItemByIndex(caseList, static_cast<std::int16_t>(shown), "");
     } catch (const std::exception&) {
     }
-    g_ProjChanged = true;
+    entry::state().ProjChanged = true;
 }
 
 void CaseEditing::mnuOptCaseReset_Click() {
@@ -203,7 +203,7 @@ void CaseEditing::SaveProjectInfo() {
     project->Analyzer()->Company(trim(state.text("txtTitle", 4)));
     const std::string unitSet = trim(RightOfDelimiter(state.text(project_info_tab::UnitSet), ":"));
     project->Unit()->RName(unitSet);
-    project->Unit()->ID(storage::cDREVMain().GetDescID(storage::g_UnitSetList, unitSet));
+    project->Unit()->ID(storage::cDREVMain().GetDescID(storage::state().UnitSetList, unitSet));
     form_.system().ApplyPassesIfSystemPass();
 }
 

@@ -55,7 +55,7 @@ void requireWithin(int value, int limit, const char* what) {
 }
 
 void buildElements(model::cSystemPass& pass, model::cPV& vessel, int s, int p, const detail::DefaultCaseUnits& units) {
-    const auto& d = g_Defaults;
+    const auto& d = entry::state().Defaults;
     auto elements = vessel.Elements();
     const std::string product = trim(d.DefProdName[s][p]) + trim(d.DefProdNameAlt[s][p]);
     for (int e = 1; e <= d.DefNumElements[s][p]; ++e) {
@@ -81,7 +81,7 @@ void buildElements(model::cSystemPass& pass, model::cPV& vessel, int s, int p, c
 }
 
 void buildStages(model::cSystemPass& pass, int p, const detail::DefaultCaseUnits& units) {
-    const auto& d = g_Defaults;
+    const auto& d = entry::state().Defaults;
     requireWithin(d.DefNumStages[p], storage::LegacyDefaults::kStages, "stages in a pass");
     const storage::cDREVMain main;
     auto stages = pass.Stages();
@@ -118,7 +118,7 @@ void buildStages(model::cSystemPass& pass, int p, const detail::DefaultCaseUnits
 }
 
 void buildPasses(model::cDREVProjItem& item, const detail::DefaultCaseUnits& units) {
-    const auto& d = g_Defaults;
+    const auto& d = entry::state().Defaults;
     requireWithin(d.DefNumPasses, storage::LegacyDefaults::kPasses, "passes");
     const storage::cDREVMain main;
     auto system = item.System();
@@ -136,7 +136,7 @@ void buildPasses(model::cDREVProjItem& item, const detail::DefaultCaseUnits& uni
             feed->Water_Type(fed->Water_Type());
         } else {
             feed->ID(1);
-            feed->Water_Type(main.GetDescName(storage::g_WaterTypeList, 1));
+            feed->Water_Type(main.GetDescName(storage::state().WaterTypeList, 1));
         }
         pass->TotalArea()->Value(d.DefPassArea[p]);
         pass->TotalArea()->Unit_Index(units.areaIndex);
@@ -178,45 +178,45 @@ std::shared_ptr<model::cDREVProjItem> buildDefaultCase(model::cDREVProject& proj
     // Settings, unit set and analyst.
     header.unitSet = unitSet;
     header.temperatureIndex = project.Temperature_Unit();
-    header.company = g_CompanyName;
-    header.person = g_UserName;
+    header.company = entry::state().CompanyName;
+    header.person = entry::state().UserName;
     item->DateLastUpdated(std::floor(oleDateNow()));
     item->SmallCommercial(0);
     item->System()->EnablePWTdP(true);
-    if (item->Balance_Chem()->ID() != g_BalanceChem || item->Balance_Chem()->ID() == 0)
-        item->Balance_Chem()->ID(g_BalanceChem);
+    if (item->Balance_Chem()->ID() != entry::state().BalanceChem || item->Balance_Chem()->ID() == 0)
+        item->Balance_Chem()->ID(entry::state().BalanceChem);
     item->Balance_Chem()->RName(
-        main.GetDescName(storage::g_BalanceChemList, static_cast<std::int16_t>(item->Balance_Chem()->ID())));
-    header.unitSetName = main.GetDescName(storage::g_UnitSetList, header.unitSet);
+        main.GetDescName(storage::state().BalanceChemList, static_cast<std::int16_t>(item->Balance_Chem()->ID())));
+    header.unitSetName = main.GetDescName(storage::state().UnitSetList, header.unitSet);
     header.flowIndex = storage::FlowUnitOfUnitSet(header.unitSet);
     header.pressureIndex = storage::PressureUnitOfUnitSet(header.unitSet);
     if (header.temperatureIndex == 0)
-        header.temperatureIndex = storage::FindUnitIndexByName("Celsius", storage::g_TempUnits);
+        header.temperatureIndex = storage::FindUnitIndexByName("Celsius", storage::state().TempUnits);
 
     detail::DefaultCaseUnits units;
     units.flowIndex = header.flowIndex;
     units.pressureIndex = header.pressureIndex;
     units.temperatureIndex = header.temperatureIndex;
-    units.flowText = storage::GetUnitNameByIndex(header.flowIndex, storage::g_FlowUnits);
-    units.pressureText = storage::GetUnitNameByIndex(header.pressureIndex, storage::g_PressUnits);
-    units.temperatureText = storage::GetUnitNameByIndex(header.temperatureIndex, storage::g_TempUnits);
-    units.concentrationIndex = storage::FindUnitIndexByName(units.concentrationText, storage::g_ConcUnits);
-    units.areaIndex = storage::FindUnitIndexByName(units.areaText, storage::g_AreaUnits);
-    units.aValueIndex = storage::FindUnitIndexByName(units.aValueText, storage::g_AValueUnits);
+    units.flowText = storage::GetUnitNameByIndex(header.flowIndex, storage::state().FlowUnits);
+    units.pressureText = storage::GetUnitNameByIndex(header.pressureIndex, storage::state().PressUnits);
+    units.temperatureText = storage::GetUnitNameByIndex(header.temperatureIndex, storage::state().TempUnits);
+    units.concentrationIndex = storage::FindUnitIndexByName(units.concentrationText, storage::state().ConcUnits);
+    units.areaIndex = storage::FindUnitIndexByName(units.areaText, storage::state().AreaUnits);
+    units.aValueIndex = storage::FindUnitIndexByName(units.aValueText, storage::state().AValueUnits);
 
     // The waters and the case header.
     detail::DefaultFeedSums sums;
     detail::BuildCaseFeedFrame(*item, units);
     // The dosing chemical by name and, as the project file keeps it, by identifier.
-    item->Dosing_Chem()->RName(g_Defaults.DefDosingChem != 0 ? "HCl" : "H2SO4");
-    item->Dosing_Chem()->ID(main.GetDescID(storage::g_DosingChemList, item->Dosing_Chem()->RName()));
-    item->AcidAdded()->Value(g_Defaults.DefAcidDose);
+    item->Dosing_Chem()->RName(entry::state().Defaults.DefDosingChem != 0 ? "HCl" : "H2SO4");
+    item->Dosing_Chem()->ID(main.GetDescID(storage::state().DosingChemList, item->Dosing_Chem()->RName()));
+    item->AcidAdded()->Value(entry::state().Defaults.DefAcidDose);
     item->ItemNum(project.Proj_Cases()->Count() + 1);
     item->System()->ID(1);
     item->System()->SName("User System");
     detail::BuildCaseFeedAnalysis(*item, units, sums);
     detail::BuildFeedWaters(*item, units, sums);
-    item->SmallCommercial(FindWaterTypeId(static_cast<std::int16_t>(g_Defaults.DefWaterType[1])));
+    item->SmallCommercial(FindWaterTypeId(static_cast<std::int16_t>(entry::state().Defaults.DefWaterType[1])));
     detail::SetEntryModeAndBlend(*item, sums);
     InitCaseFeedWater(item);
     // Markers of a scaling calculation not yet run; not temperatures.
@@ -232,18 +232,18 @@ std::shared_ptr<model::cDREVProjItem> buildDefaultCase(model::cDREVProject& proj
     return item;
 }
 
-void showFailure(const std::string& text) { prompts().message(text, MsgButtons::OK, MsgIcon::None, storage::g_AppTitle); }
+void showFailure(const std::string& text) { prompts().message(text, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle); }
 
 }  // namespace
 
 bool InitProjectFromDefaults(const std::shared_ptr<model::cDREVProject>& Project, bool FromSettings, bool NewProject) {
-    if (g_UnitIndex == 0) g_UnitIndex = 1;
+    if (entry::state().UnitIndex == 0) entry::state().UnitIndex = 1;
     try {
         if (!Project) raise(err::ObjectNotSet, "There is no project to add the case to.", kSource);
         if (!FromSettings)
             raise(err::InvalidArgument, "A new case takes its analyst and units from the settings only.", kSource);
         // A new project takes the unit set of the settings; an open project keeps its own.
-        const auto unitSet = static_cast<std::int16_t>(NewProject ? g_UnitIndex : Project->Unit()->ID());
+        const auto unitSet = static_cast<std::int16_t>(NewProject ? entry::state().UnitIndex : Project->Unit()->ID());
         ProjectHeader header;
         auto item = buildDefaultCase(*Project, unitSet, header);
 
@@ -274,8 +274,8 @@ double CalcSystemRecovery(const std::shared_ptr<model::colSysPasses>& Passes) {
 }
 
 std::int16_t FindWaterTypeId(std::int16_t Code) {
-    if (!storage::g_WaterTypeList) return 0;
-    for (const auto& entry : *storage::g_WaterTypeList) {
+    if (!storage::state().WaterTypeList) return 0;
+    for (const auto& entry : *storage::state().WaterTypeList) {
         if (!entry || entry->ID() != Code) continue;
         auto texts = entry->Descs();
         if (!texts || texts->Count() == 0) return 0;

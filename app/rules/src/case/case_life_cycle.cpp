@@ -88,7 +88,7 @@ void CaseEditing::Form_Load() {
     FormState& state = form_.state;
 
     VersionMessage = BuildVersionMessage();
-    state.setVisible(ControlId{"chkPWTdP", -1}, g_HasPWTdPComponent);
+    state.setVisible(ControlId{"chkPWTdP", -1}, entry::state().HasPWTdPComponent);
     // The pass flows' entry orders: recovery and feed flow entered, permeate flow derived.
     SystemTabRules& flowRules = form_.system().rules();
     for (int pass : {1, 2}) {
@@ -104,9 +104,9 @@ void CaseEditing::Form_Load() {
 
     if (!form_.FormLoaded) {
         // No predefined systems are shipped: the template is a new system.
-        g_SystemList = std::make_shared<model::colDesc>();
+        entry::state().SystemList = std::make_shared<model::colDesc>();
         form_.SystemTemplate = std::make_shared<model::cDREVSys>();
-        if (g_SystemList->Count() >= 1) form_.SystemTemplate->ID(g_SystemList->Item(1)->ID());
+        if (entry::state().SystemList->Count() >= 1) form_.SystemTemplate->ID(entry::state().SystemList->Item(1)->ID());
     }
 
     if (!form_.CurrentProject) form_.CurrentProject = std::make_shared<model::cDREVProject>();
@@ -119,14 +119,14 @@ void CaseEditing::Form_Load() {
         auto system = first->System();
         storage::CopySystem(form_.SystemTemplate, system, false);
         first->System(system);
-        first->SpareSalts(storage::g_SpareSalts);
+        first->SpareSalts(storage::state().SpareSalts);
         cases->Add(first);
         form_.feed().ShowFeedWater(false);
     }
 
-    if (g_CurCase < 1 || g_CurCase > cases->Count()) g_CurCase = 1;
+    if (entry::state().CurCase < 1 || entry::state().CurCase > cases->Count()) entry::state().CurCase = 1;
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
-    state.setText(configuration_tab::MaxPasses, std::to_string(g_MaxPasses));
+    state.setText(configuration_tab::MaxPasses, std::to_string(entry::state().MaxPasses));
 
     auto item = form_.currentCase();
     if (!trim(item->Balance_Chem()->RName()).empty())
@@ -141,7 +141,7 @@ void CaseEditing::Form_Load() {
     // The project's unit set: its name from the cached list, then the entry in the unit-set
     // pick list (whose click handling sets the unit captions).
     auto unitSet = project->Unit();
-    unitSet->RName(storage::cDREVMain().GetDescName(storage::g_UnitSetList, static_cast<std::int16_t>(unitSet->ID())));
+    unitSet->RName(storage::cDREVMain().GetDescName(storage::state().UnitSetList, static_cast<std::int16_t>(unitSet->ID())));
     FormPickList unitSets(state, project_info_tab::UnitSet);
     storage::SelectComboItemByIndex(unitSets, static_cast<std::int16_t>(unitSet->ID()), unitSet->RName());
 
@@ -153,9 +153,9 @@ void CaseEditing::Form_Load() {
     if (!caseList.items.empty()) {
         bool listed = false;
         for (const std::string& entry : caseList.items)
-            if (detail::entryNumber(entry).value_or(0) == g_CurCase) listed = true;
-        if (!listed) g_CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()).value_or(0));
-        state.selectText(entry_window::CaseList, std::to_string(g_CurCase));
+            if (detail::entryNumber(entry).value_or(0) == entry::state().CurCase) listed = true;
+        if (!listed) entry::state().CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()).value_or(0));
+        state.selectText(entry_window::CaseList, std::to_string(entry::state().CurCase));
     }
 
     form_.feed().LayoutFeedTab(form_.currentCase()->EnterIons());
@@ -163,7 +163,7 @@ void CaseEditing::Form_Load() {
     state.setValue(ControlId{"SSTab1", -1}, TabProjectInfo);
 
     form_.FormLoaded = true;
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     form_.CalcDone = false;
     form_.ScalingShown = false;
 }
@@ -180,7 +180,7 @@ void CaseEditing::Form_Activate() {
 void CaseEditing::Form_QueryUnload(bool& Cancel, int UnloadMode) {
     if (UnloadMode != kUnloadByCloseControl) return;
     switch (ExitCheck()) {
-        case MsgResult::No: g_ProjChanged = false; break;
+        case MsgResult::No: entry::state().ProjChanged = false; break;
         case MsgResult::Cancel: Cancel = true; break;
         default: break;
     }
@@ -196,9 +196,9 @@ void CaseEditing::Form_Terminate() {
 
 MsgResult CaseEditing::ExitCheck() {
     if (links.exitCheck) return links.exitCheck();
-    if (!form_.CurrentProject || !g_ProjChanged) return MsgResult::OK;
+    if (!form_.CurrentProject || !entry::state().ProjChanged) return MsgResult::OK;
     const MsgResult answer = prompts().message("The project has been changed. Do you want to save your project?",
-                                               MsgButtons::YesNoCancel, MsgIcon::Question, storage::g_AppTitle);
+                                               MsgButtons::YesNoCancel, MsgIcon::Question, storage::state().AppTitle);
     if (answer == MsgResult::Yes && links.saveCurrentProject) links.saveCurrentProject(form_.CurrentProject);
     return answer;
 }
@@ -243,11 +243,11 @@ void CaseEditing::mnuExit_Click() { Unload(); }
 
 void CaseEditing::mnuHelpContent_Click() {
     std::error_code error;
-    if (!g_HelpFile.empty() && std::filesystem::is_regular_file(g_HelpFile, error)) {
-        if (links.showHelp) links.showHelp(g_HelpFile);
+    if (!entry::state().HelpFile.empty() && std::filesystem::is_regular_file(entry::state().HelpFile, error)) {
+        if (links.showHelp) links.showHelp(entry::state().HelpFile);
         return;
     }
-    prompts().message(g_HelpFile + " HELP file not found.", MsgButtons::OK, MsgIcon::None);
+    prompts().message(entry::state().HelpFile + " HELP file not found.", MsgButtons::OK, MsgIcon::None);
 }
 
 }  // namespace drev::entry::form

@@ -98,15 +98,15 @@ void CaseEditing::FillCombos() {
     currentSystem->Add(entry);
 
     FormPickList systems(state, configuration_tab::PredefinedSystem);
-    storage::FillComboFromDescs(systems, g_SystemList, currentSystem);
+    storage::FillComboFromDescs(systems, entry::state().SystemList, currentSystem);
     FormPickList unitSets(state, project_info_tab::UnitSet);
-    storage::FillComboFromDescs(unitSets, storage::g_UnitSetList, nullptr);
+    storage::FillComboFromDescs(unitSets, storage::state().UnitSetList, nullptr);
     FormPickList balanceChemicals(state, project_info_tab::BalanceChemical);
-    storage::FillComboFromDescs(balanceChemicals, storage::g_BalanceChemList, nullptr);
+    storage::FillComboFromDescs(balanceChemicals, storage::state().BalanceChemList, nullptr);
     FormPickList dosingChemicals(state, scaling_tab::ScalingChemical);
-    storage::FillComboFromDescs(dosingChemicals, storage::g_DosingChemList, nullptr);
+    storage::FillComboFromDescs(dosingChemicals, storage::state().DosingChemList, nullptr);
     FormPickList sideFeedChemicals(state, configuration_tab::SideFeedChemical);
-    storage::FillComboFromDescs(sideFeedChemicals, storage::g_DosingChemList, nullptr);
+    storage::FillComboFromDescs(sideFeedChemicals, storage::state().DosingChemList, nullptr);
     sideFeedChemicals.addItem("None");
     state.selectText(configuration_tab::SideFeedChemical, "None");
 
@@ -115,7 +115,7 @@ void CaseEditing::FillCombos() {
     boosterOptions.addItem("Spec", 0, 1);
     boosterOptions.addItem("Calc", 0, 2);
 
-    FillUnitSetList(storage::g_ConcUnits);
+    FillUnitSetList(storage::state().ConcUnits);
     FillCaseList();
     form_.feed().FillWaterTypeList();
 }
@@ -139,7 +139,7 @@ void CaseEditing::FillUnitSetList(const std::shared_ptr<model::colQty>& List) {
 
 void CaseEditing::UpdateStatusBar() {
     std::string text;
-    const std::string& title = storage::g_ProjectTitle;
+    const std::string& title = storage::state().ProjectTitle;
     if (!title.empty() && detail::containsIgnoreCase(title, "Project Name Not Entered")) {
         text = form_.CurrentProject->ID() > 0 ? std::string() : title;
     } else if (const std::string& results = form_.currentCase()->ResultFileName(); results.empty()) {

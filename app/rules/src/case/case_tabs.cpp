@@ -50,7 +50,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     auto showFeedTab = [&] { state.setValue(ControlId{"SSTab1", -1}, TabFeed); };
     auto refuse = [&](const char* text) {
         showFeedTab();
-        prompts().message(text, MsgButtons::OK, MsgIcon::None, storage::g_AppTitle);
+        prompts().message(text, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
     };
 
     switch (state.at("SSTab1").value) {

@@ -43,7 +43,7 @@ void setConcentration(model::cWater& water, const char* shortName, double value)
 // name is not empty and whose species the water holds; missing species are skipped.
 template <class Visit>
 void forEachDefaultIon(model::cWater& water, Visit visit) {
-    const auto& names = g_Defaults.DefIonNames;
+    const auto& names = entry::state().Defaults.DefIonNames;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = trim(names[i]);
         if (name.empty()) continue;
@@ -74,18 +74,18 @@ void BuildCaseFeedFrame(model::cDREVProjItem& item, const DefaultCaseUnits& unit
     const storage::cDREVMain main;
     auto fed = item.WaterFed();
     auto temperature = fed->Temperature();
-    temperature->Value(units.temperature(g_Defaults.DefTemperature));
+    temperature->Value(units.temperature(entry::state().Defaults.DefTemperature));
     temperature->Unit_Index(units.temperatureIndex);
     temperature->Unit(units.temperatureText);
     fed->TDS()->Unit(units.concentrationText);
     fed->TDS()->Unit_Index(units.concentrationIndex);
     fed->Pressure()->Unit_Index(units.pressureIndex);
     fed->Pressure()->Unit(units.pressureText);
-    fed->Flow()->Value(units.flow(g_Defaults.DefFeedFlow[1]));
+    fed->Flow()->Value(units.flow(entry::state().Defaults.DefFeedFlow[1]));
     fed->Flow()->Unit(units.flowText);
     fed->Flow()->Unit_Index(units.flowIndex);
     fed->ID(1);
-    fed->Water_Type(main.GetDescName(storage::g_WaterTypeList, fed->ID()));
+    fed->Water_Type(main.GetDescName(storage::state().WaterTypeList, fed->ID()));
     auto systemFeed = item.System()->feed_stream();
     systemFeed->ID(fed->ID());
     systemFeed->Water_Type(fed->Water_Type());
@@ -98,28 +98,28 @@ void BuildCaseFeedAnalysis(model::cDREVProjItem& item, const DefaultCaseUnits& u
         auto equivalent = solute->Equiv_Conc();
         equivalent->Unit(units.concentrationText);
         equivalent->Unit_Index(units.concentrationIndex);
-        equivalent->Value(g_Defaults.DefFeedIonEquiv[i][1]);
-        solute->Concentration()->Value(g_Defaults.DefIonConc[i]);
-        sums.caseIons += g_Defaults.DefIonConc[i];
+        equivalent->Value(entry::state().Defaults.DefFeedIonEquiv[i][1]);
+        solute->Concentration()->Value(entry::state().Defaults.DefIonConc[i]);
+        sums.caseIons += entry::state().Defaults.DefIonConc[i];
     });
 
-    if (!(g_Defaults.DefPH > 0)) g_Defaults.DefPH = kNeutralDefaultPH;
-    fed->pH(g_Defaults.DefPH);
-    fed->Lsi(g_Defaults.DefLSI);
+    if (!(entry::state().Defaults.DefPH > 0)) entry::state().Defaults.DefPH = kNeutralDefaultPH;
+    fed->pH(entry::state().Defaults.DefPH);
+    fed->Lsi(entry::state().Defaults.DefLSI);
     fed->IonStrength(0);
 
-    setConcentration(*fed, "HCO3", g_Defaults.DefHCO3);
+    setConcentration(*fed, "HCO3", entry::state().Defaults.DefHCO3);
     fed->Equi_CO2(0);
     setConcentration(*fed, "CO3", 0);
     setConcentration(*fed, "Ba", 0);
-    setConcentration(*fed, "Ca", g_Defaults.DefCa);
+    setConcentration(*fed, "Ca", entry::state().Defaults.DefCa);
     setConcentration(*fed, "Sr", 0);
     setConcentration(*fed, "F", 0);
     setConcentration(*fed, "SiO2", 0);
     setConcentration(*fed, "SO4", 0);
 
     fed->CalBalancedConc(model::CalBase::IonicConc, "Na", "Cl");
-    item.SpareSalts(storage::g_SpareSalts);
+    item.SpareSalts(storage::state().SpareSalts);
     storage::InitSaturatedChems(fed);
     balanceCarbonates(*fed);
 }
@@ -130,16 +130,16 @@ void BuildFeedWaters(model::cDREVProjItem& item, const DefaultCaseUnits& units, 
     auto feeds = item.WaterFeeds();
     for (int i = 1; i <= storage::LegacyDefaults::kPasses; ++i) {
         if (i >= 2) {
-            if (g_Defaults.DefNumFeeds > 1)
+            if (entry::state().Defaults.DefNumFeeds > 1)
                 prompts().message(kMultipleFeedsText, MsgButtons::OK, MsgIcon::None, kMultipleFeedsTitle);
             break;
         }
         feeds->Stream(nullptr);
         auto water = feeds->Stream();
         water->FeedNum(static_cast<std::int16_t>(i));
-        const std::int32_t waterType = MapDefaultUnitCode(static_cast<std::int16_t>(g_Defaults.DefWaterType[i]));
+        const std::int32_t waterType = MapDefaultUnitCode(static_cast<std::int16_t>(entry::state().Defaults.DefWaterType[i]));
         water->ID(static_cast<std::int16_t>(waterType == 0 ? 1 : waterType));
-        water->Water_Type(main.GetDescName(storage::g_WaterTypeList, water->ID()));
+        water->Water_Type(main.GetDescName(storage::state().WaterTypeList, water->ID()));
         fed->ID(water->ID());
         fed->Water_Type(water->Water_Type());
         auto systemFeed = item.System()->feed_stream();
@@ -147,8 +147,8 @@ void BuildFeedWaters(model::cDREVProjItem& item, const DefaultCaseUnits& units, 
         systemFeed->Water_Type(water->Water_Type());
 
         // The case's default pH wins unless it is the neutral default; then the feed's own.
-        const double casePH = g_Defaults.DefPH;
-        const double feedPH = g_Defaults.DefFeedPH[i];
+        const double casePH = entry::state().Defaults.DefPH;
+        const double feedPH = entry::state().Defaults.DefFeedPH[i];
         if (casePH > 0 && casePH != kNeutralDefaultPH)
             water->pH(casePH);
         else if (feedPH > 0)
@@ -158,18 +158,18 @@ void BuildFeedWaters(model::cDREVProjItem& item, const DefaultCaseUnits& units, 
 
         water->Temperature()->Value(fed->Temperature()->Value());
         water->Feeding_Fraction(1.0F);
-        water->TDS()->Value(g_Defaults.DefFeedTDS[i]);
-        sums.feedTds += g_Defaults.DefFeedTDS[i] * water->Feeding_Fraction();
-        water->Flow()->Value(units.flow(g_Defaults.DefFeedFlow[1]) * water->Feeding_Fraction());
+        water->TDS()->Value(entry::state().Defaults.DefFeedTDS[i]);
+        sums.feedTds += entry::state().Defaults.DefFeedTDS[i] * water->Feeding_Fraction();
+        water->Flow()->Value(units.flow(entry::state().Defaults.DefFeedFlow[1]) * water->Feeding_Fraction());
 
         storage::LoadWaterComponents(water);
         forEachDefaultIon(*water, [&](const std::shared_ptr<model::cSolute>& solute, std::size_t j) {
             auto equivalent = solute->Equiv_Conc();
             equivalent->Unit(units.concentrationText);
             equivalent->Unit_Index(units.concentrationIndex);
-            equivalent->Value(g_Defaults.DefFeedIonEquiv[j][i]);
-            solute->Concentration()->Value(g_Defaults.DefFeedIonConc[j][i]);
-            sums.feedIons += static_cast<float>(g_Defaults.DefFeedIonConc[j][i]);
+            equivalent->Value(entry::state().Defaults.DefFeedIonEquiv[j][i]);
+            solute->Concentration()->Value(entry::state().Defaults.DefFeedIonConc[j][i]);
+            sums.feedIons += static_cast<float>(entry::state().Defaults.DefFeedIonConc[j][i]);
         });
         water->CalBalancedConc(model::CalBase::IonicConc, "", "");
         if (sums.feedIons > 0) balanceCarbonates(*water);
@@ -182,7 +182,7 @@ void SetEntryModeAndBlend(model::cDREVProjItem& item, const DefaultFeedSums& sum
     auto fed = item.WaterFed();
     if (!item.EnterIons()) {
         if (fed->pH() == 0) fed->pH(item.WaterFeeds()->Item(1)->pH());
-        fed->TDS()->Value(sums.feedTds <= 0 ? g_Defaults.DefTDS : sums.feedTds);
+        fed->TDS()->Value(sums.feedTds <= 0 ? entry::state().Defaults.DefTDS : sums.feedTds);
     }
     if (sums.caseIons == 0 && sums.feedIons > 0)
         item.CalWaterMixture();
@@ -215,12 +215,12 @@ void InitCaseFeedWater(const std::shared_ptr<model::cDREVProjItem>& Case) {
     auto adjusted = Case->Fed_Adjusted();
     if (adjusted->Impurities()->Count() == 0) Case->CpWaterData(fed, adjusted, false);
 
-    const bool softening = g_Defaults.DefScalingType != 0;
+    const bool softening = entry::state().Defaults.DefScalingType != 0;
     Case->ScalingType(static_cast<std::int16_t>(softening ? 2 : 0));
-    Case->ScalingAcidWater(softening || g_Defaults.DefScalingAcidWater != 0);
+    Case->ScalingAcidWater(softening || entry::state().Defaults.DefScalingAcidWater != 0);
 
     adjusted->pH(fed->pH());
-    adjusted->Lsi(g_Defaults.DefAdjLSI);
+    adjusted->Lsi(entry::state().Defaults.DefAdjLSI);
     clearScalingValues(adjusted);
 
     auto concentrate = Case->Fed_Rejected();

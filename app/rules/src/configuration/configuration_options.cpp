@@ -91,7 +91,7 @@ std::shared_ptr<model::cDREVSys> SystemTab::BuildDefaultSystem() {
     // A case from the defaults in a project of the same units; its system is taken.
     auto scratch = std::make_shared<model::cDREVProject>();
     const auto unitSet = form_.CurrentProject->Unit()->ID();
-    scratch->Unit()->ID(unitSet > 0 ? unitSet : g_UnitIndex);
+    scratch->Unit()->ID(unitSet > 0 ? unitSet : entry::state().UnitIndex);
     scratch->Temperature_Unit(form_.CurrentProject->Temperature_Unit());
     if (!InitProjectFromDefaults(scratch, true, false)) return nullptr;
     auto system = scratch->Proj_Cases()->Item(1)->System();

@@ -220,7 +220,7 @@ void SystemTab::SideFeedChemicalChosen(const PickedEntry& chosen) {
             show("lblSysCfg", 30, true);
             show("txtSysCfg", fldAdjustedPH, true);
             if (name != form_.NoneText) {
-                side->Dosing_Chem()->ID(drevMain().GetDescID(storage::g_DosingChemList, name));
+                side->Dosing_Chem()->ID(drevMain().GetDescID(storage::state().DosingChemList, name));
             } else {
                 writeField(fldAdjustedPH, form_.NoneText);
                 side->pH(0);

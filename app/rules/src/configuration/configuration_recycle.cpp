@@ -161,7 +161,7 @@ bool SystemTab::AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPa
 
 void SystemTab::chkUseSameBP_Click() {
     asEdit([&] {
-        if (g_CurCase <= 0) return;
+        if (entry::state().CurCase <= 0) return;
         if (form_.state.at("chkUseSameBP").value == 0) {
             SameBackPressure = false;
             return;

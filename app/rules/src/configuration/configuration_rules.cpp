@@ -11,7 +11,7 @@ SystemTabRules::SystemTabRules(std::shared_ptr<model::cDREVProject> project, Sys
 
 std::shared_ptr<model::cDREVProjItem> SystemTabRules::CurrentCase() const {
     if (!CurrentProject) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTabRules");
-    return CurrentProject->Proj_Cases()->Item(g_CurCase);
+    return CurrentProject->Proj_Cases()->Item(entry::state().CurCase);
 }
 
 std::shared_ptr<model::cDREVSys> SystemTabRules::CurrentSystem() const { return CurrentCase()->System(); }

@@ -381,7 +381,7 @@ void SystemTab::asEdit(const std::function<void()>& command) {
     frames_.push_back(Frame::Edit);
     auto finish = [&] {
         frames_.pop_back();
-        if (outermost && (changedBeforeNavigation_ || caseFingerprint() != fingerprintBefore_)) g_ProjChanged = true;
+        if (outermost && (changedBeforeNavigation_ || caseFingerprint() != fingerprintBefore_)) entry::state().ProjChanged = true;
     };
     try {
         command();
@@ -417,8 +417,8 @@ std::string SystemTab::caseFingerprint() {
     try {
         if (!form_.CurrentProject) return out;
         auto cases = form_.CurrentProject->Proj_Cases();
-        if (g_CurCase < 1 || g_CurCase > cases->Count()) return out;
-        auto item = cases->Item(g_CurCase);
+        if (entry::state().CurCase < 1 || entry::state().CurCase > cases->Count()) return out;
+        auto item = cases->Item(entry::state().CurCase);
         add(out, form_.CurrentProject->Unit()->ID());
         add(out, item->SmallCommercial());
         add(out, item->ScalingRecovery());

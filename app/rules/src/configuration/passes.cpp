@@ -85,7 +85,7 @@ std::string SetNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, co
         pass->Pass_Name(model::Variant("Pass " + std::to_string(pass->PassNum())));
         pass->SideStream(0);
         if (pass->PassNum() > 1)
-            pass->feed_stream()->Water_Type(storage::cDREVMain().GetDescName(storage::g_WaterTypeList, 1));
+            pass->feed_stream()->Water_Type(storage::cDREVMain().GetDescName(storage::state().WaterTypeList, 1));
 
         AddStage(pass, productName);   // a failure leaves stage 1 missing, which stops the next step
         auto firstStage = pass->Stages()->Item(1);

@@ -91,19 +91,19 @@ void SystemTabRules::SetPassFoulingFactor(const std::shared_ptr<model::cSystemPa
 void SystemTabRules::LookupElementGuideline(std::int16_t waterType) {
     storage::PickList& list = view_.ProductList();
     if (waterType > 0) {
-        if (!storage::g_CfgDoc)
+        if (!storage::state().CfgDoc)
             raise(err::ObjectNotSet, "The configuration document is not loaded.", "LookupElementGuideline");
-        g_ProdGuideList =
-            storage::cDREVMain().GetProdGuideXML(waterType, CurrentCase()->SmallCommercial(), *storage::g_CfgDoc);
-        storage::FillComboFromDescs(list, g_ProdGuideList, nullptr);
+        entry::state().ProdGuideList =
+            storage::cDREVMain().GetProdGuideXML(waterType, CurrentCase()->SmallCommercial(), *storage::state().CfgDoc);
+        storage::FillComboFromDescs(list, entry::state().ProdGuideList, nullptr);
     } else {
         list.clear();
-        storage::FillComboFromDescs(list, storage::g_ProductList, nullptr);
+        storage::FillComboFromDescs(list, storage::state().ProductList, nullptr);
     }
 }
 
 void SystemTabRules::UseSameElementClicked(bool ticked) {
-    if (!ticked || g_CurCase <= 0) {
+    if (!ticked || entry::state().CurCase <= 0) {
         SameElementInPass = false;
         return;
     }

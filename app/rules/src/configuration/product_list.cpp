@@ -71,7 +71,7 @@ std::string column(const std::string& value, std::size_t width) {
 }
 
 std::string specificationOf(const std::string& product) {
-    return g_DrevMain ? g_DrevMain->getProdSpec(product) : storage::cDREVMain().getProdSpec(product);
+    return entry::state().DrevMain ? entry::state().DrevMain->getProdSpec(product) : storage::cDREVMain().getProdSpec(product);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void FeedTab::BalanceChemicalChosen(const PickedEntry& chosen) {
     auto chemical = form_.currentCase()->Balance_Chem();
     chemical->RName(chosen.name);
     chemical->ID(chosen.number < 1
-                     ? entry::detail::drevMain().GetDescID(storage::g_BalanceChemList, chosen.name)
+                     ? entry::detail::drevMain().GetDescID(storage::state().BalanceChemList, chosen.name)
                      : chosen.number);
     GetChemicalIons(chemical, form_.BalanceCation, form_.BalanceAnion);
 }

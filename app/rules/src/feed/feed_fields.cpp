@@ -37,18 +37,18 @@ void FeedTab::txtFeed_Change(int index) {
     const std::string& value = text("txtFeed", index);
     switch (index) {
     case SystemTemperature:
-        g_ProjChanged = true;
+        entry::state().ProjChanged = true;
         break;
     case Tds:
     case FeedTemperature:
     case FeedPercent:
     case FeedPH:
-        if (ReadNumber(value)) g_ProjChanged = true;
+        if (ReadNumber(value)) entry::state().ProjChanged = true;
         break;
     case FeedFlow:
         if (ReadNumber(value)) {
             setOtherText(configuration_tab::SystemFeedFlow, value);
-            g_ProjChanged = true;
+            entry::state().ProjChanged = true;
         }
         break;
     default:
@@ -214,8 +214,8 @@ void FeedTab::ApplyFeedPH() {
     const auto typed = storage::ReadField(kFeedFields, FeedPH, text("txtFeed", FeedPH));
     if (!typed.isNumber()) return;
     const double pH = typed.value;
-    const bool caseExists = form_.CurrentProject && g_CurCase >= 1 &&
-                            g_CurCase <= form_.CurrentProject->Proj_Cases()->Count();
+    const bool caseExists = form_.CurrentProject && entry::state().CurCase >= 1 &&
+                            entry::state().CurCase <= form_.CurrentProject->Proj_Cases()->Count();
     auto feed = caseExists ? currentFeed() : nullptr;
     if (!typed.accepted()) {
         setText("txtFeed", FeedPH, feed ? storage::ShowPlainNumber(feed->pH()) : kNoFeedPH);

@@ -275,7 +275,7 @@ void FeedTab::TDBGridIons_AfterColUpdate(int column) {
             bool noCarbonate = false;
             SpeciateCarbonateBoronAtPH(feed, noCarbonate);
             feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
-            g_ProjChanged = true;
+            entry::state().ProjChanged = true;
             caseItem->CalWaterMixture();
             ComputeIonTableValues(feed);
             ShowChargeBalance();

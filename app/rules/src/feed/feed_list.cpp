@@ -135,8 +135,8 @@ void FeedTab::FillWaterTypeList() {
     auto caseItem = item();
     const bool smallCommercial = caseItem->SmallCommercial() != 0;
     auto offered = std::make_shared<model::colDesc>();
-    if (storage::g_WaterTypeList) {
-        for (const auto& type : *storage::g_WaterTypeList) {
+    if (storage::state().WaterTypeList) {
+        for (const auto& type : *storage::state().WaterTypeList) {
             auto descriptions = type->Descs();
             if (!descriptions || descriptions->Count() < 1) continue;
             // Configuration data, written in no region's style.
@@ -247,7 +247,7 @@ void FeedTab::WaterTypeChosen(const PickedEntry& chosen) {
     auto item = form_.currentCase();
     SystemTab& system = form_.system();
     const std::int32_t waterType =
-        chosen.number < 1 ? entry::detail::drevMain().GetDescID(storage::g_WaterTypeList, chosen.name) : chosen.number;
+        chosen.number < 1 ? entry::detail::drevMain().GetDescID(storage::state().WaterTypeList, chosen.name) : chosen.number;
     const std::int16_t p = system.GetCurrentPassIndex();
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
     auto feeds = item->WaterFeeds();
@@ -259,7 +259,7 @@ void FeedTab::WaterTypeChosen(const PickedEntry& chosen) {
     // The blend takes the water type with the highest identifier among its feeds.
     auto blend = item->WaterFed();
     blend->ID(GetMaxFeedID());
-    blend->Water_Type(entry::detail::drevMain().GetDescName(storage::g_WaterTypeList, blend->ID()));
+    blend->Water_Type(entry::detail::drevMain().GetDescName(storage::state().WaterTypeList, blend->ID()));
     auto systemFeed = item->System()->feed_stream();
     systemFeed->Water_Type(blend->Water_Type());
     systemFeed->ID(blend->ID());

@@ -92,7 +92,7 @@ void FeedTab::ShowFeedByNum(int feedNum) {
     ShowFeedWater(caseItem->EnterIons());
     refreshIonGrid();
     if (feed->Water_Type().empty())
-        feed->Water_Type(storage::cDREVMain().GetDescName(storage::g_WaterTypeList, feed->ID()));
+        feed->Water_Type(storage::cDREVMain().GetDescName(storage::state().WaterTypeList, feed->ID()));
 }
 
 void FeedTab::ResetFeedToNaCl(double tds) {

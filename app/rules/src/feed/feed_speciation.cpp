@@ -53,7 +53,7 @@ bool FeedTab::setWaterPH(const std::shared_ptr<model::cWater>& water, double pH,
     water->pH(pH);
     if (SpeciateCarbonateBoronAtPH(water, noCarbonate)) {
         water->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
-        g_ProjChanged = true;
+        entry::state().ProjChanged = true;
         ComputeIonTableValues(water);
         ShowChargeBalance();
         setText("txtFeed", feed_text::Tds, storage::ShowNumber(CalcBlendedFeedTDS(), "0"));

@@ -31,7 +31,7 @@ frmEntry::~frmEntry() { state.setEvents(nullptr); }
 
 std::shared_ptr<model::cDREVProjItem> frmEntry::currentCase() const {
     if (!CurrentProject) raise(err::ObjectNotSet, "The entry form has no project.", "frmEntry");
-    return CurrentProject->Proj_Cases()->Item(g_CurCase);
+    return CurrentProject->Proj_Cases()->Item(entry::state().CurCase);
 }
 
 void frmEntry::onChange(const std::string& control, std::function<void(int)> handler) { change_[control] = std::move(handler); }

@@ -23,7 +23,7 @@ AboutForm::~AboutForm() { state.setEvents(nullptr); }
 
 void AboutForm::Form_Load() {
     AnimationCell = 2;
-    state.setCaption({"lblCompany", -1}, g_CompanyName);
+    state.setCaption({"lblCompany", -1}, entry::state().CompanyName);
 }
 
 void AboutForm::AnimateLogo() {

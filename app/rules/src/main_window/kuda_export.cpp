@@ -27,7 +27,7 @@ constexpr const char* kWorkbookFilter = "Excel Files (*.xlsx)|*.xlsx";
 constexpr double kKgalPerGpmHour = 0.06;
 
 double convert(std::int16_t toIndex, storage::UnitCategory category, double value, std::int16_t fromIndex) {
-    if (g_DrevMain) return g_DrevMain->ConvertUnit(toIndex, category, value, fromIndex);
+    if (entry::state().DrevMain) return entry::state().DrevMain->ConvertUnit(toIndex, category, value, fromIndex);
     return storage::cDREVMain().ConvertUnit(toIndex, category, value, fromIndex);
 }
 
@@ -182,14 +182,14 @@ std::optional<bool> ValidateWorkbook(const Workbook& workbook) {
     if (!WorksheetExists(workbook, sheet)) {
         prompts().message("This workbook does not have a worksheet named '" + sheet +
                               "'.  It may not be used in KUDA calculations.",
-                          MsgButtons::OK, MsgIcon::Critical, storage::g_AppTitle);
+                          MsgButtons::OK, MsgIcon::Critical, storage::state().AppTitle);
         return std::nullopt;
     }
     for (const std::string& name : KudaRangeNames()) NameExists(workbook, name, message);
     if (!message.empty()) {
         prompts().message(std::string("This workbook is not formatted to work with KUDA.") + kCrLf + kCrLf +
                               "It has the following errors:" + kCrLf + message,
-                          MsgButtons::OK, MsgIcon::Critical, storage::g_AppTitle);
+                          MsgButtons::OK, MsgIcon::Critical, storage::state().AppTitle);
         return false;
     }
     return true;
@@ -204,7 +204,7 @@ void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn) {
 
         std::string file;
         if (bNew) {
-            const fs::path templateFile = storage::g_DataFolder / kKudaTemplate;
+            const fs::path templateFile = storage::state().DataFolder / kKudaTemplate;
             Workbook workbook = Workbook::Open(templateFile);
             file = newWorkbookName(folder, templateFile);
             if (!file.empty()) workbook.Save(file);
@@ -227,7 +227,7 @@ void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn) {
         if (ValidateWorkbook(workbook) != std::optional<bool>(true)) return;
 
         run.status("Reading the data from the current project case");
-        const std::vector<CellValue> values = inOrder(ReadKudaValues(mainWindow.CurrentProject, g_CurCase));
+        const std::vector<CellValue> values = inOrder(ReadKudaValues(mainWindow.CurrentProject, entry::state().CurCase));
 
         run.status("Inserting the data");
         std::vector<std::pair<storage::CellAddress, CellValue>> written;
@@ -258,7 +258,7 @@ void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn) {
                               kCrLf + std::to_string(e.Number) + " - " + e.Description + kCrLf +
                               "The KUDA export needs a calculated case and an Excel workbook (.xlsx) "
                               "with the worksheet KUDA.",
-                          MsgButtons::OK, MsgIcon::Critical, storage::g_AppTitle);
+                          MsgButtons::OK, MsgIcon::Critical, storage::state().AppTitle);
     }
 }
 

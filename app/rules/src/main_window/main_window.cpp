@@ -78,8 +78,8 @@ bool MDIDrev::Form_Load() {
         [this] { CurrentProject = std::make_shared<model::cDREVProject>(); },
         [this] { view_.showIntro(); },
         [] {
-            storage::g_ProjectTitle = "Project Name Not Entered";
-            g_ProjChanged = false;
+            storage::state().ProjectTitle = "Project Name Not Entered";
+            entry::state().ProjChanged = false;
         },
         [this] { setCheckMark({"mnuAutoTileonResize", -1}, GetRegistryValue(kWindowSection, "AutoTile", "0") == "1"); },
         [this] {
@@ -125,7 +125,7 @@ void MDIDrev::Form_Activate() {
     state.setEnabled({"mnuFileSave", -1}, CurrentProject && !CurrentProject->Proj_Name().empty());
     bool hasResults = false;
     try {
-        if (CurrentProject) hasResults = !trim(CurrentProject->Proj_Cases()->Item(g_CurCase)->ResultFileName()).empty();
+        if (CurrentProject) hasResults = !trim(CurrentProject->Proj_Cases()->Item(entry::state().CurCase)->ResultFileName()).empty();
     } catch (const std::exception&) {
         hasResults = false;   // no such case: the result commands stay off
     }
@@ -178,7 +178,7 @@ void MDIDrev::storeWindowValues(bool withAutoTile) {
 // ---------------------------------------------------------------- the open project
 
 std::optional<MsgResult> MDIDrev::ExitCheck() {
-    if (!CurrentProject || !g_ProjChanged) return std::nullopt;
+    if (!CurrentProject || !entry::state().ProjChanged) return std::nullopt;
     const MsgResult answer = prompts().message("The project has been changed. Do you want to save your project?",
                                                MsgButtons::YesNoCancel, MsgIcon::Question);
     // A save that did not happen (cancelled or failed) must not let the caller drop the project.
@@ -187,15 +187,15 @@ std::optional<MsgResult> MDIDrev::ExitCheck() {
 }
 
 void MDIDrev::Startup() {
-    g_Defaults = storage::InitProgramData(storage::g_DataFolder / "Drev.bin", Today());
+    entry::state().Defaults = storage::InitProgramData(storage::state().DataFolder / "Drev.bin", Today());
     auto project = std::make_shared<model::cDREVProject>();
     InitProjectFromDefaults(project, true, true);
     CurrentProject = project;
-    storage::g_ProjectFile.clear();
-    storage::g_ProjectTitle.clear();
-    g_CurCase = 1;
-    g_ProjChanged = false;
-    g_Defaults.DefScalingAcidWater = 0;
+    storage::state().ProjectFile.clear();
+    storage::state().ProjectTitle.clear();
+    entry::state().CurCase = 1;
+    entry::state().ProjChanged = false;
+    entry::state().Defaults.DefScalingAcidWater = 0;
     setStatus(CurrentProject->Proj_Name());
 }
 
@@ -229,17 +229,17 @@ void MDIDrev::BuildCaseMenu() {
             state.setVisible(entry, true);
             state.setCaption(entry, "Case " + std::to_string(i));
         }
-        setCheckMark(entry, i == g_CurCase);
+        setCheckMark(entry, i == entry::state().CurCase);
     }
 }
 
 void MDIDrev::mnuPCase_Click(int index) {
     for (int k = 0; k < kCaseMenuEntries; ++k) setCheckMark({"mnuPCase", k}, k == index);
-    g_CurCase = static_cast<std::int16_t>(index + 1);
+    entry::state().CurCase = static_cast<std::int16_t>(index + 1);
     closeChildWindows();
     if (!CurrentProject) return;
     auto cases = CurrentProject->Proj_Cases();
-    if (g_CurCase <= cases->Count() && !cases->Item(g_CurCase)->ResultFileName().empty()) mnuOptionResults_Click();
+    if (entry::state().CurCase <= cases->Count() && !cases->Item(entry::state().CurCase)->ResultFileName().empty()) mnuOptionResults_Click();
 }
 
 // ---------------------------------------------------------------- helpers

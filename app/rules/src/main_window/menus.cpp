@@ -116,8 +116,8 @@ void MDIDrev::mnuFilePrint_Click() { windows_.printResults(*this); }
 
 void MDIDrev::showHelpFile(HelpCommand command, const std::string& keyword) {
     std::error_code error;
-    if (g_HelpFile.empty() || !std::filesystem::is_regular_file(g_HelpFile, error)) {
-        prompts().message(g_HelpFile + " HELP file not found.");
+    if (entry::state().HelpFile.empty() || !std::filesystem::is_regular_file(entry::state().HelpFile, error)) {
+        prompts().message(entry::state().HelpFile + " HELP file not found.");
         return;
     }
     windows_.showHelp(command, keyword);
@@ -134,7 +134,7 @@ void MDIDrev::mnuHelpAbout_Click() { view_.showAbout(); }
 void MDIDrev::mnuOptionsPreferences_Click() {
     windows_.showPreferences();
     // The project takes the preferred unit set's identifier only; its values stay as they are.
-    if (CurrentProject && CurrentProject->Unit()->ID() != g_UnitIndex) CurrentProject->Unit()->ID(g_UnitIndex);
+    if (CurrentProject && CurrentProject->Unit()->ID() != entry::state().UnitIndex) CurrentProject->Unit()->ID(entry::state().UnitIndex);
 }
 
 void MDIDrev::mnuAutoTileonResize_Click() {

@@ -41,12 +41,12 @@ PathKind kindOf(const std::string& path) {
 std::int32_t PickedListID(const std::shared_ptr<model::colDesc>& list, const std::string& text) {
     const std::string name = trim(text);
     if (name.empty()) return 0;
-    if (g_DrevMain) return g_DrevMain->GetDescID(list, name);
+    if (entry::state().DrevMain) return entry::state().DrevMain->GetDescID(list, name);
     return storage::cDREVMain().GetDescID(list, name);
 }
 
 std::string descName(const std::shared_ptr<model::colDesc>& list, std::int16_t id) {
-    if (g_DrevMain) return g_DrevMain->GetDescName(list, id);
+    if (entry::state().DrevMain) return entry::state().DrevMain->GetDescName(list, id);
     return storage::cDREVMain().GetDescName(list, id);
 }
 
@@ -77,39 +77,39 @@ frmLocalData::frmLocalData() {
 frmLocalData::~frmLocalData() { state.setEvents(nullptr); }
 
 void frmLocalData::Form_Load() {
-    state.setText(kName, g_UserName);
-    state.setText(kCompany, g_CompanyName);
-    state.setText(kFolder, g_ProjectDir);
+    state.setText(kName, entry::state().UserName);
+    state.setText(kCompany, entry::state().CompanyName);
+    state.setText(kFolder, entry::state().ProjectDir);
     if (!EditSettings) {
         state.setVisible({"cmdCancel", -1}, false);
         state.setVisible({"fraBottom", -1}, false);
         return;
     }
-    state.setValue(kHideWelcome, g_ShowWelcome ? 0 : 1);
+    state.setValue(kHideWelcome, entry::state().ShowWelcome ? 0 : 1);
     state.setVisible({"cmdCancel", -1}, true);
     state.setVisible({"fraBottom", -1}, true);
 
     form::FormPickList unitSets(state, kUnitSet), balanceChems(state, kBalanceChem);
-    storage::FillComboFromDescs(unitSets, storage::g_UnitSetList, nullptr);
-    storage::FillComboFromDescs(balanceChems, storage::g_BalanceChemList, nullptr);
+    storage::FillComboFromDescs(unitSets, storage::state().UnitSetList, nullptr);
+    storage::FillComboFromDescs(balanceChems, storage::state().BalanceChemList, nullptr);
     LoadReportLanguages(kLanguage);
 
-    if (g_Printers && !g_Printers->printerNames().empty()) {
-        std::vector<std::string> names = g_Printers->printerNames();
+    if (entry::state().Printers && !entry::state().Printers->printerNames().empty()) {
+        std::vector<std::string> names = entry::state().Printers->printerNames();
         state.setItems(kPrinter, names);
         for (std::size_t k = 0; k < names.size(); ++k)
-            if (names[k] == g_PrinterName) state.setListIndex(kPrinter, static_cast<int>(k));
+            if (names[k] == entry::state().PrinterName) state.setListIndex(kPrinter, static_cast<int>(k));
     } else {
         prompts().message("There are no printers defined on this computer.", MsgButtons::OK, MsgIcon::Critical,
                           "No Printers Available");
     }
 
-    if (g_UnitIndex == 0) g_UnitIndex = 1;
-    showInList(kUnitSet, descName(storage::g_UnitSetList, g_UnitIndex));
-    if (g_BalanceChem == 0) g_BalanceChem = 1;
-    showInList(kBalanceChem, descName(storage::g_BalanceChemList, g_BalanceChem));
-    if (g_ReportLanguage.empty()) g_ReportLanguage = "EN";
-    SelectReportLanguage(kLanguage, g_ReportLanguage);
+    if (entry::state().UnitIndex == 0) entry::state().UnitIndex = 1;
+    showInList(kUnitSet, descName(storage::state().UnitSetList, entry::state().UnitIndex));
+    if (entry::state().BalanceChem == 0) entry::state().BalanceChem = 1;
+    showInList(kBalanceChem, descName(storage::state().BalanceChemList, entry::state().BalanceChem));
+    if (entry::state().ReportLanguage.empty()) entry::state().ReportLanguage = "EN";
+    SelectReportLanguage(kLanguage, entry::state().ReportLanguage);
 }
 
 void frmLocalData::LoadReportLanguages(const ControlId& list) {
@@ -161,16 +161,16 @@ void frmLocalData::cmdOK_Click() {
         prompts().message("Enter a company name.");
         return;
     }
-    g_CompanyName = company;
-    SetRegistryValue(kMainSection, "Company Name", g_CompanyName);
+    entry::state().CompanyName = company;
+    SetRegistryValue(kMainSection, "Company Name", entry::state().CompanyName);
 
     const std::string user = trim(state.text(kName));
     if (user.empty()) {
         prompts().message("Enter your name.");
         return;
     }
-    g_UserName = user;
-    SetRegistryValue(kMainSection, "User Name", g_UserName);
+    entry::state().UserName = user;
+    SetRegistryValue(kMainSection, "User Name", entry::state().UserName);
 
     const std::string folder = trim(state.text(kFolder));
     if (folder.empty()) {
@@ -181,31 +181,31 @@ void frmLocalData::cmdOK_Click() {
         folderMessage(kInvalidFolder);
         return;
     }
-    g_ProjectDir = folder;
-    SetRegistryValue(kMainSection, "ProjectFileDirectory", g_ProjectDir);
+    entry::state().ProjectDir = folder;
+    SetRegistryValue(kMainSection, "ProjectFileDirectory", entry::state().ProjectDir);
 
     if (EditSettings) {
-        if (const std::int32_t id = PickedListID(storage::g_UnitSetList, state.text(kUnitSet)); id > 0) {
-            g_UnitIndex = static_cast<std::int16_t>(id);
+        if (const std::int32_t id = PickedListID(storage::state().UnitSetList, state.text(kUnitSet)); id > 0) {
+            entry::state().UnitIndex = static_cast<std::int16_t>(id);
             SetRegistryValue(kMainSection, "UnitIndex", std::to_string(id));
         }
-        if (const std::int32_t id = PickedListID(storage::g_BalanceChemList, state.text(kBalanceChem));
+        if (const std::int32_t id = PickedListID(storage::state().BalanceChemList, state.text(kBalanceChem));
             id > 0) {
-            g_BalanceChem = static_cast<std::int16_t>(id);
+            entry::state().BalanceChem = static_cast<std::int16_t>(id);
             SetRegistryValue(kMainSection, "BalanceChem", std::to_string(id));
         }
         const std::string language = state.text(kLanguage);
         if (!language.empty()) {
-            g_ReportLanguage = language.size() > 2 && language[2] == ' ' ? language.substr(0, 2) : language.substr(0, 3);
-            SetRegistryValue(kMainSection, "Language", g_ReportLanguage);
+            entry::state().ReportLanguage = language.size() > 2 && language[2] == ' ' ? language.substr(0, 2) : language.substr(0, 3);
+            SetRegistryValue(kMainSection, "Language", entry::state().ReportLanguage);
         }
         const std::string printer = state.text(kPrinter);
-        if (printer != g_PrinterName) {
-            g_PrinterName = printer;
-            if (g_Printers) SetupPrinter("Change", *g_Printers);
+        if (printer != entry::state().PrinterName) {
+            entry::state().PrinterName = printer;
+            if (entry::state().Printers) SetupPrinter("Change", *entry::state().Printers);
         }
-        g_ShowWelcome = state.at(kHideWelcome).value == 0;
-        SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(g_ShowWelcome));
+        entry::state().ShowWelcome = state.at(kHideWelcome).value == 0;
+        SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(entry::state().ShowWelcome));
     }
     hide();
 }
@@ -218,8 +218,8 @@ void frmLocalData::hide() {
 }
 
 void frmLocalData::cmdChangeProjectDirectory_Click() {
-    const std::optional<std::string> chosen = prompts().chooseFolder("This is the title", g_ProjectDir);
-    state.setText(kFolder, chosen ? *chosen : g_ProjectDir);
+    const std::optional<std::string> chosen = prompts().chooseFolder("This is the title", entry::state().ProjectDir);
+    state.setText(kFolder, chosen ? *chosen : entry::state().ProjectDir);
     state.setEnabled({"cmdOK", -1}, true);
 }
 

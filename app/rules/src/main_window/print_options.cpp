@@ -5,21 +5,21 @@
 namespace drev::entry::shell {
 
 void mnuFilePrintOptions_Click(PrinterDialog& dialog) {
-    const PrinterChoice preset{g_ProgramPrinter.deviceName, g_PrinterOrientation, g_PrinterCopies};
-    const PrinterChoice before = g_ProgramPrinter;
+    const PrinterChoice preset{entry::state().ProgramPrinter.deviceName, entry::state().PrinterOrientation, entry::state().PrinterCopies};
+    const PrinterChoice before = entry::state().ProgramPrinter;
     const std::optional<PrinterChoice> chosen = dialog.Show(preset);
     if (!chosen) return;
-    g_ProgramPrinter = *chosen;
+    entry::state().ProgramPrinter = *chosen;
     const bool changed = chosen->deviceName != before.deviceName || chosen->orientation != before.orientation ||
                          chosen->copies != before.copies;
     if (!changed) return;
     if (prompts().message("Save Changes as new DREV Defaults?", MsgButtons::YesNo, MsgIcon::Question,
                           "New Printer Settings") != MsgResult::Yes)
         return;
-    g_PrinterName = chosen->deviceName;
-    g_PrinterOrientation = chosen->orientation;
-    g_PrinterCopies = chosen->copies;
-    if (g_Printers) SetupPrinter("Change", *g_Printers);
+    entry::state().PrinterName = chosen->deviceName;
+    entry::state().PrinterOrientation = chosen->orientation;
+    entry::state().PrinterCopies = chosen->copies;
+    if (entry::state().Printers) SetupPrinter("Change", *entry::state().Printers);
 }
 
 }  // namespace drev::entry::shell

@@ -66,23 +66,23 @@ void MDIDrev::mnuFileNew_Click() {
 
 void MDIDrev::mnuFileOpen_Click() {
     if (ExitCheck() == MsgResult::Cancel) return;
-    const bool fromCommandLine = g_OpenFromCmdLine;
+    const bool fromCommandLine = entry::state().OpenFromCmdLine;
     // The file of the open project (none before the first project of start-up).
-    const std::string previousFile = fromCommandLine ? std::string() : storage::g_ProjectFile;
+    const std::string previousFile = fromCommandLine ? std::string() : storage::state().ProjectFile;
     if (fromCommandLine) {
-        g_OpenFromCmdLine = false;
+        entry::state().OpenFromCmdLine = false;
     } else {
-        g_ProjectDir = FindProjectFileDirectory();
-        storage::g_ProjectFile = ShowProjectFileDialog(1, g_ProjectDir, false);
+        entry::state().ProjectDir = FindProjectFileDirectory();
+        storage::state().ProjectFile = ShowProjectFileDialog(1, entry::state().ProjectDir, false);
     }
-    if (storage::g_ProjectFile.empty()) {
+    if (storage::state().ProjectFile.empty()) {
         // Cancelled: the open project keeps its file.
-        storage::g_ProjectFile = previousFile;
+        storage::state().ProjectFile = previousFile;
         return;
     }
     try {
-        if (!projectFileReadable(storage::g_ProjectFile)) {
-            storage::g_ProjectFile = previousFile;
+        if (!projectFileReadable(storage::state().ProjectFile)) {
+            storage::state().ProjectFile = previousFile;
             // A project named on the command line that cannot be read: a new project instead.
             if (fromCommandLine) mnuFileNew_Click();
             return;
@@ -90,7 +90,7 @@ void MDIDrev::mnuFileOpen_Click() {
         OpenProject();
     } catch (...) {
         // Whatever failed, the open project stays with its own file.
-        storage::g_ProjectFile = previousFile;
+        storage::state().ProjectFile = previousFile;
         throw;
     }
     closeChildWindows();
@@ -124,18 +124,18 @@ void MDIDrev::OpenProject() {
     auto project = storage::cDREVMain().GetProject();
     if (!project) {
         CurrentProject.reset();
-        g_ProjChanged = false;
+        entry::state().ProjChanged = false;
         return;
     }
     const storage::cDREVMain lookups;
     auto unitSet = project->Unit();
-    if (unitSet->ID() != g_UnitIndex) unitSet->ID(g_UnitIndex);
-    unitSet->RName(lookups.GetDescName(storage::g_UnitSetList, static_cast<std::int16_t>(unitSet->ID())));
+    if (unitSet->ID() != entry::state().UnitIndex) unitSet->ID(entry::state().UnitIndex);
+    unitSet->RName(lookups.GetDescName(storage::state().UnitSetList, static_cast<std::int16_t>(unitSet->ID())));
     const auto unitSetCode = static_cast<std::int16_t>(unitSet->ID());
     const std::int16_t flowUnit = storage::FlowUnitOfUnitSet(unitSetCode);
     const std::int16_t pressureUnit = storage::PressureUnitOfUnitSet(unitSetCode);
-    const std::string flowText = storage::GetUnitNameByIndex(flowUnit, storage::g_FlowUnits);
-    const std::string pressureText = storage::GetUnitNameByIndex(pressureUnit, storage::g_PressUnits);
+    const std::string flowText = storage::GetUnitNameByIndex(flowUnit, storage::state().FlowUnits);
+    const std::string pressureText = storage::GetUnitNameByIndex(pressureUnit, storage::state().PressUnits);
     auto cases = project->Proj_Cases();
     const std::int32_t count = cases->Count();
     for (std::int32_t k = 1; k <= count; ++k) {
@@ -146,7 +146,7 @@ void MDIDrev::OpenProject() {
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
-    g_ProjChanged = true;
+    entry::state().ProjChanged = true;
 }
 
 // ---------------------------------------------------------------- Save and Save As
@@ -156,20 +156,20 @@ void MDIDrev::mnuFileSave_Click() { SaveCurrentProject(CurrentProject); }
 void MDIDrev::mnuFileSaveAs_Click() { saveAs(); }
 
 bool MDIDrev::saveAs() {
-    const std::string path = ShowProjectFileDialog(2, g_ProjectDir, false);
+    const std::string path = ShowProjectFileDialog(2, entry::state().ProjectDir, false);
     if (path.empty()) return false;
-    const std::string previousFile = storage::g_ProjectFile;
-    storage::g_ProjectFile = path;
+    const std::string previousFile = storage::state().ProjectFile;
+    storage::state().ProjectFile = path;
     if (SaveCurrentProject(CurrentProject)) return true;
     // Not saved: the project stays with the file it last came from.
-    storage::g_ProjectFile = previousFile;
+    storage::state().ProjectFile = previousFile;
     return false;
 }
 
 bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& project) {
     if (!project) return false;
-    if (storage::g_ProjectFile.empty()) return saveAs();
-    const std::string file = storage::g_ProjectFile;
+    if (storage::state().ProjectFile.empty()) return saveAs();
+    const std::string file = storage::state().ProjectFile;
     bool saved = false;
     try {
         BusyPointer busy(view_);
@@ -181,10 +181,10 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         return false;
     }
     if (!saved) return false;
-    g_ProjChanged = false;
+    entry::state().ProjChanged = false;
     setStatus(CurrentDateTimeText() + " - The file was saved to " + file);
     view_.repaintStatus();
-    if (isFile(file)) g_ProjectDir = GetFolderOfPath(file);
+    if (isFile(file)) entry::state().ProjectDir = GetFolderOfPath(file);
     return true;
 }
 
@@ -192,7 +192,7 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
 
 void MDIDrev::mnuFileExit_Click() {
     storeWindowValues(false);
-    if (g_Printers) SetupPrinter("Exit", *g_Printers);
+    if (entry::state().Printers) SetupPrinter("Exit", *entry::state().Printers);
     view_.unload();
 }
 
@@ -203,7 +203,7 @@ std::string MDIDrev::ShowProjectFileDialog(int mode, std::string& folder, bool n
     request.title = mode == 1 ? "Select a DREV File" : "Create a DREV project file:";
     request.filter = kProjectFilter;
     request.defaultExtension = "drev";
-    request.folder = folder.empty() ? g_ProgramFolder.string() : folder;
+    request.folder = folder.empty() ? entry::state().ProgramFolder.string() : folder;
     if (mode == 2) {
         const std::string name = CurrentProject ? CurrentProject->Proj_Name() : std::string();
         request.fileName = name.empty() ? "MyDREVProject.drev" : name + ".drev";

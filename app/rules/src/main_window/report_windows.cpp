@@ -31,7 +31,7 @@ const char* ReportFormName(ReportKind kind) {
 
 std::string CurrentReportFile(const MDIDrev& mainWindow, ReportKind kind) {
     if (!mainWindow.CurrentProject) return {};
-    const auto item = mainWindow.CurrentProject->Proj_Cases()->Item(g_CurCase);
+    const auto item = mainWindow.CurrentProject->Proj_Cases()->Item(entry::state().CurCase);
     const std::string name = kind == ReportKind::Overview ? item->ResultOverviewFileName() : item->ResultFileName();
     if (trim(name).empty()) return {};
     return GetResultsHtmlName(name);
@@ -77,9 +77,9 @@ void ReportWindow::tbToolBar_ButtonClick(const std::string& key) {
 void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
     try {
         if (!mainWindow.CurrentProject) raise(err::ObjectNotSet, "There is no open project.");
-        const std::string name = mainWindow.CurrentProject->Proj_Cases()->Item(g_CurCase)->ResultFileName();
+        const std::string name = mainWindow.CurrentProject->Proj_Cases()->Item(entry::state().CurCase)->ResultFileName();
         if (trim(name).empty()) {
-            prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::g_AppTitle);
+            prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
             return;
         }
         if (!isFile(GetResultsHtmlName(name))) return;
@@ -93,7 +93,7 @@ void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
         host.BringToFront(ReportKind::Detailed);
     } catch (const Error& e) {
         prompts().message(e.Number == kBadFileName ? std::string(kNoResults) : e.Description, MsgButtons::OK,
-                          MsgIcon::None, storage::g_AppTitle);
+                          MsgIcon::None, storage::state().AppTitle);
     }
 }
 
@@ -104,8 +104,8 @@ void ShowInputData(MDIDrev&, ReportWindowHost& host) {
 }
 
 void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& printActiveReport) {
-    if (!g_Printers || g_Printers->printerNames().empty()) {
-        prompts().message("No default printer defined", MsgButtons::OK, MsgIcon::Exclamation, storage::g_AppTitle);
+    if (!entry::state().Printers || entry::state().Printers->printerNames().empty()) {
+        prompts().message("No default printer defined", MsgButtons::OK, MsgIcon::Exclamation, storage::state().AppTitle);
         return;
     }
     switch (printActiveReport()) {
@@ -116,10 +116,10 @@ void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& prin
     case PrintOutcome::Cancelled: break;
     case PrintOutcome::NoReportWindow:
         prompts().message("There is no report to print: open the results of a calculated case first.", MsgButtons::OK,
-                          MsgIcon::Information, storage::g_AppTitle);
+                          MsgIcon::Information, storage::state().AppTitle);
         break;
     case PrintOutcome::Failed:
-        prompts().message(kPrintFailedText, MsgButtons::OK, MsgIcon::Exclamation, storage::g_AppTitle);
+        prompts().message(kPrintFailedText, MsgButtons::OK, MsgIcon::Exclamation, storage::state().AppTitle);
         break;
     }
 }

@@ -56,7 +56,7 @@ void reportStartupError(long number, const std::string& description) {
     }
     prompts().message(text, MsgButtons::OK, MsgIcon::Critical, title);
     try {
-        WriteLogEntry(text, g_LogFile);
+        WriteLogEntry(text, entry::state().LogFile);
     } catch (const Error&) {
         // The message has been shown; a log that cannot be written changes nothing more.
     }
@@ -93,55 +93,55 @@ std::string ProjectFromCommandLine(const std::string& commandLine) {
 
 void ReleaseGlobalObjects() {
     storage::ReleaseLookupLists();
-    g_DrevMain.reset();
-    storage::g_CfgDoc.reset();
+    entry::state().DrevMain.reset();
+    storage::state().CfgDoc.reset();
 }
 
 bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMainWindow& showMainWindow) {
     // Paths and title.
-    storage::g_AppTitle = ProgramTitle();
+    storage::state().AppTitle = ProgramTitle();
     // Numbers are read and shown in the user's regional style.
-    storage::g_NumberLocale = storage::RegionalNumberLocale();
-    g_ProgramFolder = options.programFolder;
-    g_LogFile = options.logFolder / "DREV.log";
-    g_ProjectDir = FindProjectFileDirectory();
+    storage::state().NumberLocale = storage::RegionalNumberLocale();
+    entry::state().ProgramFolder = options.programFolder;
+    entry::state().LogFile = options.logFolder / "DREV.log";
+    entry::state().ProjectDir = FindProjectFileDirectory();
     const fs::path dataFolder = options.dataFolder.empty() ? FindDataFolder(options.programFolder) : options.dataFolder;
-    storage::g_DataFolder = dataFolder;
-    storage::g_ProjectFile.clear();
-    g_CfgDBFile = (dataFolder / kConfigArchive).string();
-    g_HelpFile = (dataFolder / "help" / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
-    g_Printers = options.printers;
+    storage::state().DataFolder = dataFolder;
+    storage::state().ProjectFile.clear();
+    entry::state().CfgDBFile = (dataFolder / kConfigArchive).string();
+    entry::state().HelpFile = (dataFolder / "help" / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
+    entry::state().Printers = options.printers;
     // The optional component is looked for, never used.
-    g_HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);
+    entry::state().HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);
 
     try {
-        g_MaxPasses = 2;
-        g_BalanceChem = 1;
-        g_Defaults = storage::InitProgramData(dataFolder / "Drev.bin", Today());
+        entry::state().MaxPasses = 2;
+        entry::state().BalanceChem = 1;
+        entry::state().Defaults = storage::InitProgramData(dataFolder / "Drev.bin", Today());
 
         if (!CreateRegistryKey()) {
             prompts().message(std::string("Unable to Create Required Registry Key.") + "\r" + "DREV will now abort.");
             return false;
         }
         LoadSettings();
-        if (g_Printers) SetupPrinter("Load", *g_Printers);
+        if (entry::state().Printers) SetupPrinter("Load", *entry::state().Printers);
 
-        g_DrevMain = std::make_shared<storage::cDREVMain>();
+        entry::state().DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();
         try {
-            storage::ZipFile(storage::g_DataFolder, g_CfgKey).LoadCFG(*document, g_CfgDBFile);
+            storage::ZipFile(storage::state().DataFolder, entry::state().CfgKey).LoadCFG(*document, entry::state().CfgDBFile);
         } catch (const xml::ParseError& e) {
             prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason,
                               MsgButtons::OK, MsgIcon::Critical);
             ReleaseGlobalObjects();
             return false;
         }
-        storage::g_CfgDoc = document;
-        storage::LoadLookupLists(*storage::g_CfgDoc);
+        storage::state().CfgDoc = document;
+        storage::LoadLookupLists(*storage::state().CfgDoc);
         CheckSettingsAgainstConfiguration();
         if (options.registerComponents) options.registerComponents();
 
-        if (trim(g_CompanyName).empty() || trim(g_UserName).empty()) windows.showPreferences();
+        if (trim(entry::state().CompanyName).empty() || trim(entry::state().UserName).empty()) windows.showPreferences();
 
         MDIDrev* mainWindow = showMainWindow();
         if (!mainWindow) {
@@ -151,15 +151,15 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
 
         const std::string projectFile = ProjectFromCommandLine(options.commandLine);
         if (!projectFile.empty()) {
-            storage::g_ProjectFile = projectFile;
-            g_OpenFromCmdLine = true;
+            storage::state().ProjectFile = projectFile;
+            entry::state().OpenFromCmdLine = true;
             mainWindow->mnuFileOpen_Click();
         } else {
-            g_OpenFromCmdLine = false;
-            if (g_ShowWelcome) windows.showWelcome(*mainWindow);
+            entry::state().OpenFromCmdLine = false;
+            if (entry::state().ShowWelcome) windows.showWelcome(*mainWindow);
             else mainWindow->mnuFileNew_Click();
         }
-        if (g_CurCase < 1) g_CurCase = 1;
+        if (entry::state().CurCase < 1) entry::state().CurCase = 1;
         return true;
     } catch (const Error& e) {
         reportStartupError(e.Number, e.Description);

@@ -82,9 +82,9 @@ frmWelcome::frmWelcome(MDIDrev& mainWindow, ProgramLauncher& launcher) : mainWin
 frmWelcome::~frmWelcome() { state.setEvents(nullptr); }
 
 void frmWelcome::Form_Load() {
-    SkipOnError([&] { state.setEnabled({"btnImportExisting", -1}, isFile(ConverterProgram(g_ProgramFolder))); });
+    SkipOnError([&] { state.setEnabled({"btnImportExisting", -1}, isFile(ConverterProgram(entry::state().ProgramFolder))); });
     SkipOnError([&] { state.setText({"Text1", -1}, WelcomeText(MajorVersion(), MinorVersion(), MakerWebAddress())); });
-    SkipOnError([&] { state.setValue(kCheck, g_ShowWelcome ? 0 : 1); });
+    SkipOnError([&] { state.setValue(kCheck, entry::state().ShowWelcome ? 0 : 1); });
 }
 
 void frmWelcome::hide() {
@@ -103,11 +103,11 @@ void frmWelcome::btnOpenExisting_Click() {
 }
 
 void frmWelcome::btnImportExisting_Click() {
-    const fs::path converter = ConverterProgram(g_ProgramFolder);
+    const fs::path converter = ConverterProgram(entry::state().ProgramFolder);
     if (!isFile(converter)) {
         prompts().message(std::string("Conversion is now done using Conversion Utility.") + kCrLf +
                               "You should find it on the StartMenu unders DREV",
-                          MsgButtons::OK, MsgIcon::None, storage::g_AppTitle);
+                          MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
         return;
     }
     prompts().message("Launching Convert Utility");
@@ -118,8 +118,8 @@ void frmWelcome::btnImportExisting_Click() {
 
 void frmWelcome::chkStartWelcom_Click() {
     if (state.at(kCheck).value == 0) return;
-    g_ShowWelcome = false;
-    SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(g_ShowWelcome));
+    entry::state().ShowWelcome = false;
+    SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(entry::state().ShowWelcome));
 }
 
 void frmWelcome::Form_QueryUnload(int& /*cancel*/, int unloadMode) {

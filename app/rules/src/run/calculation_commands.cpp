@@ -84,7 +84,7 @@ void CalculationCommands::cmdCal_Click(int Index) {
     // Values that no plant can have end the click before the scaling calculation and the
     // flux question work on them, as they end the run.
     try {
-        CheckCalculationInput(form_.CurrentProject, g_CurCase);
+        CheckCalculationInput(form_.CurrentProject, entry::state().CurCase);
     } catch (const Error& refusal) {
         ReportCalculationError(refusal.Description);
         return;
@@ -189,7 +189,7 @@ bool CalculationCommands::ConfirmHighFlux() {
 void CalculationCommands::mnuCalRun_Click() {
     CalculationRequest request;
     request.project = form_.CurrentProject;
-    request.caseNumber = g_CurCase;
+    request.caseNumber = entry::state().CurCase;
     request.feedSource = form_.CalcButtonIndex;
     request.ions = {form_.BalanceCation, form_.BalanceAnion};
     request.busy = links.busy;

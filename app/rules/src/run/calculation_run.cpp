@@ -96,7 +96,7 @@ bool CalculateCase(const CalculationRequest& request) {
         WriteCaseReports(request.project, request.caseNumber);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         window.ready();
-        g_ProjChanged = true;
+        entry::state().ProjChanged = true;
         return true;
     } catch (const std::exception& error) {
         window.ready();
@@ -120,7 +120,7 @@ bool CalculateCase(const CalculationRequest& request) {
 void ReportCalculationError(const std::string& description) {
     prompts().message(description, MsgButtons::OK);
     try {
-        shell::WriteLogEntry(kCalculationLogPrefix + description, g_LogFile);
+        shell::WriteLogEntry(kCalculationLogPrefix + description, entry::state().LogFile);
     } catch (const std::exception&) {
         // The user has seen the error; a log that cannot be written adds nothing to it.
     }

@@ -189,22 +189,22 @@ std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, 
     auto item = project->Proj_Cases()->Item(caseNumber);
     const std::string name = CleanResultFileName(firstCharacters(trim(project->Proj_Name()), kMaxNameCharacters));
 
-    if (g_ProjectDir.empty()) {
-        g_ProjectDir = FindProjectFileDirectory();
+    if (entry::state().ProjectDir.empty()) {
+        entry::state().ProjectDir = FindProjectFileDirectory();
         std::error_code ignored;
-        if (!g_ProjectDir.empty()) fs::create_directories(g_ProjectDir, ignored);
+        if (!entry::state().ProjectDir.empty()) fs::create_directories(entry::state().ProjectDir, ignored);
     }
-    if (!g_ProjectDir.empty() && (g_ProjectDir.back() == '/' || g_ProjectDir.back() == '\\')) g_ProjectDir.pop_back();
-    return g_ProjectDir + "/" + name + caseDigits(item->ItemNum());
+    if (!entry::state().ProjectDir.empty() && (entry::state().ProjectDir.back() == '/' || entry::state().ProjectDir.back() == '\\')) entry::state().ProjectDir.pop_back();
+    return entry::state().ProjectDir + "/" + name + caseDigits(item->ItemNum());
 }
 
 std::string ReportVersionText() {
-    if (!storage::g_CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", kReportsSource);
+    if (!storage::state().CfgDoc) raise(err::ObjectNotSet, "The configuration document is not loaded.", kReportsSource);
     // The first CFGID_Version of a CFGID row (as "/dataroot/CFGID/CFGID_Version" selects it),
     // found by walking the rows in order: the identification row stands before the
     // thousands of the configuration's tables, which a search would visit all.
     xml::Node node;
-    const xml::Node root = storage::g_CfgDoc->root();
+    const xml::Node root = storage::state().CfgDoc->root();
     if (root && root.isElementNamed("dataroot"))
         for (xml::Node row = root.firstChild(); row && !node; row = row.nextSibling())
             if (row.isElementNamed("CFGID")) node = row.firstChildElement("CFGID_Version");
@@ -214,7 +214,7 @@ std::string ReportVersionText() {
     long long number = 0;
     const auto [end, error] = std::from_chars(version.data(), version.data() + version.size(), number);
     if (error == std::errc() && end == version.data() + version.size()) version = std::to_string(number);
-    return storage::g_AppTitle + " ConfigDB " + version;
+    return storage::state().AppTitle + " ConfigDB " + version;
 }
 
 void DeleteResultFiles(const std::string& recordedName, const std::string& base) {
@@ -234,7 +234,7 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     xml::Document results;
     generator->GenResults(project, caseNumber, version, results);
 
-    const std::string language = g_ReportLanguage.empty() ? "EN" : g_ReportLanguage;
+    const std::string language = entry::state().ReportLanguage.empty() ? "EN" : entry::state().ReportLanguage;
     PendingReport detailed(base + ".html");
     PendingReport overview(base + "Overview.html");
     generator->CreateReport(results, detailed.path(), version, "DREVDetailed" + language + ".xslt");

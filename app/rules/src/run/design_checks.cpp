@@ -74,8 +74,8 @@ std::optional<Limit> flowLimit(const std::string& text) {
 // The highest feed pressure of a product's guideline index, from the first entry of the
 // guideline pressure list with that index; none without an entry or without a unit.
 std::optional<Limit> pressureLimit(std::int32_t guidelineIndex) {
-    if (!storage::g_GuidelinePressList) return std::nullopt;
-    for (const auto& entry : *storage::g_GuidelinePressList) {
+    if (!storage::state().GuidelinePressList) return std::nullopt;
+    for (const auto& entry : *storage::state().GuidelinePressList) {
         if (entry->ID() != guidelineIndex) continue;
         if (entry->Unit_Index() == 0) return std::nullopt;
         return Limit{entry->Value(), entry->Unit_Index()};
@@ -113,14 +113,14 @@ struct WaterTypeGuidelines {
 WaterTypeGuidelines guidelinesFor(const std::string& waterType, std::int16_t smallCommercial) {
     WaterTypeGuidelines found;
     // An unknown name matches no guideline row; the shared list of water types stays as it is.
-    const std::int32_t id = drevMain().FindDescID(storage::g_WaterTypeList, waterType);
+    const std::int32_t id = drevMain().FindDescID(storage::state().WaterTypeList, waterType);
     if (id == 0) return found;
-    if (!storage::g_CfgDoc)
+    if (!storage::state().CfgDoc)
         raise(err::ObjectNotSet, "The design guidelines cannot be read: no configuration document is loaded.",
               "CheckDesignGuidelines");
     const std::int16_t waterTypeId = ToInteger16(id);
-    found.recoveryLimit = drevMain().GetEleRecoveryLimitXML(smallCommercial, waterTypeId, *storage::g_CfgDoc);
-    found.products = drevMain().GetProdGuideXML(waterTypeId, smallCommercial, *storage::g_CfgDoc);
+    found.recoveryLimit = drevMain().GetEleRecoveryLimitXML(smallCommercial, waterTypeId, *storage::state().CfgDoc);
+    found.products = drevMain().GetProdGuideXML(waterTypeId, smallCommercial, *storage::state().CfgDoc);
     return found;
 }
 

@@ -7,10 +7,10 @@
 
 namespace drev::entry::detail {
 
-// g_DrevMain, made when the program has none yet.
+// entry::state().DrevMain, made when the program has none yet.
 inline storage::cDREVMain& drevMain() {
-    if (!g_DrevMain) g_DrevMain = std::make_shared<storage::cDREVMain>();
-    return *g_DrevMain;
+    if (!entry::state().DrevMain) entry::state().DrevMain = std::make_shared<storage::cDREVMain>();
+    return *entry::state().DrevMain;
 }
 
 }  // namespace drev::entry::detail

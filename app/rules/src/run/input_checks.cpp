@@ -95,8 +95,8 @@ public:
         if (pressure_ != storage::puBar) pressure_ = storage::puPsig;
         if (temperature_ != storage::tuFahrenheit) temperature_ = storage::tuCelsius;
     }
-    std::string flowUnit() const { return " " + storage::GetUnitNameByIndex(flow_, storage::g_FlowUnits); }
-    std::string pressureUnit() const { return " " + storage::GetUnitNameByIndex(pressure_, storage::g_PressUnits); }
+    std::string flowUnit() const { return " " + storage::GetUnitNameByIndex(flow_, storage::state().FlowUnits); }
+    std::string pressureUnit() const { return " " + storage::GetUnitNameByIndex(pressure_, storage::state().PressUnits); }
     std::string temperatureUnit() const { return temperature_ == storage::tuFahrenheit ? " °F" : " °C"; }
 
     // The engine's limit in the project's unit.
@@ -116,7 +116,7 @@ public:
 
 private:
     static double convert(std::int16_t to, storage::UnitCategory category, double value, std::int16_t from) {
-        if (g_DrevMain) return g_DrevMain->ConvertUnit(to, category, value, from);
+        if (entry::state().DrevMain) return entry::state().DrevMain->ConvertUnit(to, category, value, from);
         return storage::cDREVMain().ConvertUnit(to, category, value, from);
     }
 
@@ -173,9 +173,9 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
 
 void checkBalanceChemical(model::cDREVProjItem& item, Findings& found) {
     const std::int32_t id = item.Balance_Chem()->ID();
-    if (!storage::g_BalanceChemList) return;
+    if (!storage::state().BalanceChemList) return;
     std::string known;
-    for (const auto& chemical : *storage::g_BalanceChemList) {
+    for (const auto& chemical : *storage::state().BalanceChemList) {
         if (chemical->ID() == id) return;
         known += (known.empty() ? "" : ", ") + std::to_string(chemical->ID());
     }

@@ -50,7 +50,7 @@ void UpdatePassTotalArea(const std::shared_ptr<model::cSystemPass>& pass, std::i
     auto total = pass->TotalArea();
     total->Value(chk::finite(area, "pass membrane area"));
     total->Unit_Index(areaUnit);
-    total->Unit(storage::GetUnitNameByIndex(areaUnit, storage::g_AreaUnits));
+    total->Unit(storage::GetUnitNameByIndex(areaUnit, storage::state().AreaUnits));
 }
 
 double CalcAverageFlux(std::int16_t flowUnitCode, double permeateFlow, double area, std::string& unitText) {

@@ -24,7 +24,7 @@ constexpr int kEnter = 13;
 }  // namespace
 
 void ScalingTab::txtScale_Change(int Index) {
-    if (fieldIsNumber(Index)) g_ProjChanged = true;
+    if (fieldIsNumber(Index)) entry::state().ProjChanged = true;
 }
 
 void ScalingTab::txtScale_KeyPress(int Index, int& KeyAscii) {
@@ -146,8 +146,8 @@ void ScalingTab::ValidateLeakage(int& field, std::string& message) {
 std::string ScalingTab::CheckAdjustedPH(double pH, const std::string& dosingChemical) {
     // The acid flag of the chemical: 1 an acid, 0 a caustic; the last matching entry counts.
     int flag = 0;
-    if (storage::g_DosingChemList) {
-        for (const auto& chemical : *storage::g_DosingChemList) {
+    if (storage::state().DosingChemList) {
+        for (const auto& chemical : *storage::state().DosingChemList) {
             if (!equalsIgnoreCase(chemical->RName(), dosingChemical)) continue;
             auto descriptions = chemical->Descs();
             if (!descriptions || descriptions->Count() < 1) continue;

@@ -230,7 +230,7 @@ void ScalingTab::SetDosingChemical(const std::string& name, std::int32_t number)
         chemical->ID(0);
         return;
     }
-    chemical->ID(number >= 1 ? number : entry::detail::drevMain().GetDescID(storage::g_DosingChemList, name));
+    chemical->ID(number >= 1 ? number : entry::detail::drevMain().GetDescID(storage::state().DosingChemList, name));
     GetChemicalIons(chemical, form_.DosingCation, form_.DosingAnion);
 }
 

@@ -12,8 +12,8 @@ namespace {
 // program printer stays as it is.
 void choosePrinter(const PrinterSystem& printers) {
     const auto names = printers.printerNames();
-    if (std::find(names.begin(), names.end(), g_PrinterName) == names.end()) return;
-    g_ProgramPrinter = {g_PrinterName, g_PrinterOrientation, g_PrinterCopies};
+    if (std::find(names.begin(), names.end(), entry::state().PrinterName) == names.end()) return;
+    entry::state().ProgramPrinter = {entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies};
 }
 
 void storePrinter(const PrinterChoice& printer) {
@@ -32,20 +32,20 @@ bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
     }
     if (mode == "Load") {
         const PrinterChoice system = printers.defaultPrinter();
-        g_ProgramPrinter = system;
-        g_PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", system.deviceName);
-        g_PrinterOrientation = system.orientation;
-        g_PrinterCopies = system.copies;
-        ReadPrinterSettings(g_PrinterOrientation, g_PrinterCopies);
+        entry::state().ProgramPrinter = system;
+        entry::state().PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", system.deviceName);
+        entry::state().PrinterOrientation = system.orientation;
+        entry::state().PrinterCopies = system.copies;
+        ReadPrinterSettings(entry::state().PrinterOrientation, entry::state().PrinterCopies);
         choosePrinter(printers);
         return true;
     }
     if (mode == "Exit") {
-        storePrinter(g_ProgramPrinter);
+        storePrinter(entry::state().ProgramPrinter);
         return true;
     }
     if (mode == "Change") {
-        storePrinter({g_PrinterName, g_PrinterOrientation, g_PrinterCopies});
+        storePrinter({entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies});
         choosePrinter(printers);
         return true;
     }

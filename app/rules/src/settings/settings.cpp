@@ -113,11 +113,11 @@ namespace {
 // A stored setting outside its range: a line in the log, and the setting reads as absent.
 void logOutOfRange(const std::string& section, const char* name, const std::string& stored, const std::string& range,
                    const std::string& taken) {
-    if (g_LogFile.empty()) return;
+    if (entry::state().LogFile.empty()) return;
     try {
         shell::WriteLogEntry("The setting " + section + " \"" + name + "\" = \"" + stored + "\" lies outside " + range +
                                  "; " + taken + ".",
-                             g_LogFile);
+                             entry::state().LogFile);
     } catch (const std::exception&) {
         // A log that cannot be written does not stop the start-up.
     }
@@ -151,14 +151,14 @@ void LoadSettings() {
         if (auto v = truthValue(text(name, BoolToSetting(target)))) target = *v;
     };
 
-    g_UserName = text("User Name", "");
-    g_CompanyName = text("Company Name", "");
-    if (std::string file = text("DREVDBName", ""); !file.empty()) storage::g_ProjectFile = file;
-    g_CfgDBFile = text("CFGDBName", g_CfgDBFile);
-    g_CfgKey = storage::DefaultConfigKey();
+    entry::state().UserName = text("User Name", "");
+    entry::state().CompanyName = text("Company Name", "");
+    if (std::string file = text("DREVDBName", ""); !file.empty()) storage::state().ProjectFile = file;
+    entry::state().CfgDBFile = text("CFGDBName", entry::state().CfgDBFile);
+    entry::state().CfgKey = storage::DefaultConfigKey();
     if (const std::string key = text("CFGKey", ""); !key.empty()) {
         try {
-            g_CfgKey = storage::KeyTableFromText(key);
+            entry::state().CfgKey = storage::KeyTableFromText(key);
         } catch (const Error& e) {
             logOutOfRange(kMainSection, "CFGKey", key, "the configuration keys (" + e.Description + ")",
                           "the key of the shipped configuration archive is used");
@@ -167,10 +167,10 @@ void LoadSettings() {
 
     // The preferred unit set (1 to 4) and the balance chemical: 0 (never chosen) becomes 1
     // and is stored. A unit set out of range reads as 0.
-    for (auto [name, target] : {std::pair{"UnitIndex", &g_UnitIndex}, std::pair{"BalanceChem", &g_BalanceChem}}) {
+    for (auto [name, target] : {std::pair{"UnitIndex", &entry::state().UnitIndex}, std::pair{"BalanceChem", &entry::state().BalanceChem}}) {
         const std::string stored = text(name, "0");
         if (auto v = wholeNumber<long long>(stored)) {
-            const bool unitSet = target == &g_UnitIndex;
+            const bool unitSet = target == &entry::state().UnitIndex;
             const long long highest = unitSet ? kLargestUnitSet : std::numeric_limits<std::int16_t>::max();
             if (*v < 0 || *v > highest) {
                 logOutOfRange(kMainSection, name, stored, unitSet ? "1 to 4" : "the chemicals' identifiers",
@@ -186,28 +186,28 @@ void LoadSettings() {
         }
     }
     // Flags stored as whole numbers: 0 or 1 (-1, the old truth value, counts as a number).
-    whole("IncludeIon", g_IncludeIon, -1, 1);
-    whole("IncludeScaling", g_IncludeScaling, -1, 1);
-    whole("MaximizeText", g_MaximizeText, -1, 1);
-    truth("Use Same Element", g_UseSameElement);
-    truth("Verbose Flag", g_VerboseFlag);
-    if (auto v = truthValue(text("Show Welcome", "0"))) g_ShowWelcome = *v;
-    truth("Guideline Detail", g_GuidelineDetail);
-    whole("Language Index", g_LanguageIndex, 0, static_cast<long>(report::ReportLanguages().size()) - 1);
+    whole("IncludeIon", entry::state().IncludeIon, -1, 1);
+    whole("IncludeScaling", entry::state().IncludeScaling, -1, 1);
+    whole("MaximizeText", entry::state().MaximizeText, -1, 1);
+    truth("Use Same Element", entry::state().UseSameElement);
+    truth("Verbose Flag", entry::state().VerboseFlag);
+    if (auto v = truthValue(text("Show Welcome", "0"))) entry::state().ShowWelcome = *v;
+    truth("Guideline Detail", entry::state().GuidelineDetail);
+    whole("Language Index", entry::state().LanguageIndex, 0, static_cast<long>(report::ReportLanguages().size()) - 1);
     // A report language: "1" (EN), "2" (ZH) or the code of a report language; any other
     // text would name no stylesheet.
     const std::string language = text("Language", "");
-    g_ReportLanguage = language;
-    if (g_ReportLanguage == "1") g_ReportLanguage = "EN";
-    else if (g_ReportLanguage == "2") g_ReportLanguage = "ZH";
-    else if (!g_ReportLanguage.empty() && !isReportLanguage(g_ReportLanguage)) {
+    entry::state().ReportLanguage = language;
+    if (entry::state().ReportLanguage == "1") entry::state().ReportLanguage = "EN";
+    else if (entry::state().ReportLanguage == "2") entry::state().ReportLanguage = "ZH";
+    else if (!entry::state().ReportLanguage.empty() && !isReportLanguage(entry::state().ReportLanguage)) {
         logOutOfRange(kMainSection, "Language", language, "the report languages", "English is used");
-        g_ReportLanguage.clear();
+        entry::state().ReportLanguage.clear();
     }
-    truth("UPW Unit", g_UPWUnit);
+    truth("UPW Unit", entry::state().UPWUnit);
 
-    g_PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", g_PrinterName);
-    ReadPrinterSettings(g_PrinterOrientation, g_PrinterCopies);
+    entry::state().PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", entry::state().PrinterName);
+    ReadPrinterSettings(entry::state().PrinterOrientation, entry::state().PrinterCopies);
 }
 
 void ReadPrinterSettings(int& orientation, int& copies) {
@@ -227,12 +227,12 @@ void ReadPrinterSettings(int& orientation, int& copies) {
 
 void CheckSettingsAgainstConfiguration() {
     // The balance chemical must be one of the configuration's; another reads as absent.
-    if (!storage::g_BalanceChemList) return;
-    for (const auto& chemical : *storage::g_BalanceChemList)
-        if (chemical->ID() == g_BalanceChem) return;
-    logOutOfRange(kMainSection, "BalanceChem", std::to_string(g_BalanceChem), "the chemicals' identifiers",
+    if (!storage::state().BalanceChemList) return;
+    for (const auto& chemical : *storage::state().BalanceChemList)
+        if (chemical->ID() == entry::state().BalanceChem) return;
+    logOutOfRange(kMainSection, "BalanceChem", std::to_string(entry::state().BalanceChem), "the chemicals' identifiers",
                   "it reads as 0: 1 is used and stored");
-    g_BalanceChem = 1;
+    entry::state().BalanceChem = 1;
     SetRegistryValue(kMainSection, "BalanceChem", "1");
 }
 
@@ -253,7 +253,7 @@ std::string FindProjectFileDirectory() {
     std::filesystem::create_directories(fallback, ignored);
     prompts().message("The documents folder " + documents.string() + " does not exist and cannot be created (" +
                           error.message() + ")." + "\r\n" + "Projects are kept in " + fallback.string() + ".",
-                      MsgButtons::OK, MsgIcon::Information, storage::g_AppTitle);
+                      MsgButtons::OK, MsgIcon::Information, storage::state().AppTitle);
     return fallback.string();
 }
 

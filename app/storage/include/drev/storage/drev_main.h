@@ -86,7 +86,7 @@ public:
 
     // ======== Product specification (product_catalogue.cpp) ========
 
-    // Nine ";"-separated fields for an element product: its descriptions in g_ProductList,
+    // Nine ";"-separated fields for an element product: its descriptions in storage::state().ProductList,
     // else fields 1–4 from the built-in catalogue, else nine empty fields.
     std::string getProdSpec(const std::string& ProductName) const;
 
@@ -106,9 +106,9 @@ public:
     // private helpers (LoadCases …) under the matching marker below.
 
     // ---- project_reader.cpp ----
-    // The project read from the file named by g_ProjectFile, built completely before
-    // anything else changes; then g_ProjDoc holds its document (the cases' elements given
-    // back as they were read) and g_ProjectTitle the path.
+    // The project read from the file named by storage::state().ProjectFile, built completely before
+    // anything else changes; then storage::state().ProjDoc holds its document (the cases' elements given
+    // back as they were read) and storage::state().ProjectTitle the path.
     // A file that cannot be opened (missing, not a zip archive, no entry, a protected or
     // damaged entry, a document that does not parse or breaks the project schema) or whose
     // valid document holds what the project cannot take (a number that does not convert,
@@ -121,7 +121,7 @@ public:
     // folder. False, with the message "Unable to create a new project.  The reason was: ",
     // when the base document cannot be loaded. Every other error reaches the caller. The file
     // at FileName is replaced only once the new archive is complete and its document has
-    // been checked to open again; on any failure it is left as it was and so are g_ProjDoc
+    // been checked to open again; on any failure it is left as it was and so are storage::state().ProjDoc
     // and the cases. After a save every case's DateLastUpdated is the time of saving.
     bool SaveProject(const std::shared_ptr<model::cDREVProject>& Project, const std::string& FileName) const;
     // The fields of one case element, then its feed and pass elements, each a copy of the

@@ -1,5 +1,5 @@
 #pragma once
-// Filling an element and its membrane from the configuration document (g_CfgDoc) for the
+// Filling an element and its membrane from the configuration document (storage::state().CfgDoc) for the
 // element's product: current product name, element type, geometry and hydraulics,
 // permeate-side data, membrane type code, coefficients and B values.
 //

@@ -30,7 +30,7 @@ NumberLocale commaLocale();
 // display form rounds (drev/storage/numbers.h). Raises error 6 for a value that is not
 // finite.
 std::string FormatByMagnitude(double value, const NumberLocale& locale);
-// The same with the program's regional settings (g_NumberLocale).
+// The same with the program's regional settings (storage::state().NumberLocale).
 std::string FormatByMagnitude(double value);
 
 }  // namespace drev::storage

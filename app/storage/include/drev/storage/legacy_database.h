@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "drev/storage/project_schema_types.h"
+#include "drev/storage/storage_state.h"
 
 // Error numbers of the legacy database access, those of the database provider that the
 // legacy code reported (shown in hexadecimal: "80040E37").
@@ -110,8 +111,7 @@ private:
 // the path; a table whose columns cannot be read raises it when the table is asked for.
 std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& path, const std::string& password);
 
-// The legacy database password of the main program's legacy code: a setting that
-// start-up gives its value; empty until then. Never logged or shown.
-inline std::string g_LegacyDatabasePassword;
+// The legacy database password of the main program's legacy code is the storage state's
+// LegacyDatabasePassword (drev/storage/storage_state.h).
 
 }  // namespace drev::storage

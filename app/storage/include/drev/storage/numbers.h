@@ -54,7 +54,7 @@ NumberLocale StoredNumberLocale();
 // The number the whole text holds (the grammar above); nothing for anything else, the
 // empty text and a number that is not finite included. -0 reads as 0.
 std::optional<double> ReadNumber(std::string_view text, const NumberLocale& locale);
-// The same in the program's regional settings (g_NumberLocale).
+// The same in the program's regional settings (storage::state().NumberLocale).
 std::optional<double> ReadNumber(std::string_view text);
 
 // ------------------------------------------------------------------ showing
@@ -117,7 +117,7 @@ private:
 // an exponent E for very large and very small values, the locale's decimal separator
 // (1 shows "1", 0.85 "0.85", 1E-08 "1E-08"). Raises error 6 for a value that is not finite.
 std::string ShowPlainNumber(double value, const NumberLocale& locale);
-std::string ShowPlainNumber(double value);   // in g_NumberLocale
+std::string ShowPlainNumber(double value);   // in storage::state().NumberLocale
 
 // A value rounded to `decimals` places where a rule rounds the value itself (not its
 // text): a half goes to the even neighbour, judged on the decimal value as printed
@@ -150,7 +150,7 @@ private:
 // sign, and no sign on a value that rounds to zero. Raises error 6 for a value that is
 // not finite.
 std::string ShowNumber(double value, const NumberForm& form, const NumberLocale& locale);
-std::string ShowNumber(double value, const NumberForm& form);   // in g_NumberLocale
+std::string ShowNumber(double value, const NumberForm& form);   // in storage::state().NumberLocale
 
 // The numbers a field takes: each end included or not; no end by default.
 struct NumberRange {
@@ -199,7 +199,7 @@ struct FieldEntry {
 
 // The text read as a number (ReadNumber) and checked against the range.
 FieldEntry ReadEntry(std::string_view text, const NumberRange& accepted, const NumberLocale& locale);
-FieldEntry ReadEntry(std::string_view text, const NumberRange& accepted);   // in g_NumberLocale
+FieldEntry ReadEntry(std::string_view text, const NumberRange& accepted);   // in storage::state().NumberLocale
 
 template <class Field>
 FieldEntry ReadField(const NumberField<Field>& row, std::string_view text) {

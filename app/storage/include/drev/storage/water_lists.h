@@ -8,7 +8,7 @@
 
 namespace drev::storage {
 
-// Appends one solute per component of the configuration document (g_CfgDoc) to the
+// Appends one solute per component of the configuration document (storage::state().CfgDoc) to the
 // water's Impurities, in document order, without clearing the list first. An empty water
 // is left alone; without a configuration document error 91.
 void LoadWaterComponents(const std::shared_ptr<model::cWater>& Water);

@@ -3,8 +3,8 @@
 // element: the case of a new project, and a case added to an open project when the user
 // declines to carry over the water data of the current case.
 //
-// The defaults come from the user's settings (g_UnitIndex, g_BalanceChem, g_UserName,
-// g_CompanyName), the legacy default data (g_Defaults, reloaded by InitProgramData before
+// The defaults come from the user's settings (entry::state().UnitIndex, entry::state().BalanceChem, entry::state().UserName,
+// entry::state().CompanyName), the legacy default data (entry::state().Defaults, reloaded by InitProgramData before
 // every call), the look-up lists of start-up and the fixed values of the routine. The
 // default figures are in the units of the default data (flows in gpm, temperature in °C,
 // plumbing pressure drop 5 psig) and are stored in the project's units.
@@ -26,7 +26,7 @@ inline constexpr const char* kMultipleFeedsText =
     "feeds after loading the data.";
 
 // Builds one complete case from the defaults and appends it to Project.Proj_Cases.
-//   NewProject  true: the project takes the unit set of the settings (g_UnitIndex, 0 made
+//   NewProject  true: the project takes the unit set of the settings (entry::state().UnitIndex, 0 made
 //               1); false: a case for an open project, whose unit set is kept.
 //   FromSettings  must be true (the analyst from the settings); the legacy mode that took
 //               the analyst from the default data is not offered and fails like any error.
@@ -35,16 +35,16 @@ inline constexpr const char* kMultipleFeedsText =
 // the settings; the result is true. On any failure (an element product the configuration
 // lacks, a species the component table lacks, a carbonate equilibrium that fails, a
 // default beyond three passes or six stages) the user is told why (an OK box titled
-// g_AppTitle), the result is false, and the project is left exactly as it was: no case is
-// added and its header is unchanged. Of the globals only g_UnitIndex (0 becomes 1) and
-// g_Defaults.DefPH (0 or below becomes 7.6) may change.
+// storage::state().AppTitle), the result is false, and the project is left exactly as it was: no case is
+// added and its header is unchanged. Of the globals only entry::state().UnitIndex (0 becomes 1) and
+// entry::state().Defaults.DefPH (0 or below becomes 7.6) may change.
 bool InitProjectFromDefaults(const std::shared_ptr<model::cDREVProject>& Project, bool FromSettings, bool NewProject);
 
 // System recovery in percent: 100 × the last pass's permeate flow / the first pass's feed
 // flow; 0 without passes or when that feed flow is not above 0.
 double CalcSystemRecovery(const std::shared_ptr<model::colSysPasses>& Passes);
 
-// The small-commercial flag (0 or 1) of a water type of g_WaterTypeList: 1 when the first
+// The small-commercial flag (0 or 1) of a water type of storage::state().WaterTypeList: 1 when the first
 // entry with that ID has a first description that is a whole number other than 0 and 1
 // (its design-guideline set is the small-commercial one); 0 otherwise, also when no
 // entry has the ID or the description is not a number.

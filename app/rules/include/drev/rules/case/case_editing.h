@@ -5,8 +5,8 @@
 // switching of tabs.
 //
 // Every edit of the project information goes straight into the project lent to the form
-// (frmEntry::CurrentProject) and marks it changed (g_ProjChanged). Case numbers equal the
-// cases' positions 1 … n; g_CurCase is the position of the case shown.
+// (frmEntry::CurrentProject) and marks it changed (entry::state().ProjChanged). Case numbers equal the
+// cases' positions 1 … n; entry::state().CurCase is the position of the case shown.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,7 +104,7 @@ public:
 
     // The case list (entry_window::CaseList) was chosen (its own handler calls it): makes
     // the chosen case current and shows it, turns the "Scaling" tab into the "Feed" tab,
-    // gives the case its first pass's recovery as scaling recovery, leaves g_ProjChanged
+    // gives the case its first pass's recovery as scaling recovery, leaves entry::state().ProjChanged
     // as it was and redraws the flow diagram.
     void CasePickListClick();
 

@@ -69,7 +69,7 @@ public:
     FlowDiagram& diagram() { return *diagram_; }
     CalculationCommands& calculation() { return *calculation_; }
 
-    // The current case: item g_CurCase of the project's cases (error 91 without a project).
+    // The current case: item entry::state().CurCase of the project's cases (error 91 without a project).
     std::shared_ptr<model::cDREVProjItem> currentCase() const;
 
     // ---- event routing: a part answers the events of the controls it declared. A handler

@@ -24,7 +24,7 @@ public:
     // The frame shown: Picture1's value.
     int AnimationCell = 0;
 
-    // Load: the animation starts at cell 2; lblCompany shows g_CompanyName.
+    // Load: the animation starts at cell 2; lblCompany shows entry::state().CompanyName.
     void Form_Load();
     // Each tick shows the next frame.
     void Timer1_Timer() { AnimateLogo(); }

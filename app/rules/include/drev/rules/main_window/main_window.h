@@ -158,7 +158,7 @@ public:
     // ---- public operations
     // True when the point (twips) lies on a monitor; otherwise both become 0.
     bool ValidCordinates(float& left, float& top);
-    // Reads g_ProjectFile into CurrentProject and converts its cases to the preferred units.
+    // Reads storage::state().ProjectFile into CurrentProject and converts its cases to the preferred units.
     void OpenProject();
     void mnuFileExit_Click();
     // The save question for a changed project: its answer, or nothing when nothing was
@@ -179,7 +179,7 @@ public:
     // The project file dialog: mode 1 open, 2 save. Returns the accepted path (empty:
     // cancelled); folder receives the chosen file's folder with a trailing "/".
     std::string ShowProjectFileDialog(int mode, std::string& folder, bool noOverwriteQuestion);
-    // Saves the project to g_ProjectFile, or asks for a name first. True when it was saved.
+    // Saves the project to storage::state().ProjectFile, or asks for a name first. True when it was saved.
     bool SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& project);
     // The folder of an existing file with a trailing "/"; empty when the file does not exist.
     static std::string GetFolderOfPath(const std::string& path);

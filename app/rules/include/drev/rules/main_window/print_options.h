@@ -20,7 +20,7 @@ public:
 // printer DREV prints on for this session; when it differs from the printer before in
 // name, orientation or copies, "Save Changes as new DREV Defaults?" (caption "New Printer
 // Settings", Yes and No, question icon) and Yes keeps it as the program printer
-// (g_PrinterName, g_PrinterOrientation, g_PrinterCopies, stored by SetupPrinter "Change").
+// (entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies, stored by SetupPrinter "Change").
 void mnuFilePrintOptions_Click(PrinterDialog& dialog);
 
 }  // namespace drev::entry::shell

@@ -23,7 +23,7 @@ public:
     virtual void printResults(MDIDrev& mainWindow) = 0;
     // File > Print Options...
     virtual void printOptions(MDIDrev& mainWindow) = 0;
-    // Opens the help file (g_HelpFile, which exists) on its contents, its search or a keyword.
+    // Opens the help file (entry::state().HelpFile, which exists) on its contents, its search or a keyword.
     virtual void showHelp(HelpCommand command, const std::string& keyword) = 0;
     // The KUDA workbook export of the current case: a new workbook or an open one, its
     // first or second column.

@@ -50,7 +50,7 @@ struct BalanceIons {
 
 struct CalculationRequest {
     std::shared_ptr<model::cDREVProject> project;   // the project lent to the entry form
-    std::int16_t caseNumber = 1;                     // the current case (g_CurCase)
+    std::int16_t caseNumber = 1;                     // the current case (entry::state().CurCase)
     int feedSource = 0;                              // CalcFeedSource
     BalanceIons ions;
     // The window is busy (hourglass, disabled) from the start of the run, and ready again
@@ -64,7 +64,7 @@ inline constexpr const char* kCalculationLogPrefix = "On calculation: ";
 // ======== the whole command
 
 // Runs the four phases on the request's case. True when the reports are written and
-// recorded; g_ProjChanged is then set. False after an error, which the user has been
+// recorded; entry::state().ProjChanged is then set. False after an error, which the user has been
 // shown and which is in the log; the case is then in the user's units again, its report
 // names and files are those of before, and a blend whose boron was taken out for the run
 // is blended again from the feed waters.
@@ -146,11 +146,11 @@ std::string GetResultsHtmlName(const std::string& name);
 
 // The base name of the case's reports: the project folder, "/", the trimmed project name
 // cut to 50 characters and cleaned, and the case's ItemNum with at least two digits
-// ("Plant A_B03"). An empty g_ProjectDir becomes the settings' project folder (created
-// when missing); a trailing separator is taken off g_ProjectDir for good.
+// ("Plant A_B03"). An empty entry::state().ProjectDir becomes the settings' project folder (created
+// when missing); a trailing separator is taken off entry::state().ProjectDir for good.
 std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
 
-// g_AppTitle & " ConfigDB " & the configuration's CFGID_Version. Error 5 without it.
+// storage::state().AppTitle & " ConfigDB " & the configuration's CFGID_Version. Error 5 without it.
 std::string ReportVersionText();
 
 // The old report files of a recorded name (GetResultsHtmlName of it, and the name &
@@ -162,7 +162,7 @@ void DeleteResultFiles(const std::string& recordedName, const std::string& base)
 // The two reports of the case: the result document through "DREVreport2.Report"
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
-// language g_ReportLanguage ("EN" when none). Both are written under temporary names
+// language entry::state().ReportLanguage ("EN" when none). Both are written under temporary names
 // first; only when both are complete do they replace the old reports (the old files of
 // the recorded names that are files of this base, and the legacy base & ".xml"), all
 // together or not at all: the old files are set aside under backup names beside them,

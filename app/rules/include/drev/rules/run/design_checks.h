@@ -65,7 +65,7 @@ std::string CheckFeedTemperature(double& temperature, std::int16_t unitCode, boo
 //   - Every comparison is strict: a value at its limit passes. A guideline flow without
 //     its value or unit index, and a product without a guideline pressure, set no limit
 //     for that quantity; a stage without elements is not checked.
-//   - A water type missing from g_WaterTypeList matches no guideline and is not added
+//   - A water type missing from storage::state().WaterTypeList matches no guideline and is not added
 //     to the list.
 // Any other failure (a unit that does not convert, no configuration document) raises
 // the error; codes added before it stay.

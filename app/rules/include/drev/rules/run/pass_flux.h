@@ -23,7 +23,7 @@ std::int16_t AreaUnitOfFlowUnit(std::int16_t flowUnitCode);
 
 // pass.TotalArea := the membrane area of every element of every stage, Num_PVs times
 // each element of the stage's vessel, in the area unit of the flow unit code, with that
-// unit's index and text (from g_AreaUnits). Each element's area is converted from its
+// unit's index and text (from storage::state().AreaUnits). Each element's area is converted from its
 // own unit before adding. Without an area unit the area is 0.
 void UpdatePassTotalArea(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t flowUnitCode);
 

@@ -23,18 +23,15 @@ public:
     virtual PrinterChoice defaultPrinter() const = 0;
 };
 
-// The printer the program prints on now: the system's default printer until the stored
-// program printer is found installed ("Load") or chosen ("Change").
-inline PrinterChoice g_ProgramPrinter;
-// The printers of the computer; start-up points it at the program's (tests at their own).
-inline const PrinterSystem* g_Printers = nullptr;
+// The printer the program prints on now and the printers of the computer are the program
+// state's ProgramPrinter and Printers (drev/rules/settings/program_state.h).
 
 // Sets up, stores or changes the program printer:
-//   "Load"    g_PrinterName, g_PrinterOrientation, g_PrinterCopies from the settings (the
+//   "Load"    entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies from the settings (the
 //             default printer's values when missing); the stored printer becomes the
 //             program printer when it is installed, else the default printer stays it.
 //   "Exit"    the program printer's name, orientation and copies are stored.
-//   "Change"  g_PrinterName, g_PrinterOrientation, g_PrinterCopies are stored, then the
+//   "Change"  entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies are stored, then the
 //             printer is chosen as in "Load".
 // Without any printer: "There are no printers defined on this computer." (critical,
 // titled "No Printers Available") and false. An empty mode: "Mode must be Load,Store or
