@@ -1,7 +1,8 @@
 // The fields of the tab checked and written into the case when they lose the focus: the
 // pass fields (flows, recovery, flux, pass count, fouling factor, pass recycle,
-// concentration ratio), the stage, vessel and pump fields, and the side-feed,
-// temperature and blend fields.
+// concentration ratio), the stage, vessel and pump fields, and the operating temperature.
+// The stage recycle and blend fields are the recycle panel's, the side-feed fields the
+// side-feed panel's (recycle_panel.cpp, side_feed_panel.cpp).
 #include <cmath>
 
 #include "drev/base/constants.h"
@@ -56,7 +57,7 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
         case fldAdjustedPH:
         case fldDegasification:
         case fldBlendFlow:
-            leave = sideFeedFieldLeft(Index);
+            leave = sideFeed_.sideFeedFieldLeft(Index);
             break;
         default:
             break;
@@ -163,11 +164,11 @@ bool SystemTab::passFieldLeft(int index) {
         if (recycle <= 0) {
             pass->RecircOption(0);
             if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 0);
-            UpdatePassRecycle(false, p);
+            recycle_.UpdatePassRecycle(false, p);
         } else {
             pass->RecircOption(2);
             if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 1);
-            UpdatePassRecycle(true, p);
+            recycle_.UpdatePassRecycle(true, p);
         }
         const double feed = pass->feed_stream()->Flow()->Value();
         if (p == 1 && feed > 0) {
@@ -222,7 +223,7 @@ bool SystemTab::stageFieldLeft(int index) {
         vesselCountLeft(index, pass, p, s);
         break;
     case fldStageRecycleFlow:
-        return stageRecycleLeft(pass, p, s);
+        return recycle_.stageRecycleLeft(pass, p, s);
     case fldRecycleRatio:
         if (const auto ratio = storage::ReadField(kSysCfgFields, fldRecycleRatio, text); ratio.accepted()) {
             if (stage->RecircleRatio() != ratio.value) stage->RecircleRatio(ratio.value);
@@ -330,101 +331,7 @@ void SystemTab::vesselCountLeft(int index, const std::shared_ptr<model::cSystemP
     form_.diagram().LoadDiagramData();
 }
 
-bool SystemTab::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
-    auto stage = pass->Stages()->Item(s);
-    const auto value = ReadNumber(fieldText(fldStageRecycleFlow));
-    auto clear = [&] {
-        for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, form_.NoneText);
-    };
-    bool leave = true;
-    if (!value) {
-        stage->RecircleStream()->Flow()->Value(0);
-        clear();
-    } else if (*value > 0) {
-        stage->RecircleStream()->Flow()->Value(*value);
-        const auto count = static_cast<std::int16_t>(pass->Stages()->Count());
-        const auto from = ReadNumber(fieldText(fldRecycleFrom));
-        if (!from || *from < count) {
-            writeField(fldRecycleFrom, std::to_string(count));
-            stage->RecircleFrom(count);
-        }
-        if (!ReadNumber(fieldText(fldRecycleRatio))) {
-            const double factor = ToSingle(rules().CalcRecycleFactor());
-            if (factor > 0) {
-                writeField(fldRecycleRatio, storage::FormatByMagnitude(factor));
-                stage->RecircleRatio(factor);
-            }
-        }
-    } else if (*value == 0) {
-        stage->RecircleStream()->Flow()->Value(0);
-        clear();
-        stage->RecircleFrom(0);
-        stage->RecircleRatio(0);
-    } else {
-        prompts().message(kNegativeStageRecycleText);
-        leave = false;
-    }
-    const double recorded = form_.diagram().RecordedStageRecycleFlow(p);
-    const double now = stage->RecircleStream()->Flow()->Value();
-    if (now != recorded) {
-        if (recorded > 0 && now > 0) {
-            form_.diagram().LayoutDiagram();
-        } else {
-            RefreshDiagram();
-        }
-    }
-    return leave;
-}
-
-// ---------------------------------------------------------------- side feed, temperature and blend
-
-bool SystemTab::sideFeedFieldLeft(int index) {
-    switch (index) {
-    case fldTemperature:
-        temperatureLeft();
-        return true;
-    case fldBlendFlow:
-        blendFlowLeft();
-        return true;
-    default:
-        break;
-    }
-    const std::int16_t p = GetCurrentPassIndex();
-    if (p <= 0) return true;
-    auto side = currentCase()->System()->Passes()->Item(p)->SideFeed();
-    const std::string text = fieldText(index);
-    const auto value = ReadNumber(text);
-    if (index == fldAdjustedPH) {
-        const bool noChemical = listText(configuration_tab::SideFeedChemical) == form_.NoneText;
-        auto clearDosing = [&] {
-            writeField(fldAdjustedPH, form_.NoneText);
-            side->pH(0);
-            side->Dosing_Chem()->RName("");
-            side->Dosing_Chem()->ID(0);
-            side->Dosing_Amt()->Value(0);
-            chooseEntry(configuration_tab::SideFeedChemical, form_.NoneText);
-        };
-        const auto pH = storage::ReadField(kSysCfgFields, fldAdjustedPH, text);
-        if (noChemical || !pH.accepted()) {
-            if (noChemical) prompts().message(kDosingChemicalFirstText);
-            clearDosing();
-        } else if (pH.value != side->pH()) {
-            side->pH(pH.value);
-        }
-        RefreshDiagram();
-        return true;
-    }
-    // The degasification value: a percentage of carbon removed (option 1), else a CO2
-    // partial pressure in atm.
-    if (value) {
-        writeField(index, shownIn(fldDegasification, *value));
-        side->DegasData(side->DegasOption() == 1 ? *value / 100 : *value);
-    } else {
-        side->DegasData(0);
-        writeField(index, form_.NoneText);
-    }
-    return true;
-}
+// ---------------------------------------------------------------- operating temperature
 
 void SystemTab::temperatureLeft() {
     auto item = currentCase();
@@ -481,29 +388,6 @@ void SystemTab::temperatureLeft() {
         state.setValue(ControlId{"optScaleCal", option}, 1);
     }
     form_.ScalingShown = true;
-}
-
-void SystemTab::blendFlowLeft() {
-    auto system = currentCase()->System();
-    const auto value = ReadNumber(fieldText(fldBlendFlow));
-    if (!value || ToSingle(*value) <= 0) {
-        form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0);
-        return;
-    }
-    const double blend = *value;
-    auto passes = system->Passes();
-    const auto n = passes->Count();
-    bool over = false;
-    if (n > 1) {
-        over = blend > passes->Item(n - 1)->permeate_stream()->Flow()->Value();
-        if (over) prompts().message(kBlendAbovePermeateText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
-    } else {
-        const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
-        over = blend > (feed ? *feed : 0.0);
-        if (over) prompts().message(kBlendAboveFeedText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
-    }
-    rules().SetBlendFlow(bcBlendFlowChanged, over ? system->BlendPermeateFlow()->Value() : blend);
-    RefreshDiagram();
 }
 
 }  // namespace drev::entry::form

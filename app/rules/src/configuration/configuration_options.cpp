@@ -1,6 +1,5 @@
 // The options of the tab (small-commercial guideline, permeate-tube pressure drop, the
-// design lock, the degasification of a pass's feed), the reset of the system, and the
-// element product list.
+// design lock), the reset of the system, and the element product list.
 #include <algorithm>
 
 #include "drev/base/text.h"
@@ -50,39 +49,6 @@ void SystemTab::LockSysCfgFrames(bool enable) {
     // The pass list keeps its choice: it cannot be opened while locked.
     state.setLocked(configuration_tab::PassList, !enable);
     state.setEnabled(configuration_tab::PassList, enable);
-}
-
-void SystemTab::OptDegas_Click(int Index) {
-    asEdit([&] {
-        const std::int16_t p = GetCurrentPassIndex();
-        std::shared_ptr<model::cSideFeed> side;
-        if (p > 0) side = currentCase()->System()->Passes()->Item(p)->SideFeed();
-        if (Index == 0) {
-            show("txtSysCfg", fldDegasification, false);
-            degasFieldBeside_ = 0;
-        } else if (Index == 1 || Index == 2) {
-            show("txtSysCfg", fldDegasification, true);
-            degasFieldBeside_ = Index;
-            if (side && side->DegasOption() != Index) {
-                writeField(fldDegasification, form_.NoneText);
-                side->DegasData(0);
-            }
-            form_.state.setToolTip(ControlId{"txtSysCfg", fldDegasification},
-                                   Index == 1 ? kDegasPercentTip : kDegasPressureTip);
-        }
-        if (side) side->DegasOption(static_cast<std::int16_t>(Index));
-        RefreshDiagram();
-    });
-}
-
-void SystemTab::ShowDegasControls(bool shown) {
-    FormState& state = form_.state;
-    show("lblSysCfg", 29, shown);
-    show("lblSysCfg", 30, shown);
-    show("txtSysCfg", fldAdjustedPH, shown);
-    show(configuration_tab::SideFeedChemical, shown);
-    show("txtSysCfg", fldDegasification, state.at("OptDegas", 0).value != 0 ? false : shown);
-    for (int option : {0, 1, 2}) show("OptDegas", option, shown);
 }
 
 // ---------------------------------------------------------------- reset

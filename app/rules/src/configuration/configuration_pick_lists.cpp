@@ -1,6 +1,7 @@
 // The pick lists of the "Configuration" tab, each with its own handler: the pass, stage and
-// vessel lists, whose choice refreshes the tab in cascade; the side-feed dosing chemical,
-// the booster pump option and the element product of the stage.
+// vessel lists, whose choice refreshes the tab in cascade; the booster pump option and the
+// element product of the stage. The side-feed dosing chemical is the side-feed panel's
+// (side_feed_panel.cpp).
 #include <string>
 
 #include "drev/base/error.h"
@@ -35,8 +36,6 @@ void SystemTab::routePickLists() {
            [this](const PickedEntry& entry) { StageChosen(entry); });
     onPick(form_, configuration_tab::VesselList, PickEffect::Navigation,
            [this](const PickedEntry& entry) { VesselChosen(entry); });
-    onPick(form_, configuration_tab::SideFeedChemical, PickEffect::Edit,
-           [this](const PickedEntry& entry) { SideFeedChemicalChosen(entry); });
     onPick(form_, configuration_tab::BoosterPumpOption, PickEffect::Edit,
            [this](const PickedEntry&) { BoosterPumpOptionChosen(); });
     onPick(form_, configuration_tab::ElementProduct, PickEffect::Edit,
@@ -93,7 +92,7 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     auto system = item->System();
     SystemTabRules& tab = rules();
     tab.LookupElementGuideline(p == 1 ? item->WaterFed()->ID() : std::int16_t{1});
-    ShowBlendControls(system->Passes()->Count() == p);
+    recycle_.ShowBlendControls(system->Passes()->Count() == p);
     if (p >= 0 && p < static_cast<std::int16_t>(tab.FeedFlowOrder.size())) {
         const auto at = static_cast<std::size_t>(p);
         tab.SetFieldBackColor(fldPermeateFlow, tab.PermeateFlowOrder[at]);
@@ -110,22 +109,22 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     state.setCaption(ControlId{"chkRecircle", 1}, "Pass " + n + " Conc. to Pass " + n + " Feed:");
     if (p > 1) {
         show("chkRecircle", 0, false);
-        ShowDegasControls(true);
-        UpdatePassRecycle(false, -1);
+        sideFeed_.ShowDegasControls(true);
+        recycle_.UpdatePassRecycle(false, -1);
         return;
     }
-    ShowDegasControls(false);
+    sideFeed_.ShowDegasControls(false);
     if (system->Passes()->Count() > 1) {
         show("chkRecircle", 0, true);
         if (pass->RecircOption() == 2) {
-            UpdatePassRecycle(true, p);
+            recycle_.UpdatePassRecycle(true, p);
             EnableMaxPassRecycle(tab.CalcMaxPassRecycle() > system->Passes()->Item(1)->SideStream());
         } else {
-            UpdatePassRecycle(false, p);
+            recycle_.UpdatePassRecycle(false, p);
         }
     } else {
         show("chkRecircle", 0, false);
-        UpdatePassRecycle(false, p);
+        recycle_.UpdatePassRecycle(false, p);
     }
 }
 
@@ -200,38 +199,7 @@ void SystemTab::highlightStage(std::int16_t p, std::int16_t s) {
     }
 }
 
-// ---------------------------------------------------------------- dosing, booster and product
-
-void SystemTab::SideFeedChemicalChosen(const PickedEntry& chosen) {
-    const std::string& name = chosen.name;
-    const std::int16_t p = GetCurrentPassIndex();
-    auto item = currentCase();
-    if (p > 0) {
-        auto side = item->System()->Passes()->Item(p)->SideFeed();
-        side->Dosing_Amt()->Unit(item->WaterFed()->TDS()->Unit());
-        if (p > 1) {
-            side->Dosing_Chem()->RName(name);
-            if (equalsIgnoreCase(name, "DEGASIFIER")) {
-                show("txtSysCfg", fldAdjustedPH, false);
-                show("lblSysCfg", 30, false);
-                RefreshDiagram();
-                return;
-            }
-            show("lblSysCfg", 30, true);
-            show("txtSysCfg", fldAdjustedPH, true);
-            if (name != form_.NoneText) {
-                side->Dosing_Chem()->ID(drevMain().GetDescID(storage::g_DosingChemList, name));
-            } else {
-                writeField(fldAdjustedPH, form_.NoneText);
-                side->pH(0);
-                side->Dosing_Chem()->RName("");
-                side->Dosing_Chem()->ID(0);
-                side->Dosing_Amt()->Value(0);
-            }
-        }
-    }
-    RefreshDiagram();
-}
+// ---------------------------------------------------------------- booster and product
 
 void SystemTab::BoosterPumpOptionChosen() {
     const std::int16_t p = GetCurrentPassIndex();

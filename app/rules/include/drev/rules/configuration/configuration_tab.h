@@ -12,6 +12,10 @@
 // case. The project is marked changed by real edits only: typing a number into a field,
 // and every command of the tab that changes the case; choosing a pass, stage or vessel,
 // and the display that follows, never marks it.
+//
+// Subjects of the tab stand in panels that the tab composes, each registering the handlers
+// of its own controls: recycle and permeate blending (RecyclePanel), the side feed of a
+// later pass (SideFeedPanel).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +24,8 @@
 
 #include "configuration_rules.h"
 #include "drev/rules/configuration/configuration_rules.h"
+#include "drev/rules/configuration/recycle_panel.h"
+#include "drev/rules/configuration/side_feed_panel.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/form/pick_list_choice.h"
@@ -128,8 +134,6 @@ public:
     void PassChosen(const PickedEntry& entry);
     void StageChosen(const PickedEntry& entry);
     void VesselChosen(const PickedEntry& entry);
-    // Choosing the dosing chemical before a later pass ("DEGASIFIER" or "None" included).
-    void SideFeedChemicalChosen(const PickedEntry& entry);
     // Choosing the stage's booster pump option ("None", "Spec", "Calc").
     void BoosterPumpOptionChosen();
     // Choosing the element product of the stage (of every stage with "Use the Same Element").
@@ -169,15 +173,18 @@ public:
     // ApplyNumberOfPasses on the current case's system while "Change configuration:" is ticked.
     void ApplyPassesIfSystemPass();
 
-    // ======== recycle and permeate blending (system_recycle.cpp)
+    // ======== the tab's panels, each registering the handlers of its own controls
 
-    void UpdatePassRecycle(bool on, std::int16_t passPosition);
-    void ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bool show);
-    void ShowBlendControls(bool show);
+    // Recycle and permeate blending (recycle_panel.h).
+    RecyclePanel& recycle() { return recycle_; }
+    void ShowBlendControls(bool show) { recycle_.ShowBlendControls(show); }
+    // The side feed of a later pass: dosing and degasification (side_feed_panel.h).
+    SideFeedPanel& sideFeed() { return sideFeed_; }
+    void ShowDegasControls(bool show) { sideFeed_.ShowDegasControls(show); }
+
+    // ======== one back pressure and one element in the pass (configuration_recycle.cpp)
+
     static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass);
-    void chkRecircle_Click(int Index);
-    void CommandSetMaxPassRecycle_Click();
-    void chkBlendingPermeate_Click();
     void chkUseSameBP_Click();
     void chkUseSameEle_Click();
     // Every stage of the pass shown has one back pressure (mirrors chkUseSameBP).
@@ -189,8 +196,6 @@ public:
     void chkPWTdP_Click();
     void chkSysPass_Click();
     void LockSysCfgFrames(bool enable);
-    void OptDegas_Click(int Index);
-    void ShowDegasControls(bool show);
     // "To Current System" (0): the system as it was when the case was shown; "To Default
     // System" (1): a one-pass system as a new case has.
     void mnuOptSysReset_Click(int Index);
@@ -202,10 +207,8 @@ public:
     // none when the defaults cannot be built (the user has been told why).
     std::shared_ptr<model::cDREVSys> BuildDefaultSystem();
 
-    // Where the pump-pressure row stands after the last stage choice; which degasification
-    // option the degasification field stands beside (0 when hidden).
+    // Where the pump-pressure row stands after the last stage choice.
     const PumpRowLayout& pumpRow() const { return pumpRow_; }
-    int degasFieldBeside() const { return degasFieldBeside_; }
 
     // ======== SystemTabView: what the rules show
 
@@ -242,6 +245,8 @@ public:
     void show(const std::string& name, int index, bool visible);
     void show(const ControlId& id, bool visible);
     std::shared_ptr<model::cDREVProjItem> currentCase() { return form_.currentCase(); }
+    // Leaving the operating temperature: checked, then the scaling calculated again.
+    void temperatureLeft();
 
     // A command of the tab: the project is marked changed when the case is different after
     // it (a command inside another only adds to that one's changes). A choice of a pass,
@@ -268,23 +273,19 @@ private:
     // The lost-focus rules by field group.
     bool passFieldLeft(int index);
     bool stageFieldLeft(int index);
-    bool sideFeedFieldLeft(int index);
     void feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
     void vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
-    bool stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
-    void temperatureLeft();
-    void blendFlowLeft();
     bool enterPressed(int index);
     void restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass);
-    void selectOption(const std::string& name, int index, int count);
     // The case's system as text, to tell whether a command changed it.
     std::string caseFingerprint();
 
     frmEntry& form_;
     SystemTabRules rules_;
     FormPickList passList_, stageList_, productList_;
+    RecyclePanel recycle_;
+    SideFeedPanel sideFeed_;
     PumpRowLayout pumpRow_;
-    int degasFieldBeside_ = 0;
     // Texts written by the tab's rules are not the user's.
     int ruleWrites_ = 0;
     // The case whose system SavedSystem holds.

@@ -1,0 +1,231 @@
+// Recycle and permeate blending on the tab: the pass recycle from the concentrate of pass
+// 2 to the feed of pass 1 and the raw feed flow that follows it, the stage recycle and its
+// fields, permeate blending and its flow.
+#include "drev/rules/configuration/recycle_panel.h"
+
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/settings/program_state.h"
+#include "configuration_tab_support.h"
+
+namespace drev::entry::form {
+
+using storage::ReadNumber;
+using systab::kSysCfgFields;
+using systab::shownIn;
+
+RecyclePanel::RecyclePanel(SystemTab& tab, frmEntry& form) : SystemTabPanel(tab, form) {}
+
+void RecyclePanel::routeEvents() {
+    form_.onClick("chkRecircle", [this](int index) { chkRecircle_Click(index); });
+    form_.onClick("CommandSetMaxPassRecycle", [this](int) { CommandSetMaxPassRecycle_Click(); });
+    form_.onClick("chkBlendingPermeate", [this](int) { chkBlendingPermeate_Click(); });
+}
+
+// ---------------------------------------------------------------- pass recycle
+
+void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
+    show("lblSysCfg", 8, on);
+    show("lblFlowUnit", 5, on);
+    show("txtSysCfg", fldPassRecycle, on);
+    auto system = currentCase()->System();
+    auto passes = system->Passes();
+    if (passes->Count() == 0) return;
+    auto first = passes->Item(1);
+    if (passPosition == 1) {
+        if (on) {
+            first->RecircOption(2);
+            writeField(fldPassRecycle, shownIn(fldPassRecycle, first->SideStream()));
+            const double feed = first->feed_stream()->Flow()->Value();
+            if (feed > 0) {
+                first->Conc_Ratio(first->SideStream() / feed);
+                writeField(fldConcRatio, storage::FormatByMagnitude(first->Conc_Ratio()));
+            }
+        } else {
+            first->RecircOption(0);
+            first->SideStream(0);
+            first->Conc_Ratio(0);
+        }
+    }
+    // The raw feed: pass 1's feed, with the blend of a one-pass system, less the recycle.
+    const double recycle = first->RecircOption() == 2 ? first->SideStream() : 0.0;
+    const double blend = system->BlendPermeate() && passes->Count() == 1 ? system->BlendPermeateFlow()->Value() : 0.0;
+    rules().SetSystemFeedFlow(first->feed_stream()->Flow()->Value() + blend - recycle);
+}
+
+void RecyclePanel::chkRecircle_Click(int Index) {
+    asEdit([&] {
+        const std::int16_t p = GetCurrentPassIndex();
+        if (p <= 0) return;   // no pass shown: nothing to switch
+        const bool ticked = form_.state.at("chkRecircle", Index).value != 0;
+        if (Index == 0) {
+            UpdatePassRecycle(ticked, p);
+            show("CommandSetMaxPassRecycle", -1, ticked);
+            if (ticked) EnableMaxPassRecycle(false);
+            RefreshDiagram();
+        } else if (Index == 1) {
+            auto pass = currentCase()->System()->Passes()->Item(p);
+            auto stage = GetCurrentStage();
+            pass->StageRecirc(ticked);
+            show("lblSysCfg", 25, ticked);
+            show("lblFlowUnit", 6, ticked);
+            show("txtSysCfg", fldStageRecycleFlow, ticked);
+            ShowStageRecycle(stage, ticked);
+            RefreshDiagram();
+        }
+    });
+}
+
+void RecyclePanel::CommandSetMaxPassRecycle_Click() {
+    asEdit([&] {
+        auto passes = currentCase()->System()->Passes();
+        if (passes->Count() == 0) return;
+        const double most = rules().CalcMaxPassRecycle();
+        writeField(fldPassRecycle, shownIn(fldPassRecycle, most));
+        passes->Item(1)->SideStream(most);
+        EnableMaxPassRecycle(false);
+        UpdatePassRecycle(true, 1);
+        RefreshDiagram();
+    });
+}
+
+// ---------------------------------------------------------------- stage recycle
+
+void RecyclePanel::ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bool show) {
+    const std::string& none = form_.NoneText;
+    if (!show) {
+        for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, none);
+        if (stage) {
+            stage->RecircleStream()->Flow()->Value(0);
+            stage->RecircleRatio(0);
+            stage->RecircleFrom(0);
+        }
+        return;
+    }
+    if (!stage) return;
+    const double flow = stage->RecircleStream()->Flow()->Value();
+    writeField(fldStageRecycleFlow, flow > 0 ? shownIn(fldStageRecycleFlow, flow) : none);
+    writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? storage::FormatByMagnitude(stage->RecircleRatio()) : none);
+    writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
+}
+
+bool RecyclePanel::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
+    auto stage = pass->Stages()->Item(s);
+    const auto value = ReadNumber(fieldText(fldStageRecycleFlow));
+    auto clear = [&] {
+        for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, form_.NoneText);
+    };
+    bool leave = true;
+    if (!value) {
+        stage->RecircleStream()->Flow()->Value(0);
+        clear();
+    } else if (*value > 0) {
+        stage->RecircleStream()->Flow()->Value(*value);
+        const auto count = static_cast<std::int16_t>(pass->Stages()->Count());
+        const auto from = ReadNumber(fieldText(fldRecycleFrom));
+        if (!from || *from < count) {
+            writeField(fldRecycleFrom, std::to_string(count));
+            stage->RecircleFrom(count);
+        }
+        if (!ReadNumber(fieldText(fldRecycleRatio))) {
+            const double factor = ToSingle(rules().CalcRecycleFactor());
+            if (factor > 0) {
+                writeField(fldRecycleRatio, storage::FormatByMagnitude(factor));
+                stage->RecircleRatio(factor);
+            }
+        }
+    } else if (*value == 0) {
+        stage->RecircleStream()->Flow()->Value(0);
+        clear();
+        stage->RecircleFrom(0);
+        stage->RecircleRatio(0);
+    } else {
+        prompts().message(kNegativeStageRecycleText);
+        leave = false;
+    }
+    const double recorded = form_.diagram().RecordedStageRecycleFlow(p);
+    const double now = stage->RecircleStream()->Flow()->Value();
+    if (now != recorded) {
+        if (recorded > 0 && now > 0) {
+            form_.diagram().LayoutDiagram();
+        } else {
+            RefreshDiagram();
+        }
+    }
+    return leave;
+}
+
+// ---------------------------------------------------------------- permeate blending
+
+void RecyclePanel::ShowBlendControls(bool shown) {
+    show("chkBlendingPermeate", -1, shown);
+    const bool flow = shown && form_.state.at("chkBlendingPermeate").value != 0;
+    show("txtSysCfg", fldBlendFlow, flow);
+    show("lblFlowUnit", 7, flow);
+}
+
+void RecyclePanel::chkBlendingPermeate_Click() {
+    asEdit([&] {
+        FormState& state = form_.state;
+        auto item = currentCase();
+        auto system = item->System();
+        auto passes = system->Passes();
+        const auto n = passes->Count();
+        const bool ticked = state.at("chkBlendingPermeate").value != 0;
+        if (ticked && !system->BlendPermeate()) {
+            system->BlendPermeate(true);
+            auto blend = system->BlendPermeateFlow();
+            double flow = blend->Value();
+            if (flow == 0) {
+                // A tenth of the water that can be blended: the system feed of one pass, the
+                // permeate of the pass before the last of several.
+                if (n <= 1) {
+                    const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
+                    flow = (feed ? *feed : 0.0) / 10;
+                } else {
+                    flow = passes->Item(n - 1)->permeate_stream()->Flow()->Value() / 10;
+                }
+                blend->Unit(item->WaterFed()->Flow()->Unit());
+                blend->Unit_Index(item->WaterFed()->Flow()->Unit_Index());
+            }
+            if (!rules().SetBlendFlow(bcBlendOn, flow)) {
+                // Refused (the passes could not take it): blending stays off.
+                system->BlendPermeate(false);
+                state.setValue(ControlId{"chkBlendingPermeate", -1}, 0);
+            }
+        } else if (!ticked && system->BlendPermeate()) {
+            system->BlendPermeate(false);
+            rules().SetBlendFlow(bcBlendOff, 0);
+        }
+        ShowBlendControls(GetCurrentPassIndex() == n);
+        RefreshDiagram();
+    });
+}
+
+void RecyclePanel::blendFlowLeft() {
+    auto system = currentCase()->System();
+    const auto value = ReadNumber(fieldText(fldBlendFlow));
+    if (!value || ToSingle(*value) <= 0) {
+        form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0);
+        return;
+    }
+    const double blend = *value;
+    auto passes = system->Passes();
+    const auto n = passes->Count();
+    bool over = false;
+    if (n > 1) {
+        over = blend > passes->Item(n - 1)->permeate_stream()->Flow()->Value();
+        if (over) prompts().message(kBlendAbovePermeateText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
+    } else {
+        const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
+        over = blend > (feed ? *feed : 0.0);
+        if (over) prompts().message(kBlendAboveFeedText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
+    }
+    rules().SetBlendFlow(bcBlendFlowChanged, over ? system->BlendPermeateFlow()->Value() : blend);
+    RefreshDiagram();
+}
+
+}  // namespace drev::entry::form
