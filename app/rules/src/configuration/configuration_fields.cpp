@@ -2,7 +2,8 @@
 // pass fields (flows, recovery, flux, pass count, fouling factor, pass recycle,
 // concentration ratio), the stage, vessel and pump fields, and the operating temperature.
 // The stage recycle and blend fields are the recycle panel's, the side-feed fields the
-// side-feed panel's (recycle_panel.cpp, side_feed_panel.cpp).
+// side-feed panel's, the feed pressure the pump and options panel's (recycle_panel.cpp,
+// side_feed_panel.cpp, pump_and_options_panel.cpp).
 #include <cmath>
 
 #include "drev/base/constants.h"
@@ -205,7 +206,7 @@ bool SystemTab::stageFieldLeft(int index) {
 
     switch (index) {
     case fldFeedPressure:
-        feedPressureLeft(pass, p, s);
+        pumpAndOptions_.feedPressureLeft(pass, p, s);
         break;
     case fldBackPressure: {
         const double pressure = value ? *value : 0.0;
@@ -262,43 +263,6 @@ bool SystemTab::stageFieldLeft(int index) {
         break;
     }
     return true;
-}
-
-void SystemTab::feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
-    auto stage = pass->Stages()->Item(s);
-    const auto value = ReadNumber(fieldText(fldFeedPressure));
-    auto calculated = [&] {
-        writeField(fldFeedPressure, form_.NoneText);
-        showBoosterOption("Calc");
-        SaveStageSettings(stage);
-    };
-    if (value) {
-        const double pressure = *value;
-        if (pressure <= 0) calculated();
-        // Pressures of the bar unit sets are compared in psi.
-        const bool bar = storage::PressureUnitOfUnitSet(form_.CurrentProject->Unit()->ID()) == 2;
-        if ((bar ? pressure * unit_factor::PsiPerBar : pressure) > kMaxRecommendedPressurePsi) prompts().message(kHighPressureText);
-        stage->BoosterPump()->Pressure()->Value(pressure > 0 ? pressure : 0.0);
-        if (s != 1) {
-            show("txtSysCfg", fldPumpEfficiency, pressure > 0);
-            show("lblPumpEfficiency", -1, pressure > 0);
-            show("lblEfficiencyUnits", -1, pressure > 0);
-        } else {
-            stage->feed_stream()->Pressure()->Value(pressure > 0 ? pressure : 0.0);
-            pass->Pump()->Pressure()->Value(pressure <= 0 ? kControlledPumpPressure : 0.0);
-        }
-    } else {
-        writeField(fldFeedPressure, form_.NoneText);
-        stage->BoosterPump()->Pressure()->Value(0);
-        if (s == 1) {
-            stage->feed_stream()->Pressure()->Value(0);
-            pass->Pump()->Pressure()->Value(kControlledPumpPressure);
-        }
-        showBoosterOption("Calc");
-        SaveStageSettings(stage);
-    }
-    if (s == 1) rules().UpdateFlowSpecFields(p);
-    RefreshDiagram();
 }
 
 void SystemTab::vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p,

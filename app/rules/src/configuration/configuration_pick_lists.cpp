@@ -1,7 +1,7 @@
 // The pick lists of the "Configuration" tab, each with its own handler: the pass, stage and
-// vessel lists, whose choice refreshes the tab in cascade; the booster pump option and the
-// element product of the stage. The side-feed dosing chemical is the side-feed panel's
-// (side_feed_panel.cpp).
+// vessel lists, whose choice refreshes the tab in cascade, and the element product of the
+// stage. The side-feed dosing chemical is the side-feed panel's (side_feed_panel.cpp), the
+// booster pump option the pump and options panel's (pump_and_options_panel.cpp).
 #include <string>
 
 #include "drev/base/error.h"
@@ -36,8 +36,6 @@ void SystemTab::routePickLists() {
            [this](const PickedEntry& entry) { StageChosen(entry); });
     onPick(form_, configuration_tab::VesselList, PickEffect::Navigation,
            [this](const PickedEntry& entry) { VesselChosen(entry); });
-    onPick(form_, configuration_tab::BoosterPumpOption, PickEffect::Edit,
-           [this](const PickedEntry&) { BoosterPumpOptionChosen(); });
     onPick(form_, configuration_tab::ElementProduct, PickEffect::Edit,
            [this](const PickedEntry& entry) { ElementProductChosen(entry); });
 }
@@ -48,7 +46,7 @@ std::shared_ptr<model::cSystemPass> SystemTab::captionPassShown(bool stageList) 
     auto pass = GetCurrentPass();
     if (!pass) {
         form_.state.setValue(ControlId{"chkSysPass", -1}, 0);
-        LockSysCfgFrames(form_.state.at("chkSysPass").value != 0);
+        pumpAndOptions_.LockSysCfgFrames(form_.state.at("chkSysPass").value != 0);
         prompts().message(kPassNotFoundText);
         if (stageList) highlightStage(0, 0);
         return nullptr;
@@ -128,33 +126,10 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     }
 }
 
-void SystemTab::layoutPumpRow(std::int16_t p, std::int16_t s) {
-    FormState& state = form_.state;
-    const bool firstOfFirst = s == 1 && p == 1;
-    const bool firstOfLater = s == 1 && p != 1;
-    state.setCaption(ControlId{"lblSysCfg", 7}, firstOfFirst ? "Feed Pressure:" : "Boost Pressure:");
-    state.setToolTip(ControlId{"txtSysCfg", fldFeedPressure}, firstOfFirst
-                                                                  ? "Enter feed pump pressure, if present"
-                                                                  : "Enter interstage boost pump pressure, if present");
-    if (firstOfLater) {
-        pumpRow_ = {2760, 1350};
-        const bool specified = listText(configuration_tab::BoosterPumpOption) == "Spec";
-        show("txtSysCfg", fldFeedPressure, specified);
-        show("lblPressureUnit", 1, specified);
-        show(configuration_tab::BoosterPumpOption, true);
-    } else {
-        pumpRow_ = {1350, 2760};
-        if (firstOfFirst) state.setEnabled(ControlId{"txtSysCfg", fldFeedPressure}, true);
-        show("txtSysCfg", fldFeedPressure, true);
-        show("lblPressureUnit", 1, true);
-        show(configuration_tab::BoosterPumpOption, false);
-    }
-}
-
 void SystemTab::showChosenStage(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s,
                             std::int32_t number) {
     if (s == 1) rules().UpdateFlowSpecFields(p);
-    layoutPumpRow(p, s);
+    pumpAndOptions_.layoutPumpRow(p, s);
     ClearSysCfgVessel();
     show("chkRecircle", 1, s <= 1);
     ShowSysCfg(pass, 12, s, number);
@@ -199,40 +174,7 @@ void SystemTab::highlightStage(std::int16_t p, std::int16_t s) {
     }
 }
 
-// ---------------------------------------------------------------- booster and product
-
-void SystemTab::BoosterPumpOptionChosen() {
-    const std::int16_t p = GetCurrentPassIndex();
-    const std::int16_t s = GetCurrentStageIndex();
-    if (p == 0 || s == 0) return;
-    auto stage = currentCase()->System()->Passes()->Item(p)->Stages()->Item(s);
-    const std::string option = listText(configuration_tab::BoosterPumpOption);
-    stage->BoosterPumpOption(option);
-    FormState& state = form_.state;
-    if (option == "Calc") {
-        if (s == 1 && p == 1) {
-            show("txtSysCfg", fldFeedPressure, true);
-            show("lblPressureUnit", 1, true);
-            return;
-        }
-        show("txtSysCfg", fldFeedPressure, false);
-        show("lblPressureUnit", 1, false);
-        writeField(fldFeedPressure, "0");
-        txtSysCfg_LostFocus(fldFeedPressure);
-    } else if (option == "None") {
-        show("txtSysCfg", fldFeedPressure, false);
-        show("lblPressureUnit", 1, false);
-        writeField(fldFeedPressure, storage::ShowPlainNumber(kNoBoosterPressure));
-        txtSysCfg_LostFocus(fldFeedPressure);
-    } else if (option == "Spec") {
-        state.setEnabled(ControlId{"txtSysCfg", fldFeedPressure}, true);
-        show("txtSysCfg", fldFeedPressure, true);
-        if (fieldText(fldFeedPressure) == storage::ShowPlainNumber(kNoBoosterPressure))
-            writeField(fldFeedPressure, storage::ShowNumber(0, "0.00"));
-        show("lblPressureUnit", 1, true);
-        state.setFocus(ControlId{"txtSysCfg", fldFeedPressure});
-    }
-}
+// ---------------------------------------------------------------- element product
 
 void SystemTab::ElementProductChosen(const PickedEntry& chosen) {
     const std::string& name = chosen.name;

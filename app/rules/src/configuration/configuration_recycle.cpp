@@ -72,7 +72,7 @@ void SystemTab::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& Syst
         // A system without passes takes the pass of a new case as its pattern.
         if (System && System->Passes()->Count() == 0 &&
             (!tab.DefaultSystem || tab.DefaultSystem->Passes()->Count() == 0)) {
-            if (auto built = BuildDefaultSystem()) tab.DefaultSystem = built;
+            if (auto built = pumpAndOptions_.BuildDefaultSystem()) tab.DefaultSystem = built;
         }
         const auto shown = ReadNumber(fieldText(fldMaxPasses));
         tab.ApplyNumberOfPasses(System, shown ? ToInteger32(*shown) : 1);

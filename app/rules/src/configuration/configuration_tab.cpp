@@ -55,7 +55,8 @@ SystemTab::SystemTab(frmEntry& form)
       stageList_(form.state, configuration_tab::StageList),
       productList_(form.state, configuration_tab::ElementProduct),
       recycle_(*this, form),
-      sideFeed_(*this, form) {}
+      sideFeed_(*this, form),
+      pumpAndOptions_(*this, form) {}
 
 SystemTab::~SystemTab() = default;
 
@@ -175,13 +176,9 @@ void SystemTab::routeEvents() {
     routePickLists();
     recycle_.routeEvents();
     sideFeed_.routeEvents();
+    pumpAndOptions_.routeEvents();
     form_.onClick("chkUseSameBP", [this](int) { chkUseSameBP_Click(); });
     form_.onClick("chkUseSameEle", [this](int) { chkUseSameEle_Click(); });
-    form_.onClick("chkGuideline", [this](int) { chkGuideline_Click(); });
-    form_.onClick("chkPWTdP", [this](int) { chkPWTdP_Click(); });
-    form_.onClick("chkSysPass", [this](int) { chkSysPass_Click(); });
-    form_.onClick("mnuOptSysReset", [this](int index) { mnuOptSysReset_Click(index); });
-    form_.onClick("cmdShwEle", [this](int) { cmdShwEle_Click(); });
 }
 
 // ---------------------------------------------------------------- current pass and stage

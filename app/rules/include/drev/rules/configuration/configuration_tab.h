@@ -15,7 +15,7 @@
 //
 // Subjects of the tab stand in panels that the tab composes, each registering the handlers
 // of its own controls: recycle and permeate blending (RecyclePanel), the side feed of a
-// later pass (SideFeedPanel).
+// later pass (SideFeedPanel), the pumps and the tab's options (PumpAndOptionsPanel).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +24,7 @@
 
 #include "configuration_rules.h"
 #include "drev/rules/configuration/configuration_rules.h"
+#include "drev/rules/configuration/pump_and_options_panel.h"
 #include "drev/rules/configuration/recycle_panel.h"
 #include "drev/rules/configuration/side_feed_panel.h"
 #include "drev/rules/form/entry_form.h"
@@ -68,14 +69,6 @@ inline constexpr double kNoBoosterPressure = 0.00000001;
 inline constexpr double kControlledPumpPressure = 0.000001;
 // The recommended largest applied pressure, psi.
 inline constexpr double kMaxRecommendedPressurePsi = 2000;
-
-// Where the pump-pressure row of the stage frame places the pressure field and the
-// booster option list, in twips from the frame's left; the unit caption stands 63 twips
-// right of the field.
-struct PumpRowLayout {
-    int fieldLeft = 1350;
-    int listLeft = 2760;
-};
 
 class SystemTab : public SystemTabView {
 public:
@@ -134,8 +127,6 @@ public:
     void PassChosen(const PickedEntry& entry);
     void StageChosen(const PickedEntry& entry);
     void VesselChosen(const PickedEntry& entry);
-    // Choosing the stage's booster pump option ("None", "Spec", "Calc").
-    void BoosterPumpOptionChosen();
     // Choosing the element product of the stage (of every stage with "Use the Same Element").
     void ElementProductChosen(const PickedEntry& entry);
 
@@ -153,6 +144,9 @@ public:
     void FillVesselList(const std::shared_ptr<model::colPVs>& vessels);
     void ClearSysCfgStage();
     void ClearSysCfgVessel();
+    // The system of the case shown, as it was when the case was shown (the saved system is
+    // taken when the pass list is first filled for a case).
+    void SaveShownSystem();
 
     // The tab's pass fields into a pass (then the stage shown), and the stage fields into a
     // stage; a field that holds no number leaves its member as it is.
@@ -181,6 +175,12 @@ public:
     // The side feed of a later pass: dosing and degasification (side_feed_panel.h).
     SideFeedPanel& sideFeed() { return sideFeed_; }
     void ShowDegasControls(bool show) { sideFeed_.ShowDegasControls(show); }
+    // The pumps, the tab's options, the reset and the element's specifications
+    // (pump_and_options_panel.h).
+    PumpAndOptionsPanel& pumpAndOptions() { return pumpAndOptions_; }
+    void LockSysCfgFrames(bool enable) { pumpAndOptions_.LockSysCfgFrames(enable); }
+    void mnuOptSysReset_Click(int Index) { pumpAndOptions_.mnuOptSysReset_Click(Index); }
+    const PumpRowLayout& pumpRow() const { return pumpAndOptions_.pumpRow(); }
 
     // ======== one back pressure and one element in the pass (configuration_recycle.cpp)
 
@@ -189,26 +189,6 @@ public:
     void chkUseSameEle_Click();
     // Every stage of the pass shown has one back pressure (mirrors chkUseSameBP).
     bool SameBackPressure = false;
-
-    // ======== options, reset and the product list (system_options.cpp)
-
-    void chkGuideline_Click();
-    void chkPWTdP_Click();
-    void chkSysPass_Click();
-    void LockSysCfgFrames(bool enable);
-    // "To Current System" (0): the system as it was when the case was shown; "To Default
-    // System" (1): a one-pass system as a new case has.
-    void mnuOptSysReset_Click(int Index);
-    void cmdShwEle_Click();
-    // The system of the case shown, as it was when the case was shown (the saved system is
-    // taken when the pass list is first filled for a case).
-    void SaveShownSystem();
-    // A one-pass system built from the defaults as for a new case, in the project's units;
-    // none when the defaults cannot be built (the user has been told why).
-    std::shared_ptr<model::cDREVSys> BuildDefaultSystem();
-
-    // Where the pump-pressure row stands after the last stage choice.
-    const PumpRowLayout& pumpRow() const { return pumpRow_; }
 
     // ======== SystemTabView: what the rules show
 
@@ -269,11 +249,9 @@ private:
     void showChosenVessel(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s, std::int32_t number,
                           const std::string& name, const std::string& text);
     void highlightStage(std::int16_t p, std::int16_t s);
-    void layoutPumpRow(std::int16_t p, std::int16_t s);
     // The lost-focus rules by field group.
     bool passFieldLeft(int index);
     bool stageFieldLeft(int index);
-    void feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
     void vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
     bool enterPressed(int index);
     void restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass);
@@ -285,7 +263,7 @@ private:
     FormPickList passList_, stageList_, productList_;
     RecyclePanel recycle_;
     SideFeedPanel sideFeed_;
-    PumpRowLayout pumpRow_;
+    PumpAndOptionsPanel pumpAndOptions_;
     // Texts written by the tab's rules are not the user's.
     int ruleWrites_ = 0;
     // The case whose system SavedSystem holds.
