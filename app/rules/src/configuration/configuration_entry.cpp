@@ -161,14 +161,4 @@ void SystemTab::PassCountStep(int delta) {
     });
 }
 
-void SystemTab::StageCountStep(int delta) {
-    const int stages = static_cast<int>(ReadNumber(fieldText(fldStageCount)).value_or(0.0));
-    if (delta > 0) {
-        if (GetCurrentPassIndex() > 0) SetStageCount(stages + 1);
-    } else if (stages != 1) {
-        // SetStageCount(n) with n the count shown removes the last stage.
-        SetStageCount(stages);
-    }
-}
-
 }  // namespace drev::entry::form

@@ -1,9 +1,9 @@
 // The fields of the tab checked and written into the case when they lose the focus: the
 // pass fields (flows, recovery, flux, pass count, fouling factor, pass recycle,
-// concentration ratio), the stage, vessel and pump fields, and the operating temperature.
-// The stage recycle and blend fields are the recycle panel's, the side-feed fields the
-// side-feed panel's, the feed pressure the pump and options panel's (recycle_panel.cpp,
-// side_feed_panel.cpp, pump_and_options_panel.cpp).
+// concentration ratio) and the operating temperature. The other fields are the panels':
+// the stage, vessel and pump-efficiency fields (stages_and_vessels_panel.cpp), the stage
+// recycle and blend fields (recycle_panel.cpp), the side-feed fields
+// (side_feed_panel.cpp), the feed pressure (pump_and_options_panel.cpp).
 #include <cmath>
 
 #include "drev/base/constants.h"
@@ -52,7 +52,7 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
         case fldRecycleRatio:
         case fldRecycleFrom:
         case fldPumpEfficiency:
-            leave = stageFieldLeft(Index);
+            leave = stagesAndVessels_.stageFieldLeft(Index);
             break;
         case fldTemperature:
         case fldAdjustedPH:
@@ -191,108 +191,6 @@ bool SystemTab::passFieldLeft(int index) {
         break;
     }
     return true;
-}
-
-// ---------------------------------------------------------------- stage, vessel and pump fields
-
-bool SystemTab::stageFieldLeft(int index) {
-    const std::int16_t p = GetCurrentPassIndex();
-    const std::int16_t s = GetCurrentStageIndex();
-    if (p <= 0 || s <= 0) return true;   // no stage shown: nothing to write into
-    auto pass = currentCase()->System()->Passes()->Item(p);
-    auto stage = pass->Stages()->Item(s);
-    const std::string text = fieldText(index);
-    const auto value = ReadNumber(text);
-
-    switch (index) {
-    case fldFeedPressure:
-        pumpAndOptions_.feedPressureLeft(pass, p, s);
-        break;
-    case fldBackPressure: {
-        const double pressure = value ? *value : 0.0;
-        writeField(index, pressure == 0 ? form_.NoneText : shownIn(fldBackPressure, pressure));
-        if (SameBackPressure) {
-            for (const auto& each : *pass->Stages()) each->BackPressure()->Value(pressure);
-        } else {
-            stage->BackPressure()->Value(pressure);
-        }
-        RefreshDiagram();
-        break;
-    }
-    case fldVessels:
-    case fldElementsPerVessel:
-        vesselCountLeft(index, pass, p, s);
-        break;
-    case fldStageRecycleFlow:
-        return recycle_.stageRecycleLeft(pass, p, s);
-    case fldRecycleRatio:
-        if (const auto ratio = storage::ReadField(kSysCfgFields, fldRecycleRatio, text); ratio.accepted()) {
-            if (stage->RecircleRatio() != ratio.value) stage->RecircleRatio(ratio.value);
-        } else {
-            writeField(index, form_.NoneText);
-            stage->RecircleRatio(0);
-        }
-        break;
-    case fldRecycleFrom:
-        if (const auto from = storage::ReadField(kSysCfgFields, fldRecycleFrom, text); from.accepted()) {
-            if (ToInteger16(from.value) < s) writeField(index, std::to_string(s));
-            const auto corrected = ReadNumber(fieldText(index));
-            stage->RecircleFrom(ToInteger16(corrected ? *corrected : from.value));
-        } else {
-            writeField(index, form_.NoneText);
-            stage->RecircleFrom(0);
-        }
-        break;
-    case fldPumpEfficiency: {
-        double efficiency = 0.8;
-        if (const auto typed = storage::ReadField(kSysCfgFields, fldPumpEfficiency, text); typed.accepted()) {
-            efficiency = typed.value / 100;
-        } else if (typed.isNumber()) {
-            prompts().message(kEfficiencyRangeText);
-        }
-        if (s == 1) pass->Pump()->Efficiency(efficiency);
-        stage->BoosterPump()->Efficiency(efficiency);
-        show("txtSysCfg", fldPumpEfficiency, true);
-        show("lblPumpEfficiency", -1, true);
-        show("lblEfficiencyUnits", -1, true);
-        writeField(index, shownIn(fldPumpEfficiency, efficiency * 100));
-        RefreshDiagram();
-        break;
-    }
-    default:
-        break;
-    }
-    return true;
-}
-
-void SystemTab::vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p,
-                                std::int16_t s) {
-    auto stage = pass->Stages()->Item(s);
-    auto vessel = stage->PressureVessels()->PV();
-    const bool vessels = index == fldVessels;
-    auto value = ReadNumber(fieldText(index));
-    if (!value) {
-        // Not a count at all: the field shows the stage's count again.
-        writeField(index, std::to_string(vessels ? stage->Num_PVs() : vessel->Num_Elements()));
-        form_.diagram().LoadDiagramData();
-        return;
-    }
-    std::int32_t count = ToInteger32(*value);
-    if (count < 1) {
-        prompts().message(vessels ? kVesselCountText : kElementCountText);
-        writeField(index, "1");
-        count = 1;
-    }
-    if (vessels) {
-        if (stage->Num_PVs() != count) {
-            rules().SetVesselCount(p, s, count);
-            rules().UpdatePassFlux(pass, true);
-        }
-    } else if (stage->Num_PVs() > 0 && vessel->Num_Elements() != count) {
-        rules().SetElementsPerVessel(p, s, count);
-        rules().UpdatePassFlux(pass, true);
-    }
-    form_.diagram().LoadDiagramData();
 }
 
 // ---------------------------------------------------------------- operating temperature

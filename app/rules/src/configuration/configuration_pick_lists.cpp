@@ -1,7 +1,7 @@
-// The pick lists of the "Configuration" tab, each with its own handler: the pass, stage and
-// vessel lists, whose choice refreshes the tab in cascade, and the element product of the
-// stage. The side-feed dosing chemical is the side-feed panel's (side_feed_panel.cpp), the
-// booster pump option the pump and options panel's (pump_and_options_panel.cpp).
+// The pick lists of the "Configuration" tab that move between passes, stages and vessels,
+// each with its own handler; their choice refreshes the tab in cascade. The other lists
+// are the panels': the side-feed dosing chemical (side_feed_panel.cpp), the booster pump
+// option (pump_and_options_panel.cpp), the element product (stages_and_vessels_panel.cpp).
 #include <string>
 
 #include "drev/base/error.h"
@@ -36,8 +36,6 @@ void SystemTab::routePickLists() {
            [this](const PickedEntry& entry) { StageChosen(entry); });
     onPick(form_, configuration_tab::VesselList, PickEffect::Navigation,
            [this](const PickedEntry& entry) { VesselChosen(entry); });
-    onPick(form_, configuration_tab::ElementProduct, PickEffect::Edit,
-           [this](const PickedEntry& entry) { ElementProductChosen(entry); });
 }
 
 // ---------------------------------------------------------------- pass, stage and vessel
@@ -172,30 +170,6 @@ void SystemTab::highlightStage(std::int16_t p, std::int16_t s) {
     } else {
         diagram.RefreshDiagram();
     }
-}
-
-// ---------------------------------------------------------------- element product
-
-void SystemTab::ElementProductChosen(const PickedEntry& chosen) {
-    const std::string& name = chosen.name;
-    const std::string obsolete = CheckElementObsolete(name);
-    if (!obsolete.empty()) prompts().message(obsolete);
-    std::int16_t p = GetCurrentPassIndex();
-    std::int16_t s = GetCurrentStageIndex();
-    if (p < 1) p = 1;
-    if (s < 1) s = 1;
-    auto pass = currentCase()->System()->Passes()->Item(p);
-    auto stages = pass->Stages();
-    auto elements = stages->Item(s)->PressureVessels()->PV()->Elements();
-    if (elements->Count() >= 1 && equalsIgnoreCase(trim(name), trim(elements->Item(1)->ProdName()))) return;
-    SystemTabRules& tab = rules();
-    if (UseSameElementChecked()) {
-        for (std::int32_t k = 1, count = stages->Count(); k <= count; ++k)
-            tab.SetStageElementProduct(stages->Item(k), name, pass->fouling_factor());
-    } else {
-        tab.SetStageElementProduct(stages->Item(s), name, pass->fouling_factor());
-    }
-    tab.UpdatePassFlux(pass, true);
 }
 
 }  // namespace drev::entry::form

@@ -1,5 +1,4 @@
-// One back pressure and one element for every stage of the pass shown; and the
-// operations of the tab that the other parts of the form call.
+// The operations of the tab that the other parts of the form call.
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/configuration/configuration_tab.h"
@@ -11,40 +10,6 @@ namespace drev::entry::form {
 using storage::ReadNumber;
 using systab::kSysCfgFields;
 using systab::shownIn;
-
-// ---------------------------------------------------------------- one back pressure
-
-bool SystemTab::AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass) {
-    auto stages = pass->Stages();
-    if (stages->Count() <= 1) return true;
-    const double reference = stages->Item(1)->BackPressure()->Value();
-    for (std::int32_t s = 2, count = stages->Count(); s <= count; ++s)
-        if (stages->Item(s)->BackPressure()->Value() != reference) return false;
-    return true;
-}
-
-void SystemTab::chkUseSameBP_Click() {
-    asEdit([&] {
-        if (g_CurCase <= 0) return;
-        if (form_.state.at("chkUseSameBP").value == 0) {
-            SameBackPressure = false;
-            return;
-        }
-        const auto value = ReadNumber(fieldText(fldBackPressure));
-        const double pressure = value ? *value : 0.0;
-        const std::int16_t p = GetCurrentPassIndex();
-        if (p > 0) {
-            auto stages = currentCase()->System()->Passes()->Item(p)->Stages();
-            for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s)
-                stages->Item(s)->BackPressure()->Value(pressure);
-        }
-        SameBackPressure = true;
-    });
-}
-
-void SystemTab::chkUseSameEle_Click() {
-    asEdit([&] { rules().UseSameElementClicked(UseSameElementChecked()); });
-}
 
 // ---------------------------------------------------------------- for the other parts
 

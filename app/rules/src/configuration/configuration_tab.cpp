@@ -56,7 +56,8 @@ SystemTab::SystemTab(frmEntry& form)
       productList_(form.state, configuration_tab::ElementProduct),
       recycle_(*this, form),
       sideFeed_(*this, form),
-      pumpAndOptions_(*this, form) {}
+      pumpAndOptions_(*this, form),
+      stagesAndVessels_(*this, form) {}
 
 SystemTab::~SystemTab() = default;
 
@@ -177,8 +178,7 @@ void SystemTab::routeEvents() {
     recycle_.routeEvents();
     sideFeed_.routeEvents();
     pumpAndOptions_.routeEvents();
-    form_.onClick("chkUseSameBP", [this](int) { chkUseSameBP_Click(); });
-    form_.onClick("chkUseSameEle", [this](int) { chkUseSameEle_Click(); });
+    stagesAndVessels_.routeEvents();
 }
 
 // ---------------------------------------------------------------- current pass and stage

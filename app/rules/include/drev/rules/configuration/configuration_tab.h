@@ -15,7 +15,8 @@
 //
 // Subjects of the tab stand in panels that the tab composes, each registering the handlers
 // of its own controls: recycle and permeate blending (RecyclePanel), the side feed of a
-// later pass (SideFeedPanel), the pumps and the tab's options (PumpAndOptionsPanel).
+// later pass (SideFeedPanel), the pumps and the tab's options (PumpAndOptionsPanel), the
+// stages and their vessels (StagesAndVesselsPanel).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "drev/rules/configuration/pump_and_options_panel.h"
 #include "drev/rules/configuration/recycle_panel.h"
 #include "drev/rules/configuration/side_feed_panel.h"
+#include "drev/rules/configuration/stages_and_vessels_panel.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/form/pick_list_choice.h"
@@ -117,9 +119,9 @@ public:
     // The pass-count arrows (configuration_tab::PassCountArrows): one pass more (+1) or
     // less (−1), never below 1.
     void PassCountStep(int delta);
-    // The stage-count arrows (configuration_tab::StageCountArrows) with a pass shown: one
-    // stage more (+1) or the last removed (−1), never below 1.
-    void StageCountStep(int delta);
+    // The stage-count arrows (configuration_tab::StageCountArrows): the stages and vessels
+    // panel's, which the page binds through the tab.
+    void StageCountStep(int delta) { stagesAndVessels_.StageCountStep(delta); }
 
     // ======== the tab's pick lists (system_pick_lists.cpp), each with its own handler
 
@@ -127,8 +129,6 @@ public:
     void PassChosen(const PickedEntry& entry);
     void StageChosen(const PickedEntry& entry);
     void VesselChosen(const PickedEntry& entry);
-    // Choosing the element product of the stage (of every stage with "Use the Same Element").
-    void ElementProductChosen(const PickedEntry& entry);
 
     // ======== display (system_display.cpp)
 
@@ -182,11 +182,11 @@ public:
     void mnuOptSysReset_Click(int Index) { pumpAndOptions_.mnuOptSysReset_Click(Index); }
     const PumpRowLayout& pumpRow() const { return pumpAndOptions_.pumpRow(); }
 
-    // ======== one back pressure and one element in the pass (configuration_recycle.cpp)
-
-    static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass);
-    void chkUseSameBP_Click();
-    void chkUseSameEle_Click();
+    // The stages and their vessels (stages_and_vessels_panel.h).
+    StagesAndVesselsPanel& stagesAndVessels() { return stagesAndVessels_; }
+    static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass) {
+        return StagesAndVesselsPanel::AllStagesSameBackPressure(pass);
+    }
     // Every stage of the pass shown has one back pressure (mirrors chkUseSameBP).
     bool SameBackPressure = false;
 
@@ -251,8 +251,6 @@ private:
     void highlightStage(std::int16_t p, std::int16_t s);
     // The lost-focus rules by field group.
     bool passFieldLeft(int index);
-    bool stageFieldLeft(int index);
-    void vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
     bool enterPressed(int index);
     void restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass);
     // The case's system as text, to tell whether a command changed it.
@@ -264,6 +262,7 @@ private:
     RecyclePanel recycle_;
     SideFeedPanel sideFeed_;
     PumpAndOptionsPanel pumpAndOptions_;
+    StagesAndVesselsPanel stagesAndVessels_;
     // Texts written by the tab's rules are not the user's.
     int ruleWrites_ = 0;
     // The case whose system SavedSystem holds.
