@@ -1,7 +1,8 @@
-// The fields of the tab checked and written into the case when they lose the focus: the
-// pass fields (flows, recovery, flux, pass count, fouling factor, pass recycle,
-// concentration ratio) and the operating temperature. The other fields are the panels':
-// the stage, vessel and pump-efficiency fields (stages_and_vessels_panel.cpp), the stage
+// The fields of the tab checked and written into the case when they lose the focus: each
+// field goes to the rule of its panel, the operating temperature is the tab's. The
+// panels' fields: the pass fields (flows, recovery, flux, pass count, fouling factor,
+// pass recycle, concentration ratio; passes_panel.cpp), the stage, vessel and
+// pump-efficiency fields (stages_and_vessels_panel.cpp), the stage
 // recycle and blend fields (recycle_panel.cpp), the side-feed fields
 // (side_feed_panel.cpp), the feed pressure (pump_and_options_panel.cpp).
 #include <cmath>
@@ -42,7 +43,7 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
         case fldPassRecycle:
         case fldConcRatio:
         case fldAverageFlux:
-            leave = passFieldLeft(Index);
+            leave = passes_.passFieldLeft(Index);
             break;
         case fldFeedPressure:
         case fldBackPressure:
@@ -65,132 +66,6 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
         }
     });
     return leave;
-}
-
-void SystemTab::restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass) {
-    switch (index) {
-    case fldPermeateFlow:
-        writeField(index, shownIn(fldPermeateFlow, pass->permeate_stream()->Flow()->Value()));
-        break;
-    case fldFeedFlow:
-        writeField(index, shownIn(fldFeedFlow, pass->feed_stream()->Flow()->Value()));
-        break;
-    case fldRecovery:
-        writeField(index, shownIn(fldRecovery, pass->Recovery() * 100));
-        break;
-    case fldAverageFlux: {
-        std::string unit;
-        const auto unitSet = static_cast<std::int16_t>(form_.CurrentProject->Unit()->ID());
-        // Put back by its size.
-        writeField(index, storage::FormatByMagnitude(CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
-                                                                     pass->TotalArea()->Value(), unit)));
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-// ---------------------------------------------------------------- pass fields
-
-bool SystemTab::passFieldLeft(int index) {
-    const std::string text = trim(fieldText(index));
-    const auto value = ReadNumber(text);
-    auto system = currentCase()->System();
-
-    if (index == fldPassCount) {
-        if (!value) return true;
-        const std::int16_t n = ToInteger16(*value);
-        if (system->Passes()->Count() != n) SetPassCount(n);
-        return true;
-    }
-
-    const std::int16_t p = GetCurrentPassIndex();
-    if (p <= 0) return true;   // no pass shown: nothing to check against
-    auto pass = system->Passes()->Item(p);
-
-    switch (index) {
-    case fldPermeateFlow:
-    case fldFeedFlow: {
-        const auto flow = storage::ReadField(kSysCfgFields, static_cast<SysCfgField>(index), text);
-        if (!flow.isNumber()) {
-            restorePassFlow(index, pass);
-        } else if (!flow.accepted()) {
-            prompts().message(index == fldPermeateFlow ? kPermeateFlowPositiveText : kFeedFlowPositiveText);
-            restorePassFlow(index, pass);
-        } else if (!rules().SetPassFlowSpec(p, flow.value, index == fldPermeateFlow ? pfPermeateFlow : pfFeedFlow)) {
-            restorePassFlow(index, pass);
-        }
-        break;
-    }
-    case fldRecovery: {
-        if (!value) {
-            restorePassFlow(index, pass);
-        } else if (IsPassEntryOutOfRange(p)) {
-            prompts().message(kRecoveryRangeText);
-            restorePassFlow(index, pass);
-        } else if (!rules().SetPassFlowSpec(p, *value / 100, pfRecovery)) {
-            restorePassFlow(index, pass);
-        }
-        break;
-    }
-    case fldAverageFlux: {
-        UpdatePassTotalArea(pass, static_cast<std::int16_t>(form_.CurrentProject->Unit()->ID()));
-        if (!value || !rules().ApplyPassFlux(p, *value)) restorePassFlow(index, pass);
-        break;
-    }
-    case fldFoulingFactor:
-        if (const auto factor = storage::ReadField(kSysCfgFields, fldFoulingFactor, text); factor.accepted()) {
-            SystemTabRules::SetPassFoulingFactor(pass, factor.value);
-        } else {
-            writeField(index, storage::ShowPlainNumber(pass->fouling_factor()));
-        }
-        break;
-    case fldPassRecycle: {
-        if (!value) {
-            if (!text.empty()) writeField(index, storage::ShowPlainNumber(pass->SideStream()));
-            RefreshDiagram();
-            break;
-        }
-        const double most = rules().CalcMaxPassRecycle();
-        double recycle = *value;
-        if (recycle <= most) {
-            EnableMaxPassRecycle(true);
-        } else {
-            recycle = most;
-            writeField(index, shownIn(fldPassRecycle, most));
-            EnableMaxPassRecycle(false);
-        }
-        pass->SideStream(recycle);
-        if (recycle <= 0) {
-            pass->RecircOption(0);
-            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 0);
-            recycle_.UpdatePassRecycle(false, p);
-        } else {
-            pass->RecircOption(2);
-            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 1);
-            recycle_.UpdatePassRecycle(true, p);
-        }
-        const double feed = pass->feed_stream()->Flow()->Value();
-        if (p == 1 && feed > 0) {
-            pass->Conc_Ratio(pass->SideStream() / feed);
-            writeField(fldConcRatio, storage::FormatByMagnitude(pass->Conc_Ratio()));
-        }
-        RefreshDiagram();
-        break;
-    }
-    case fldConcRatio:
-        if (const auto ratio = storage::ReadField(kSysCfgFields, fldConcRatio, text); ratio.accepted()) {
-            if (pass->Conc_Ratio() != ratio.value) pass->Conc_Ratio(ratio.value);
-        } else {
-            writeField(index, form_.NoneText);
-            pass->Conc_Ratio(0);
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------- operating temperature

@@ -57,7 +57,8 @@ SystemTab::SystemTab(frmEntry& form)
       recycle_(*this, form),
       sideFeed_(*this, form),
       pumpAndOptions_(*this, form),
-      stagesAndVessels_(*this, form) {}
+      stagesAndVessels_(*this, form),
+      passes_(*this, form) {}
 
 SystemTab::~SystemTab() = default;
 

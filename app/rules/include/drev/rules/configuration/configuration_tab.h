@@ -14,7 +14,8 @@
 // and the display that follows, never marks it.
 //
 // Subjects of the tab stand in panels that the tab composes, each registering the handlers
-// of its own controls: recycle and permeate blending (RecyclePanel), the side feed of a
+// of its own controls: the passes (PassesPanel), recycle and permeate blending
+// (RecyclePanel), the side feed of a
 // later pass (SideFeedPanel), the pumps and the tab's options (PumpAndOptionsPanel), the
 // stages and their vessels (StagesAndVesselsPanel).
 #include <cstdint>
@@ -25,6 +26,7 @@
 
 #include "configuration_rules.h"
 #include "drev/rules/configuration/configuration_rules.h"
+#include "drev/rules/configuration/passes_panel.h"
 #include "drev/rules/configuration/pump_and_options_panel.h"
 #include "drev/rules/configuration/recycle_panel.h"
 #include "drev/rules/configuration/side_feed_panel.h"
@@ -113,12 +115,10 @@ public:
     void txtSysCfg_KeyPress(int Index, int& KeyAscii);
     // Leaving a field applies its rule; false keeps the focus in it.
     bool txtSysCfg_LostFocus(int Index);
-    // txtSysCfg(3) as the recovery of pass passNumber: not above 0, or above 100 for the
-    // last pass (or a single one).
-    bool IsPassEntryOutOfRange(std::int32_t passNumber);
-    // The pass-count arrows (configuration_tab::PassCountArrows): one pass more (+1) or
-    // less (−1), never below 1.
-    void PassCountStep(int delta);
+    // The pass-count arrows (configuration_tab::PassCountArrows) and the recovery's range:
+    // the passes panel's, which the page and the tests reach through the tab.
+    bool IsPassEntryOutOfRange(std::int32_t passNumber) { return passes_.IsPassEntryOutOfRange(passNumber); }
+    void PassCountStep(int delta) { passes_.PassCountStep(delta); }
     // The stage-count arrows (configuration_tab::StageCountArrows): the stages and vessels
     // panel's, which the page binds through the tab.
     void StageCountStep(int delta) { stagesAndVessels_.StageCountStep(delta); }
@@ -182,6 +182,8 @@ public:
     void mnuOptSysReset_Click(int Index) { pumpAndOptions_.mnuOptSysReset_Click(Index); }
     const PumpRowLayout& pumpRow() const { return pumpAndOptions_.pumpRow(); }
 
+    // The passes (passes_panel.h).
+    PassesPanel& passes() { return passes_; }
     // The stages and their vessels (stages_and_vessels_panel.h).
     StagesAndVesselsPanel& stagesAndVessels() { return stagesAndVessels_; }
     static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass) {
@@ -250,9 +252,7 @@ private:
                           const std::string& name, const std::string& text);
     void highlightStage(std::int16_t p, std::int16_t s);
     // The lost-focus rules by field group.
-    bool passFieldLeft(int index);
     bool enterPressed(int index);
-    void restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass);
     // The case's system as text, to tell whether a command changed it.
     std::string caseFingerprint();
 
@@ -263,6 +263,7 @@ private:
     SideFeedPanel sideFeed_;
     PumpAndOptionsPanel pumpAndOptions_;
     StagesAndVesselsPanel stagesAndVessels_;
+    PassesPanel passes_;
     // Texts written by the tab's rules are not the user's.
     int ruleWrites_ = 0;
     // The case whose system SavedSystem holds.
