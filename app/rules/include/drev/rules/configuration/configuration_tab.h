@@ -102,7 +102,7 @@ public:
     std::int16_t GetCurrentStageIndex() override;
     std::shared_ptr<model::cStage> GetCurrentStage();
 
-    // ======== the fields txtSysCfg (system_fields.cpp, system_entry.cpp)
+    // ======== the fields txtSysCfg (configuration_fields.cpp, configuration_entry.cpp)
 
     // Puts the cursor into txtSysCfg(Index) when the field can take it: shown and enabled,
     // in a frame (and the frames around it) shown and enabled. Nothing otherwise.
@@ -123,14 +123,14 @@ public:
     // panel's, which the page binds through the tab.
     void StageCountStep(int delta) { stagesAndVessels_.StageCountStep(delta); }
 
-    // ======== the tab's pick lists (system_pick_lists.cpp), each with its own handler
+    // ======== the tab's pick lists (configuration_pick_lists.cpp), each with its own handler
 
     // Choosing a pass, a stage or a vessel shows it and what it holds, in cascade.
     void PassChosen(const PickedEntry& entry);
     void StageChosen(const PickedEntry& entry);
     void VesselChosen(const PickedEntry& entry);
 
-    // ======== display (system_display.cpp)
+    // ======== display (configuration_display.cpp)
 
     // The pass (level 6), the stage (12) or the vessel (7) of the pass shown.
     void ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int level, std::int32_t stageNumber,
@@ -153,7 +153,7 @@ public:
     void SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass) override;
     void SaveStageSettings(const std::shared_ptr<model::cStage>& stage);
 
-    // ======== operations the other parts of the form call
+    // ======== operations the other parts of the form call (configuration_operations.cpp)
 
     // An entered pass flow (the recovery as a fraction); false when refused.
     bool SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity);
