@@ -157,7 +157,7 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
 
     const bool passRecycle = pass->RecircOption() == 2;
     state.setValue(ControlId{"chkRecircle", 0}, passRecycle ? 1 : 0);
-    UpdatePassRecycle(passRecycle, pass->PassNum());
+    recycle_.UpdatePassRecycle(passRecycle, pass->PassNum());
 
     auto flux = pass->Ave_Flux();
     if (flux->Value() == 0 || pass->TotalArea()->Value() == 0) {
@@ -258,7 +258,7 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
     if (auto v = number(fldRecovery)) flows.recovery = *v / 100;
     if (!PassFlowsInRange(flows)) {
         prompts().message(kRecoveryRangeText);
-        for (int field : {fldFeedFlow, fldPermeateFlow, fldRecovery}) restorePassFlow(field, pass);
+        for (int field : {fldFeedFlow, fldPermeateFlow, fldRecovery}) passes_.restorePassFlow(field, pass);
         return;
     }
     const bool passRecycle = state.at("chkRecircle", 0).value != 0;

@@ -1,6 +1,5 @@
 // Typing into the tab's fields, giving them the focus and pressing Enter: the changed
-// flag, the pass count, the entry orders of the pass flows, the quick check of Enter and
-// the recovery range test.
+// flag, the entry orders of the pass flows and the quick check of Enter.
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/configuration/configuration_tab.h"
@@ -68,15 +67,6 @@ void SystemTab::txtSysCfg_GotFocus(int Index) {
         rules().PassFlowFieldFocused(Index);
 }
 
-bool SystemTab::IsPassEntryOutOfRange(std::int32_t passNumber) {
-    const auto value = ReadNumber(fieldText(fldRecovery));
-    const double recovery = value ? *value : 0.0;
-    if (recovery <= 0) return true;
-    if (recovery <= 100) return false;
-    const auto count = currentCase()->System()->Passes()->Count();
-    return count <= 1 || passNumber == count;
-}
-
 void SystemTab::txtSysCfg_KeyPress(int Index, int& KeyAscii) {
     if (KeyAscii != 13) return;
     bool moveOn = true;
@@ -111,7 +101,7 @@ bool SystemTab::enterPressed(int index) {
         auto pass = currentCase()->System()->Passes()->Item(p);
         bool accepted = false;
         if (index == fldRecovery) {
-            if (IsPassEntryOutOfRange(p)) {
+            if (passes_.IsPassEntryOutOfRange(p)) {
                 prompts().message(kRecoveryRangeText);
             } else {
                 accepted = rules().SetPassFlowSpec(p, *value / 100, pfRecovery);
@@ -122,7 +112,7 @@ bool SystemTab::enterPressed(int index) {
             accepted = rules().SetPassFlowSpec(p, *value, index == fldPermeateFlow ? pfPermeateFlow : pfFeedFlow);
         }
         if (!accepted) {
-            restorePassFlow(index, pass);
+            passes_.restorePassFlow(index, pass);
             return false;
         }
         // Leaving the field next does not apply the value a second time, now rounded.
@@ -148,26 +138,6 @@ bool SystemTab::enterPressed(int index) {
         return true;
     default:
         return true;
-    }
-}
-
-void SystemTab::PassCountStep(int delta) {
-    asEdit([&] {
-        const auto shown = ReadNumber(fieldText(fldPassCount));
-        const int count = shown ? ToInteger16(*shown) : currentCase()->System()->Passes()->Count();
-        const int wanted = count + delta;
-        if (wanted < 1) return;
-        form_.state.setText("txtSysCfg", fldPassCount, std::to_string(wanted));
-    });
-}
-
-void SystemTab::StageCountStep(int delta) {
-    const int stages = static_cast<int>(ReadNumber(fieldText(fldStageCount)).value_or(0.0));
-    if (delta > 0) {
-        if (GetCurrentPassIndex() > 0) SetStageCount(stages + 1);
-    } else if (stages != 1) {
-        // SetStageCount(n) with n the count shown removes the last stage.
-        SetStageCount(stages);
     }
 }
 

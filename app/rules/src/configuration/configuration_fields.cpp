@@ -1,7 +1,10 @@
-// The fields of the tab checked and written into the case when they lose the focus: the
-// pass fields (flows, recovery, flux, pass count, fouling factor, pass recycle,
-// concentration ratio), the stage, vessel and pump fields, and the side-feed,
-// temperature and blend fields.
+// The fields of the tab checked and written into the case when they lose the focus: each
+// field goes to the rule of its panel, the operating temperature is the tab's. The
+// panels' fields: the pass fields (flows, recovery, flux, pass count, fouling factor,
+// pass recycle, concentration ratio; passes_panel.cpp), the stage, vessel and
+// pump-efficiency fields (stages_and_vessels_panel.cpp), the stage
+// recycle and blend fields (recycle_panel.cpp), the side-feed fields
+// (side_feed_panel.cpp), the feed pressure (pump_and_options_panel.cpp).
 #include <cmath>
 
 #include "drev/base/constants.h"
@@ -40,7 +43,7 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
         case fldPassRecycle:
         case fldConcRatio:
         case fldAverageFlux:
-            leave = passFieldLeft(Index);
+            leave = passes_.passFieldLeft(Index);
             break;
         case fldFeedPressure:
         case fldBackPressure:
@@ -50,13 +53,13 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
         case fldRecycleRatio:
         case fldRecycleFrom:
         case fldPumpEfficiency:
-            leave = stageFieldLeft(Index);
+            leave = stagesAndVessels_.stageFieldLeft(Index);
             break;
         case fldTemperature:
         case fldAdjustedPH:
         case fldDegasification:
         case fldBlendFlow:
-            leave = sideFeedFieldLeft(Index);
+            leave = sideFeed_.sideFeedFieldLeft(Index);
             break;
         default:
             break;
@@ -65,366 +68,7 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
     return leave;
 }
 
-void SystemTab::restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass) {
-    switch (index) {
-    case fldPermeateFlow:
-        writeField(index, shownIn(fldPermeateFlow, pass->permeate_stream()->Flow()->Value()));
-        break;
-    case fldFeedFlow:
-        writeField(index, shownIn(fldFeedFlow, pass->feed_stream()->Flow()->Value()));
-        break;
-    case fldRecovery:
-        writeField(index, shownIn(fldRecovery, pass->Recovery() * 100));
-        break;
-    case fldAverageFlux: {
-        std::string unit;
-        const auto unitSet = static_cast<std::int16_t>(form_.CurrentProject->Unit()->ID());
-        // Put back by its size.
-        writeField(index, storage::FormatByMagnitude(CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
-                                                                     pass->TotalArea()->Value(), unit)));
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-// ---------------------------------------------------------------- pass fields
-
-bool SystemTab::passFieldLeft(int index) {
-    const std::string text = trim(fieldText(index));
-    const auto value = ReadNumber(text);
-    auto system = currentCase()->System();
-
-    if (index == fldPassCount) {
-        if (!value) return true;
-        const std::int16_t n = ToInteger16(*value);
-        if (system->Passes()->Count() != n) SetPassCount(n);
-        return true;
-    }
-
-    const std::int16_t p = GetCurrentPassIndex();
-    if (p <= 0) return true;   // no pass shown: nothing to check against
-    auto pass = system->Passes()->Item(p);
-
-    switch (index) {
-    case fldPermeateFlow:
-    case fldFeedFlow: {
-        const auto flow = storage::ReadField(kSysCfgFields, static_cast<SysCfgField>(index), text);
-        if (!flow.isNumber()) {
-            restorePassFlow(index, pass);
-        } else if (!flow.accepted()) {
-            prompts().message(index == fldPermeateFlow ? kPermeateFlowPositiveText : kFeedFlowPositiveText);
-            restorePassFlow(index, pass);
-        } else if (!rules().SetPassFlowSpec(p, flow.value, index == fldPermeateFlow ? pfPermeateFlow : pfFeedFlow)) {
-            restorePassFlow(index, pass);
-        }
-        break;
-    }
-    case fldRecovery: {
-        if (!value) {
-            restorePassFlow(index, pass);
-        } else if (IsPassEntryOutOfRange(p)) {
-            prompts().message(kRecoveryRangeText);
-            restorePassFlow(index, pass);
-        } else if (!rules().SetPassFlowSpec(p, *value / 100, pfRecovery)) {
-            restorePassFlow(index, pass);
-        }
-        break;
-    }
-    case fldAverageFlux: {
-        UpdatePassTotalArea(pass, static_cast<std::int16_t>(form_.CurrentProject->Unit()->ID()));
-        if (!value || !rules().ApplyPassFlux(p, *value)) restorePassFlow(index, pass);
-        break;
-    }
-    case fldFoulingFactor:
-        if (const auto factor = storage::ReadField(kSysCfgFields, fldFoulingFactor, text); factor.accepted()) {
-            SystemTabRules::SetPassFoulingFactor(pass, factor.value);
-        } else {
-            writeField(index, storage::ShowPlainNumber(pass->fouling_factor()));
-        }
-        break;
-    case fldPassRecycle: {
-        if (!value) {
-            if (!text.empty()) writeField(index, storage::ShowPlainNumber(pass->SideStream()));
-            RefreshDiagram();
-            break;
-        }
-        const double most = rules().CalcMaxPassRecycle();
-        double recycle = *value;
-        if (recycle <= most) {
-            EnableMaxPassRecycle(true);
-        } else {
-            recycle = most;
-            writeField(index, shownIn(fldPassRecycle, most));
-            EnableMaxPassRecycle(false);
-        }
-        pass->SideStream(recycle);
-        if (recycle <= 0) {
-            pass->RecircOption(0);
-            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 0);
-            UpdatePassRecycle(false, p);
-        } else {
-            pass->RecircOption(2);
-            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 1);
-            UpdatePassRecycle(true, p);
-        }
-        const double feed = pass->feed_stream()->Flow()->Value();
-        if (p == 1 && feed > 0) {
-            pass->Conc_Ratio(pass->SideStream() / feed);
-            writeField(fldConcRatio, storage::FormatByMagnitude(pass->Conc_Ratio()));
-        }
-        RefreshDiagram();
-        break;
-    }
-    case fldConcRatio:
-        if (const auto ratio = storage::ReadField(kSysCfgFields, fldConcRatio, text); ratio.accepted()) {
-            if (pass->Conc_Ratio() != ratio.value) pass->Conc_Ratio(ratio.value);
-        } else {
-            writeField(index, form_.NoneText);
-            pass->Conc_Ratio(0);
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------- stage, vessel and pump fields
-
-bool SystemTab::stageFieldLeft(int index) {
-    const std::int16_t p = GetCurrentPassIndex();
-    const std::int16_t s = GetCurrentStageIndex();
-    if (p <= 0 || s <= 0) return true;   // no stage shown: nothing to write into
-    auto pass = currentCase()->System()->Passes()->Item(p);
-    auto stage = pass->Stages()->Item(s);
-    const std::string text = fieldText(index);
-    const auto value = ReadNumber(text);
-
-    switch (index) {
-    case fldFeedPressure:
-        feedPressureLeft(pass, p, s);
-        break;
-    case fldBackPressure: {
-        const double pressure = value ? *value : 0.0;
-        writeField(index, pressure == 0 ? form_.NoneText : shownIn(fldBackPressure, pressure));
-        if (SameBackPressure) {
-            for (const auto& each : *pass->Stages()) each->BackPressure()->Value(pressure);
-        } else {
-            stage->BackPressure()->Value(pressure);
-        }
-        RefreshDiagram();
-        break;
-    }
-    case fldVessels:
-    case fldElementsPerVessel:
-        vesselCountLeft(index, pass, p, s);
-        break;
-    case fldStageRecycleFlow:
-        return stageRecycleLeft(pass, p, s);
-    case fldRecycleRatio:
-        if (const auto ratio = storage::ReadField(kSysCfgFields, fldRecycleRatio, text); ratio.accepted()) {
-            if (stage->RecircleRatio() != ratio.value) stage->RecircleRatio(ratio.value);
-        } else {
-            writeField(index, form_.NoneText);
-            stage->RecircleRatio(0);
-        }
-        break;
-    case fldRecycleFrom:
-        if (const auto from = storage::ReadField(kSysCfgFields, fldRecycleFrom, text); from.accepted()) {
-            if (ToInteger16(from.value) < s) writeField(index, std::to_string(s));
-            const auto corrected = ReadNumber(fieldText(index));
-            stage->RecircleFrom(ToInteger16(corrected ? *corrected : from.value));
-        } else {
-            writeField(index, form_.NoneText);
-            stage->RecircleFrom(0);
-        }
-        break;
-    case fldPumpEfficiency: {
-        double efficiency = 0.8;
-        if (const auto typed = storage::ReadField(kSysCfgFields, fldPumpEfficiency, text); typed.accepted()) {
-            efficiency = typed.value / 100;
-        } else if (typed.isNumber()) {
-            prompts().message(kEfficiencyRangeText);
-        }
-        if (s == 1) pass->Pump()->Efficiency(efficiency);
-        stage->BoosterPump()->Efficiency(efficiency);
-        show("txtSysCfg", fldPumpEfficiency, true);
-        show("lblPumpEfficiency", -1, true);
-        show("lblEfficiencyUnits", -1, true);
-        writeField(index, shownIn(fldPumpEfficiency, efficiency * 100));
-        RefreshDiagram();
-        break;
-    }
-    default:
-        break;
-    }
-    return true;
-}
-
-void SystemTab::feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
-    auto stage = pass->Stages()->Item(s);
-    const auto value = ReadNumber(fieldText(fldFeedPressure));
-    auto calculated = [&] {
-        writeField(fldFeedPressure, form_.NoneText);
-        showBoosterOption("Calc");
-        SaveStageSettings(stage);
-    };
-    if (value) {
-        const double pressure = *value;
-        if (pressure <= 0) calculated();
-        // Pressures of the bar unit sets are compared in psi.
-        const bool bar = storage::PressureUnitOfUnitSet(form_.CurrentProject->Unit()->ID()) == 2;
-        if ((bar ? pressure * unit_factor::PsiPerBar : pressure) > kMaxRecommendedPressurePsi) prompts().message(kHighPressureText);
-        stage->BoosterPump()->Pressure()->Value(pressure > 0 ? pressure : 0.0);
-        if (s != 1) {
-            show("txtSysCfg", fldPumpEfficiency, pressure > 0);
-            show("lblPumpEfficiency", -1, pressure > 0);
-            show("lblEfficiencyUnits", -1, pressure > 0);
-        } else {
-            stage->feed_stream()->Pressure()->Value(pressure > 0 ? pressure : 0.0);
-            pass->Pump()->Pressure()->Value(pressure <= 0 ? kControlledPumpPressure : 0.0);
-        }
-    } else {
-        writeField(fldFeedPressure, form_.NoneText);
-        stage->BoosterPump()->Pressure()->Value(0);
-        if (s == 1) {
-            stage->feed_stream()->Pressure()->Value(0);
-            pass->Pump()->Pressure()->Value(kControlledPumpPressure);
-        }
-        showBoosterOption("Calc");
-        SaveStageSettings(stage);
-    }
-    if (s == 1) rules().UpdateFlowSpecFields(p);
-    RefreshDiagram();
-}
-
-void SystemTab::vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p,
-                                std::int16_t s) {
-    auto stage = pass->Stages()->Item(s);
-    auto vessel = stage->PressureVessels()->PV();
-    const bool vessels = index == fldVessels;
-    auto value = ReadNumber(fieldText(index));
-    if (!value) {
-        // Not a count at all: the field shows the stage's count again.
-        writeField(index, std::to_string(vessels ? stage->Num_PVs() : vessel->Num_Elements()));
-        form_.diagram().LoadDiagramData();
-        return;
-    }
-    std::int32_t count = ToInteger32(*value);
-    if (count < 1) {
-        prompts().message(vessels ? kVesselCountText : kElementCountText);
-        writeField(index, "1");
-        count = 1;
-    }
-    if (vessels) {
-        if (stage->Num_PVs() != count) {
-            rules().SetVesselCount(p, s, count);
-            rules().UpdatePassFlux(pass, true);
-        }
-    } else if (stage->Num_PVs() > 0 && vessel->Num_Elements() != count) {
-        rules().SetElementsPerVessel(p, s, count);
-        rules().UpdatePassFlux(pass, true);
-    }
-    form_.diagram().LoadDiagramData();
-}
-
-bool SystemTab::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
-    auto stage = pass->Stages()->Item(s);
-    const auto value = ReadNumber(fieldText(fldStageRecycleFlow));
-    auto clear = [&] {
-        for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, form_.NoneText);
-    };
-    bool leave = true;
-    if (!value) {
-        stage->RecircleStream()->Flow()->Value(0);
-        clear();
-    } else if (*value > 0) {
-        stage->RecircleStream()->Flow()->Value(*value);
-        const auto count = static_cast<std::int16_t>(pass->Stages()->Count());
-        const auto from = ReadNumber(fieldText(fldRecycleFrom));
-        if (!from || *from < count) {
-            writeField(fldRecycleFrom, std::to_string(count));
-            stage->RecircleFrom(count);
-        }
-        if (!ReadNumber(fieldText(fldRecycleRatio))) {
-            const double factor = ToSingle(rules().CalcRecycleFactor());
-            if (factor > 0) {
-                writeField(fldRecycleRatio, storage::FormatByMagnitude(factor));
-                stage->RecircleRatio(factor);
-            }
-        }
-    } else if (*value == 0) {
-        stage->RecircleStream()->Flow()->Value(0);
-        clear();
-        stage->RecircleFrom(0);
-        stage->RecircleRatio(0);
-    } else {
-        prompts().message(kNegativeStageRecycleText);
-        leave = false;
-    }
-    const double recorded = form_.diagram().RecordedStageRecycleFlow(p);
-    const double now = stage->RecircleStream()->Flow()->Value();
-    if (now != recorded) {
-        if (recorded > 0 && now > 0) {
-            form_.diagram().LayoutDiagram();
-        } else {
-            RefreshDiagram();
-        }
-    }
-    return leave;
-}
-
-// ---------------------------------------------------------------- side feed, temperature and blend
-
-bool SystemTab::sideFeedFieldLeft(int index) {
-    switch (index) {
-    case fldTemperature:
-        temperatureLeft();
-        return true;
-    case fldBlendFlow:
-        blendFlowLeft();
-        return true;
-    default:
-        break;
-    }
-    const std::int16_t p = GetCurrentPassIndex();
-    if (p <= 0) return true;
-    auto side = currentCase()->System()->Passes()->Item(p)->SideFeed();
-    const std::string text = fieldText(index);
-    const auto value = ReadNumber(text);
-    if (index == fldAdjustedPH) {
-        const bool noChemical = listText(configuration_tab::SideFeedChemical) == form_.NoneText;
-        auto clearDosing = [&] {
-            writeField(fldAdjustedPH, form_.NoneText);
-            side->pH(0);
-            side->Dosing_Chem()->RName("");
-            side->Dosing_Chem()->ID(0);
-            side->Dosing_Amt()->Value(0);
-            chooseEntry(configuration_tab::SideFeedChemical, form_.NoneText);
-        };
-        const auto pH = storage::ReadField(kSysCfgFields, fldAdjustedPH, text);
-        if (noChemical || !pH.accepted()) {
-            if (noChemical) prompts().message(kDosingChemicalFirstText);
-            clearDosing();
-        } else if (pH.value != side->pH()) {
-            side->pH(pH.value);
-        }
-        RefreshDiagram();
-        return true;
-    }
-    // The degasification value: a percentage of carbon removed (option 1), else a CO2
-    // partial pressure in atm.
-    if (value) {
-        writeField(index, shownIn(fldDegasification, *value));
-        side->DegasData(side->DegasOption() == 1 ? *value / 100 : *value);
-    } else {
-        side->DegasData(0);
-        writeField(index, form_.NoneText);
-    }
-    return true;
-}
+// ---------------------------------------------------------------- operating temperature
 
 void SystemTab::temperatureLeft() {
     auto item = currentCase();
@@ -481,29 +125,6 @@ void SystemTab::temperatureLeft() {
         state.setValue(ControlId{"optScaleCal", option}, 1);
     }
     form_.ScalingShown = true;
-}
-
-void SystemTab::blendFlowLeft() {
-    auto system = currentCase()->System();
-    const auto value = ReadNumber(fieldText(fldBlendFlow));
-    if (!value || ToSingle(*value) <= 0) {
-        form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0);
-        return;
-    }
-    const double blend = *value;
-    auto passes = system->Passes();
-    const auto n = passes->Count();
-    bool over = false;
-    if (n > 1) {
-        over = blend > passes->Item(n - 1)->permeate_stream()->Flow()->Value();
-        if (over) prompts().message(kBlendAbovePermeateText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
-    } else {
-        const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
-        over = blend > (feed ? *feed : 0.0);
-        if (over) prompts().message(kBlendAboveFeedText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
-    }
-    rules().SetBlendFlow(bcBlendFlowChanged, over ? system->BlendPermeateFlow()->Value() : blend);
-    RefreshDiagram();
 }
 
 }  // namespace drev::entry::form

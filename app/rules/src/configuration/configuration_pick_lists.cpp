@@ -1,6 +1,7 @@
-// The pick lists of the "Configuration" tab, each with its own handler: the pass, stage and
-// vessel lists, whose choice refreshes the tab in cascade; the side-feed dosing chemical,
-// the booster pump option and the element product of the stage.
+// The pick lists of the "Configuration" tab that move between passes, stages and vessels,
+// each with its own handler; their choice refreshes the tab in cascade. The other lists
+// are the panels': the side-feed dosing chemical (side_feed_panel.cpp), the booster pump
+// option (pump_and_options_panel.cpp), the element product (stages_and_vessels_panel.cpp).
 #include <string>
 
 #include "drev/base/error.h"
@@ -35,12 +36,6 @@ void SystemTab::routePickLists() {
            [this](const PickedEntry& entry) { StageChosen(entry); });
     onPick(form_, configuration_tab::VesselList, PickEffect::Navigation,
            [this](const PickedEntry& entry) { VesselChosen(entry); });
-    onPick(form_, configuration_tab::SideFeedChemical, PickEffect::Edit,
-           [this](const PickedEntry& entry) { SideFeedChemicalChosen(entry); });
-    onPick(form_, configuration_tab::BoosterPumpOption, PickEffect::Edit,
-           [this](const PickedEntry&) { BoosterPumpOptionChosen(); });
-    onPick(form_, configuration_tab::ElementProduct, PickEffect::Edit,
-           [this](const PickedEntry& entry) { ElementProductChosen(entry); });
 }
 
 // ---------------------------------------------------------------- pass, stage and vessel
@@ -49,7 +44,7 @@ std::shared_ptr<model::cSystemPass> SystemTab::captionPassShown(bool stageList) 
     auto pass = GetCurrentPass();
     if (!pass) {
         form_.state.setValue(ControlId{"chkSysPass", -1}, 0);
-        LockSysCfgFrames(form_.state.at("chkSysPass").value != 0);
+        pumpAndOptions_.LockSysCfgFrames(form_.state.at("chkSysPass").value != 0);
         prompts().message(kPassNotFoundText);
         if (stageList) highlightStage(0, 0);
         return nullptr;
@@ -93,7 +88,7 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     auto system = item->System();
     SystemTabRules& tab = rules();
     tab.LookupElementGuideline(p == 1 ? item->WaterFed()->ID() : std::int16_t{1});
-    ShowBlendControls(system->Passes()->Count() == p);
+    recycle_.ShowBlendControls(system->Passes()->Count() == p);
     if (p >= 0 && p < static_cast<std::int16_t>(tab.FeedFlowOrder.size())) {
         const auto at = static_cast<std::size_t>(p);
         tab.SetFieldBackColor(fldPermeateFlow, tab.PermeateFlowOrder[at]);
@@ -110,52 +105,29 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     state.setCaption(ControlId{"chkRecircle", 1}, "Pass " + n + " Conc. to Pass " + n + " Feed:");
     if (p > 1) {
         show("chkRecircle", 0, false);
-        ShowDegasControls(true);
-        UpdatePassRecycle(false, -1);
+        sideFeed_.ShowDegasControls(true);
+        recycle_.UpdatePassRecycle(false, -1);
         return;
     }
-    ShowDegasControls(false);
+    sideFeed_.ShowDegasControls(false);
     if (system->Passes()->Count() > 1) {
         show("chkRecircle", 0, true);
         if (pass->RecircOption() == 2) {
-            UpdatePassRecycle(true, p);
+            recycle_.UpdatePassRecycle(true, p);
             EnableMaxPassRecycle(tab.CalcMaxPassRecycle() > system->Passes()->Item(1)->SideStream());
         } else {
-            UpdatePassRecycle(false, p);
+            recycle_.UpdatePassRecycle(false, p);
         }
     } else {
         show("chkRecircle", 0, false);
-        UpdatePassRecycle(false, p);
-    }
-}
-
-void SystemTab::layoutPumpRow(std::int16_t p, std::int16_t s) {
-    FormState& state = form_.state;
-    const bool firstOfFirst = s == 1 && p == 1;
-    const bool firstOfLater = s == 1 && p != 1;
-    state.setCaption(ControlId{"lblSysCfg", 7}, firstOfFirst ? "Feed Pressure:" : "Boost Pressure:");
-    state.setToolTip(ControlId{"txtSysCfg", fldFeedPressure}, firstOfFirst
-                                                                  ? "Enter feed pump pressure, if present"
-                                                                  : "Enter interstage boost pump pressure, if present");
-    if (firstOfLater) {
-        pumpRow_ = {2760, 1350};
-        const bool specified = listText(configuration_tab::BoosterPumpOption) == "Spec";
-        show("txtSysCfg", fldFeedPressure, specified);
-        show("lblPressureUnit", 1, specified);
-        show(configuration_tab::BoosterPumpOption, true);
-    } else {
-        pumpRow_ = {1350, 2760};
-        if (firstOfFirst) state.setEnabled(ControlId{"txtSysCfg", fldFeedPressure}, true);
-        show("txtSysCfg", fldFeedPressure, true);
-        show("lblPressureUnit", 1, true);
-        show(configuration_tab::BoosterPumpOption, false);
+        recycle_.UpdatePassRecycle(false, p);
     }
 }
 
 void SystemTab::showChosenStage(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s,
                             std::int32_t number) {
     if (s == 1) rules().UpdateFlowSpecFields(p);
-    layoutPumpRow(p, s);
+    pumpAndOptions_.layoutPumpRow(p, s);
     ClearSysCfgVessel();
     show("chkRecircle", 1, s <= 1);
     ShowSysCfg(pass, 12, s, number);
@@ -198,94 +170,6 @@ void SystemTab::highlightStage(std::int16_t p, std::int16_t s) {
     } else {
         diagram.RefreshDiagram();
     }
-}
-
-// ---------------------------------------------------------------- dosing, booster and product
-
-void SystemTab::SideFeedChemicalChosen(const PickedEntry& chosen) {
-    const std::string& name = chosen.name;
-    const std::int16_t p = GetCurrentPassIndex();
-    auto item = currentCase();
-    if (p > 0) {
-        auto side = item->System()->Passes()->Item(p)->SideFeed();
-        side->Dosing_Amt()->Unit(item->WaterFed()->TDS()->Unit());
-        if (p > 1) {
-            side->Dosing_Chem()->RName(name);
-            if (equalsIgnoreCase(name, "DEGASIFIER")) {
-                show("txtSysCfg", fldAdjustedPH, false);
-                show("lblSysCfg", 30, false);
-                RefreshDiagram();
-                return;
-            }
-            show("lblSysCfg", 30, true);
-            show("txtSysCfg", fldAdjustedPH, true);
-            if (name != form_.NoneText) {
-                side->Dosing_Chem()->ID(drevMain().GetDescID(storage::state().DosingChemList, name));
-            } else {
-                writeField(fldAdjustedPH, form_.NoneText);
-                side->pH(0);
-                side->Dosing_Chem()->RName("");
-                side->Dosing_Chem()->ID(0);
-                side->Dosing_Amt()->Value(0);
-            }
-        }
-    }
-    RefreshDiagram();
-}
-
-void SystemTab::BoosterPumpOptionChosen() {
-    const std::int16_t p = GetCurrentPassIndex();
-    const std::int16_t s = GetCurrentStageIndex();
-    if (p == 0 || s == 0) return;
-    auto stage = currentCase()->System()->Passes()->Item(p)->Stages()->Item(s);
-    const std::string option = listText(configuration_tab::BoosterPumpOption);
-    stage->BoosterPumpOption(option);
-    FormState& state = form_.state;
-    if (option == "Calc") {
-        if (s == 1 && p == 1) {
-            show("txtSysCfg", fldFeedPressure, true);
-            show("lblPressureUnit", 1, true);
-            return;
-        }
-        show("txtSysCfg", fldFeedPressure, false);
-        show("lblPressureUnit", 1, false);
-        writeField(fldFeedPressure, "0");
-        txtSysCfg_LostFocus(fldFeedPressure);
-    } else if (option == "None") {
-        show("txtSysCfg", fldFeedPressure, false);
-        show("lblPressureUnit", 1, false);
-        writeField(fldFeedPressure, storage::ShowPlainNumber(kNoBoosterPressure));
-        txtSysCfg_LostFocus(fldFeedPressure);
-    } else if (option == "Spec") {
-        state.setEnabled(ControlId{"txtSysCfg", fldFeedPressure}, true);
-        show("txtSysCfg", fldFeedPressure, true);
-        if (fieldText(fldFeedPressure) == storage::ShowPlainNumber(kNoBoosterPressure))
-            writeField(fldFeedPressure, storage::ShowNumber(0, "0.00"));
-        show("lblPressureUnit", 1, true);
-        state.setFocus(ControlId{"txtSysCfg", fldFeedPressure});
-    }
-}
-
-void SystemTab::ElementProductChosen(const PickedEntry& chosen) {
-    const std::string& name = chosen.name;
-    const std::string obsolete = CheckElementObsolete(name);
-    if (!obsolete.empty()) prompts().message(obsolete);
-    std::int16_t p = GetCurrentPassIndex();
-    std::int16_t s = GetCurrentStageIndex();
-    if (p < 1) p = 1;
-    if (s < 1) s = 1;
-    auto pass = currentCase()->System()->Passes()->Item(p);
-    auto stages = pass->Stages();
-    auto elements = stages->Item(s)->PressureVessels()->PV()->Elements();
-    if (elements->Count() >= 1 && equalsIgnoreCase(trim(name), trim(elements->Item(1)->ProdName()))) return;
-    SystemTabRules& tab = rules();
-    if (UseSameElementChecked()) {
-        for (std::int32_t k = 1, count = stages->Count(); k <= count; ++k)
-            tab.SetStageElementProduct(stages->Item(k), name, pass->fouling_factor());
-    } else {
-        tab.SetStageElementProduct(stages->Item(s), name, pass->fouling_factor());
-    }
-    tab.UpdatePassFlux(pass, true);
 }
 
 }  // namespace drev::entry::form

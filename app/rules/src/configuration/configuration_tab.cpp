@@ -53,7 +53,12 @@ SystemTab::SystemTab(frmEntry& form)
       rules_(form.CurrentProject, *this),
       passList_(form.state, configuration_tab::PassList),
       stageList_(form.state, configuration_tab::StageList),
-      productList_(form.state, configuration_tab::ElementProduct) {}
+      productList_(form.state, configuration_tab::ElementProduct),
+      recycle_(*this, form),
+      sideFeed_(*this, form),
+      pumpAndOptions_(*this, form),
+      stagesAndVessels_(*this, form),
+      passes_(*this, form) {}
 
 SystemTab::~SystemTab() = default;
 
@@ -171,27 +176,10 @@ void SystemTab::routeEvents() {
     form_.onKeyPress("txtSysCfg", [this](int index, int& key) { txtSysCfg_KeyPress(index, key); });
     form_.onValidate("txtSysCfg", [this](int index) { return txtSysCfg_LostFocus(index); });
     routePickLists();
-    form_.onClick("chkRecircle", [this](int index) { chkRecircle_Click(index); });
-    form_.onClick("CommandSetMaxPassRecycle", [this](int) { CommandSetMaxPassRecycle_Click(); });
-    form_.onClick("chkBlendingPermeate", [this](int) { chkBlendingPermeate_Click(); });
-    form_.onClick("chkUseSameBP", [this](int) { chkUseSameBP_Click(); });
-    form_.onClick("chkUseSameEle", [this](int) { chkUseSameEle_Click(); });
-    form_.onClick("chkGuideline", [this](int) { chkGuideline_Click(); });
-    form_.onClick("chkPWTdP", [this](int) { chkPWTdP_Click(); });
-    form_.onClick("chkSysPass", [this](int) { chkSysPass_Click(); });
-    form_.onClick("OptDegas", [this](int index) {
-        // An option is chosen when its value becomes 1; clearing the others is no choice.
-        if (form_.state.at("OptDegas", index).value == 0) return;
-        selectOption("OptDegas", index, 3);
-        OptDegas_Click(index);
-    });
-    form_.onClick("mnuOptSysReset", [this](int index) { mnuOptSysReset_Click(index); });
-    form_.onClick("cmdShwEle", [this](int) { cmdShwEle_Click(); });
-}
-
-void SystemTab::selectOption(const std::string& name, int index, int count) {
-    for (int other = 0; other < count; ++other)
-        if (other != index) form_.state.setValue(ControlId{name, other}, 0);
+    recycle_.routeEvents();
+    sideFeed_.routeEvents();
+    pumpAndOptions_.routeEvents();
+    stagesAndVessels_.routeEvents();
 }
 
 // ---------------------------------------------------------------- current pass and stage

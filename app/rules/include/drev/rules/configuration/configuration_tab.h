@@ -12,6 +12,12 @@
 // case. The project is marked changed by real edits only: typing a number into a field,
 // and every command of the tab that changes the case; choosing a pass, stage or vessel,
 // and the display that follows, never marks it.
+//
+// Subjects of the tab stand in panels that the tab composes, each registering the handlers
+// of its own controls: the passes (PassesPanel), recycle and permeate blending
+// (RecyclePanel), the side feed of a
+// later pass (SideFeedPanel), the pumps and the tab's options (PumpAndOptionsPanel), the
+// stages and their vessels (StagesAndVesselsPanel).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +26,11 @@
 
 #include "configuration_rules.h"
 #include "drev/rules/configuration/configuration_rules.h"
+#include "drev/rules/configuration/passes_panel.h"
+#include "drev/rules/configuration/pump_and_options_panel.h"
+#include "drev/rules/configuration/recycle_panel.h"
+#include "drev/rules/configuration/side_feed_panel.h"
+#include "drev/rules/configuration/stages_and_vessels_panel.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/form/pick_list_choice.h"
@@ -63,14 +74,6 @@ inline constexpr double kControlledPumpPressure = 0.000001;
 // The recommended largest applied pressure, psi.
 inline constexpr double kMaxRecommendedPressurePsi = 2000;
 
-// Where the pump-pressure row of the stage frame places the pressure field and the
-// booster option list, in twips from the frame's left; the unit caption stands 63 twips
-// right of the field.
-struct PumpRowLayout {
-    int fieldLeft = 1350;
-    int listLeft = 2760;
-};
-
 class SystemTab : public SystemTabView {
 public:
     explicit SystemTab(frmEntry& form);
@@ -99,7 +102,7 @@ public:
     std::int16_t GetCurrentStageIndex() override;
     std::shared_ptr<model::cStage> GetCurrentStage();
 
-    // ======== the fields txtSysCfg (system_fields.cpp, system_entry.cpp)
+    // ======== the fields txtSysCfg (configuration_fields.cpp, configuration_entry.cpp)
 
     // Puts the cursor into txtSysCfg(Index) when the field can take it: shown and enabled,
     // in a frame (and the frames around it) shown and enabled. Nothing otherwise.
@@ -112,30 +115,22 @@ public:
     void txtSysCfg_KeyPress(int Index, int& KeyAscii);
     // Leaving a field applies its rule; false keeps the focus in it.
     bool txtSysCfg_LostFocus(int Index);
-    // txtSysCfg(3) as the recovery of pass passNumber: not above 0, or above 100 for the
-    // last pass (or a single one).
-    bool IsPassEntryOutOfRange(std::int32_t passNumber);
-    // The pass-count arrows (configuration_tab::PassCountArrows): one pass more (+1) or
-    // less (−1), never below 1.
-    void PassCountStep(int delta);
-    // The stage-count arrows (configuration_tab::StageCountArrows) with a pass shown: one
-    // stage more (+1) or the last removed (−1), never below 1.
-    void StageCountStep(int delta);
+    // The pass-count arrows (configuration_tab::PassCountArrows) and the recovery's range:
+    // the passes panel's, which the page and the tests reach through the tab.
+    bool IsPassEntryOutOfRange(std::int32_t passNumber) { return passes_.IsPassEntryOutOfRange(passNumber); }
+    void PassCountStep(int delta) { passes_.PassCountStep(delta); }
+    // The stage-count arrows (configuration_tab::StageCountArrows): the stages and vessels
+    // panel's, which the page binds through the tab.
+    void StageCountStep(int delta) { stagesAndVessels_.StageCountStep(delta); }
 
-    // ======== the tab's pick lists (system_pick_lists.cpp), each with its own handler
+    // ======== the tab's pick lists (configuration_pick_lists.cpp), each with its own handler
 
     // Choosing a pass, a stage or a vessel shows it and what it holds, in cascade.
     void PassChosen(const PickedEntry& entry);
     void StageChosen(const PickedEntry& entry);
     void VesselChosen(const PickedEntry& entry);
-    // Choosing the dosing chemical before a later pass ("DEGASIFIER" or "None" included).
-    void SideFeedChemicalChosen(const PickedEntry& entry);
-    // Choosing the stage's booster pump option ("None", "Spec", "Calc").
-    void BoosterPumpOptionChosen();
-    // Choosing the element product of the stage (of every stage with "Use the Same Element").
-    void ElementProductChosen(const PickedEntry& entry);
 
-    // ======== display (system_display.cpp)
+    // ======== display (configuration_display.cpp)
 
     // The pass (level 6), the stage (12) or the vessel (7) of the pass shown.
     void ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int level, std::int32_t stageNumber,
@@ -149,13 +144,16 @@ public:
     void FillVesselList(const std::shared_ptr<model::colPVs>& vessels);
     void ClearSysCfgStage();
     void ClearSysCfgVessel();
+    // The system of the case shown, as it was when the case was shown (the saved system is
+    // taken when the pass list is first filled for a case).
+    void SaveShownSystem();
 
     // The tab's pass fields into a pass (then the stage shown), and the stage fields into a
     // stage; a field that holds no number leaves its member as it is.
     void SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass) override;
     void SaveStageSettings(const std::shared_ptr<model::cStage>& stage);
 
-    // ======== operations the other parts of the form call
+    // ======== operations the other parts of the form call (configuration_operations.cpp)
 
     // An entered pass flow (the recovery as a fraction); false when refused.
     bool SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity);
@@ -169,43 +167,30 @@ public:
     // ApplyNumberOfPasses on the current case's system while "Change configuration:" is ticked.
     void ApplyPassesIfSystemPass();
 
-    // ======== recycle and permeate blending (system_recycle.cpp)
+    // ======== the tab's panels, each registering the handlers of its own controls
 
-    void UpdatePassRecycle(bool on, std::int16_t passPosition);
-    void ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bool show);
-    void ShowBlendControls(bool show);
-    static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass);
-    void chkRecircle_Click(int Index);
-    void CommandSetMaxPassRecycle_Click();
-    void chkBlendingPermeate_Click();
-    void chkUseSameBP_Click();
-    void chkUseSameEle_Click();
+    // Recycle and permeate blending (recycle_panel.h).
+    RecyclePanel& recycle() { return recycle_; }
+    void ShowBlendControls(bool show) { recycle_.ShowBlendControls(show); }
+    // The side feed of a later pass: dosing and degasification (side_feed_panel.h).
+    SideFeedPanel& sideFeed() { return sideFeed_; }
+    void ShowDegasControls(bool show) { sideFeed_.ShowDegasControls(show); }
+    // The pumps, the tab's options, the reset and the element's specifications
+    // (pump_and_options_panel.h).
+    PumpAndOptionsPanel& pumpAndOptions() { return pumpAndOptions_; }
+    void LockSysCfgFrames(bool enable) { pumpAndOptions_.LockSysCfgFrames(enable); }
+    void mnuOptSysReset_Click(int Index) { pumpAndOptions_.mnuOptSysReset_Click(Index); }
+    const PumpRowLayout& pumpRow() const { return pumpAndOptions_.pumpRow(); }
+
+    // The passes (passes_panel.h).
+    PassesPanel& passes() { return passes_; }
+    // The stages and their vessels (stages_and_vessels_panel.h).
+    StagesAndVesselsPanel& stagesAndVessels() { return stagesAndVessels_; }
+    static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass) {
+        return StagesAndVesselsPanel::AllStagesSameBackPressure(pass);
+    }
     // Every stage of the pass shown has one back pressure (mirrors chkUseSameBP).
     bool SameBackPressure = false;
-
-    // ======== options, reset and the product list (system_options.cpp)
-
-    void chkGuideline_Click();
-    void chkPWTdP_Click();
-    void chkSysPass_Click();
-    void LockSysCfgFrames(bool enable);
-    void OptDegas_Click(int Index);
-    void ShowDegasControls(bool show);
-    // "To Current System" (0): the system as it was when the case was shown; "To Default
-    // System" (1): a one-pass system as a new case has.
-    void mnuOptSysReset_Click(int Index);
-    void cmdShwEle_Click();
-    // The system of the case shown, as it was when the case was shown (the saved system is
-    // taken when the pass list is first filled for a case).
-    void SaveShownSystem();
-    // A one-pass system built from the defaults as for a new case, in the project's units;
-    // none when the defaults cannot be built (the user has been told why).
-    std::shared_ptr<model::cDREVSys> BuildDefaultSystem();
-
-    // Where the pump-pressure row stands after the last stage choice; which degasification
-    // option the degasification field stands beside (0 when hidden).
-    const PumpRowLayout& pumpRow() const { return pumpRow_; }
-    int degasFieldBeside() const { return degasFieldBeside_; }
 
     // ======== SystemTabView: what the rules show
 
@@ -242,6 +227,8 @@ public:
     void show(const std::string& name, int index, bool visible);
     void show(const ControlId& id, bool visible);
     std::shared_ptr<model::cDREVProjItem> currentCase() { return form_.currentCase(); }
+    // Leaving the operating temperature: checked, then the scaling calculated again.
+    void temperatureLeft();
 
     // A command of the tab: the project is marked changed when the case is different after
     // it (a command inside another only adds to that one's changes). A choice of a pass,
@@ -264,27 +251,19 @@ private:
     void showChosenVessel(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t s, std::int32_t number,
                           const std::string& name, const std::string& text);
     void highlightStage(std::int16_t p, std::int16_t s);
-    void layoutPumpRow(std::int16_t p, std::int16_t s);
     // The lost-focus rules by field group.
-    bool passFieldLeft(int index);
-    bool stageFieldLeft(int index);
-    bool sideFeedFieldLeft(int index);
-    void feedPressureLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
-    void vesselCountLeft(int index, const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
-    bool stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s);
-    void temperatureLeft();
-    void blendFlowLeft();
     bool enterPressed(int index);
-    void restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass);
-    void selectOption(const std::string& name, int index, int count);
     // The case's system as text, to tell whether a command changed it.
     std::string caseFingerprint();
 
     frmEntry& form_;
     SystemTabRules rules_;
     FormPickList passList_, stageList_, productList_;
-    PumpRowLayout pumpRow_;
-    int degasFieldBeside_ = 0;
+    RecyclePanel recycle_;
+    SideFeedPanel sideFeed_;
+    PumpAndOptionsPanel pumpAndOptions_;
+    StagesAndVesselsPanel stagesAndVessels_;
+    PassesPanel passes_;
     // Texts written by the tab's rules are not the user's.
     int ruleWrites_ = 0;
     // The case whose system SavedSystem holds.

@@ -1,10 +1,13 @@
 // Recycle and permeate blending on the tab: the pass recycle from the concentrate of pass
-// 2 to the feed of pass 1 and the raw feed flow that follows it, the stage recycle,
-// permeate blending, one back pressure for every stage; and the operations of the tab
-// that the other parts of the form call.
+// 2 to the feed of pass 1 and the raw feed flow that follows it, the stage recycle and its
+// fields, permeate blending and its flow.
+#include "drev/rules/configuration/recycle_panel.h"
+
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"
 #include "configuration_tab_support.h"
 
@@ -14,9 +17,17 @@ using storage::ReadNumber;
 using systab::kSysCfgFields;
 using systab::shownIn;
 
+RecyclePanel::RecyclePanel(SystemTab& tab, frmEntry& form) : SystemTabPanel(tab, form) {}
+
+void RecyclePanel::routeEvents() {
+    form_.onClick("chkRecircle", [this](int index) { chkRecircle_Click(index); });
+    form_.onClick("CommandSetMaxPassRecycle", [this](int) { CommandSetMaxPassRecycle_Click(); });
+    form_.onClick("chkBlendingPermeate", [this](int) { chkBlendingPermeate_Click(); });
+}
+
 // ---------------------------------------------------------------- pass recycle
 
-void SystemTab::UpdatePassRecycle(bool on, std::int16_t passPosition) {
+void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
     show("lblSysCfg", 8, on);
     show("lblFlowUnit", 5, on);
     show("txtSysCfg", fldPassRecycle, on);
@@ -45,7 +56,7 @@ void SystemTab::UpdatePassRecycle(bool on, std::int16_t passPosition) {
     rules().SetSystemFeedFlow(first->feed_stream()->Flow()->Value() + blend - recycle);
 }
 
-void SystemTab::chkRecircle_Click(int Index) {
+void RecyclePanel::chkRecircle_Click(int Index) {
     asEdit([&] {
         const std::int16_t p = GetCurrentPassIndex();
         if (p <= 0) return;   // no pass shown: nothing to switch
@@ -68,7 +79,7 @@ void SystemTab::chkRecircle_Click(int Index) {
     });
 }
 
-void SystemTab::CommandSetMaxPassRecycle_Click() {
+void RecyclePanel::CommandSetMaxPassRecycle_Click() {
     asEdit([&] {
         auto passes = currentCase()->System()->Passes();
         if (passes->Count() == 0) return;
@@ -83,7 +94,7 @@ void SystemTab::CommandSetMaxPassRecycle_Click() {
 
 // ---------------------------------------------------------------- stage recycle
 
-void SystemTab::ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bool show) {
+void RecyclePanel::ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bool show) {
     const std::string& none = form_.NoneText;
     if (!show) {
         for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, none);
@@ -101,16 +112,62 @@ void SystemTab::ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bo
     writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
 }
 
+bool RecyclePanel::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t p, std::int16_t s) {
+    auto stage = pass->Stages()->Item(s);
+    const auto value = ReadNumber(fieldText(fldStageRecycleFlow));
+    auto clear = [&] {
+        for (int field : {fldStageRecycleFlow, fldRecycleRatio, fldRecycleFrom}) writeField(field, form_.NoneText);
+    };
+    bool leave = true;
+    if (!value) {
+        stage->RecircleStream()->Flow()->Value(0);
+        clear();
+    } else if (*value > 0) {
+        stage->RecircleStream()->Flow()->Value(*value);
+        const auto count = static_cast<std::int16_t>(pass->Stages()->Count());
+        const auto from = ReadNumber(fieldText(fldRecycleFrom));
+        if (!from || *from < count) {
+            writeField(fldRecycleFrom, std::to_string(count));
+            stage->RecircleFrom(count);
+        }
+        if (!ReadNumber(fieldText(fldRecycleRatio))) {
+            const double factor = ToSingle(rules().CalcRecycleFactor());
+            if (factor > 0) {
+                writeField(fldRecycleRatio, storage::FormatByMagnitude(factor));
+                stage->RecircleRatio(factor);
+            }
+        }
+    } else if (*value == 0) {
+        stage->RecircleStream()->Flow()->Value(0);
+        clear();
+        stage->RecircleFrom(0);
+        stage->RecircleRatio(0);
+    } else {
+        prompts().message(kNegativeStageRecycleText);
+        leave = false;
+    }
+    const double recorded = form_.diagram().RecordedStageRecycleFlow(p);
+    const double now = stage->RecircleStream()->Flow()->Value();
+    if (now != recorded) {
+        if (recorded > 0 && now > 0) {
+            form_.diagram().LayoutDiagram();
+        } else {
+            RefreshDiagram();
+        }
+    }
+    return leave;
+}
+
 // ---------------------------------------------------------------- permeate blending
 
-void SystemTab::ShowBlendControls(bool shown) {
+void RecyclePanel::ShowBlendControls(bool shown) {
     show("chkBlendingPermeate", -1, shown);
     const bool flow = shown && form_.state.at("chkBlendingPermeate").value != 0;
     show("txtSysCfg", fldBlendFlow, flow);
     show("lblFlowUnit", 7, flow);
 }
 
-void SystemTab::chkBlendingPermeate_Click() {
+void RecyclePanel::chkBlendingPermeate_Click() {
     asEdit([&] {
         FormState& state = form_.state;
         auto item = currentCase();
@@ -148,75 +205,27 @@ void SystemTab::chkBlendingPermeate_Click() {
     });
 }
 
-// ---------------------------------------------------------------- one back pressure
-
-bool SystemTab::AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass) {
-    auto stages = pass->Stages();
-    if (stages->Count() <= 1) return true;
-    const double reference = stages->Item(1)->BackPressure()->Value();
-    for (std::int32_t s = 2, count = stages->Count(); s <= count; ++s)
-        if (stages->Item(s)->BackPressure()->Value() != reference) return false;
-    return true;
-}
-
-void SystemTab::chkUseSameBP_Click() {
-    asEdit([&] {
-        if (entry::state().CurCase <= 0) return;
-        if (form_.state.at("chkUseSameBP").value == 0) {
-            SameBackPressure = false;
-            return;
-        }
-        const auto value = ReadNumber(fieldText(fldBackPressure));
-        const double pressure = value ? *value : 0.0;
-        const std::int16_t p = GetCurrentPassIndex();
-        if (p > 0) {
-            auto stages = currentCase()->System()->Passes()->Item(p)->Stages();
-            for (std::int32_t s = 1, count = stages->Count(); s <= count; ++s)
-                stages->Item(s)->BackPressure()->Value(pressure);
-        }
-        SameBackPressure = true;
-    });
-}
-
-void SystemTab::chkUseSameEle_Click() {
-    asEdit([&] { rules().UseSameElementClicked(UseSameElementChecked()); });
-}
-
-// ---------------------------------------------------------------- for the other parts
-
-bool SystemTab::SetPassFlowSpec(std::int32_t passNumber, double value, PassFlowQuantity quantity) {
-    bool accepted = false;
-    asEdit([&] { accepted = rules().SetPassFlowSpec(passNumber, value, quantity); });
-    return accepted;
-}
-
-void SystemTab::SetStageCount(int n) {
-    asEdit([&] { rules().SetStageCount(static_cast<std::int16_t>(n)); });
-}
-
-void SystemTab::SetPassCount(std::int16_t n) {
-    asEdit([&] { rules().SetPassCount(n); });
-}
-
-void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& Pass, bool RecalcArea) {
-    rules().UpdatePassFlux(Pass, RecalcArea);
-}
-
-void SystemTab::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>& System) {
-    asEdit([&] {
-        SystemTabRules& tab = rules();
-        // A system without passes takes the pass of a new case as its pattern.
-        if (System && System->Passes()->Count() == 0 &&
-            (!tab.DefaultSystem || tab.DefaultSystem->Passes()->Count() == 0)) {
-            if (auto built = BuildDefaultSystem()) tab.DefaultSystem = built;
-        }
-        const auto shown = ReadNumber(fieldText(fldMaxPasses));
-        tab.ApplyNumberOfPasses(System, shown ? ToInteger32(*shown) : 1);
-    });
-}
-
-void SystemTab::ApplyPassesIfSystemPass() {
-    if (ChangeConfigurationChecked()) ApplyNumberOfPasses(currentCase()->System());
+void RecyclePanel::blendFlowLeft() {
+    auto system = currentCase()->System();
+    const auto value = ReadNumber(fieldText(fldBlendFlow));
+    if (!value || ToSingle(*value) <= 0) {
+        form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0);
+        return;
+    }
+    const double blend = *value;
+    auto passes = system->Passes();
+    const auto n = passes->Count();
+    bool over = false;
+    if (n > 1) {
+        over = blend > passes->Item(n - 1)->permeate_stream()->Flow()->Value();
+        if (over) prompts().message(kBlendAbovePermeateText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
+    } else {
+        const auto feed = ReadNumber(fieldText(fldSystemFeedFlow));
+        over = blend > (feed ? *feed : 0.0);
+        if (over) prompts().message(kBlendAboveFeedText, MsgButtons::OKCancel, MsgIcon::None, kOverBlendingTitle);
+    }
+    rules().SetBlendFlow(bcBlendFlowChanged, over ? system->BlendPermeateFlow()->Value() : blend);
+    RefreshDiagram();
 }
 
 }  // namespace drev::entry::form
