@@ -72,15 +72,24 @@ class ProgramWindowsTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        // A user who has used the program before and keeps the welcome window on, printing
+        // to PDF files: what start-up finds in the settings.
+        entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
+        entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water Engineering");
+        entry::SetRegistryValue(entry::kMainSection, "Show Welcome", entry::BoolToSetting(true));
+        entry::SetRegistryValue(entry::kPrinterSection, "DeviceName", QtPrinterSystem::kPdfPrinter);
+        entry::SetRegistryValue(entry::kPrinterSection, "Orientation", "1");
+        entry::SetRegistryValue(entry::kPrinterSection, "Copies", "1");
+        // Start-up's steps: the project folder of the settings, the data folder's help file
+        // and the computer's printers, then the settings and the program printer.
         integration::startUp(host);
-        entry::state().ProjectDir = files.path().string();
-        entry::state().HelpFile = (dataFolder() / "help" / "drev2.html").string();
+        entry::state().ProjectDir = entry::FindProjectFileDirectory();
+        entry::state().HelpFile =
+            (dataFolder() / "help" / ("drev" + std::to_string(entry::shell::MajorVersion()) + ".html")).string();
         entry::state().Printers = &printers;
-        entry::state().ProgramPrinter = {QtPrinterSystem::kPdfPrinter, 1, 1};
-        entry::state().PrinterName = QtPrinterSystem::kPdfPrinter;
-        entry::state().UserName = "Ana Ruiz";
-        entry::state().CompanyName = "Marsk Water Engineering";
-        entry::state().ShowWelcome = true;
+        entry::LoadSettings();
+        ASSERT_TRUE(entry::SetupPrinter("Load", printers));
+        entry::CheckSettingsAgainstConfiguration();
         window = std::make_unique<MainWindow>(entryForms, windows);
         windows.setOwner(window.get());
         ASSERT_TRUE(window->controller().Form_Load());
@@ -342,7 +351,9 @@ TEST_F(ProgramWindowsTest, WebLinkOpensTheHelpIndexAtWorldWideWebAndOnlyWebAddre
 }
 
 TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) {
-    entry::state().UserName.clear();
+    // A user whose name was never stored, as on a first start.
+    entry::SetRegistryValue(entry::kMainSection, "User Name", "");
+    entry::LoadSettings();
     PreferencesDialog dialog(true, window.get());
     dialog.show();
     settle();
@@ -383,7 +394,7 @@ TEST_F(ProgramWindowsTest, PreferencesEscapeStoresNothing) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", "(none)"), "(none)");
+    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", "(none)"), "Ana Ruiz");
     EXPECT_EQ(entry::state().UserName, "Ana Ruiz");
 }
 
