@@ -27,15 +27,11 @@ class EntryFormTest : public CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
-        settings_.emplace("drev-entry-form", "settings");
-        UseSettingsFolder(settings_->path());
         form = std::make_unique<frmEntry>();
     }
 
     void TearDown() override {
         form.reset();
-        UseSettingsFolder({});
-        settings_.reset();
         CaseTest::TearDown();
     }
 
@@ -67,7 +63,6 @@ protected:
     std::unique_ptr<frmEntry> form;
 
 private:
-    std::optional<drev::test::TempFolder> settings_;
 };
 
 }  // namespace drev::entry::testing

@@ -124,8 +124,8 @@ protected:
         UseSettingsFolder(settings->path());
         storage::state().Host = &promptsHost;
         entry::state().Printers = &printers;
-        entry::state().ProjectDir = folder.path().string();
         SetRegistryValue(kMainSection, "ProjectFileDirectory", folder.path().string());
+        entry::state().ProjectDir = FindProjectFileDirectory();   // as start-up takes it
     }
     void TearDown() override {
         window.reset();

@@ -22,6 +22,7 @@
 #include "drev/base/factory.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/report/report.h"
 #include "drev/runtime/sys_calc.h"
@@ -100,9 +101,13 @@ public:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(projects());
-        entry::state().ProjectDir = projects().string();
         entry::state().LogFile = folder_ / "DREV.log";
-        entry::state().ReportLanguage = "EN";
+        // The project folder and the English reports the user has chosen, read from the
+        // settings (the fixture's own) as start-up reads them.
+        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", projects().string());
+        entry::SetRegistryValue(entry::kMainSection, "Language", "EN");
+        entry::state().ProjectDir = entry::FindProjectFileDirectory();
+        entry::LoadSettings();
     }
     ~RunEnvironment() {
         report::registerClasses();
