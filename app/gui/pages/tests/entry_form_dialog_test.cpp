@@ -49,9 +49,11 @@ protected:
     void SetUp() override {
         EntryDialogTest::SetUp();
         useOwnSettings("drev-entry-dialog");
-        entry::state().UserName = "Ana Ruiz";
-        entry::state().CompanyName = "Marsk Water";
+        // A user known from the settings, read as start-up reads them.
+        entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
+        entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water");
         loadDefaults();
+        entry::LoadSettings();
 
         project = std::make_shared<model::cDREVProject>();
         ASSERT_TRUE(entry::InitProjectFromDefaults(project, true, true));
