@@ -182,7 +182,8 @@ TEST_F(MainWindowWidgetsTest, TileLaysReportWindowsSideBySideAndCloseKeepsOthers
 }
 
 TEST_F(MainWindowWidgetsTest, AboutBoxShowsVersionAndCompany) {
-    entry::state().CompanyName = "Marsk Water";
+    knownUser();   // the company of the settings, read as start-up reads it
+    entry::LoadSettings();
     AboutDialog about(window.get());
     EXPECT_EQ(about.windowTitle(), "About DREV");
     EXPECT_EQ(about.findChild<QLabel*>("lblVersion")->text(), "Version 6.0.1");
