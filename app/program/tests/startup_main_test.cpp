@@ -22,8 +22,7 @@ class StartupTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        entry::state().UserName.clear();
-        entry::state().CompanyName.clear();
+        // The test's settings hold no user until knownUser() stores one: start-up reads them.
         windows.onPreferences = [this] { order.push_back("preferences"); };
     }
 
