@@ -221,7 +221,7 @@ TEST_F(SystemFormTest, APassRecycleAboveTheSecondPassConcentrateIsCutToIt) {
     typeAndLeave(fldPassRecycle, "1000");
     EXPECT_DOUBLE_EQ(pass(1)->SideStream(), most);
     EXPECT_EQ(pass(1)->RecircOption(), 2);
-    EXPECT_EQ(control("chkRecircle", 0).value, 1);
+    EXPECT_EQ(control(configuration_tab::PassRecycleBox).value, 1);
     EXPECT_FALSE(control("CommandSetMaxPassRecycle").enabled);
     EXPECT_TRUE(control("CommandSetMaxPassRecycle").visible);
     // The raw feed is pass 1's feed less the recycle; the ratio is the recycle over that feed.
@@ -233,7 +233,7 @@ TEST_F(SystemFormTest, APassRecycleAboveTheSecondPassConcentrateIsCutToIt) {
     typeAndLeave(fldPassRecycle, "0");
     EXPECT_EQ(pass(1)->RecircOption(), 0);
     EXPECT_EQ(pass(1)->SideStream(), 0);
-    EXPECT_EQ(control("chkRecircle", 0).value, 0);
+    EXPECT_EQ(control(configuration_tab::PassRecycleBox).value, 0);
     EXPECT_FALSE(control("CommandSetMaxPassRecycle").visible);
     EXPECT_DOUBLE_EQ(system()->feed_stream()->Flow()->Value(), passFeed);
 }

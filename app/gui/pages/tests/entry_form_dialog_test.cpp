@@ -107,6 +107,8 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         configuration_tab::Degasification,
         configuration_tab::BlendFlow,
         configuration_tab::PumpEfficiency,
+        configuration_tab::PassRecycleBox,
+        configuration_tab::StageRecycleBox,
         entry_window::CaseList,
         feed_tab::FeedCountArrows,
         feed_tab::IonUnit,

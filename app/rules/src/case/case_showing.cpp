@@ -69,7 +69,7 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     form_.system().FillPassList(passes);
     state.setValue(ControlId{"chkGuideline", -1}, Case->SmallCommercial());
     state.setValue(ControlId{"chkPWTdP", -1}, system->EnablePWTdP() ? 1 : 0);
-    state.setVisible(ControlId{"chkRecircle", 0}, passes->Count() > 1);
+    state.setVisible(configuration_tab::PassRecycleBox, passes->Count() > 1);
 
     auto feeds = Case->WaterFeeds();
     form_.feed().FillFeedList(feeds);
