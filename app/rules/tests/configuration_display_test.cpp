@@ -59,7 +59,7 @@ TEST_F(SystemFormTest, TheDegasificationOptionOfAPassIsShown) {
         side->DegasData(c.data);
         choosePass(1);
         choosePass(2);
-        EXPECT_EQ(control("OptDegas", c.option).value, 1) << c.option;
+        EXPECT_EQ(control(configuration_tab::DegasOptions[c.option]).value, 1) << c.option;
         EXPECT_EQ(text(fldDegasification), c.shown) << c.option;
         EXPECT_EQ(control("txtSysCfg", fldDegasification).visible, c.visible) << c.option;
         EXPECT_EQ(side->DegasData(), c.data);   // showing keeps the value

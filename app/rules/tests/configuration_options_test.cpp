@@ -179,12 +179,12 @@ TEST_F(SystemFormTest, TheSmallCommercialGuidelineKeepsOrReplacesTheWaterType) {
 TEST_F(SystemFormTest, TheDegasControlsBelongToALaterPass) {
     open(brackish(2));
     tab().ShowDegasControls(true);
-    for (int option : {0, 1, 2}) EXPECT_TRUE(control("OptDegas", option).visible);
+    for (const NamedControl& option : configuration_tab::DegasOptions) EXPECT_TRUE(control(option).visible);
     EXPECT_TRUE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_TRUE(control("lblSysCfg", 29).visible);
     EXPECT_FALSE(control("txtSysCfg", fldDegasification).visible);   // "No Degasification"
     tab().ShowDegasControls(false);
-    EXPECT_FALSE(control("OptDegas", 1).visible);
+    EXPECT_FALSE(control(configuration_tab::DegasByCarbonateRemoval).visible);
     EXPECT_FALSE(control("txtSysCfg", fldAdjustedPH).visible);
 }
 
@@ -250,11 +250,11 @@ TEST_F(SystemFormTest, EachOptionMarksTheProjectChangedOnlyWhenItChangesTheCase)
         {"PWTdP on, already on", nothing, [&] { tick("chkPWTdP", -1, 1); }, false},
         {"small-commercial guideline on", nothing, [&] { tick("chkGuideline", -1, 1); }, true},
         {"small-commercial guideline off, already off", nothing, [&] { tick("chkGuideline", -1, 0); }, false},
-        {"degas by percent", onPassTwo(0), [&] { tick("OptDegas", 1, 1); }, true},
-        {"degas by pressure", onPassTwo(1), [&] { tick("OptDegas", 2, 1); }, true},
-        {"no degas", onPassTwo(2), [&] { tick("OptDegas", 0, 1); }, true},
-        {"degas by percent, held already", onPassTwo(1), [&] { tick("OptDegas", 1, 1); }, false},
-        {"no degas, held already", onPassTwo(0), [&] { tick("OptDegas", 0, 1); }, false},
+        {"degas by percent", onPassTwo(0), [&] { tick(configuration_tab::DegasByCarbonateRemoval, 1); }, true},
+        {"degas by pressure", onPassTwo(1), [&] { tick(configuration_tab::DegasByCO2Equilibrium, 1); }, true},
+        {"no degas", onPassTwo(2), [&] { tick(configuration_tab::NoDegasification, 1); }, true},
+        {"degas by percent, held already", onPassTwo(1), [&] { tick(configuration_tab::DegasByCarbonateRemoval, 1); }, false},
+        {"no degas, held already", onPassTwo(0), [&] { tick(configuration_tab::NoDegasification, 1); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);

@@ -33,7 +33,7 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
     EXPECT_EQ(text(fldFeedFlow), storage::FormatByMagnitude(pass(2)->feed_stream()->Flow()->Value()));
     // A later pass: no pass recycle box, its side feed's controls, and the blending (last pass).
     EXPECT_FALSE(control(configuration_tab::PassRecycleBox).visible);
-    for (int option : {0, 1, 2}) EXPECT_TRUE(control("OptDegas", option).visible);
+    for (const NamedControl& option : configuration_tab::DegasOptions) EXPECT_TRUE(control(option).visible);
     EXPECT_TRUE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_TRUE(control("txtSysCfg", fldAdjustedPH).visible);
     EXPECT_TRUE(control("chkBlendingPermeate").visible);
@@ -47,7 +47,7 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
 
     choosePass(1);
     EXPECT_TRUE(control(configuration_tab::PassRecycleBox).visible);
-    EXPECT_FALSE(control("OptDegas", 0).visible);
+    EXPECT_FALSE(control(configuration_tab::NoDegasification).visible);
     EXPECT_FALSE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_FALSE(control("chkBlendingPermeate").visible);   // pass 1 is not the last
     EXPECT_EQ(control(configuration_tab::StageList).items, (std::vector<std::string>{"Stage 1", "Stage 2"}));

@@ -149,8 +149,9 @@ QGroupBox* systemFrame(Page& p, QWidget* page) {
     p.row(grid, row++, frame, 30, configuration_tab::AdjustedPH);
 
     auto* degas = new QGridLayout;
-    for (int option = 0; option <= 2; ++option)
-        degas->addWidget(p.button<QRadioButton>(frame, "OptDegas", option), option, 0);
+    degas->addWidget(p.button<QRadioButton>(frame, configuration_tab::NoDegasification), 0, 0);
+    degas->addWidget(p.button<QRadioButton>(frame, configuration_tab::DegasByCarbonateRemoval), 1, 0);
+    degas->addWidget(p.button<QRadioButton>(frame, configuration_tab::DegasByCO2Equilibrium), 2, 0);
     degas->addWidget(p.number(frame, configuration_tab::Degasification), 1, 1, 2, 1, Qt::AlignBottom);
     grid->addLayout(degas, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, "chkPWTdP"), row++, 0, 1, 4);

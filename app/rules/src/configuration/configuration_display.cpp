@@ -170,18 +170,18 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
 
     switch (side->DegasOption()) {
     case 0:
-        state.setValue(ControlId{"OptDegas", 0}, 1);
+        state.setValue(configuration_tab::NoDegasification, 1);
         writeField(fldDegasification, none);
         show("txtSysCfg", fldDegasification, false);
         break;
     case 1:
-        state.setValue(ControlId{"OptDegas", 1}, 1);
+        state.setValue(configuration_tab::DegasByCarbonateRemoval, 1);
         writeField(fldDegasification,
                    orNone(side->DegasData(), shownIn(fldDegasification, side->DegasData() * 100), none));
         show("txtSysCfg", fldDegasification, true);
         break;
     case 2:
-        state.setValue(ControlId{"OptDegas", 2}, 1);
+        state.setValue(configuration_tab::DegasByCO2Equilibrium, 1);
         // A CO2 partial pressure [atm] in the plain form.
         writeField(fldDegasification, orNone(side->DegasData(), ShowPlainNumber(side->DegasData()), none));
         show("txtSysCfg", fldDegasification, true);
