@@ -167,7 +167,7 @@ TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
     for (int k : {3, 4, 5, 7}) EXPECT_EQ(text("lblFlowUnit", k), "m3/h") << k;
     EXPECT_EQ(text("lblTDSUnit"), "mg/l");
     for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
-    EXPECT_EQ(state().at("optTempUnit", 1).value, 1);
+    EXPECT_EQ(state().at(entry::form::project_info_tab::FahrenheitOption).value, 1);
 
     auto bare = std::make_shared<model::cDesc>();
     bare->Descs()->Add("  psig pressure  ");

@@ -141,8 +141,8 @@ void CaseEditing::SetFlowUnitCaption(const std::string& Text) {
 }
 
 void CaseEditing::SetTemperatureUnit(const std::string& Text) {
-    const int option = detail::containsIgnoreCase(Text, "F") ? 1 : 0;
-    form_.state.setValue(ControlId{"optTempUnit", option}, 1);
+    const bool fahrenheit = detail::containsIgnoreCase(Text, "F");
+    form_.state.setValue(fahrenheit ? project_info_tab::FahrenheitOption : project_info_tab::CelsiusOption, 1);
     forEachMember(form_.state, "lblTempUnit", [&](const ControlId& id) { form_.state.setCaption(id, Text); });
 }
 
