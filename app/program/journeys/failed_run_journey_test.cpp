@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
@@ -88,7 +89,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Project Info");
-        drev.click(drev.child(form, "optTempUnit_1"));   // Fahrenheit
+        drev.click(drev.child(form, entry::form::project_info_tab::FahrenheitOption));   // Fahrenheit
         runFromConfiguration(drev, form);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(calculated);

@@ -31,12 +31,12 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Project Info");
         EXPECT_EQ(drev.text(drev.child(form, entry::form::project_info_tab::UnitSet)), "Flow: m3/h, Pressure: bar");
-        drev.click(drev.child(form, "optTempUnit_1"));   // Fahrenheit
+        drev.click(drev.child(form, entry::form::project_info_tab::FahrenheitOption));   // Fahrenheit
 
         drev.showTab(form, "Configuration");
         EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "25 °C in °F";
         EXPECT_EQ(drev.text(drev.child(form, "lblTempUnit_3")), "F");
-        drev.setChecked(drev.child(form, "chkRecircle_1"), true);
+        drev.setChecked(drev.child(form, entry::form::configuration_tab::StageRecycleBox), true);
         drev.enter(drev.child(form, entry::form::configuration_tab::StageRecycleFlow), kRecycleFlow);
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         const auto [detailed, overview] = drev.waitForReports();

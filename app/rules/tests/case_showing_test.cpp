@@ -51,7 +51,7 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     EXPECT_EQ(state().at("chkBlendingPermeate").value, 1);
     EXPECT_EQ(text("txtTitle", 2), "first design");
     EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
-    EXPECT_FALSE(state().at("chkRecircle", 0).visible) << "one pass: no pass-2 recycle";
+    EXPECT_FALSE(state().at(entry::form::configuration_tab::PassRecycleBox).visible) << "one pass: no pass-2 recycle";
     EXPECT_EQ(text(entry::form::project_info_tab::BalanceChemical), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
     EXPECT_FALSE(entry::state().ProjChanged);
 
@@ -70,7 +70,7 @@ TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {
     storage::CopyPass(passes->Item(1), second);
     passes->Add(second);
     load(project);
-    EXPECT_TRUE(state().at("chkRecircle", 0).visible);
+    EXPECT_TRUE(state().at(entry::form::configuration_tab::PassRecycleBox).visible);
     EXPECT_EQ(text(entry::form::configuration_tab::PassCount), "2");
 
     item->WaterFeeds()->Remove(1);
@@ -167,7 +167,7 @@ TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
     for (int k : {3, 4, 5, 7}) EXPECT_EQ(text("lblFlowUnit", k), "m3/h") << k;
     EXPECT_EQ(text("lblTDSUnit"), "mg/l");
     for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
-    EXPECT_EQ(state().at("optTempUnit", 1).value, 1);
+    EXPECT_EQ(state().at(entry::form::project_info_tab::FahrenheitOption).value, 1);
 
     auto bare = std::make_shared<model::cDesc>();
     bare->Descs()->Add("  psig pressure  ");

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/runtime/flow_network.h"
@@ -109,9 +110,9 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
         ASSERT_GE(item->System()->Passes()->Item(1)->Divergences()->Count(), 1);
     }
 
-    state().userSetValue(ControlId{"optTempUnit", 1}, 1);
+    state().userSetValue(entry::form::project_info_tab::FahrenheitOption, 1);
     EXPECT_EQ(project->Temperature_Unit(), 2);
-    EXPECT_EQ(state().at("optTempUnit", 0).value, 0);
+    EXPECT_EQ(state().at(entry::form::project_info_tab::CelsiusOption).value, 0);
     for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
     for (const Waters& w : waters) {
         for (const auto& water : w.converted) {
@@ -130,7 +131,7 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
     EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "77.0");
     EXPECT_TRUE(entry::state().ProjChanged) << "the stored values changed: closing must ask to save";
 
-    state().userSetValue(ControlId{"optTempUnit", 0}, 1);
+    state().userSetValue(entry::form::project_info_tab::CelsiusOption, 1);
     EXPECT_EQ(project->Temperature_Unit(), 1);
     for (const Waters& w : waters)
         for (const auto& water : w.converted) {
@@ -146,7 +147,7 @@ TEST_F(FormUnitsTest, ChoosingTheUnitInForceConvertsNothing) {
     blend->Temperature()->Value(30);
     load(project);
     entry::state().ProjChanged = false;
-    state().userSetValue(ControlId{"optTempUnit", 0}, 1);
+    state().userSetValue(entry::form::project_info_tab::CelsiusOption, 1);
     EXPECT_EQ(blend->Temperature()->Value(), 30);
     EXPECT_EQ(text("lblTempUnit", 3), "C");
     EXPECT_FALSE(entry::state().ProjChanged);

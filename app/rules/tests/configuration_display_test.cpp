@@ -59,7 +59,7 @@ TEST_F(SystemFormTest, TheDegasificationOptionOfAPassIsShown) {
         side->DegasData(c.data);
         choosePass(1);
         choosePass(2);
-        EXPECT_EQ(control("OptDegas", c.option).value, 1) << c.option;
+        EXPECT_EQ(control(configuration_tab::DegasOptions[c.option]).value, 1) << c.option;
         EXPECT_EQ(text(fldDegasification), c.shown) << c.option;
         EXPECT_EQ(control("txtSysCfg", fldDegasification).visible, c.visible) << c.option;
         EXPECT_EQ(side->DegasData(), c.data);   // showing keeps the value
@@ -109,7 +109,7 @@ TEST_F(SystemFormTest, ShowingAStageAfterTheFirstClearsItsRecycle) {
     EXPECT_EQ(text(fldStageRecycleFlow), "8.00");
     EXPECT_EQ(text(fldRecycleRatio), "3.00");
     EXPECT_EQ(text(fldRecycleFrom), "2");
-    EXPECT_EQ(control("chkRecircle", 1).value, 1);
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 1);
     EXPECT_TRUE(control("txtSysCfg", fldStageRecycleFlow).visible);
 }
 
@@ -179,7 +179,7 @@ TEST_F(SystemFormTest, ThePassFieldsAreWrittenBackAsFarAsTheyAreNumbers) {
     state.setText("txtSysCfg", fldPermeateFlow, "140");
     state.setText("txtSysCfg", fldFeedFlow, "190");
     state.setText("txtSysCfg", fldRecovery, "n/a");
-    state.at("chkRecircle", 0).value = 2;   // grey counts as ticked
+    state.at(configuration_tab::PassRecycleBox).value = 2;   // grey counts as ticked
     state.setText("txtSysCfg", fldVessels, "3");
     state.setText("txtSysCfg", fldFeedPressure, "None");
     state.setText("txtSysCfg", fldStageRecycleFlow, "0");
@@ -203,7 +203,7 @@ TEST_F(SystemFormTest, ThePassFieldsAreWrittenBackAsFarAsTheyAreNumbers) {
     EXPECT_EQ(stage(1, 1)->BoosterPumpOption(), "Spec");
     // No stage recycle at all: the pass has none and the box is cleared.
     EXPECT_FALSE(first->StageRecirc());
-    EXPECT_EQ(control("chkRecircle", 1).value, 0);
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 0);
     EXPECT_FALSE(control("txtSysCfg", fldStageRecycleFlow).visible);
 
     state.setText("txtSysCfg", fldVessels, "8");
@@ -211,7 +211,7 @@ TEST_F(SystemFormTest, ThePassFieldsAreWrittenBackAsFarAsTheyAreNumbers) {
     tab().SavePassSettings(first);
     EXPECT_EQ(stage(1, 1)->Num_PVs(), 3);   // raised only by the vessel count itself
     EXPECT_TRUE(first->StageRecirc());
-    EXPECT_EQ(control("chkRecircle", 1).value, 1);
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 1);
     EXPECT_TRUE(control("txtSysCfg", fldStageRecycleFlow).visible);
 }
 
@@ -296,7 +296,7 @@ TEST_F(SystemFormTest, APassRecycleSwitchedOffStaysOffThroughUpdate) {
     EXPECT_EQ(pass(1)->RecircOption(), 2);
     EXPECT_EQ(passRecycleSplits(currentCase()), 1) << "the recycle from pass 2 to pass 1";
 
-    tick("chkRecircle", 0, 0);
+    tick(configuration_tab::PassRecycleBox, 0);
     ASSERT_EQ(pass(1)->SideStream(), 0);
     form.state.userClicked(ControlId{"cmdCalCase", 2});
     EXPECT_EQ(pass(1)->SideStream(), 0);

@@ -197,13 +197,13 @@ TEST_F(SystemFormTest, ThePassCountFieldIsCappedByTheLargestCount) {
     EXPECT_EQ(system()->Passes()->Count(), 2);
     EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_EQ(listText(configuration_tab::PassList), "Pass 2");   // the new pass is shown
-    EXPECT_FALSE(control("chkRecircle", 0).visible);
+    EXPECT_FALSE(control(configuration_tab::PassRecycleBox).visible);
     choosePass(1);
-    EXPECT_TRUE(control("chkRecircle", 0).visible);
+    EXPECT_TRUE(control(configuration_tab::PassRecycleBox).visible);
 
     form.state.setText("txtSysCfg", fldPassCount, "1");
     EXPECT_EQ(system()->Passes()->Count(), 1);
-    EXPECT_FALSE(control("chkRecircle", 0).visible);
+    EXPECT_FALSE(control(configuration_tab::PassRecycleBox).visible);
 }
 
 TEST_F(SystemFormTest, ThePassCountUpDownStepsWithinItsLimits) {

@@ -221,7 +221,7 @@ TEST_F(SystemFormTest, APassRecycleAboveTheSecondPassConcentrateIsCutToIt) {
     typeAndLeave(fldPassRecycle, "1000");
     EXPECT_DOUBLE_EQ(pass(1)->SideStream(), most);
     EXPECT_EQ(pass(1)->RecircOption(), 2);
-    EXPECT_EQ(control("chkRecircle", 0).value, 1);
+    EXPECT_EQ(control(configuration_tab::PassRecycleBox).value, 1);
     EXPECT_FALSE(control("CommandSetMaxPassRecycle").enabled);
     EXPECT_TRUE(control("CommandSetMaxPassRecycle").visible);
     // The raw feed is pass 1's feed less the recycle; the ratio is the recycle over that feed.
@@ -233,7 +233,7 @@ TEST_F(SystemFormTest, APassRecycleAboveTheSecondPassConcentrateIsCutToIt) {
     typeAndLeave(fldPassRecycle, "0");
     EXPECT_EQ(pass(1)->RecircOption(), 0);
     EXPECT_EQ(pass(1)->SideStream(), 0);
-    EXPECT_EQ(control("chkRecircle", 0).value, 0);
+    EXPECT_EQ(control(configuration_tab::PassRecycleBox).value, 0);
     EXPECT_FALSE(control("CommandSetMaxPassRecycle").visible);
     EXPECT_DOUBLE_EQ(system()->feed_stream()->Flow()->Value(), passFeed);
 }
@@ -284,22 +284,22 @@ TEST_F(SystemFormTest, TheAdjustedPHOfAPassFeedNeedsItsDosingChemicalFirst) {
 TEST_F(SystemFormTest, TheDegasificationValueIsAPercentageOrAPressure) {
     open(brackish(2));
     choosePass(2);
-    tick("OptDegas", 1, 1);
+    tick(configuration_tab::DegasByCarbonateRemoval, 1);
     EXPECT_TRUE(control("txtSysCfg", fldDegasification).visible);
     EXPECT_EQ(control("txtSysCfg", fldDegasification).toolTip, kDegasPercentTip);
     typeAndLeave(fldDegasification, "90");
     EXPECT_EQ(text(fldDegasification), "90.00");
     EXPECT_DOUBLE_EQ(pass(2)->SideFeed()->DegasData(), 0.9);
 
-    tick("OptDegas", 2, 1);
-    EXPECT_EQ(control("OptDegas", 1).value, 0);
+    tick(configuration_tab::DegasByCO2Equilibrium, 1);
+    EXPECT_EQ(control(configuration_tab::DegasByCarbonateRemoval).value, 0);
     EXPECT_EQ(text(fldDegasification), "None");   // another option: the value starts again
     EXPECT_EQ(pass(2)->SideFeed()->DegasData(), 0);
     typeAndLeave(fldDegasification, "0.0003");
     EXPECT_EQ(pass(2)->SideFeed()->DegasData(), 0.0003);
     EXPECT_EQ(pass(2)->SideFeed()->DegasOption(), 2);
 
-    tick("OptDegas", 0, 1);
+    tick(configuration_tab::NoDegasification, 1);
     EXPECT_FALSE(control("txtSysCfg", fldDegasification).visible);
     EXPECT_EQ(pass(2)->SideFeed()->DegasData(), 0.0003);   // kept by "No Degasification"
 }

@@ -16,7 +16,7 @@ namespace {
 TEST_F(SystemFormTest, ThePassRecycleBoxSetsTheRatioAndTheRawFeed) {
     open(brackish(2));
     pass(1)->SideStream(20);
-    tick("chkRecircle", 0, 1);
+    tick(configuration_tab::PassRecycleBox, 1);
     // 20 of pass 1's 200 gpm come back from pass 2: ratio 0.1, raw feed 180.
     EXPECT_EQ(pass(1)->RecircOption(), 2);
     EXPECT_DOUBLE_EQ(pass(1)->Conc_Ratio(), 0.1);
@@ -28,7 +28,7 @@ TEST_F(SystemFormTest, ThePassRecycleBoxSetsTheRatioAndTheRawFeed) {
     EXPECT_FALSE(control("CommandSetMaxPassRecycle").enabled);
     EXPECT_TRUE(entry::state().ProjChanged);
 
-    tick("chkRecircle", 0, 0);
+    tick(configuration_tab::PassRecycleBox, 0);
     EXPECT_EQ(pass(1)->RecircOption(), 0);
     EXPECT_EQ(pass(1)->SideStream(), 0);
     EXPECT_EQ(pass(1)->Conc_Ratio(), 0);
@@ -39,7 +39,7 @@ TEST_F(SystemFormTest, ThePassRecycleBoxSetsTheRatioAndTheRawFeed) {
 
 TEST_F(SystemFormTest, TheMaxButtonSetsTheLargestPassRecycle) {
     open(brackish(2));
-    tick("chkRecircle", 0, 1);
+    tick(configuration_tab::PassRecycleBox, 1);
     form.state.userClicked(ControlId{"CommandSetMaxPassRecycle", -1});
     const double most = pass(2)->feed_stream()->Flow()->Value() - pass(2)->permeate_stream()->Flow()->Value();
     EXPECT_DOUBLE_EQ(pass(1)->SideStream(), most);
@@ -62,9 +62,9 @@ TEST_F(SystemFormTest, ChoosingPassOneEnablesMaxOnlyBelowTheLargestRecycle) {
 TEST_F(SystemFormTest, ClearingTheStageRecycleBoxClearsTheStageRecycle) {
     open(brackish());
     typeAndLeave(fldStageRecycleFlow, "12");
-    tick("chkRecircle", 1, 1);
+    tick(configuration_tab::StageRecycleBox, 1);
     EXPECT_TRUE(pass(1)->StageRecirc());
-    tick("chkRecircle", 1, 0);
+    tick(configuration_tab::StageRecycleBox, 0);
     EXPECT_FALSE(pass(1)->StageRecirc());
     EXPECT_EQ(stage(1, 1)->RecircleStream()->Flow()->Value(), 0);
     EXPECT_EQ(stage(1, 1)->RecircleRatio(), 0);
@@ -179,12 +179,12 @@ TEST_F(SystemFormTest, TheSmallCommercialGuidelineKeepsOrReplacesTheWaterType) {
 TEST_F(SystemFormTest, TheDegasControlsBelongToALaterPass) {
     open(brackish(2));
     tab().ShowDegasControls(true);
-    for (int option : {0, 1, 2}) EXPECT_TRUE(control("OptDegas", option).visible);
+    for (const NamedControl& option : configuration_tab::DegasOptions) EXPECT_TRUE(control(option).visible);
     EXPECT_TRUE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_TRUE(control("lblSysCfg", 29).visible);
     EXPECT_FALSE(control("txtSysCfg", fldDegasification).visible);   // "No Degasification"
     tab().ShowDegasControls(false);
-    EXPECT_FALSE(control("OptDegas", 1).visible);
+    EXPECT_FALSE(control(configuration_tab::DegasByCarbonateRemoval).visible);
     EXPECT_FALSE(control("txtSysCfg", fldAdjustedPH).visible);
 }
 
@@ -214,7 +214,7 @@ TEST_F(SystemFormTest, EachOptionMarksTheProjectChangedOnlyWhenItChangesTheCase)
             stage(1, 2)->BackPressure()->Value(second);
         };
     };
-    auto passRecycleOn = [&] { tick("chkRecircle", 0, 1); };
+    auto passRecycleOn = [&] { tick(configuration_tab::PassRecycleBox, 1); };
     auto maxRecycle = [&] { form.state.userClicked(ControlId{"CommandSetMaxPassRecycle", -1}); };
     auto onPassTwo = [&](std::int16_t degasOption) {
         return [=, this] {
@@ -227,15 +227,15 @@ TEST_F(SystemFormTest, EachOptionMarksTheProjectChangedOnlyWhenItChangesTheCase)
         {"blending on, already on", blendingOn, [&] { tick("chkBlendingPermeate", -1, 1); }, false},
         {"blending off", blendingOn, [&] { tick("chkBlendingPermeate", -1, 0); }, true},
         {"blending off, already off", nothing, [&] { tick("chkBlendingPermeate", -1, 0); }, false},
-        {"stage recycle on", nothing, [&] { tick("chkRecircle", 1, 1); }, true},
-        {"stage recycle off, already off", nothing, [&] { tick("chkRecircle", 1, 0); }, false},
+        {"stage recycle on", nothing, [&] { tick(configuration_tab::StageRecycleBox, 1); }, true},
+        {"stage recycle off, already off", nothing, [&] { tick(configuration_tab::StageRecycleBox, 0); }, false},
         {"stage recycle off",
          [&] {
              pass(1)->StageRecirc(true);
              stage(1, 1)->RecircleFrom(2);
              stage(1, 1)->RecircleStream()->Flow()->Value(12);
          },
-         [&] { tick("chkRecircle", 1, 0); }, true},
+         [&] { tick(configuration_tab::StageRecycleBox, 0); }, true},
         {"Max", passRecycleOn, maxRecycle, true},
         {"Max, the recycle at its largest already",
          [&] {
@@ -250,11 +250,11 @@ TEST_F(SystemFormTest, EachOptionMarksTheProjectChangedOnlyWhenItChangesTheCase)
         {"PWTdP on, already on", nothing, [&] { tick("chkPWTdP", -1, 1); }, false},
         {"small-commercial guideline on", nothing, [&] { tick("chkGuideline", -1, 1); }, true},
         {"small-commercial guideline off, already off", nothing, [&] { tick("chkGuideline", -1, 0); }, false},
-        {"degas by percent", onPassTwo(0), [&] { tick("OptDegas", 1, 1); }, true},
-        {"degas by pressure", onPassTwo(1), [&] { tick("OptDegas", 2, 1); }, true},
-        {"no degas", onPassTwo(2), [&] { tick("OptDegas", 0, 1); }, true},
-        {"degas by percent, held already", onPassTwo(1), [&] { tick("OptDegas", 1, 1); }, false},
-        {"no degas, held already", onPassTwo(0), [&] { tick("OptDegas", 0, 1); }, false},
+        {"degas by percent", onPassTwo(0), [&] { tick(configuration_tab::DegasByCarbonateRemoval, 1); }, true},
+        {"degas by pressure", onPassTwo(1), [&] { tick(configuration_tab::DegasByCO2Equilibrium, 1); }, true},
+        {"no degas", onPassTwo(2), [&] { tick(configuration_tab::NoDegasification, 1); }, true},
+        {"degas by percent, held already", onPassTwo(1), [&] { tick(configuration_tab::DegasByCarbonateRemoval, 1); }, false},
+        {"no degas, held already", onPassTwo(0), [&] { tick(configuration_tab::NoDegasification, 1); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);

@@ -21,7 +21,7 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
     EXPECT_EQ(listText(configuration_tab::PassList), "Pass 2");
     EXPECT_EQ(control("fraSysCfgPas").text, "Configuration for Pass 2");
     EXPECT_EQ(control("fraStage").text, "Configuration for Stage 1 in Pass 2");
-    EXPECT_EQ(control("chkRecircle", 1).text, "Pass 2 Conc. to Pass 2 Feed:");
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).text, "Pass 2 Conc. to Pass 2 Feed:");
     // Pass 2's own stage and vessel are shown.
     EXPECT_EQ(control(configuration_tab::StageList).items, std::vector<std::string>{"Stage 1"});
     EXPECT_EQ(listText(configuration_tab::StageList), "Stage 1");
@@ -32,8 +32,8 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
     EXPECT_EQ(text(fldElementsPerVessel), std::to_string(stage(2, 1)->PressureVessels()->PV()->Num_Elements()));
     EXPECT_EQ(text(fldFeedFlow), storage::FormatByMagnitude(pass(2)->feed_stream()->Flow()->Value()));
     // A later pass: no pass recycle box, its side feed's controls, and the blending (last pass).
-    EXPECT_FALSE(control("chkRecircle", 0).visible);
-    for (int option : {0, 1, 2}) EXPECT_TRUE(control("OptDegas", option).visible);
+    EXPECT_FALSE(control(configuration_tab::PassRecycleBox).visible);
+    for (const NamedControl& option : configuration_tab::DegasOptions) EXPECT_TRUE(control(option).visible);
     EXPECT_TRUE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_TRUE(control("txtSysCfg", fldAdjustedPH).visible);
     EXPECT_TRUE(control("chkBlendingPermeate").visible);
@@ -46,8 +46,8 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
     EXPECT_TRUE(messages().empty());
 
     choosePass(1);
-    EXPECT_TRUE(control("chkRecircle", 0).visible);
-    EXPECT_FALSE(control("OptDegas", 0).visible);
+    EXPECT_TRUE(control(configuration_tab::PassRecycleBox).visible);
+    EXPECT_FALSE(control(configuration_tab::NoDegasification).visible);
     EXPECT_FALSE(control(configuration_tab::SideFeedChemical).visible);
     EXPECT_FALSE(control("chkBlendingPermeate").visible);   // pass 1 is not the last
     EXPECT_EQ(control(configuration_tab::StageList).items, (std::vector<std::string>{"Stage 1", "Stage 2"}));
@@ -68,7 +68,7 @@ TEST_F(SystemFormTest, ThePumpRowFollowsTheStageShown) {
     EXPECT_EQ(tab().pumpRow().fieldLeft, 1350);
     EXPECT_EQ(tab().pumpRow().listLeft, 2760);
     EXPECT_FALSE(control(configuration_tab::BoosterPumpOption).visible);
-    EXPECT_FALSE(control("chkRecircle", 1).visible);   // stage recycle belongs to stage 1
+    EXPECT_FALSE(control(configuration_tab::StageRecycleBox).visible);   // stage recycle belongs to stage 1
 }
 
 TEST_F(SystemFormTest, AGivenFeedPumpPressureOfPassTwoIsShownWithItsField) {

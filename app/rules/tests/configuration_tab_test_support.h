@@ -96,7 +96,8 @@ protected:
     }
     void choosePass(int p) { form.state.userSelected(configuration_tab::PassList, p - 1); }
     void chooseStage(int s) { form.state.userSelected(configuration_tab::StageList, s - 1); }
-    void tick(const std::string& name, int index, int value) { form.state.userSetValue(ControlId{name, index}, value); }
+    void tick(const std::string& name, int index, int value) { tick(ControlId{name, index}, value); }
+    void tick(const ControlId& box, int value) { form.state.userSetValue(box, value); }
 
     std::vector<std::string> messages() const { return prompts.texts(); }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/storage/drev_main.h"
 #include "feed_tab_fixture.h"
@@ -87,8 +88,8 @@ TEST_F(FeedListTest, CaseWithoutFeedsGetsOneWhenShown) {
     form.state.setText(feed_tab::FeedTemperature, "21");
     project->Temperature_Unit(2);
     // The form shows the project's unit in its temperature option, as loading sets it.
-    form.state.at("optTempUnit", 0).value = 0;
-    form.state.at("optTempUnit", 1).value = 1;
+    form.state.at(project_info_tab::CelsiusOption).value = 0;
+    form.state.at(project_info_tab::FahrenheitOption).value = 1;
     showCase();
     ASSERT_EQ(item()->WaterFeeds()->Count(), 1);
     EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1"}));

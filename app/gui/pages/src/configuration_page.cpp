@@ -65,6 +65,12 @@ public:
         order_.push_back(b);
         return b;
     }
+    template <class B>
+    B* button(QWidget* parent, const NamedControl& control) {
+        auto* b = named(new B(parent), control);
+        order_.push_back(b);
+        return b;
+    }
     // A labelled number row of a grid: caption, field, unit caption.
     QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, int caption, const NamedControl& field,
                    const char* unit = nullptr,
@@ -143,8 +149,9 @@ QGroupBox* systemFrame(Page& p, QWidget* page) {
     p.row(grid, row++, frame, 30, configuration_tab::AdjustedPH);
 
     auto* degas = new QGridLayout;
-    for (int option = 0; option <= 2; ++option)
-        degas->addWidget(p.button<QRadioButton>(frame, "OptDegas", option), option, 0);
+    degas->addWidget(p.button<QRadioButton>(frame, configuration_tab::NoDegasification), 0, 0);
+    degas->addWidget(p.button<QRadioButton>(frame, configuration_tab::DegasByCarbonateRemoval), 1, 0);
+    degas->addWidget(p.button<QRadioButton>(frame, configuration_tab::DegasByCO2Equilibrium), 2, 0);
     degas->addWidget(p.number(frame, configuration_tab::Degasification), 1, 1, 2, 1, Qt::AlignBottom);
     grid->addLayout(degas, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, "chkPWTdP"), row++, 0, 1, 4);
@@ -186,11 +193,11 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     bold.setBold(true);
     loops->setFont(bold);
     grid->addWidget(loops, row++, 0, 1, 4);
-    grid->addWidget(p.button<QCheckBox>(frame, "chkRecircle", 0), row++, 0, 1, 4);
+    grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::PassRecycleBox), row++, 0, 1, 4);
     p.row(grid, row, frame, 8, configuration_tab::PassRecycle, "lblFlowUnit", 5);
     grid->addWidget(p.button<QPushButton>(frame, "CommandSetMaxPassRecycle"), row++, 3, Qt::AlignLeft);
     p.row(grid, row++, frame, 9, configuration_tab::ConcRatio);
-    grid->addWidget(p.button<QCheckBox>(frame, "chkRecircle", 1), row++, 0, 1, 4);
+    grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::StageRecycleBox), row++, 0, 1, 4);
     p.row(grid, row++, frame, 25, configuration_tab::StageRecycleFlow, "lblFlowUnit", 6);
     grid->addWidget(p.button<QCheckBox>(frame, "chkBlendingPermeate"), row, 0, Qt::AlignRight);
     grid->addWidget(p.number(frame, configuration_tab::BlendFlow), row, 1);

@@ -74,7 +74,8 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
     }
     auto* temperature = named(new QGroupBox(preferences), "fraTempUnit");
     auto* units = new QHBoxLayout(temperature);
-    for (int k = 0; k <= 1; ++k) units->addWidget(named(new QRadioButton(temperature), "optTempUnit", k));
+    units->addWidget(named(new QRadioButton(temperature), entry::form::project_info_tab::CelsiusOption));
+    units->addWidget(named(new QRadioButton(temperature), entry::form::project_info_tab::FahrenheitOption));
     units->addStretch(1);
     choices->addWidget(temperature, row, 0, 1, 2);
     choices->addWidget(named(new QCheckBox(preferences), "chkGuideline"), row + 1, 0, 1, 2);

@@ -145,7 +145,7 @@ TEST_F(ConfigurationPageTest, ChoosingPassTwoShowsItsStage) {
     EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Boost Pressure:");
     EXPECT_FALSE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->currentText(), "Calc");   // no option given yet
-    EXPECT_FALSE(widget<QWidget>("OptDegas_0")->isHidden());
+    EXPECT_FALSE(widget<QWidget>(entry::form::configuration_tab::NoDegasification)->isHidden());
     EXPECT_FALSE(entry::state().ProjChanged);
 }
 

@@ -109,6 +109,11 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         configuration_tab::Degasification,
         configuration_tab::BlendFlow,
         configuration_tab::PumpEfficiency,
+        configuration_tab::PassRecycleBox,
+        configuration_tab::StageRecycleBox,
+        configuration_tab::NoDegasification,
+        configuration_tab::DegasByCarbonateRemoval,
+        configuration_tab::DegasByCO2Equilibrium,
         entry_window::CaseList,
         feed_tab::FeedCountArrows,
         feed_tab::IonUnit,
@@ -125,6 +130,8 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         feed_tab::BlendedPH,
         project_info_tab::BalanceChemical,
         project_info_tab::UnitSet,
+        project_info_tab::CelsiusOption,
+        project_info_tab::FahrenheitOption,
         scaling_tab::ScalingChemical,
     };
     for (const NamedControl& control : named) {
@@ -147,7 +154,7 @@ TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->currentText(), "1");
     EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->count(), 2);
     EXPECT_EQ(widget<QComboBox>(entry::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
-    EXPECT_TRUE(widget<QRadioButton>("optTempUnit_0")->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(entry::form::project_info_tab::CelsiusOption)->isChecked());
     EXPECT_EQ(widget<QLabel>("Status_2")->text(), "Analyzer: Ana Ruiz");
     EXPECT_EQ(widget<QLabel>("lblSysCfg_17")->text(), "System Feed Flow:");
     EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
@@ -186,9 +193,9 @@ TEST_F(EntryFormDialogTest, TypingReachesTheProjectAndTheHintFollows) {
 }
 
 TEST_F(EntryFormDialogTest, ChoosingFahrenheitConvertsTheProject) {
-    widget<QRadioButton>("optTempUnit_1")->click();
+    widget<QRadioButton>(entry::form::project_info_tab::FahrenheitOption)->click();
     EXPECT_EQ(project->Temperature_Unit(), 2);
-    EXPECT_FALSE(widget<QRadioButton>("optTempUnit_0")->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>(entry::form::project_info_tab::CelsiusOption)->isChecked());
     EXPECT_NEAR(project->Proj_Cases()->Item(1)->WaterFed()->Temperature()->Value(), 77, 1e-9);
 }
 

@@ -211,7 +211,7 @@ TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened
         leaveFor(form, entry::form::configuration_tab::FoulingFactor);
         showTab(form, entry::form::TabProjectInfo);
         choose(form, entry::form::project_info_tab::UnitSet, "Flow: m3/h, Pressure: bar");
-        click(form, "optTempUnit_1");
+        click(form, entry::form::project_info_tab::FahrenheitOption);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.size() == 1) << answers.texts.size();
     }));

@@ -130,6 +130,9 @@ protected:
     static void showTab(QWidget& form, int tab) {
         drev::test::ClickTab(*widget<QTabWidget>(form, "SSTab1"), tab);
     }
+    static void click(QWidget& form, const entry::form::NamedControl& button) {
+        click(form, std::string(button.objectName).c_str());
+    }
     static void click(QWidget& form, const char* name) {
         widget<QAbstractButton>(form, name)->click();
         drev::test::settle();

@@ -94,7 +94,7 @@ void CaseEditing::declare() {
     declareSingle(state, "fraTempUnit", ControlKind::Frame);
     state.at("fraTempUnit").text = "Temperature Unit";
     declareCaptioned(state, "optTempUnit", ControlKind::Option, {{0, "Celsius"}, {1, "Fahrenheit"}});
-    state.at("optTempUnit", 0).value = 1;
+    state.at(project_info_tab::CelsiusOption).value = 1;
     state.declare("chkGuideline", ControlKind::CheckBox, "Small Commercial System");
     state.declare("LabelDatedMessage", ControlKind::Label, "DREV Message will appear here.....");
     state.at("LabelDatedMessage").colour = ColourRole::Highlight;

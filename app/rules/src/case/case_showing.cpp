@@ -69,7 +69,7 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     form_.system().FillPassList(passes);
     state.setValue(ControlId{"chkGuideline", -1}, Case->SmallCommercial());
     state.setValue(ControlId{"chkPWTdP", -1}, system->EnablePWTdP() ? 1 : 0);
-    state.setVisible(ControlId{"chkRecircle", 0}, passes->Count() > 1);
+    state.setVisible(configuration_tab::PassRecycleBox, passes->Count() > 1);
 
     auto feeds = Case->WaterFeeds();
     form_.feed().FillFeedList(feeds);
@@ -141,8 +141,8 @@ void CaseEditing::SetFlowUnitCaption(const std::string& Text) {
 }
 
 void CaseEditing::SetTemperatureUnit(const std::string& Text) {
-    const int option = detail::containsIgnoreCase(Text, "F") ? 1 : 0;
-    form_.state.setValue(ControlId{"optTempUnit", option}, 1);
+    const bool fahrenheit = detail::containsIgnoreCase(Text, "F");
+    form_.state.setValue(fahrenheit ? project_info_tab::FahrenheitOption : project_info_tab::CelsiusOption, 1);
     forEachMember(form_.state, "lblTempUnit", [&](const ControlId& id) { form_.state.setCaption(id, Text); });
 }
 

@@ -61,7 +61,7 @@ std::shared_ptr<model::cStage> CaseEditing::currentStage(const std::shared_ptr<m
 void CaseEditing::optTempUnit_Click(int /*Index*/) {
     auto project = form_.CurrentProject;
     const std::int16_t oldUnit = project->Temperature_Unit();
-    const bool celsius = form_.state.at("optTempUnit", 0).value != 0;
+    const bool celsius = form_.state.at(project_info_tab::CelsiusOption).value != 0;
     for (const ControlId& id : form_.state.controls())
         if (id.name == "lblTempUnit") form_.state.setCaption(id, celsius ? "C" : "F");
     project->Temperature_Unit(celsius ? storage::tuCelsius : storage::tuFahrenheit);

@@ -150,13 +150,13 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     writeField(fldPumpEfficiency, efficiency == 0 ? "80" : shownIn(fldPumpEfficiency, efficiency * 100));
 
     const bool stageRecycle = pass->StageRecirc();
-    state.setValue(ControlId{"chkRecircle", 1}, stageRecycle ? 1 : 0);
+    state.setValue(configuration_tab::StageRecycleBox, stageRecycle ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, stageRecycle);
     show("lblSysCfg", 25, stageRecycle);
     show("lblFlowUnit", 6, stageRecycle);
 
     const bool passRecycle = pass->RecircOption() == 2;
-    state.setValue(ControlId{"chkRecircle", 0}, passRecycle ? 1 : 0);
+    state.setValue(configuration_tab::PassRecycleBox, passRecycle ? 1 : 0);
     recycle_.UpdatePassRecycle(passRecycle, pass->PassNum());
 
     auto flux = pass->Ave_Flux();
@@ -170,18 +170,18 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
 
     switch (side->DegasOption()) {
     case 0:
-        state.setValue(ControlId{"OptDegas", 0}, 1);
+        state.setValue(configuration_tab::NoDegasification, 1);
         writeField(fldDegasification, none);
         show("txtSysCfg", fldDegasification, false);
         break;
     case 1:
-        state.setValue(ControlId{"OptDegas", 1}, 1);
+        state.setValue(configuration_tab::DegasByCarbonateRemoval, 1);
         writeField(fldDegasification,
                    orNone(side->DegasData(), shownIn(fldDegasification, side->DegasData() * 100), none));
         show("txtSysCfg", fldDegasification, true);
         break;
     case 2:
-        state.setValue(ControlId{"OptDegas", 2}, 1);
+        state.setValue(configuration_tab::DegasByCO2Equilibrium, 1);
         // A CO2 partial pressure [atm] in the plain form.
         writeField(fldDegasification, orNone(side->DegasData(), ShowPlainNumber(side->DegasData()), none));
         show("txtSysCfg", fldDegasification, true);
@@ -222,7 +222,7 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
     const double recycle = stage->RecircleStream()->Flow()->Value();
     writeField(fldStageRecycleFlow, recycle > 0 ? shownIn(fldStageRecycleFlow, recycle) : none);
     writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? shownIn(fldRecycleRatio, stage->RecircleRatio()) : none);
-    state.setValue(ControlId{"chkRecircle", 1}, recycle > 0 ? 1 : 0);
+    state.setValue(configuration_tab::StageRecycleBox, recycle > 0 ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, recycle > 0);
     show("lblSysCfg", 25, recycle > 0);
     show("lblFlowUnit", 6, recycle > 0);
@@ -261,7 +261,7 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
         for (int field : {fldFeedFlow, fldPermeateFlow, fldRecovery}) passes_.restorePassFlow(field, pass);
         return;
     }
-    const bool passRecycle = state.at("chkRecircle", 0).value != 0;
+    const bool passRecycle = state.at(configuration_tab::PassRecycleBox).value != 0;
     if (auto v = number(fldFoulingFactor)) pass->fouling_factor(*v);
     // The hidden recycle field of a recycle switched off still holds its last number: the
     // pass takes it only while the recycle is on.
@@ -273,7 +273,7 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
     pass->feed_stream()->Flow()->Value(flows.feed);
     pass->Recovery(flows.recovery);
     pass->RecircOption(static_cast<std::int16_t>(passRecycle ? 2 : 3));
-    pass->StageRecirc(state.at("chkRecircle", 1).value != 0);
+    pass->StageRecirc(state.at(configuration_tab::StageRecycleBox).value != 0);
 
     const systab::Entry chosen = systab::entryOf(listText(configuration_tab::StageList));
     const std::int16_t stageNumber = chosen.numbered ? chosen.number : std::int16_t{0};
@@ -289,14 +289,14 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
     const double recycle = stage->RecircleStream()->Flow()->Value();
     if (stage->RecircleFrom() + stage->RecircleRatio() + recycle == 0) {
         pass->StageRecirc(false);
-        state.setValue(ControlId{"chkRecircle", 1}, 0);
+        state.setValue(configuration_tab::StageRecycleBox, 0);
         show("txtSysCfg", fldStageRecycleFlow, false);
         show("lblSysCfg", 25, false);
         show("lblFlowUnit", 6, false);
     }
     if (recycle > 0) {
         pass->StageRecirc(true);
-        state.setValue(ControlId{"chkRecircle", 1}, 1);
+        state.setValue(configuration_tab::StageRecycleBox, 1);
         show("txtSysCfg", fldStageRecycleFlow, true);
         show("lblSysCfg", 25, true);
         show("lblFlowUnit", 6, true);

@@ -2,6 +2,7 @@
 // flag, the entry orders of the pass flows and the quick check of Enter.
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "configuration_tab_support.h"
@@ -40,14 +41,14 @@ void SystemTab::txtSysCfg_Change(int Index) {
         try {
             const std::int16_t n = ToInteger16(*value);
             if (n > 1) {
-                if (GetCurrentPassIndex() == 1) show("chkRecircle", 0, true);
+                if (GetCurrentPassIndex() == 1) show(configuration_tab::PassRecycleBox, true);
                 const auto most = ReadNumber(fieldText(fldMaxPasses));
                 if (most && n > ToInteger16(*most)) {
                     writeField(fldPassCount, fieldText(fldMaxPasses));
                     return;   // the capped count has been applied by its own change
                 }
             } else {
-                show("chkRecircle", 0, false);
+                show(configuration_tab::PassRecycleBox, false);
             }
             asEdit([&] {
                 if (const auto shown = ReadNumber(fieldText(fldPassCount))) SetPassCount(ToInteger16(*shown));

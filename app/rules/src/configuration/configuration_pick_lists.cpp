@@ -102,16 +102,16 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     ShowSysCfg(pass, 6, 0, number);
     chooseFirstEntry(configuration_tab::StageList);
     const std::string n = std::to_string(p);
-    state.setCaption(ControlId{"chkRecircle", 1}, "Pass " + n + " Conc. to Pass " + n + " Feed:");
+    state.setCaption(configuration_tab::StageRecycleBox, "Pass " + n + " Conc. to Pass " + n + " Feed:");
     if (p > 1) {
-        show("chkRecircle", 0, false);
+        show(configuration_tab::PassRecycleBox, false);
         sideFeed_.ShowDegasControls(true);
         recycle_.UpdatePassRecycle(false, -1);
         return;
     }
     sideFeed_.ShowDegasControls(false);
     if (system->Passes()->Count() > 1) {
-        show("chkRecircle", 0, true);
+        show(configuration_tab::PassRecycleBox, true);
         if (pass->RecircOption() == 2) {
             recycle_.UpdatePassRecycle(true, p);
             EnableMaxPassRecycle(tab.CalcMaxPassRecycle() > system->Passes()->Item(1)->SideStream());
@@ -119,7 +119,7 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
             recycle_.UpdatePassRecycle(false, p);
         }
     } else {
-        show("chkRecircle", 0, false);
+        show(configuration_tab::PassRecycleBox, false);
         recycle_.UpdatePassRecycle(false, p);
     }
 }
@@ -129,7 +129,7 @@ void SystemTab::showChosenStage(const std::shared_ptr<model::cSystemPass>& pass,
     if (s == 1) rules().UpdateFlowSpecFields(p);
     pumpAndOptions_.layoutPumpRow(p, s);
     ClearSysCfgVessel();
-    show("chkRecircle", 1, s <= 1);
+    show(configuration_tab::StageRecycleBox, s <= 1);
     ShowSysCfg(pass, 12, s, number);
     if (s == 1 && p != 1) {
         // The pressure field of a later pass's feed pump follows the option the stage shows

@@ -6,6 +6,7 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/run/pass_flux.h"
@@ -138,11 +139,11 @@ bool PassesPanel::passFieldLeft(int index) {
         pass->SideStream(recycle);
         if (recycle <= 0) {
             pass->RecircOption(0);
-            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 0);
+            if (p == 1) form_.state.setValue(configuration_tab::PassRecycleBox, 0);
             tab_.recycle().UpdatePassRecycle(false, p);
         } else {
             pass->RecircOption(2);
-            if (p == 1) form_.state.setValue(ControlId{"chkRecircle", 0}, 1);
+            if (p == 1) form_.state.setValue(configuration_tab::PassRecycleBox, 1);
             tab_.recycle().UpdatePassRecycle(true, p);
         }
         const double feed = pass->feed_stream()->Flow()->Value();

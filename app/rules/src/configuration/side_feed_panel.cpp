@@ -153,8 +153,8 @@ void SideFeedPanel::ShowDegasControls(bool shown) {
     show("lblSysCfg", 30, shown);
     show("txtSysCfg", fldAdjustedPH, shown);
     show(configuration_tab::SideFeedChemical, shown);
-    show("txtSysCfg", fldDegasification, state.at("OptDegas", 0).value != 0 ? false : shown);
-    for (int option : {0, 1, 2}) show("OptDegas", option, shown);
+    show("txtSysCfg", fldDegasification, state.at(configuration_tab::NoDegasification).value != 0 ? false : shown);
+    for (const NamedControl& option : configuration_tab::DegasOptions) show(option, shown);
 }
 
 }  // namespace drev::entry::form

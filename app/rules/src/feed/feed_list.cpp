@@ -5,6 +5,7 @@
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/feed/feed_controls.h"
@@ -93,7 +94,7 @@ int FeedTab::AddWaterFeed(const std::string& waterType, double share) {
     if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature)))
         water->Temperature()->Value(*temperature);
     // The temperature unit chosen on the form (the project's, when the form has no choice).
-    const ControlId celsiusOption{"optTempUnit", 0};
+    const ControlId celsiusOption = project_info_tab::CelsiusOption;
     const bool celsius = form_.state.has(celsiusOption) ? form_.state.at(celsiusOption).value != 0
                                                         : form_.CurrentProject->Temperature_Unit() != kFahrenheit;
     water->Temperature()->Unit_Index(celsius ? kCelsius : kFahrenheit);
@@ -114,7 +115,7 @@ void FeedTab::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
     water->Water_Type(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")));
     if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature))) {
         water->Temperature()->Value(*temperature);
-        const ControlId celsiusOption{"optTempUnit", 0};
+        const ControlId celsiusOption = project_info_tab::CelsiusOption;
         const bool celsius = form_.state.has(celsiusOption) ? form_.state.at(celsiusOption).value != 0
                                                             : form_.CurrentProject->Temperature_Unit() != kFahrenheit;
         water->Temperature()->Unit_Index(celsius ? kCelsius : kFahrenheit);

@@ -15,6 +15,9 @@ inline constexpr NamedControl CaseList{"cboPick", 0, "cboPick_0"};   // the case
 namespace project_info_tab {
 inline constexpr NamedControl UnitSet{"cboPick", 5, "cboPick_5"};
 inline constexpr NamedControl BalanceChemical{"cboPick", 2, "cboPick_2"};
+// the temperature unit of the project's cases
+inline constexpr NamedControl CelsiusOption{"optTempUnit", 0, "optTempUnit_0"};
+inline constexpr NamedControl FahrenheitOption{"optTempUnit", 1, "optTempUnit_1"};
 }  // namespace project_info_tab
 
 }  // namespace drev::entry::form

@@ -45,6 +45,16 @@ inline constexpr NamedControl VesselList{"cboPick", 7, "cboPick_7"};
 inline constexpr NamedControl ElementProduct{"cboPick", 14, "cboPick_14"};     // the element of the stage
 inline constexpr NamedControl BoosterPumpOption{"cboPick", 13, "cboPick_13"};  // "None", "Spec", "Calc"
 
+// ---- the recycle check boxes chkRecircle
+inline constexpr NamedControl PassRecycleBox{"chkRecircle", 0, "chkRecircle_0"};    // pass recycle: pass 2 concentrate to pass 1 feed
+inline constexpr NamedControl StageRecycleBox{"chkRecircle", 1, "chkRecircle_1"};   // stage recycle: concentrate to the pass's own feed
+
+// ---- the degasification options OptDegas of the side feed
+inline constexpr NamedControl NoDegasification{"OptDegas", 0, "OptDegas_0"};
+inline constexpr NamedControl DegasByCarbonateRemoval{"OptDegas", 1, "OptDegas_1"};   // by the efficiency of total carbonate removal
+inline constexpr NamedControl DegasByCO2Equilibrium{"OptDegas", 2, "OptDegas_2"};     // by equilibrium with the CO2 of air
+inline constexpr NamedControl DegasOptions[] = {NoDegasification, DegasByCarbonateRemoval, DegasByCO2Equilibrium};
+
 // ---- the up-down arrows of the counts (array UpDown1, shared with the "Feed" tab's)
 inline constexpr NamedControl StageCountArrows{"UpDown1", 1, "UpDown1_1"};
 inline constexpr NamedControl PassCountArrows{"UpDown1", 2, "UpDown1_2"};
