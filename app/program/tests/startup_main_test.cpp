@@ -190,6 +190,39 @@ TEST_F(StartupTest, AbortedMainWindowEndsTheProgram) {
     EXPECT_TRUE(entryForm.shown.empty());
 }
 
+// Start-up places the program's files from its options on a state that has none: the
+// program folder, the log in the log folder, the data folder with its archive and help
+// file, the printers.
+TEST_F(StartupTest, ProgramFilesComeFromTheProgramLogAndDataFolders) {
+    knownUser();
+    // The state of a program before start-up, answering through the test's prompts.
+    ResetProgramState();
+    entry::state().Prompts = &prompts;
+    storage::state().Host = &promptsHost;
+    ASSERT_TRUE(start());
+    const fs::path data = integration::dataFolder();
+    EXPECT_EQ(entry::state().ProgramFolder, folder.path());
+    EXPECT_EQ(entry::state().LogFile, folder.path() / "log" / "DREV.log");
+    EXPECT_EQ(storage::state().DataFolder, data);
+    EXPECT_EQ(entry::state().CfgDBFile, (data / "DREVCFG.DREVDB").string());
+    EXPECT_EQ(entry::state().HelpFile, (data / "help" / "drev2.html").string());
+    EXPECT_TRUE(fs::is_regular_file(entry::state().HelpFile)) << "the help file is shipped";
+    EXPECT_EQ(entry::state().Printers, &printers);
+}
+
+// Without a data folder in the options the data folder is FindDataFolder's, and the help
+// file and archive are looked for there.
+TEST_F(StartupTest, ProgramFilesWithoutADataFolderUseTheOneBesideTheProgram) {
+    shell::StartupOptions options;
+    options.programFolder = folder.path() / "bin";
+    options.logFolder = folder.path() / "log";
+    EXPECT_EQ(shell::LocateProgramFiles(options), folder.path() / "bin" / "data");
+    EXPECT_EQ(storage::state().DataFolder, folder.path() / "bin" / "data");
+    EXPECT_EQ(entry::state().CfgDBFile, (folder.path() / "bin" / "data" / "DREVCFG.DREVDB").string());
+    EXPECT_EQ(entry::state().HelpFile, (folder.path() / "bin" / "data" / "help" / "drev2.html").string());
+    EXPECT_EQ(entry::state().Printers, nullptr);
+}
+
 TEST(StartupCommandLine, QuotesAreTakenOffEachEnd) {
     struct Case {
         const char* commandLine;

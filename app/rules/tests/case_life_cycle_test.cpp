@@ -252,19 +252,17 @@ TEST_F(FormLifeCycleTest, HelpOpensAnExistingFileOrSaysItIsMissing) {
     load(defaultProject(1));
     std::vector<std::string> opened;
     editing().links.showHelp = [&](const std::string& file) { opened.push_back(file); };
-    entry::state().HelpFile = (std::filesystem::temp_directory_path() / "drev-no-such-help.chm").string();
+    const std::filesystem::path help = locateDataFolderWithoutHelp();
     state().userClicked(form::ControlId{"mnuHelpContent", -1});
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, entry::state().HelpFile + " HELP file not found.");
+    EXPECT_EQ(prompts.messages[0].text, help.string() + " HELP file not found.");
     EXPECT_TRUE(opened.empty());
 
-    const auto help = std::filesystem::temp_directory_path() / ("drev-help-" + std::to_string(::getpid()) + ".chm");
+    std::filesystem::create_directories(help.parent_path());
     std::ofstream(help) << "help";
-    entry::state().HelpFile = help.string();
     state().userClicked(form::ControlId{"mnuHelpContent", -1});
     EXPECT_THAT(opened, ElementsAre(help.string()));
     EXPECT_EQ(prompts.messages.size(), 1u);
-    std::filesystem::remove(help);
 }
 
 TEST_F(FormLifeCycleTest, DatedLabelClickShowsTheNotice) {

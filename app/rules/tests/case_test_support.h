@@ -1,14 +1,16 @@
 #pragma once
 // The program's state for the case-editing tests: start-up on the shipped data (the
-// configuration archive and Drev.bin of the data folder), the stored settings of a user
+// program's files located, the configuration archive and Drev.bin of the data folder), the stored settings of a user
 // read as start-up reads them, the legacy defaults as InitProgramData leaves them, and
 // scripted prompts.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "drev/rules/main_window/startup.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/storage/default_data.h"
@@ -41,6 +43,8 @@ protected:
         UseSettingsFolder(settings_->path());
         SetRegistryValue(kMainSection, "User Name", "Ana Ruiz");
         SetRegistryValue(kMainSection, "Company Name", "Marsk Water");
+        // Start-up's first step: the program's files, the shipped data folder's among them.
+        shell::LocateProgramFiles(programFiles());
         entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
         LoadSettings();
         integration::startUp(host, configuration_);
@@ -54,11 +58,30 @@ protected:
         settings_.reset();
     }
 
+    // Where the program's files are, as start-up is told: the program and its log in a
+    // folder of the test's own, the shipped data, no printers unless a fixture has some.
+    virtual shell::StartupOptions programFiles() {
+        shell::StartupOptions options;
+        options.programFolder = options.logFolder = program_.path();
+        options.dataFolder = integration::dataFolder();
+        return options;
+    }
+
+    // The program's files located again with a data folder of the program's own that holds
+    // no help file (until the test writes one): the help file's path.
+    std::filesystem::path locateDataFolderWithoutHelp() {
+        shell::StartupOptions options = programFiles();
+        options.dataFolder = options.programFolder / "data";
+        shell::LocateProgramFiles(options);
+        return entry::state().HelpFile;
+    }
+
     drev::test::RecordingHost host;
     drev::test::ScriptedPrompts prompts;
 
 private:
     std::optional<drev::test::TempFolder> settings_;
+    drev::test::TempFolder program_{"drev-case", "program"};
     static inline std::shared_ptr<xml::Document> configuration_;
 };
 

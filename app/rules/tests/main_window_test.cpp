@@ -166,8 +166,6 @@ TEST_F(MainWindowTest, SevenToolbarButtonsWithToolTipsRunTheirCommands) {
         const char* toolTip;
         std::function<bool()> ran;
     };
-    entry::state().HelpFile = folder.file("drev2.html");
-    { std::ofstream(entry::state().HelpFile) << "<html></html>"; }
     const std::vector<Case> cases = {
         {"imgFileNewButton", "New", [&] { return entryForm.shown.size() == 1 && entryForm.shown[0]->Proj_Name() != "Plant A"; }},
         {"imgFileOpenButton", "Open", [&] { return prompts.dialogs.size() == 1 && prompts.dialogs[0].title == "Select a DREV File"; }},
@@ -334,11 +332,12 @@ TEST_F(MainWindowTest, ErrorsOfACommandAreShownAndTheProjectStays) {
 
 TEST_F(MainWindowTest, HelpCommandsNeedTheHelpFile) {
     MDIDrev& w = mainWindow();
-    entry::state().HelpFile = folder.file("drev2.html");
+    const std::filesystem::path help = locateDataFolderWithoutHelp();
     w.state.userClicked({"mnuHelpContents", -1});
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{entry::state().HelpFile + " HELP file not found."});
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{help.string() + " HELP file not found."});
     EXPECT_TRUE(windows.calls.empty());
-    { std::ofstream(entry::state().HelpFile) << "<html></html>"; }
+    std::filesystem::create_directories(help.parent_path());
+    { std::ofstream(help) << "<html></html>"; }
     w.state.userClicked({"mnuHelpSearch", -1});
     w.state.userClicked({"mnuHelpWebsite", -1});
     w.state.userClicked({"mnuHelpAbout", -1});

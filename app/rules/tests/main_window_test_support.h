@@ -123,7 +123,6 @@ protected:
         settings.emplace("settings");
         UseSettingsFolder(settings->path());
         storage::state().Host = &promptsHost;
-        entry::state().Printers = &printers;
         SetRegistryValue(kMainSection, "ProjectFileDirectory", folder.path().string());
         entry::state().ProjectDir = FindProjectFileDirectory();   // as start-up takes it
     }
@@ -132,6 +131,14 @@ protected:
         UseSettingsFolder({});
         settings.reset();
         CaseTest::TearDown();
+    }
+
+    // The program in the test's folder, with the fake printers.
+    shell::StartupOptions programFiles() override {
+        shell::StartupOptions options = CaseTest::programFiles();
+        options.programFolder = options.logFolder = folder.path();
+        options.printers = &printers;
+        return options;
     }
 
     MDIDrev& mainWindow() {

@@ -31,7 +31,6 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(mainWindow().Form_Load());
-        entry::state().ProgramFolder = folder.path();
         entry::state().ShowWelcome = true;
         welcome.emplace(*window, launcher);
         welcome->onHide = [this] { order.push_back("hidden"); };

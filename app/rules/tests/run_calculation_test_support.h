@@ -88,12 +88,14 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
 }
 
 // The program's state for a calculation: the report generator, the runtime bridge and the
-// real engine registered; a project folder, a log file and the English reports of the
-// test's own. Its folder is removed when it ends; the fixture's program state reset gives
-// the rest back.
+// real engine registered; the program, its log file, a project folder and the English
+// reports in a folder of the test's own. Its folder is removed when it ends; the fixture's
+// program state reset gives the rest back.
 class RunEnvironment {
 public:
-    RunEnvironment() {
+    // `programFiles`: where the fixture's program files are; the program and its log move to
+    // the environment's folder.
+    explicit RunEnvironment(shell::StartupOptions programFiles) {
         engine::registerClasses();
         runtime::registerClasses();
         report::registerClasses();
@@ -101,11 +103,12 @@ public:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(projects());
-        entry::state().LogFile = folder_ / "DREV.log";
-        // The project folder and the English reports the user has chosen, read from the
-        // settings (the fixture's own) as start-up reads them.
+        programFiles.programFolder = programFiles.logFolder = folder_;
+        // The program's files, then the project folder and the English reports the user has
+        // chosen, read from the settings (the fixture's own), in start-up's order.
         entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", projects().string());
         entry::SetRegistryValue(entry::kMainSection, "Language", "EN");
+        shell::LocateProgramFiles(programFiles);
         entry::state().ProjectDir = entry::FindProjectFileDirectory();
         entry::LoadSettings();
     }
@@ -128,7 +131,7 @@ class CalculationRunTest : public CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
-        environment_.emplace();
+        environment_.emplace(programFiles());
     }
     void TearDown() override {
         environment_.reset();
@@ -163,7 +166,7 @@ class CalculationFormTest : public EntryFormTest {
 protected:
     void SetUp() override {
         EntryFormTest::SetUp();
-        environment_.emplace();
+        environment_.emplace(programFiles());
     }
     void TearDown() override {
         environment_.reset();

@@ -80,13 +80,16 @@ protected:
         entry::SetRegistryValue(entry::kPrinterSection, "DeviceName", QtPrinterSystem::kPdfPrinter);
         entry::SetRegistryValue(entry::kPrinterSection, "Orientation", "1");
         entry::SetRegistryValue(entry::kPrinterSection, "Copies", "1");
-        // Start-up's steps: the project folder of the settings, the data folder's help file
-        // and the computer's printers, then the settings and the program printer.
+        // Start-up's steps: the program's files (the program in the test's folder, the
+        // shipped data, the computer's printers), the project folder of the settings, then
+        // the settings and the program printer.
         integration::startUp(host);
+        entry::shell::StartupOptions programFiles;
+        programFiles.programFolder = programFiles.logFolder = files.path();
+        programFiles.dataFolder = dataFolder();
+        programFiles.printers = &printers;
+        entry::shell::LocateProgramFiles(programFiles);
         entry::state().ProjectDir = entry::FindProjectFileDirectory();
-        entry::state().HelpFile =
-            (dataFolder() / "help" / ("drev" + std::to_string(entry::shell::MajorVersion()) + ".html")).string();
-        entry::state().Printers = &printers;
         entry::LoadSettings();
         ASSERT_TRUE(entry::SetupPrinter("Load", printers));
         entry::CheckSettingsAgainstConfiguration();
@@ -399,7 +402,6 @@ TEST_F(ProgramWindowsTest, PreferencesEscapeStoresNothing) {
 }
 
 TEST_F(ProgramWindowsTest, WelcomeWindowClosedByTheUserStartsANewProject) {
-    entry::state().ProgramFolder = files.path();
     entry::shell::ProcessLauncher launcher;
     WelcomeDialog dialog(window->controller(), launcher, window.get());
     dialog.show();

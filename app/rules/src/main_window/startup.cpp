@@ -97,20 +97,25 @@ void ReleaseGlobalObjects() {
     storage::state().CfgDoc.reset();
 }
 
-bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMainWindow& showMainWindow) {
-    // Paths and title.
-    storage::state().AppTitle = ProgramTitle();
-    // Numbers are read and shown in the user's regional style.
-    storage::state().NumberLocale = storage::RegionalNumberLocale();
+fs::path LocateProgramFiles(const StartupOptions& options) {
     entry::state().ProgramFolder = options.programFolder;
     entry::state().LogFile = options.logFolder / "DREV.log";
-    entry::state().ProjectDir = FindProjectFileDirectory();
     const fs::path dataFolder = options.dataFolder.empty() ? FindDataFolder(options.programFolder) : options.dataFolder;
     storage::state().DataFolder = dataFolder;
-    storage::state().ProjectFile.clear();
     entry::state().CfgDBFile = (dataFolder / kConfigArchive).string();
     entry::state().HelpFile = (dataFolder / "help" / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
     entry::state().Printers = options.printers;
+    return dataFolder;
+}
+
+bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMainWindow& showMainWindow) {
+    // The title.
+    storage::state().AppTitle = ProgramTitle();
+    // Numbers are read and shown in the user's regional style.
+    storage::state().NumberLocale = storage::RegionalNumberLocale();
+    const fs::path dataFolder = LocateProgramFiles(options);
+    entry::state().ProjectDir = FindProjectFileDirectory();
+    storage::state().ProjectFile.clear();
     // The optional component is looked for, never used.
     entry::state().HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);
 
