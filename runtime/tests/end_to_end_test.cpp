@@ -10,6 +10,7 @@
 #include "drev/base/error.h"
 #include "drev/engine/element.h"
 #include "drev/engine/xml_engine.h"
+#include "drev/program/components.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/test/conservation_model.h"
@@ -52,10 +53,8 @@ double tds(model::cWater& water) {
 
 class EndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::registerClasses();
-        registerClasses();
-    }
+    // The components as the program's start-up registers them.
+    void SetUp() override { drev::program::RegisterComponents(); }
 
     std::shared_ptr<model::cDREVSys> calculate(const PlantDesign& design) {
         auto system = buildSystem(design);

@@ -26,6 +26,7 @@
 #include "drev/rules/run/calculation_run.h"
 #include "drev/report/report.h"
 #include "drev/runtime/sys_calc.h"
+#include "drev/program/components.h"
 #include "case_tab_test_support.h"
 
 namespace drev::entry::testing {
@@ -54,7 +55,8 @@ public:
                 return engine;
             }));
     }
-    ~ScopedFailingEngine() { engine::registerClasses(); }
+    // The program's own components again.
+    ~ScopedFailingEngine() { drev::program::RegisterComponents(); }
     ScopedFailingEngine(const ScopedFailingEngine&) = delete;
     ScopedFailingEngine& operator=(const ScopedFailingEngine&) = delete;
 };
@@ -87,8 +89,8 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
     return names;
 }
 
-// The program's state for a calculation: the report generator, the runtime bridge and the
-// real engine registered; the program, its log file, a project folder and the English
+// The program's state for a calculation: the components as start-up registered them (the
+// fixture's start-up: the report generator, the runtime bridge and the real engine); the program, its log file, a project folder and the English
 // reports in a folder of the test's own. Its folder is removed when it ends; the fixture's
 // program state reset gives the rest back.
 class RunEnvironment {
@@ -96,9 +98,6 @@ public:
     // `programFiles`: where the fixture's program files are; the program and its log move to
     // the environment's folder.
     explicit RunEnvironment(shell::StartupOptions programFiles) {
-        engine::registerClasses();
-        runtime::registerClasses();
-        report::registerClasses();
         folder_ = fs::temp_directory_path() / ("drev-run-" + std::to_string(::getpid()) + "-" +
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
@@ -113,7 +112,8 @@ public:
         entry::LoadSettings();
     }
     ~RunEnvironment() {
-        report::registerClasses();
+        // The program's own components again, after a test's stand-in report generator.
+        drev::program::RegisterComponents();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
