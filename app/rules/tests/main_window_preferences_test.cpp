@@ -16,17 +16,24 @@ constexpr auto kUnitSet = shell::preferences_window::UnitSet, kBalance = shell::
                kLanguage = shell::preferences_window::ReportLanguage, kPrinter = shell::preferences_window::Printer;
 const ControlId kOK{"cmdOK", -1}, kHideWelcome{"chkHideStartWelcom", -1};
 
+// A first start: the fixture's own settings hold only the project folder, so that a check
+// that the window stores nothing finds the key absent. The user's name and company are
+// empty, the welcome window off, the report language English and the printer the
+// computer's default, as start-up reads them.
 class PreferencesTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        entry::state().UserName.clear();
-        entry::state().CompanyName.clear();
-        entry::state().ShowWelcome = true;
-        entry::state().ReportLanguage = "EN";
-        entry::state().PrinterName = "Office Laser";
+        loadSettings();
         form.EditSettings = true;
         form.onHide = [this] { ++hidden; };
+    }
+    // Start-up's steps over the stored settings: the settings, the program printer, the
+    // settings checked against the configuration.
+    void loadSettings() {
+        LoadSettings();
+        SetupPrinter("Load", printers);
+        CheckSettingsAgainstConfiguration();
     }
     std::string stored(const char* name) const { return GetRegistryValue(kMainSection, name, "(none)"); }
     // Name, company and folder typed.
@@ -41,8 +48,10 @@ protected:
 };
 
 TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
-    entry::state().UnitIndex = 3;
-    entry::state().BalanceChem = 0;   // none yet: the first chemical
+    SetRegistryValue(kMainSection, "UnitIndex", "3");
+    SetRegistryValue(kMainSection, "BalanceChem", "0");   // none yet: the first chemical
+    SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(true));
+    loadSettings();
     form.Form_Load();
     EXPECT_EQ(form.state.text("txtUData", 0), "");
     EXPECT_EQ(form.state.text("txtUData", 2), folder.path().string());
@@ -206,7 +215,8 @@ TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLa
 }
 
 TEST_F(PreferencesTest, UnknownStoredLanguageShowsEnglish) {
-    entry::state().ReportLanguage = "XX";
+    SetRegistryValue(kMainSection, "Language", "XX");
+    loadSettings();
     form.Form_Load();
     EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
     // No English entry at all: the text still reads English and OK stores EN.
@@ -231,19 +241,23 @@ TEST_F(PreferencesTest, PrinterIsChangedOnlyWhenAnotherIsChosen) {
 }
 
 TEST_F(PreferencesTest, NoPrinterInstalledIsToldAndOkClearsTheStoredPrinter) {
+    // The stored printer is gone with every other: start-up says so first.
     printers.names.clear();
-    entry::state().PrinterName = "Gone Printer";
-    form.Form_Load();
+    SetRegistryValue(kPrinterSection, "DeviceName", "Gone Printer");
+    loadSettings();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "There are no printers defined on this computer.");
-    EXPECT_EQ(prompts.messages[0].title, "No Printers Available");
-    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(entry::state().PrinterName, "Gone Printer");
+    form.Form_Load();
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text, "There are no printers defined on this computer.");
+    EXPECT_EQ(prompts.messages[1].title, "No Printers Available");
+    EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Critical);
     EXPECT_TRUE(form.state.at(kPrinter).items.empty());
     typeUser();
     form.state.userClicked(kOK);
     EXPECT_EQ(entry::state().PrinterName, "");
     // SetupPrinter "Change" runs and says again that there is no printer.
-    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(hidden, 1);
 }
 
