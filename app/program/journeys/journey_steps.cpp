@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "drev/base/xml.h"
+#include "drev/rules/main_window/preferences_controls.h"
 #include "drev/test/document_values.h"
 
 #include <cmath>
@@ -38,11 +39,12 @@ bool calculationAsks(Driver& drev, const Widget& form) {
 
 fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company) {
     const Widget user = drev.modal(kPreferences);
-    const fs::path folder = drev.text(drev.child(user, "txtUData_2"));
+    namespace controls = entry::shell::preferences_window;
+    const fs::path folder = drev.text(drev.child(user, controls::ProjectFolder));
     if (!fs::is_directory(folder))
         throw JourneyFailure("the first start proposes the project folder " + folder.string() + ", which does not exist");
-    drev.type(drev.child(user, "txtUData_0"), name);
-    drev.type(drev.child(user, "txtUData_1"), company);
+    drev.type(drev.child(user, controls::UserName), name);
+    drev.type(drev.child(user, controls::CompanyName), company);
     drev.click(drev.button(user, "OK"));
     drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
     return folder;

@@ -12,6 +12,7 @@
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/main_window/preferences_controls.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/environment.h"
@@ -43,14 +44,16 @@ TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
             seen.push_back(mainWindow ? "user data after the main window" : "user data");
             // The full window, on the project folder of the settings.
             EXPECT_TRUE(user->controller().EditSettings);
-            EXPECT_EQ(user->findChild<QLineEdit*>("txtUData_2")->text().toStdString(), files.path().string());
-            auto type = [user](const char* field, const char* text) {
-                auto* edit = user->findChild<QLineEdit*>(field);
+            namespace controls = entry::shell::preferences_window;
+            EXPECT_EQ(user->findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::ProjectFolder))->text().toStdString(),
+                      files.path().string());
+            auto type = [user](const entry::form::NamedControl& field, const char* text) {
+                auto* edit = user->findChild<QLineEdit*>(ui::FormBinder::objectNameOf(field));
                 edit->setText(text);
                 emit edit->textEdited(text);
             };
-            type("txtUData_0", "Ana Ruiz");
-            type("txtUData_1", "Marsk Water");
+            type(controls::UserName, "Ana Ruiz");
+            type(controls::CompanyName, "Marsk Water");
             user->findChild<QPushButton*>("cmdOK")->click();
             EXPECT_EQ(user->result(), QDialog::Accepted);
             return false;

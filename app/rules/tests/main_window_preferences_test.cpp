@@ -11,7 +11,8 @@ namespace {
 using form::ControlId;
 using shell::frmLocalData;
 
-const ControlId kName{"txtUData", 0}, kCompany{"txtUData", 1}, kFolder{"txtUData", 2};
+constexpr auto kName = shell::preferences_window::UserName, kCompany = shell::preferences_window::CompanyName,
+               kFolder = shell::preferences_window::ProjectFolder;
 constexpr auto kUnitSet = shell::preferences_window::UnitSet, kBalance = shell::preferences_window::BalanceChemical,
                kLanguage = shell::preferences_window::ReportLanguage, kPrinter = shell::preferences_window::Printer;
 const ControlId kOK{"cmdOK", -1}, kHideWelcome{"chkHideStartWelcom", -1};
@@ -53,8 +54,8 @@ TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
     SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(true));
     loadSettings();
     form.Form_Load();
-    EXPECT_EQ(form.state.text("txtUData", 0), "");
-    EXPECT_EQ(form.state.text("txtUData", 2), folder.path().string());
+    EXPECT_EQ(form.state.text(kName), "");
+    EXPECT_EQ(form.state.text(kFolder), folder.path().string());
     EXPECT_EQ(form.state.text(shell::preferences_window::UnitSet), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 3));
     EXPECT_EQ(entry::state().BalanceChem, 1);
     EXPECT_EQ(form.state.text(shell::preferences_window::BalanceChemical), storage::cDREVMain().GetDescName(storage::state().BalanceChemList, 1));
@@ -179,11 +180,11 @@ TEST_F(PreferencesTest, ChangeButtonTakesTheChosenFolderOrPutsBackTheProjectFold
     prompts.answerText(folder.file("chosen"));
     form.state.userClicked({"cmdChangeProjectDirectory", -1});
     EXPECT_EQ(prompts.folders, std::vector<std::string>{"This is the title|" + folder.path().string()});
-    EXPECT_EQ(form.state.text("txtUData", 2), folder.file("chosen"));
+    EXPECT_EQ(form.state.text(kFolder), folder.file("chosen"));
     EXPECT_TRUE(form.state.at(kOK).enabled);
     prompts.answerText(std::nullopt);
     form.state.userClicked({"cmdChangeProjectDirectory", -1});
-    EXPECT_EQ(form.state.text("txtUData", 2), entry::state().ProjectDir);
+    EXPECT_EQ(form.state.text(kFolder), entry::state().ProjectDir);
 }
 
 TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLanguageCodes) {

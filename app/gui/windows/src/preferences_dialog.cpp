@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "drev/rules/main_window/preferences_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/ui/form_binder.h"
 
@@ -17,16 +18,19 @@ namespace drev::program {
 
 namespace {
 
+namespace controls = entry::shell::preferences_window;
+
 template <class W>
 W* named(W* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
-
-QLabel* label(int index, QWidget* parent) {
-    auto* l = named(new QLabel(parent), QString("lblUData_%1").arg(index));
-    return l;
+template <class W>
+W* named(W* widget, const entry::form::NamedControl& control) {
+    return named(widget, ui::FormBinder::objectNameOf(control));
 }
+
+QLabel* label(const entry::form::NamedControl& control, QWidget* parent) { return named(new QLabel(parent), control); }
 
 }  // namespace
 
@@ -37,16 +41,16 @@ PreferencesDialog::PreferencesDialog(bool editSettings, QWidget* parent) : QDial
 
     auto* top = named(new QGroupBox(this), "fraTop");
     auto* topGrid = new QGridLayout(top);
-    auto* hint = label(0, top);
+    auto* hint = label(controls::Hint, top);
     hint->setWordWrap(true);
     topGrid->addWidget(hint, 0, 0, 1, 2);
-    QLabel* nameLabel = label(1, top);
-    auto* name = named(new QLineEdit(top), "txtUData_0");
+    QLabel* nameLabel = label(controls::UserNameLabel, top);
+    auto* name = named(new QLineEdit(top), controls::UserName);
     nameLabel->setBuddy(name);
     topGrid->addWidget(nameLabel, 1, 0);
     topGrid->addWidget(name, 1, 1);
-    QLabel* companyLabel = label(2, top);
-    auto* company = named(new QLineEdit(top), "txtUData_1");
+    QLabel* companyLabel = label(controls::CompanyNameLabel, top);
+    auto* company = named(new QLineEdit(top), controls::CompanyName);
     companyLabel->setBuddy(company);
     topGrid->addWidget(companyLabel, 2, 0);
     topGrid->addWidget(company, 2, 1);
@@ -55,22 +59,24 @@ PreferencesDialog::PreferencesDialog(bool editSettings, QWidget* parent) : QDial
 
     auto* bottom = named(new QGroupBox(this), "fraBottom");
     auto* grid = new QGridLayout(bottom);
-    QLabel* folderLabel = label(3, bottom);
-    auto* folder = named(new QLineEdit(bottom), "txtUData_2");
+    QLabel* folderLabel = label(controls::ProjectFolderLabel, bottom);
+    auto* folder = named(new QLineEdit(bottom), controls::ProjectFolder);
     folderLabel->setBuddy(folder);
     auto* change = named(new QPushButton(bottom), "cmdChangeProjectDirectory");
     change->setAutoDefault(false);
     grid->addWidget(folderLabel, 0, 0);
     grid->addWidget(folder, 0, 1);
     grid->addWidget(change, 0, 2);
-    for (int k = 0; k < 4; ++k) {
-        QLabel* l = label(4 + k, bottom);
-        auto* pick = named(new QComboBox(bottom), QString("cboPick_%1").arg(k));
+    int row = 1;
+    for (const auto& [pickLabel, pickList] : controls::kSettingPicks) {
+        QLabel* l = label(pickLabel, bottom);
+        auto* pick = named(new QComboBox(bottom), pickList);
         pick->setMinimumWidth(280);
         pick->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         l->setBuddy(pick);
-        grid->addWidget(l, 1 + k, 0);
-        grid->addWidget(pick, 1 + k, 1, 1, 2);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(pick, row, 1, 1, 2);
+        ++row;
     }
     grid->addWidget(named(new QCheckBox(bottom), "chkHideStartWelcom"), 5, 1, 1, 2);
     grid->setColumnStretch(1, 1);

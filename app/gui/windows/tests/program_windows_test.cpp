@@ -360,19 +360,21 @@ TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) 
     PreferencesDialog dialog(true, window.get());
     dialog.show();
     settle();
-    auto* folder = dialog.findChild<QLineEdit*>("txtUData_2");
+    namespace controls = entry::shell::preferences_window;
+    auto* folder = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::ProjectFolder));
     EXPECT_EQ(folder->text().toStdString(), files.path().string());
-    auto* language = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(entry::shell::preferences_window::ReportLanguage));
+    auto* language = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(controls::ReportLanguage));
     EXPECT_EQ(language->currentText(), "EN - English");
-    auto* printer = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(entry::shell::preferences_window::Printer));
+    auto* printer = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(controls::Printer));
     EXPECT_EQ(printer->currentText(), QtPrinterSystem::kPdfPrinter);
     EXPECT_FALSE(dialog.findChild<QCheckBox*>("chkHideStartWelcom")->isChecked());
-    EXPECT_EQ(dialog.findChild<QLabel*>("lblUData_0")->text(), "Please enter your name and  company's name, then click enter.");
+    EXPECT_EQ(dialog.findChild<QLabel*>(ui::FormBinder::objectNameOf(controls::Hint))->text(),
+              "Please enter your name and  company's name, then click enter.");
 
-    auto* name = dialog.findChild<QLineEdit*>("txtUData_0");
+    auto* name = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::UserName));
     name->setText("Ana Ruiz");
     emit name->textEdited(name->text());
-    EXPECT_EQ(dialog.controller().state.text("txtUData", 0), "Ana Ruiz");
+    EXPECT_EQ(dialog.controller().state.text(controls::UserName), "Ana Ruiz");
     dialog.findChild<QCheckBox*>("chkHideStartWelcom")->click();
     EXPECT_EQ(dialog.controller().state.at("chkHideStartWelcom").value, 1);
     if (!screenshotFolder().isEmpty()) {
@@ -391,7 +393,7 @@ TEST_F(ProgramWindowsTest, PreferencesEscapeStoresNothing) {
     PreferencesDialog dialog(true, window.get());
     dialog.show();
     settle();
-    auto* name = dialog.findChild<QLineEdit*>("txtUData_0");
+    auto* name = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(entry::shell::preferences_window::UserName));
     name->setText("Someone Else");
     emit name->textEdited(name->text());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

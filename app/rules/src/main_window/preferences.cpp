@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 using form::ControlId;
 using form::ControlKind;
 
-const ControlId kName{"txtUData", 0}, kCompany{"txtUData", 1}, kFolder{"txtUData", 2};
+constexpr auto kName = preferences_window::UserName, kCompany = preferences_window::CompanyName,
+               kFolder = preferences_window::ProjectFolder;
 constexpr auto kUnitSet = preferences_window::UnitSet, kBalanceChem = preferences_window::BalanceChemical,
                kLanguage = preferences_window::ReportLanguage, kPrinter = preferences_window::Printer;
 const ControlId kHideWelcome{"chkHideStartWelcom", -1};
@@ -56,17 +57,18 @@ frmLocalData::frmLocalData() {
     state.declare("frmLocalData", ControlKind::Frame, "DREV");
     state.declare("fraTop", ControlKind::Frame);
     state.declare("fraBottom", ControlKind::Frame);
-    state.declareArray("lblUData", ControlKind::Label, 0, 7);
-    state.at("lblUData", 0).text = "Please enter your name and  company's name, then click enter.";
-    state.at("lblUData", 1).text = "Your Name:";
-    state.at("lblUData", 2).text = "Company  Name:";
-    state.at("lblUData", 3).text = "Default Project Directory:";
-    state.at("lblUData", 4).text = "Set Default Unit Set:";
-    state.at("lblUData", 5).text = "Set Default Balancing Chemical:";
-    state.at("lblUData", 6).text = "Set Default Report Language:";
-    state.at("lblUData", 7).text = "Set Default Printer:";
-    state.declareArray("txtUData", ControlKind::TextBox, 0, 2);
-    state.declareArray("cboPick", ControlKind::PickList, 0, 3);
+    using namespace preferences_window;
+    state.declareArray(std::string(Hint.array), ControlKind::Label, Hint.index, PrinterLabel.index);
+    state.at(Hint).text = "Please enter your name and  company's name, then click enter.";
+    state.at(UserNameLabel).text = "Your Name:";
+    state.at(CompanyNameLabel).text = "Company  Name:";
+    state.at(ProjectFolderLabel).text = "Default Project Directory:";
+    state.at(UnitSetLabel).text = "Set Default Unit Set:";
+    state.at(BalanceChemicalLabel).text = "Set Default Balancing Chemical:";
+    state.at(ReportLanguageLabel).text = "Set Default Report Language:";
+    state.at(PrinterLabel).text = "Set Default Printer:";
+    state.declareArray(std::string(UserName.array), ControlKind::TextBox, UserName.index, ProjectFolder.index);
+    state.declareArray(std::string(UnitSet.array), ControlKind::PickList, UnitSet.index, Printer.index);
     state.declare("chkHideStartWelcom", ControlKind::CheckBox, "Hide Welcome Screen");
     state.declare("cmdChangeProjectDirectory", ControlKind::Button, "Change");
     state.declare("cmdOK", ControlKind::Button, "OK");
@@ -270,7 +272,7 @@ void frmLocalData::onClick(const ControlId& id) {
 }
 
 bool frmLocalData::onValidate(const ControlId& id) {
-    if (id.name == "txtUData") txtUData_LostFocus(id.index);
+    if (id.name == kFolder.array) txtUData_LostFocus(id.index);
     return true;
 }
 

@@ -5,25 +5,16 @@
 // and stores each value in turn (the program's globals and the settings under "Main");
 // a failing check stops there with its message and leaves the window open.
 //
-// Controls: txtUData(0) name, (1) company, (2) project folder; cboPick(0) unit set, (1)
-// balancing chemical, (2) report language, (3) printer; chkHideStartWelcom; the buttons
-// cmdOK, cmdCancel, cmdChangeProjectDirectory; the frames fraTop and fraBottom and the
-// labels lblUData(0…7).
+// Controls: the fields, pick lists and labels of preferences_controls.h;
+// chkHideStartWelcom; the buttons cmdOK, cmdCancel, cmdChangeProjectDirectory; the frames
+// fraTop and fraBottom.
 #include <functional>
 #include <string>
 
 #include "drev/rules/form/form_state.h"
-#include "drev/rules/form/named_control.h"
+#include "drev/rules/main_window/preferences_controls.h"
 
 namespace drev::entry::shell {
-
-// The window's pick lists by what they are.
-namespace preferences_window {
-inline constexpr form::NamedControl UnitSet{"cboPick", 0, "cboPick_0"};
-inline constexpr form::NamedControl BalanceChemical{"cboPick", 1, "cboPick_1"};
-inline constexpr form::NamedControl ReportLanguage{"cboPick", 2, "cboPick_2"};
-inline constexpr form::NamedControl Printer{"cboPick", 3, "cboPick_3"};
-}  // namespace preferences_window
 
 class frmLocalData : public form::FormEvents {
 public:
