@@ -43,15 +43,18 @@ public:
 struct Program {
     Program() {
         startUp(host);
-        report::registerClasses();
         entry::state().Prompts = &prompts;
         const std::filesystem::path memory = "/dev/shm";
         const std::filesystem::path base =
             std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
         folder = base / ("drev_calculate_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
+        // The program and its log in that folder, as start-up places them.
+        entry::shell::StartupOptions programFiles;
+        programFiles.programFolder = programFiles.logFolder = folder;
+        programFiles.dataFolder = dataFolder();
+        entry::shell::LocateProgramFiles(programFiles);
         entry::state().ProjectDir = folder.string();
-        entry::state().LogFile = folder / "DREV.log";
         entry::state().ReportLanguage = "EN";
     }
     ~Program() {

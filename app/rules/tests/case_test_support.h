@@ -1,8 +1,8 @@
 #pragma once
 // The program's state for the case-editing tests: start-up on the shipped data (the
-// program's files located, the configuration archive and Drev.bin of the data folder), the stored settings of a user
-// read as start-up reads them, the legacy defaults as InitProgramData leaves them, and
-// scripted prompts.
+// program's files located, the configuration archive and Drev.bin of the data folder), the
+// stored settings of a user read as start-up reads them, the legacy defaults as
+// InitProgramData leaves them, and scripted prompts.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -89,10 +89,11 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
     return names;
 }
 
-// The program's state for a calculation: the components as start-up registered them (the
-// fixture's start-up: the report generator, the runtime bridge and the real engine); the program, its log file, a project folder and the English
-// reports in a folder of the test's own. Its folder is removed when it ends; the fixture's
-// program state reset gives the rest back.
+// The program's state for a calculation: the components as the fixture's start-up
+// registered them (the report generator, the runtime bridge and the real engine); the
+// program, its log file, a project folder and the English reports in a folder of the
+// test's own. Its folder is removed when it ends; the fixture's program state reset gives
+// the rest back.
 class RunEnvironment {
 public:
     // `programFiles`: where the fixture's program files are; the program and its log move to
