@@ -1,6 +1,8 @@
 // The program from the start of its process to its main window showing a project:
-// `drev --screenshot /dev/null PROJECT.drev` on the offscreen platform, with settings of a
-// known user (so that no first-run window waits), timed until the process has ended.
+// `drev --screenshot HOME/main_window.bmp PROJECT.drev` on the offscreen platform, with
+// settings of a known user (so that no first-run window waits), timed until the process
+// has ended. The picture is an uncompressed bitmap: compressing it as PNG took longer
+// than the start-up itself.
 // Wall-clock time, and the process's peak resident memory. The projects: the brackish
 // sample, and a small file of 754 copies of its case (bench/fixtures/cases_754.drev, 30 KB),
 // whose cost per case is the program's own: every case read into the data model, in memory
@@ -91,7 +93,8 @@ std::vector<std::string> programEnvironment() {
 // The program started with the project until it has ended; the peak memory of its last run.
 void startUpTo(benchmark::State& state, const std::string& project) {
     const std::vector<std::string> environment = programEnvironment();
-    const std::vector<std::string> arguments = {DREV_PROGRAM, "--screenshot", "/dev/null", project};
+    const std::string picture = (benchmarkHome() / "main_window.bmp").string();
+    const std::vector<std::string> arguments = {DREV_PROGRAM, "--screenshot", picture, project};
     double peak = 0;
     for (auto _ : state) {
         if (runProgram(arguments, environment, &peak) != 0) {

@@ -4,7 +4,8 @@
 //
 // PROJECT.drev is opened at start-up (quotes around it are taken off). With --screenshot
 // the program starts up as usual, writes a picture of the main window with what stands
-// over it once the first project is open (PNG; /dev/null writes nothing) and ends.
+// over it once the first project is open (PNG, or an uncompressed bitmap for a FILE ending
+// in ".bmp"; /dev/null writes nothing) and ends.
 #include "program.h"
 
 int main(int argc, char** argv) { return drev::program::RunProgram(argc, argv); }

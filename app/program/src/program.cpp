@@ -3,10 +3,11 @@
 //
 // PROJECT.drev is opened at start-up (quotes around it are taken off). With --screenshot
 // the program starts up as usual, writes a picture of the main window with what stands
-// over it once the first project is open (PNG; /dev/null writes nothing) and ends. When no
-// project is open within the limit (60 s unless --screenshot-limit gives another) because a
-// window waits for an answer (the first start's preferences, a start-up error), the picture
-// shows that window, standard error says what it is, and the program ends with status 3.
+// over it once the first project is open (PNG, or an uncompressed bitmap for a FILE ending
+// in ".bmp"; /dev/null writes nothing) and ends. When no project is open within the limit
+// (60 s unless --screenshot-limit gives another) because a window waits for an answer (the
+// first start's preferences, a start-up error), the picture shows that window, standard
+// error says what it is, and the program ends with status 3.
 #include "program.h"
 
 #include <QApplication>

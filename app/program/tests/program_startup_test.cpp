@@ -2,6 +2,7 @@
 // before the main window, a broken configuration archive, the project of the command line,
 // and the program itself writing its picture.
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
@@ -225,6 +226,8 @@ TEST_F(ProgramStartupTest, CommandLineProjectWithMoreCasesThanTheLimitOpensWhole
     EXPECT_EQ(storage::state().ProjectFile, file.string());
 }
 
+// The picture is PNG, or an uncompressed bitmap for a name ending in ".bmp" (what the
+// start-up benchmark writes, so that it times the start-up and not the compression).
 TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {
     drev::test::qtApp();
     TempFolder home("home");
@@ -232,17 +235,24 @@ TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {
     std::ofstream(home.path() / "config" / "Marsk" / "DREV.ini")
         << "[Main]\nUser%20Name=Ana Ruiz\nCompany%20Name=Marsk Water\nProjectFileDirectory=" << home.path().string()
         << "\n";
-    const QString picture = QString::fromStdString((home.path() / "main.png").string());
-
-    QProcess program;
-    startProgram(program, home.path(), {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
-    ASSERT_TRUE(program.waitForFinished(120000)) << program.errorString().toStdString();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    const QImage image(picture);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_GE(image.width(), 600);
-    EXPECT_GE(image.height(), 400);
+    const struct {
+        const char* name;
+        QByteArray format;   // what the file's content is
+    } pictures[] = {{"main.png", "png"}, {"main.BMP", "bmp"}};
+    for (const auto& expected : pictures) {
+        SCOPED_TRACE(expected.name);
+        const QString picture = QString::fromStdString((home.path() / expected.name).string());
+        QProcess program;
+        startProgram(program, home.path(), {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
+        ASSERT_TRUE(program.waitForFinished(120000)) << program.errorString().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(QImageReader::imageFormat(picture), expected.format);
+        const QImage image(picture);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), 600);
+        EXPECT_GE(image.height(), 400);
+    }
 }
 
 }  // namespace

@@ -32,18 +32,24 @@ QImage grabWindows(QWidget* below) {
     return image;
 }
 
+// PNG, unless the file name ends in ".bmp": an uncompressed bitmap, written without the
+// compression that takes longer than the program's start-up (the start-up benchmark).
+const char* screenshotFormat(const QString& file) {
+    return file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG";
+}
+
 }  // namespace
 
 QImage grabWithWindowsOnTop(QWidget& window) { return grabWindows(&window); }
 
-bool saveScreenshot(QWidget& window, const QString& file) { return grabWithWindowsOnTop(window).save(file, "PNG"); }
+bool saveScreenshot(QWidget& window, const QString& file) { return grabWithWindowsOnTop(window).save(file, screenshotFormat(file)); }
 
 bool saveScreenshotOfWhatIsShown(const QString& file) {
     QWidget* main = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && qobject_cast<QMainWindow*>(top)) main = top;
     const QImage image = grabWindows(main);
-    return !image.isNull() && image.save(file, "PNG");
+    return !image.isNull() && image.save(file, screenshotFormat(file));
 }
 
 QString describeModalWindow() {

@@ -9,10 +9,10 @@ class QWidget;
 namespace drev::program {
 
 QImage grabWithWindowsOnTop(QWidget& window);
-// Saves the picture as PNG; false when the file cannot be written.
+// Saves the picture as PNG (as an uncompressed BMP when the name ends in ".bmp"); false when the file cannot be written.
 bool saveScreenshot(QWidget& window, const QString& file);
 // Every window shown now, the main window (when one is shown) below the dialogs and menus,
-// saved as PNG; false when nothing is shown or the file cannot be written.
+// saved as PNG (BMP for a name ending in ".bmp"); false when nothing is shown or the file cannot be written.
 bool saveScreenshotOfWhatIsShown(const QString& file);
 // What the modal window shown now says: its title and, for a message box, its text.
 QString describeModalWindow();
