@@ -43,6 +43,7 @@ struct Element::Work {
     std::vector<double> permeateConcentration;  // P_i during the iteration, mg/L
     std::vector<double> wallConcentration;      // X_i during the iteration, mg/L
     std::size_t carbonicAcid = 0;     // position − 1 of "H2CO3"
+    solution::ChargeGroups groups;    // positions by the sign of z_i
 
     void resize(std::size_t n) {
         for (std::vector<double>* v : {&feed, &bNa, &molarMass, &diffusion, &molar, &diffusivity23, &beta,
@@ -53,8 +54,8 @@ struct Element::Work {
     }
     // The permeate's or the wall stream's concentrations with the solutes' charges and
     // molar masses, for the solution properties.
-    solution::ArraySolutes permeateSolutes() { return {permeateConcentration, charge, molarMass}; }
-    solution::ArraySolutes wallSolutes() { return {wallConcentration, charge, molarMass}; }
+    solution::ArraySolutes permeateSolutes() { return {permeateConcentration, charge, molarMass, &groups}; }
+    solution::ArraySolutes wallSolutes() { return {wallConcentration, charge, molarMass, &groups}; }
 };
 
 namespace {
@@ -179,6 +180,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
                                   "molecular weight of a solute");
             w.bNa[i] = M.B_value_Na_stream.Item(static_cast<long>(i + 1)).Value;
         }
+        w.groups.form(w.charge, w.molarMass);
         // Found again only when the solute list changed: keys are unique without regard to
         // case, so the solute found last time, when it still bears the name, is the one.
         if (!(w.carbonicAcid < n && equalsIgnoreCase(Ws[w.carbonicAcid].ID, "H2CO3"))) {
@@ -189,7 +191,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
     const std::size_t h = w.carbonicAcid;
 
     // 5. Permeability, B values at the working feed, flux cap and the first flux.
-    const double pi_f = solution::osmoticPressure(solution::ConstArraySolutes(w.feed, w.charge, w.molarMass),
+    const double pi_f = solution::osmoticPressure(solution::ConstArraySolutes(w.feed, w.charge, w.molarMass, &w.groups),
                                                   W.temperature);   // psi, the working feed's
     const PermeabilityData permeability{M.A_value, M.PercentPolysulfoneSolids, E.Leaf_Length};
     const double A_eff = effective_permeability(permeability, W.temperature, pi_f, TMP) *
@@ -363,7 +365,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
             nanofiltration || M.feed_molar().size() != n
                 ? solution::osmoticPressure(wall, X.temperature)
                 : solution::osmoticPressure(
-                      solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass),
+                      solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass, &w.groups),
                                                       M.feed_molar()),
                       X.temperature);
         const double pi_perm = solution::osmoticPressure(permeate, P.temperature);

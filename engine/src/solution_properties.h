@@ -17,7 +17,9 @@
 // exp(−2187 (1/298.15 − 1/(T + 273.15))), x the dissolved solids in kg/L, at most 0.25.
 #include <algorithm>
 #include <cstddef>
+#include <ranges>
 #include <span>
+#include <vector>
 
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
@@ -61,25 +63,52 @@ private:
 using StreamSolutes = StreamSolutesOf<colSolutes>;
 using ConstStreamSolutes = StreamSolutesOf<const colSolutes>;
 
+// The positions of a solute list by the sign of their charges, each group in list order,
+// so that the loops over a solution of many neutral solutes touch the charged ones only.
+// Sums taken over a group in list order are the sums of the loop over every position.
+struct ChargeGroups {
+    std::vector<std::size_t> cations, anions, charged, neutral;
+    // Every molar mass positive: a solute's equivalents z·c/M then carry its charge's sign
+    // (or are 0), which the charge balance's sums by group rely on.
+    bool positiveMolarMasses = false;
+
+    void form(std::span<const int> charges, std::span<const double> molarMasses) {
+        cations.clear();
+        anions.clear();
+        charged.clear();
+        neutral.clear();
+        positiveMolarMasses = true;
+        for (std::size_t i = 0; i < charges.size(); ++i) {
+            const int z = charges[i];
+            (z > 0 ? cations : z < 0 ? anions : neutral).push_back(i);
+            if (z != 0) charged.push_back(i);
+            if (!(molarMasses[i] > 0)) positiveMolarMasses = false;
+        }
+    }
+};
+
 // Concentrations held in an array beside the charges and molar masses of their solutes.
 // `Value` is double, or const double for reading. The owner of the arrays has checked
-// every molar mass with chk::divisor.
+// every molar mass with chk::divisor; it may add the groups of the charges.
 template <class Value>
 class ArraySolutesOf {
 public:
     static constexpr bool MolarMassesChecked = true;
-    ArraySolutesOf(std::span<Value> concentrations, std::span<const int> charges, std::span<const double> molarMasses)
-        : c_(concentrations), z_(charges), M_(molarMasses) {}
+    ArraySolutesOf(std::span<Value> concentrations, std::span<const int> charges, std::span<const double> molarMasses,
+                   const ChargeGroups* groups = nullptr)
+        : c_(concentrations), z_(charges), M_(molarMasses), groups_(groups) {}
     std::size_t size() const { return c_.size(); }
     Value& concentration(std::size_t i) { return c_[i]; }
     double concentration(std::size_t i) const { return c_[i]; }
     int charge(std::size_t i) const { return z_[i]; }
     double molarMass(std::size_t i) const { return M_[i]; }
+    const ChargeGroups* groups() const { return groups_; }
 
 private:
     std::span<Value> c_;
     std::span<const int> z_;
     std::span<const double> M_;
+    const ChargeGroups* groups_;
 };
 using ArraySolutes = ArraySolutesOf<double>;
 using ConstArraySolutes = ArraySolutesOf<const double>;
@@ -107,10 +136,45 @@ double molarConcentration(const Solutes& s, std::size_t i) {
         return chk::div(s.concentration(i), s.molarMass(i), "solute molar mass");
 }
 
+// correctChargeImbalance over the groups of the charges, every molar mass positive and
+// checked: a cation's equivalents are never negative and an anion's never positive, so
+// that each side's sum is the sum of its group in list order (an amount of 0 adds 0 to
+// either side). The same bits as the loop over every position.
+template <class Solutes>
+void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
+    for (std::size_t i : groups.neutral) {
+        double& c = s.concentration(i);
+        if (c < 0) c = 0;
+    }
+    auto equivalents = [&s](std::size_t i) {
+        double& c = s.concentration(i);
+        if (c < 0) c = 0;
+        return s.charge(i) * (c / s.molarMass(i));
+    };
+    double cationEq = 0, anionEq = 0;
+    for (std::size_t i : groups.cations) cationEq += equivalents(i);
+    for (std::size_t i : groups.anions) anionEq -= equivalents(i);
+    const double total = cationEq + anionEq;
+    if (total == 0) return;
+    chk::finite(total, "charge balance");
+    auto scale = [&s, half = total / 2.0](std::size_t i, double sideEq) {
+        double& c = s.concentration(i);
+        if (c != 0) c = chk::quotient(c, sideEq, "charge balance") * half;
+    };
+    for (std::size_t i : groups.cations) scale(i, cationEq);
+    for (std::size_t i : groups.anions) scale(i, anionEq);
+}
+
 // Rescales the charged solutes so that cation and anion equivalents are equal (see the
 // file comment); negative concentrations are first set to 0.
 template <class Solutes>
 void correctChargeImbalance(Solutes& s) {
+    if constexpr (requires { s.groups(); }) {
+        if (s.groups() && s.groups()->positiveMolarMasses) {
+            correctChargeImbalanceByGroup(s, *s.groups());
+            return;
+        }
+    }
     const std::size_t n = s.size();
     double cationEq = 0, anionEq = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -153,14 +217,15 @@ void correctChargeImbalance(Solutes& s) {
 }
 
 // Osmotic pressure of the charged solutes at `temperature` °C, psi (see the file comment).
-template <class Solutes>
-double osmoticPressure(const Solutes& s, double temperature) {
+// `positions`: the solute positions to sum over, in list order (every position, or the
+// charged ones of the view's groups).
+template <class Solutes, class Positions>
+double osmoticPressureOver(const Solutes& s, double temperature, const Positions& positions) {
     // Sums over the charged solutes: z²m, m, M·m (= c) and the cation and anion molalities
     // whose product is the pair sum Σ_cations Σ_anions m_c m_a.
     double sumZ2m = 0, sumM = 0, tds = 0, cations = 0, anions = 0;
     bool anyCharged = false;
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (const std::size_t i : positions) {
         const int z = s.charge(i);
         // Neutral solutes do not count; unless the molar masses are checked, a molar mass of
         // 0 is an error for them too.
@@ -197,6 +262,16 @@ double osmoticPressure(const Solutes& s, double temperature) {
                                     (1.0 + OsmoticSalinityFactor * tds),
                                 waterFactor, "osmotic pressure"),
                        "osmotic pressure");
+}
+
+// The osmotic pressure over every position, or over the charged ones where the view has
+// the groups of its charges (the same sums in the same order).
+template <class Solutes>
+double osmoticPressure(const Solutes& s, double temperature) {
+    if constexpr (requires { s.groups(); }) {
+        if (s.groups()) return osmoticPressureOver(s, temperature, s.groups()->charged);
+    }
+    return osmoticPressureOver(s, temperature, std::views::iota(std::size_t{0}, s.size()));
 }
 
 // Sum of the concentrations, mg/L.
