@@ -17,7 +17,6 @@
 // exp(−2187 (1/298.15 − 1/(T + 273.15))), x the dissolved solids in kg/L, at most 0.25.
 #include <algorithm>
 #include <cstddef>
-#include <ranges>
 #include <span>
 #include <vector>
 
@@ -216,6 +215,23 @@ void correctChargeImbalance(Solutes& s) {
     }
 }
 
+// The positions 0 … n − 1 in order, as a range (what std::views::iota gives, which
+// clang cannot compile with the standard library of GCC 12).
+struct EveryPosition {
+    std::size_t n;
+    struct Iterator {
+        std::size_t i;
+        std::size_t operator*() const { return i; }
+        Iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+    };
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {n}; }
+};
+
 // Osmotic pressure of the charged solutes at `temperature` °C, psi (see the file comment).
 // `positions`: the solute positions to sum over, in list order (every position, or the
 // charged ones of the view's groups).
@@ -271,7 +287,7 @@ double osmoticPressure(const Solutes& s, double temperature) {
     if constexpr (requires { s.groups(); }) {
         if (s.groups()) return osmoticPressureOver(s, temperature, s.groups()->charged);
     }
-    return osmoticPressureOver(s, temperature, std::views::iota(std::size_t{0}, s.size()));
+    return osmoticPressureOver(s, temperature, EveryPosition{s.size()});
 }
 
 // Sum of the concentrations, mg/L.
