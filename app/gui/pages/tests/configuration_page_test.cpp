@@ -94,7 +94,7 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::StageList)->currentText(), "Stage 1");
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::ElementProduct)->currentText(), "BW8-4000");
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 1");
-    EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Feed Pressure:");
+    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::FeedPressureCaption)->text(), "Feed Pressure:");
     EXPECT_TRUE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_TRUE(field(entry::fldSystemFeedFlow)->isReadOnly());
     auto* picture = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
@@ -142,7 +142,7 @@ TEST_F(ConfigurationPageTest, ChoosingPassTwoShowsItsStage) {
     emit passes->activated(1);
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 2");
     EXPECT_EQ(widget<QGroupBox>("fraStage")->title(), "Configuration for Stage 1 in Pass 2");
-    EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Boost Pressure:");
+    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::FeedPressureCaption)->text(), "Boost Pressure:");
     EXPECT_FALSE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->currentText(), "Calc");   // no option given yet
     EXPECT_FALSE(widget<QWidget>(entry::form::configuration_tab::NoDegasification)->isHidden());

@@ -121,7 +121,8 @@ void SystemTab::declareControls() {
                       {29, "Dosing Chemical:"},
                       {30, "Adjusted pH:"},
                       {32, "Perm Flux:"}});
-    for (int label : {8, 25}) state.at("lblSysCfg", label).visible = false;
+    for (const NamedControl& caption : {configuration_tab::PassRecycleCaption, configuration_tab::StageRecycleFlowCaption})
+        state.at(caption).visible = false;
     declareMembers(state, "lblFlowUnit", ControlKind::Label, {0, 1, 3, 4, 5, 6, 7});
     for (int label : {5, 6, 7}) state.at("lblFlowUnit", label).visible = false;
     declareMembers(state, "lblPressureUnit", ControlKind::Label, {0, 1});
@@ -327,19 +328,19 @@ void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std
     Row row;
     switch (quantity) {
     case pfFeedFlow:
-        row = {{{"txtSysCfg", fldFeedFlow}, {"lblSysCfg", 3}, {"lblFlowUnit", 1}}, 0};
+        row = {{{"txtSysCfg", fldFeedFlow}, configuration_tab::FeedFlowCaption, {"lblFlowUnit", 1}}, 0};
         break;
     case pfPermeateFlow:
         row = {{{"txtSysCfg", fldPermeateFlow},
-                {"lblSysCfg", 2},
+                configuration_tab::PermeateFlowCaption,
                 {"lblFlowUnit", 0},
                 {"txtSysCfg", fldAverageFlux},
-                {"lblSysCfg", 32},
+                configuration_tab::AverageFluxCaption,
                 {"lblFlux", -1}},
                1};
         break;
     case pfRecovery:
-        row = {{{"txtSysCfg", fldRecovery}, {"lblSysCfg", 4}, {"lblRecovery", 0}}, 2};
+        row = {{{"txtSysCfg", fldRecovery}, configuration_tab::RecoveryCaption, {"lblRecovery", 0}}, 2};
         break;
     }
     for (const ControlId& id : row.controls) form_.state.setVisible(id, entered);
