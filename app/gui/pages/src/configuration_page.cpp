@@ -171,15 +171,16 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
         NamedControl caption;
         NamedControl field;
         const char* unit;
-        int unitIndex, note;
-    } flows[] = {{configuration_tab::FeedFlowCaption, configuration_tab::FeedFlow, "lblFlowUnit", 1, 0},
-                 {configuration_tab::PermeateFlowCaption, configuration_tab::PermeateFlow, "lblFlowUnit", 0, 1},
-                 {configuration_tab::RecoveryCaption, configuration_tab::Recovery, "lblRecovery", 0, 2},
-                 {configuration_tab::AverageFluxCaption, configuration_tab::AverageFlux, "lblFlux", -1, -1}};
+        int unitIndex;
+        const NamedControl* note;
+    } flows[] = {{configuration_tab::FeedFlowCaption, configuration_tab::FeedFlow, "lblFlowUnit", 1, &configuration_tab::FeedFlowNote},
+                 {configuration_tab::PermeateFlowCaption, configuration_tab::PermeateFlow, "lblFlowUnit", 0, &configuration_tab::PermeateFlowNote},
+                 {configuration_tab::RecoveryCaption, configuration_tab::Recovery, "lblRecovery", 0, &configuration_tab::RecoveryNote},
+                 {configuration_tab::AverageFluxCaption, configuration_tab::AverageFlux, "lblFlux", -1, nullptr}};
     for (const auto& f : flows) {
         p.row(grid, row, frame, f.caption, f.field, f.unit, f.unitIndex);
         // The note stands where the field is when the calculation finds that flow.
-        if (f.note >= 0) grid->addWidget(p.label(frame, "lblWarning", f.note), row, 0, 1, 3);
+        if (f.note) grid->addWidget(p.label(frame, *f.note), row, 0, 1, 3);
         ++row;
     }
     p.row(grid, row++, frame, configuration_tab::FoulingFactorCaption, configuration_tab::FoulingFactor);

@@ -132,7 +132,7 @@ void SystemTab::declareControls() {
     declareSingle(state, "lblPumpEfficiency", ControlKind::Label, "Pump Efficiency");
     declareSingle(state, "lblEfficiencyUnits", ControlKind::Label, "%");
     declareCaptioned(state, "lblWarning", ControlKind::Label, {{0, "Warning"}, {1, ""}, {2, ""}});
-    for (int note : {0, 1, 2}) state.at("lblWarning", note).visible = false;
+    for (const NamedControl& note : configuration_tab::FlowNotes) state.at(note).visible = false;
     declareSingle(state, "Label1", ControlKind::Label, "Recirculation Loops");
 
     // ---- pick lists: the whole form's array (no element 1)
@@ -323,12 +323,12 @@ void SystemTab::EnableMaxPassRecycle(bool enabled) {
 void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std::string& note) {
     struct Row {
         std::vector<ControlId> controls;
-        int warning;
+        ControlId note;
     };
     Row row;
     switch (quantity) {
     case pfFeedFlow:
-        row = {{{"txtSysCfg", fldFeedFlow}, configuration_tab::FeedFlowCaption, {"lblFlowUnit", 1}}, 0};
+        row = {{{"txtSysCfg", fldFeedFlow}, configuration_tab::FeedFlowCaption, {"lblFlowUnit", 1}}, configuration_tab::FeedFlowNote};
         break;
     case pfPermeateFlow:
         row = {{{"txtSysCfg", fldPermeateFlow},
@@ -337,16 +337,15 @@ void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std
                 {"txtSysCfg", fldAverageFlux},
                 configuration_tab::AverageFluxCaption,
                 {"lblFlux", -1}},
-               1};
+               configuration_tab::PermeateFlowNote};
         break;
     case pfRecovery:
-        row = {{{"txtSysCfg", fldRecovery}, configuration_tab::RecoveryCaption, {"lblRecovery", 0}}, 2};
+        row = {{{"txtSysCfg", fldRecovery}, configuration_tab::RecoveryCaption, {"lblRecovery", 0}}, configuration_tab::RecoveryNote};
         break;
     }
     for (const ControlId& id : row.controls) form_.state.setVisible(id, entered);
-    const ControlId warning{"lblWarning", row.warning};
-    form_.state.setCaption(warning, note);
-    form_.state.setVisible(warning, !entered);
+    form_.state.setCaption(row.note, note);
+    form_.state.setVisible(row.note, !entered);
 }
 
 void SystemTab::ShowProcessFrame(bool visible) { show("fraProcess", -1, visible); }

@@ -63,6 +63,13 @@ inline constexpr NamedControl SideFeedChemicalCaption{"lblSysCfg", 29, "lblSysCf
 inline constexpr NamedControl AdjustedPHCaption{"lblSysCfg", 30, "lblSysCfg_30"};             // "Adjusted pH:" of the side feed
 inline constexpr NamedControl AverageFluxCaption{"lblSysCfg", 32, "lblSysCfg_32"};            // "Perm Flux:"
 
+// ---- the notes lblWarning that stand in place of a pass's flow field (hidden) when the
+// calculation finds that flow
+inline constexpr NamedControl FeedFlowNote{"lblWarning", 0, "lblWarning_0"};
+inline constexpr NamedControl PermeateFlowNote{"lblWarning", 1, "lblWarning_1"};   // also of the average flux
+inline constexpr NamedControl RecoveryNote{"lblWarning", 2, "lblWarning_2"};
+inline constexpr NamedControl FlowNotes[] = {FeedFlowNote, PermeateFlowNote, RecoveryNote};
+
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl PredefinedSystem{"cboPick", 10, "cboPick_10"};   // a stored system configuration
 inline constexpr NamedControl PassList{"cboPick", 6, "cboPick_6"};
