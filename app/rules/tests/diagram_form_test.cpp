@@ -2,7 +2,11 @@
 // and the clicks that select a pass and stage and move the cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "flow_diagram_designs.h"
 #include "drev/test/feed_cases.h"
@@ -39,6 +43,7 @@ DiagramCase onePassCase(int stages) {
 }
 
 std::string tip(DiagramForm& f, const std::string& name, int index = -1) { return f.form.state.at(name, index).toolTip; }
+std::string tip(DiagramForm& f, const ControlId& id) { return f.form.state.at(id).toolTip; }
 
 // The diagram on the entry form of the shipped configuration: the "Configuration" tab
 // shows the pass and stage chosen. Nothing the form does here asks or tells the user.
@@ -60,35 +65,34 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
     f.diagram().LoadDiagramData();
 
     struct Expected {
-        const char* name;
-        int index;
+        ControlId id;
         const char* text;
     };
     const Expected table[] = {
-        {"LabelBlend", -1, "Flow is 1,234 gpm"},
-        {"LabelFeed", -1, "Flow is 100.00 gpm"},
-        {"LabelPerm", 1, "Flow is 75.00 gpm"},
-        {"LabelPerm", 2, "Flow determined by feed pump"},
+        {{"LabelBlend", -1}, "Flow is 1,234 gpm"},
+        {{"LabelFeed", -1}, "Flow is 100.00 gpm"},
+        {{"LabelPerm", 1}, "Flow is 75.00 gpm"},
+        {{"LabelPerm", 2}, "Flow determined by feed pump"},
         // Pass 1 without a feed pump, pass 2 with one, and a side stream: a range.
-        {"LabelConc", 1, "Flow between 25.00 and 100.00 gpm"},
-        {"LabelConc", 2, "Flow determined by feed pump"},
-        {"LabelDose", 1, "Adjusts to pH  7.5"},
-        {"LabelDose", 2, "Adjusts to pH  .5"},
-        {"ImageModule", 1, "Contains  12 elements total, distributed between  2 parellel vessels."},
-        {"ImageModule", 2, "Contains a single element"},
-        {"ImageModule", 6, "Contains  6 elements in a single vessel"},
-        {"ImageBackPres", 1, "Permeate pressure of 0.0 psig"},
-        {"ImageBackPres", 2, "Permeate pressure of 10.00 psig"},
-        {"ImagePump", 1, "Raises pressure to 0.0 psig"},
-        {"ImagePump", 2, "Boosts pressure by 20.00 psig"},
-        {"ImagePump", 6, "Boosts pressure by 150.00 psig"},
-        {"ImageDegas", 1, "Degasifier reduces CO2 levels in water"},
-        {"ImageDegas", 2, "Degasifier reduces CO2 levels in water"},
+        {{"LabelConc", 1}, "Flow between 25.00 and 100.00 gpm"},
+        {{"LabelConc", 2}, "Flow determined by feed pump"},
+        {{"LabelDose", 1}, "Adjusts to pH  7.5"},
+        {{"LabelDose", 2}, "Adjusts to pH  .5"},
+        {flow_diagram::Pass1Stage1Module, "Contains  12 elements total, distributed between  2 parellel vessels."},
+        {flow_diagram::Pass1Stage2Module, "Contains a single element"},
+        {flow_diagram::Pass2Stage1Module, "Contains  6 elements in a single vessel"},
+        {{"ImageBackPres", 1}, "Permeate pressure of 0.0 psig"},
+        {{"ImageBackPres", 2}, "Permeate pressure of 10.00 psig"},
+        {{"ImagePump", 1}, "Raises pressure to 0.0 psig"},
+        {{"ImagePump", 2}, "Boosts pressure by 20.00 psig"},
+        {{"ImagePump", 6}, "Boosts pressure by 150.00 psig"},
+        {{"ImageDegas", 1}, "Degasifier reduces CO2 levels in water"},
+        {{"ImageDegas", 2}, "Degasifier reduces CO2 levels in water"},
     };
-    for (const Expected& e : table) EXPECT_EQ(tip(f, e.name, e.index), e.text) << e.name << "(" << e.index << ")";
+    for (const Expected& e : table) EXPECT_EQ(tip(f, e.id), e.text) << e.id.text();
     // Stage positions the system does not have keep their empty tips.
-    EXPECT_EQ(tip(f, "ImageModule", 3), "");
-    EXPECT_EQ(tip(f, "ImageModule", 7), "");
+    EXPECT_EQ(tip(f, flow_diagram::Pass1Stage3Module), "");
+    EXPECT_EQ(tip(f, flow_diagram::Pass2Stage2Module), "");
 
     const auto& d = f.diagram().data();
     EXPECT_EQ(d.DiagPassCount, 2);
@@ -224,7 +228,7 @@ TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     f.diagram().RefreshDiagram();
     EXPECT_FALSE(f.diagram().lines().empty());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(f.form.state.at("ImageModule", i).visible) << i;
-    EXPECT_FALSE(f.form.state.at("ImageModule", 6).visible);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass2Stage1Module).visible);
 }
 
 TEST_F(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
@@ -235,7 +239,7 @@ TEST_F(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
     f.diagram().RefreshDiagram();
     EXPECT_EQ(f.diagram().data().DiagPassCount, 3);
     EXPECT_TRUE(f.diagram().lines().empty());
-    EXPECT_FALSE(f.form.state.at("ImageModule", 1).visible);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass1Stage1Module).visible);
     EXPECT_FALSE(f.form.state.at("LabelFeed").visible);
 }
 
@@ -253,13 +257,13 @@ TEST_F(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
     EXPECT_EQ(f.form.state.text("LabelConc", 1), "Conc.");
     EXPECT_FALSE(f.form.state.at("LabelBlend").visible);
     EXPECT_FALSE(f.form.state.at("ShapePump", 1).visible);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 2})->picture, diagram::ModulePicture::Red);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->picture, diagram::ModulePicture::Yellow);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage2Module)->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage1Module)->picture, diagram::ModulePicture::Yellow);
 
     // A new picture size draws the same schematic again at the new scale.
     f.diagram().setPictureSize(4600, 2400);
     EXPECT_EQ(f.diagram().colWidth(), 200);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->Left, 1400);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage1Module)->Left, 1400);
 }
 
 // ------------------------------------------------------------------ hot spots
@@ -273,23 +277,24 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(f.prompts.messages.empty()) << ::testing::PrintToString(f.prompts.messages); }
     void click(const std::string& name, int index = -1) { f.form.state.userClicked({name, index}); }
+    void click(const ControlId& id) { f.form.state.userClicked(id); }
     DiagramForm f{test::diagramProject(twoPassCase())};
 };
 
 TEST_F(FlowDiagramClicks, ModuleSelectsItsStageWithoutMovingTheFocus) {
-    click("ImageModule", 2);
+    click(flow_diagram::Pass1Stage2Module);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Stage 2"}));
     EXPECT_EQ(f.form.state.text(configuration_tab::StageList), "Stage 2");
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 2})->picture, diagram::ModulePicture::Red);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->picture, diagram::ModulePicture::Yellow);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage2Module)->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage1Module)->picture, diagram::ModulePicture::Yellow);
 }
 
 TEST_F(FlowDiagramClicks, TheSelectedModuleChangesNothing) {
     int changes = 0;
     f.diagram().setPictureChanged([&] { ++changes; });
-    click("ImageModule", 1);
+    click(flow_diagram::Pass1Stage1Module);
     EXPECT_TRUE(f.pickClicks.empty());
     EXPECT_EQ(changes, 0);   // no redraw
     // Its pump and valve still move the cursor.
@@ -306,13 +311,13 @@ TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
     DiagramForm g(test::diagramProject(design));
     g.select(1, 1);
     g.diagram().RefreshDiagram();
-    g.form.state.userClicked({"ImageModule", 7});
+    g.form.state.userClicked(flow_diagram::Pass2Stage2Module);
     // Choosing pass 2 shows its first stage; then the diagram chooses stage 2.
     EXPECT_EQ(g.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1", "Stage 2"}));
     EXPECT_EQ(g.form.state.text(configuration_tab::StageList), "Stage 2");
     EXPECT_EQ(g.diagram().data().DiagPass, 2);
     EXPECT_EQ(g.diagram().data().DiagStage, 2);
-    EXPECT_EQ(g.diagram().placement({"ImageModule", 7})->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(g.diagram().placement(flow_diagram::Pass2Stage2Module)->picture, diagram::ModulePicture::Red);
     EXPECT_TRUE(g.prompts.messages.empty()) << ::testing::PrintToString(g.prompts.messages);
 }
 
@@ -385,7 +390,7 @@ TEST_F(FlowDiagramClicks, PointsOfThePictureFindTheirControls) {
         const diagram::Placement* p = f.diagram().placement(id);
         return std::pair{p->Left + p->Width / 2.0, p->Top + p->Height / 2.0};
     };
-    for (const ControlId& id : {ControlId{"ImageModule", 2}, ControlId{"ImageModule", 6}, ControlId{"ImagePump", 2},
+    for (const ControlId& id : {flow_diagram::Pass1Stage2Module.id(), flow_diagram::Pass2Stage1Module.id(), ControlId{"ImagePump", 2},
                                 ControlId{"ImagePump", 6}, ControlId{"ImageBackPres", 2}, ControlId{"LabelFeed", -1},
                                 ControlId{"ImageDegas", 2}}) {
         auto [x, y] = centre(id);
@@ -393,9 +398,33 @@ TEST_F(FlowDiagramClicks, PointsOfThePictureFindTheirControls) {
     }
     EXPECT_EQ(f.diagram().controlAt(1, 1), std::nullopt);
     // A hidden control is not found where it stood.
-    auto [x, y] = centre({"ImageModule", 6});
-    f.form.state.setVisible({"ImageModule", 6}, false);
+    auto [x, y] = centre(flow_diagram::Pass2Stage1Module);
+    f.form.state.setVisible(flow_diagram::Pass2Stage1Module, false);
     EXPECT_EQ(f.diagram().controlAt(x, y), std::nullopt);
+}
+
+// ------------------------------------------------------------------ the table of its controls
+
+// Every control of the diagram's table is one the form declares when it is created, and the
+// table names every member of the arrays it covers, so that no member is left to an index.
+TEST_F(DiagramTest, EveryNamedControlIsDeclaredAndEveryMemberOfItsArraysNamed) {
+    using namespace flow_diagram;
+    const NamedControl named[] = {
+        Pass1Stage1Module, Pass1Stage2Module, Pass1Stage3Module, Pass1Stage4Module, Pass1Stage5Module,
+        Pass2Stage1Module, Pass2Stage2Module, Pass2Stage3Module, Pass2Stage4Module, Pass2Stage5Module,
+    };
+    DiagramForm f(test::diagramProject(onePassCase(1)));
+    std::set<ControlId> inTable;
+    for (const NamedControl& control : named) {
+        EXPECT_TRUE(f.form.state.has(control)) << control.objectName;
+        inTable.insert(control.id());
+    }
+    for (const ControlId& id : f.form.state.controls()) {
+        const bool ofATabledArray = std::ranges::any_of(named, [&](const NamedControl& c) { return c.array == id.name; });
+        if (ofATabledArray) {
+            EXPECT_TRUE(inTable.contains(id)) << id.text() << " has no name in the table";
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/schematic.h"
 
 namespace drev::entry::diagram {
@@ -152,8 +153,8 @@ TEST(DiagramDrawing, OnePassOfTwoStagesWithNothingOptional) {
     EXPECT_TRUE(hasLine(drawing, {900, 400, 1000, 400, ConcentrateColourPass1}));
 
     // Modules: stage 1 centred on the feed line, stage 2 three rows up; the selected one red.
-    const PlacedControl* m1 = placed(drawing, {"ImageModule", 1});
-    const PlacedControl* m2 = placed(drawing, {"ImageModule", 2});
+    const PlacedControl* m1 = placed(drawing, form::flow_diagram::Pass1Stage1Module);
+    const PlacedControl* m2 = placed(drawing, form::flow_diagram::Pass1Stage2Module);
     ASSERT_TRUE(m1 && m2);
     EXPECT_EQ(m1->place.Left, 700);
     EXPECT_EQ(m1->place.Top, 600);
@@ -314,7 +315,7 @@ TEST(DiagramDrawing, TwoPassLabels) {
     EXPECT_EQ(conc2->place.Top, 12 * 90 + 25);
     EXPECT_EQ(conc2->place.foreColour, ConcentrateColourPass2);
     // Modules of pass 2 at positions 6 and 7.
-    const PlacedControl* m7 = placed(drawing, {"ImageModule", 7});
+    const PlacedControl* m7 = placed(drawing, form::flow_diagram::Pass2Stage2Module);
     ASSERT_TRUE(m7);
     EXPECT_EQ(m7->place.Left, 800);
     EXPECT_EQ(m7->place.Top, (20 - 7) * 90);

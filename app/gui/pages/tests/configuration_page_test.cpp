@@ -27,6 +27,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/configuration/passes.h"
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/settings/program_state.h"
 #include "entry_dialog_fixture.h"
@@ -103,7 +104,7 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
     // The form's load drew the two passes into the picture, at the picture's size.
     EXPECT_FALSE(form.diagram().lines().empty());
     EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * entry::widgets::FlowDiagramWidget::TwipsPerPixel);
-    EXPECT_EQ(form.diagram().placement({"ImageModule", 1})->picture, entry::diagram::ModulePicture::Red);
+    EXPECT_EQ(form.diagram().placement(entry::form::flow_diagram::Pass1Stage1Module)->picture, entry::diagram::ModulePicture::Red);
 }
 
 TEST_F(ConfigurationPageTest, TypingAndLeavingReachTheCase) {
