@@ -71,11 +71,11 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
     const Expected table[] = {
         {{"LabelBlend", -1}, "Flow is 1,234 gpm"},
         {{"LabelFeed", -1}, "Flow is 100.00 gpm"},
-        {{"LabelPerm", 1}, "Flow is 75.00 gpm"},
-        {{"LabelPerm", 2}, "Flow determined by feed pump"},
+        {flow_diagram::Pass1PermeateLabel, "Flow is 75.00 gpm"},
+        {flow_diagram::Pass2PermeateLabel, "Flow determined by feed pump"},
         // Pass 1 without a feed pump, pass 2 with one, and a side stream: a range.
-        {{"LabelConc", 1}, "Flow between 25.00 and 100.00 gpm"},
-        {{"LabelConc", 2}, "Flow determined by feed pump"},
+        {flow_diagram::Pass1ConcentrateLabel, "Flow between 25.00 and 100.00 gpm"},
+        {flow_diagram::Pass2ConcentrateLabel, "Flow determined by feed pump"},
         {{"LabelDose", 1}, "Adjusts to pH  7.5"},
         {{"LabelDose", 2}, "Adjusts to pH  .5"},
         {flow_diagram::Pass1Stage1Module, "Contains  12 elements total, distributed between  2 parellel vessels."},
@@ -131,8 +131,8 @@ TEST_F(FlowDiagramData, ConcentrateToolTips) {
         DiagramForm f(test::diagramProject(design));
         f.select(1, 1);
         f.diagram().LoadDiagramData();
-        EXPECT_EQ(tip(f, "LabelConc", 1), c.conc1) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
-        EXPECT_EQ(tip(f, "LabelConc", 2), c.conc2) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
+        EXPECT_EQ(tip(f, flow_diagram::Pass1ConcentrateLabel), c.conc1) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
+        EXPECT_EQ(tip(f, flow_diagram::Pass2ConcentrateLabel), c.conc2) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(FlowDiagramData, PermeateToolTipFollowsTheFeedPump) {
         DiagramForm f(test::diagramProject(design));
         f.select(1, 1);
         f.diagram().LoadDiagramData();
-        EXPECT_EQ(tip(f, "LabelPerm", 1), expected) << pressure;
+        EXPECT_EQ(tip(f, flow_diagram::Pass1PermeateLabel), expected) << pressure;
     }
 }
 
@@ -253,8 +253,8 @@ TEST_F(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
     EXPECT_GT(changes, 0);
     EXPECT_EQ(f.diagram().layout().BandEnd[1], 10);
     EXPECT_EQ(f.diagram().colWidth(), 100);
-    EXPECT_EQ(f.form.state.text("LabelPerm", 1), "Permeate");
-    EXPECT_EQ(f.form.state.text("LabelConc", 1), "Conc.");
+    EXPECT_EQ(f.form.state.text(flow_diagram::Pass1PermeateLabel), "Permeate");
+    EXPECT_EQ(f.form.state.text(flow_diagram::Pass1ConcentrateLabel), "Conc.");
     EXPECT_FALSE(f.form.state.at("LabelBlend").visible);
     EXPECT_FALSE(f.form.state.at("ShapePump", 1).visible);
     EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage2Module)->picture, diagram::ModulePicture::Red);
@@ -335,26 +335,25 @@ TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
 
 TEST_F(FlowDiagramClicks, LabelsSelectTheirPass) {
     struct Case {
-        const char* name;
-        int index;
+        ControlId label;
         int pass;
         int box;
     };
-    for (Case c : {Case{"LabelConc", 1, 1, 3}, Case{"LabelConc", 2, 2, 3}, Case{"LabelPerm", 1, 1, 1},
-                   Case{"LabelFeed", -1, 1, 2}, Case{"ImageDegas", 1, 2, 27}}) {
+    for (Case c : {Case{flow_diagram::Pass1ConcentrateLabel, 1, 3}, Case{flow_diagram::Pass2ConcentrateLabel, 2, 3},
+                   Case{flow_diagram::Pass1PermeateLabel, 1, 1}, Case{{"LabelFeed", -1}, 1, 2}, Case{{"ImageDegas", 1}, 2, 27}}) {
         f.select(c.pass == 1 ? 2 : 1, 1);
-        click(c.name, c.index);
+        click(c.label);
         // The pass is shown with its first stage.
         const std::string pass = "Pass " + std::to_string(c.pass);
-        EXPECT_EQ(f.pickClicks, (std::vector<std::string>{pass, "Stage 1"})) << c.name << c.index;
-        EXPECT_EQ(f.form.state.text("fraSysCfgPas"), "Configuration for " + pass) << c.name << c.index;
-        EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", c.box})) << c.name << c.index;
+        EXPECT_EQ(f.pickClicks, (std::vector<std::string>{pass, "Stage 1"})) << c.label.text();
+        EXPECT_EQ(f.form.state.text("fraSysCfgPas"), "Configuration for " + pass) << c.label.text();
+        EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", c.box})) << c.label.text();
     }
 }
 
 TEST_F(FlowDiagramClicks, ALabelOfThePassShownChoosesNothingAgain) {
     f.select(1, 2);
-    click("LabelConc", 1);
+    click(flow_diagram::Pass1ConcentrateLabel);
     EXPECT_TRUE(f.pickClicks.empty());
     EXPECT_EQ(f.form.state.text(configuration_tab::StageList), "Stage 2");   // the stage shown stays
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::Recovery));
@@ -362,7 +361,7 @@ TEST_F(FlowDiagramClicks, ALabelOfThePassShownChoosesNothingAgain) {
 
 TEST_F(FlowDiagramClicks, APermeateThatTheFeedPumpDecidesTakesNoCursor) {
     // Pass 2 has a feed pump pressure: its permeate flow is calculated, its field hidden.
-    click("LabelPerm", 2);
+    click(flow_diagram::Pass2PermeateLabel);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
     EXPECT_FALSE(f.form.state.at(configuration_tab::PermeateFlow).visible);
     EXPECT_EQ(f.form.state.focus(), ControlId{});
@@ -412,6 +411,7 @@ TEST_F(DiagramTest, EveryNamedControlIsDeclaredAndEveryMemberOfItsArraysNamed) {
     const NamedControl named[] = {
         Pass1Stage1Module, Pass1Stage2Module, Pass1Stage3Module, Pass1Stage4Module, Pass1Stage5Module,
         Pass2Stage1Module, Pass2Stage2Module, Pass2Stage3Module, Pass2Stage4Module, Pass2Stage5Module,
+        Pass1PermeateLabel, Pass2PermeateLabel, Pass1ConcentrateLabel, Pass2ConcentrateLabel,
     };
     DiagramForm f(test::diagramProject(onePassCase(1)));
     std::set<ControlId> inTable;

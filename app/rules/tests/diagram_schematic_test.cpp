@@ -165,13 +165,13 @@ TEST(DiagramDrawing, OnePassOfTwoStagesWithNothingOptional) {
     EXPECT_EQ(m2->place.Top, 300);
     EXPECT_EQ(m2->place.picture, ModulePicture::Yellow);
 
-    const PlacedControl* perm = placed(drawing, {"LabelPerm", 1});
+    const PlacedControl* perm = placed(drawing, form::flow_diagram::Pass1PermeateLabel);
     ASSERT_TRUE(perm);
     EXPECT_EQ(perm->place.caption, "Permeate");
     EXPECT_EQ(perm->place.Left, 1400);
     EXPECT_EQ(perm->place.Top, 750);   // (10 − 0.5) × 100 − 200
     EXPECT_EQ(perm->place.foreColour, PermeateColour);
-    const PlacedControl* conc = placed(drawing, {"LabelConc", 1});
+    const PlacedControl* conc = placed(drawing, form::flow_diagram::Pass1ConcentrateLabel);
     ASSERT_TRUE(conc);
     EXPECT_EQ(conc->place.caption, "Conc.");
     EXPECT_EQ(conc->place.Top, 225);
@@ -291,7 +291,7 @@ TEST(DiagramDrawing, TwoPassLabels) {
     ASSERT_EQ(g.StageCol[1], 7);
     ASSERT_EQ(g.StageCol[2], 5);
     const Drawing drawing = DrawFlowDiagram(d, g, 23L * 100, 22L * 90);   // columns 100, rows 90
-    const PlacedControl* perm1 = placed(drawing, {"LabelPerm", 1});
+    const PlacedControl* perm1 = placed(drawing, form::flow_diagram::Pass1PermeateLabel);
     ASSERT_TRUE(perm1);
     EXPECT_EQ(perm1->place.caption, "Perm #1 becomes Feed #2");
     EXPECT_EQ(perm1->place.Height, 585);   // 6.5 × 90
@@ -299,14 +299,14 @@ TEST(DiagramDrawing, TwoPassLabels) {
     // (10 − 0.5) × 90 − 585 = 270, then half a column lower after each of the two passes.
     EXPECT_EQ(perm1->place.Top, 270 + 50 + 50);
     EXPECT_EQ(perm1->place.foreColour, PermeateToPass2Colour);
-    const PlacedControl* perm2 = placed(drawing, {"LabelPerm", 2});
+    const PlacedControl* perm2 = placed(drawing, form::flow_diagram::Pass2PermeateLabel);
     ASSERT_TRUE(perm2);
     EXPECT_EQ(perm2->place.caption, "Permeate");
     EXPECT_EQ(perm2->place.Left, 1250);    // (5 + 6 + 1.5) × 100
     EXPECT_EQ(perm2->place.foreColour, PermeateColour);
 
-    const PlacedControl* conc1 = placed(drawing, {"LabelConc", 1});
-    const PlacedControl* conc2 = placed(drawing, {"LabelConc", 2});
+    const PlacedControl* conc1 = placed(drawing, form::flow_diagram::Pass1ConcentrateLabel);
+    const PlacedControl* conc2 = placed(drawing, form::flow_diagram::Pass2ConcentrateLabel);
     ASSERT_TRUE(conc1 && conc2);
     EXPECT_EQ(conc1->place.caption, "Conc.#1");
     EXPECT_FALSE(conc2->place.caption.has_value());   // keeps "Conc.#2"

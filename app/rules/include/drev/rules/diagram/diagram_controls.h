@@ -22,6 +22,12 @@ inline constexpr NamedControl Pass2Stage3Module{"ImageModule", 8, "ImageModule_8
 inline constexpr NamedControl Pass2Stage4Module{"ImageModule", 9, "ImageModule_9"};
 inline constexpr NamedControl Pass2Stage5Module{"ImageModule", 10, "ImageModule_10"};
 
+// ---- the labels of a pass: its permeate and its concentrate, LabelPerm and LabelConc
+inline constexpr NamedControl Pass1PermeateLabel{"LabelPerm", 1, "LabelPerm_1"};      // "Permeate"
+inline constexpr NamedControl Pass2PermeateLabel{"LabelPerm", 2, "LabelPerm_2"};      // "Permeate"
+inline constexpr NamedControl Pass1ConcentrateLabel{"LabelConc", 1, "LabelConc_1"};   // "Conc."
+inline constexpr NamedControl Pass2ConcentrateLabel{"LabelConc", 2, "LabelConc_2"};   // "Conc.#2"
+
 // The positions' numbers are the schematic's.
 static_assert(Pass1Stage5Module.index == diagram::positionIndex(1, 5));
 static_assert(Pass2Stage1Module.index == diagram::positionIndex(2, 1));
