@@ -83,9 +83,9 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
         {flow_diagram::Pass2Stage1Module, "Contains  6 elements in a single vessel"},
         {{"ImageBackPres", 1}, "Permeate pressure of 0.0 psig"},
         {{"ImageBackPres", 2}, "Permeate pressure of 10.00 psig"},
-        {{"ImagePump", 1}, "Raises pressure to 0.0 psig"},
-        {{"ImagePump", 2}, "Boosts pressure by 20.00 psig"},
-        {{"ImagePump", 6}, "Boosts pressure by 150.00 psig"},
+        {flow_diagram::Pass1Stage1Pump, "Raises pressure to 0.0 psig"},
+        {flow_diagram::Pass1Stage2Pump, "Boosts pressure by 20.00 psig"},
+        {flow_diagram::Pass2Stage1Pump, "Boosts pressure by 150.00 psig"},
         {{"ImageDegas", 1}, "Degasifier reduces CO2 levels in water"},
         {{"ImageDegas", 2}, "Degasifier reduces CO2 levels in water"},
     };
@@ -256,7 +256,7 @@ TEST_F(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
     EXPECT_EQ(f.form.state.text(flow_diagram::Pass1PermeateLabel), "Permeate");
     EXPECT_EQ(f.form.state.text(flow_diagram::Pass1ConcentrateLabel), "Conc.");
     EXPECT_FALSE(f.form.state.at("LabelBlend").visible);
-    EXPECT_FALSE(f.form.state.at("ShapePump", 1).visible);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass1Stage1PumpCircle).visible);
     EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage2Module)->picture, diagram::ModulePicture::Red);
     EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage1Module)->picture, diagram::ModulePicture::Yellow);
 
@@ -298,7 +298,7 @@ TEST_F(FlowDiagramClicks, TheSelectedModuleChangesNothing) {
     EXPECT_TRUE(f.pickClicks.empty());
     EXPECT_EQ(changes, 0);   // no redraw
     // Its pump and valve still move the cursor.
-    click("ImagePump", 1);
+    click(flow_diagram::Pass1Stage1Pump);
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
     click("ImageBackPres", 1);
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::BackPressure));
@@ -322,7 +322,7 @@ TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
 }
 
 TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
-    click("ImagePump", 6);
+    click(flow_diagram::Pass2Stage1Pump);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
     EXPECT_EQ(f.form.state.text(configuration_tab::BoosterPumpOption), "Spec");   // pass 2's feed pump has its pressure
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
@@ -370,7 +370,7 @@ TEST_F(FlowDiagramClicks, APermeateThatTheFeedPumpDecidesTakesNoCursor) {
 TEST_F(FlowDiagramClicks, NoFocusIntoABoxThatCannotTakeIt) {
     f.form.state.setEnabled(configuration_tab::FeedPressure, false);
     f.form.state.setVisible(configuration_tab::BackPressure, false);
-    click("ImagePump", 2);
+    click(flow_diagram::Pass1Stage2Pump);
     click("ImageBackPres", 2);
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
@@ -389,8 +389,8 @@ TEST_F(FlowDiagramClicks, PointsOfThePictureFindTheirControls) {
         const diagram::Placement* p = f.diagram().placement(id);
         return std::pair{p->Left + p->Width / 2.0, p->Top + p->Height / 2.0};
     };
-    for (const ControlId& id : {flow_diagram::Pass1Stage2Module.id(), flow_diagram::Pass2Stage1Module.id(), ControlId{"ImagePump", 2},
-                                ControlId{"ImagePump", 6}, ControlId{"ImageBackPres", 2}, ControlId{"LabelFeed", -1},
+    for (const ControlId& id : {flow_diagram::Pass1Stage2Module.id(), flow_diagram::Pass2Stage1Module.id(), flow_diagram::Pass1Stage2Pump.id(),
+                                flow_diagram::Pass2Stage1Pump.id(), ControlId{"ImageBackPres", 2}, ControlId{"LabelFeed", -1},
                                 ControlId{"ImageDegas", 2}}) {
         auto [x, y] = centre(id);
         EXPECT_EQ(f.diagram().controlAt(x, y), id) << id.text();
@@ -411,6 +411,10 @@ TEST_F(DiagramTest, EveryNamedControlIsDeclaredAndEveryMemberOfItsArraysNamed) {
     const NamedControl named[] = {
         Pass1Stage1Module, Pass1Stage2Module, Pass1Stage3Module, Pass1Stage4Module, Pass1Stage5Module,
         Pass2Stage1Module, Pass2Stage2Module, Pass2Stage3Module, Pass2Stage4Module, Pass2Stage5Module,
+        Pass1Stage1Pump, Pass1Stage2Pump, Pass1Stage3Pump, Pass1Stage4Pump, Pass1Stage5Pump,
+        Pass2Stage1Pump, Pass2Stage2Pump, Pass2Stage3Pump, Pass2Stage4Pump, Pass2Stage5Pump,
+        Pass1Stage1PumpCircle, Pass1Stage2PumpCircle, Pass1Stage3PumpCircle, Pass1Stage4PumpCircle, Pass1Stage5PumpCircle,
+        Pass2Stage1PumpCircle, Pass2Stage2PumpCircle, Pass2Stage3PumpCircle, Pass2Stage4PumpCircle, Pass2Stage5PumpCircle,
         Pass1PermeateLabel, Pass2PermeateLabel, Pass1ConcentrateLabel, Pass2ConcentrateLabel,
     };
     DiagramForm f(test::diagramProject(onePassCase(1)));

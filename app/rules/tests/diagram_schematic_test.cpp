@@ -199,7 +199,7 @@ TEST(DiagramDrawing, PumpsAboveTheFloorAndValvesAboveZero) {
     d.DiagBackPressure[1][2] = 10;
     const GridLayout g = laidOut(d);
     const Drawing drawing = drawnAt100(d, g);
-    EXPECT_EQ(placed(drawing, {"ShapePump", 1}), nullptr);
+    EXPECT_EQ(placed(drawing, form::flow_diagram::Pass1Stage1PumpCircle), nullptr);
     EXPECT_EQ(placed(drawing, {"ImageBackPres", 1}), nullptr);
     // Booster of stage 2 on the rising concentrate: columns 8.5 … 9.5, rows 4.5 … 5.5.
     for (const char* name : {"ShapePump", "ImagePump"}) {
@@ -216,7 +216,7 @@ TEST(DiagramDrawing, PumpsAboveTheFloorAndValvesAboveZero) {
 
     d.DiagPumpPressure[1][1] = 2e-8;   // the feed pump on the feed line ahead of stage 1
     const Drawing withFeedPump = drawnAt100(d, g);
-    const PlacedControl* feedPump = placed(withFeedPump, {"ImagePump", 1});
+    const PlacedControl* feedPump = placed(withFeedPump, form::flow_diagram::Pass1Stage1Pump);
     ASSERT_TRUE(feedPump);
     EXPECT_EQ(feedPump->place.Left, 550);
     EXPECT_EQ(feedPump->place.Top, 350 + 300);   // (10 − 3.5) × 100

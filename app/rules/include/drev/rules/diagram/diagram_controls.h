@@ -22,6 +22,29 @@ inline constexpr NamedControl Pass2Stage3Module{"ImageModule", 8, "ImageModule_8
 inline constexpr NamedControl Pass2Stage4Module{"ImageModule", 9, "ImageModule_9"};
 inline constexpr NamedControl Pass2Stage5Module{"ImageModule", 10, "ImageModule_10"};
 
+// ---- the pumps ahead of the stages (the feed pump at stage 1, else the booster): the click
+// areas ImagePump over the circles ShapePump
+inline constexpr NamedControl Pass1Stage1Pump{"ImagePump", 1, "ImagePump_1"};
+inline constexpr NamedControl Pass1Stage2Pump{"ImagePump", 2, "ImagePump_2"};
+inline constexpr NamedControl Pass1Stage3Pump{"ImagePump", 3, "ImagePump_3"};
+inline constexpr NamedControl Pass1Stage4Pump{"ImagePump", 4, "ImagePump_4"};
+inline constexpr NamedControl Pass1Stage5Pump{"ImagePump", 5, "ImagePump_5"};
+inline constexpr NamedControl Pass2Stage1Pump{"ImagePump", 6, "ImagePump_6"};
+inline constexpr NamedControl Pass2Stage2Pump{"ImagePump", 7, "ImagePump_7"};
+inline constexpr NamedControl Pass2Stage3Pump{"ImagePump", 8, "ImagePump_8"};
+inline constexpr NamedControl Pass2Stage4Pump{"ImagePump", 9, "ImagePump_9"};
+inline constexpr NamedControl Pass2Stage5Pump{"ImagePump", 10, "ImagePump_10"};
+inline constexpr NamedControl Pass1Stage1PumpCircle{"ShapePump", 1, "ShapePump_1"};
+inline constexpr NamedControl Pass1Stage2PumpCircle{"ShapePump", 2, "ShapePump_2"};
+inline constexpr NamedControl Pass1Stage3PumpCircle{"ShapePump", 3, "ShapePump_3"};
+inline constexpr NamedControl Pass1Stage4PumpCircle{"ShapePump", 4, "ShapePump_4"};
+inline constexpr NamedControl Pass1Stage5PumpCircle{"ShapePump", 5, "ShapePump_5"};
+inline constexpr NamedControl Pass2Stage1PumpCircle{"ShapePump", 6, "ShapePump_6"};
+inline constexpr NamedControl Pass2Stage2PumpCircle{"ShapePump", 7, "ShapePump_7"};
+inline constexpr NamedControl Pass2Stage3PumpCircle{"ShapePump", 8, "ShapePump_8"};
+inline constexpr NamedControl Pass2Stage4PumpCircle{"ShapePump", 9, "ShapePump_9"};
+inline constexpr NamedControl Pass2Stage5PumpCircle{"ShapePump", 10, "ShapePump_10"};
+
 // ---- the labels of a pass: its permeate and its concentrate, LabelPerm and LabelConc
 inline constexpr NamedControl Pass1PermeateLabel{"LabelPerm", 1, "LabelPerm_1"};      // "Permeate"
 inline constexpr NamedControl Pass2PermeateLabel{"LabelPerm", 2, "LabelPerm_2"};      // "Permeate"
