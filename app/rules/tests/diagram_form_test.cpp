@@ -81,8 +81,8 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
         {flow_diagram::Pass1Stage1Module, "Contains  12 elements total, distributed between  2 parellel vessels."},
         {flow_diagram::Pass1Stage2Module, "Contains a single element"},
         {flow_diagram::Pass2Stage1Module, "Contains  6 elements in a single vessel"},
-        {{"ImageBackPres", 1}, "Permeate pressure of 0.0 psig"},
-        {{"ImageBackPres", 2}, "Permeate pressure of 10.00 psig"},
+        {flow_diagram::Pass1Stage1Valve, "Permeate pressure of 0.0 psig"},
+        {flow_diagram::Pass1Stage2Valve, "Permeate pressure of 10.00 psig"},
         {flow_diagram::Pass1Stage1Pump, "Raises pressure to 0.0 psig"},
         {flow_diagram::Pass1Stage2Pump, "Boosts pressure by 20.00 psig"},
         {flow_diagram::Pass2Stage1Pump, "Boosts pressure by 150.00 psig"},
@@ -300,7 +300,7 @@ TEST_F(FlowDiagramClicks, TheSelectedModuleChangesNothing) {
     // Its pump and valve still move the cursor.
     click(flow_diagram::Pass1Stage1Pump);
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
-    click("ImageBackPres", 1);
+    click(flow_diagram::Pass1Stage1Valve);
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::BackPressure));
     EXPECT_TRUE(f.pickClicks.empty());
 }
@@ -327,7 +327,7 @@ TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
     EXPECT_EQ(f.form.state.text(configuration_tab::BoosterPumpOption), "Spec");   // pass 2's feed pump has its pressure
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
     f.pickClicks.clear();
-    click("ImageBackPres", 2);
+    click(flow_diagram::Pass1Stage2Valve);
     // Pass 1 is shown with its first stage, then the diagram chooses stage 2.
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 1", "Stage 1", "Stage 2"}));
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::BackPressure));
@@ -371,14 +371,14 @@ TEST_F(FlowDiagramClicks, NoFocusIntoABoxThatCannotTakeIt) {
     f.form.state.setEnabled(configuration_tab::FeedPressure, false);
     f.form.state.setVisible(configuration_tab::BackPressure, false);
     click(flow_diagram::Pass1Stage2Pump);
-    click("ImageBackPres", 2);
+    click(flow_diagram::Pass1Stage2Valve);
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
 }
 
 TEST_F(FlowDiagramClicks, NoCursorIntoALockedFrame) {
     f.form.system().LockSysCfgFrames(false);   // "Change configuration:" cleared
-    click("ImageBackPres", 2);
+    click(flow_diagram::Pass1Stage2Valve);
     click("LabelFeed");
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
@@ -390,7 +390,7 @@ TEST_F(FlowDiagramClicks, PointsOfThePictureFindTheirControls) {
         return std::pair{p->Left + p->Width / 2.0, p->Top + p->Height / 2.0};
     };
     for (const ControlId& id : {flow_diagram::Pass1Stage2Module.id(), flow_diagram::Pass2Stage1Module.id(), flow_diagram::Pass1Stage2Pump.id(),
-                                flow_diagram::Pass2Stage1Pump.id(), ControlId{"ImageBackPres", 2}, ControlId{"LabelFeed", -1},
+                                flow_diagram::Pass2Stage1Pump.id(), flow_diagram::Pass1Stage2Valve.id(), ControlId{"LabelFeed", -1},
                                 ControlId{"ImageDegas", 2}}) {
         auto [x, y] = centre(id);
         EXPECT_EQ(f.diagram().controlAt(x, y), id) << id.text();
@@ -415,6 +415,8 @@ TEST_F(DiagramTest, EveryNamedControlIsDeclaredAndEveryMemberOfItsArraysNamed) {
         Pass2Stage1Pump, Pass2Stage2Pump, Pass2Stage3Pump, Pass2Stage4Pump, Pass2Stage5Pump,
         Pass1Stage1PumpCircle, Pass1Stage2PumpCircle, Pass1Stage3PumpCircle, Pass1Stage4PumpCircle, Pass1Stage5PumpCircle,
         Pass2Stage1PumpCircle, Pass2Stage2PumpCircle, Pass2Stage3PumpCircle, Pass2Stage4PumpCircle, Pass2Stage5PumpCircle,
+        Pass1Stage1Valve, Pass1Stage2Valve, Pass1Stage3Valve, Pass1Stage4Valve, Pass1Stage5Valve,
+        Pass2Stage1Valve, Pass2Stage2Valve, Pass2Stage3Valve, Pass2Stage4Valve, Pass2Stage5Valve,
         Pass1PermeateLabel, Pass2PermeateLabel, Pass1ConcentrateLabel, Pass2ConcentrateLabel,
     };
     DiagramForm f(test::diagramProject(onePassCase(1)));

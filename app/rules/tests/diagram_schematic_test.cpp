@@ -200,7 +200,7 @@ TEST(DiagramDrawing, PumpsAboveTheFloorAndValvesAboveZero) {
     const GridLayout g = laidOut(d);
     const Drawing drawing = drawnAt100(d, g);
     EXPECT_EQ(placed(drawing, form::flow_diagram::Pass1Stage1PumpCircle), nullptr);
-    EXPECT_EQ(placed(drawing, {"ImageBackPres", 1}), nullptr);
+    EXPECT_EQ(placed(drawing, form::flow_diagram::Pass1Stage1Valve), nullptr);
     // Booster of stage 2 on the rising concentrate: columns 8.5 … 9.5, rows 4.5 … 5.5.
     for (const char* name : {"ShapePump", "ImagePump"}) {
         const PlacedControl* pump = placed(drawing, {name, 2});
@@ -209,7 +209,7 @@ TEST(DiagramDrawing, PumpsAboveTheFloorAndValvesAboveZero) {
         EXPECT_EQ(pump->place.Top, 450);
         EXPECT_EQ(pump->place.Width, 100);
     }
-    const PlacedControl* valve = placed(drawing, {"ImageBackPres", 2});
+    const PlacedControl* valve = placed(drawing, form::flow_diagram::Pass1Stage2Valve);
     ASSERT_TRUE(valve);
     EXPECT_EQ(valve->place.Left, 1150);
     EXPECT_EQ(valve->place.Top, 850);

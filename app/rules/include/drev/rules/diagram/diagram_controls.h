@@ -45,6 +45,18 @@ inline constexpr NamedControl Pass2Stage3PumpCircle{"ShapePump", 8, "ShapePump_8
 inline constexpr NamedControl Pass2Stage4PumpCircle{"ShapePump", 9, "ShapePump_9"};
 inline constexpr NamedControl Pass2Stage5PumpCircle{"ShapePump", 10, "ShapePump_10"};
 
+// ---- the back-pressure valves ImageBackPres on the stages' permeate
+inline constexpr NamedControl Pass1Stage1Valve{"ImageBackPres", 1, "ImageBackPres_1"};
+inline constexpr NamedControl Pass1Stage2Valve{"ImageBackPres", 2, "ImageBackPres_2"};
+inline constexpr NamedControl Pass1Stage3Valve{"ImageBackPres", 3, "ImageBackPres_3"};
+inline constexpr NamedControl Pass1Stage4Valve{"ImageBackPres", 4, "ImageBackPres_4"};
+inline constexpr NamedControl Pass1Stage5Valve{"ImageBackPres", 5, "ImageBackPres_5"};
+inline constexpr NamedControl Pass2Stage1Valve{"ImageBackPres", 6, "ImageBackPres_6"};
+inline constexpr NamedControl Pass2Stage2Valve{"ImageBackPres", 7, "ImageBackPres_7"};
+inline constexpr NamedControl Pass2Stage3Valve{"ImageBackPres", 8, "ImageBackPres_8"};
+inline constexpr NamedControl Pass2Stage4Valve{"ImageBackPres", 9, "ImageBackPres_9"};
+inline constexpr NamedControl Pass2Stage5Valve{"ImageBackPres", 10, "ImageBackPres_10"};
+
 // ---- the labels of a pass: its permeate and its concentrate, LabelPerm and LabelConc
 inline constexpr NamedControl Pass1PermeateLabel{"LabelPerm", 1, "LabelPerm_1"};      // "Permeate"
 inline constexpr NamedControl Pass2PermeateLabel{"LabelPerm", 2, "LabelPerm_2"};      // "Permeate"
