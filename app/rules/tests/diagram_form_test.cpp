@@ -76,8 +76,8 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
         // Pass 1 without a feed pump, pass 2 with one, and a side stream: a range.
         {flow_diagram::Pass1ConcentrateLabel, "Flow between 25.00 and 100.00 gpm"},
         {flow_diagram::Pass2ConcentrateLabel, "Flow determined by feed pump"},
-        {{"LabelDose", 1}, "Adjusts to pH  7.5"},
-        {{"LabelDose", 2}, "Adjusts to pH  .5"},
+        {flow_diagram::Pass1DosingLabel, "Adjusts to pH  7.5"},
+        {flow_diagram::Pass2DosingLabel, "Adjusts to pH  .5"},
         {flow_diagram::Pass1Stage1Module, "Contains  12 elements total, distributed between  2 parellel vessels."},
         {flow_diagram::Pass1Stage2Module, "Contains a single element"},
         {flow_diagram::Pass2Stage1Module, "Contains  6 elements in a single vessel"},
@@ -86,8 +86,8 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
         {flow_diagram::Pass1Stage1Pump, "Raises pressure to 0.0 psig"},
         {flow_diagram::Pass1Stage2Pump, "Boosts pressure by 20.00 psig"},
         {flow_diagram::Pass2Stage1Pump, "Boosts pressure by 150.00 psig"},
-        {{"ImageDegas", 1}, "Degasifier reduces CO2 levels in water"},
-        {{"ImageDegas", 2}, "Degasifier reduces CO2 levels in water"},
+        {flow_diagram::Pass1Degasifier, "Degasifier reduces CO2 levels in water"},
+        {flow_diagram::Pass2Degasifier, "Degasifier reduces CO2 levels in water"},
     };
     for (const Expected& e : table) EXPECT_EQ(tip(f, e.id), e.text) << e.id.text();
     // Stage positions the system does not have keep their empty tips.
@@ -169,8 +169,8 @@ TEST_F(FlowDiagramData, AnEmptyDosingNameIsNone) {
     f.select(1, 1);
     f.diagram().RefreshDiagram();
     EXPECT_EQ(f.diagram().data().DiagDoseName[1], "None");
-    EXPECT_FALSE(f.form.state.at("LabelDose", 1).visible);
-    EXPECT_TRUE(f.form.state.at("LabelDose", 2).visible);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass1DosingLabel).visible);
+    EXPECT_TRUE(f.form.state.at(flow_diagram::Pass2DosingLabel).visible);
 }
 
 TEST_F(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
@@ -340,7 +340,7 @@ TEST_F(FlowDiagramClicks, LabelsSelectTheirPass) {
         int box;
     };
     for (Case c : {Case{flow_diagram::Pass1ConcentrateLabel, 1, 3}, Case{flow_diagram::Pass2ConcentrateLabel, 2, 3},
-                   Case{flow_diagram::Pass1PermeateLabel, 1, 1}, Case{{"LabelFeed", -1}, 1, 2}, Case{{"ImageDegas", 1}, 2, 27}}) {
+                   Case{flow_diagram::Pass1PermeateLabel, 1, 1}, Case{{"LabelFeed", -1}, 1, 2}, Case{flow_diagram::Pass1Degasifier, 2, 27}}) {
         f.select(c.pass == 1 ? 2 : 1, 1);
         click(c.label);
         // The pass is shown with its first stage.
@@ -391,7 +391,7 @@ TEST_F(FlowDiagramClicks, PointsOfThePictureFindTheirControls) {
     };
     for (const ControlId& id : {flow_diagram::Pass1Stage2Module.id(), flow_diagram::Pass2Stage1Module.id(), flow_diagram::Pass1Stage2Pump.id(),
                                 flow_diagram::Pass2Stage1Pump.id(), flow_diagram::Pass1Stage2Valve.id(), ControlId{"LabelFeed", -1},
-                                ControlId{"ImageDegas", 2}}) {
+                                flow_diagram::Pass2Degasifier.id()}) {
         auto [x, y] = centre(id);
         EXPECT_EQ(f.diagram().controlAt(x, y), id) << id.text();
     }
@@ -418,6 +418,7 @@ TEST_F(DiagramTest, EveryNamedControlIsDeclaredAndEveryMemberOfItsArraysNamed) {
         Pass1Stage1Valve, Pass1Stage2Valve, Pass1Stage3Valve, Pass1Stage4Valve, Pass1Stage5Valve,
         Pass2Stage1Valve, Pass2Stage2Valve, Pass2Stage3Valve, Pass2Stage4Valve, Pass2Stage5Valve,
         Pass1PermeateLabel, Pass2PermeateLabel, Pass1ConcentrateLabel, Pass2ConcentrateLabel,
+        Pass1DosingLabel, Pass2DosingLabel, Pass1Degasifier, Pass2Degasifier,
     };
     DiagramForm f(test::diagramProject(onePassCase(1)));
     std::set<ControlId> inTable;

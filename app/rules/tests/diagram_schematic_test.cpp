@@ -349,7 +349,7 @@ TEST(DiagramDrawing, DosingDegasifierRecirculationAndBlending) {
     const GridLayout g = laidOut(d);
     const Drawing drawing = drawnAt100(d, g);
 
-    const PlacedControl* dose1 = placed(drawing, {"LabelDose", 1});
+    const PlacedControl* dose1 = placed(drawing, form::flow_diagram::Pass1DosingLabel);
     ASSERT_TRUE(dose1);
     EXPECT_EQ(dose1->place.caption, "H2SO4");
     EXPECT_EQ(dose1->place.Left, 500);
@@ -362,7 +362,7 @@ TEST(DiagramDrawing, DosingDegasifierRecirculationAndBlending) {
     ASSERT_EQ(g.DegasCol[2], 5);
     ASSERT_EQ(g.StageCol[2], 8);
     const int E = g.BandEnd[2];
-    const PlacedControl* degas = placed(drawing, {"ImageDegas", 2});
+    const PlacedControl* degas = placed(drawing, form::flow_diagram::Pass2Degasifier);
     ASSERT_TRUE(degas);
     EXPECT_EQ(degas->place.Left, 500);
     EXPECT_EQ(degas->place.Top, (E - 4) * 100);

@@ -173,9 +173,9 @@ void FlowDiagram::setToolTips(model::cDREVProjItem& currentCase, model::cDREVSys
 
     auto passes = system.Passes();
     if (data_.DiagPassCount >= 1)
-        st.setToolTip({"LabelDose", 1}, "Adjusts to pH " + signedText(currentCase.Fed_Adjusted()->pH()));
+        st.setToolTip(flow_diagram::Pass1DosingLabel, "Adjusts to pH " + signedText(currentCase.Fed_Adjusted()->pH()));
     if (data_.DiagPassCount >= 2)
-        st.setToolTip({"LabelDose", 2}, "Adjusts to pH " + signedText(passes->Item(2)->SideFeed()->pH()));
+        st.setToolTip(flow_diagram::Pass2DosingLabel, "Adjusts to pH " + signedText(passes->Item(2)->SideFeed()->pH()));
 
     for (int p = 1; p <= shown; ++p) {
         if (data_.DiagStageCount[p] > MaxDiagramStages) continue;

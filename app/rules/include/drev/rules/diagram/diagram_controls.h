@@ -63,6 +63,13 @@ inline constexpr NamedControl Pass2PermeateLabel{"LabelPerm", 2, "LabelPerm_2"};
 inline constexpr NamedControl Pass1ConcentrateLabel{"LabelConc", 1, "LabelConc_1"};   // "Conc."
 inline constexpr NamedControl Pass2ConcentrateLabel{"LabelConc", 2, "LabelConc_2"};   // "Conc.#2"
 
+// ---- the dosing ahead of a pass, LabelDose (the chemical's name), and the degasifier
+// ImageDegas of the pass's side feed, which only pass 2 has
+inline constexpr NamedControl Pass1DosingLabel{"LabelDose", 1, "LabelDose_1"};
+inline constexpr NamedControl Pass2DosingLabel{"LabelDose", 2, "LabelDose_2"};
+inline constexpr NamedControl Pass1Degasifier{"ImageDegas", 1, "ImageDegas_1"};   // never shown
+inline constexpr NamedControl Pass2Degasifier{"ImageDegas", 2, "ImageDegas_2"};
+
 // The positions' numbers are the schematic's.
 static_assert(Pass1Stage5Module.index == diagram::positionIndex(1, 5));
 static_assert(Pass2Stage1Module.index == diagram::positionIndex(2, 1));
