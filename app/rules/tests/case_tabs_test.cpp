@@ -118,7 +118,7 @@ TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRo
         EXPECT_FALSE(visible("cmdCal", 1 - c.button)) << c.enterIons;
         EXPECT_EQ(form->CalcButtonIndex, c.button == 1 ? 1 : 2) << c.enterIons;
         EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperature), c.temperatureRow);
-        EXPECT_EQ(visible("lblSysCfg", 28), c.temperatureRow);
+        EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperatureCaption), c.temperatureRow);
         EXPECT_EQ(visible("lblTempUnit", 3), c.temperatureRow);
         if (c.temperatureRow) {
             EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "23.4") << "no adjusted temperature yet: the blend's";

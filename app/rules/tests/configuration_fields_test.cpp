@@ -149,8 +149,8 @@ TEST_F(SystemFormTest, FeedPressureOfStageOneDecidesTheFlowEntries) {
     EXPECT_TRUE(control("txtSysCfg", fldFeedFlow).visible);
     EXPECT_FALSE(control("txtSysCfg", fldPermeateFlow).visible);
     EXPECT_FALSE(control("txtSysCfg", fldRecovery).visible);
-    EXPECT_TRUE(control("lblWarning", 1).visible);
-    EXPECT_EQ(control("lblWarning", 1).text, kPermeateFlowNote);
+    EXPECT_TRUE(control(configuration_tab::PermeateFlowNote).visible);
+    EXPECT_EQ(control(configuration_tab::PermeateFlowNote).text, kPermeateFlowNote);
     EXPECT_FALSE(control("fraProcess").visible);
 }
 

@@ -181,7 +181,7 @@ TEST_F(SystemFormTest, TheDegasControlsBelongToALaterPass) {
     tab().ShowDegasControls(true);
     for (const NamedControl& option : configuration_tab::DegasOptions) EXPECT_TRUE(control(option).visible);
     EXPECT_TRUE(control(configuration_tab::SideFeedChemical).visible);
-    EXPECT_TRUE(control("lblSysCfg", 29).visible);
+    EXPECT_TRUE(control(configuration_tab::SideFeedChemicalCaption).visible);
     EXPECT_FALSE(control("txtSysCfg", fldDegasification).visible);   // "No Degasification"
     tab().ShowDegasControls(false);
     EXPECT_FALSE(control(configuration_tab::DegasByCarbonateRemoval).visible);

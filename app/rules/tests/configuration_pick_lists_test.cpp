@@ -38,7 +38,7 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
     EXPECT_TRUE(control("txtSysCfg", fldAdjustedPH).visible);
     EXPECT_TRUE(control("chkBlendingPermeate").visible);
     // Stage 1 of pass 2: the booster option list first, the boost pressure beside it.
-    EXPECT_EQ(control("lblSysCfg", 7).text, "Boost Pressure:");
+    EXPECT_EQ(control(configuration_tab::FeedPressureCaption).text, "Boost Pressure:");
     EXPECT_EQ(tab().pumpRow().listLeft, 1350);
     EXPECT_EQ(tab().pumpRow().fieldLeft, 2760);
     EXPECT_TRUE(control(configuration_tab::BoosterPumpOption).visible);
@@ -56,14 +56,14 @@ TEST_F(SystemFormTest, ChoosingPassTwoCascadesToItsFirstStageAndVessel) {
 TEST_F(SystemFormTest, ThePumpRowFollowsTheStageShown) {
     open(brackish());
     // Stage 1 of pass 1: its feed pump, the field first and the option list hidden.
-    EXPECT_EQ(control("lblSysCfg", 7).text, "Feed Pressure:");
+    EXPECT_EQ(control(configuration_tab::FeedPressureCaption).text, "Feed Pressure:");
     EXPECT_EQ(control("txtSysCfg", fldFeedPressure).toolTip, "Enter feed pump pressure, if present");
     EXPECT_EQ(tab().pumpRow().fieldLeft, 1350);
     EXPECT_FALSE(control(configuration_tab::BoosterPumpOption).visible);
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
 
     chooseStage(2);
-    EXPECT_EQ(control("lblSysCfg", 7).text, "Boost Pressure:");
+    EXPECT_EQ(control(configuration_tab::FeedPressureCaption).text, "Boost Pressure:");
     EXPECT_EQ(control("txtSysCfg", fldFeedPressure).toolTip, "Enter interstage boost pump pressure, if present");
     EXPECT_EQ(tab().pumpRow().fieldLeft, 1350);
     EXPECT_EQ(tab().pumpRow().listLeft, 2760);
@@ -139,7 +139,7 @@ TEST_F(SystemFormTest, NoneForTheSideFeedChemicalClearsTheDosingOfALaterPass) {
     form.state.addItem(configuration_tab::SideFeedChemical, "Degasifier");
     choose(configuration_tab::SideFeedChemical, "Degasifier");
     EXPECT_FALSE(control("txtSysCfg", fldAdjustedPH).visible);
-    EXPECT_FALSE(control("lblSysCfg", 30).visible);
+    EXPECT_FALSE(control(configuration_tab::AdjustedPHCaption).visible);
     choose(configuration_tab::SideFeedChemical, "HCl");
     EXPECT_TRUE(control("txtSysCfg", fldAdjustedPH).visible);
     EXPECT_EQ(side->Dosing_Chem()->ID(), 2);

@@ -2,7 +2,11 @@
 // and the clicks that select a pass and stage and move the cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "flow_diagram_designs.h"
 #include "drev/test/feed_cases.h"
@@ -39,6 +43,7 @@ DiagramCase onePassCase(int stages) {
 }
 
 std::string tip(DiagramForm& f, const std::string& name, int index = -1) { return f.form.state.at(name, index).toolTip; }
+std::string tip(DiagramForm& f, const ControlId& id) { return f.form.state.at(id).toolTip; }
 
 // The diagram on the entry form of the shipped configuration: the "Configuration" tab
 // shows the pass and stage chosen. Nothing the form does here asks or tells the user.
@@ -60,35 +65,34 @@ TEST_F(FlowDiagramData, ToolTipsOfATwoPassSystem) {
     f.diagram().LoadDiagramData();
 
     struct Expected {
-        const char* name;
-        int index;
+        ControlId id;
         const char* text;
     };
     const Expected table[] = {
-        {"LabelBlend", -1, "Flow is 1,234 gpm"},
-        {"LabelFeed", -1, "Flow is 100.00 gpm"},
-        {"LabelPerm", 1, "Flow is 75.00 gpm"},
-        {"LabelPerm", 2, "Flow determined by feed pump"},
+        {{"LabelBlend", -1}, "Flow is 1,234 gpm"},
+        {{"LabelFeed", -1}, "Flow is 100.00 gpm"},
+        {flow_diagram::Pass1PermeateLabel, "Flow is 75.00 gpm"},
+        {flow_diagram::Pass2PermeateLabel, "Flow determined by feed pump"},
         // Pass 1 without a feed pump, pass 2 with one, and a side stream: a range.
-        {"LabelConc", 1, "Flow between 25.00 and 100.00 gpm"},
-        {"LabelConc", 2, "Flow determined by feed pump"},
-        {"LabelDose", 1, "Adjusts to pH  7.5"},
-        {"LabelDose", 2, "Adjusts to pH  .5"},
-        {"ImageModule", 1, "Contains  12 elements total, distributed between  2 parellel vessels."},
-        {"ImageModule", 2, "Contains a single element"},
-        {"ImageModule", 6, "Contains  6 elements in a single vessel"},
-        {"ImageBackPres", 1, "Permeate pressure of 0.0 psig"},
-        {"ImageBackPres", 2, "Permeate pressure of 10.00 psig"},
-        {"ImagePump", 1, "Raises pressure to 0.0 psig"},
-        {"ImagePump", 2, "Boosts pressure by 20.00 psig"},
-        {"ImagePump", 6, "Boosts pressure by 150.00 psig"},
-        {"ImageDegas", 1, "Degasifier reduces CO2 levels in water"},
-        {"ImageDegas", 2, "Degasifier reduces CO2 levels in water"},
+        {flow_diagram::Pass1ConcentrateLabel, "Flow between 25.00 and 100.00 gpm"},
+        {flow_diagram::Pass2ConcentrateLabel, "Flow determined by feed pump"},
+        {flow_diagram::Pass1DosingLabel, "Adjusts to pH  7.5"},
+        {flow_diagram::Pass2DosingLabel, "Adjusts to pH  .5"},
+        {flow_diagram::Pass1Stage1Module, "Contains  12 elements total, distributed between  2 parellel vessels."},
+        {flow_diagram::Pass1Stage2Module, "Contains a single element"},
+        {flow_diagram::Pass2Stage1Module, "Contains  6 elements in a single vessel"},
+        {flow_diagram::Pass1Stage1Valve, "Permeate pressure of 0.0 psig"},
+        {flow_diagram::Pass1Stage2Valve, "Permeate pressure of 10.00 psig"},
+        {flow_diagram::Pass1Stage1Pump, "Raises pressure to 0.0 psig"},
+        {flow_diagram::Pass1Stage2Pump, "Boosts pressure by 20.00 psig"},
+        {flow_diagram::Pass2Stage1Pump, "Boosts pressure by 150.00 psig"},
+        {flow_diagram::Pass1Degasifier, "Degasifier reduces CO2 levels in water"},
+        {flow_diagram::Pass2Degasifier, "Degasifier reduces CO2 levels in water"},
     };
-    for (const Expected& e : table) EXPECT_EQ(tip(f, e.name, e.index), e.text) << e.name << "(" << e.index << ")";
+    for (const Expected& e : table) EXPECT_EQ(tip(f, e.id), e.text) << e.id.text();
     // Stage positions the system does not have keep their empty tips.
-    EXPECT_EQ(tip(f, "ImageModule", 3), "");
-    EXPECT_EQ(tip(f, "ImageModule", 7), "");
+    EXPECT_EQ(tip(f, flow_diagram::Pass1Stage3Module), "");
+    EXPECT_EQ(tip(f, flow_diagram::Pass2Stage2Module), "");
 
     const auto& d = f.diagram().data();
     EXPECT_EQ(d.DiagPassCount, 2);
@@ -127,8 +131,8 @@ TEST_F(FlowDiagramData, ConcentrateToolTips) {
         DiagramForm f(test::diagramProject(design));
         f.select(1, 1);
         f.diagram().LoadDiagramData();
-        EXPECT_EQ(tip(f, "LabelConc", 1), c.conc1) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
-        EXPECT_EQ(tip(f, "LabelConc", 2), c.conc2) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
+        EXPECT_EQ(tip(f, flow_diagram::Pass1ConcentrateLabel), c.conc1) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
+        EXPECT_EQ(tip(f, flow_diagram::Pass2ConcentrateLabel), c.conc2) << c.pump1 << " " << c.pump2 << " " << c.sideStream;
     }
 }
 
@@ -140,7 +144,7 @@ TEST_F(FlowDiagramData, PermeateToolTipFollowsTheFeedPump) {
         DiagramForm f(test::diagramProject(design));
         f.select(1, 1);
         f.diagram().LoadDiagramData();
-        EXPECT_EQ(tip(f, "LabelPerm", 1), expected) << pressure;
+        EXPECT_EQ(tip(f, flow_diagram::Pass1PermeateLabel), expected) << pressure;
     }
 }
 
@@ -165,8 +169,8 @@ TEST_F(FlowDiagramData, AnEmptyDosingNameIsNone) {
     f.select(1, 1);
     f.diagram().RefreshDiagram();
     EXPECT_EQ(f.diagram().data().DiagDoseName[1], "None");
-    EXPECT_FALSE(f.form.state.at("LabelDose", 1).visible);
-    EXPECT_TRUE(f.form.state.at("LabelDose", 2).visible);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass1DosingLabel).visible);
+    EXPECT_TRUE(f.form.state.at(flow_diagram::Pass2DosingLabel).visible);
 }
 
 TEST_F(FlowDiagramData, OnePassAfterTwoClearsTheSideStream) {
@@ -224,7 +228,7 @@ TEST_F(FlowDiagramRefresh, SixStagesClearTheSchematic) {
     f.diagram().RefreshDiagram();
     EXPECT_FALSE(f.diagram().lines().empty());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(f.form.state.at("ImageModule", i).visible) << i;
-    EXPECT_FALSE(f.form.state.at("ImageModule", 6).visible);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass2Stage1Module).visible);
 }
 
 TEST_F(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
@@ -235,7 +239,7 @@ TEST_F(FlowDiagramRefresh, ThreePassesAreNotDrawn) {
     f.diagram().RefreshDiagram();
     EXPECT_EQ(f.diagram().data().DiagPassCount, 3);
     EXPECT_TRUE(f.diagram().lines().empty());
-    EXPECT_FALSE(f.form.state.at("ImageModule", 1).visible);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass1Stage1Module).visible);
     EXPECT_FALSE(f.form.state.at("LabelFeed").visible);
 }
 
@@ -249,17 +253,17 @@ TEST_F(FlowDiagramRefresh, DrawsTheLaidOutSystemAndTellsTheView) {
     EXPECT_GT(changes, 0);
     EXPECT_EQ(f.diagram().layout().BandEnd[1], 10);
     EXPECT_EQ(f.diagram().colWidth(), 100);
-    EXPECT_EQ(f.form.state.text("LabelPerm", 1), "Permeate");
-    EXPECT_EQ(f.form.state.text("LabelConc", 1), "Conc.");
+    EXPECT_EQ(f.form.state.text(flow_diagram::Pass1PermeateLabel), "Permeate");
+    EXPECT_EQ(f.form.state.text(flow_diagram::Pass1ConcentrateLabel), "Conc.");
     EXPECT_FALSE(f.form.state.at("LabelBlend").visible);
-    EXPECT_FALSE(f.form.state.at("ShapePump", 1).visible);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 2})->picture, diagram::ModulePicture::Red);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->picture, diagram::ModulePicture::Yellow);
+    EXPECT_FALSE(f.form.state.at(flow_diagram::Pass1Stage1PumpCircle).visible);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage2Module)->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage1Module)->picture, diagram::ModulePicture::Yellow);
 
     // A new picture size draws the same schematic again at the new scale.
     f.diagram().setPictureSize(4600, 2400);
     EXPECT_EQ(f.diagram().colWidth(), 200);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->Left, 1400);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage1Module)->Left, 1400);
 }
 
 // ------------------------------------------------------------------ hot spots
@@ -273,29 +277,30 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(f.prompts.messages.empty()) << ::testing::PrintToString(f.prompts.messages); }
     void click(const std::string& name, int index = -1) { f.form.state.userClicked({name, index}); }
+    void click(const ControlId& id) { f.form.state.userClicked(id); }
     DiagramForm f{test::diagramProject(twoPassCase())};
 };
 
 TEST_F(FlowDiagramClicks, ModuleSelectsItsStageWithoutMovingTheFocus) {
-    click("ImageModule", 2);
+    click(flow_diagram::Pass1Stage2Module);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Stage 2"}));
     EXPECT_EQ(f.form.state.text(configuration_tab::StageList), "Stage 2");
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 2})->picture, diagram::ModulePicture::Red);
-    EXPECT_EQ(f.diagram().placement({"ImageModule", 1})->picture, diagram::ModulePicture::Yellow);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage2Module)->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(f.diagram().placement(flow_diagram::Pass1Stage1Module)->picture, diagram::ModulePicture::Yellow);
 }
 
 TEST_F(FlowDiagramClicks, TheSelectedModuleChangesNothing) {
     int changes = 0;
     f.diagram().setPictureChanged([&] { ++changes; });
-    click("ImageModule", 1);
+    click(flow_diagram::Pass1Stage1Module);
     EXPECT_TRUE(f.pickClicks.empty());
     EXPECT_EQ(changes, 0);   // no redraw
     // Its pump and valve still move the cursor.
-    click("ImagePump", 1);
+    click(flow_diagram::Pass1Stage1Pump);
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
-    click("ImageBackPres", 1);
+    click(flow_diagram::Pass1Stage1Valve);
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::BackPressure));
     EXPECT_TRUE(f.pickClicks.empty());
 }
@@ -306,23 +311,23 @@ TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
     DiagramForm g(test::diagramProject(design));
     g.select(1, 1);
     g.diagram().RefreshDiagram();
-    g.form.state.userClicked({"ImageModule", 7});
+    g.form.state.userClicked(flow_diagram::Pass2Stage2Module);
     // Choosing pass 2 shows its first stage; then the diagram chooses stage 2.
     EXPECT_EQ(g.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1", "Stage 2"}));
     EXPECT_EQ(g.form.state.text(configuration_tab::StageList), "Stage 2");
     EXPECT_EQ(g.diagram().data().DiagPass, 2);
     EXPECT_EQ(g.diagram().data().DiagStage, 2);
-    EXPECT_EQ(g.diagram().placement({"ImageModule", 7})->picture, diagram::ModulePicture::Red);
+    EXPECT_EQ(g.diagram().placement(flow_diagram::Pass2Stage2Module)->picture, diagram::ModulePicture::Red);
     EXPECT_TRUE(g.prompts.messages.empty()) << ::testing::PrintToString(g.prompts.messages);
 }
 
 TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
-    click("ImagePump", 6);
+    click(flow_diagram::Pass2Stage1Pump);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
     EXPECT_EQ(f.form.state.text(configuration_tab::BoosterPumpOption), "Spec");   // pass 2's feed pump has its pressure
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::FeedPressure));
     f.pickClicks.clear();
-    click("ImageBackPres", 2);
+    click(flow_diagram::Pass1Stage2Valve);
     // Pass 1 is shown with its first stage, then the diagram chooses stage 2.
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 1", "Stage 1", "Stage 2"}));
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::BackPressure));
@@ -330,26 +335,25 @@ TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
 
 TEST_F(FlowDiagramClicks, LabelsSelectTheirPass) {
     struct Case {
-        const char* name;
-        int index;
+        ControlId label;
         int pass;
         int box;
     };
-    for (Case c : {Case{"LabelConc", 1, 1, 3}, Case{"LabelConc", 2, 2, 3}, Case{"LabelPerm", 1, 1, 1},
-                   Case{"LabelFeed", -1, 1, 2}, Case{"ImageDegas", 1, 2, 27}}) {
+    for (Case c : {Case{flow_diagram::Pass1ConcentrateLabel, 1, 3}, Case{flow_diagram::Pass2ConcentrateLabel, 2, 3},
+                   Case{flow_diagram::Pass1PermeateLabel, 1, 1}, Case{{"LabelFeed", -1}, 1, 2}, Case{flow_diagram::Pass1Degasifier, 2, 27}}) {
         f.select(c.pass == 1 ? 2 : 1, 1);
-        click(c.name, c.index);
+        click(c.label);
         // The pass is shown with its first stage.
         const std::string pass = "Pass " + std::to_string(c.pass);
-        EXPECT_EQ(f.pickClicks, (std::vector<std::string>{pass, "Stage 1"})) << c.name << c.index;
-        EXPECT_EQ(f.form.state.text("fraSysCfgPas"), "Configuration for " + pass) << c.name << c.index;
-        EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", c.box})) << c.name << c.index;
+        EXPECT_EQ(f.pickClicks, (std::vector<std::string>{pass, "Stage 1"})) << c.label.text();
+        EXPECT_EQ(f.form.state.text("fraSysCfgPas"), "Configuration for " + pass) << c.label.text();
+        EXPECT_EQ(f.form.state.focus(), (ControlId{"txtSysCfg", c.box})) << c.label.text();
     }
 }
 
 TEST_F(FlowDiagramClicks, ALabelOfThePassShownChoosesNothingAgain) {
     f.select(1, 2);
-    click("LabelConc", 1);
+    click(flow_diagram::Pass1ConcentrateLabel);
     EXPECT_TRUE(f.pickClicks.empty());
     EXPECT_EQ(f.form.state.text(configuration_tab::StageList), "Stage 2");   // the stage shown stays
     EXPECT_EQ(f.form.state.focus(), (configuration_tab::Recovery));
@@ -357,7 +361,7 @@ TEST_F(FlowDiagramClicks, ALabelOfThePassShownChoosesNothingAgain) {
 
 TEST_F(FlowDiagramClicks, APermeateThatTheFeedPumpDecidesTakesNoCursor) {
     // Pass 2 has a feed pump pressure: its permeate flow is calculated, its field hidden.
-    click("LabelPerm", 2);
+    click(flow_diagram::Pass2PermeateLabel);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));
     EXPECT_FALSE(f.form.state.at(configuration_tab::PermeateFlow).visible);
     EXPECT_EQ(f.form.state.focus(), ControlId{});
@@ -366,15 +370,15 @@ TEST_F(FlowDiagramClicks, APermeateThatTheFeedPumpDecidesTakesNoCursor) {
 TEST_F(FlowDiagramClicks, NoFocusIntoABoxThatCannotTakeIt) {
     f.form.state.setEnabled(configuration_tab::FeedPressure, false);
     f.form.state.setVisible(configuration_tab::BackPressure, false);
-    click("ImagePump", 2);
-    click("ImageBackPres", 2);
+    click(flow_diagram::Pass1Stage2Pump);
+    click(flow_diagram::Pass1Stage2Valve);
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
 }
 
 TEST_F(FlowDiagramClicks, NoCursorIntoALockedFrame) {
     f.form.system().LockSysCfgFrames(false);   // "Change configuration:" cleared
-    click("ImageBackPres", 2);
+    click(flow_diagram::Pass1Stage2Valve);
     click("LabelFeed");
     EXPECT_EQ(f.form.state.focus(), ControlId{});
     EXPECT_EQ(f.diagram().data().DiagStage, 2);   // the selection still happens
@@ -385,17 +389,49 @@ TEST_F(FlowDiagramClicks, PointsOfThePictureFindTheirControls) {
         const diagram::Placement* p = f.diagram().placement(id);
         return std::pair{p->Left + p->Width / 2.0, p->Top + p->Height / 2.0};
     };
-    for (const ControlId& id : {ControlId{"ImageModule", 2}, ControlId{"ImageModule", 6}, ControlId{"ImagePump", 2},
-                                ControlId{"ImagePump", 6}, ControlId{"ImageBackPres", 2}, ControlId{"LabelFeed", -1},
-                                ControlId{"ImageDegas", 2}}) {
+    for (const ControlId& id : {flow_diagram::Pass1Stage2Module.id(), flow_diagram::Pass2Stage1Module.id(), flow_diagram::Pass1Stage2Pump.id(),
+                                flow_diagram::Pass2Stage1Pump.id(), flow_diagram::Pass1Stage2Valve.id(), ControlId{"LabelFeed", -1},
+                                flow_diagram::Pass2Degasifier.id()}) {
         auto [x, y] = centre(id);
         EXPECT_EQ(f.diagram().controlAt(x, y), id) << id.text();
     }
     EXPECT_EQ(f.diagram().controlAt(1, 1), std::nullopt);
     // A hidden control is not found where it stood.
-    auto [x, y] = centre({"ImageModule", 6});
-    f.form.state.setVisible({"ImageModule", 6}, false);
+    auto [x, y] = centre(flow_diagram::Pass2Stage1Module);
+    f.form.state.setVisible(flow_diagram::Pass2Stage1Module, false);
     EXPECT_EQ(f.diagram().controlAt(x, y), std::nullopt);
+}
+
+// ------------------------------------------------------------------ the table of its controls
+
+// Every control of the diagram's table is one the form declares when it is created, and the
+// table names every member of the arrays it covers, so that no member is left to an index.
+TEST_F(DiagramTest, EveryNamedControlIsDeclaredAndEveryMemberOfItsArraysNamed) {
+    using namespace flow_diagram;
+    const NamedControl named[] = {
+        Pass1Stage1Module, Pass1Stage2Module, Pass1Stage3Module, Pass1Stage4Module, Pass1Stage5Module,
+        Pass2Stage1Module, Pass2Stage2Module, Pass2Stage3Module, Pass2Stage4Module, Pass2Stage5Module,
+        Pass1Stage1Pump, Pass1Stage2Pump, Pass1Stage3Pump, Pass1Stage4Pump, Pass1Stage5Pump,
+        Pass2Stage1Pump, Pass2Stage2Pump, Pass2Stage3Pump, Pass2Stage4Pump, Pass2Stage5Pump,
+        Pass1Stage1PumpCircle, Pass1Stage2PumpCircle, Pass1Stage3PumpCircle, Pass1Stage4PumpCircle, Pass1Stage5PumpCircle,
+        Pass2Stage1PumpCircle, Pass2Stage2PumpCircle, Pass2Stage3PumpCircle, Pass2Stage4PumpCircle, Pass2Stage5PumpCircle,
+        Pass1Stage1Valve, Pass1Stage2Valve, Pass1Stage3Valve, Pass1Stage4Valve, Pass1Stage5Valve,
+        Pass2Stage1Valve, Pass2Stage2Valve, Pass2Stage3Valve, Pass2Stage4Valve, Pass2Stage5Valve,
+        Pass1PermeateLabel, Pass2PermeateLabel, Pass1ConcentrateLabel, Pass2ConcentrateLabel,
+        Pass1DosingLabel, Pass2DosingLabel, Pass1Degasifier, Pass2Degasifier,
+    };
+    DiagramForm f(test::diagramProject(onePassCase(1)));
+    std::set<ControlId> inTable;
+    for (const NamedControl& control : named) {
+        EXPECT_TRUE(f.form.state.has(control)) << control.objectName;
+        inTable.insert(control.id());
+    }
+    for (const ControlId& id : f.form.state.controls()) {
+        const bool ofATabledArray = std::ranges::any_of(named, [&](const NamedControl& c) { return c.array == id.name; });
+        if (ofATabledArray) {
+            EXPECT_TRUE(inTable.contains(id)) << id.text() << " has no name in the table";
+        }
+    }
 }
 
 }  // namespace

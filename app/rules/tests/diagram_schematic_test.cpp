@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/schematic.h"
 
 namespace drev::entry::diagram {
@@ -152,8 +153,8 @@ TEST(DiagramDrawing, OnePassOfTwoStagesWithNothingOptional) {
     EXPECT_TRUE(hasLine(drawing, {900, 400, 1000, 400, ConcentrateColourPass1}));
 
     // Modules: stage 1 centred on the feed line, stage 2 three rows up; the selected one red.
-    const PlacedControl* m1 = placed(drawing, {"ImageModule", 1});
-    const PlacedControl* m2 = placed(drawing, {"ImageModule", 2});
+    const PlacedControl* m1 = placed(drawing, form::flow_diagram::Pass1Stage1Module);
+    const PlacedControl* m2 = placed(drawing, form::flow_diagram::Pass1Stage2Module);
     ASSERT_TRUE(m1 && m2);
     EXPECT_EQ(m1->place.Left, 700);
     EXPECT_EQ(m1->place.Top, 600);
@@ -164,13 +165,13 @@ TEST(DiagramDrawing, OnePassOfTwoStagesWithNothingOptional) {
     EXPECT_EQ(m2->place.Top, 300);
     EXPECT_EQ(m2->place.picture, ModulePicture::Yellow);
 
-    const PlacedControl* perm = placed(drawing, {"LabelPerm", 1});
+    const PlacedControl* perm = placed(drawing, form::flow_diagram::Pass1PermeateLabel);
     ASSERT_TRUE(perm);
     EXPECT_EQ(perm->place.caption, "Permeate");
     EXPECT_EQ(perm->place.Left, 1400);
     EXPECT_EQ(perm->place.Top, 750);   // (10 − 0.5) × 100 − 200
     EXPECT_EQ(perm->place.foreColour, PermeateColour);
-    const PlacedControl* conc = placed(drawing, {"LabelConc", 1});
+    const PlacedControl* conc = placed(drawing, form::flow_diagram::Pass1ConcentrateLabel);
     ASSERT_TRUE(conc);
     EXPECT_EQ(conc->place.caption, "Conc.");
     EXPECT_EQ(conc->place.Top, 225);
@@ -198,8 +199,8 @@ TEST(DiagramDrawing, PumpsAboveTheFloorAndValvesAboveZero) {
     d.DiagBackPressure[1][2] = 10;
     const GridLayout g = laidOut(d);
     const Drawing drawing = drawnAt100(d, g);
-    EXPECT_EQ(placed(drawing, {"ShapePump", 1}), nullptr);
-    EXPECT_EQ(placed(drawing, {"ImageBackPres", 1}), nullptr);
+    EXPECT_EQ(placed(drawing, form::flow_diagram::Pass1Stage1PumpCircle), nullptr);
+    EXPECT_EQ(placed(drawing, form::flow_diagram::Pass1Stage1Valve), nullptr);
     // Booster of stage 2 on the rising concentrate: columns 8.5 … 9.5, rows 4.5 … 5.5.
     for (const char* name : {"ShapePump", "ImagePump"}) {
         const PlacedControl* pump = placed(drawing, {name, 2});
@@ -208,14 +209,14 @@ TEST(DiagramDrawing, PumpsAboveTheFloorAndValvesAboveZero) {
         EXPECT_EQ(pump->place.Top, 450);
         EXPECT_EQ(pump->place.Width, 100);
     }
-    const PlacedControl* valve = placed(drawing, {"ImageBackPres", 2});
+    const PlacedControl* valve = placed(drawing, form::flow_diagram::Pass1Stage2Valve);
     ASSERT_TRUE(valve);
     EXPECT_EQ(valve->place.Left, 1150);
     EXPECT_EQ(valve->place.Top, 850);
 
     d.DiagPumpPressure[1][1] = 2e-8;   // the feed pump on the feed line ahead of stage 1
     const Drawing withFeedPump = drawnAt100(d, g);
-    const PlacedControl* feedPump = placed(withFeedPump, {"ImagePump", 1});
+    const PlacedControl* feedPump = placed(withFeedPump, form::flow_diagram::Pass1Stage1Pump);
     ASSERT_TRUE(feedPump);
     EXPECT_EQ(feedPump->place.Left, 550);
     EXPECT_EQ(feedPump->place.Top, 350 + 300);   // (10 − 3.5) × 100
@@ -290,7 +291,7 @@ TEST(DiagramDrawing, TwoPassLabels) {
     ASSERT_EQ(g.StageCol[1], 7);
     ASSERT_EQ(g.StageCol[2], 5);
     const Drawing drawing = DrawFlowDiagram(d, g, 23L * 100, 22L * 90);   // columns 100, rows 90
-    const PlacedControl* perm1 = placed(drawing, {"LabelPerm", 1});
+    const PlacedControl* perm1 = placed(drawing, form::flow_diagram::Pass1PermeateLabel);
     ASSERT_TRUE(perm1);
     EXPECT_EQ(perm1->place.caption, "Perm #1 becomes Feed #2");
     EXPECT_EQ(perm1->place.Height, 585);   // 6.5 × 90
@@ -298,14 +299,14 @@ TEST(DiagramDrawing, TwoPassLabels) {
     // (10 − 0.5) × 90 − 585 = 270, then half a column lower after each of the two passes.
     EXPECT_EQ(perm1->place.Top, 270 + 50 + 50);
     EXPECT_EQ(perm1->place.foreColour, PermeateToPass2Colour);
-    const PlacedControl* perm2 = placed(drawing, {"LabelPerm", 2});
+    const PlacedControl* perm2 = placed(drawing, form::flow_diagram::Pass2PermeateLabel);
     ASSERT_TRUE(perm2);
     EXPECT_EQ(perm2->place.caption, "Permeate");
     EXPECT_EQ(perm2->place.Left, 1250);    // (5 + 6 + 1.5) × 100
     EXPECT_EQ(perm2->place.foreColour, PermeateColour);
 
-    const PlacedControl* conc1 = placed(drawing, {"LabelConc", 1});
-    const PlacedControl* conc2 = placed(drawing, {"LabelConc", 2});
+    const PlacedControl* conc1 = placed(drawing, form::flow_diagram::Pass1ConcentrateLabel);
+    const PlacedControl* conc2 = placed(drawing, form::flow_diagram::Pass2ConcentrateLabel);
     ASSERT_TRUE(conc1 && conc2);
     EXPECT_EQ(conc1->place.caption, "Conc.#1");
     EXPECT_FALSE(conc2->place.caption.has_value());   // keeps "Conc.#2"
@@ -314,7 +315,7 @@ TEST(DiagramDrawing, TwoPassLabels) {
     EXPECT_EQ(conc2->place.Top, 12 * 90 + 25);
     EXPECT_EQ(conc2->place.foreColour, ConcentrateColourPass2);
     // Modules of pass 2 at positions 6 and 7.
-    const PlacedControl* m7 = placed(drawing, {"ImageModule", 7});
+    const PlacedControl* m7 = placed(drawing, form::flow_diagram::Pass2Stage2Module);
     ASSERT_TRUE(m7);
     EXPECT_EQ(m7->place.Left, 800);
     EXPECT_EQ(m7->place.Top, (20 - 7) * 90);
@@ -348,7 +349,7 @@ TEST(DiagramDrawing, DosingDegasifierRecirculationAndBlending) {
     const GridLayout g = laidOut(d);
     const Drawing drawing = drawnAt100(d, g);
 
-    const PlacedControl* dose1 = placed(drawing, {"LabelDose", 1});
+    const PlacedControl* dose1 = placed(drawing, form::flow_diagram::Pass1DosingLabel);
     ASSERT_TRUE(dose1);
     EXPECT_EQ(dose1->place.caption, "H2SO4");
     EXPECT_EQ(dose1->place.Left, 500);
@@ -361,7 +362,7 @@ TEST(DiagramDrawing, DosingDegasifierRecirculationAndBlending) {
     ASSERT_EQ(g.DegasCol[2], 5);
     ASSERT_EQ(g.StageCol[2], 8);
     const int E = g.BandEnd[2];
-    const PlacedControl* degas = placed(drawing, {"ImageDegas", 2});
+    const PlacedControl* degas = placed(drawing, form::flow_diagram::Pass2Degasifier);
     ASSERT_TRUE(degas);
     EXPECT_EQ(degas->place.Left, 500);
     EXPECT_EQ(degas->place.Top, (E - 4) * 100);

@@ -46,6 +46,7 @@ public:
     QLabel* label(QWidget* parent, const char* name, int index = -1) {
         return named(new QLabel(parent), name, index);
     }
+    QLabel* label(QWidget* parent, const NamedControl& control) { return named(new QLabel(parent), control); }
     QLineEdit* number(QWidget* parent, const NamedControl& control) {
         auto* field = named(new QLineEdit(parent), control);
         field->setAlignment(Qt::AlignRight);
@@ -72,10 +73,10 @@ public:
         return b;
     }
     // A labelled number row of a grid: caption, field, unit caption.
-    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, int caption, const NamedControl& field,
+    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, const NamedControl& caption, const NamedControl& field,
                    const char* unit = nullptr,
                    int unitIndex = -1) {
-        auto* text = label(parent, "lblSysCfg", caption);
+        auto* text = label(parent, caption);
         auto* edit = number(parent, field);
         text->setBuddy(edit);
         grid->addWidget(text, row, 0, Qt::AlignRight);
@@ -123,7 +124,7 @@ QGroupBox* systemFrame(Page& p, QWidget* page) {
     grid->addWidget(predefined, row++, 1, 1, 3);
     grid->addWidget(p.button<QCheckBox>(frame, "chkSysPass"), row++, 0, 1, 4);
 
-    auto* countLabel = p.label(frame, "lblSysCfg", 5);
+    auto* countLabel = p.label(frame, configuration_tab::PassCountCaption);
     grid->addWidget(countLabel, row, 0, Qt::AlignRight);
     auto* count = p.number(frame, configuration_tab::PassCount);
     countLabel->setBuddy(count);
@@ -141,12 +142,12 @@ QGroupBox* systemFrame(Page& p, QWidget* page) {
     passLabel->setBuddy(passes);
     grid->addWidget(passes, row++, 1, 1, 3);
 
-    auto* chemical = p.label(frame, "lblSysCfg", 29);
+    auto* chemical = p.label(frame, configuration_tab::SideFeedChemicalCaption);
     grid->addWidget(chemical, row, 0, Qt::AlignRight);
     auto* chemicals = p.list(frame, configuration_tab::SideFeedChemical, 12);
     chemical->setBuddy(chemicals);
     grid->addWidget(chemicals, row++, 1, 1, 3);
-    p.row(grid, row++, frame, 30, configuration_tab::AdjustedPH);
+    p.row(grid, row++, frame, configuration_tab::AdjustedPHCaption, configuration_tab::AdjustedPH);
 
     auto* degas = new QGridLayout;
     degas->addWidget(p.button<QRadioButton>(frame, configuration_tab::NoDegasification), 0, 0);
@@ -167,26 +168,27 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     auto* grid = new QGridLayout(frame);
     int row = 0;
     const struct {
-        int caption;
+        NamedControl caption;
         NamedControl field;
         const char* unit;
-        int unitIndex, note;
-    } flows[] = {{3, configuration_tab::FeedFlow, "lblFlowUnit", 1, 0},
-                 {2, configuration_tab::PermeateFlow, "lblFlowUnit", 0, 1},
-                 {4, configuration_tab::Recovery, "lblRecovery", 0, 2},
-                 {32, configuration_tab::AverageFlux, "lblFlux", -1, -1}};
+        int unitIndex;
+        const NamedControl* note;
+    } flows[] = {{configuration_tab::FeedFlowCaption, configuration_tab::FeedFlow, "lblFlowUnit", 1, &configuration_tab::FeedFlowNote},
+                 {configuration_tab::PermeateFlowCaption, configuration_tab::PermeateFlow, "lblFlowUnit", 0, &configuration_tab::PermeateFlowNote},
+                 {configuration_tab::RecoveryCaption, configuration_tab::Recovery, "lblRecovery", 0, &configuration_tab::RecoveryNote},
+                 {configuration_tab::AverageFluxCaption, configuration_tab::AverageFlux, "lblFlux", -1, nullptr}};
     for (const auto& f : flows) {
         p.row(grid, row, frame, f.caption, f.field, f.unit, f.unitIndex);
         // The note stands where the field is when the calculation finds that flow.
-        if (f.note >= 0) grid->addWidget(p.label(frame, "lblWarning", f.note), row, 0, 1, 3);
+        if (f.note) grid->addWidget(p.label(frame, *f.note), row, 0, 1, 3);
         ++row;
     }
-    p.row(grid, row++, frame, 6, configuration_tab::FoulingFactor);
-    p.row(grid, row, frame, 24, configuration_tab::StageCount);
+    p.row(grid, row++, frame, configuration_tab::FoulingFactorCaption, configuration_tab::FoulingFactor);
+    p.row(grid, row, frame, configuration_tab::StageCountCaption, configuration_tab::StageCount);
     grid->addWidget(p.upDown(frame, configuration_tab::StageCountArrows,
                              [&form = p.form_](int delta) { form.system().StageCountStep(delta); }),
                     row++, 2, Qt::AlignLeft);
-    p.row(grid, row++, frame, 28, configuration_tab::OperatingTemperature, "lblTempUnit", 3);
+    p.row(grid, row++, frame, configuration_tab::OperatingTemperatureCaption, configuration_tab::OperatingTemperature, "lblTempUnit", 3);
 
     auto* loops = p.label(frame, "Label1");
     QFont bold = loops->font();
@@ -194,11 +196,11 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     loops->setFont(bold);
     grid->addWidget(loops, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::PassRecycleBox), row++, 0, 1, 4);
-    p.row(grid, row, frame, 8, configuration_tab::PassRecycle, "lblFlowUnit", 5);
+    p.row(grid, row, frame, configuration_tab::PassRecycleCaption, configuration_tab::PassRecycle, "lblFlowUnit", 5);
     grid->addWidget(p.button<QPushButton>(frame, "CommandSetMaxPassRecycle"), row++, 3, Qt::AlignLeft);
-    p.row(grid, row++, frame, 9, configuration_tab::ConcRatio);
+    p.row(grid, row++, frame, configuration_tab::ConcRatioCaption, configuration_tab::ConcRatio);
     grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::StageRecycleBox), row++, 0, 1, 4);
-    p.row(grid, row++, frame, 25, configuration_tab::StageRecycleFlow, "lblFlowUnit", 6);
+    p.row(grid, row++, frame, configuration_tab::StageRecycleFlowCaption, configuration_tab::StageRecycleFlow, "lblFlowUnit", 6);
     grid->addWidget(p.button<QCheckBox>(frame, "chkBlendingPermeate"), row, 0, Qt::AlignRight);
     grid->addWidget(p.number(frame, configuration_tab::BlendFlow), row, 1);
     grid->addWidget(p.label(frame, "lblFlowUnit", 7), row++, 2);
@@ -213,7 +215,7 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     auto* grid = new QGridLayout(frame);
     int row = 0;
 
-    auto* stageLabel = p.label(frame, "lblSysCfg", 11);
+    auto* stageLabel = p.label(frame, configuration_tab::StageNumberCaption);
     grid->addWidget(stageLabel, row, 0, Qt::AlignRight);
     auto* stageRow = new QHBoxLayout;
     auto* stages = p.list(frame, configuration_tab::StageList, 10);
@@ -227,11 +229,11 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     auto* vessels = p.list(frame, configuration_tab::VesselList, 18);
     vesselLabel->setBuddy(vessels);
     grid->addWidget(vessels, row++, 1, 1, 3);
-    p.row(grid, row++, frame, 13, configuration_tab::Vessels);
-    p.row(grid, row++, frame, 20, configuration_tab::ElementsPerVessel);
-    p.row(grid, row++, frame, 14, configuration_tab::StageElements);
+    p.row(grid, row++, frame, configuration_tab::VesselsCaption, configuration_tab::Vessels);
+    p.row(grid, row++, frame, configuration_tab::ElementsPerVesselCaption, configuration_tab::ElementsPerVessel);
+    p.row(grid, row++, frame, configuration_tab::StageElementsCaption, configuration_tab::StageElements);
 
-    auto* productLabel = p.label(frame, "lblSysCfg", 15);
+    auto* productLabel = p.label(frame, configuration_tab::ElementProductCaption);
     grid->addWidget(productLabel, row, 0, Qt::AlignRight);
     auto* productRow = new QHBoxLayout;
     auto* products = p.list(frame, configuration_tab::ElementProduct, 16);
@@ -242,7 +244,7 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     grid->addWidget(p.button<QCheckBox>(frame, "chkUseSameEle"), row++, 0, 1, 4, Qt::AlignRight);
 
     // The pump row: the booster option list (stage 1 of a later pass) ahead of the pressure.
-    auto* pressureLabel = p.label(frame, "lblSysCfg", 7);
+    auto* pressureLabel = p.label(frame, configuration_tab::FeedPressureCaption);
     grid->addWidget(pressureLabel, row, 0, Qt::AlignRight);
     auto* pumpRow = new QHBoxLayout;
     auto* option = p.list(frame, configuration_tab::BoosterPumpOption, 6);
@@ -261,13 +263,13 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     efficiencyLabel->setBuddy(efficiency);
     grid->addWidget(efficiency, row, 1);
     grid->addWidget(p.label(frame, "lblEfficiencyUnits"), row++, 2);
-    p.row(grid, row++, frame, 12, configuration_tab::BackPressure, "lblPressureUnit", 0);
+    p.row(grid, row++, frame, configuration_tab::BackPressureCaption, configuration_tab::BackPressure, "lblPressureUnit", 0);
     grid->addWidget(p.button<QCheckBox>(frame, "chkUseSameBP"), row++, 0, 1, 4, Qt::AlignRight);
 
     auto* recycle = named(new QGroupBox(frame), "FraStageRecir");
     auto* recycleGrid = new QGridLayout(recycle);
-    p.row(recycleGrid, 0, recycle, 26, configuration_tab::RecycleRatio);
-    p.row(recycleGrid, 1, recycle, 27, configuration_tab::RecycleFrom);
+    p.row(recycleGrid, 0, recycle, configuration_tab::RecycleRatioCaption, configuration_tab::RecycleRatio);
+    p.row(recycleGrid, 1, recycle, configuration_tab::RecycleFromCaption, configuration_tab::RecycleFrom);
     recycleGrid->setColumnStretch(3, 1);
     grid->addWidget(recycle, row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
@@ -279,9 +281,9 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
 QGroupBox* processFrame(Page& p, QWidget* page) {
     auto* frame = named(new QGroupBox(page), "fraProcess");
     auto* grid = new QGridLayout(frame);
-    p.row(grid, 0, frame, 16, configuration_tab::SystemRecovery, "lblRecovery", 1);
-    p.row(grid, 1, frame, 17, configuration_tab::SystemFeedFlow, "lblFlowUnit", 3);
-    p.row(grid, 2, frame, 18, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 4);
+    p.row(grid, 0, frame, configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery, "lblRecovery", 1);
+    p.row(grid, 1, frame, configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow, "lblFlowUnit", 3);
+    p.row(grid, 2, frame, configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 4);
     return frame;
 }
 

@@ -136,16 +136,16 @@ QWidget* buildTopArea(QWidget* parent) {
     auto* totals = new QGridLayout;
     namespace configuration_tab = entry::form::configuration_tab;
     const struct {
-        int label;
+        entry::form::NamedControl label;
         entry::form::NamedControl field;
         const char* unit;
         int unitIndex;
-    } rows[] = {{16, configuration_tab::SystemRecovery, "lblRecovery", 1},
-                {17, configuration_tab::SystemFeedFlow, "lblFlowUnit", 4},
-                {18, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 3}};
+    } rows[] = {{configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery, "lblRecovery", 1},
+                {configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow, "lblFlowUnit", 4},
+                {configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 3}};
     int row = 0;
     for (const auto& r : rows) {
-        totals->addWidget(named(new QLabel(frame), "lblSysCfg", r.label), row, 0, Qt::AlignRight);
+        totals->addWidget(named(new QLabel(frame), r.label), row, 0, Qt::AlignRight);
         totals->addWidget(total(frame, r.field), row, 1);
         totals->addWidget(named(new QLabel(frame), r.unit, r.unitIndex), row, 2);
         ++row;

@@ -27,6 +27,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/configuration/passes.h"
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/settings/program_state.h"
 #include "entry_dialog_fixture.h"
@@ -94,7 +95,7 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::StageList)->currentText(), "Stage 1");
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::ElementProduct)->currentText(), "BW8-4000");
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 1");
-    EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Feed Pressure:");
+    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::FeedPressureCaption)->text(), "Feed Pressure:");
     EXPECT_TRUE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_TRUE(field(entry::fldSystemFeedFlow)->isReadOnly());
     auto* picture = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
@@ -103,7 +104,7 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
     // The form's load drew the two passes into the picture, at the picture's size.
     EXPECT_FALSE(form.diagram().lines().empty());
     EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * entry::widgets::FlowDiagramWidget::TwipsPerPixel);
-    EXPECT_EQ(form.diagram().placement({"ImageModule", 1})->picture, entry::diagram::ModulePicture::Red);
+    EXPECT_EQ(form.diagram().placement(entry::form::flow_diagram::Pass1Stage1Module)->picture, entry::diagram::ModulePicture::Red);
 }
 
 TEST_F(ConfigurationPageTest, TypingAndLeavingReachTheCase) {
@@ -142,7 +143,7 @@ TEST_F(ConfigurationPageTest, ChoosingPassTwoShowsItsStage) {
     emit passes->activated(1);
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 2");
     EXPECT_EQ(widget<QGroupBox>("fraStage")->title(), "Configuration for Stage 1 in Pass 2");
-    EXPECT_EQ(widget<QLabel>("lblSysCfg_7")->text(), "Boost Pressure:");
+    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::FeedPressureCaption)->text(), "Boost Pressure:");
     EXPECT_FALSE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->currentText(), "Calc");   // no option given yet
     EXPECT_FALSE(widget<QWidget>(entry::form::configuration_tab::NoDegasification)->isHidden());

@@ -114,6 +114,34 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         configuration_tab::NoDegasification,
         configuration_tab::DegasByCarbonateRemoval,
         configuration_tab::DegasByCO2Equilibrium,
+        configuration_tab::PermeateFlowCaption,
+        configuration_tab::FeedFlowCaption,
+        configuration_tab::RecoveryCaption,
+        configuration_tab::PassCountCaption,
+        configuration_tab::FoulingFactorCaption,
+        configuration_tab::FeedPressureCaption,
+        configuration_tab::PassRecycleCaption,
+        configuration_tab::ConcRatioCaption,
+        configuration_tab::StageNumberCaption,
+        configuration_tab::BackPressureCaption,
+        configuration_tab::VesselsCaption,
+        configuration_tab::StageElementsCaption,
+        configuration_tab::ElementProductCaption,
+        configuration_tab::SystemRecoveryCaption,
+        configuration_tab::SystemFeedFlowCaption,
+        configuration_tab::SystemPermeateFlowCaption,
+        configuration_tab::ElementsPerVesselCaption,
+        configuration_tab::StageCountCaption,
+        configuration_tab::StageRecycleFlowCaption,
+        configuration_tab::RecycleRatioCaption,
+        configuration_tab::RecycleFromCaption,
+        configuration_tab::OperatingTemperatureCaption,
+        configuration_tab::SideFeedChemicalCaption,
+        configuration_tab::AdjustedPHCaption,
+        configuration_tab::AverageFluxCaption,
+        configuration_tab::FeedFlowNote,
+        configuration_tab::PermeateFlowNote,
+        configuration_tab::RecoveryNote,
         entry_window::CaseList,
         feed_tab::FeedCountArrows,
         feed_tab::IonUnit,
@@ -156,7 +184,7 @@ TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_EQ(widget<QComboBox>(entry::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
     EXPECT_TRUE(widget<QRadioButton>(entry::form::project_info_tab::CelsiusOption)->isChecked());
     EXPECT_EQ(widget<QLabel>("Status_2")->text(), "Analyzer: Ana Ruiz");
-    EXPECT_EQ(widget<QLabel>("lblSysCfg_17")->text(), "System Feed Flow:");
+    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::SystemFeedFlowCaption)->text(), "System Feed Flow:");
     EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
     EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden()) << "the project has a name";
     EXPECT_FALSE(entry::state().ProjChanged);

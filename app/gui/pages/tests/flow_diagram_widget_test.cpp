@@ -10,6 +10,7 @@
 
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/diagram/diagram_controls.h"
 #include "flow_diagram_designs.h"
 #include "drev/test/feed_cases.h"
 #include "drev/test/qt_app.h"
@@ -146,7 +147,7 @@ TEST_F(FlowDiagramWidgetTest, ToolTipsAndPumpClicksThroughTheWidget) {
 
     // The feed pump sits on the feed line ahead of stage 1: columns 5.5–6.5, rows 6.5–7.5.
     const QPoint pump(6 * Unit, 7 * Unit);
-    EXPECT_EQ(widget.controlAt(pump), (ControlId{"ImagePump", 1}));
+    EXPECT_EQ(widget.controlAt(pump), entry::form::flow_diagram::Pass1Stage1Pump.id());
     EXPECT_EQ(widget.toolTipAt(pump), "Raises pressure to 150.00 psig");
     EXPECT_EQ(widget.toolTipAt(QPoint(10 * Unit + 5, 3 * Unit + 5)), "Contains  6 elements in a single vessel");
     EXPECT_EQ(widget.toolTipAt(QPoint(1, 1)), "");

@@ -152,7 +152,7 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     const bool stageRecycle = pass->StageRecirc();
     state.setValue(configuration_tab::StageRecycleBox, stageRecycle ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, stageRecycle);
-    show("lblSysCfg", 25, stageRecycle);
+    show(configuration_tab::StageRecycleFlowCaption, stageRecycle);
     show("lblFlowUnit", 6, stageRecycle);
 
     const bool passRecycle = pass->RecircOption() == 2;
@@ -224,7 +224,7 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
     writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? shownIn(fldRecycleRatio, stage->RecircleRatio()) : none);
     state.setValue(configuration_tab::StageRecycleBox, recycle > 0 ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, recycle > 0);
-    show("lblSysCfg", 25, recycle > 0);
+    show(configuration_tab::StageRecycleFlowCaption, recycle > 0);
     show("lblFlowUnit", 6, recycle > 0);
     FillVesselList(stage->PressureVessels());
 }
@@ -291,14 +291,14 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
         pass->StageRecirc(false);
         state.setValue(configuration_tab::StageRecycleBox, 0);
         show("txtSysCfg", fldStageRecycleFlow, false);
-        show("lblSysCfg", 25, false);
+        show(configuration_tab::StageRecycleFlowCaption, false);
         show("lblFlowUnit", 6, false);
     }
     if (recycle > 0) {
         pass->StageRecirc(true);
         state.setValue(configuration_tab::StageRecycleBox, 1);
         show("txtSysCfg", fldStageRecycleFlow, true);
-        show("lblSysCfg", 25, true);
+        show(configuration_tab::StageRecycleFlowCaption, true);
         show("lblFlowUnit", 6, true);
     }
 }

@@ -121,7 +121,8 @@ void SystemTab::declareControls() {
                       {29, "Dosing Chemical:"},
                       {30, "Adjusted pH:"},
                       {32, "Perm Flux:"}});
-    for (int label : {8, 25}) state.at("lblSysCfg", label).visible = false;
+    for (const NamedControl& caption : {configuration_tab::PassRecycleCaption, configuration_tab::StageRecycleFlowCaption})
+        state.at(caption).visible = false;
     declareMembers(state, "lblFlowUnit", ControlKind::Label, {0, 1, 3, 4, 5, 6, 7});
     for (int label : {5, 6, 7}) state.at("lblFlowUnit", label).visible = false;
     declareMembers(state, "lblPressureUnit", ControlKind::Label, {0, 1});
@@ -131,7 +132,7 @@ void SystemTab::declareControls() {
     declareSingle(state, "lblPumpEfficiency", ControlKind::Label, "Pump Efficiency");
     declareSingle(state, "lblEfficiencyUnits", ControlKind::Label, "%");
     declareCaptioned(state, "lblWarning", ControlKind::Label, {{0, "Warning"}, {1, ""}, {2, ""}});
-    for (int note : {0, 1, 2}) state.at("lblWarning", note).visible = false;
+    for (const NamedControl& note : configuration_tab::FlowNotes) state.at(note).visible = false;
     declareSingle(state, "Label1", ControlKind::Label, "Recirculation Loops");
 
     // ---- pick lists: the whole form's array (no element 1)
@@ -322,30 +323,29 @@ void SystemTab::EnableMaxPassRecycle(bool enabled) {
 void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std::string& note) {
     struct Row {
         std::vector<ControlId> controls;
-        int warning;
+        ControlId note;
     };
     Row row;
     switch (quantity) {
     case pfFeedFlow:
-        row = {{{"txtSysCfg", fldFeedFlow}, {"lblSysCfg", 3}, {"lblFlowUnit", 1}}, 0};
+        row = {{{"txtSysCfg", fldFeedFlow}, configuration_tab::FeedFlowCaption, {"lblFlowUnit", 1}}, configuration_tab::FeedFlowNote};
         break;
     case pfPermeateFlow:
         row = {{{"txtSysCfg", fldPermeateFlow},
-                {"lblSysCfg", 2},
+                configuration_tab::PermeateFlowCaption,
                 {"lblFlowUnit", 0},
                 {"txtSysCfg", fldAverageFlux},
-                {"lblSysCfg", 32},
+                configuration_tab::AverageFluxCaption,
                 {"lblFlux", -1}},
-               1};
+               configuration_tab::PermeateFlowNote};
         break;
     case pfRecovery:
-        row = {{{"txtSysCfg", fldRecovery}, {"lblSysCfg", 4}, {"lblRecovery", 0}}, 2};
+        row = {{{"txtSysCfg", fldRecovery}, configuration_tab::RecoveryCaption, {"lblRecovery", 0}}, configuration_tab::RecoveryNote};
         break;
     }
     for (const ControlId& id : row.controls) form_.state.setVisible(id, entered);
-    const ControlId warning{"lblWarning", row.warning};
-    form_.state.setCaption(warning, note);
-    form_.state.setVisible(warning, !entered);
+    form_.state.setCaption(row.note, note);
+    form_.state.setVisible(row.note, !entered);
 }
 
 void SystemTab::ShowProcessFrame(bool visible) { show("fraProcess", -1, visible); }

@@ -46,7 +46,7 @@ void PumpAndOptionsPanel::layoutPumpRow(std::int16_t p, std::int16_t s) {
     FormState& state = form_.state;
     const bool firstOfFirst = s == 1 && p == 1;
     const bool firstOfLater = s == 1 && p != 1;
-    state.setCaption(ControlId{"lblSysCfg", 7}, firstOfFirst ? "Feed Pressure:" : "Boost Pressure:");
+    state.setCaption(configuration_tab::FeedPressureCaption, firstOfFirst ? "Feed Pressure:" : "Boost Pressure:");
     state.setToolTip(ControlId{"txtSysCfg", fldFeedPressure}, firstOfFirst
                                                                   ? "Enter feed pump pressure, if present"
                                                                   : "Enter interstage boost pump pressure, if present");

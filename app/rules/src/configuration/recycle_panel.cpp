@@ -5,6 +5,7 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
@@ -28,7 +29,7 @@ void RecyclePanel::routeEvents() {
 // ---------------------------------------------------------------- pass recycle
 
 void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
-    show("lblSysCfg", 8, on);
+    show(configuration_tab::PassRecycleCaption, on);
     show("lblFlowUnit", 5, on);
     show("txtSysCfg", fldPassRecycle, on);
     auto system = currentCase()->System();
@@ -70,7 +71,7 @@ void RecyclePanel::chkRecircle_Click(int Index) {
             auto pass = currentCase()->System()->Passes()->Item(p);
             auto stage = GetCurrentStage();
             pass->StageRecirc(ticked);
-            show("lblSysCfg", 25, ticked);
+            show(configuration_tab::StageRecycleFlowCaption, ticked);
             show("lblFlowUnit", 6, ticked);
             show("txtSysCfg", fldStageRecycleFlow, ticked);
             ShowStageRecycle(stage, ticked);

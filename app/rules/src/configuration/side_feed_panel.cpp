@@ -54,11 +54,11 @@ void SideFeedPanel::SideFeedChemicalChosen(const PickedEntry& chosen) {
             side->Dosing_Chem()->RName(name);
             if (equalsIgnoreCase(name, "DEGASIFIER")) {
                 show("txtSysCfg", fldAdjustedPH, false);
-                show("lblSysCfg", 30, false);
+                show(configuration_tab::AdjustedPHCaption, false);
                 RefreshDiagram();
                 return;
             }
-            show("lblSysCfg", 30, true);
+            show(configuration_tab::AdjustedPHCaption, true);
             show("txtSysCfg", fldAdjustedPH, true);
             if (name != form_.NoneText) {
                 side->Dosing_Chem()->ID(drevMain().GetDescID(storage::state().DosingChemList, name));
@@ -149,8 +149,8 @@ void SideFeedPanel::OptDegas_Click(int Index) {
 
 void SideFeedPanel::ShowDegasControls(bool shown) {
     FormState& state = form_.state;
-    show("lblSysCfg", 29, shown);
-    show("lblSysCfg", 30, shown);
+    show(configuration_tab::SideFeedChemicalCaption, shown);
+    show(configuration_tab::AdjustedPHCaption, shown);
     show("txtSysCfg", fldAdjustedPH, shown);
     show(configuration_tab::SideFeedChemical, shown);
     show("txtSysCfg", fldDegasification, state.at(configuration_tab::NoDegasification).value != 0 ? false : shown);

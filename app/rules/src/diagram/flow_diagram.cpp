@@ -5,6 +5,7 @@
 
 #include "drev/base/checked.h"
 #include "drev/base/number_text.h"
+#include "drev/rules/diagram/diagram_controls.h"
 #include "drev/storage/formatting.h"
 
 namespace drev::entry::form {
@@ -43,9 +44,9 @@ void FlowDiagram::declare() {
         s.declareArray(name, ControlKind::Label, 1, MaxDiagramPasses);
     s.declare("LabelFeed", ControlKind::Label, "Feed");
     s.declare("LabelBlend", ControlKind::Label, "Blend");
-    s.at("LabelPerm", 1).text = s.at("LabelPerm", 2).text = "Permeate";
-    s.at("LabelConc", 1).text = "Conc.";
-    s.at("LabelConc", 2).text = "Conc.#2";
+    s.at(flow_diagram::Pass1PermeateLabel).text = s.at(flow_diagram::Pass2PermeateLabel).text = "Permeate";
+    s.at(flow_diagram::Pass1ConcentrateLabel).text = "Conc.";
+    s.at(flow_diagram::Pass2ConcentrateLabel).text = "Conc.#2";
     for (int p = 1; p <= MaxDiagramPasses; ++p) s.at("ImageDegas", p).toolTip = "Degasifier reduces CO2 levels in water";
     // None of the diagram's symbols and labels shows before the first drawing (the other
     // parts' labels are theirs).
@@ -154,27 +155,27 @@ void FlowDiagram::setToolTips(model::cDREVProjItem& currentCase, model::cDREVSys
         if (pump[2][1] <= PumpPressureFloor) {
             const double flow2 = concentrate(2);
             const double flow1 = concentrate(1);
-            st.setToolTip({"LabelConc", 1}, flowIs(flow1, flowUnit));
-            st.setToolTip({"LabelConc", 2}, flowIs(flow2, flowUnit));
+            st.setToolTip(flow_diagram::Pass1ConcentrateLabel, flowIs(flow1, flowUnit));
+            st.setToolTip(flow_diagram::Pass2ConcentrateLabel, flowIs(flow2, flowUnit));
         } else {
-            st.setToolTip({"LabelConc", 2}, FlowDeterminedByPump);
+            st.setToolTip(flow_diagram::Pass2ConcentrateLabel, FlowDeterminedByPump);
             const double flow1 = concentrate(1);
             if (data_.DiagSideStream <= 0)
-                st.setToolTip({"LabelConc", 1}, flowIs(flow1, flowUnit));
+                st.setToolTip(flow_diagram::Pass1ConcentrateLabel, flowIs(flow1, flowUnit));
             else
-                st.setToolTip({"LabelConc", 1}, "Flow between " + FormatByMagnitude(flow1) + " and " +
+                st.setToolTip(flow_diagram::Pass1ConcentrateLabel, "Flow between " + FormatByMagnitude(flow1) + " and " +
                                                     FormatByMagnitude(data_.DiagPassFeedFlow[1]) + " " + flowUnit);
         }
     } else {
-        st.setToolTip({"LabelConc", 1}, FlowDeterminedByPump);
-        st.setToolTip({"LabelConc", 2}, FlowDeterminedByPump);
+        st.setToolTip(flow_diagram::Pass1ConcentrateLabel, FlowDeterminedByPump);
+        st.setToolTip(flow_diagram::Pass2ConcentrateLabel, FlowDeterminedByPump);
     }
 
     auto passes = system.Passes();
     if (data_.DiagPassCount >= 1)
-        st.setToolTip({"LabelDose", 1}, "Adjusts to pH " + signedText(currentCase.Fed_Adjusted()->pH()));
+        st.setToolTip(flow_diagram::Pass1DosingLabel, "Adjusts to pH " + signedText(currentCase.Fed_Adjusted()->pH()));
     if (data_.DiagPassCount >= 2)
-        st.setToolTip({"LabelDose", 2}, "Adjusts to pH " + signedText(passes->Item(2)->SideFeed()->pH()));
+        st.setToolTip(flow_diagram::Pass2DosingLabel, "Adjusts to pH " + signedText(passes->Item(2)->SideFeed()->pH()));
 
     for (int p = 1; p <= shown; ++p) {
         if (data_.DiagStageCount[p] > MaxDiagramStages) continue;

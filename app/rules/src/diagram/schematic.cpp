@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drev/base/number_text.h"
+#include "drev/rules/diagram/diagram_controls.h"
 
 namespace drev::entry::diagram {
 
@@ -270,7 +271,7 @@ Drawing DrawFlowDiagram(const DiagramData& data, const GridLayout& g, long pictu
             // A two-pass system whose first pass has fewer than 3 stages: the tall label of
             // pass 1 moves down half a column after each pass.
             if (twoPasses && data.DiagStageCount[1] < 3) {
-                if (Placement* first = b.find({"LabelPerm", 1})) first->Top = rounded(first->Top + 0.5 * CW);
+                if (Placement* first = b.find(form::flow_diagram::Pass1PermeateLabel)) first->Top = rounded(first->Top + 0.5 * CW);
             }
             b.labelLook(*b.find({"LabelPerm", p}), permColour[p]);
         }

@@ -36,6 +36,40 @@ inline constexpr NamedControl Degasification{"txtSysCfg", fldDegasification, "tx
 inline constexpr NamedControl BlendFlow{"txtSysCfg", fldBlendFlow, "txtSysCfg_28"};
 inline constexpr NamedControl PumpEfficiency{"txtSysCfg", fldPumpEfficiency, "txtSysCfg_29"};
 
+// ---- the captions lblSysCfg of the fields (no caption 0, 1, 10, 19, 21 … 23, 31)
+inline constexpr NamedControl PermeateFlowCaption{"lblSysCfg", 2, "lblSysCfg_2"};             // "Perm Flow:"
+inline constexpr NamedControl FeedFlowCaption{"lblSysCfg", 3, "lblSysCfg_3"};                 // "Feed Flow:"
+inline constexpr NamedControl RecoveryCaption{"lblSysCfg", 4, "lblSysCfg_4"};                 // "Recovery:"
+inline constexpr NamedControl PassCountCaption{"lblSysCfg", 5, "lblSysCfg_5"};                // "# of Pass(es):"
+inline constexpr NamedControl FoulingFactorCaption{"lblSysCfg", 6, "lblSysCfg_6"};            // "Fouling Factor:"
+inline constexpr NamedControl FeedPressureCaption{"lblSysCfg", 7, "lblSysCfg_7"};             // "Feed Pressure:" (stage 1 of pass 1), else "Boost Pressure:"
+inline constexpr NamedControl PassRecycleCaption{"lblSysCfg", 8, "lblSysCfg_8"};              // "Recycle Flow:" of the pass recycle
+inline constexpr NamedControl ConcRatioCaption{"lblSysCfg", 9, "lblSysCfg_9"};                // "Conc. TDS Ratio:"
+inline constexpr NamedControl StageNumberCaption{"lblSysCfg", 11, "lblSysCfg_11"};            // "Stage Number:"
+inline constexpr NamedControl BackPressureCaption{"lblSysCfg", 12, "lblSysCfg_12"};           // "Back Pressure:"
+inline constexpr NamedControl VesselsCaption{"lblSysCfg", 13, "lblSysCfg_13"};                // "Number of Pressure Vessels in Stage:"
+inline constexpr NamedControl StageElementsCaption{"lblSysCfg", 14, "lblSysCfg_14"};          // "Total Number of Elements in Stage:"
+inline constexpr NamedControl ElementProductCaption{"lblSysCfg", 15, "lblSysCfg_15"};         // "Product Name:"
+inline constexpr NamedControl SystemRecoveryCaption{"lblSysCfg", 16, "lblSysCfg_16"};         // "System Recovery:"
+inline constexpr NamedControl SystemFeedFlowCaption{"lblSysCfg", 17, "lblSysCfg_17"};         // "System Feed Flow:"
+inline constexpr NamedControl SystemPermeateFlowCaption{"lblSysCfg", 18, "lblSysCfg_18"};     // "System Perm Flow:"
+inline constexpr NamedControl ElementsPerVesselCaption{"lblSysCfg", 20, "lblSysCfg_20"};      // "Number of Elements in Each Vessel:"
+inline constexpr NamedControl StageCountCaption{"lblSysCfg", 24, "lblSysCfg_24"};             // "Number of Stages In Pass:"
+inline constexpr NamedControl StageRecycleFlowCaption{"lblSysCfg", 25, "lblSysCfg_25"};       // "Recycle Flow:" of the stage recycle
+inline constexpr NamedControl RecycleRatioCaption{"lblSysCfg", 26, "lblSysCfg_26"};           // "Recycle Ratio:"
+inline constexpr NamedControl RecycleFromCaption{"lblSysCfg", 27, "lblSysCfg_27"};            // "Recycle From:"
+inline constexpr NamedControl OperatingTemperatureCaption{"lblSysCfg", 28, "lblSysCfg_28"};   // "Operating Temp:"
+inline constexpr NamedControl SideFeedChemicalCaption{"lblSysCfg", 29, "lblSysCfg_29"};       // "Dosing Chemical:" of the side feed
+inline constexpr NamedControl AdjustedPHCaption{"lblSysCfg", 30, "lblSysCfg_30"};             // "Adjusted pH:" of the side feed
+inline constexpr NamedControl AverageFluxCaption{"lblSysCfg", 32, "lblSysCfg_32"};            // "Perm Flux:"
+
+// ---- the notes lblWarning that stand in place of a pass's flow field (hidden) when the
+// calculation finds that flow
+inline constexpr NamedControl FeedFlowNote{"lblWarning", 0, "lblWarning_0"};
+inline constexpr NamedControl PermeateFlowNote{"lblWarning", 1, "lblWarning_1"};   // also of the average flux
+inline constexpr NamedControl RecoveryNote{"lblWarning", 2, "lblWarning_2"};
+inline constexpr NamedControl FlowNotes[] = {FeedFlowNote, PermeateFlowNote, RecoveryNote};
+
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl PredefinedSystem{"cboPick", 10, "cboPick_10"};   // a stored system configuration
 inline constexpr NamedControl PassList{"cboPick", 6, "cboPick_6"};
