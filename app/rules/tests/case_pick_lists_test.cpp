@@ -23,11 +23,11 @@ struct ToolTipRow {
 // Every tool tip of the form, exactly as written (trailing blanks and the open
 // parenthesis included); the feed check box's follows its state.
 const ToolTipRow kToolTips[] = {
-    {{"txtTitle", 0}, "Enter the name of your project.  This name will be used to save project."},
-    {{"txtTitle", 1}, "Enter information about your project."},
-    {{"txtTitle", 2}, "Enter information about this case."},
-    {{"txtTitle", 3}, "Enter your name."},
-    {{"txtTitle", 4}, "Enter your company name."},
+    {form::entry_window::ProjectName, "Enter the name of your project.  This name will be used to save project."},
+    {form::project_info_tab::ProjectInformation, "Enter information about your project."},
+    {form::project_info_tab::CaseNote, "Enter information about this case."},
+    {form::project_info_tab::AnalystName, "Enter your name."},
+    {form::project_info_tab::CompanyName, "Enter your company name."},
     {{"txtBalance", 0}, "Sum of cations in meq/L"},
     {{"txtBalance", 1}, "Sum of anions in meq/L"},
     {{"txtBalance", 2}, "Charge difference to be balanced with select salt"},

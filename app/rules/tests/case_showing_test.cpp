@@ -49,7 +49,7 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     EXPECT_EQ(text(entry::form::configuration_tab::BlendFlow), storage::FormatByMagnitude(3));
     EXPECT_TRUE(state().at(entry::form::configuration_tab::BlendFlow).visible);
     EXPECT_EQ(state().at("chkBlendingPermeate").value, 1);
-    EXPECT_EQ(text("txtTitle", 2), "first design");
+    EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "first design");
     EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
     EXPECT_FALSE(state().at(entry::form::configuration_tab::PassRecycleBox).visible) << "one pass: no pass-2 recycle";
     EXPECT_EQ(text(entry::form::project_info_tab::BalanceChemical), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
@@ -88,7 +88,7 @@ TEST_F(FormShowingTest, ProjectNameHintFollowsTheName) {
     EXPECT_FALSE(state().at("lblTitle", 7).visible);
     for (const Case& c : {Case{"untitled", true}, Case{"  UnTitled  ", true}, Case{"", true}, Case{"   ", true},
                           Case{"untitled project", false}, Case{"Plant B", false}}) {
-        state().userTyped(ControlId{"txtTitle", 0}, c.typed);
+        state().userTyped(entry::form::entry_window::ProjectName, c.typed);
         EXPECT_EQ(state().at("lblTitle", 7).visible, c.hint) << '"' << c.typed << '"';
     }
 }
@@ -99,21 +99,22 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
     auto second = project->Proj_Cases()->Item(2);
     state().userSelected(entry::form::entry_window::CaseList, 1);   // case 2
     struct Case {
-        int index;
+        form::NamedControl field;
         std::function<std::string()> stored;
     };
     const Case cases[] = {
-        {0, [&] { return project->Proj_Name(); }},
-        {1, [&] { return project->Proj_Info(); }},
-        {2, [&] { return second->Note(); }},
-        {3, [&] { return project->Analyzer()->PersonName(); }},
-        {4, [&] { return project->Analyzer()->Company(); }},
+        {entry::form::entry_window::ProjectName, [&] { return project->Proj_Name(); }},
+        {entry::form::project_info_tab::ProjectInformation, [&] { return project->Proj_Info(); }},
+        {entry::form::project_info_tab::CaseNote, [&] { return second->Note(); }},
+        {entry::form::project_info_tab::AnalystName, [&] { return project->Analyzer()->PersonName(); }},
+        {entry::form::project_info_tab::CompanyName, [&] { return project->Analyzer()->Company(); }},
     };
     for (const Case& c : cases) {
         entry::state().ProjChanged = false;
-        state().userTyped(ControlId{"txtTitle", c.index}, "  new text " + std::to_string(c.index) + "  ");
-        EXPECT_EQ(c.stored(), "new text " + std::to_string(c.index)) << c.index;
-        EXPECT_TRUE(entry::state().ProjChanged) << c.index;
+        const std::string typed = "new text " + std::string(c.field.objectName);
+        state().userTyped(c.field, "  " + typed + "  ");
+        EXPECT_EQ(c.stored(), typed) << c.field.objectName;
+        EXPECT_TRUE(entry::state().ProjChanged) << c.field.objectName;
     }
     EXPECT_EQ(project->Proj_Cases()->Item(1)->Note(), "") << "the note belongs to the case shown";
 }
@@ -121,7 +122,7 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
 TEST_F(FormShowingTest, TypingIntoTheNameOffersTheRunOnceTheSystemIsComplete) {
     load(defaultProject(1));
     ASSERT_FALSE(state().at("mnuCalRun").enabled);
-    const ControlId name{"txtTitle", 0};
+    const ControlId name = entry::form::entry_window::ProjectName;
     for (int key : {32, 8}) {
         EXPECT_EQ(state().userKey(name, key), key) << "the key itself is taken";
         EXPECT_FALSE(state().at("mnuCalRun").enabled) << key;
@@ -138,7 +139,7 @@ TEST_F(FormShowingTest, TypingIntoTheNameOnTheConfigurationTabOffersTheButtonOfT
         form->CalcButtonIndex = mode;
         state().setVisible(ControlId{"cmdCal", 0}, false);
         state().setVisible(ControlId{"cmdCal", 1}, false);
-        state().userKey(ControlId{"txtTitle", 0}, 'P');
+        state().userKey(entry::form::entry_window::ProjectName, 'P');
         const int shown = mode == 1 ? 1 : 0;
         EXPECT_TRUE(state().at("cmdCal", shown).visible) << mode;
         EXPECT_TRUE(state().at("cmdCal", shown).enabled) << mode;
@@ -150,7 +151,7 @@ TEST_F(FormShowingTest, IncompleteSystemDoesNotOfferTheRun) {
     auto project = defaultProject(1);
     project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV()->Num_Elements(0);
     load(project);
-    state().userKey(ControlId{"txtTitle", 0}, 'a');
+    state().userKey(entry::form::entry_window::ProjectName, 'a');
     EXPECT_FALSE(state().at("mnuCalRun").enabled);
 }
 
@@ -215,7 +216,7 @@ TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
         entry::state().ProjChanged = changed;
         state().userSelected(entry::form::entry_window::CaseList, 1);
         EXPECT_EQ(entry::state().CurCase, 2);
-        EXPECT_EQ(text("txtTitle", 2), "second");
+        EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "second");
         EXPECT_EQ(tab(), form::TabFeed) << "the scaling tab hands over to the feed tab";
         EXPECT_EQ(entry::state().ProjChanged, changed);
         EXPECT_DOUBLE_EQ(project->Proj_Cases()->Item(2)->ScalingRecovery(), 0.6);

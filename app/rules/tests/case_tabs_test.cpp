@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "case_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 
@@ -163,7 +164,7 @@ TEST_F(FormTabsTest, ProjectTabAlwaysTakesTheRunAway) {
     ASSERT_TRUE(runEnabled());
     choose(form::TabProjectInfo);
     EXPECT_FALSE(runEnabled());
-    EXPECT_EQ(state().focus(), (ControlId{"txtTitle", 1}));
+    EXPECT_EQ(state().focus(), (form::project_info_tab::ProjectInformation));
 }
 
 TEST_F(FormTabsTest, FeedTabUsesTheRawFeedAndShowsTheSeparatorForSeveralFeeds) {

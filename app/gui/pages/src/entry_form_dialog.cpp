@@ -115,7 +115,7 @@ QWidget* buildTopArea(QWidget* parent) {
 
     auto* project = new QGridLayout;
     auto* nameLabel = named(new QLabel(frame), "lblTitle", 0);
-    auto* name = named(new QLineEdit(frame), "txtTitle", 0);
+    auto* name = named(new QLineEdit(frame), entry::form::entry_window::ProjectName);
     name->setMinimumWidth(280);
     nameLabel->setBuddy(name);
     project->addWidget(nameLabel, 0, 0);

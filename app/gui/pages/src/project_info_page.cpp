@@ -39,13 +39,18 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
 
     // The project and the case: labels beside their fields, in the order of entry.
     auto* fields = new QGridLayout;
+    namespace project_info_tab = entry::form::project_info_tab;
     const struct {
-        int label, field;
-    } rows[] = {{2, 1}, {3, 2}, {4, 3}, {9, 4}};
+        int label;
+        entry::form::NamedControl field;
+    } rows[] = {{2, project_info_tab::ProjectInformation},
+                {3, project_info_tab::CaseNote},
+                {4, project_info_tab::AnalystName},
+                {9, project_info_tab::CompanyName}};
     int row = 0;
     for (const auto& r : rows) {
         auto* label = named(new QLabel(page), "lblTitle", r.label);
-        auto* field = named(new QLineEdit(page), "txtTitle", r.field);
+        auto* field = named(new QLineEdit(page), r.field);
         field->setMinimumWidth(420);
         label->setBuddy(field);
         fields->addWidget(label, row, 0, Qt::AlignRight);

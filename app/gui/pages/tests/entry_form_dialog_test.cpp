@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,11 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         project_info_tab::UnitSet,
         project_info_tab::CelsiusOption,
         project_info_tab::FahrenheitOption,
+        entry_window::ProjectName,
+        project_info_tab::ProjectInformation,
+        project_info_tab::CaseNote,
+        project_info_tab::AnalystName,
+        project_info_tab::CompanyName,
         scaling_tab::ScalingChemical,
     };
     for (const NamedControl& control : named) {
@@ -147,10 +153,10 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
 TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_TRUE(form.FormLoaded);
     EXPECT_EQ(widget<QTabWidget>("SSTab1")->currentIndex(), 3);
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_0")->text(), "Brackish well field");
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_1")->text(), "Two wells blended into one feed");
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Summer feed at 25 C");
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_3")->text(), "Ana Ruiz");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::entry_window::ProjectName)->text(), "Brackish well field");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::ProjectInformation)->text(), "Two wells blended into one feed");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::CaseNote)->text(), "Summer feed at 25 C");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::AnalystName)->text(), "Ana Ruiz");
     EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->currentText(), "1");
     EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->count(), 2);
     EXPECT_EQ(widget<QComboBox>(entry::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
@@ -181,7 +187,7 @@ TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
 }
 
 TEST_F(EntryFormDialogTest, TypingReachesTheProjectAndTheHintFollows) {
-    auto* name = widget<QLineEdit>("txtTitle_0");
+    auto* name = widget<QLineEdit>(entry::form::entry_window::ProjectName);
     name->selectAll();
     key(name, Qt::Key_Delete);
     EXPECT_EQ(project->Proj_Name(), "");
@@ -205,16 +211,27 @@ TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
     cases->setCurrentIndex(1);
     emit cases->activated(1);
     EXPECT_EQ(entry::state().CurCase, 2);
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Winter feed");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::CaseNote)->text(), "Winter feed");
 }
 
 TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
     // "Update" (cmdCalCase_2) is hidden while a tab other than the configuration is shown.
-    const char* order[] = {"txtTitle_0", "cboPick_0",  "cmdCalCase_0", "cmdCalCase_1",  "txtTitle_1",
-                           "txtTitle_2", "txtTitle_3", "txtTitle_4",   "cboPick_5",     "cboPick_2",
-                           "optTempUnit_0", "chkGuideline", "LabelHalvornURL"};
+    using namespace entry::form;
+    const QString order[] = {ui::FormBinder::objectNameOf(entry_window::ProjectName),
+                             ui::FormBinder::objectNameOf(entry_window::CaseList),
+                             "cmdCalCase_0",
+                             "cmdCalCase_1",
+                             ui::FormBinder::objectNameOf(project_info_tab::ProjectInformation),
+                             ui::FormBinder::objectNameOf(project_info_tab::CaseNote),
+                             ui::FormBinder::objectNameOf(project_info_tab::AnalystName),
+                             ui::FormBinder::objectNameOf(project_info_tab::CompanyName),
+                             ui::FormBinder::objectNameOf(project_info_tab::UnitSet),
+                             ui::FormBinder::objectNameOf(project_info_tab::BalanceChemical),
+                             ui::FormBinder::objectNameOf(project_info_tab::CelsiusOption),
+                             "chkGuideline",
+                             "LabelHalvornURL"};
     std::vector<QString> chain;
-    QWidget* start = widget<QWidget>("txtTitle_0");
+    QWidget* start = widget<QWidget>(entry::form::entry_window::ProjectName);
     QWidget* next = start;
     do {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() &&
@@ -222,17 +239,17 @@ TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
             chain.push_back(next->objectName());
         next = next->nextInFocusChain();
     } while (next != start && chain.size() < 200);
-    std::vector<std::string> mine;
+    std::vector<std::string> mine, wanted;
+    for (const QString& name : order) wanted.push_back(name.toStdString());
     for (const QString& name : chain)
-        for (const char* wanted : order)
-            if (name == wanted) mine.push_back(name.toStdString());
-    EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order))) << [&] { std::string all; for (auto& n : chain) all += n.toStdString() + " "; return all; }();
+        if (std::find(std::begin(order), std::end(order), name) != std::end(order)) mine.push_back(name.toStdString());
+    EXPECT_EQ(mine, wanted) << [&] { std::string all; for (auto& n : chain) all += n.toStdString() + " "; return all; }();
 }
 
 TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
     dialog->activateWindow();
     QApplication::processEvents();
-    auto* name = widget<QLineEdit>("txtTitle_0");
+    auto* name = widget<QLineEdit>(entry::form::entry_window::ProjectName);
     name->setFocus();
     QApplication::processEvents();
     if (QApplication::focusWidget() != name) GTEST_SKIP() << "the platform gives the window no focus";

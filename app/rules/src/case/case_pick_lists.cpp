@@ -25,11 +25,11 @@ struct ToolTip {
 
 // Every tool tip but the feed check box's, which follows its state; in the order they are set.
 const ToolTip kToolTipsBefore[] = {
-    {{"txtTitle", 0}, "Enter the name of your project.  This name will be used to save project."},
-    {{"txtTitle", 1}, "Enter information about your project."},
-    {{"txtTitle", 2}, "Enter information about this case."},
-    {{"txtTitle", 3}, "Enter your name."},
-    {{"txtTitle", 4}, "Enter your company name."},
+    {entry_window::ProjectName, "Enter the name of your project.  This name will be used to save project."},
+    {project_info_tab::ProjectInformation, "Enter information about your project."},
+    {project_info_tab::CaseNote, "Enter information about this case."},
+    {project_info_tab::AnalystName, "Enter your name."},
+    {project_info_tab::CompanyName, "Enter your company name."},
     {{"txtBalance", 0}, "Sum of cations in meq/L"},
     {{"txtBalance", 1}, "Sum of anions in meq/L"},
     {{"txtBalance", 2}, "Charge difference to be balanced with select salt"},

@@ -46,7 +46,7 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     FormPickList balanceChemicals(state, project_info_tab::BalanceChemical);
     storage::SelectComboItemByIndex(balanceChemicals, static_cast<std::int16_t>(Case->Balance_Chem()->ID()),
                                     Case->Balance_Chem()->RName());
-    state.setText("txtTitle", 2, Case->Note());
+    state.setText(project_info_tab::CaseNote, Case->Note());
     state.setText("txtSysCfg", fldSystemFeedFlow, systab::shownIn(fldSystemFeedFlow, blend->Flow()->Value()));
     state.setCaption(ControlId{"lblFlowUnit", 5}, blend->Flow()->Unit());
     state.setCaption(ControlId{"lblFlowUnit", 4}, blend->Flow()->Unit());
@@ -83,10 +83,10 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
 void CaseEditing::ShowProjectInfo() {
     auto project = form_.CurrentProject;
     FormState& state = form_.state;
-    state.setText("txtTitle", 0, project->Proj_Name());
-    state.setText("txtTitle", 1, project->Proj_Info());
-    state.setText("txtTitle", 3, project->Analyzer()->PersonName());
-    state.setText("txtTitle", 4, project->Analyzer()->Company());
+    state.setText(entry_window::ProjectName, project->Proj_Name());
+    state.setText(project_info_tab::ProjectInformation, project->Proj_Info());
+    state.setText(project_info_tab::AnalystName, project->Analyzer()->PersonName());
+    state.setText(project_info_tab::CompanyName, project->Analyzer()->Company());
 }
 
 void CaseEditing::txtTitle_Change(int Index) {

@@ -4,6 +4,7 @@
 
 #include "case_editing_support.h"
 #include "configuration/configuration_tab_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
@@ -139,7 +140,8 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
         }
         case TabProjectInfo: {
             state.setEnabled(runMenu, false);
-            if (state.at("txtTitle", 1).visible && form_.FormLoaded) state.setFocus(ControlId{"txtTitle", 1});
+            if (state.at(project_info_tab::ProjectInformation).visible && form_.FormLoaded)
+                state.setFocus(project_info_tab::ProjectInformation);
             break;
         }
         default: break;

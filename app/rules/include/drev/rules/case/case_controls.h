@@ -20,4 +20,15 @@ inline constexpr NamedControl CelsiusOption{"optTempUnit", 0, "optTempUnit_0"};
 inline constexpr NamedControl FahrenheitOption{"optTempUnit", 1, "optTempUnit_1"};
 }  // namespace project_info_tab
 
+// ---- the project and case text fields txtTitle
+namespace entry_window {
+inline constexpr NamedControl ProjectName{"txtTitle", 0, "txtTitle_0"};   // the name the project is saved by
+}  // namespace entry_window
+namespace project_info_tab {
+inline constexpr NamedControl ProjectInformation{"txtTitle", 1, "txtTitle_1"};
+inline constexpr NamedControl CaseNote{"txtTitle", 2, "txtTitle_2"};   // the design note of the case shown
+inline constexpr NamedControl AnalystName{"txtTitle", 3, "txtTitle_3"};
+inline constexpr NamedControl CompanyName{"txtTitle", 4, "txtTitle_4"};
+}  // namespace project_info_tab
+
 }  // namespace drev::entry::form
