@@ -167,7 +167,7 @@ TEST_F(FormLifeCycleTest, ActivationSetsToolTipsAndTheHintOrUnloadsAnUnloadedFor
     load(defaultProject(1));
     editing().Form_Activate();
     EXPECT_FALSE(editing().Unloaded);
-    EXPECT_EQ(text("lblTitle", 7), "To run calculation, you must enter a project name in the box");
+    EXPECT_EQ(text(entry::form::entry_window::ProjectNameHint), "To run calculation, you must enter a project name in the box");
     EXPECT_EQ(state().at(entry::form::project_info_tab::AnalystName).toolTip, "Enter your name.");
 }
 

@@ -85,11 +85,11 @@ TEST_F(FormShowingTest, ProjectNameHintFollowsTheName) {
         bool hint;
     };
     load(defaultProject(1, "Plant A"));
-    EXPECT_FALSE(state().at("lblTitle", 7).visible);
+    EXPECT_FALSE(state().at(entry::form::entry_window::ProjectNameHint).visible);
     for (const Case& c : {Case{"untitled", true}, Case{"  UnTitled  ", true}, Case{"", true}, Case{"   ", true},
                           Case{"untitled project", false}, Case{"Plant B", false}}) {
         state().userTyped(entry::form::entry_window::ProjectName, c.typed);
-        EXPECT_EQ(state().at("lblTitle", 7).visible, c.hint) << '"' << c.typed << '"';
+        EXPECT_EQ(state().at(entry::form::entry_window::ProjectNameHint).visible, c.hint) << '"' << c.typed << '"';
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "case_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "run_calculation_test_support.h"
@@ -64,7 +65,7 @@ TEST_F(FormCalculation, ReadyForACompleteFirstStageAndAProjectName) {
     };
     auto p = loaded(projectOf(brackishDesign()));
     auto stage = passOf(p)->Stages()->Item(1);
-    const form::ControlId hint{"lblTitle", 7};
+    const form::ControlId hint = form::entry_window::ProjectNameHint;
     for (const Case& c : cases) {
         p->Proj_Name(c.name);
         stage->Num_PVs(c.vessels);

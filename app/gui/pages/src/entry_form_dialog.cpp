@@ -114,16 +114,16 @@ QWidget* buildTopArea(QWidget* parent) {
     auto* layout = new QHBoxLayout(frame);
 
     auto* project = new QGridLayout;
-    auto* nameLabel = named(new QLabel(frame), "lblTitle", 0);
+    auto* nameLabel = named(new QLabel(frame), entry::form::entry_window::ProjectNameCaption);
     auto* name = named(new QLineEdit(frame), entry::form::entry_window::ProjectName);
     name->setMinimumWidth(280);
     nameLabel->setBuddy(name);
     project->addWidget(nameLabel, 0, 0);
     project->addWidget(name, 0, 1, 1, 4);
-    auto* hint = named(new QLabel(frame), "lblTitle", 7);
+    auto* hint = named(new QLabel(frame), entry::form::entry_window::ProjectNameHint);
     hint->setWordWrap(true);
     project->addWidget(hint, 1, 1, 1, 4);
-    auto* caseLabel = named(new QLabel(frame), "lblTitle", 1);
+    auto* caseLabel = named(new QLabel(frame), entry::form::entry_window::CaseListCaption);
     auto* caseList = named(new QComboBox(frame), entry::form::entry_window::CaseList);
     caseList->setMinimumWidth(70);
     caseLabel->setBuddy(caseList);

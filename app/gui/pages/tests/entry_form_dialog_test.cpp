@@ -138,6 +138,15 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         project_info_tab::CaseNote,
         project_info_tab::AnalystName,
         project_info_tab::CompanyName,
+        entry_window::ProjectNameCaption,
+        entry_window::CaseListCaption,
+        entry_window::ProjectNameHint,
+        project_info_tab::ProjectInformationCaption,
+        project_info_tab::CaseNoteCaption,
+        project_info_tab::AnalystNameCaption,
+        project_info_tab::BalanceChemicalCaption,
+        project_info_tab::UnitSetCaption,
+        project_info_tab::CompanyNameCaption,
         scaling_tab::ScalingChemical,
     };
     for (const NamedControl& control : named) {
@@ -164,7 +173,7 @@ TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_EQ(widget<QLabel>("Status_2")->text(), "Analyzer: Ana Ruiz");
     EXPECT_EQ(widget<QLabel>("lblSysCfg_17")->text(), "System Feed Flow:");
     EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
-    EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden()) << "the project has a name";
+    EXPECT_TRUE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden()) << "the project has a name";
     EXPECT_FALSE(entry::state().ProjChanged);
 }
 
@@ -191,10 +200,10 @@ TEST_F(EntryFormDialogTest, TypingReachesTheProjectAndTheHintFollows) {
     name->selectAll();
     key(name, Qt::Key_Delete);
     EXPECT_EQ(project->Proj_Name(), "");
-    EXPECT_FALSE(widget<QLabel>("lblTitle_7")->isHidden());
+    EXPECT_FALSE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden());
     for (QChar c : QString("Plant B")) key(name, 0, QString(c));
     EXPECT_EQ(project->Proj_Name(), "Plant B");
-    EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden());
+    EXPECT_TRUE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden());
     EXPECT_TRUE(entry::state().ProjChanged);
 }
 

@@ -96,7 +96,7 @@ void CaseEditing::txtTitle_Change(int Index) {
     switch (Index) {
         case 0:
             project->Proj_Name(text);
-            state.setVisible(ControlId{"lblTitle", 7}, nameMissing(text));
+            state.setVisible(entry_window::ProjectNameHint, nameMissing(text));
             break;
         case 1: project->Proj_Info(text); break;
         case 2: form_.currentCase()->Note(text); break;

@@ -8,6 +8,7 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/form/prompts.h"
@@ -67,7 +68,7 @@ void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
             Ready = stage->Num_PVs() >= 1 && stage->PressureVessels()->PV()->Num_Elements() >= 1;
         }
     }
-    const ControlId hint{"lblTitle", 7};
+    const ControlId hint = entry_window::ProjectNameHint;
     if (!Ready) return;
     if (!CheckName) {
         form_.state.setVisible(hint, true);

@@ -31,4 +31,19 @@ inline constexpr NamedControl AnalystName{"txtTitle", 3, "txtTitle_3"};
 inline constexpr NamedControl CompanyName{"txtTitle", 4, "txtTitle_4"};
 }  // namespace project_info_tab
 
+// ---- the captions lblTitle of the top area and of the "Project Info" tab
+namespace entry_window {
+inline constexpr NamedControl ProjectNameCaption{"lblTitle", 0, "lblTitle_0"};   // "Project Name:"
+inline constexpr NamedControl CaseListCaption{"lblTitle", 1, "lblTitle_1"};      // "Case Number:"
+inline constexpr NamedControl ProjectNameHint{"lblTitle", 7, "lblTitle_7"};      // a name is needed to run
+}  // namespace entry_window
+namespace project_info_tab {
+inline constexpr NamedControl ProjectInformationCaption{"lblTitle", 2, "lblTitle_2"};
+inline constexpr NamedControl CaseNoteCaption{"lblTitle", 3, "lblTitle_3"};
+inline constexpr NamedControl AnalystNameCaption{"lblTitle", 4, "lblTitle_4"};
+inline constexpr NamedControl BalanceChemicalCaption{"lblTitle", 6, "lblTitle_6"};
+inline constexpr NamedControl UnitSetCaption{"lblTitle", 8, "lblTitle_8"};
+inline constexpr NamedControl CompanyNameCaption{"lblTitle", 9, "lblTitle_9"};
+}  // namespace project_info_tab
+
 }  // namespace drev::entry::form
