@@ -236,12 +236,12 @@ TEST_F(FormShowingTest, ChoosingANumberNoCaseHasChangesNothing) {
 TEST_F(FormShowingTest, CaseButtonsRunTheCaseCommands) {
     load(defaultProject(1));
     prompts.answer(MsgResult::Yes);
-    state().userClicked(ControlId{"cmdCalCase", 0});
+    state().userClicked(entry::form::entry_window::AddCaseButton);
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 2);
     prompts.answer(MsgResult::Yes);
-    state().userClicked(ControlId{"cmdCalCase", 1});
+    state().userClicked(entry::form::entry_window::RemoveCaseButton);
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
-    state().userClicked(ControlId{"cmdCalCase", 2});   // no pass count to apply
+    state().userClicked(entry::form::entry_window::UpdateCaseButton);   // no pass count to apply
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
     EXPECT_TRUE(prompts.scriptUsed());
 }

@@ -87,7 +87,7 @@ TEST_F(FormTabsTest, ScalingTabWithACompleteFeedCalculatesAndOffersTheRun) {
     EXPECT_EQ(form->CalcButtonIndex, 1);
     EXPECT_TRUE(runEnabled());
     EXPECT_EQ(state().focus(), (ControlId{"txtScale", 3}));
-    EXPECT_FALSE(visible("cmdCalCase", 2));
+    EXPECT_FALSE(visible(form::entry_window::UpdateCaseButton));
 
     // Back on the configuration tab the adjusted-feed mode stays, since scaling was shown.
     choose(form::TabConfiguration);

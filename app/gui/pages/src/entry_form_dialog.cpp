@@ -129,7 +129,10 @@ QWidget* buildTopArea(QWidget* parent) {
     caseLabel->setBuddy(caseList);
     project->addWidget(caseLabel, 2, 0);
     project->addWidget(caseList, 2, 1);
-    for (int k = 0; k <= 2; ++k) project->addWidget(named(new QPushButton(frame), "cmdCalCase", k), 2, 2 + k);
+    namespace entry_window = entry::form::entry_window;
+    project->addWidget(named(new QPushButton(frame), entry_window::AddCaseButton), 2, 2);
+    project->addWidget(named(new QPushButton(frame), entry_window::RemoveCaseButton), 2, 3);
+    project->addWidget(named(new QPushButton(frame), entry_window::UpdateCaseButton), 2, 4);
     project->setColumnStretch(5, 1);
     layout->addLayout(project, 1);
 

@@ -141,6 +141,9 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         entry_window::ProjectNameCaption,
         entry_window::CaseListCaption,
         entry_window::ProjectNameHint,
+        entry_window::AddCaseButton,
+        entry_window::RemoveCaseButton,
+        entry_window::UpdateCaseButton,
         project_info_tab::ProjectInformationCaption,
         project_info_tab::CaseNoteCaption,
         project_info_tab::AnalystNameCaption,
@@ -224,12 +227,12 @@ TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
 }
 
 TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
-    // "Update" (cmdCalCase_2) is hidden while a tab other than the configuration is shown.
+    // "Update" is hidden while a tab other than the configuration is shown.
     using namespace entry::form;
     const QString order[] = {ui::FormBinder::objectNameOf(entry_window::ProjectName),
                              ui::FormBinder::objectNameOf(entry_window::CaseList),
-                             "cmdCalCase_0",
-                             "cmdCalCase_1",
+                             ui::FormBinder::objectNameOf(entry_window::AddCaseButton),
+                             ui::FormBinder::objectNameOf(entry_window::RemoveCaseButton),
                              ui::FormBinder::objectNameOf(project_info_tab::ProjectInformation),
                              ui::FormBinder::objectNameOf(project_info_tab::CaseNote),
                              ui::FormBinder::objectNameOf(project_info_tab::AnalystName),

@@ -35,7 +35,7 @@ double bicarbonateOf(model::cWater& water) {
 void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     FormState& state = form_.state;
     state.setVisible(ControlId{"mnuOptSep2", -1}, false);
-    state.setVisible(ControlId{"cmdCalCase", 2}, false);
+    state.setVisible(entry_window::UpdateCaseButton, false);
     bool ready = false;
     form_.calculation().IsReadyToRun(true, ready);
     auto item = form_.currentCase();

@@ -46,4 +46,11 @@ inline constexpr NamedControl UnitSetCaption{"lblTitle", 8, "lblTitle_8"};
 inline constexpr NamedControl CompanyNameCaption{"lblTitle", 9, "lblTitle_9"};
 }  // namespace project_info_tab
 
+// ---- the case buttons cmdCalCase beside the case list
+namespace entry_window {
+inline constexpr NamedControl AddCaseButton{"cmdCalCase", 0, "cmdCalCase_0"};      // a copy of the case shown
+inline constexpr NamedControl RemoveCaseButton{"cmdCalCase", 1, "cmdCalCase_1"};   // removes the case shown
+inline constexpr NamedControl UpdateCaseButton{"cmdCalCase", 2, "cmdCalCase_2"};   // the configuration tab's pass count to the case
+}  // namespace entry_window
+
 }  // namespace drev::entry::form
