@@ -54,9 +54,9 @@ void firstStart(Driver& drev, const Home& home, fs::path& reportFolder) {
     drev.type(drev.child(form, entry::form::configuration_tab::Recovery), "45");     // recovery, %
 
     // The adjusted feed's button, since the feed is entered ion by ion with carbonate.
-    const Widget calculate = drev.child(form, "cmdCal_1");
+    const Widget calculate = drev.child(form, entry::form::configuration_tab::CalculateWithAdjustedFeed);
     EXPECT_EQ(drev.text(calculate), "Perform Calculations");
-    EXPECT_FALSE(drev.isShown(drev.child(form, "cmdCal_0")));
+    EXPECT_FALSE(drev.isShown(drev.child(form, entry::form::configuration_tab::CalculateWithRawFeed)));
     drev.click(calculate);
     const auto [detailed, overview] = drev.waitForReports();
     EXPECT_EQ(detailed, detailedReport(reportFolder, kSeawaterProject, 1));

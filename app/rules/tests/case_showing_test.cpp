@@ -137,13 +137,15 @@ TEST_F(FormShowingTest, TypingIntoTheNameOnTheConfigurationTabOffersTheButtonOfT
     for (int mode : {2, 1}) {
         showTabQuietly(form::TabConfiguration);
         form->CalcButtonIndex = mode;
-        state().setVisible(ControlId{"cmdCal", 0}, false);
-        state().setVisible(ControlId{"cmdCal", 1}, false);
+        for (const form::NamedControl& button : entry::form::configuration_tab::CalculateButtons)
+            state().setVisible(button, false);
         state().userKey(entry::form::entry_window::ProjectName, 'P');
-        const int shown = mode == 1 ? 1 : 0;
-        EXPECT_TRUE(state().at("cmdCal", shown).visible) << mode;
-        EXPECT_TRUE(state().at("cmdCal", shown).enabled) << mode;
-        EXPECT_FALSE(state().at("cmdCal", 1 - shown).visible) << mode;
+        using entry::form::configuration_tab::CalculateWithAdjustedFeed, entry::form::configuration_tab::CalculateWithRawFeed;
+        const form::NamedControl shown = mode == 1 ? CalculateWithAdjustedFeed : CalculateWithRawFeed;
+        const form::NamedControl hidden = mode == 1 ? CalculateWithRawFeed : CalculateWithAdjustedFeed;
+        EXPECT_TRUE(state().at(shown).visible) << mode;
+        EXPECT_TRUE(state().at(shown).enabled) << mode;
+        EXPECT_FALSE(state().at(hidden).visible) << mode;
     }
 }
 

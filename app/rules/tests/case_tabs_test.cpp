@@ -92,17 +92,19 @@ TEST_F(FormTabsTest, ScalingTabWithACompleteFeedCalculatesAndOffersTheRun) {
     // Back on the configuration tab the adjusted-feed mode stays, since scaling was shown.
     choose(form::TabConfiguration);
     EXPECT_EQ(form->CalcButtonIndex, 1);
-    EXPECT_TRUE(visible("cmdCal", 1));
-    EXPECT_FALSE(visible("cmdCal", 0));
+    EXPECT_TRUE(visible(form::configuration_tab::CalculateWithAdjustedFeed));
+    EXPECT_FALSE(visible(form::configuration_tab::CalculateWithRawFeed));
 }
 
 TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRow) {
+    using form::configuration_tab::CalculateWithAdjustedFeed, form::configuration_tab::CalculateWithRawFeed;
     struct Case {
         bool enterIons;
-        int button;
+        form::NamedControl button, otherButton;
         bool temperatureRow;
     };
-    for (const Case& c : {Case{true, 1, true}, Case{false, 0, false}}) {
+    for (const Case& c : {Case{true, CalculateWithAdjustedFeed, CalculateWithRawFeed, true},
+                          Case{false, CalculateWithRawFeed, CalculateWithAdjustedFeed, false}}) {
         form = std::make_unique<frmEntry>();
         auto project = defaultProject(1);
         auto item = project->Proj_Cases()->Item(1);
@@ -114,10 +116,10 @@ TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRo
         form->ScalingFeedOK = true;
         choose(form::TabConfiguration);
         EXPECT_TRUE(runEnabled()) << c.enterIons;
-        EXPECT_TRUE(visible("cmdCal", c.button)) << c.enterIons;
-        EXPECT_TRUE(state().at("cmdCal", c.button).enabled) << c.enterIons;
-        EXPECT_FALSE(visible("cmdCal", 1 - c.button)) << c.enterIons;
-        EXPECT_EQ(form->CalcButtonIndex, c.button == 1 ? 1 : 2) << c.enterIons;
+        EXPECT_TRUE(visible(c.button)) << c.enterIons;
+        EXPECT_TRUE(state().at(c.button).enabled) << c.enterIons;
+        EXPECT_FALSE(visible(c.otherButton)) << c.enterIons;
+        EXPECT_EQ(form->CalcButtonIndex, c.button == CalculateWithAdjustedFeed ? 1 : 2) << c.enterIons;
         EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperature), c.temperatureRow);
         EXPECT_EQ(visible("lblSysCfg", 28), c.temperatureRow);
         EXPECT_EQ(visible("lblTempUnit", 3), c.temperatureRow);
@@ -151,8 +153,8 @@ TEST_F(FormTabsTest, IncompleteSystemOrUntitledProjectOffersNoRun) {
         form->ScalingFeedOK = true;
         choose(form::TabConfiguration);
         EXPECT_FALSE(runEnabled()) << c.name;
-        EXPECT_FALSE(visible("cmdCal", 0)) << c.name;
-        EXPECT_FALSE(visible("cmdCal", 1)) << c.name;
+        for (const form::NamedControl& button : form::configuration_tab::CalculateButtons)
+            EXPECT_FALSE(visible(button)) << c.name << " " << button.objectName;
         choose(form::TabFeed);
         EXPECT_FALSE(runEnabled()) << c.name;
     }

@@ -313,8 +313,8 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
         left->addWidget(processFrame(p, page));
     // The two "Perform Calculations" buttons, one place: the tab shows the one of the feed
     // that the next calculation uses (raw feed 0, adjusted feed 1).
-    for (int index : {0, 1}) {
-        auto* calculate = p.button<QPushButton>(page, "cmdCal", index);
+    for (const NamedControl& button : configuration_tab::CalculateButtons) {
+        auto* calculate = p.button<QPushButton>(page, button);
         calculate->setDefault(false);
         calculate->setAutoDefault(false);
         left->addWidget(calculate);

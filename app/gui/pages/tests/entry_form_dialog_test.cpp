@@ -115,6 +115,8 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         configuration_tab::NoDegasification,
         configuration_tab::DegasByCarbonateRemoval,
         configuration_tab::DegasByCO2Equilibrium,
+        configuration_tab::CalculateWithRawFeed,
+        configuration_tab::CalculateWithAdjustedFeed,
         entry_window::CaseList,
         feed_tab::FeedCountArrows,
         feed_tab::IonUnit,

@@ -122,11 +122,15 @@ void CaseEditing::txtTitle_KeyPress(int Index, int& KeyAscii) {
     if (ready) {
         state.setEnabled(ControlId{"mnuCalRun", -1}, true);
         if (state.at("SSTab1").value == TabConfiguration) {
-            const int shown = form_.CalcButtonIndex != 1 ? 0 : 1;
-            const int hidden = 1 - shown;
-            state.setVisible(ControlId{"cmdCal", hidden}, false);
-            state.setVisible(ControlId{"cmdCal", shown}, true);
-            state.setEnabled(ControlId{"cmdCal", shown}, true);
+            // The button of the feed that the next calculation uses (mode 1: the adjusted feed).
+            const bool adjusted = form_.CalcButtonIndex == 1;
+            const NamedControl& shown =
+                adjusted ? configuration_tab::CalculateWithAdjustedFeed : configuration_tab::CalculateWithRawFeed;
+            const NamedControl& hidden =
+                adjusted ? configuration_tab::CalculateWithRawFeed : configuration_tab::CalculateWithAdjustedFeed;
+            state.setVisible(hidden, false);
+            state.setVisible(shown, true);
+            state.setEnabled(shown, true);
         }
     }
     // Enter moves the focus on: the window does that for every field (KeyAscii stays 13).

@@ -42,11 +42,13 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     const ControlId runMenu{"mnuCalRun", -1};
 
     // Offers one of the two calculate buttons and sets the mode that goes with it.
-    auto offer = [&](int button) {
-        state.setVisible(ControlId{"cmdCal", 1 - button}, false);
-        state.setVisible(ControlId{"cmdCal", button}, true);
-        state.setEnabled(ControlId{"cmdCal", button}, true);
-        form_.CalcButtonIndex = button == 1 ? kAdjustedFeed : kRawFeed;
+    auto offer = [&](const NamedControl& button) {
+        const bool adjusted = button == configuration_tab::CalculateWithAdjustedFeed;
+        state.setVisible(adjusted ? configuration_tab::CalculateWithRawFeed : configuration_tab::CalculateWithAdjustedFeed,
+                         false);
+        state.setVisible(button, true);
+        state.setEnabled(button, true);
+        form_.CalcButtonIndex = adjusted ? kAdjustedFeed : kRawFeed;
     };
     auto showFeedTab = [&] { state.setValue(ControlId{"SSTab1", -1}, TabFeed); };
     auto refuse = [&](const char* text) {
@@ -58,13 +60,12 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
         case TabConfiguration: {
             if (ready) {
                 state.setEnabled(runMenu, true);
-                if (form_.ScalingShown) offer(1);
-                else if (!form_.ScalingFeedOK || !item->EnterIons()) offer(0);
-                else offer(1);
+                if (form_.ScalingShown) offer(configuration_tab::CalculateWithAdjustedFeed);
+                else if (!form_.ScalingFeedOK || !item->EnterIons()) offer(configuration_tab::CalculateWithRawFeed);
+                else offer(configuration_tab::CalculateWithAdjustedFeed);
             } else {
                 state.setEnabled(runMenu, false);
-                state.setVisible(ControlId{"cmdCal", 0}, false);
-                state.setVisible(ControlId{"cmdCal", 1}, false);
+                for (const NamedControl& button : configuration_tab::CalculateButtons) state.setVisible(button, false);
             }
             // The operating-temperature row; the rows below it close up when it is hidden.
             const bool temperatureRow = form_.ScalingFeedOK && item->EnterIons();

@@ -40,7 +40,7 @@ constexpr double kDefaultMagnesiumLeakage = 0.0;
 void CalculationCommands::declare() {
     FormState& state = form_.state;
     declareMembers(state, "cmdCal", ControlKind::Button, {0, 1});
-    for (int index : {0, 1}) state.at("cmdCal", index).text = kButtonCaption;
+    for (const NamedControl& button : configuration_tab::CalculateButtons) state.at(button).text = kButtonCaption;
     // The fields the buttons read, owned by the "Configuration" and "Scaling" tabs.
     declareMembers(state, "txtSysCfg", ControlKind::TextBox, {24});
     declareMembers(state, "txtScale", ControlKind::TextBox, {3, 5, 6});

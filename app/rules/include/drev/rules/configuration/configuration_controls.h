@@ -59,4 +59,10 @@ inline constexpr NamedControl DegasOptions[] = {NoDegasification, DegasByCarbona
 inline constexpr NamedControl StageCountArrows{"UpDown1", 1, "UpDown1_1"};
 inline constexpr NamedControl PassCountArrows{"UpDown1", 2, "UpDown1_2"};
 
+// ---- the "Perform Calculations" buttons cmdCal: the tab shows the one of the feed that the
+// next calculation uses
+inline constexpr NamedControl CalculateWithRawFeed{"cmdCal", 0, "cmdCal_0"};
+inline constexpr NamedControl CalculateWithAdjustedFeed{"cmdCal", 1, "cmdCal_1"};   // the feed after the scaling tab's dosing
+inline constexpr NamedControl CalculateButtons[] = {CalculateWithRawFeed, CalculateWithAdjustedFeed};
+
 }  // namespace drev::entry::form::configuration_tab
