@@ -315,8 +315,8 @@ TEST_F(FormLifeCycleTest, MenuBarHasThePartsEntriesAndStates) {
         EXPECT_EQ(menu.visible, m.visible) << m.name;
         EXPECT_EQ(menu.enabled, m.enabled) << m.name;
     }
-    EXPECT_EQ(state().at("mnuOptSysReset", 0).text, "To Current System");
-    EXPECT_EQ(state().at("mnuOptSysReset", 1).text, "To Default System");
+    EXPECT_EQ(state().at(entry::form::entry_window::ResetToCurrentSystem).text, "To Current System");
+    EXPECT_EQ(state().at(entry::form::entry_window::ResetToDefaultSystem).text, "To Default System");
 }
 
 }  // namespace

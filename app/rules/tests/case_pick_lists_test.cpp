@@ -172,7 +172,7 @@ TEST_F(FormPickListsTest, StatusBarNamesTheAnalystTheReportOrTheTitle) {
         project->Proj_Cases()->Item(1)->ResultFileName(c.results);
         project->Analyzer()->PersonName(c.analyst);
         editing().UpdateStatusBar();
-        EXPECT_EQ(text("Status", 2), c.shown) << c.title << " | " << c.results;
+        EXPECT_EQ(text(form::entry_window::AnalyzerStatus), c.shown) << c.title << " | " << c.results;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "configuration_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/product_list.h"
 #include "drev/rules/configuration/product_list_window.h"
@@ -275,7 +276,7 @@ TEST_F(SystemFormTest, ResetToCurrentSystemRestoresTheSystemAsShown) {
     ASSERT_EQ(system()->Passes()->Count(), 2);
     entry::state().ProjChanged = false;
 
-    form.state.userClicked(ControlId{"mnuOptSysReset", 0});
+    form.state.userClicked(entry_window::ResetToCurrentSystem);
 
     EXPECT_EQ(system()->Passes()->Count(), 1);
     EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 200);
@@ -291,13 +292,13 @@ TEST_F(SystemFormTest, ResetToCurrentSystemRestoresTheSystemAsShown) {
     EXPECT_TRUE(messages().empty());
     // The saved system is a copy: restoring twice works, and edits do not reach it.
     typeAndLeave(fldFeedFlow, "230");
-    form.state.userClicked(ControlId{"mnuOptSysReset", 0});
+    form.state.userClicked(entry_window::ResetToCurrentSystem);
     EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 200);
 }
 
 TEST_F(SystemFormTest, ResetToDefaultSystemGivesTheOnePassOfANewCase) {
     open(brackish(2));
-    form.state.userClicked(ControlId{"mnuOptSysReset", 1});
+    form.state.userClicked(entry_window::ResetToDefaultSystem);
 
     ASSERT_EQ(system()->Passes()->Count(), 1);
     auto first = pass(1);

@@ -39,10 +39,14 @@ QString objectName(const char* name, int index = -1) {
 }
 
 // A menu entry named after its control; the binder gives it caption, shortcut and state.
-QAction* entry(QMenu* menu, const char* name, int index = -1) {
+QAction* entry(QMenu* menu, const QString& objectName) {
     auto* action = menu->addAction(QString());
-    action->setObjectName(objectName(name, index));
+    action->setObjectName(objectName);
     return action;
+}
+QAction* entry(QMenu* menu, const char* name) { return entry(menu, objectName(name)); }
+QAction* entry(QMenu* menu, const entry::form::NamedControl& control) {
+    return entry(menu, ui::FormBinder::objectNameOf(control));
 }
 
 void separator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(objectName(name)); }
@@ -81,8 +85,8 @@ QMenuBar* buildMenuBar(QWidget* parent) {
     separator(options, "mnuOptCaseSep");
     entry(options, "mnuFileSaveSys");
     auto* reset = submenu(options, "mnuOptReset");
-    entry(reset, "mnuOptSysReset", 0);
-    entry(reset, "mnuOptSysReset", 1);
+    entry(reset, entry::form::entry_window::ResetToCurrentSystem);
+    entry(reset, entry::form::entry_window::ResetToDefaultSystem);
     options->addMenu(reset);
     separator(options, "mnuOptSep2");
     bar->addMenu(options);
@@ -199,8 +203,8 @@ EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) :
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    status->addWidget(named(new QLabel(status), "Status", 1), 1);
-    status->addPermanentWidget(named(new QLabel(status), "Status", 2));
+    status->addWidget(named(new QLabel(status), entry::form::entry_window::UnitSetStatus), 1);
+    status->addPermanentWidget(named(new QLabel(status), entry::form::entry_window::AnalyzerStatus));
     layout->addWidget(status);
 
     binder_ = new ui::FormBinder(*this, form.state);

@@ -146,6 +146,10 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         entry_window::AddCaseButton,
         entry_window::RemoveCaseButton,
         entry_window::UpdateCaseButton,
+        entry_window::UnitSetStatus,
+        entry_window::AnalyzerStatus,
+        entry_window::ResetToCurrentSystem,
+        entry_window::ResetToDefaultSystem,
         project_info_tab::ProjectInformationCaption,
         project_info_tab::CaseNoteCaption,
         project_info_tab::AnalystNameCaption,
@@ -175,7 +179,7 @@ TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->count(), 2);
     EXPECT_EQ(widget<QComboBox>(entry::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
     EXPECT_TRUE(widget<QRadioButton>(entry::form::project_info_tab::CelsiusOption)->isChecked());
-    EXPECT_EQ(widget<QLabel>("Status_2")->text(), "Analyzer: Ana Ruiz");
+    EXPECT_EQ(widget<QLabel>(entry::form::entry_window::AnalyzerStatus)->text(), "Analyzer: Ana Ruiz");
     EXPECT_EQ(widget<QLabel>("lblSysCfg_17")->text(), "System Feed Flow:");
     EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
     EXPECT_TRUE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden()) << "the project has a name";
@@ -193,7 +197,7 @@ TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
     EXPECT_FALSE(action("mnuOptSep2")->isVisible());
     EXPECT_TRUE(action("mnuOptCaseAdd")->isVisible());
     EXPECT_FALSE(action("mnuCalRun")->isEnabled()) << "the project tab offers no run";
-    EXPECT_EQ(action("mnuOptSysReset_1")->text(), "To Default System");
+    EXPECT_EQ(widget<QAction>(entry::form::entry_window::ResetToDefaultSystem)->text(), "To Default System");
 
     widget<QTabWidget>("SSTab1")->setCurrentIndex(2);   // the user shows the "Feed" tab
     EXPECT_TRUE(action("mnuCalRun")->isEnabled());

@@ -147,7 +147,7 @@ void CaseEditing::UpdateStatusBar() {
     } else {
         text = GetResultsHtmlName(results);
     }
-    form_.state.setCaption(ControlId{"Status", 2}, text);
+    form_.state.setCaption(entry_window::AnalyzerStatus, text);
 }
 
 void CaseEditing::SetToolTips() {

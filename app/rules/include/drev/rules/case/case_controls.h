@@ -53,4 +53,12 @@ inline constexpr NamedControl RemoveCaseButton{"cmdCalCase", 1, "cmdCalCase_1"};
 inline constexpr NamedControl UpdateCaseButton{"cmdCalCase", 2, "cmdCalCase_2"};   // the configuration tab's pass count to the case
 }  // namespace entry_window
 
+// ---- the status bar panels Status and the "Reset System Data" menu entries mnuOptSysReset
+namespace entry_window {
+inline constexpr NamedControl UnitSetStatus{"Status", 1, "Status_1"};    // "Unit set used: …"
+inline constexpr NamedControl AnalyzerStatus{"Status", 2, "Status_2"};   // the analyst, or the case's result file
+inline constexpr NamedControl ResetToCurrentSystem{"mnuOptSysReset", 0, "mnuOptSysReset_0"};   // the system as last saved
+inline constexpr NamedControl ResetToDefaultSystem{"mnuOptSysReset", 1, "mnuOptSysReset_1"};
+}  // namespace entry_window
+
 }  // namespace drev::entry::form
