@@ -41,9 +41,9 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     EXPECT_EQ(text(entry::form::configuration_tab::SystemFeedFlow), storage::FormatByMagnitude(1234.5));
     EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlow), storage::FormatByMagnitude(925.875));
     EXPECT_EQ(text(entry::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(75)) << "the system recovery in percent";
-    EXPECT_EQ(text("lblFlowUnit", 4), "gpm");
-    EXPECT_EQ(text("lblFlowUnit", 5), "gpm");
-    EXPECT_EQ(text("lblFlowUnit", 3), "gpm (permeate)");
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemFeedFlowUnit), "gpm");
+    EXPECT_EQ(text(entry::form::configuration_tab::PassRecycleFlowUnit), "gpm");
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlowUnit), "gpm (permeate)");
     EXPECT_EQ(text(entry::form::configuration_tab::PassCount), "1");
     EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "25.0");
     EXPECT_EQ(text(entry::form::configuration_tab::BlendFlow), storage::FormatByMagnitude(3));

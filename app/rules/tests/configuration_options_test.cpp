@@ -372,7 +372,7 @@ TEST_F(SystemFormTest, TheProductListHandsTheChosenProductBack) {
         window.state.userClicked(ControlId{"cmdExit", -1});
         EXPECT_TRUE(window.Unloaded);
     };
-    form.state.setCaption(ControlId{"lblFlowUnit", 0}, "gpm");
+    form.state.setCaption(configuration_tab::PermeateFlowUnit, "gpm");
     form.state.userClicked(ControlId{"cmdShwEle", -1});
 
     EXPECT_EQ(listText(configuration_tab::ElementProduct), offered[static_cast<std::size_t>(other)]);
@@ -384,7 +384,7 @@ TEST_F(SystemFormTest, TheProductListHandsTheChosenProductBack) {
 
 TEST_F(SystemFormTest, TheProductListInMetricUnits) {
     open(brackish(1, storage::usM3hBar));
-    form.state.setCaption(ControlId{"lblFlowUnit", 0}, "m3/h");
+    form.state.setCaption(configuration_tab::PermeateFlowUnit, "m3/h");
     std::string heading;
     tab().links.showProductList = [&](ProductListWindow& window) { heading = window.state.text("LabelSpecUnits"); };
     form.state.userClicked(ControlId{"cmdShwEle", -1});

@@ -46,6 +46,7 @@ public:
     QLabel* label(QWidget* parent, const char* name, int index = -1) {
         return named(new QLabel(parent), name, index);
     }
+    QLabel* label(QWidget* parent, const ControlId& id) { return label(parent, id.name.c_str(), id.index); }
     QLineEdit* number(QWidget* parent, const NamedControl& control) {
         auto* field = named(new QLineEdit(parent), control);
         field->setAlignment(Qt::AlignRight);
@@ -82,6 +83,10 @@ public:
         grid->addWidget(edit, row, 1);
         if (unit) grid->addWidget(label(parent, unit, unitIndex), row, 2);
         return edit;
+    }
+    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, int caption, const NamedControl& field,
+                   const ControlId& unit) {
+        return this->row(grid, row, parent, caption, field, unit.name.c_str(), unit.index);
     }
     // An up-down control: a pair of arrows that step a count.
     QWidget* upDown(QWidget* parent, const NamedControl& arrows, std::function<void(int)> step) {
@@ -169,14 +174,14 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     const struct {
         int caption;
         NamedControl field;
-        const char* unit;
-        int unitIndex, note;
-    } flows[] = {{3, configuration_tab::FeedFlow, "lblFlowUnit", 1, 0},
-                 {2, configuration_tab::PermeateFlow, "lblFlowUnit", 0, 1},
-                 {4, configuration_tab::Recovery, "lblRecovery", 0, 2},
-                 {32, configuration_tab::AverageFlux, "lblFlux", -1, -1}};
+        ControlId unit;
+        int note;
+    } flows[] = {{3, configuration_tab::FeedFlow, configuration_tab::FeedFlowUnit, 0},
+                 {2, configuration_tab::PermeateFlow, configuration_tab::PermeateFlowUnit, 1},
+                 {4, configuration_tab::Recovery, {"lblRecovery", 0}, 2},
+                 {32, configuration_tab::AverageFlux, {"lblFlux", -1}, -1}};
     for (const auto& f : flows) {
-        p.row(grid, row, frame, f.caption, f.field, f.unit, f.unitIndex);
+        p.row(grid, row, frame, f.caption, f.field, f.unit);
         // The note stands where the field is when the calculation finds that flow.
         if (f.note >= 0) grid->addWidget(p.label(frame, "lblWarning", f.note), row, 0, 1, 3);
         ++row;
@@ -194,14 +199,14 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     loops->setFont(bold);
     grid->addWidget(loops, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::PassRecycleBox), row++, 0, 1, 4);
-    p.row(grid, row, frame, 8, configuration_tab::PassRecycle, "lblFlowUnit", 5);
+    p.row(grid, row, frame, 8, configuration_tab::PassRecycle, configuration_tab::PassRecycleFlowUnit);
     grid->addWidget(p.button<QPushButton>(frame, "CommandSetMaxPassRecycle"), row++, 3, Qt::AlignLeft);
     p.row(grid, row++, frame, 9, configuration_tab::ConcRatio);
     grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::StageRecycleBox), row++, 0, 1, 4);
-    p.row(grid, row++, frame, 25, configuration_tab::StageRecycleFlow, "lblFlowUnit", 6);
+    p.row(grid, row++, frame, 25, configuration_tab::StageRecycleFlow, configuration_tab::StageRecycleFlowUnit);
     grid->addWidget(p.button<QCheckBox>(frame, "chkBlendingPermeate"), row, 0, Qt::AlignRight);
     grid->addWidget(p.number(frame, configuration_tab::BlendFlow), row, 1);
-    grid->addWidget(p.label(frame, "lblFlowUnit", 7), row++, 2);
+    grid->addWidget(p.label(frame, configuration_tab::BlendFlowUnit), row++, 2);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
     return frame;
@@ -280,8 +285,8 @@ QGroupBox* processFrame(Page& p, QWidget* page) {
     auto* frame = named(new QGroupBox(page), "fraProcess");
     auto* grid = new QGridLayout(frame);
     p.row(grid, 0, frame, 16, configuration_tab::SystemRecovery, "lblRecovery", 1);
-    p.row(grid, 1, frame, 17, configuration_tab::SystemFeedFlow, "lblFlowUnit", 3);
-    p.row(grid, 2, frame, 18, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 4);
+    p.row(grid, 1, frame, 17, configuration_tab::SystemFeedFlow, configuration_tab::SystemFeedFlowUnit);
+    p.row(grid, 2, frame, 18, configuration_tab::SystemPermeateFlow, configuration_tab::SystemPermeateFlowUnit);
     return frame;
 }
 

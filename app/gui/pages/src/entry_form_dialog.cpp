@@ -145,16 +145,15 @@ QWidget* buildTopArea(QWidget* parent) {
     const struct {
         int label;
         entry::form::NamedControl field;
-        const char* unit;
-        int unitIndex;
-    } rows[] = {{16, configuration_tab::SystemRecovery, "lblRecovery", 1},
-                {17, configuration_tab::SystemFeedFlow, "lblFlowUnit", 4},
-                {18, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 3}};
+        ControlId unit;
+    } rows[] = {{16, configuration_tab::SystemRecovery, {"lblRecovery", 1}},
+                {17, configuration_tab::SystemFeedFlow, configuration_tab::SystemFeedFlowUnit},
+                {18, configuration_tab::SystemPermeateFlow, configuration_tab::SystemPermeateFlowUnit}};
     int row = 0;
     for (const auto& r : rows) {
         totals->addWidget(named(new QLabel(frame), "lblSysCfg", r.label), row, 0, Qt::AlignRight);
         totals->addWidget(total(frame, r.field), row, 1);
-        totals->addWidget(named(new QLabel(frame), r.unit, r.unitIndex), row, 2);
+        totals->addWidget(named(new QLabel(frame), r.unit.name.c_str(), r.unit.index), row, 2);
         ++row;
     }
     totals->setColumnMinimumWidth(2, 40);

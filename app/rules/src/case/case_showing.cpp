@@ -48,9 +48,9 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
                                     Case->Balance_Chem()->RName());
     state.setText(project_info_tab::CaseNote, Case->Note());
     state.setText("txtSysCfg", fldSystemFeedFlow, systab::shownIn(fldSystemFeedFlow, blend->Flow()->Value()));
-    state.setCaption(ControlId{"lblFlowUnit", 5}, blend->Flow()->Unit());
-    state.setCaption(ControlId{"lblFlowUnit", 4}, blend->Flow()->Unit());
-    state.setCaption(ControlId{"lblFlowUnit", 3}, system->permeate_stream()->Flow()->Unit());
+    state.setCaption(configuration_tab::PassRecycleFlowUnit, blend->Flow()->Unit());
+    state.setCaption(configuration_tab::SystemFeedFlowUnit, blend->Flow()->Unit());
+    state.setCaption(configuration_tab::SystemPermeateFlowUnit, system->permeate_stream()->Flow()->Unit());
     state.setText("txtSysCfg", fldSystemPermeateFlow,
                   systab::shownIn(fldSystemPermeateFlow, system->permeate_stream()->Flow()->Value()));
     // The recovery is a fraction; its field shows percent, as the configuration tab does.
@@ -65,7 +65,7 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     state.setText("txtSysCfg", fldBlendFlow, systab::shownIn(fldBlendFlow, system->BlendPermeateFlow()->Value()));
     state.setVisible(configuration_tab::BlendFlow, system->BlendPermeate());
     state.setValue(ControlId{"chkBlendingPermeate", -1}, system->BlendPermeate() ? 1 : 0);
-    state.setCaption(ControlId{"lblFlowUnit", 7}, system->BlendPermeateFlow()->Unit());
+    state.setCaption(configuration_tab::BlendFlowUnit, system->BlendPermeateFlow()->Unit());
     form_.system().FillPassList(passes);
     state.setValue(ControlId{"chkGuideline", -1}, Case->SmallCommercial());
     state.setValue(ControlId{"chkPWTdP", -1}, system->EnablePWTdP() ? 1 : 0);

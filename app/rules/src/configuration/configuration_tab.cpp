@@ -123,7 +123,9 @@ void SystemTab::declareControls() {
                       {32, "Perm Flux:"}});
     for (int label : {8, 25}) state.at("lblSysCfg", label).visible = false;
     declareMembers(state, "lblFlowUnit", ControlKind::Label, {0, 1, 3, 4, 5, 6, 7});
-    for (int label : {5, 6, 7}) state.at("lblFlowUnit", label).visible = false;
+    for (const NamedControl& unit : {configuration_tab::PassRecycleFlowUnit, configuration_tab::StageRecycleFlowUnit,
+                                     configuration_tab::BlendFlowUnit})
+        state.at(unit).visible = false;
     declareMembers(state, "lblPressureUnit", ControlKind::Label, {0, 1});
     declareCaptioned(state, "lblRecovery", ControlKind::Label, {{0, "%"}, {1, "%"}});
     declareMembers(state, "lblTempUnit", ControlKind::Label, {3});
@@ -312,7 +314,7 @@ void SystemTab::ShowFeedWaterFlow(const std::string& text) { form_.state.setText
 void SystemTab::ShowFluxUnit(const std::string& unit) { form_.state.setCaption(ControlId{"lblFlux", -1}, unit); }
 
 void SystemTab::ShowBlendFlowUnit(const std::string& unit) {
-    form_.state.setCaption(ControlId{"lblFlowUnit", 7}, unit);
+    form_.state.setCaption(configuration_tab::BlendFlowUnit, unit);
 }
 
 void SystemTab::EnableMaxPassRecycle(bool enabled) {
@@ -327,12 +329,12 @@ void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std
     Row row;
     switch (quantity) {
     case pfFeedFlow:
-        row = {{{"txtSysCfg", fldFeedFlow}, {"lblSysCfg", 3}, {"lblFlowUnit", 1}}, 0};
+        row = {{{"txtSysCfg", fldFeedFlow}, {"lblSysCfg", 3}, configuration_tab::FeedFlowUnit}, 0};
         break;
     case pfPermeateFlow:
         row = {{{"txtSysCfg", fldPermeateFlow},
                 {"lblSysCfg", 2},
-                {"lblFlowUnit", 0},
+                configuration_tab::PermeateFlowUnit,
                 {"txtSysCfg", fldAverageFlux},
                 {"lblSysCfg", 32},
                 {"lblFlux", -1}},

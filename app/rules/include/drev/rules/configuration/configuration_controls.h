@@ -65,4 +65,13 @@ inline constexpr NamedControl CalculateWithRawFeed{"cmdCal", 0, "cmdCal_0"};
 inline constexpr NamedControl CalculateWithAdjustedFeed{"cmdCal", 1, "cmdCal_1"};   // the feed after the scaling tab's dosing
 inline constexpr NamedControl CalculateButtons[] = {CalculateWithRawFeed, CalculateWithAdjustedFeed};
 
+// ---- the flow unit captions lblFlowUnit beside the flows (every one shows the project's flow unit)
+inline constexpr NamedControl PermeateFlowUnit{"lblFlowUnit", 0, "lblFlowUnit_0"};
+inline constexpr NamedControl FeedFlowUnit{"lblFlowUnit", 1, "lblFlowUnit_1"};
+inline constexpr NamedControl SystemPermeateFlowUnit{"lblFlowUnit", 3, "lblFlowUnit_3"};   // with the system totals
+inline constexpr NamedControl SystemFeedFlowUnit{"lblFlowUnit", 4, "lblFlowUnit_4"};       // with the system totals
+inline constexpr NamedControl PassRecycleFlowUnit{"lblFlowUnit", 5, "lblFlowUnit_5"};
+inline constexpr NamedControl StageRecycleFlowUnit{"lblFlowUnit", 6, "lblFlowUnit_6"};
+inline constexpr NamedControl BlendFlowUnit{"lblFlowUnit", 7, "lblFlowUnit_7"};
+
 }  // namespace drev::entry::form::configuration_tab
