@@ -175,7 +175,7 @@ TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
     auto bare = std::make_shared<model::cDesc>();
     bare->Descs()->Add("  psig pressure  ");
     editing().SetUnitLabels(bare);
-    EXPECT_EQ(text("lblPressureUnit", 0), "psig pressure") << "without \"(\" the whole text, trimmed";
+    EXPECT_EQ(text(entry::form::configuration_tab::BackPressureUnit), "psig pressure") << "without \"(\" the whole text, trimmed";
     editing().SetUnitLabels(nullptr);
 }
 

@@ -122,7 +122,7 @@ TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRo
         EXPECT_EQ(form->CalcButtonIndex, c.button == CalculateWithAdjustedFeed ? 1 : 2) << c.enterIons;
         EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperature), c.temperatureRow);
         EXPECT_EQ(visible("lblSysCfg", 28), c.temperatureRow);
-        EXPECT_EQ(visible("lblTempUnit", 3), c.temperatureRow);
+        EXPECT_EQ(visible(form::configuration_tab::OperatingTemperatureUnit), c.temperatureRow);
         if (c.temperatureRow) {
             EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "23.4") << "no adjusted temperature yet: the blend's";
             EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 23.44);

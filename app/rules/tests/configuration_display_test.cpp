@@ -87,7 +87,7 @@ TEST_F(SystemFormTest, AStageShowsItsCountsPressuresAndPump) {
     EXPECT_EQ(text(fldFeedPressure), "60.00");
     EXPECT_EQ(text(fldBackPressure), "1.50");
     EXPECT_TRUE(control("txtSysCfg", fldPumpEfficiency).visible);   // it has a booster pump
-    EXPECT_EQ(control("lblPressureUnit", 0).text, stage(1, 2)->BoosterPump()->Pressure()->Unit());
+    EXPECT_EQ(control(configuration_tab::BackPressureUnit).text, stage(1, 2)->BoosterPump()->Pressure()->Unit());
 }
 
 TEST_F(SystemFormTest, ShowingAStageAfterTheFirstClearsItsRecycle) {

@@ -81,7 +81,7 @@ TEST_F(SystemFormTest, AGivenFeedPumpPressureOfPassTwoIsShownWithItsField) {
     choosePass(2);
     EXPECT_EQ(listText(configuration_tab::BoosterPumpOption), "Spec");
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
-    EXPECT_TRUE(control("lblPressureUnit", 1).visible);
+    EXPECT_TRUE(control(configuration_tab::FeedPressureUnit).visible);
     EXPECT_EQ(text(fldFeedPressure), storage::FormatByMagnitude(120));
     EXPECT_FALSE(entry::state().ProjChanged);
 }
@@ -98,7 +98,7 @@ TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
 
     choose(configuration_tab::BoosterPumpOption, "Spec");
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
-    EXPECT_TRUE(control("lblPressureUnit", 1).visible);
+    EXPECT_TRUE(control(configuration_tab::FeedPressureUnit).visible);
     EXPECT_EQ(text(fldFeedPressure), "0.00");
     EXPECT_EQ(form.state.focus(), field(fldFeedPressure));
 

@@ -191,7 +191,7 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     grid->addWidget(p.upDown(frame, configuration_tab::StageCountArrows,
                              [&form = p.form_](int delta) { form.system().StageCountStep(delta); }),
                     row++, 2, Qt::AlignLeft);
-    p.row(grid, row++, frame, 28, configuration_tab::OperatingTemperature, "lblTempUnit", 3);
+    p.row(grid, row++, frame, 28, configuration_tab::OperatingTemperature, configuration_tab::OperatingTemperatureUnit);
 
     auto* loops = p.label(frame, "Label1");
     QFont bold = loops->font();
@@ -257,7 +257,7 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     auto* pressure = p.number(frame, configuration_tab::FeedPressure);
     pressureLabel->setBuddy(pressure);
     pumpRow->addWidget(pressure);
-    pumpRow->addWidget(p.label(frame, "lblPressureUnit", 1));
+    pumpRow->addWidget(p.label(frame, configuration_tab::FeedPressureUnit));
     pumpRow->addStretch(1);
     grid->addLayout(pumpRow, row++, 1, 1, 3);
     auto* efficiencyLabel = p.label(frame, "lblPumpEfficiency");
@@ -266,7 +266,7 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     efficiencyLabel->setBuddy(efficiency);
     grid->addWidget(efficiency, row, 1);
     grid->addWidget(p.label(frame, "lblEfficiencyUnits"), row++, 2);
-    p.row(grid, row++, frame, 12, configuration_tab::BackPressure, "lblPressureUnit", 0);
+    p.row(grid, row++, frame, 12, configuration_tab::BackPressure, configuration_tab::BackPressureUnit);
     grid->addWidget(p.button<QCheckBox>(frame, "chkUseSameBP"), row++, 0, 1, 4, Qt::AlignRight);
 
     auto* recycle = named(new QGroupBox(frame), "FraStageRecir");

@@ -74,4 +74,12 @@ inline constexpr NamedControl PassRecycleFlowUnit{"lblFlowUnit", 5, "lblFlowUnit
 inline constexpr NamedControl StageRecycleFlowUnit{"lblFlowUnit", 6, "lblFlowUnit_6"};
 inline constexpr NamedControl BlendFlowUnit{"lblFlowUnit", 7, "lblFlowUnit_7"};
 
+// ---- the pressure unit captions lblPressureUnit of the stage shown
+inline constexpr NamedControl BackPressureUnit{"lblPressureUnit", 0, "lblPressureUnit_0"};
+inline constexpr NamedControl FeedPressureUnit{"lblPressureUnit", 1, "lblPressureUnit_1"};   // of the feed or booster pump
+
+// ---- the temperature unit caption of the operating temperature (array lblTempUnit, shared with
+// the "Feed" and "Scaling" tabs)
+inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 3, "lblTempUnit_3"};
+
 }  // namespace drev::entry::form::configuration_tab
