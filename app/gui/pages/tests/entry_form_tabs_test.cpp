@@ -74,7 +74,8 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
     auto* tabs = dialog->findChild<QTabWidget*>("SSTab1");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->currentIndex(), entry::form::TabProjectInfo);
-    EXPECT_EQ(dialog->findChild<QLineEdit*>(ui::FormBinder::objectNameOf(entry::form::entry_window::ProjectName))->text().toStdString(), project->Proj_Name());
+    const QString projectName = ui::FormBinder::objectNameOf(entry::form::entry_window::ProjectName);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(projectName)->text().toStdString(), project->Proj_Name());
     picture("entry_form_project_info.png");
 
     clickTab(entry::form::TabFeed);

@@ -69,8 +69,8 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             }
             // The operating-temperature row; the rows below it close up when it is hidden.
             const bool temperatureRow = form_.ScalingFeedOK && item->EnterIons();
-            for (const ControlId& id :
-                 {ControlId{"lblSysCfg", 28}, configuration_tab::OperatingTemperature.id(), configuration_tab::OperatingTemperatureUnit.id()})
+            for (const ControlId& id : {ControlId{"lblSysCfg", 28}, configuration_tab::OperatingTemperature.id(),
+                                        configuration_tab::OperatingTemperatureUnit.id()})
                 state.setVisible(id, temperatureRow);
             if (temperatureRow) {
                 std::string temperature;
