@@ -167,7 +167,10 @@ TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
         unitSet->Descs()->Add(description);
     editing().SetUnitLabels(unitSet);
     for (int k = 0; k <= 2; ++k) EXPECT_EQ(text("lblPressureUnit", k), "kPa") << "the later pressure description wins";
-    for (int k : {3, 4, 5, 7}) EXPECT_EQ(text("lblFlowUnit", k), "m3/h") << k;
+    namespace configuration_tab = entry::form::configuration_tab;
+    for (const form::NamedControl& unit : {configuration_tab::SystemPermeateFlowUnit, configuration_tab::SystemFeedFlowUnit,
+                                           configuration_tab::PassRecycleFlowUnit, configuration_tab::BlendFlowUnit})
+        EXPECT_EQ(text(unit), "m3/h") << unit.objectName;
     EXPECT_EQ(text("lblTDSUnit"), "mg/l");
     for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
     EXPECT_EQ(state().at(entry::form::project_info_tab::FahrenheitOption).value, 1);
