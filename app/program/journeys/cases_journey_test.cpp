@@ -29,7 +29,7 @@ TEST(Journey, TwoCasesEachWithItsReports) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         // Add: a copy of the case shown, with its water data.
-        drev.click(drev.child(form, "cmdCalCase_0"));
+        drev.click(drev.child(form, entry::form::entry_window::AddCaseButton));
         EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
         EXPECT_EQ(drev.text(drev.child(form, entry::form::entry_window::CaseList)), "2");
         drev.showTab(form, "Configuration");

@@ -12,6 +12,7 @@
 
 #include <fstream>
 
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
@@ -33,7 +34,7 @@ void firstStart(Driver& drev, const Home& home, fs::path& reportFolder) {
     reportFolder = answerFirstStart(drev, "Ana Ruiz", "Marsk Water");
     // No welcome window is set up: a new project opens in the entry form.
     Widget form = entryForm(drev);
-    drev.enter(drev.child(form, "txtTitle_0"), kSeawaterProject);
+    drev.enter(drev.child(form, entry::form::entry_window::ProjectName), kSeawaterProject);
 
     drev.showTab(form, "Feed");
     drev.choose(drev.child(form, entry::form::feed_tab::WaterType), "Seawater, Open Intake, SDI < 5");
@@ -53,9 +54,9 @@ void firstStart(Driver& drev, const Home& home, fs::path& reportFolder) {
     drev.type(drev.child(form, entry::form::configuration_tab::Recovery), "45");     // recovery, %
 
     // The adjusted feed's button, since the feed is entered ion by ion with carbonate.
-    const Widget calculate = drev.child(form, "cmdCal_1");
+    const Widget calculate = drev.child(form, entry::form::configuration_tab::CalculateWithAdjustedFeed);
     EXPECT_EQ(drev.text(calculate), "Perform Calculations");
-    EXPECT_FALSE(drev.isShown(drev.child(form, "cmdCal_0")));
+    EXPECT_FALSE(drev.isShown(drev.child(form, entry::form::configuration_tab::CalculateWithRawFeed)));
     drev.click(calculate);
     const auto [detailed, overview] = drev.waitForReports();
     EXPECT_EQ(detailed, detailedReport(reportFolder, kSeawaterProject, 1));

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -75,7 +76,8 @@ TEST(Journey, EverySampleFromEveryTab) {
                 Feed feed = std::string(tab) == "Feed" ? Feed::Raw : Feed::Adjusted;
                 if (std::string(tab) == "Configuration") {
                     drev.showTab(form, tab);
-                    feed = drev.isShown(drev.child(form, "cmdCal_1")) ? Feed::Adjusted : Feed::Raw;
+                    const Widget adjusted = drev.child(form, entry::form::configuration_tab::CalculateWithAdjustedFeed);
+                    feed = drev.isShown(adjusted) ? Feed::Adjusted : Feed::Raw;
                 }
                 const auto copy = calculateFrom(drev, form, tab, home.root() / (name + "-" + tab + ".html"));
                 if (copy) calculated[name].push_back({tab, feed, *copy});

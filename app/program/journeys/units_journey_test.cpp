@@ -35,7 +35,7 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
 
         drev.showTab(form, "Configuration");
         EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "25 °C in °F";
-        EXPECT_EQ(drev.text(drev.child(form, "lblTempUnit_3")), "F");
+        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperatureUnit)), "F");
         drev.setChecked(drev.child(form, entry::form::configuration_tab::StageRecycleBox), true);
         drev.enter(drev.child(form, entry::form::configuration_tab::StageRecycleFlow), kRecycleFlow);
         drev.menu(form, {"mnuCal", "mnuCalRun"});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "program_start.h"
 
@@ -45,8 +46,11 @@ protected:
                     form->findChild<QAction*>("mnuCalRun")->trigger();
                 } else {
                     tabs->setCurrentIndex(0);
-                    button = form->form().state.at("cmdCal", 1).visible ? 1 : 0;
-                    form->form().state.userClicked(entry::form::ControlId{"cmdCal", button});
+                    using entry::form::configuration_tab::CalculateWithAdjustedFeed,
+                        entry::form::configuration_tab::CalculateWithRawFeed;
+                    const bool adjusted = form->form().state.at(CalculateWithAdjustedFeed).visible;
+                    button = adjusted ? 1 : 0;
+                    form->form().state.userClicked(adjusted ? CalculateWithAdjustedFeed : CalculateWithRawFeed);
                 }
                 stayedOpen = form->isVisible();
                 form->done(QDialog::Rejected);

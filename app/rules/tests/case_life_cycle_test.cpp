@@ -51,10 +51,10 @@ TEST_F(FormLifeCycleTest, LoadShowsTheProjectAndLeavesItUnchanged) {
     entry::state().CurCase = 2;
     load(project);
 
-    EXPECT_EQ(text("txtTitle", 0), "Plant A");
-    EXPECT_EQ(text("txtTitle", 1), "Well field 3");
-    EXPECT_EQ(text("txtTitle", 3), "Ana Ruiz");
-    EXPECT_EQ(text("txtTitle", 4), "Marsk Water");
+    EXPECT_EQ(text(entry::form::entry_window::ProjectName), "Plant A");
+    EXPECT_EQ(text(entry::form::project_info_tab::ProjectInformation), "Well field 3");
+    EXPECT_EQ(text(entry::form::project_info_tab::AnalystName), "Ana Ruiz");
+    EXPECT_EQ(text(entry::form::project_info_tab::CompanyName), "Marsk Water");
     EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 1))
         << "the unit set's name comes from the configuration";
     EXPECT_EQ(text(entry::form::project_info_tab::UnitSet), project->Unit()->RName());
@@ -109,7 +109,7 @@ TEST_F(FormLifeCycleTest, CurrentCaseNotListedBecomesTheFirstListedCase) {
     load(project);
     EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
     EXPECT_EQ(entry::state().CurCase, 1) << "the case numbered 2 stands at position 1";
-    EXPECT_EQ(text("txtTitle", 2), "numbered two");
+    EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "numbered two");
 }
 
 TEST_F(FormLifeCycleTest, DatedLabelHoldsTheVersionMessageHidden) {
@@ -167,8 +167,8 @@ TEST_F(FormLifeCycleTest, ActivationSetsToolTipsAndTheHintOrUnloadsAnUnloadedFor
     load(defaultProject(1));
     editing().Form_Activate();
     EXPECT_FALSE(editing().Unloaded);
-    EXPECT_EQ(text("lblTitle", 7), "To run calculation, you must enter a project name in the box");
-    EXPECT_EQ(state().at("txtTitle", 3).toolTip, "Enter your name.");
+    EXPECT_EQ(text(entry::form::entry_window::ProjectNameHint), "To run calculation, you must enter a project name in the box");
+    EXPECT_EQ(state().at(entry::form::project_info_tab::AnalystName).toolTip, "Enter your name.");
 }
 
 // Closing with the close control (and File/Close, which behaves alike).
@@ -313,8 +313,8 @@ TEST_F(FormLifeCycleTest, MenuBarHasThePartsEntriesAndStates) {
         EXPECT_EQ(menu.visible, m.visible) << m.name;
         EXPECT_EQ(menu.enabled, m.enabled) << m.name;
     }
-    EXPECT_EQ(state().at("mnuOptSysReset", 0).text, "To Current System");
-    EXPECT_EQ(state().at("mnuOptSysReset", 1).text, "To Default System");
+    EXPECT_EQ(state().at(entry::form::entry_window::ResetToCurrentSystem).text, "To Current System");
+    EXPECT_EQ(state().at(entry::form::entry_window::ResetToDefaultSystem).text, "To Default System");
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ struct ToolTipRow {
 // Every tool tip of the form, exactly as written (trailing blanks and the open
 // parenthesis included); the feed check box's follows its state.
 const ToolTipRow kToolTips[] = {
-    {{"txtTitle", 0}, "Enter the name of your project.  This name will be used to save project."},
-    {{"txtTitle", 1}, "Enter information about your project."},
-    {{"txtTitle", 2}, "Enter information about this case."},
-    {{"txtTitle", 3}, "Enter your name."},
-    {{"txtTitle", 4}, "Enter your company name."},
+    {form::entry_window::ProjectName, "Enter the name of your project.  This name will be used to save project."},
+    {form::project_info_tab::ProjectInformation, "Enter information about your project."},
+    {form::project_info_tab::CaseNote, "Enter information about this case."},
+    {form::project_info_tab::AnalystName, "Enter your name."},
+    {form::project_info_tab::CompanyName, "Enter your company name."},
     {{"txtBalance", 0}, "Sum of cations in meq/L"},
     {{"txtBalance", 1}, "Sum of anions in meq/L"},
     {{"txtBalance", 2}, "Charge difference to be balanced with select salt"},
@@ -52,9 +52,9 @@ const ToolTipRow kToolTips[] = {
     {form::configuration_tab::NoDegasification, "Do not use degassifier."},
     {form::configuration_tab::DegasByCarbonateRemoval, "Degasification based on the efficiency of total carbonate."},
     {form::configuration_tab::DegasByCO2Equilibrium, "Degasification based on equilibration of water with CO2 in air."},
-    {{"cmdCalCase", 0}, "Click to add a new case"},
-    {{"cmdCalCase", 1}, "Click to delete the current case"},
-    {{"cmdCalCase", 2}, "Click to update system configuration for the current case"},
+    {form::entry_window::AddCaseButton, "Click to add a new case"},
+    {form::entry_window::RemoveCaseButton, "Click to delete the current case"},
+    {form::entry_window::UpdateCaseButton, "Click to update system configuration for the current case"},
     {{"cmdShwEle", -1}, "Click to show the characteristics of the element"},
     {{"chkSysPass", -1}, "Check this box to change the design"},
     {form::configuration_tab::PassRecycleBox, "Check if you want 2nd pass concentrate to be recycled to 1st pass "},
@@ -172,7 +172,7 @@ TEST_F(FormPickListsTest, StatusBarNamesTheAnalystTheReportOrTheTitle) {
         project->Proj_Cases()->Item(1)->ResultFileName(c.results);
         project->Analyzer()->PersonName(c.analyst);
         editing().UpdateStatusBar();
-        EXPECT_EQ(text("Status", 2), c.shown) << c.title << " | " << c.results;
+        EXPECT_EQ(text(form::entry_window::AnalyzerStatus), c.shown) << c.title << " | " << c.results;
     }
 }
 

@@ -41,15 +41,15 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     EXPECT_EQ(text(entry::form::configuration_tab::SystemFeedFlow), storage::FormatByMagnitude(1234.5));
     EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlow), storage::FormatByMagnitude(925.875));
     EXPECT_EQ(text(entry::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(75)) << "the system recovery in percent";
-    EXPECT_EQ(text("lblFlowUnit", 4), "gpm");
-    EXPECT_EQ(text("lblFlowUnit", 5), "gpm");
-    EXPECT_EQ(text("lblFlowUnit", 3), "gpm (permeate)");
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemFeedFlowUnit), "gpm");
+    EXPECT_EQ(text(entry::form::configuration_tab::PassRecycleFlowUnit), "gpm");
+    EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlowUnit), "gpm (permeate)");
     EXPECT_EQ(text(entry::form::configuration_tab::PassCount), "1");
     EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "25.0");
     EXPECT_EQ(text(entry::form::configuration_tab::BlendFlow), storage::FormatByMagnitude(3));
     EXPECT_TRUE(state().at(entry::form::configuration_tab::BlendFlow).visible);
     EXPECT_EQ(state().at("chkBlendingPermeate").value, 1);
-    EXPECT_EQ(text("txtTitle", 2), "first design");
+    EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "first design");
     EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
     EXPECT_FALSE(state().at(entry::form::configuration_tab::PassRecycleBox).visible) << "one pass: no pass-2 recycle";
     EXPECT_EQ(text(entry::form::project_info_tab::BalanceChemical), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
@@ -85,11 +85,11 @@ TEST_F(FormShowingTest, ProjectNameHintFollowsTheName) {
         bool hint;
     };
     load(defaultProject(1, "Plant A"));
-    EXPECT_FALSE(state().at("lblTitle", 7).visible);
+    EXPECT_FALSE(state().at(entry::form::entry_window::ProjectNameHint).visible);
     for (const Case& c : {Case{"untitled", true}, Case{"  UnTitled  ", true}, Case{"", true}, Case{"   ", true},
                           Case{"untitled project", false}, Case{"Plant B", false}}) {
-        state().userTyped(ControlId{"txtTitle", 0}, c.typed);
-        EXPECT_EQ(state().at("lblTitle", 7).visible, c.hint) << '"' << c.typed << '"';
+        state().userTyped(entry::form::entry_window::ProjectName, c.typed);
+        EXPECT_EQ(state().at(entry::form::entry_window::ProjectNameHint).visible, c.hint) << '"' << c.typed << '"';
     }
 }
 
@@ -99,21 +99,22 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
     auto second = project->Proj_Cases()->Item(2);
     state().userSelected(entry::form::entry_window::CaseList, 1);   // case 2
     struct Case {
-        int index;
+        form::NamedControl field;
         std::function<std::string()> stored;
     };
     const Case cases[] = {
-        {0, [&] { return project->Proj_Name(); }},
-        {1, [&] { return project->Proj_Info(); }},
-        {2, [&] { return second->Note(); }},
-        {3, [&] { return project->Analyzer()->PersonName(); }},
-        {4, [&] { return project->Analyzer()->Company(); }},
+        {entry::form::entry_window::ProjectName, [&] { return project->Proj_Name(); }},
+        {entry::form::project_info_tab::ProjectInformation, [&] { return project->Proj_Info(); }},
+        {entry::form::project_info_tab::CaseNote, [&] { return second->Note(); }},
+        {entry::form::project_info_tab::AnalystName, [&] { return project->Analyzer()->PersonName(); }},
+        {entry::form::project_info_tab::CompanyName, [&] { return project->Analyzer()->Company(); }},
     };
     for (const Case& c : cases) {
         entry::state().ProjChanged = false;
-        state().userTyped(ControlId{"txtTitle", c.index}, "  new text " + std::to_string(c.index) + "  ");
-        EXPECT_EQ(c.stored(), "new text " + std::to_string(c.index)) << c.index;
-        EXPECT_TRUE(entry::state().ProjChanged) << c.index;
+        const std::string typed = "new text " + std::string(c.field.objectName);
+        state().userTyped(c.field, "  " + typed + "  ");
+        EXPECT_EQ(c.stored(), typed) << c.field.objectName;
+        EXPECT_TRUE(entry::state().ProjChanged) << c.field.objectName;
     }
     EXPECT_EQ(project->Proj_Cases()->Item(1)->Note(), "") << "the note belongs to the case shown";
 }
@@ -121,7 +122,7 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
 TEST_F(FormShowingTest, TypingIntoTheNameOffersTheRunOnceTheSystemIsComplete) {
     load(defaultProject(1));
     ASSERT_FALSE(state().at("mnuCalRun").enabled);
-    const ControlId name{"txtTitle", 0};
+    const ControlId name = entry::form::entry_window::ProjectName;
     for (int key : {32, 8}) {
         EXPECT_EQ(state().userKey(name, key), key) << "the key itself is taken";
         EXPECT_FALSE(state().at("mnuCalRun").enabled) << key;
@@ -136,13 +137,15 @@ TEST_F(FormShowingTest, TypingIntoTheNameOnTheConfigurationTabOffersTheButtonOfT
     for (int mode : {2, 1}) {
         showTabQuietly(form::TabConfiguration);
         form->CalcButtonIndex = mode;
-        state().setVisible(ControlId{"cmdCal", 0}, false);
-        state().setVisible(ControlId{"cmdCal", 1}, false);
-        state().userKey(ControlId{"txtTitle", 0}, 'P');
-        const int shown = mode == 1 ? 1 : 0;
-        EXPECT_TRUE(state().at("cmdCal", shown).visible) << mode;
-        EXPECT_TRUE(state().at("cmdCal", shown).enabled) << mode;
-        EXPECT_FALSE(state().at("cmdCal", 1 - shown).visible) << mode;
+        for (const form::NamedControl& button : entry::form::configuration_tab::CalculateButtons)
+            state().setVisible(button, false);
+        state().userKey(entry::form::entry_window::ProjectName, 'P');
+        using entry::form::configuration_tab::CalculateWithAdjustedFeed, entry::form::configuration_tab::CalculateWithRawFeed;
+        const form::NamedControl shown = mode == 1 ? CalculateWithAdjustedFeed : CalculateWithRawFeed;
+        const form::NamedControl hidden = mode == 1 ? CalculateWithRawFeed : CalculateWithAdjustedFeed;
+        EXPECT_TRUE(state().at(shown).visible) << mode;
+        EXPECT_TRUE(state().at(shown).enabled) << mode;
+        EXPECT_FALSE(state().at(hidden).visible) << mode;
     }
 }
 
@@ -150,7 +153,7 @@ TEST_F(FormShowingTest, IncompleteSystemDoesNotOfferTheRun) {
     auto project = defaultProject(1);
     project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV()->Num_Elements(0);
     load(project);
-    state().userKey(ControlId{"txtTitle", 0}, 'a');
+    state().userKey(entry::form::entry_window::ProjectName, 'a');
     EXPECT_FALSE(state().at("mnuCalRun").enabled);
 }
 
@@ -164,7 +167,10 @@ TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
         unitSet->Descs()->Add(description);
     editing().SetUnitLabels(unitSet);
     for (int k = 0; k <= 2; ++k) EXPECT_EQ(text("lblPressureUnit", k), "kPa") << "the later pressure description wins";
-    for (int k : {3, 4, 5, 7}) EXPECT_EQ(text("lblFlowUnit", k), "m3/h") << k;
+    namespace configuration_tab = entry::form::configuration_tab;
+    for (const form::NamedControl& unit : {configuration_tab::SystemPermeateFlowUnit, configuration_tab::SystemFeedFlowUnit,
+                                           configuration_tab::PassRecycleFlowUnit, configuration_tab::BlendFlowUnit})
+        EXPECT_EQ(text(unit), "m3/h") << unit.objectName;
     EXPECT_EQ(text("lblTDSUnit"), "mg/l");
     for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
     EXPECT_EQ(state().at(entry::form::project_info_tab::FahrenheitOption).value, 1);
@@ -172,7 +178,7 @@ TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
     auto bare = std::make_shared<model::cDesc>();
     bare->Descs()->Add("  psig pressure  ");
     editing().SetUnitLabels(bare);
-    EXPECT_EQ(text("lblPressureUnit", 0), "psig pressure") << "without \"(\" the whole text, trimmed";
+    EXPECT_EQ(text(entry::form::configuration_tab::BackPressureUnit), "psig pressure") << "without \"(\" the whole text, trimmed";
     editing().SetUnitLabels(nullptr);
 }
 
@@ -215,7 +221,7 @@ TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
         entry::state().ProjChanged = changed;
         state().userSelected(entry::form::entry_window::CaseList, 1);
         EXPECT_EQ(entry::state().CurCase, 2);
-        EXPECT_EQ(text("txtTitle", 2), "second");
+        EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "second");
         EXPECT_EQ(tab(), form::TabFeed) << "the scaling tab hands over to the feed tab";
         EXPECT_EQ(entry::state().ProjChanged, changed);
         EXPECT_DOUBLE_EQ(project->Proj_Cases()->Item(2)->ScalingRecovery(), 0.6);
@@ -235,12 +241,12 @@ TEST_F(FormShowingTest, ChoosingANumberNoCaseHasChangesNothing) {
 TEST_F(FormShowingTest, CaseButtonsRunTheCaseCommands) {
     load(defaultProject(1));
     prompts.answer(MsgResult::Yes);
-    state().userClicked(ControlId{"cmdCalCase", 0});
+    state().userClicked(entry::form::entry_window::AddCaseButton);
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 2);
     prompts.answer(MsgResult::Yes);
-    state().userClicked(ControlId{"cmdCalCase", 1});
+    state().userClicked(entry::form::entry_window::RemoveCaseButton);
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
-    state().userClicked(ControlId{"cmdCalCase", 2});   // no pass count to apply
+    state().userClicked(entry::form::entry_window::UpdateCaseButton);   // no pass count to apply
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
     EXPECT_TRUE(prompts.scriptUsed());
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "case_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 
@@ -86,22 +87,24 @@ TEST_F(FormTabsTest, ScalingTabWithACompleteFeedCalculatesAndOffersTheRun) {
     EXPECT_EQ(form->CalcButtonIndex, 1);
     EXPECT_TRUE(runEnabled());
     EXPECT_EQ(state().focus(), (ControlId{"txtScale", 3}));
-    EXPECT_FALSE(visible("cmdCalCase", 2));
+    EXPECT_FALSE(visible(form::entry_window::UpdateCaseButton));
 
     // Back on the configuration tab the adjusted-feed mode stays, since scaling was shown.
     choose(form::TabConfiguration);
     EXPECT_EQ(form->CalcButtonIndex, 1);
-    EXPECT_TRUE(visible("cmdCal", 1));
-    EXPECT_FALSE(visible("cmdCal", 0));
+    EXPECT_TRUE(visible(form::configuration_tab::CalculateWithAdjustedFeed));
+    EXPECT_FALSE(visible(form::configuration_tab::CalculateWithRawFeed));
 }
 
 TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRow) {
+    using form::configuration_tab::CalculateWithAdjustedFeed, form::configuration_tab::CalculateWithRawFeed;
     struct Case {
         bool enterIons;
-        int button;
+        form::NamedControl button, otherButton;
         bool temperatureRow;
     };
-    for (const Case& c : {Case{true, 1, true}, Case{false, 0, false}}) {
+    for (const Case& c : {Case{true, CalculateWithAdjustedFeed, CalculateWithRawFeed, true},
+                          Case{false, CalculateWithRawFeed, CalculateWithAdjustedFeed, false}}) {
         form = std::make_unique<frmEntry>();
         auto project = defaultProject(1);
         auto item = project->Proj_Cases()->Item(1);
@@ -113,13 +116,13 @@ TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRo
         form->ScalingFeedOK = true;
         choose(form::TabConfiguration);
         EXPECT_TRUE(runEnabled()) << c.enterIons;
-        EXPECT_TRUE(visible("cmdCal", c.button)) << c.enterIons;
-        EXPECT_TRUE(state().at("cmdCal", c.button).enabled) << c.enterIons;
-        EXPECT_FALSE(visible("cmdCal", 1 - c.button)) << c.enterIons;
-        EXPECT_EQ(form->CalcButtonIndex, c.button == 1 ? 1 : 2) << c.enterIons;
+        EXPECT_TRUE(visible(c.button)) << c.enterIons;
+        EXPECT_TRUE(state().at(c.button).enabled) << c.enterIons;
+        EXPECT_FALSE(visible(c.otherButton)) << c.enterIons;
+        EXPECT_EQ(form->CalcButtonIndex, c.button == CalculateWithAdjustedFeed ? 1 : 2) << c.enterIons;
         EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperature), c.temperatureRow);
         EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperatureCaption), c.temperatureRow);
-        EXPECT_EQ(visible("lblTempUnit", 3), c.temperatureRow);
+        EXPECT_EQ(visible(form::configuration_tab::OperatingTemperatureUnit), c.temperatureRow);
         if (c.temperatureRow) {
             EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "23.4") << "no adjusted temperature yet: the blend's";
             EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 23.44);
@@ -150,8 +153,8 @@ TEST_F(FormTabsTest, IncompleteSystemOrUntitledProjectOffersNoRun) {
         form->ScalingFeedOK = true;
         choose(form::TabConfiguration);
         EXPECT_FALSE(runEnabled()) << c.name;
-        EXPECT_FALSE(visible("cmdCal", 0)) << c.name;
-        EXPECT_FALSE(visible("cmdCal", 1)) << c.name;
+        for (const form::NamedControl& button : form::configuration_tab::CalculateButtons)
+            EXPECT_FALSE(visible(button)) << c.name << " " << button.objectName;
         choose(form::TabFeed);
         EXPECT_FALSE(runEnabled()) << c.name;
     }
@@ -163,7 +166,7 @@ TEST_F(FormTabsTest, ProjectTabAlwaysTakesTheRunAway) {
     ASSERT_TRUE(runEnabled());
     choose(form::TabProjectInfo);
     EXPECT_FALSE(runEnabled());
-    EXPECT_EQ(state().focus(), (ControlId{"txtTitle", 1}));
+    EXPECT_EQ(state().focus(), (form::project_info_tab::ProjectInformation));
 }
 
 TEST_F(FormTabsTest, FeedTabUsesTheRawFeedAndShowsTheSeparatorForSeveralFeeds) {

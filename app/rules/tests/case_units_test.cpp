@@ -149,7 +149,7 @@ TEST_F(FormUnitsTest, ChoosingTheUnitInForceConvertsNothing) {
     entry::state().ProjChanged = false;
     state().userSetValue(entry::form::project_info_tab::CelsiusOption, 1);
     EXPECT_EQ(blend->Temperature()->Value(), 30);
-    EXPECT_EQ(text("lblTempUnit", 3), "C");
+    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperatureUnit), "C");
     EXPECT_FALSE(entry::state().ProjChanged);
 }
 

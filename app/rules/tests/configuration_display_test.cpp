@@ -1,6 +1,7 @@
 // The tab shown from the case: the pass, stage and vessel fields with their formats and
 // substitutes, the pick lists, the clearing of a later stage's recycle, and the tab's
 // fields written back into a pass and a stage.
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_map.h"
@@ -86,7 +87,7 @@ TEST_F(SystemFormTest, AStageShowsItsCountsPressuresAndPump) {
     EXPECT_EQ(text(fldFeedPressure), "60.00");
     EXPECT_EQ(text(fldBackPressure), "1.50");
     EXPECT_TRUE(control("txtSysCfg", fldPumpEfficiency).visible);   // it has a booster pump
-    EXPECT_EQ(control("lblPressureUnit", 0).text, stage(1, 2)->BoosterPump()->Pressure()->Unit());
+    EXPECT_EQ(control(configuration_tab::BackPressureUnit).text, stage(1, 2)->BoosterPump()->Pressure()->Unit());
 }
 
 TEST_F(SystemFormTest, ShowingAStageAfterTheFirstClearsItsRecycle) {
@@ -252,7 +253,7 @@ TEST_F(SystemFormTest, UpdateRefusesPassFlowsOutOfRangeAndKeepsThePass) {
         form.state.setText("txtSysCfg", fldRecovery, c.recovery);
         prompts.messages.clear();
 
-        form.state.userClicked(ControlId{"cmdCalCase", 2});
+        form.state.userClicked(entry_window::UpdateCaseButton);
 
         if (c.accepted) {
             EXPECT_TRUE(messages().empty()) << c.name;
@@ -291,14 +292,14 @@ TEST_F(SystemFormTest, APassRecycleSwitchedOffStaysOffThroughUpdate) {
     tick("chkSysPass", -1, 1);
     typeAndLeave(fldPassRecycle, "10");
     ASSERT_EQ(pass(1)->RecircOption(), 2);
-    form.state.userClicked(ControlId{"cmdCalCase", 2});
+    form.state.userClicked(entry_window::UpdateCaseButton);
     EXPECT_EQ(pass(1)->SideStream(), 10);
     EXPECT_EQ(pass(1)->RecircOption(), 2);
     EXPECT_EQ(passRecycleSplits(currentCase()), 1) << "the recycle from pass 2 to pass 1";
 
     tick(configuration_tab::PassRecycleBox, 0);
     ASSERT_EQ(pass(1)->SideStream(), 0);
-    form.state.userClicked(ControlId{"cmdCalCase", 2});
+    form.state.userClicked(entry_window::UpdateCaseButton);
     EXPECT_EQ(pass(1)->SideStream(), 0);
     EXPECT_EQ(pass(1)->RecircOption(), 3);
     EXPECT_EQ(system()->Passes()->Item(2)->SideStream(), 0);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "configuration_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/product_list.h"
 #include "drev/rules/configuration/product_list_window.h"
@@ -275,7 +276,7 @@ TEST_F(SystemFormTest, ResetToCurrentSystemRestoresTheSystemAsShown) {
     ASSERT_EQ(system()->Passes()->Count(), 2);
     entry::state().ProjChanged = false;
 
-    form.state.userClicked(ControlId{"mnuOptSysReset", 0});
+    form.state.userClicked(entry_window::ResetToCurrentSystem);
 
     EXPECT_EQ(system()->Passes()->Count(), 1);
     EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 200);
@@ -291,13 +292,13 @@ TEST_F(SystemFormTest, ResetToCurrentSystemRestoresTheSystemAsShown) {
     EXPECT_TRUE(messages().empty());
     // The saved system is a copy: restoring twice works, and edits do not reach it.
     typeAndLeave(fldFeedFlow, "230");
-    form.state.userClicked(ControlId{"mnuOptSysReset", 0});
+    form.state.userClicked(entry_window::ResetToCurrentSystem);
     EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 200);
 }
 
 TEST_F(SystemFormTest, ResetToDefaultSystemGivesTheOnePassOfANewCase) {
     open(brackish(2));
-    form.state.userClicked(ControlId{"mnuOptSysReset", 1});
+    form.state.userClicked(entry_window::ResetToDefaultSystem);
 
     ASSERT_EQ(system()->Passes()->Count(), 1);
     auto first = pass(1);
@@ -371,7 +372,7 @@ TEST_F(SystemFormTest, TheProductListHandsTheChosenProductBack) {
         window.state.userClicked(ControlId{"cmdExit", -1});
         EXPECT_TRUE(window.Unloaded);
     };
-    form.state.setCaption(ControlId{"lblFlowUnit", 0}, "gpm");
+    form.state.setCaption(configuration_tab::PermeateFlowUnit, "gpm");
     form.state.userClicked(ControlId{"cmdShwEle", -1});
 
     EXPECT_EQ(listText(configuration_tab::ElementProduct), offered[static_cast<std::size_t>(other)]);
@@ -383,7 +384,7 @@ TEST_F(SystemFormTest, TheProductListHandsTheChosenProductBack) {
 
 TEST_F(SystemFormTest, TheProductListInMetricUnits) {
     open(brackish(1, storage::usM3hBar));
-    form.state.setCaption(ControlId{"lblFlowUnit", 0}, "m3/h");
+    form.state.setCaption(configuration_tab::PermeateFlowUnit, "m3/h");
     std::string heading;
     tab().links.showProductList = [&](ProductListWindow& window) { heading = window.state.text("LabelSpecUnits"); };
     form.state.userClicked(ControlId{"cmdShwEle", -1});

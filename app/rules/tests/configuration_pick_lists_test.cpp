@@ -81,7 +81,7 @@ TEST_F(SystemFormTest, AGivenFeedPumpPressureOfPassTwoIsShownWithItsField) {
     choosePass(2);
     EXPECT_EQ(listText(configuration_tab::BoosterPumpOption), "Spec");
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
-    EXPECT_TRUE(control("lblPressureUnit", 1).visible);
+    EXPECT_TRUE(control(configuration_tab::FeedPressureUnit).visible);
     EXPECT_EQ(text(fldFeedPressure), storage::FormatByMagnitude(120));
     EXPECT_FALSE(entry::state().ProjChanged);
 }
@@ -98,7 +98,7 @@ TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
 
     choose(configuration_tab::BoosterPumpOption, "Spec");
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
-    EXPECT_TRUE(control("lblPressureUnit", 1).visible);
+    EXPECT_TRUE(control(configuration_tab::FeedPressureUnit).visible);
     EXPECT_EQ(text(fldFeedPressure), "0.00");
     EXPECT_EQ(form.state.focus(), field(fldFeedPressure));
 
@@ -230,7 +230,7 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     EXPECT_EQ(project_->Unit()->ID(), 3);
     EXPECT_EQ(project_->Flow_Unit_Idx(), 3);
     EXPECT_EQ(project_->Press_Unit_Idx(), 2);
-    EXPECT_EQ(control("Status", 1).text, "Unit set used: m3/h (Flow); bar (pressure)");
+    EXPECT_EQ(control(entry_window::UnitSetStatus).text, "Unit set used: m3/h (Flow); bar (pressure)");
     // 1 gpm = 0.2271247 m3/h and 1 psi = 0.06894757 bar (3.785412 L × 60; 6894.757 Pa):
     // the tolerances cover the seventh digit of the factors.
     EXPECT_NEAR(flowOf(pass(1)->feed_stream()), 45.42494, 1e-4);       // 200 gpm
@@ -245,7 +245,7 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::state().UnitSetList, 2));
     EXPECT_EQ(project_->Flow_Unit_Idx(), 2);
     EXPECT_EQ(project_->Press_Unit_Idx(), 1);
-    EXPECT_EQ(control("Status", 1).text, "Unit set used: gpd (Flow); psig (pressure)");
+    EXPECT_EQ(control(entry_window::UnitSetStatus).text, "Unit set used: gpd (Flow); psig (pressure)");
     // Back to US units, the flows per day: 200 gpm × 1440 min/d = 288 000 gpd.
     EXPECT_NEAR(flowOf(pass(1)->feed_stream()), 288000, 1);
     EXPECT_NEAR(flowOf(pass(1)->permeate_stream()), 216000, 1);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "case_tab_test_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "run_calculation_test_support.h"
@@ -31,7 +32,7 @@ protected:
         return p;
     }
 
-    void click(int button) { state().userClicked(form::ControlId{"cmdCal", button}); }
+    void click(const form::NamedControl& button) { state().userClicked(button); }
 
     // The texts of the prompts shown.
     std::vector<std::string> shown() const { return prompts.texts(); }
@@ -64,7 +65,7 @@ TEST_F(FormCalculation, ReadyForACompleteFirstStageAndAProjectName) {
     };
     auto p = loaded(projectOf(brackishDesign()));
     auto stage = passOf(p)->Stages()->Item(1);
-    const form::ControlId hint{"lblTitle", 7};
+    const form::ControlId hint = form::entry_window::ProjectNameHint;
     for (const Case& c : cases) {
         p->Proj_Name(c.name);
         stage->Num_PVs(c.vessels);
@@ -104,7 +105,7 @@ TEST_F(FormCalculation, HighFluxAsksAbove75GfdWhenTheFirstStageHasNoFeedPressure
         passOf(p)->Ave_Flux()->Value(c.flux);
         passOf(p)->Stages()->Item(1)->feed_stream()->Pressure()->Value(c.feedPressure);
         if (c.asked) prompts.answer(MsgResult::No);
-        click(0);
+        click(form::configuration_tab::CalculateWithRawFeed);
         if (c.asked) {
             ASSERT_EQ(prompts.messages.size(), 1U) << label;
             const MessageRequest& question = prompts.messages[0];
@@ -127,12 +128,12 @@ TEST_F(FormCalculation, HighFluxAnsweredYesRunsAndAsksAboutEachPassUntilNo) {
     for (int position : {1, 2}) passOf(p, position)->Ave_Flux()->Value(80);
 
     prompts.answer(MsgResult::Yes).answer(MsgResult::Yes);
-    click(0);
+    click(form::configuration_tab::CalculateWithRawFeed);
     EXPECT_EQ(shown(), (std::vector<std::string>{form::kHighFluxText, form::kHighFluxText, kEngineFailureText}));
 
     prompts.messages.clear();
     prompts.answer(MsgResult::No);
-    click(0);
+    click(form::configuration_tab::CalculateWithRawFeed);
     EXPECT_EQ(shown(), std::vector<std::string>{form::kHighFluxText}) << "after No no other pass is asked about";
 }
 
@@ -161,7 +162,7 @@ TEST_F(AdjustedFeedButton, OperatingTemperatureMustBeAbove0) {
         prompts.messages.clear();
         form->CalcButtonIndex = 0;
         state().setText(entry::form::configuration_tab::OperatingTemperature, text);
-        click(1);
+        click(form::configuration_tab::CalculateWithAdjustedFeed);
         ASSERT_EQ(prompts.messages.size(), 1U) << text;
         EXPECT_EQ(prompts.messages[0].text, "Enter operating temperature.");
         EXPECT_EQ(prompts.messages[0].title, "Operating temperature");
@@ -182,7 +183,7 @@ TEST_F(AdjustedFeedButton, ContradictingDosingPhOffersTheRawFeed) {
         "\r\n\r\n" + form::kScalingProblemAdvice;
 
     prompts.answer(MsgResult::Cancel);
-    click(1);
+    click(form::configuration_tab::CalculateWithAdjustedFeed);
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text, problem);
     EXPECT_EQ(prompts.messages[0].title, "Scaling Problem");
@@ -193,7 +194,7 @@ TEST_F(AdjustedFeedButton, ContradictingDosingPhOffersTheRawFeed) {
     prompts.messages.clear();
     prompts.answer(MsgResult::OK);
     item->AcidAdded()->Value(5);
-    click(1);
+    click(form::configuration_tab::CalculateWithAdjustedFeed);
     EXPECT_EQ(shown(), (std::vector<std::string>{problem, kEngineFailureText}));
     EXPECT_EQ(form->CalcButtonIndex, 2) << "the raw feed";
     EXPECT_EQ(item->AcidAdded()->Value(), 0) << "the raw feed's run carries no dose";
@@ -211,7 +212,7 @@ TEST_F(AdjustedFeedButton, SofteningTakesDefaultLeakagesForEmptyFields) {
         auto item = p->Proj_Cases()->Item(1);
         state().setText("txtScale", 6, c.calcium);
         state().setText("txtScale", 5, c.magnesium);
-        click(1);
+        click(form::configuration_tab::CalculateWithAdjustedFeed);
         EXPECT_TRUE(item->ScalingAcidWater());
         auto softened = item->Fed_Adjusted();
         const auto mgL = [&](const char* ion) {
@@ -228,7 +229,7 @@ TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
     auto p = scalingCase(0);
     passOf(p)->Ave_Flux()->Value(90);
     state().setText("txtScale", 3, "100");   // a concentration factor without end
-    click(1);
+    click(form::configuration_tab::CalculateWithAdjustedFeed);
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text, "Recovery value beyond 100%.");
     EXPECT_EQ(prompts.messages[0].title, "Error on Scaling Calculation");
@@ -239,7 +240,7 @@ TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
     for (const char* text : {"most", "1,5"}) {
         prompts.messages.clear();
         state().setText("txtScale", 3, text);
-        click(1);
+        click(form::configuration_tab::CalculateWithAdjustedFeed);
         EXPECT_EQ(shown(), std::vector<std::string>{"Enter recovery for scaling calculation."}) << text;
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drev/base/xml.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/report/report.h"
@@ -171,7 +172,7 @@ TEST_F(CarbonDioxide, AStoredCarbonicAcidOfEitherConventionReadsAsTheSameCO2) {
         form = std::make_unique<frmEntry>();
         load(project);
         prompts.messages.clear();
-        state().userClicked(form::ControlId{"cmdCal", 0});   // the raw feed
+        state().userClicked(form::configuration_tab::CalculateWithRawFeed);   // the raw feed
         ASSERT_TRUE(form->CalcDone) << (prompts.messages.empty() ? "" : prompts.messages.back().text);
         xml::Document results;
         report::Report(integration::dataFolder()).GenResults(project, 1, "DREV v2.0", results);

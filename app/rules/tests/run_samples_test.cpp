@@ -5,6 +5,7 @@
 // a change of a design or of the project file format, and commit the files).
 #include <cstdlib>
 
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "case_tab_test_support.h"
 #include "run_calculation_test_support.h"
@@ -128,7 +129,7 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
         int hidden = 0;
         editing().links.unload = [&hidden] { ++hidden; };
         if (sample.refinementQuestion) prompts.answer(MsgResult::Yes);
-        state().userClicked(form::ControlId{"cmdCal", 0});
+        state().userClicked(form::configuration_tab::CalculateWithRawFeed);
 
         ASSERT_TRUE(form->CalcDone) << (prompts.messages.empty() ? "" : prompts.messages.back().text);
         EXPECT_EQ(hidden, 1);

@@ -47,6 +47,7 @@ public:
         return named(new QLabel(parent), name, index);
     }
     QLabel* label(QWidget* parent, const NamedControl& control) { return named(new QLabel(parent), control); }
+    QLabel* label(QWidget* parent, const ControlId& id) { return label(parent, id.name.c_str(), id.index); }
     QLineEdit* number(QWidget* parent, const NamedControl& control) {
         auto* field = named(new QLineEdit(parent), control);
         field->setAlignment(Qt::AlignRight);
@@ -83,6 +84,10 @@ public:
         grid->addWidget(edit, row, 1);
         if (unit) grid->addWidget(label(parent, unit, unitIndex), row, 2);
         return edit;
+    }
+    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, const NamedControl& caption,
+                   const NamedControl& field, const ControlId& unit) {
+        return this->row(grid, row, parent, caption, field, unit.name.c_str(), unit.index);
     }
     // An up-down control: a pair of arrows that step a count.
     QWidget* upDown(QWidget* parent, const NamedControl& arrows, std::function<void(int)> step) {
@@ -170,15 +175,17 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     const struct {
         NamedControl caption;
         NamedControl field;
-        const char* unit;
-        int unitIndex;
+        ControlId unit;
         const NamedControl* note;
-    } flows[] = {{configuration_tab::FeedFlowCaption, configuration_tab::FeedFlow, "lblFlowUnit", 1, &configuration_tab::FeedFlowNote},
-                 {configuration_tab::PermeateFlowCaption, configuration_tab::PermeateFlow, "lblFlowUnit", 0, &configuration_tab::PermeateFlowNote},
-                 {configuration_tab::RecoveryCaption, configuration_tab::Recovery, "lblRecovery", 0, &configuration_tab::RecoveryNote},
-                 {configuration_tab::AverageFluxCaption, configuration_tab::AverageFlux, "lblFlux", -1, nullptr}};
+    } flows[] = {{configuration_tab::FeedFlowCaption, configuration_tab::FeedFlow, configuration_tab::FeedFlowUnit,
+                  &configuration_tab::FeedFlowNote},
+                 {configuration_tab::PermeateFlowCaption, configuration_tab::PermeateFlow,
+                  configuration_tab::PermeateFlowUnit, &configuration_tab::PermeateFlowNote},
+                 {configuration_tab::RecoveryCaption, configuration_tab::Recovery, {"lblRecovery", 0},
+                  &configuration_tab::RecoveryNote},
+                 {configuration_tab::AverageFluxCaption, configuration_tab::AverageFlux, {"lblFlux", -1}, nullptr}};
     for (const auto& f : flows) {
-        p.row(grid, row, frame, f.caption, f.field, f.unit, f.unitIndex);
+        p.row(grid, row, frame, f.caption, f.field, f.unit);
         // The note stands where the field is when the calculation finds that flow.
         if (f.note) grid->addWidget(p.label(frame, *f.note), row, 0, 1, 3);
         ++row;
@@ -188,7 +195,8 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     grid->addWidget(p.upDown(frame, configuration_tab::StageCountArrows,
                              [&form = p.form_](int delta) { form.system().StageCountStep(delta); }),
                     row++, 2, Qt::AlignLeft);
-    p.row(grid, row++, frame, configuration_tab::OperatingTemperatureCaption, configuration_tab::OperatingTemperature, "lblTempUnit", 3);
+    p.row(grid, row++, frame, configuration_tab::OperatingTemperatureCaption, configuration_tab::OperatingTemperature,
+          configuration_tab::OperatingTemperatureUnit);
 
     auto* loops = p.label(frame, "Label1");
     QFont bold = loops->font();
@@ -196,14 +204,16 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
     loops->setFont(bold);
     grid->addWidget(loops, row++, 0, 1, 4);
     grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::PassRecycleBox), row++, 0, 1, 4);
-    p.row(grid, row, frame, configuration_tab::PassRecycleCaption, configuration_tab::PassRecycle, "lblFlowUnit", 5);
+    p.row(grid, row, frame, configuration_tab::PassRecycleCaption, configuration_tab::PassRecycle,
+          configuration_tab::PassRecycleFlowUnit);
     grid->addWidget(p.button<QPushButton>(frame, "CommandSetMaxPassRecycle"), row++, 3, Qt::AlignLeft);
     p.row(grid, row++, frame, configuration_tab::ConcRatioCaption, configuration_tab::ConcRatio);
     grid->addWidget(p.button<QCheckBox>(frame, configuration_tab::StageRecycleBox), row++, 0, 1, 4);
-    p.row(grid, row++, frame, configuration_tab::StageRecycleFlowCaption, configuration_tab::StageRecycleFlow, "lblFlowUnit", 6);
+    p.row(grid, row++, frame, configuration_tab::StageRecycleFlowCaption, configuration_tab::StageRecycleFlow,
+          configuration_tab::StageRecycleFlowUnit);
     grid->addWidget(p.button<QCheckBox>(frame, "chkBlendingPermeate"), row, 0, Qt::AlignRight);
     grid->addWidget(p.number(frame, configuration_tab::BlendFlow), row, 1);
-    grid->addWidget(p.label(frame, "lblFlowUnit", 7), row++, 2);
+    grid->addWidget(p.label(frame, configuration_tab::BlendFlowUnit), row++, 2);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
     return frame;
@@ -254,7 +264,7 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     auto* pressure = p.number(frame, configuration_tab::FeedPressure);
     pressureLabel->setBuddy(pressure);
     pumpRow->addWidget(pressure);
-    pumpRow->addWidget(p.label(frame, "lblPressureUnit", 1));
+    pumpRow->addWidget(p.label(frame, configuration_tab::FeedPressureUnit));
     pumpRow->addStretch(1);
     grid->addLayout(pumpRow, row++, 1, 1, 3);
     auto* efficiencyLabel = p.label(frame, "lblPumpEfficiency");
@@ -263,7 +273,8 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
     efficiencyLabel->setBuddy(efficiency);
     grid->addWidget(efficiency, row, 1);
     grid->addWidget(p.label(frame, "lblEfficiencyUnits"), row++, 2);
-    p.row(grid, row++, frame, configuration_tab::BackPressureCaption, configuration_tab::BackPressure, "lblPressureUnit", 0);
+    p.row(grid, row++, frame, configuration_tab::BackPressureCaption, configuration_tab::BackPressure,
+          configuration_tab::BackPressureUnit);
     grid->addWidget(p.button<QCheckBox>(frame, "chkUseSameBP"), row++, 0, 1, 4, Qt::AlignRight);
 
     auto* recycle = named(new QGroupBox(frame), "FraStageRecir");
@@ -282,8 +293,10 @@ QGroupBox* processFrame(Page& p, QWidget* page) {
     auto* frame = named(new QGroupBox(page), "fraProcess");
     auto* grid = new QGridLayout(frame);
     p.row(grid, 0, frame, configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery, "lblRecovery", 1);
-    p.row(grid, 1, frame, configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow, "lblFlowUnit", 3);
-    p.row(grid, 2, frame, configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 4);
+    p.row(grid, 1, frame, configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow,
+          configuration_tab::SystemFeedFlowUnit);
+    p.row(grid, 2, frame, configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow,
+          configuration_tab::SystemPermeateFlowUnit);
     return frame;
 }
 
@@ -315,8 +328,8 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
         left->addWidget(processFrame(p, page));
     // The two "Perform Calculations" buttons, one place: the tab shows the one of the feed
     // that the next calculation uses (raw feed 0, adjusted feed 1).
-    for (int index : {0, 1}) {
-        auto* calculate = p.button<QPushButton>(page, "cmdCal", index);
+    for (const NamedControl& button : configuration_tab::CalculateButtons) {
+        auto* calculate = p.button<QPushButton>(page, button);
         calculate->setDefault(false);
         calculate->setAutoDefault(false);
         left->addWidget(calculate);

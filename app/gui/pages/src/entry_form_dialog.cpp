@@ -39,10 +39,14 @@ QString objectName(const char* name, int index = -1) {
 }
 
 // A menu entry named after its control; the binder gives it caption, shortcut and state.
-QAction* entry(QMenu* menu, const char* name, int index = -1) {
+QAction* entry(QMenu* menu, const QString& objectName) {
     auto* action = menu->addAction(QString());
-    action->setObjectName(objectName(name, index));
+    action->setObjectName(objectName);
     return action;
+}
+QAction* entry(QMenu* menu, const char* name) { return entry(menu, objectName(name)); }
+QAction* entry(QMenu* menu, const entry::form::NamedControl& control) {
+    return entry(menu, ui::FormBinder::objectNameOf(control));
 }
 
 void separator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(objectName(name)); }
@@ -81,8 +85,8 @@ QMenuBar* buildMenuBar(QWidget* parent) {
     separator(options, "mnuOptCaseSep");
     entry(options, "mnuFileSaveSys");
     auto* reset = submenu(options, "mnuOptReset");
-    entry(reset, "mnuOptSysReset", 0);
-    entry(reset, "mnuOptSysReset", 1);
+    entry(reset, entry::form::entry_window::ResetToCurrentSystem);
+    entry(reset, entry::form::entry_window::ResetToDefaultSystem);
     options->addMenu(reset);
     separator(options, "mnuOptSep2");
     bar->addMenu(options);
@@ -114,22 +118,25 @@ QWidget* buildTopArea(QWidget* parent) {
     auto* layout = new QHBoxLayout(frame);
 
     auto* project = new QGridLayout;
-    auto* nameLabel = named(new QLabel(frame), "lblTitle", 0);
-    auto* name = named(new QLineEdit(frame), "txtTitle", 0);
+    auto* nameLabel = named(new QLabel(frame), entry::form::entry_window::ProjectNameCaption);
+    auto* name = named(new QLineEdit(frame), entry::form::entry_window::ProjectName);
     name->setMinimumWidth(280);
     nameLabel->setBuddy(name);
     project->addWidget(nameLabel, 0, 0);
     project->addWidget(name, 0, 1, 1, 4);
-    auto* hint = named(new QLabel(frame), "lblTitle", 7);
+    auto* hint = named(new QLabel(frame), entry::form::entry_window::ProjectNameHint);
     hint->setWordWrap(true);
     project->addWidget(hint, 1, 1, 1, 4);
-    auto* caseLabel = named(new QLabel(frame), "lblTitle", 1);
+    auto* caseLabel = named(new QLabel(frame), entry::form::entry_window::CaseListCaption);
     auto* caseList = named(new QComboBox(frame), entry::form::entry_window::CaseList);
     caseList->setMinimumWidth(70);
     caseLabel->setBuddy(caseList);
     project->addWidget(caseLabel, 2, 0);
     project->addWidget(caseList, 2, 1);
-    for (int k = 0; k <= 2; ++k) project->addWidget(named(new QPushButton(frame), "cmdCalCase", k), 2, 2 + k);
+    namespace entry_window = entry::form::entry_window;
+    project->addWidget(named(new QPushButton(frame), entry_window::AddCaseButton), 2, 2);
+    project->addWidget(named(new QPushButton(frame), entry_window::RemoveCaseButton), 2, 3);
+    project->addWidget(named(new QPushButton(frame), entry_window::UpdateCaseButton), 2, 4);
     project->setColumnStretch(5, 1);
     layout->addLayout(project, 1);
 
@@ -138,16 +145,17 @@ QWidget* buildTopArea(QWidget* parent) {
     const struct {
         entry::form::NamedControl label;
         entry::form::NamedControl field;
-        const char* unit;
-        int unitIndex;
-    } rows[] = {{configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery, "lblRecovery", 1},
-                {configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow, "lblFlowUnit", 4},
-                {configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow, "lblFlowUnit", 3}};
+        ControlId unit;
+    } rows[] = {{configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery, {"lblRecovery", 1}},
+                {configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow,
+                 configuration_tab::SystemFeedFlowUnit},
+                {configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow,
+                 configuration_tab::SystemPermeateFlowUnit}};
     int row = 0;
     for (const auto& r : rows) {
         totals->addWidget(named(new QLabel(frame), r.label), row, 0, Qt::AlignRight);
         totals->addWidget(total(frame, r.field), row, 1);
-        totals->addWidget(named(new QLabel(frame), r.unit, r.unitIndex), row, 2);
+        totals->addWidget(named(new QLabel(frame), r.unit.name.c_str(), r.unit.index), row, 2);
         ++row;
     }
     totals->setColumnMinimumWidth(2, 40);
@@ -196,8 +204,8 @@ EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) :
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    status->addWidget(named(new QLabel(status), "Status", 1), 1);
-    status->addPermanentWidget(named(new QLabel(status), "Status", 2));
+    status->addWidget(named(new QLabel(status), entry::form::entry_window::UnitSetStatus), 1);
+    status->addPermanentWidget(named(new QLabel(status), entry::form::entry_window::AnalyzerStatus));
     layout->addWidget(status);
 
     binder_ = new ui::FormBinder(*this, form.state);

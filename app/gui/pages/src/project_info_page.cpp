@@ -39,13 +39,17 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
 
     // The project and the case: labels beside their fields, in the order of entry.
     auto* fields = new QGridLayout;
+    namespace project_info_tab = entry::form::project_info_tab;
     const struct {
-        int label, field;
-    } rows[] = {{2, 1}, {3, 2}, {4, 3}, {9, 4}};
+        entry::form::NamedControl label, field;
+    } rows[] = {{project_info_tab::ProjectInformationCaption, project_info_tab::ProjectInformation},
+                {project_info_tab::CaseNoteCaption, project_info_tab::CaseNote},
+                {project_info_tab::AnalystNameCaption, project_info_tab::AnalystName},
+                {project_info_tab::CompanyNameCaption, project_info_tab::CompanyName}};
     int row = 0;
     for (const auto& r : rows) {
-        auto* label = named(new QLabel(page), "lblTitle", r.label);
-        auto* field = named(new QLineEdit(page), "txtTitle", r.field);
+        auto* label = named(new QLabel(page), r.label);
+        auto* field = named(new QLineEdit(page), r.field);
         field->setMinimumWidth(420);
         label->setBuddy(field);
         fields->addWidget(label, row, 0, Qt::AlignRight);
@@ -59,12 +63,12 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
     auto* preferences = named(new QGroupBox(page), "fraProjPreference");
     auto* choices = new QGridLayout(preferences);
     const struct {
-        int label;
-        entry::form::NamedControl list;
-    } lists[] = {{8, entry::form::project_info_tab::UnitSet}, {6, entry::form::project_info_tab::BalanceChemical}};
+        entry::form::NamedControl label, list;
+    } lists[] = {{project_info_tab::UnitSetCaption, project_info_tab::UnitSet},
+                 {project_info_tab::BalanceChemicalCaption, project_info_tab::BalanceChemical}};
     row = 0;
     for (const auto& l : lists) {
-        auto* label = named(new QLabel(preferences), "lblTitle", l.label);
+        auto* label = named(new QLabel(preferences), l.label);
         auto* list = named(new QComboBox(preferences), l.list);
         list->setMinimumWidth(240);
         label->setBuddy(list);

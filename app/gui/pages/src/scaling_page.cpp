@@ -123,7 +123,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     conditions->addWidget(label("lblRecovery", 2), 0, 2);
     conditions->addWidget(label("lblScale", 1), 0, 4);
     conditions->addWidget(temperature, 0, 5);
-    conditions->addWidget(label("lblTempUnit", 0), 0, 6);
+    conditions->addWidget(named(new QLabel(page), entry::form::scaling_tab::OperatingTemperatureUnit), 0, 6);
 
     auto* usedIn = new QWidget(page);   // its own parent keeps the two buttons one group
     auto* usedInLayout = new QHBoxLayout(usedIn);

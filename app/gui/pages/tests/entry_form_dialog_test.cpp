@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -142,6 +143,19 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         configuration_tab::FeedFlowNote,
         configuration_tab::PermeateFlowNote,
         configuration_tab::RecoveryNote,
+        configuration_tab::CalculateWithRawFeed,
+        configuration_tab::CalculateWithAdjustedFeed,
+        configuration_tab::PermeateFlowUnit,
+        configuration_tab::FeedFlowUnit,
+        configuration_tab::SystemPermeateFlowUnit,
+        configuration_tab::SystemFeedFlowUnit,
+        configuration_tab::PassRecycleFlowUnit,
+        configuration_tab::StageRecycleFlowUnit,
+        configuration_tab::BlendFlowUnit,
+        configuration_tab::BackPressureUnit,
+        configuration_tab::FeedPressureUnit,
+        configuration_tab::OperatingTemperatureUnit,
+        scaling_tab::OperatingTemperatureUnit,
         entry_window::CaseList,
         feed_tab::FeedCountArrows,
         feed_tab::IonUnit,
@@ -160,6 +174,27 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         project_info_tab::UnitSet,
         project_info_tab::CelsiusOption,
         project_info_tab::FahrenheitOption,
+        entry_window::ProjectName,
+        project_info_tab::ProjectInformation,
+        project_info_tab::CaseNote,
+        project_info_tab::AnalystName,
+        project_info_tab::CompanyName,
+        entry_window::ProjectNameCaption,
+        entry_window::CaseListCaption,
+        entry_window::ProjectNameHint,
+        entry_window::AddCaseButton,
+        entry_window::RemoveCaseButton,
+        entry_window::UpdateCaseButton,
+        entry_window::UnitSetStatus,
+        entry_window::AnalyzerStatus,
+        entry_window::ResetToCurrentSystem,
+        entry_window::ResetToDefaultSystem,
+        project_info_tab::ProjectInformationCaption,
+        project_info_tab::CaseNoteCaption,
+        project_info_tab::AnalystNameCaption,
+        project_info_tab::BalanceChemicalCaption,
+        project_info_tab::UnitSetCaption,
+        project_info_tab::CompanyNameCaption,
         scaling_tab::ScalingChemical,
     };
     for (const NamedControl& control : named) {
@@ -175,18 +210,18 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
 TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_TRUE(form.FormLoaded);
     EXPECT_EQ(widget<QTabWidget>("SSTab1")->currentIndex(), 3);
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_0")->text(), "Brackish well field");
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_1")->text(), "Two wells blended into one feed");
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Summer feed at 25 C");
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_3")->text(), "Ana Ruiz");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::entry_window::ProjectName)->text(), "Brackish well field");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::ProjectInformation)->text(), "Two wells blended into one feed");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::CaseNote)->text(), "Summer feed at 25 C");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::AnalystName)->text(), "Ana Ruiz");
     EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->currentText(), "1");
     EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->count(), 2);
     EXPECT_EQ(widget<QComboBox>(entry::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
     EXPECT_TRUE(widget<QRadioButton>(entry::form::project_info_tab::CelsiusOption)->isChecked());
-    EXPECT_EQ(widget<QLabel>("Status_2")->text(), "Analyzer: Ana Ruiz");
+    EXPECT_EQ(widget<QLabel>(entry::form::entry_window::AnalyzerStatus)->text(), "Analyzer: Ana Ruiz");
     EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::SystemFeedFlowCaption)->text(), "System Feed Flow:");
     EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
-    EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden()) << "the project has a name";
+    EXPECT_TRUE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden()) << "the project has a name";
     EXPECT_FALSE(entry::state().ProjChanged);
 }
 
@@ -201,7 +236,7 @@ TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
     EXPECT_FALSE(action("mnuOptSep2")->isVisible());
     EXPECT_TRUE(action("mnuOptCaseAdd")->isVisible());
     EXPECT_FALSE(action("mnuCalRun")->isEnabled()) << "the project tab offers no run";
-    EXPECT_EQ(action("mnuOptSysReset_1")->text(), "To Default System");
+    EXPECT_EQ(widget<QAction>(entry::form::entry_window::ResetToDefaultSystem)->text(), "To Default System");
 
     widget<QTabWidget>("SSTab1")->setCurrentIndex(2);   // the user shows the "Feed" tab
     EXPECT_TRUE(action("mnuCalRun")->isEnabled());
@@ -209,14 +244,14 @@ TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
 }
 
 TEST_F(EntryFormDialogTest, TypingReachesTheProjectAndTheHintFollows) {
-    auto* name = widget<QLineEdit>("txtTitle_0");
+    auto* name = widget<QLineEdit>(entry::form::entry_window::ProjectName);
     name->selectAll();
     key(name, Qt::Key_Delete);
     EXPECT_EQ(project->Proj_Name(), "");
-    EXPECT_FALSE(widget<QLabel>("lblTitle_7")->isHidden());
+    EXPECT_FALSE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden());
     for (QChar c : QString("Plant B")) key(name, 0, QString(c));
     EXPECT_EQ(project->Proj_Name(), "Plant B");
-    EXPECT_TRUE(widget<QLabel>("lblTitle_7")->isHidden());
+    EXPECT_TRUE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden());
     EXPECT_TRUE(entry::state().ProjChanged);
 }
 
@@ -233,16 +268,27 @@ TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
     cases->setCurrentIndex(1);
     emit cases->activated(1);
     EXPECT_EQ(entry::state().CurCase, 2);
-    EXPECT_EQ(widget<QLineEdit>("txtTitle_2")->text(), "Winter feed");
+    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::CaseNote)->text(), "Winter feed");
 }
 
 TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
-    // "Update" (cmdCalCase_2) is hidden while a tab other than the configuration is shown.
-    const char* order[] = {"txtTitle_0", "cboPick_0",  "cmdCalCase_0", "cmdCalCase_1",  "txtTitle_1",
-                           "txtTitle_2", "txtTitle_3", "txtTitle_4",   "cboPick_5",     "cboPick_2",
-                           "optTempUnit_0", "chkGuideline", "LabelHalvornURL"};
+    // "Update" is hidden while a tab other than the configuration is shown.
+    using namespace entry::form;
+    const QString order[] = {ui::FormBinder::objectNameOf(entry_window::ProjectName),
+                             ui::FormBinder::objectNameOf(entry_window::CaseList),
+                             ui::FormBinder::objectNameOf(entry_window::AddCaseButton),
+                             ui::FormBinder::objectNameOf(entry_window::RemoveCaseButton),
+                             ui::FormBinder::objectNameOf(project_info_tab::ProjectInformation),
+                             ui::FormBinder::objectNameOf(project_info_tab::CaseNote),
+                             ui::FormBinder::objectNameOf(project_info_tab::AnalystName),
+                             ui::FormBinder::objectNameOf(project_info_tab::CompanyName),
+                             ui::FormBinder::objectNameOf(project_info_tab::UnitSet),
+                             ui::FormBinder::objectNameOf(project_info_tab::BalanceChemical),
+                             ui::FormBinder::objectNameOf(project_info_tab::CelsiusOption),
+                             "chkGuideline",
+                             "LabelHalvornURL"};
     std::vector<QString> chain;
-    QWidget* start = widget<QWidget>("txtTitle_0");
+    QWidget* start = widget<QWidget>(entry::form::entry_window::ProjectName);
     QWidget* next = start;
     do {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() &&
@@ -250,17 +296,17 @@ TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
             chain.push_back(next->objectName());
         next = next->nextInFocusChain();
     } while (next != start && chain.size() < 200);
-    std::vector<std::string> mine;
+    std::vector<std::string> mine, wanted;
+    for (const QString& name : order) wanted.push_back(name.toStdString());
     for (const QString& name : chain)
-        for (const char* wanted : order)
-            if (name == wanted) mine.push_back(name.toStdString());
-    EXPECT_EQ(mine, std::vector<std::string>(std::begin(order), std::end(order))) << [&] { std::string all; for (auto& n : chain) all += n.toStdString() + " "; return all; }();
+        if (std::find(std::begin(order), std::end(order), name) != std::end(order)) mine.push_back(name.toStdString());
+    EXPECT_EQ(mine, wanted) << [&] { std::string all; for (auto& n : chain) all += n.toStdString() + " "; return all; }();
 }
 
 TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
     dialog->activateWindow();
     QApplication::processEvents();
-    auto* name = widget<QLineEdit>("txtTitle_0");
+    auto* name = widget<QLineEdit>(entry::form::entry_window::ProjectName);
     name->setFocus();
     QApplication::processEvents();
     if (QApplication::focusWidget() != name) GTEST_SKIP() << "the platform gives the window no focus";

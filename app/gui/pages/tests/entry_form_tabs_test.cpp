@@ -18,12 +18,14 @@
 #include <unistd.h>
 
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
+#include "drev/ui/form_binder.h"
 #include "entry_dialog_fixture.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/storage/default_data.h"
@@ -72,7 +74,8 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
     auto* tabs = dialog->findChild<QTabWidget*>("SSTab1");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->currentIndex(), entry::form::TabProjectInfo);
-    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtTitle_0")->text().toStdString(), project->Proj_Name());
+    const QString projectName = ui::FormBinder::objectNameOf(entry::form::entry_window::ProjectName);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(projectName)->text().toStdString(), project->Proj_Name());
     picture("entry_form_project_info.png");
 
     clickTab(entry::form::TabFeed);

@@ -205,7 +205,7 @@ TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes);   // "Carry over all water data?"
         showTab(form, entry::form::TabScaling);
         click(form, "optScaleCal_2");   // ion-exchange softening, leakages as offered
-        click(form, "cmdCalCase_0");    // a second case, a copy of the first
+        click(form, entry::form::entry_window::AddCaseButton);   // a second case, a copy of the first
         showTab(form, entry::form::TabConfiguration);
         type(form, entry::form::configuration_tab::Recovery, "71.5");
         leaveFor(form, entry::form::configuration_tab::FoulingFactor);

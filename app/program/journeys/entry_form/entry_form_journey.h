@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
@@ -199,7 +200,7 @@ protected:
                                               {"SO4", "96"}, {"Cl", "350"}})
             typeIon(form, ion, milligrams);
         type(form, entry::form::feed_tab::FeedPH, "7.2");   // the feed's pH
-        type(form, "txtTitle_0", "Dosed brackish water");   // "untitled" is no name to run
+        type(form, entry::form::entry_window::ProjectName, "Dosed brackish water");   // "untitled" is no name to run
         showTab(form, entry::form::TabScaling);
         type(form, "txtScale_3", "75");   // the scaling recovery, %
         click(form, "optScaleCal_1");

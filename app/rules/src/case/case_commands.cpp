@@ -197,10 +197,10 @@ void CaseEditing::UpdateCaseSystem() {
 void CaseEditing::SaveProjectInfo() {
     auto project = form_.CurrentProject;
     const FormState& state = form_.state;
-    project->Proj_Name(trim(state.text("txtTitle", 0)));
-    project->Proj_Info(state.text("txtTitle", 1));
-    project->Analyzer()->PersonName(trim(state.text("txtTitle", 3)));
-    project->Analyzer()->Company(trim(state.text("txtTitle", 4)));
+    project->Proj_Name(trim(state.text(entry_window::ProjectName)));
+    project->Proj_Info(state.text(project_info_tab::ProjectInformation));
+    project->Analyzer()->PersonName(trim(state.text(project_info_tab::AnalystName)));
+    project->Analyzer()->Company(trim(state.text(project_info_tab::CompanyName)));
     const std::string unitSet = trim(RightOfDelimiter(state.text(project_info_tab::UnitSet), ":"));
     project->Unit()->RName(unitSet);
     project->Unit()->ID(storage::cDREVMain().GetDescID(storage::state().UnitSetList, unitSet));

@@ -74,7 +74,7 @@ void CaseEditing::declare() {
                       {7, "To run calculation, you must enter project name in the box above"},
                       {8, "Select a Unit Set:"},
                       {9, "Company Name:"}});
-    state.at("lblTitle", 7).colour = ColourRole::Highlight;
+    state.at(entry_window::ProjectNameHint).colour = ColourRole::Highlight;
     state.declareArray("txtTitle", ControlKind::TextBox, 0, 4);
     state.declareArray("cboPick", ControlKind::PickList, 0, 0);
     state.declareArray("cboPick", ControlKind::PickList, 2, 14);

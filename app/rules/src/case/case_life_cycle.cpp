@@ -174,7 +174,7 @@ void CaseEditing::Form_Activate() {
         return;
     }
     SetToolTips();
-    form_.state.setCaption(ControlId{"lblTitle", 7}, "To run calculation, you must enter a project name in the box");
+    form_.state.setCaption(entry_window::ProjectNameHint, "To run calculation, you must enter a project name in the box");
 }
 
 void CaseEditing::Form_QueryUnload(bool& Cancel, int UnloadMode) {

@@ -25,11 +25,11 @@ struct ToolTip {
 
 // Every tool tip but the feed check box's, which follows its state; in the order they are set.
 const ToolTip kToolTipsBefore[] = {
-    {{"txtTitle", 0}, "Enter the name of your project.  This name will be used to save project."},
-    {{"txtTitle", 1}, "Enter information about your project."},
-    {{"txtTitle", 2}, "Enter information about this case."},
-    {{"txtTitle", 3}, "Enter your name."},
-    {{"txtTitle", 4}, "Enter your company name."},
+    {entry_window::ProjectName, "Enter the name of your project.  This name will be used to save project."},
+    {project_info_tab::ProjectInformation, "Enter information about your project."},
+    {project_info_tab::CaseNote, "Enter information about this case."},
+    {project_info_tab::AnalystName, "Enter your name."},
+    {project_info_tab::CompanyName, "Enter your company name."},
     {{"txtBalance", 0}, "Sum of cations in meq/L"},
     {{"txtBalance", 1}, "Sum of anions in meq/L"},
     {{"txtBalance", 2}, "Charge difference to be balanced with select salt"},
@@ -56,9 +56,9 @@ const ToolTip kToolTipsAfter[] = {
     {configuration_tab::NoDegasification, "Do not use degassifier."},
     {configuration_tab::DegasByCarbonateRemoval, "Degasification based on the efficiency of total carbonate."},
     {configuration_tab::DegasByCO2Equilibrium, "Degasification based on equilibration of water with CO2 in air."},
-    {{"cmdCalCase", 0}, "Click to add a new case"},
-    {{"cmdCalCase", 1}, "Click to delete the current case"},
-    {{"cmdCalCase", 2}, "Click to update system configuration for the current case"},
+    {entry_window::AddCaseButton, "Click to add a new case"},
+    {entry_window::RemoveCaseButton, "Click to delete the current case"},
+    {entry_window::UpdateCaseButton, "Click to update system configuration for the current case"},
     {{"cmdShwEle", -1}, "Click to show the characteristics of the element"},
     {{"chkSysPass", -1}, "Check this box to change the design"},
     {configuration_tab::PassRecycleBox, "Check if you want 2nd pass concentrate to be recycled to 1st pass "},
@@ -147,7 +147,7 @@ void CaseEditing::UpdateStatusBar() {
     } else {
         text = GetResultsHtmlName(results);
     }
-    form_.state.setCaption(ControlId{"Status", 2}, text);
+    form_.state.setCaption(entry_window::AnalyzerStatus, text);
 }
 
 void CaseEditing::SetToolTips() {

@@ -46,11 +46,11 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     FormPickList balanceChemicals(state, project_info_tab::BalanceChemical);
     storage::SelectComboItemByIndex(balanceChemicals, static_cast<std::int16_t>(Case->Balance_Chem()->ID()),
                                     Case->Balance_Chem()->RName());
-    state.setText("txtTitle", 2, Case->Note());
+    state.setText(project_info_tab::CaseNote, Case->Note());
     state.setText("txtSysCfg", fldSystemFeedFlow, systab::shownIn(fldSystemFeedFlow, blend->Flow()->Value()));
-    state.setCaption(ControlId{"lblFlowUnit", 5}, blend->Flow()->Unit());
-    state.setCaption(ControlId{"lblFlowUnit", 4}, blend->Flow()->Unit());
-    state.setCaption(ControlId{"lblFlowUnit", 3}, system->permeate_stream()->Flow()->Unit());
+    state.setCaption(configuration_tab::PassRecycleFlowUnit, blend->Flow()->Unit());
+    state.setCaption(configuration_tab::SystemFeedFlowUnit, blend->Flow()->Unit());
+    state.setCaption(configuration_tab::SystemPermeateFlowUnit, system->permeate_stream()->Flow()->Unit());
     state.setText("txtSysCfg", fldSystemPermeateFlow,
                   systab::shownIn(fldSystemPermeateFlow, system->permeate_stream()->Flow()->Value()));
     // The recovery is a fraction; its field shows percent, as the configuration tab does.
@@ -65,7 +65,7 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     state.setText("txtSysCfg", fldBlendFlow, systab::shownIn(fldBlendFlow, system->BlendPermeateFlow()->Value()));
     state.setVisible(configuration_tab::BlendFlow, system->BlendPermeate());
     state.setValue(ControlId{"chkBlendingPermeate", -1}, system->BlendPermeate() ? 1 : 0);
-    state.setCaption(ControlId{"lblFlowUnit", 7}, system->BlendPermeateFlow()->Unit());
+    state.setCaption(configuration_tab::BlendFlowUnit, system->BlendPermeateFlow()->Unit());
     form_.system().FillPassList(passes);
     state.setValue(ControlId{"chkGuideline", -1}, Case->SmallCommercial());
     state.setValue(ControlId{"chkPWTdP", -1}, system->EnablePWTdP() ? 1 : 0);
@@ -83,10 +83,10 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
 void CaseEditing::ShowProjectInfo() {
     auto project = form_.CurrentProject;
     FormState& state = form_.state;
-    state.setText("txtTitle", 0, project->Proj_Name());
-    state.setText("txtTitle", 1, project->Proj_Info());
-    state.setText("txtTitle", 3, project->Analyzer()->PersonName());
-    state.setText("txtTitle", 4, project->Analyzer()->Company());
+    state.setText(entry_window::ProjectName, project->Proj_Name());
+    state.setText(project_info_tab::ProjectInformation, project->Proj_Info());
+    state.setText(project_info_tab::AnalystName, project->Analyzer()->PersonName());
+    state.setText(project_info_tab::CompanyName, project->Analyzer()->Company());
 }
 
 void CaseEditing::txtTitle_Change(int Index) {
@@ -96,7 +96,7 @@ void CaseEditing::txtTitle_Change(int Index) {
     switch (Index) {
         case 0:
             project->Proj_Name(text);
-            state.setVisible(ControlId{"lblTitle", 7}, nameMissing(text));
+            state.setVisible(entry_window::ProjectNameHint, nameMissing(text));
             break;
         case 1: project->Proj_Info(text); break;
         case 2: form_.currentCase()->Note(text); break;
@@ -122,11 +122,15 @@ void CaseEditing::txtTitle_KeyPress(int Index, int& KeyAscii) {
     if (ready) {
         state.setEnabled(ControlId{"mnuCalRun", -1}, true);
         if (state.at("SSTab1").value == TabConfiguration) {
-            const int shown = form_.CalcButtonIndex != 1 ? 0 : 1;
-            const int hidden = 1 - shown;
-            state.setVisible(ControlId{"cmdCal", hidden}, false);
-            state.setVisible(ControlId{"cmdCal", shown}, true);
-            state.setEnabled(ControlId{"cmdCal", shown}, true);
+            // The button of the feed that the next calculation uses (mode 1: the adjusted feed).
+            const bool adjusted = form_.CalcButtonIndex == 1;
+            const NamedControl& shown =
+                adjusted ? configuration_tab::CalculateWithAdjustedFeed : configuration_tab::CalculateWithRawFeed;
+            const NamedControl& hidden =
+                adjusted ? configuration_tab::CalculateWithRawFeed : configuration_tab::CalculateWithAdjustedFeed;
+            state.setVisible(hidden, false);
+            state.setVisible(shown, true);
+            state.setEnabled(shown, true);
         }
     }
     // Enter moves the focus on: the window does that for every field (KeyAscii stays 13).

@@ -4,6 +4,7 @@
 
 #include "case_editing_support.h"
 #include "configuration/configuration_tab_support.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
@@ -34,18 +35,20 @@ double bicarbonateOf(model::cWater& water) {
 void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     FormState& state = form_.state;
     state.setVisible(ControlId{"mnuOptSep2", -1}, false);
-    state.setVisible(ControlId{"cmdCalCase", 2}, false);
+    state.setVisible(entry_window::UpdateCaseButton, false);
     bool ready = false;
     form_.calculation().IsReadyToRun(true, ready);
     auto item = form_.currentCase();
     const ControlId runMenu{"mnuCalRun", -1};
 
     // Offers one of the two calculate buttons and sets the mode that goes with it.
-    auto offer = [&](int button) {
-        state.setVisible(ControlId{"cmdCal", 1 - button}, false);
-        state.setVisible(ControlId{"cmdCal", button}, true);
-        state.setEnabled(ControlId{"cmdCal", button}, true);
-        form_.CalcButtonIndex = button == 1 ? kAdjustedFeed : kRawFeed;
+    auto offer = [&](const NamedControl& button) {
+        const bool adjusted = button == configuration_tab::CalculateWithAdjustedFeed;
+        state.setVisible(adjusted ? configuration_tab::CalculateWithRawFeed : configuration_tab::CalculateWithAdjustedFeed,
+                         false);
+        state.setVisible(button, true);
+        state.setEnabled(button, true);
+        form_.CalcButtonIndex = adjusted ? kAdjustedFeed : kRawFeed;
     };
     auto showFeedTab = [&] { state.setValue(ControlId{"SSTab1", -1}, TabFeed); };
     auto refuse = [&](const char* text) {
@@ -57,18 +60,18 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
         case TabConfiguration: {
             if (ready) {
                 state.setEnabled(runMenu, true);
-                if (form_.ScalingShown) offer(1);
-                else if (!form_.ScalingFeedOK || !item->EnterIons()) offer(0);
-                else offer(1);
+                if (form_.ScalingShown) offer(configuration_tab::CalculateWithAdjustedFeed);
+                else if (!form_.ScalingFeedOK || !item->EnterIons()) offer(configuration_tab::CalculateWithRawFeed);
+                else offer(configuration_tab::CalculateWithAdjustedFeed);
             } else {
                 state.setEnabled(runMenu, false);
-                state.setVisible(ControlId{"cmdCal", 0}, false);
-                state.setVisible(ControlId{"cmdCal", 1}, false);
+                for (const NamedControl& button : configuration_tab::CalculateButtons) state.setVisible(button, false);
             }
             // The operating-temperature row; the rows below it close up when it is hidden.
             const bool temperatureRow = form_.ScalingFeedOK && item->EnterIons();
-            for (const ControlId& id :
-                 {configuration_tab::OperatingTemperatureCaption.id(), configuration_tab::OperatingTemperature.id(), ControlId{"lblTempUnit", 3}})
+            for (const ControlId& id : {configuration_tab::OperatingTemperatureCaption.id(),
+                                        configuration_tab::OperatingTemperature.id(),
+                                        configuration_tab::OperatingTemperatureUnit.id()})
                 state.setVisible(id, temperatureRow);
             if (temperatureRow) {
                 std::string temperature;
@@ -139,7 +142,8 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
         }
         case TabProjectInfo: {
             state.setEnabled(runMenu, false);
-            if (state.at("txtTitle", 1).visible && form_.FormLoaded) state.setFocus(ControlId{"txtTitle", 1});
+            if (state.at(project_info_tab::ProjectInformation).visible && form_.FormLoaded)
+                state.setFocus(project_info_tab::ProjectInformation);
             break;
         }
         default: break;

@@ -199,7 +199,7 @@ void CaseEditing::UnitSetChosen(const PickedEntry& chosen) {
                 used += description;
                 first = false;
             }
-            form_.state.setCaption(ControlId{"Status", 1}, used);
+            form_.state.setCaption(entry_window::UnitSetStatus, used);
             SetUnitLabels(entry);
             break;
         }

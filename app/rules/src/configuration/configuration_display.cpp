@@ -140,9 +140,9 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     auto feed = pass->feed_stream()->Flow();
     auto permeate = pass->permeate_stream()->Flow();
     writeField(fldFeedFlow, shownIn(fldFeedFlow, feed->Value()));
-    state.setCaption(ControlId{"lblFlowUnit", 0}, feed->Unit());
+    state.setCaption(configuration_tab::PermeateFlowUnit, feed->Unit());   // the pass's flows share one unit
     writeField(fldPermeateFlow, shownIn(fldPermeateFlow, permeate->Value()));
-    state.setCaption(ControlId{"lblFlowUnit", 1}, permeate->Unit());
+    state.setCaption(configuration_tab::FeedFlowUnit, permeate->Unit());
     // The recovery in percent to two decimals, halves to the even neighbour.
     writeField(fldRecovery, shownIn(fldRecovery, storage::RoundHalfEven(pass->Recovery() * 100, 2)));
     writeField(fldStageCount, std::to_string(pass->Stages()->Count()));
@@ -153,7 +153,7 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     state.setValue(configuration_tab::StageRecycleBox, stageRecycle ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, stageRecycle);
     show(configuration_tab::StageRecycleFlowCaption, stageRecycle);
-    show("lblFlowUnit", 6, stageRecycle);
+    show(configuration_tab::StageRecycleFlowUnit, stageRecycle);
 
     const bool passRecycle = pass->RecircOption() == 2;
     state.setValue(configuration_tab::PassRecycleBox, passRecycle ? 1 : 0);
@@ -225,7 +225,7 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
     state.setValue(configuration_tab::StageRecycleBox, recycle > 0 ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, recycle > 0);
     show(configuration_tab::StageRecycleFlowCaption, recycle > 0);
-    show("lblFlowUnit", 6, recycle > 0);
+    show(configuration_tab::StageRecycleFlowUnit, recycle > 0);
     FillVesselList(stage->PressureVessels());
 }
 
@@ -292,14 +292,14 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
         state.setValue(configuration_tab::StageRecycleBox, 0);
         show("txtSysCfg", fldStageRecycleFlow, false);
         show(configuration_tab::StageRecycleFlowCaption, false);
-        show("lblFlowUnit", 6, false);
+        show(configuration_tab::StageRecycleFlowUnit, false);
     }
     if (recycle > 0) {
         pass->StageRecirc(true);
         state.setValue(configuration_tab::StageRecycleBox, 1);
         show("txtSysCfg", fldStageRecycleFlow, true);
         show(configuration_tab::StageRecycleFlowCaption, true);
-        show("lblFlowUnit", 6, true);
+        show(configuration_tab::StageRecycleFlowUnit, true);
     }
 }
 

@@ -136,7 +136,7 @@ void SystemTab::showChosenStage(const std::shared_ptr<model::cSystemPass>& pass,
         // now, not the one the list showed for the stage before.
         const bool specified = listText(configuration_tab::BoosterPumpOption) == "Spec";
         show("txtSysCfg", fldFeedPressure, specified);
-        show("lblPressureUnit", 1, specified);
+        show(configuration_tab::FeedPressureUnit, specified);
     }
     if (!form_.state.at(configuration_tab::VesselList).items.empty()) {
         chooseFirstEntry(configuration_tab::VesselList);

@@ -124,7 +124,9 @@ void SystemTab::declareControls() {
     for (const NamedControl& caption : {configuration_tab::PassRecycleCaption, configuration_tab::StageRecycleFlowCaption})
         state.at(caption).visible = false;
     declareMembers(state, "lblFlowUnit", ControlKind::Label, {0, 1, 3, 4, 5, 6, 7});
-    for (int label : {5, 6, 7}) state.at("lblFlowUnit", label).visible = false;
+    for (const NamedControl& unit : {configuration_tab::PassRecycleFlowUnit, configuration_tab::StageRecycleFlowUnit,
+                                     configuration_tab::BlendFlowUnit})
+        state.at(unit).visible = false;
     declareMembers(state, "lblPressureUnit", ControlKind::Label, {0, 1});
     declareCaptioned(state, "lblRecovery", ControlKind::Label, {{0, "%"}, {1, "%"}});
     declareMembers(state, "lblTempUnit", ControlKind::Label, {3});
@@ -313,7 +315,7 @@ void SystemTab::ShowFeedWaterFlow(const std::string& text) { form_.state.setText
 void SystemTab::ShowFluxUnit(const std::string& unit) { form_.state.setCaption(ControlId{"lblFlux", -1}, unit); }
 
 void SystemTab::ShowBlendFlowUnit(const std::string& unit) {
-    form_.state.setCaption(ControlId{"lblFlowUnit", 7}, unit);
+    form_.state.setCaption(configuration_tab::BlendFlowUnit, unit);
 }
 
 void SystemTab::EnableMaxPassRecycle(bool enabled) {
@@ -328,12 +330,13 @@ void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std
     Row row;
     switch (quantity) {
     case pfFeedFlow:
-        row = {{{"txtSysCfg", fldFeedFlow}, configuration_tab::FeedFlowCaption, {"lblFlowUnit", 1}}, configuration_tab::FeedFlowNote};
+        row = {{{"txtSysCfg", fldFeedFlow}, configuration_tab::FeedFlowCaption, configuration_tab::FeedFlowUnit},
+               configuration_tab::FeedFlowNote};
         break;
     case pfPermeateFlow:
         row = {{{"txtSysCfg", fldPermeateFlow},
                 configuration_tab::PermeateFlowCaption,
-                {"lblFlowUnit", 0},
+                configuration_tab::PermeateFlowUnit,
                 {"txtSysCfg", fldAverageFlux},
                 configuration_tab::AverageFluxCaption,
                 {"lblFlux", -1}},

@@ -22,7 +22,7 @@ ProductListWindow::~ProductListWindow() { state.setEvents(nullptr); }
 void ProductListWindow::Form_Load() {
     const FormPickList offered(entry_.state, configuration_tab::ElementProduct);
     const ProductSpecList list = BuildProductSpecList(offered, entry_.state.text(configuration_tab::ElementProduct),
-                                                      entry_.state.text("lblFlowUnit", 0));
+                                                      entry_.state.text(configuration_tab::PermeateFlowUnit));
     state.setCaption(ControlId{"LabelOfSpecNames", -1}, kSpecNamesHeading);
     state.setCaption(ControlId{"LabelSpecUnits", -1}, list.unitsHeading);
     state.setItems(ControlId{"ListBoxOfProductSpecs", -1}, list.lines);

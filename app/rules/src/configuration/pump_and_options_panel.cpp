@@ -54,13 +54,13 @@ void PumpAndOptionsPanel::layoutPumpRow(std::int16_t p, std::int16_t s) {
         pumpRow_ = {2760, 1350};
         const bool specified = listText(configuration_tab::BoosterPumpOption) == "Spec";
         show("txtSysCfg", fldFeedPressure, specified);
-        show("lblPressureUnit", 1, specified);
+        show(configuration_tab::FeedPressureUnit, specified);
         show(configuration_tab::BoosterPumpOption, true);
     } else {
         pumpRow_ = {1350, 2760};
         if (firstOfFirst) state.setEnabled(ControlId{"txtSysCfg", fldFeedPressure}, true);
         show("txtSysCfg", fldFeedPressure, true);
-        show("lblPressureUnit", 1, true);
+        show(configuration_tab::FeedPressureUnit, true);
         show(configuration_tab::BoosterPumpOption, false);
     }
 }
@@ -76,16 +76,16 @@ void PumpAndOptionsPanel::BoosterPumpOptionChosen() {
     if (option == "Calc") {
         if (s == 1 && p == 1) {
             show("txtSysCfg", fldFeedPressure, true);
-            show("lblPressureUnit", 1, true);
+            show(configuration_tab::FeedPressureUnit, true);
             return;
         }
         show("txtSysCfg", fldFeedPressure, false);
-        show("lblPressureUnit", 1, false);
+        show(configuration_tab::FeedPressureUnit, false);
         writeField(fldFeedPressure, "0");
         tab_.txtSysCfg_LostFocus(fldFeedPressure);
     } else if (option == "None") {
         show("txtSysCfg", fldFeedPressure, false);
-        show("lblPressureUnit", 1, false);
+        show(configuration_tab::FeedPressureUnit, false);
         writeField(fldFeedPressure, storage::ShowPlainNumber(kNoBoosterPressure));
         tab_.txtSysCfg_LostFocus(fldFeedPressure);
     } else if (option == "Spec") {
@@ -93,7 +93,7 @@ void PumpAndOptionsPanel::BoosterPumpOptionChosen() {
         show("txtSysCfg", fldFeedPressure, true);
         if (fieldText(fldFeedPressure) == storage::ShowPlainNumber(kNoBoosterPressure))
             writeField(fldFeedPressure, storage::ShowNumber(0, "0.00"));
-        show("lblPressureUnit", 1, true);
+        show(configuration_tab::FeedPressureUnit, true);
         state.setFocus(ControlId{"txtSysCfg", fldFeedPressure});
     }
 }

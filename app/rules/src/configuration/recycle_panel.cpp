@@ -30,7 +30,7 @@ void RecyclePanel::routeEvents() {
 
 void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
     show(configuration_tab::PassRecycleCaption, on);
-    show("lblFlowUnit", 5, on);
+    show(configuration_tab::PassRecycleFlowUnit, on);
     show("txtSysCfg", fldPassRecycle, on);
     auto system = currentCase()->System();
     auto passes = system->Passes();
@@ -72,7 +72,7 @@ void RecyclePanel::chkRecircle_Click(int Index) {
             auto stage = GetCurrentStage();
             pass->StageRecirc(ticked);
             show(configuration_tab::StageRecycleFlowCaption, ticked);
-            show("lblFlowUnit", 6, ticked);
+            show(configuration_tab::StageRecycleFlowUnit, ticked);
             show("txtSysCfg", fldStageRecycleFlow, ticked);
             ShowStageRecycle(stage, ticked);
             RefreshDiagram();
@@ -165,7 +165,7 @@ void RecyclePanel::ShowBlendControls(bool shown) {
     show("chkBlendingPermeate", -1, shown);
     const bool flow = shown && form_.state.at("chkBlendingPermeate").value != 0;
     show("txtSysCfg", fldBlendFlow, flow);
-    show("lblFlowUnit", 7, flow);
+    show(configuration_tab::BlendFlowUnit, flow);
 }
 
 void RecyclePanel::chkBlendingPermeate_Click() {

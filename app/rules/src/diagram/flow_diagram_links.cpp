@@ -35,8 +35,9 @@ void FlowDiagram::selectStage(int stage) { setListText(form_.state, configuratio
 
 void FlowDiagram::focusConfigBox(int index) { form_.system().FocusField(index); }
 
-std::string FlowDiagram::flowUnitCaption() const { return form_.state.text("lblFlowUnit", 0); }
+// Every flow caption shows the project's flow unit.
+std::string FlowDiagram::flowUnitCaption() const { return form_.state.text(configuration_tab::PermeateFlowUnit); }
 
-std::string FlowDiagram::pressureUnitCaption() const { return form_.state.text("lblPressureUnit", 1); }
+std::string FlowDiagram::pressureUnitCaption() const { return form_.state.text(configuration_tab::FeedPressureUnit); }
 
 }  // namespace drev::entry::form

@@ -8,6 +8,7 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/form/prompts.h"
@@ -39,7 +40,7 @@ constexpr double kDefaultMagnesiumLeakage = 0.0;
 void CalculationCommands::declare() {
     FormState& state = form_.state;
     declareMembers(state, "cmdCal", ControlKind::Button, {0, 1});
-    for (int index : {0, 1}) state.at("cmdCal", index).text = kButtonCaption;
+    for (const NamedControl& button : configuration_tab::CalculateButtons) state.at(button).text = kButtonCaption;
     // The fields the buttons read, owned by the "Configuration" and "Scaling" tabs.
     declareMembers(state, "txtSysCfg", ControlKind::TextBox, {24});
     declareMembers(state, "txtScale", ControlKind::TextBox, {3, 5, 6});
@@ -67,7 +68,7 @@ void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
             Ready = stage->Num_PVs() >= 1 && stage->PressureVessels()->PV()->Num_Elements() >= 1;
         }
     }
-    const ControlId hint{"lblTitle", 7};
+    const ControlId hint = entry_window::ProjectNameHint;
     if (!Ready) return;
     if (!CheckName) {
         form_.state.setVisible(hint, true);

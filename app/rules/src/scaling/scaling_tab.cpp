@@ -48,7 +48,8 @@ void ScalingTab::declare() {
     // The unit captions of the temperature fields are one array across the tabs; the
     // display units set them all.
     s.declareArray("lblTempUnit", ControlKind::Label, 0, 0);
-    if (s.at("lblTempUnit", 0).text.empty()) caption(s, "lblTempUnit", 0, "C");
+    Control& temperatureUnit = s.at(scaling_tab::OperatingTemperatureUnit);
+    if (temperatureUnit.text.empty()) temperatureUnit.text = "C";
 
     s.declareArray("cmdCalScale", ControlKind::Button, 0, 2);
     caption(s, "cmdCalScale", 0, "GO");

@@ -54,7 +54,7 @@ TEST_F(ElementCountSweep, EveryCountFromOneTo16CalculatesInEverySample) {
             for (int p = 1; p <= system->Passes()->Count(); ++p)
                 for (int s = 1; s <= system->Passes()->Item(p)->Stages()->Count(); ++s)
                     ASSERT_TRUE(typeElementsPerVessel(p, s, std::to_string(count)));
-            state().userClicked(form::ControlId{"cmdCal", 0});
+            state().userClicked(form::configuration_tab::CalculateWithRawFeed);
 
             ASSERT_TRUE(form->CalcDone) << (prompts.messages.empty() ? "" : prompts.messages.back().text);
             for (const auto& pass : *system->Passes()) {
@@ -94,7 +94,7 @@ TEST_F(ElementCountSweep, NoElementsPerVesselIsRefused) {
     const auto empty = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(2)->PressureVessels()->PV();
     while (empty->Elements()->Count() > 0) empty->Elements()->Remove(1);
     empty->Num_Elements(0);
-    state().userClicked(form::ControlId{"cmdCal", 0});
+    state().userClicked(form::configuration_tab::CalculateWithRawFeed);
     EXPECT_FALSE(form->CalcDone);
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_NE(prompts.messages.back().text.find("Case 1, pass 1, stage 2: the vessels hold 0 elements"), std::string::npos)

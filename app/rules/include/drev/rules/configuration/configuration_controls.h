@@ -93,4 +93,27 @@ inline constexpr NamedControl DegasOptions[] = {NoDegasification, DegasByCarbona
 inline constexpr NamedControl StageCountArrows{"UpDown1", 1, "UpDown1_1"};
 inline constexpr NamedControl PassCountArrows{"UpDown1", 2, "UpDown1_2"};
 
+// ---- the "Perform Calculations" buttons cmdCal: the tab shows the one of the feed that the
+// next calculation uses
+inline constexpr NamedControl CalculateWithRawFeed{"cmdCal", 0, "cmdCal_0"};
+inline constexpr NamedControl CalculateWithAdjustedFeed{"cmdCal", 1, "cmdCal_1"};   // the feed after the scaling tab's dosing
+inline constexpr NamedControl CalculateButtons[] = {CalculateWithRawFeed, CalculateWithAdjustedFeed};
+
+// ---- the flow unit captions lblFlowUnit beside the flows (every one shows the project's flow unit)
+inline constexpr NamedControl PermeateFlowUnit{"lblFlowUnit", 0, "lblFlowUnit_0"};
+inline constexpr NamedControl FeedFlowUnit{"lblFlowUnit", 1, "lblFlowUnit_1"};
+inline constexpr NamedControl SystemPermeateFlowUnit{"lblFlowUnit", 3, "lblFlowUnit_3"};   // with the system totals
+inline constexpr NamedControl SystemFeedFlowUnit{"lblFlowUnit", 4, "lblFlowUnit_4"};       // with the system totals
+inline constexpr NamedControl PassRecycleFlowUnit{"lblFlowUnit", 5, "lblFlowUnit_5"};
+inline constexpr NamedControl StageRecycleFlowUnit{"lblFlowUnit", 6, "lblFlowUnit_6"};
+inline constexpr NamedControl BlendFlowUnit{"lblFlowUnit", 7, "lblFlowUnit_7"};
+
+// ---- the pressure unit captions lblPressureUnit of the stage shown
+inline constexpr NamedControl BackPressureUnit{"lblPressureUnit", 0, "lblPressureUnit_0"};
+inline constexpr NamedControl FeedPressureUnit{"lblPressureUnit", 1, "lblPressureUnit_1"};   // of the feed or booster pump
+
+// ---- the temperature unit caption of the operating temperature (array lblTempUnit, shared with
+// the "Feed" and "Scaling" tabs)
+inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 3, "lblTempUnit_3"};
+
 }  // namespace drev::entry::form::configuration_tab

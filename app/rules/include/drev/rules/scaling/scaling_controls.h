@@ -9,4 +9,8 @@ namespace drev::entry::form::scaling_tab {
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // the dosing chemical for scaling
 
+// ---- the temperature unit caption of the operating temperature (array lblTempUnit, shared with
+// the "Configuration" and "Feed" tabs)
+inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 0, "lblTempUnit_0"};
+
 }  // namespace drev::entry::form::scaling_tab
