@@ -34,7 +34,7 @@ protected:
         showCase();
     }
     bool edit(const char* ion, int cellColumn, const std::string& text) {
-        return form.feed().userEditsIonCell(row(ion), cellColumn, text);
+        return form.feed().ionGrid().userEditsIonCell(row(ion), cellColumn, text);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(IonGridEditTest, CalciumTypedInMeqOrPpmIsStoredInMgPerLitre) {
     ASSERT_TRUE(edit("Ca", MeqL, "2"));
     EXPECT_NEAR(conc(*feed(), "Ca"), 40.08, 1e-9);
     setConc(*feed(), "Ca", 140);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     ASSERT_TRUE(edit("Ca", PpmCaCO3, "100"));
     EXPECT_NEAR(conc(*feed(), "Ca"), 40.08, 1e-9);
     EXPECT_EQ(cell(row("Ca"), MgL), "40.080");
@@ -77,7 +77,7 @@ TEST_F(IonGridEditTest, EveryChangedMgTextIsStored) {
     EXPECT_EQ(cell(row("Ba"), MgL), "0.014");
 
     setConc(*feed(), "Na", 10.004);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     ASSERT_TRUE(edit("Na", MgL, "10.001"));
     EXPECT_EQ(conc(*feed(), "Na"), 10.001);
     ASSERT_TRUE(edit("Na", MgL, "10.01"));
@@ -144,7 +144,7 @@ TEST_F(IonGridEditTest, TotalsAndHiddenColumnsTakeNoTyping) {
     EXPECT_FALSE(edit("Na", TotalConc, "5"));
     EXPECT_FALSE(edit("Na", Name, "x"));
     EXPECT_FALSE(edit("Na", ComponentId, "3"));
-    form.feed().TDBGridIons_AfterColUpdate(12);
+    form.feed().ionGrid().TDBGridIons_AfterColUpdate(12);
     EXPECT_EQ(conc(*feed(), "Na"), sodium);
     EXPECT_FALSE(entry::state().ProjChanged);
 }
@@ -152,7 +152,7 @@ TEST_F(IonGridEditTest, TotalsAndHiddenColumnsTakeNoTyping) {
 TEST_F(IonGridEditTest, TdsEntryLocksTheConcentrationColumns) {
     showBrackish();
     form.state.userSetValue({"ChkEnterSolutes"}, 0);
-    EXPECT_FALSE(form.feed().ionCellEditable(row("Na"), MgL));
+    EXPECT_FALSE(form.feed().ionGrid().ionCellEditable(row("Na"), MgL));
     EXPECT_FALSE(edit("Na", MgL, "5"));
 }
 
@@ -166,7 +166,7 @@ class IonGridKeyTest : public FeedTabTest, public ::testing::WithParamInterface<
 
 TEST_P(IonGridKeyTest, OnlyKeysThatCanStartANumberOpenAConcentrationCell) {
     bool cancel = false;
-    form.feed().TDBGridIons_BeforeColEdit(GetParam().column, GetParam().key, cancel);
+    form.feed().ionGrid().TDBGridIons_BeforeColEdit(GetParam().column, GetParam().key, cancel);
     EXPECT_EQ(cancel, GetParam().refused);
 }
 
@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, IonGridKeyTest,
 
 TEST_F(IonGridEditTest, EnterMovesDownARow) {
     int key = 13;
-    form.feed().TDBGridIons_KeyDown(key, 0);
+    form.feed().ionGrid().TDBGridIons_KeyDown(key, 0);
     EXPECT_EQ(key, 40);
     key = 9;
-    form.feed().TDBGridIons_KeyDown(key, 0);
+    form.feed().ionGrid().TDBGridIons_KeyDown(key, 0);
     EXPECT_EQ(key, 9);
 }
 

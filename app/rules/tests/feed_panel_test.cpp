@@ -63,11 +63,11 @@ TEST_F(FeedPanelTest, TwoFeedsShowTheBlendTemperatureAndPH) {
 
 TEST_F(FeedPanelTest, SharesThatDoNotAddUpToOneAreNotNormalised) {
     openTwoFeeds(0.5F, 20, 0.25F, 30);
-    form.feed().ShowFeedTemperature(item());
+    form.feed().feedWater().ShowFeedTemperature(item());
     EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), 0.5 * 20 + 0.25 * 30);
     // TDS: each feed's own sum × its share.
     const double tds1 = 1995.000002, tds2 = 254.000002;   // analyses plus their carbonate traces
-    EXPECT_NEAR(form.feed().CalcBlendedFeedTDS(), 0.5 * tds1 + 0.25 * tds2, 1e-6);
+    EXPECT_NEAR(form.feed().feedWater().CalcBlendedFeedTDS(), 0.5 * tds1 + 0.25 * tds2, 1e-6);
 }
 
 TEST_F(FeedPanelTest, TdsEntryShowsTheBlendAsSodiumChloride) {
@@ -114,8 +114,8 @@ TEST_F(FeedPanelTest, LayoutFollowsTheEntryMode) {
         EXPECT_EQ(visible("fraChargeBal"), ions);
         EXPECT_EQ(visible(feed_tab::ScalingNote), ions);
         EXPECT_EQ(form.state.at(feed_tab::Tds).locked, ions);
-        EXPECT_EQ(tab.ionColumns()[kMgLColumn].locked, !ions);
-        EXPECT_EQ(tab.ionColumns()[kMgLColumn].backColor, ions ? kWhite : kLightGrey);
+        EXPECT_EQ(tab.ionGrid().ionColumns()[kMgLColumn].locked, !ions);
+        EXPECT_EQ(tab.ionGrid().ionColumns()[kMgLColumn].backColor, ions ? kWhite : kLightGrey);
     }
 }
 
@@ -144,11 +144,11 @@ TEST_F(FeedPanelTest, ShowFeedByNumberSkipsANumberNoFeedHas) {
     openTwoFeeds(0.5F, 20, 0.5F, 30);
     showCase();
     const std::string shown = field(feed_tab::FeedTemperature);
-    form.feed().ShowFeedByNum(7);
+    form.feed().feedList().ShowFeedByNum(7);
     EXPECT_EQ(form.CurrentFeedNum, 1);
     EXPECT_EQ(field(feed_tab::FeedTemperature), shown);
     feed(2)->ID(2);
-    form.feed().ShowFeedByNum(2);
+    form.feed().feedList().ShowFeedByNum(2);
     EXPECT_EQ(form.CurrentFeedNum, 2);
     EXPECT_EQ(field(feed_tab::FeedTemperature), "30.0");
     EXPECT_EQ(form.state.grid("TDBGridIons").at(row("Mg"), ion_cells::MgL), "0.000");

@@ -1,6 +1,6 @@
 // The entry form's "Feed" tab: widgets named after the controls of frmEntry.feed(), the ion
 // grid as a table over the tab's cell grid, and the feed up-down arrows. Every rule is in
-// FeedTab; this file lays out and forwards.
+// FeedTab's panels; this file lays out and forwards.
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QColor>
@@ -34,7 +34,7 @@
 
 namespace drev::entry_widgets {
 
-using entry::form::FeedTab;
+using entry::form::IonGridPanel;
 using entry::form::IonColumn;
 namespace feed_tab = entry::form::feed_tab;
 
@@ -46,22 +46,22 @@ public:
     IonGridModel(entry::form::frmEntry& form, QWidget* owner)
         : ui::GridModel(
               form.state, "TDBGridIons",
-              [&form](int row, int column) { return form.feed().ionCellEditable(row, column); },
+              [&form](int row, int column) { return form.feed().ionGrid().ionCellEditable(row, column); },
               // The edit runs once the editor has closed, so that the refresh of the whole
               // grid does not pull the editor away from under the view.
               [&form, owner](int row, int column, const std::string& text) {
                   QTimer::singleShot(0, owner, [&form, owner, row, column, text] {
-                      guarded(owner, [&] { form.feed().userEditsIonCell(row, column, text); });
+                      guarded(owner, [&] { form.feed().ionGrid().userEditsIonCell(row, column, text); });
                   });
               },
               owner),
-          feed_(form.feed()) {
+          ionGrid_(form.feed().ionGrid()) {
         setObjectName("TDBGridIons");
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (index.isValid()) {
-            const IonColumn& column = feed_.ionColumns()[static_cast<std::size_t>(index.column())];
+            const IonColumn& column = ionGrid_.ionColumns()[static_cast<std::size_t>(index.column())];
             if (role == Qt::BackgroundRole) {
                 const std::uint32_t rgb = column.backColor;
                 return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    FeedTab& feed_;
+    IonGridPanel& ionGrid_;
 };
 
 // The ion grid's view: a key that cannot start a number does not open a concentration
@@ -113,7 +113,7 @@ public:
 
     // Shown columns and their widths, from the tab's column states.
     void applyColumns() {
-        const auto& columns = form_.feed().ionColumns();
+        const auto& columns = form_.feed().ionGrid().ionColumns();
         for (int g = 0; g < static_cast<int>(columns.size()); ++g) setColumnHidden(g, !columns[g].shown);
         horizontalHeader()->setSectionResizeMode(entry::form::ion_cells::Name - 1, QHeaderView::Stretch);
         for (int g : {3, 4, 6}) setColumnWidth(g, 90);
@@ -126,7 +126,7 @@ protected:
             const QString typed = static_cast<QKeyEvent*>(event)->text();
             if (!typed.isEmpty()) {
                 bool cancel = false;
-                form_.feed().TDBGridIons_BeforeColEdit(index.column(), typed.at(0).unicode(), cancel);
+                form_.feed().ionGrid().TDBGridIons_BeforeColEdit(index.column(), typed.at(0).unicode(), cancel);
                 if (cancel) return false;
             }
         }
@@ -136,7 +136,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
             int key = 13;
-            form_.feed().TDBGridIons_KeyDown(key, 0);
+            form_.feed().ionGrid().TDBGridIons_KeyDown(key, 0);
             if (key == 40) {
                 moveDown();
                 return;
@@ -239,9 +239,9 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     arrows->addWidget(up);
     arrows->addWidget(down);
     QObject::connect(up, &QToolButton::clicked, page,
-                     [&form, page] { guarded(page, [&] { form.feed().FeedCountStep(+1); }); });
+                     [&form, page] { guarded(page, [&] { form.feed().severalFeeds().FeedCountStep(+1); }); });
     QObject::connect(down, &QToolButton::clicked, page,
-                     [&form, page] { guarded(page, [&] { form.feed().FeedCountStep(-1); }); });
+                     [&form, page] { guarded(page, [&] { form.feed().severalFeeds().FeedCountStep(-1); }); });
     header->addWidget(upDown);
     top->addLayout(header);
 

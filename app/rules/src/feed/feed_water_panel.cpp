@@ -1,6 +1,9 @@
 // The feed-water panel: the current feed and the blend of the case's feeds on the tab,
-// the layout for ion or TDS-only entry, a TDS-only feed as its sodium chloride
-// equivalent, and the blend's TDS and temperature.
+// the switch between an ion analysis and a TDS given as sodium chloride, the layout for
+// ion or TDS-only entry, a TDS-only feed as its sodium chloride equivalent, and the
+// blend's TDS and temperature.
+#include "drev/rules/feed/feed_water_panel.h"
+
 #include <string>
 
 #include "drev/base/constants.h"
@@ -9,14 +12,30 @@
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
+#include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "feed_text.h"
 
 namespace drev::entry::form {
 
 using namespace feed_text;
+using storage::ReadNumber;
 
-void FeedTab::ShowFeedWater(bool enterIons) {
+namespace {
+
+constexpr const char* kCheckTip = "Check this box to allow the concentrations of individual solutes to be specified.";
+constexpr const char* kUncheckTip = "Uncheck this box to specify the feed as Total Disolved Solids, TDS.";
+
+}  // namespace
+
+FeedWaterPanel::FeedWaterPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form) {}
+
+void FeedWaterPanel::routeEvents() {
+    form_.onClick("ChkEnterSolutes", [this](int) { ChkEnterSolutes_Click(); });
+}
+
+void FeedWaterPanel::ShowFeedWater(bool enterIons) {
     auto caseItem = item();
     auto blend = caseItem->WaterFed();
     if (enterIons) {
@@ -24,13 +43,13 @@ void FeedTab::ShowFeedWater(bool enterIons) {
         ShowFeedFields(count > 1);
         if (count == 0) {
             // Nothing entered ion by ion yet: the grid shows the blend.
-            LoadIonGrid(blend);
+            tab_.ionGrid().LoadIonGrid(blend);
             return;
         }
         if (form_.CurrentFeedNum < 1 || form_.CurrentFeedNum > count) form_.CurrentFeedNum = 1;
         auto feed = currentFeed();
         feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
-        LoadIonGrid(feed);
+        tab_.ionGrid().LoadIonGrid(feed);
         ShowFeedTemperature(caseItem);
         setText("txtFeed", count > 1 ? BlendedPH : FeedPH, shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
         form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
@@ -45,7 +64,7 @@ void FeedTab::ShowFeedWater(bool enterIons) {
         return;
     }
     if (blend->TDS()->Value() > 0.0) ResetFeedToNaCl(blend->TDS()->Value());
-    LoadIonGrid(blend);
+    tab_.ionGrid().LoadIonGrid(blend);
     setText("txtFeed", FeedPH, shownIn(FeedPH, blend->pH()));
     form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
     setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
@@ -55,7 +74,7 @@ void FeedTab::ShowFeedWater(bool enterIons) {
     ShowFeedFields(false);
 }
 
-void FeedTab::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& caseItem) {
+void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& caseItem) {
     auto feeds = caseItem->WaterFeeds();
     if (feeds->Count() == 0) return;
     // The shares are expected to add up to 1; the temperatures are summed as stored.
@@ -66,7 +85,7 @@ void FeedTab::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& c
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
 }
 
-void FeedTab::ShowFeedFields(bool show) {
+void FeedWaterPanel::ShowFeedFields(bool show) {
     FormState& s = form_.state;
     s.setVisible(feed_tab::SystemTemperature, show);
     s.setVisible({"lblTempUnit", 2}, show);
@@ -75,27 +94,7 @@ void FeedTab::ShowFeedFields(bool show) {
     s.setVisible({"lblFeed", 11}, show);
 }
 
-void FeedTab::ShowFeedByNum(int feedNum) {
-    auto caseItem = item();
-    auto feeds = caseItem->WaterFeeds();
-    int position = 0;
-    for (int k = 1; k <= feeds->Count(); ++k) {
-        if (feeds->Item(k)->FeedNum() == feedNum) {
-            position = k;
-            break;
-        }
-    }
-    if (position == 0) return;
-    form_.CurrentFeedNum = position;
-    auto feed = feeds->Item(position);
-    setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
-    ShowFeedWater(caseItem->EnterIons());
-    refreshIonGrid();
-    if (feed->Water_Type().empty())
-        feed->Water_Type(storage::cDREVMain().GetDescName(storage::state().WaterTypeList, feed->ID()));
-}
-
-void FeedTab::ResetFeedToNaCl(double tds) {
+void FeedWaterPanel::ResetFeedToNaCl(double tds) {
     auto caseItem = item();
     auto blend = caseItem->WaterFed();
     blend->ResetWaterConc();
@@ -108,7 +107,7 @@ void FeedTab::ResetFeedToNaCl(double tds) {
     if (chloride > 0) solutes->Item(chloride)->Concentration()->Value(tds * molar_mass::Chloride / molar_mass::SodiumChloride);
 }
 
-double FeedTab::CalcBlendedFeedTDS() {
+double FeedWaterPanel::CalcBlendedFeedTDS() {
     double tds = 0.0;
     for (const auto& feed : *item()->WaterFeeds()) {
         feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
@@ -117,7 +116,7 @@ double FeedTab::CalcBlendedFeedTDS() {
     return tds;
 }
 
-bool FeedTab::CheckFeedCarbonate() {
+bool FeedWaterPanel::CheckFeedCarbonate() {
     double carbonate = 0.0;
     for (const auto& feed : *item()->WaterFeeds()) {
         for (const char* name : {"HCO3", "CO3"}) {
@@ -130,10 +129,10 @@ bool FeedTab::CheckFeedCarbonate() {
     return tds && *tds > 0.0;
 }
 
-void FeedTab::LayoutFeedTab(bool enterIons) {
+void FeedWaterPanel::LayoutFeedTab(bool enterIons) {
     FormState& s = form_.state;
-    if (enterIons) SetIonGridColumnState(false, kWhite);
-    else SetIonGridColumnState(true, kLightGrey);
+    if (enterIons) tab_.ionGrid().SetIonGridColumnState(false, kWhite);
+    else tab_.ionGrid().SetIonGridColumnState(true, kLightGrey);
     s.setLocked(feed_tab::Tds, enterIons);
     s.setColour(feed_tab::Tds, enterIons ? ColourRole::Calculated : ColourRole::Entered);
     for (int label : {2, 6, 8, 9}) s.setVisible({"lblFeed", label}, enterIons);
@@ -143,6 +142,77 @@ void FeedTab::LayoutFeedTab(bool enterIons) {
     s.setVisible(feed_tab::FeedCountArrows, enterIons);
     s.setVisible({"fraChargeBal"}, enterIons);
     s.setVisible(feed_tab::ScalingNote, enterIons);
+}
+
+// ---------------------------------------------------------------- entry mode
+
+void FeedWaterPanel::ChkEnterSolutes_Click() {
+    FormState& s = form_.state;
+    auto caseItem = item();
+    auto blend = caseItem->WaterFed();
+
+    if (s.at("ChkEnterSolutes").value == 0) {
+        // A TDS only: the blend becomes sodium chloride of its TDS; the feeds keep theirs.
+        caseItem->EnterIons(false);
+        ShowFeedFields(false);
+        s.setEnabled(feed_tab::FeedCountArrows, false);
+        form_.ScalingFeedOK = false;
+        setText("txtFeed", Tds, storage::ShowPlainNumber(blend->TDS()->Value()));
+        ResetFeedToNaCl(ReadNumber(text("txtFeed", Tds)).value_or(0.0));
+        tab_.ionGrid().ComputeIonTableValues(blend);
+        tab_.ionGrid().SumFeedIonConcentrations();
+        tab_.ionGrid().refreshIonGrid();
+        s.setToolTip({"TDBGridIons"}, "");
+        s.setToolTip({"ChkEnterSolutes"}, kCheckTip);
+        tab_.ionGrid().ComputeIonTableValues(blend);
+        s.setVisible({"lblFeed", 7}, false);
+        s.setVisible(feed_tab::FeedPH, false);
+        setText("txtFeed", Tds, shownIn(Tds, blend->TDS()->Value()));
+        LayoutFeedTab(false);
+        return;
+    }
+
+    auto feeds = caseItem->WaterFeeds();
+    ShowFeedFields(feeds->Count() > 1);
+    s.setVisible({"lblFeed", 7}, true);
+    s.setEnabled(feed_tab::FeedCountArrows, true);
+    s.setVisible(feed_tab::FeedPH, true);
+    caseItem->EnterIons(true);
+
+    int number = 1;
+    if (const auto listed = ReadNumber(text(feed_tab::FeedWater))) number = static_cast<int>(*listed);
+    else selectPickText(feed_tab::FeedWater, "1");
+    for (int k = 1; k <= feeds->Count(); ++k)
+        if (feeds->Item(k)->FeedNum() == number) form_.CurrentFeedNum = k;   // the last such feed
+    // Ion entry needs a feed to show: a case without one gets it.
+    if (feeds->Count() == 0)
+        form_.CurrentFeedNum = tab_.feedList().AddWaterFeed(text(feed_tab::WaterType), 1.0);
+    if (form_.CurrentFeedNum < 1 || form_.CurrentFeedNum > feeds->Count()) form_.CurrentFeedNum = 1;
+
+    auto feed = feeds->Item(form_.CurrentFeedNum);
+    feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
+    setText("txtFeed", FeedPH, shownIn(FeedPH, feed->pH()));
+    s.setCaption({"lblTDSUnit"}, feed->TDS()->Unit());
+    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
+    setText("txtFeed", FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
+    s.setCaption({"lblFlowUnit", 2}, feed->Flow()->Unit());
+    setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    setText("txtFeed", Tds, shownIn(Tds, feed->TDS()->Value()));
+
+    form_.ScalingFeedOK = CheckFeedCarbonate();
+    if (feeds->Count() == 1 && !form_.ScalingFeedOK) {
+        blend->Water_Type(feeds->Item(1)->Water_Type());
+        feeds->Item(1)->Feeding_Fraction(1.0F);
+        form_.ScalingFeedOK = CheckFeedCarbonate();
+    }
+    tab_.ionGrid().ComputeIonTableValues(feed);
+    caseItem->CalWaterMixture();
+    tab_.ionGrid().SumFeedIonConcentrations();
+    tab_.ionGrid().refreshIonGrid();
+    s.setToolTip({"ChkEnterSolutes"}, kUncheckTip);
+    form_.ScalingFeedOK = CheckFeedCarbonate();
+    tab_.chargeBalance().ShowChargeBalance();
+    LayoutFeedTab(true);
 }
 
 }  // namespace drev::entry::form
