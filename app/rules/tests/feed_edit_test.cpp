@@ -128,7 +128,7 @@ TEST_F(IonGridEditTest, RefreshAfterAnEditRebalancesReblendsAndShowsTheTab) {
     // The feed is charge-balanced on Na/Cl: its balanced concentrations carry no net charge.
     EXPECT_NEAR(chargeSum(*feed(), true), 0.0, 1e-9);
     // The balance fields show the entered (unbalanced) totals.
-    EXPECT_EQ(form.state.text("txtBalance", 0), twoDecimals(feed()->TotalCations()));
+    EXPECT_EQ(form.state.text(feed_tab::TotalCations), twoDecimals(feed()->TotalCations()));
     // TDS: the blend of one feed of share 1 is the feed's sum of solutes (H2CO3 excluded).
     double tds = 0.0;
     for (const auto& s : *feed()->Impurities())

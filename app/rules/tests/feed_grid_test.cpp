@@ -225,7 +225,7 @@ TEST_P(ChargeBalanceTest, ShowsTotalsAndOffersTheButtons) {
     form.feed().chargeBalance().ShowChargeBalance();
 
     EXPECT_EQ(form.CurrentFeedNum, 1);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(form.state.text("txtBalance", k), c.texts[k]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(form.state.text(feed_tab::BalanceFields[k]), c.texts[k]);
     EXPECT_EQ(visible("CommandAdjustConc", 0), c.addShown);
     EXPECT_EQ(visible("CommandAdjustConc", 1), c.addShown);
     for (int k = 2; k <= 4; ++k) EXPECT_EQ(visible("CommandAdjustConc", k), c.scaleShown);

@@ -284,8 +284,8 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     balance->setObjectName("fraChargeBal");
     auto* balanceLayout = new QGridLayout(balance);
     for (int k = 0; k < 3; ++k) {
-        balanceLayout->addWidget(label(balance, ("lblBalance_" + std::to_string(k)).c_str()), k, 0);
-        balanceLayout->addWidget(field(balance, ("txtBalance_" + std::to_string(k)).c_str(), false), k, 1);
+        balanceLayout->addWidget(label(balance, objectNameOf(feed_tab::BalanceLabels[k])), k, 0);
+        balanceLayout->addWidget(field(balance, objectNameOf(feed_tab::BalanceFields[k]), false), k, 1);
     }
     for (int k = 0; k < 5; ++k) {
         auto* button = new QPushButton(balance);

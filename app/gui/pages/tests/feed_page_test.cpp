@@ -199,7 +199,8 @@ TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
     adjust->click();
     EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_NE(conc("Ca"), calcium);
-    EXPECT_EQ(widget<QLineEdit>("txtBalance_2")->text().toStdString(), form.state.text("txtBalance", 2));
+    EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::ChargeDifference)->text().toStdString(),
+              form.state.text(entry::form::feed_tab::ChargeDifference));
 }
 
 TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {

@@ -8,6 +8,7 @@
 #include "drev/base/checked.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/model/model.h"
@@ -37,15 +38,15 @@ void ChargeBalancePanel::ShowChargeBalance() {
     auto feed = currentFeed();
     if (!feed) {
         // No feed to balance (a case given as a TDS only before it has a feed).
-        for (int k = 0; k <= 2; ++k) setText("txtBalance", k, "");
+        for (const NamedControl& field : feed_tab::BalanceFields) setText(field, "");
         for (int k = 0; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, false);
         return;
     }
     const double cations = feed->TotalCations();
     const double anions = feed->TotalAnions();
-    setText("txtBalance", 0, ShowNumber(cations, "0.00"));
-    setText("txtBalance", 1, ShowNumber(anions, "0.00"));
-    setText("txtBalance", 2, ShowNumber(cations - anions, "0.00"));
+    setText(feed_tab::TotalCations, ShowNumber(cations, "0.00"));
+    setText(feed_tab::TotalAnions, ShowNumber(anions, "0.00"));
+    setText(feed_tab::ChargeDifference, ShowNumber(cations - anions, "0.00"));
 
     if (storage::RoundHalfEven(cations - anions, 4) == 0.0) {
         for (int k = 0; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, false);

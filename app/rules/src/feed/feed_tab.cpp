@@ -85,9 +85,9 @@ void FeedTab::declare() {
     s.declareArray("lblBalance", ControlKind::Label, 0, 2);
     const char* balanceCaptions[] = {"Cations:", "Anions:", "Balance:"};
     for (int k = 0; k <= 2; ++k) {
-        s.at("lblBalance", k).text = balanceCaptions[k];
-        s.at("txtBalance", k).locked = true;
-        s.at("txtBalance", k).colour = ColourRole::Calculated;
+        s.at(feed_tab::BalanceLabels[k]).text = balanceCaptions[k];
+        s.at(feed_tab::BalanceFields[k]).locked = true;
+        s.at(feed_tab::BalanceFields[k]).colour = ColourRole::Calculated;
     }
     s.declareArray("CommandAdjustConc", ControlKind::Button, 0, 4);
     const char* buttons[] = {"Add Chloride", "Add Sulfate", "Adjust Cations", "Adjust Anions", "Adjust All Ions"};
