@@ -226,12 +226,12 @@ TEST_P(ChargeBalanceTest, ShowsTotalsAndOffersTheButtons) {
 
     EXPECT_EQ(form.CurrentFeedNum, 1);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(form.state.text(feed_tab::BalanceFields[k]), c.texts[k]);
-    EXPECT_EQ(visible("CommandAdjustConc", 0), c.addShown);
-    EXPECT_EQ(visible("CommandAdjustConc", 1), c.addShown);
-    for (int k = 2; k <= 4; ++k) EXPECT_EQ(visible("CommandAdjustConc", k), c.scaleShown);
+    EXPECT_EQ(visible(feed_tab::AddSodiumOrChloride), c.addShown);
+    EXPECT_EQ(visible(feed_tab::AddCalciumOrSulfate), c.addShown);
+    for (const NamedControl& button : feed_tab::BalanceScalingButtons) EXPECT_EQ(visible(button), c.scaleShown);
     if (c.addShown) {
-        EXPECT_EQ(form.state.text("CommandAdjustConc", 0), c.add[0]);
-        EXPECT_EQ(form.state.text("CommandAdjustConc", 1), c.add[1]);
+        EXPECT_EQ(form.state.text(feed_tab::AddSodiumOrChloride), c.add[0]);
+        EXPECT_EQ(form.state.text(feed_tab::AddCalciumOrSulfate), c.add[1]);
     }
 }
 

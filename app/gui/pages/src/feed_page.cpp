@@ -289,7 +289,7 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     }
     for (int k = 0; k < 5; ++k) {
         auto* button = new QPushButton(balance);
-        button->setObjectName(QString("CommandAdjustConc_%1").arg(k));
+        button->setObjectName(objectNameOf(feed_tab::BalanceButtons[k]));
         balanceLayout->addWidget(button, 3 + k / 2, k % 2);
     }
     auto* note = label(balance, objectNameOf(feed_tab::ScalingNote));
@@ -339,8 +339,8 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
                         grid};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k) QWidget::setTabOrder(order[k], order[k + 1]);
     QWidget* previous = grid;
-    for (int k = 0; k < 5; ++k) {
-        auto* button = page->findChild<QPushButton*>(QString("CommandAdjustConc_%1").arg(k));
+    for (const auto& named : feed_tab::BalanceButtons) {
+        auto* button = page->findChild<QPushButton*>(objectNameOf(named));
         QWidget::setTabOrder(previous, button);
         previous = button;
     }

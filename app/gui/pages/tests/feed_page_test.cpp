@@ -192,7 +192,7 @@ TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
     EXPECT_EQ(prompts.messages[0].text, "Do you want to add another feed to the system?");
     EXPECT_EQ(form.currentCase()->WaterFeeds()->Count(), 1);
 
-    auto* adjust = widget<QPushButton>("CommandAdjustConc_4");
+    auto* adjust = widget<QPushButton>(entry::form::feed_tab::AdjustAllIons);
     EXPECT_EQ(adjust->text(), "Adjust All Ions");
     entry::state().ProjChanged = false;
     const double calcium = conc("Ca");

@@ -39,7 +39,7 @@ void ChargeBalancePanel::ShowChargeBalance() {
     if (!feed) {
         // No feed to balance (a case given as a TDS only before it has a feed).
         for (const NamedControl& field : feed_tab::BalanceFields) setText(field, "");
-        for (int k = 0; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, false);
+        for (const NamedControl& button : feed_tab::BalanceButtons) form_.state.setVisible(button, false);
         return;
     }
     const double cations = feed->TotalCations();
@@ -49,16 +49,16 @@ void ChargeBalancePanel::ShowChargeBalance() {
     setText(feed_tab::ChargeDifference, ShowNumber(cations - anions, "0.00"));
 
     if (storage::RoundHalfEven(cations - anions, 4) == 0.0) {
-        for (int k = 0; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, false);
+        for (const NamedControl& button : feed_tab::BalanceButtons) form_.state.setVisible(button, false);
         return;
     }
     const bool anionsPrevail = cations <= anions;
-    form_.state.setCaption({"CommandAdjustConc", 0}, anionsPrevail ? "Add Sodium" : "Add Chloride");
-    form_.state.setCaption({"CommandAdjustConc", 1}, anionsPrevail ? "Add Calcium" : "Add Sulfate");
-    form_.state.setVisible({"CommandAdjustConc", 0}, true);
-    form_.state.setVisible({"CommandAdjustConc", 1}, true);
+    form_.state.setCaption(feed_tab::AddSodiumOrChloride, anionsPrevail ? "Add Sodium" : "Add Chloride");
+    form_.state.setCaption(feed_tab::AddCalciumOrSulfate, anionsPrevail ? "Add Calcium" : "Add Sulfate");
+    form_.state.setVisible(feed_tab::AddSodiumOrChloride, true);
+    form_.state.setVisible(feed_tab::AddCalciumOrSulfate, true);
     const bool scalable = cations > 0.001 && anions > 0.001;
-    for (int k = 2; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, scalable);
+    for (const NamedControl& button : feed_tab::BalanceScalingButtons) form_.state.setVisible(button, scalable);
 }
 
 

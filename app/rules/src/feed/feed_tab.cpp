@@ -91,7 +91,7 @@ void FeedTab::declare() {
     }
     s.declareArray("CommandAdjustConc", ControlKind::Button, 0, 4);
     const char* buttons[] = {"Add Chloride", "Add Sulfate", "Adjust Cations", "Adjust Anions", "Adjust All Ions"};
-    for (int k = 0; k <= 4; ++k) s.at("CommandAdjustConc", k).text = buttons[k];
+    for (int k = 0; k <= 4; ++k) s.at(feed_tab::BalanceButtons[k]).text = buttons[k];
 
     // ---- the up-down controls: feeds on this tab, stages and passes on the system tab
     s.declareArray("UpDown1", ControlKind::Button, 0, 2);
