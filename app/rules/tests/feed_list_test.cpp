@@ -175,7 +175,7 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     EXPECT_NEAR(conc(*blend, "Cl"), tds * 35.453 / 58.443, 1e-3);
     EXPECT_EQ(conc(*blend, "Ca"), 1e-7);
     EXPECT_FALSE(visible(feed_tab::FeedPH));
-    EXPECT_FALSE(visible("lblFeed", 7));
+    EXPECT_FALSE(visible(feed_tab::FeedPHLabel));
     EXPECT_FALSE(form.state.at(feed_tab::FeedCountArrows).enabled);
     EXPECT_FALSE(form.ScalingFeedOK);
     EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,

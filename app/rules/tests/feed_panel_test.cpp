@@ -36,7 +36,8 @@ TEST_F(FeedPanelTest, OneFeedInIonEntryShowsItsOwnValuesAndNoBlendFields) {
     showCase();
     EXPECT_EQ(form.state.at("ChkEnterSolutes").value, 1);
     for (const ControlId& id : {ControlId(feed_tab::SystemTemperature), ControlId(feed_tab::BlendedPH),
-                                ControlId{"lblFeed", 10}, ControlId{"lblFeed", 11}, ControlId{"lblTempUnit", 2}})
+                                ControlId(feed_tab::SystemTemperatureLabel), ControlId(feed_tab::BlendedPHLabel),
+                                ControlId{"lblTempUnit", 2}})
         EXPECT_FALSE(visible(id.name, id.index)) << id.text();
     EXPECT_EQ(field(feed_tab::FeedPH), "7.6");
     EXPECT_EQ(field(feed_tab::FeedTemperature), "25.0");
@@ -106,7 +107,9 @@ TEST_F(FeedPanelTest, LayoutFollowsTheEntryMode) {
     FeedTab& tab = form.feed();
     for (bool ions : {true, false}) {
         tab.LayoutFeedTab(ions);
-        for (int label : {2, 6, 8, 9}) EXPECT_EQ(visible("lblFeed", label), ions);
+        for (const NamedControl& label : {feed_tab::FeedWaterLabel, feed_tab::FeedPercentUnit,
+                                          feed_tab::FeedPercentLabel, feed_tab::FeedCountLabel})
+            EXPECT_EQ(visible(label), ions) << label.objectName;
         EXPECT_EQ(visible(feed_tab::FeedWater), ions);
         EXPECT_EQ(visible(feed_tab::FeedCount), ions);
         EXPECT_EQ(visible(feed_tab::FeedPercent), ions);

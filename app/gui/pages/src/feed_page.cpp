@@ -214,12 +214,12 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- water type and number of feed streams
     auto* header = new QHBoxLayout;
-    header->addWidget(label(page, "lblFeed_0"));
+    header->addWidget(label(page, objectNameOf(feed_tab::WaterTypeLabel)));
     auto* waterType = pickList(page, objectNameOf(feed_tab::WaterType));
     waterType->setMinimumWidth(320);
     header->addWidget(waterType);
     header->addStretch();
-    header->addWidget(label(page, "lblFeed_9"));
+    header->addWidget(label(page, objectNameOf(feed_tab::FeedCountLabel)));
     auto* feedCount = field(page, objectNameOf(feed_tab::FeedCount), false);
     feedCount->setAlignment(Qt::AlignCenter);
     feedCount->setMaximumWidth(40);
@@ -259,17 +259,19 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     choiceLayout->addWidget(enterSolutes, 0, 0, 1, 3);
     // TDS, feed temperature, feed pH, feed flow, then the blend's temperature and pH.
     struct Row {
-        const char* caption;
+        QString caption;
         QString field;
         const char* unit;
         bool tabStop;
     };
-    const Row rows[] = {{"lblFeed_3", objectNameOf(feed_tab::Tds), "lblTDSUnit", true},
-                        {"lblFeed_4", objectNameOf(feed_tab::FeedTemperature), "lblTempUnit_1", true},
-                        {"lblFeed_7", objectNameOf(feed_tab::FeedPH), nullptr, true},
-                        {"lblFeed_5", objectNameOf(feed_tab::FeedFlow), "lblFlowUnit_2", false},
-                        {"lblFeed_10", objectNameOf(feed_tab::SystemTemperature), "lblTempUnit_2", false},
-                        {"lblFeed_11", objectNameOf(feed_tab::BlendedPH), nullptr, false}};
+    const Row rows[] = {
+        {objectNameOf(feed_tab::TdsLabel), objectNameOf(feed_tab::Tds), "lblTDSUnit", true},
+        {objectNameOf(feed_tab::FeedTemperatureLabel), objectNameOf(feed_tab::FeedTemperature), "lblTempUnit_1", true},
+        {objectNameOf(feed_tab::FeedPHLabel), objectNameOf(feed_tab::FeedPH), nullptr, true},
+        {objectNameOf(feed_tab::FeedFlowLabel), objectNameOf(feed_tab::FeedFlow), "lblFlowUnit_2", false},
+        {objectNameOf(feed_tab::SystemTemperatureLabel), objectNameOf(feed_tab::SystemTemperature), "lblTempUnit_2",
+         false},
+        {objectNameOf(feed_tab::BlendedPHLabel), objectNameOf(feed_tab::BlendedPH), nullptr, false}};
     int r = 1;
     for (const Row& row : rows) {
         choiceLayout->addWidget(label(choice, row.caption), r, 0);
@@ -304,14 +306,14 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     analysis->setObjectName("fraIonAnalysis");
     auto* analysisLayout = new QVBoxLayout(analysis);
     auto* analysisTop = new QHBoxLayout;
-    analysisTop->addWidget(label(analysis, "lblFeed_1"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::IonUnitLabel)));
     analysisTop->addWidget(pickList(analysis, objectNameOf(feed_tab::IonUnit)));
     analysisTop->addSpacing(12);
-    analysisTop->addWidget(label(analysis, "lblFeed_8"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::FeedPercentLabel)));
     analysisTop->addWidget(field(analysis, objectNameOf(feed_tab::FeedPercent)));
-    analysisTop->addWidget(label(analysis, "lblFeed_6"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::FeedPercentUnit)));
     analysisTop->addSpacing(12);
-    analysisTop->addWidget(label(analysis, "lblFeed_2"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::FeedWaterLabel)));
     analysisTop->addWidget(pickList(analysis, objectNameOf(feed_tab::FeedWater)));
     analysisTop->addStretch();
     analysisLayout->addLayout(analysisTop);

@@ -121,7 +121,7 @@ TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
     EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::Tds)->text().toStdString(), form.state.text(entry::form::feed_tab::Tds));
     EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::FeedPH)->text(), "7.6");
     EXPECT_TRUE(widget<QCheckBox>("ChkEnterSolutes")->isChecked());
-    EXPECT_EQ(widget<QLabel>("lblFeed_3")->text(), "TDS:");
+    EXPECT_EQ(widget<QLabel>(entry::form::feed_tab::TdsLabel)->text(), "TDS:");
     EXPECT_TRUE(widget<QLineEdit>(entry::form::feed_tab::Tds)->isReadOnly());   // ion entry: TDS is computed
 
     auto* model = grid->model();

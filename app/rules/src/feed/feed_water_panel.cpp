@@ -89,9 +89,9 @@ void FeedWaterPanel::ShowFeedFields(bool show) {
     FormState& s = form_.state;
     s.setVisible(feed_tab::SystemTemperature, show);
     s.setVisible({"lblTempUnit", 2}, show);
-    s.setVisible({"lblFeed", 10}, show);
+    s.setVisible(feed_tab::SystemTemperatureLabel, show);
     s.setVisible(feed_tab::BlendedPH, show);
-    s.setVisible({"lblFeed", 11}, show);
+    s.setVisible(feed_tab::BlendedPHLabel, show);
 }
 
 void FeedWaterPanel::ResetFeedToNaCl(double tds) {
@@ -135,7 +135,9 @@ void FeedWaterPanel::LayoutFeedTab(bool enterIons) {
     else tab_.ionGrid().SetIonGridColumnState(true, kLightGrey);
     s.setLocked(feed_tab::Tds, enterIons);
     s.setColour(feed_tab::Tds, enterIons ? ColourRole::Calculated : ColourRole::Entered);
-    for (int label : {2, 6, 8, 9}) s.setVisible({"lblFeed", label}, enterIons);
+    for (const NamedControl& label : {feed_tab::FeedWaterLabel, feed_tab::FeedPercentUnit, feed_tab::FeedPercentLabel,
+                                      feed_tab::FeedCountLabel})
+        s.setVisible(label, enterIons);
     s.setVisible(feed_tab::FeedWater, enterIons);
     s.setVisible(feed_tab::FeedCount, enterIons);
     s.setVisible(feed_tab::FeedPercent, enterIons);
@@ -165,7 +167,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
         s.setToolTip({"TDBGridIons"}, "");
         s.setToolTip({"ChkEnterSolutes"}, kCheckTip);
         tab_.ionGrid().ComputeIonTableValues(blend);
-        s.setVisible({"lblFeed", 7}, false);
+        s.setVisible(feed_tab::FeedPHLabel, false);
         s.setVisible(feed_tab::FeedPH, false);
         setText("txtFeed", Tds, shownIn(Tds, blend->TDS()->Value()));
         LayoutFeedTab(false);
@@ -174,7 +176,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
 
     auto feeds = caseItem->WaterFeeds();
     ShowFeedFields(feeds->Count() > 1);
-    s.setVisible({"lblFeed", 7}, true);
+    s.setVisible(feed_tab::FeedPHLabel, true);
     s.setEnabled(feed_tab::FeedCountArrows, true);
     s.setVisible(feed_tab::FeedPH, true);
     caseItem->EnterIons(true);
