@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/rules/run/design_checks.h"
@@ -109,7 +110,7 @@ bool FeedFieldsPanel::txtFeed_LostFocus(int index) {
         checkFeedPercentage();
         return true;
     case FeedPH:
-        if (ReadNumber(text("txtFeed", FeedPH))) tab_.feedPH().ApplyFeedPH();
+        if (ReadNumber(text(feed_tab::FeedPH))) tab_.feedPH().ApplyFeedPH();
         return true;
     default:
         return true;
@@ -119,7 +120,7 @@ bool FeedFieldsPanel::txtFeed_LostFocus(int index) {
 // ---------------------------------------------------------------- TDS
 
 void FeedFieldsPanel::applyTDS() {
-    const auto tds = ReadNumber(text("txtFeed", Tds));
+    const auto tds = ReadNumber(text(feed_tab::Tds));
     auto caseItem = item();
     if (!tds || caseItem->EnterIons()) return;
     auto blend = caseItem->WaterFed();
@@ -133,16 +134,16 @@ void FeedFieldsPanel::applyTDS() {
 // ---------------------------------------------------------------- temperature
 
 bool FeedFieldsPanel::checkFeedTemperature() {
-    const auto typed = ReadNumber(text("txtFeed", FeedTemperature));
+    const auto typed = ReadNumber(text(feed_tab::FeedTemperature));
     if (!typed) return true;   // not a number: nothing is stored, the text stays as typed
     double temperature = *typed;
     bool accepted = false;
     const std::string code =
         CheckFeedTemperature(temperature, form_.CurrentProject->Temperature_Unit(), accepted);
     if (!code.empty() && !accepted) {
-        setText("txtFeed", FeedTemperature, storage::ShowPlainNumber(temperature));
+        setText(feed_tab::FeedTemperature, storage::ShowPlainNumber(temperature));
         prompts().message(code, MsgButtons::OK, MsgIcon::None, "Wrong Temperature");
-        form_.state.setFocus({"txtFeed", FeedTemperature});
+        form_.state.setFocus(feed_tab::FeedTemperature);
         return false;
     }
     if (!code.empty()) prompts().message(code, MsgButtons::OK, MsgIcon::None, "Temperature Warning");
@@ -154,7 +155,7 @@ bool FeedFieldsPanel::checkFeedTemperature() {
 }
 
 void FeedFieldsPanel::ApplyFeedTemperature() {
-    const auto typed = ReadNumber(text("txtFeed", FeedTemperature));
+    const auto typed = ReadNumber(text(feed_tab::FeedTemperature));
     if (!typed) return;
     const double temperature = *typed;
     auto caseItem = item();
@@ -181,7 +182,7 @@ void FeedFieldsPanel::ApplyFeedTemperature() {
         caseItem->WaterFed()->Temperature()->Value(temperature);
     }
     const double shown = feed ? feed->Temperature()->Value() : caseItem->WaterFed()->Temperature()->Value();
-    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, shown));
+    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, shown));
 }
 
 void FeedFieldsPanel::WarnMultiFeedTemperature(double temperature, bool showWarning) {
@@ -189,7 +190,7 @@ void FeedFieldsPanel::WarnMultiFeedTemperature(double temperature, bool showWarn
     auto feeds = caseItem->WaterFeeds();
     if (feeds->Count() == 1) {
         feeds->Item(1)->Temperature()->Value(temperature);
-        setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, temperature));
+        setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, temperature));
         return;
     }
     if (showWarning && feeds->Count() > 1)
@@ -204,7 +205,7 @@ void FeedFieldsPanel::WarnMultiFeedTemperature(double temperature, bool showWarn
 
 void FeedFieldsPanel::checkFeedPercentage() {
     auto feeds = item()->WaterFeeds();
-    const auto percent = storage::ReadField(kFeedFields, FeedPercent, text("txtFeed", FeedPercent));
+    const auto percent = storage::ReadField(kFeedFields, FeedPercent, text(feed_tab::FeedPercent));
     if (percent.isNumber()) {
         if (feeds->Count() > 1) {
             if (percent.accepted()) tab_.severalFeeds().RebalanceFeedFractions(percent.value, form_.CurrentFeedNum);
@@ -215,7 +216,7 @@ void FeedFieldsPanel::checkFeedPercentage() {
     }
     auto feed = currentFeed();
     // Shown here without a 0 before the separator (".5").
-    setText("txtFeed", FeedPercent, feed ? storage::ShowNumber(feed->Feeding_Fraction() * 100.0, "#.0#") : "100");
+    setText(feed_tab::FeedPercent, feed ? storage::ShowNumber(feed->Feeding_Fraction() * 100.0, "#.0#") : "100");
 }
 
 }  // namespace drev::entry::form

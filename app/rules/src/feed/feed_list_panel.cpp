@@ -100,7 +100,7 @@ void FeedListPanel::ShowFeedByNum(int feedNum) {
     if (position == 0) return;
     form_.CurrentFeedNum = position;
     auto feed = feeds->Item(position);
-    setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
     tab_.feedWater().ShowFeedWater(caseItem->EnterIons());
     tab_.ionGrid().refreshIonGrid();
     if (feed->Water_Type().empty())
@@ -127,7 +127,7 @@ int FeedListPanel::AddWaterFeed(const std::string& waterType, double share) {
     water->Feeding_Fraction(ToSingle(share));
     water->FeedNum(ToInteger16(largest + 1));
     water->Water_Type(waterType);
-    if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature)))
+    if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature)))
         water->Temperature()->Value(*temperature);
     takeChosenTemperatureUnit(form_, *water);
     feeds->Add(water);
@@ -137,18 +137,18 @@ int FeedListPanel::AddWaterFeed(const std::string& waterType, double share) {
 void FeedListPanel::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
     if (!water) return;
     // Each value on its own: one that cannot be taken leaves the others.
-    if (const auto flow = ReadNumber(text("txtFeed", FeedFlow))) water->Flow()->Value(*flow);
+    if (const auto flow = ReadNumber(text(feed_tab::FeedFlow))) water->Flow()->Value(*flow);
     const auto number = ReadNumber(text(feed_tab::FeedWater));
     try {
         water->FeedNum(number && *number > 0 ? ToInteger16(*number) : std::int16_t{1});
     } catch (const Error&) {
     }
     water->Water_Type(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")));
-    if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature))) {
+    if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature))) {
         water->Temperature()->Value(*temperature);
         takeChosenTemperatureUnit(form_, *water);
     }
-    if (const auto percent = ReadNumber(text("txtFeed", FeedPercent))) {
+    if (const auto percent = ReadNumber(text(feed_tab::FeedPercent))) {
         try {
             water->Feeding_Fraction(ToSingle(*percent / 100.0));
         } catch (const Error&) {

@@ -11,6 +11,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/form/prompts.h"
@@ -56,7 +57,7 @@ bool FeedPHPanel::setWaterPH(const std::shared_ptr<model::cWater>& water, double
         entry::state().ProjChanged = true;
         tab_.ionGrid().ComputeIonTableValues(water);
         tab_.chargeBalance().ShowChargeBalance();
-        setText("txtFeed", feed_text::Tds, storage::ShowNumber(tab_.feedWater().CalcBlendedFeedTDS(), "0"));
+        setText(feed_tab::Tds, storage::ShowNumber(tab_.feedWater().CalcBlendedFeedTDS(), "0"));
         return true;
     }
     // A water without carbonate keeps the new pH; the boron split is already written.
@@ -118,14 +119,14 @@ bool FeedPHPanel::splitBoron(const std::shared_ptr<model::cWater>& water, double
 // ---------------------------------------------------------------- the feed pH field
 
 void FeedPHPanel::ApplyFeedPH() {
-    const auto typed = storage::ReadField(kFeedFields, FeedPH, text("txtFeed", FeedPH));
+    const auto typed = storage::ReadField(kFeedFields, FeedPH, text(feed_tab::FeedPH));
     if (!typed.isNumber()) return;
     const double pH = typed.value;
     const bool caseExists = form_.CurrentProject && entry::state().CurCase >= 1 &&
                             entry::state().CurCase <= form_.CurrentProject->Proj_Cases()->Count();
     auto feed = caseExists ? currentFeed() : nullptr;
     if (!typed.accepted()) {
-        setText("txtFeed", FeedPH, feed ? storage::ShowPlainNumber(feed->pH()) : kNoFeedPH);
+        setText(feed_tab::FeedPH, feed ? storage::ShowPlainNumber(feed->pH()) : kNoFeedPH);
         return;
     }
     if (!caseExists) return;
@@ -150,7 +151,7 @@ void FeedPHPanel::ApplyFeedPH() {
         // entry (the raw feed's TDS of the reports is this one).
         blend->TDS()->Value(tab_.feedWater().CalcBlendedFeedTDS());
         blend->IonStrength(0.0);
-        setText("txtFeed", BlendedPH, storage::ShowPlainNumber(blend->pH()));
+        setText(feed_tab::BlendedPH, storage::ShowPlainNumber(blend->pH()));
         caseItem->Fed_Adjusted()->pH(blend->pH());
         setOtherText({"txtScale", 0}, storage::FormatByMagnitude(caseItem->Fed_Adjusted()->pH()));
         tab_.ionGrid().SumFeedIonConcentrations();
@@ -172,7 +173,7 @@ void FeedPHPanel::ApplyFeedPH() {
         }
         caseItem->CalWaterMixture();
     }
-    setText("txtFeed", FeedPH, storage::ShowPlainNumber(feed->pH()));
+    setText(feed_tab::FeedPH, storage::ShowPlainNumber(feed->pH()));
 }
 
 }  // namespace drev::entry::form

@@ -40,22 +40,23 @@ void FeedTab::declare() {
 
     // ---- the feed fields
     s.declareArray("txtFeed", ControlKind::TextBox, 0, 8);
-    auto field = [&](int index, ColourRole colour, bool locked, const std::string& toolTip) {
-        Control& c = s.at("txtFeed", index);
+    auto field = [&](const NamedControl& control, ColourRole colour, bool locked, const std::string& toolTip) {
+        Control& c = s.at(control);
         c.colour = colour;
         c.locked = locked;
         c.toolTip = toolTip;
     };
-    field(0, ColourRole::Calculated, true, "");
+    field(feed_tab::SystemTemperature, ColourRole::Calculated, true, "");
     s.at(feed_tab::SystemTemperature).enabled = false;
-    field(1, ColourRole::Entered, false, "Enter feed TDS if ion analysis not entered ");
-    field(2, ColourRole::Entered, false, "Enter feed temperature ");
-    field(3, ColourRole::Calculated, true, "");
-    field(4, ColourRole::Entered, false, "Enter the feed percentage from this source, if more than 1");
-    field(5, ColourRole::Entered, false, "Enter feed pH ");
-    field(6, ColourRole::Normal, true, "");
-    field(7, ColourRole::Highlight, true, "");
-    field(8, ColourRole::Calculated, true, "");
+    field(feed_tab::Tds, ColourRole::Entered, false, "Enter feed TDS if ion analysis not entered ");
+    field(feed_tab::FeedTemperature, ColourRole::Entered, false, "Enter feed temperature ");
+    field(feed_tab::FeedFlow, ColourRole::Calculated, true, "");
+    field(feed_tab::FeedPercent, ColourRole::Entered, false,
+          "Enter the feed percentage from this source, if more than 1");
+    field(feed_tab::FeedPH, ColourRole::Entered, false, "Enter feed pH ");
+    field(feed_tab::FeedCount, ColourRole::Normal, true, "");
+    field(feed_tab::ScalingNote, ColourRole::Highlight, true, "");
+    field(feed_tab::BlendedPH, ColourRole::Calculated, true, "");
     s.at(feed_tab::BlendedPH).enabled = false;
     s.at(feed_tab::FeedPercent).text = "100";
     s.at(feed_tab::FeedCount).text = "1";

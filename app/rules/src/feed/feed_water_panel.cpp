@@ -51,24 +51,25 @@ void FeedWaterPanel::ShowFeedWater(bool enterIons) {
         feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
         tab_.ionGrid().LoadIonGrid(feed);
         ShowFeedTemperature(caseItem);
-        setText("txtFeed", count > 1 ? BlendedPH : FeedPH, shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
+        setText(count > 1 ? feed_tab::BlendedPH : feed_tab::FeedPH,
+                shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
         form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
-        setText("txtFeed", FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
+        setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
         form_.state.setColour(feed_tab::FeedFlow, ColourRole::Calculated);
         form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
-        setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
-        setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
-        setText("txtFeed", FeedPH, shownIn(FeedPH, feed->pH()));
-        setText("txtFeed", Tds, shownIn(Tds, CalcBlendedFeedTDS()));
+        setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+        setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
+        setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
+        setText(feed_tab::Tds, shownIn(Tds, CalcBlendedFeedTDS()));
         blend->TDS()->Value(0.0);   // the blend's TDS is next read as the sum of its solutes
         return;
     }
     if (blend->TDS()->Value() > 0.0) ResetFeedToNaCl(blend->TDS()->Value());
     tab_.ionGrid().LoadIonGrid(blend);
-    setText("txtFeed", FeedPH, shownIn(FeedPH, blend->pH()));
+    setText(feed_tab::FeedPH, shownIn(FeedPH, blend->pH()));
     form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
-    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
-    setText("txtFeed", FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
+    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
+    setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
     form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
     setText(feed_tab::FeedPercent, "100");
     ShowFeedFields(false);
@@ -81,7 +82,7 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
     double temperature = 0.0;
     for (const auto& feed : *feeds) temperature += feed->Temperature()->Value() * feed->Feeding_Fraction();
     caseItem->WaterFed()->Temperature()->Value(temperature);
-    setText("txtFeed", SystemTemperature, shownIn(SystemTemperature, temperature));
+    setText(feed_tab::SystemTemperature, shownIn(SystemTemperature, temperature));
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
 }
 
@@ -125,7 +126,7 @@ bool FeedWaterPanel::CheckFeedCarbonate() {
         }
     }
     if (!(carbonate > 0.0)) return false;
-    const auto tds = storage::ReadNumber(text("txtFeed", Tds));
+    const auto tds = storage::ReadNumber(text(feed_tab::Tds));
     return tds && *tds > 0.0;
 }
 
@@ -159,8 +160,8 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
         ShowFeedFields(false);
         s.setEnabled(feed_tab::FeedCountArrows, false);
         form_.ScalingFeedOK = false;
-        setText("txtFeed", Tds, storage::ShowPlainNumber(blend->TDS()->Value()));
-        ResetFeedToNaCl(ReadNumber(text("txtFeed", Tds)).value_or(0.0));
+        setText(feed_tab::Tds, storage::ShowPlainNumber(blend->TDS()->Value()));
+        ResetFeedToNaCl(ReadNumber(text(feed_tab::Tds)).value_or(0.0));
         tab_.ionGrid().ComputeIonTableValues(blend);
         tab_.ionGrid().SumFeedIonConcentrations();
         tab_.ionGrid().refreshIonGrid();
@@ -169,7 +170,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
         tab_.ionGrid().ComputeIonTableValues(blend);
         s.setVisible(feed_tab::FeedPHLabel, false);
         s.setVisible(feed_tab::FeedPH, false);
-        setText("txtFeed", Tds, shownIn(Tds, blend->TDS()->Value()));
+        setText(feed_tab::Tds, shownIn(Tds, blend->TDS()->Value()));
         LayoutFeedTab(false);
         return;
     }
@@ -193,13 +194,13 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
 
     auto feed = feeds->Item(form_.CurrentFeedNum);
     feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
-    setText("txtFeed", FeedPH, shownIn(FeedPH, feed->pH()));
+    setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
     s.setCaption({"lblTDSUnit"}, feed->TDS()->Unit());
-    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
-    setText("txtFeed", FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
+    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
+    setText(feed_tab::FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
     s.setCaption({"lblFlowUnit", 2}, feed->Flow()->Unit());
-    setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
-    setText("txtFeed", Tds, shownIn(Tds, feed->TDS()->Value()));
+    setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    setText(feed_tab::Tds, shownIn(Tds, feed->TDS()->Value()));
 
     form_.ScalingFeedOK = CheckFeedCarbonate();
     if (feeds->Count() == 1 && !form_.ScalingFeedOK) {

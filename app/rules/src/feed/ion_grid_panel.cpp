@@ -118,10 +118,10 @@ void IonGridPanel::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
 
     // The TDS field: the blend's TDS in TDS-only entry, else the feeds' weighted TDS.
     if (!caseItem->EnterIons()) {
-        setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, blend->TDS()->Value()));
+        setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, blend->TDS()->Value()));
     } else {
         caseItem->CalWaterMixture();
-        setText("txtFeed", feed_text::Tds,
+        setText(feed_tab::Tds,
                 feed_text::shownIn(feed_text::Tds, tab_.feedWater().CalcBlendedFeedTDS()));
     }
 
@@ -400,7 +400,7 @@ void IonGridPanel::TDBGridIons_AfterColUpdate(int column) {
             form_.ScalingFeedOK = tab_.feedWater().CheckFeedCarbonate();
             tab_.feedWater().LayoutFeedTab(caseItem->EnterIons());
             const double tds = tab_.feedWater().CalcBlendedFeedTDS();
-            setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, tds));
+            setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, tds));
             caseItem->WaterFed()->TDS()->Value(tds);
             caseItem->WaterFed()->IonStrength(0.0);
         }

@@ -98,7 +98,7 @@ void SeveralFeedsPanel::refreshAfterFeedCountChange(bool refreshGrid) {
     tab_.chargeBalance().ShowChargeBalance();
     tab_.ionGrid().SumFeedIonConcentrations();
     const double tds = tab_.feedWater().CalcBlendedFeedTDS();
-    setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, tds));
+    setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, tds));
     caseItem->WaterFed()->TDS()->Value(tds);
     caseItem->WaterFed()->IonStrength(0.0);
     if (refreshGrid) tab_.ionGrid().refreshIonGrid();
