@@ -151,7 +151,7 @@ TEST_F(IonGridEditTest, TotalsAndHiddenColumnsTakeNoTyping) {
 
 TEST_F(IonGridEditTest, TdsEntryLocksTheConcentrationColumns) {
     showBrackish();
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
     EXPECT_FALSE(form.feed().ionGrid().ionCellEditable(row("Na"), MgL));
     EXPECT_FALSE(edit("Na", MgL, "5"));
 }

@@ -134,7 +134,7 @@ TEST_F(IonGridTest, AnEmptyBlendLaysTheTabOutForTdsEntry) {
         EXPECT_TRUE(form.feed().ionGrid().ionColumns()[g].locked);
         EXPECT_EQ(form.feed().ionGrid().ionColumns()[g].backColor, kLightGrey);
     }
-    EXPECT_FALSE(visible("fraChargeBal"));
+    EXPECT_FALSE(visible(feed_tab::ChargeBalanceFrame));
 }
 
 TEST_F(IonGridTest, ColumnStateOpensOrClosesOnlyTheConcentrationColumns) {

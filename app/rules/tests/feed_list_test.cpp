@@ -166,7 +166,7 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     open(caseOf(analysis({{"Na", 393.37}, {"Cl", 606.63}, {"Ca", 40}, {"HCO3", 122}})));
     showCase();
     const double calcium = conc(*feed(), "Ca");
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
     EXPECT_FALSE(item()->EnterIons());
     auto blend = item()->WaterFed();
     const double tds = 393.37 + 606.63 + 40 + 122;
@@ -178,24 +178,24 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     EXPECT_FALSE(visible(feed_tab::FeedPHLabel));
     EXPECT_FALSE(form.state.at(feed_tab::FeedCountArrows).enabled);
     EXPECT_FALSE(form.ScalingFeedOK);
-    EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
+    EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).toolTip,
               "Check this box to allow the concentrations of individual solutes to be specified.");
     EXPECT_EQ(conc(*feed(), "Ca"), calcium);   // the feed itself is untouched
 
-    form.state.userSetValue({"ChkEnterSolutes"}, 1);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 1);
     EXPECT_TRUE(item()->EnterIons());
     EXPECT_EQ(conc(*blend, "Ca"), calcium);   // the blend is made from the feed again
     EXPECT_EQ(field(feed_tab::Tds), storage::FormatByMagnitude(feed()->TDS()->Value()));
     EXPECT_TRUE(visible(feed_tab::FeedPH));
     EXPECT_TRUE(form.ScalingFeedOK);
-    EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
+    EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).toolTip,
               "Uncheck this box to specify the feed as Total Disolved Solids, TDS.");
 }
 
 TEST_F(FeedListTest, TdsOnlyOfAThousandIsSodiumChloride) {
     open(caseOf(drev::test::brackishFeed()));
     showCase();
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
     form.state.userTyped(feed_tab::Tds, "1000");
     form.state.userLeaves(feed_tab::Tds);
     EXPECT_NEAR(conc(*item()->WaterFed(), "Na"), 393.4, 0.05);
@@ -212,7 +212,7 @@ TEST_F(FeedListTest, IonEntryOfAFeedWithoutCarbonateGivesItTheWholeShare) {
     setConc(*feed(), "HCO3", 0);   // showing it as a TDS gave the feed the trace floors
     setConc(*feed(), "CO3", 0);
     form.state.setItems(feed_tab::FeedWater, {});
-    form.state.userSetValue({"ChkEnterSolutes"}, 1);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 1);
     EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
     EXPECT_EQ(item()->WaterFed()->Water_Type(), "Seawater, Beach Well, SDI < 3");
     EXPECT_EQ(form.state.text(feed_tab::FeedWater), "1");   // no number in the list: feed 1

@@ -34,7 +34,7 @@ TEST_F(FeedPanelTest, OneFeedInIonEntryShowsItsOwnValuesAndNoBlendFields) {
     open(caseOf(drev::test::brackishFeed()));
     item()->WaterFed()->Flow()->Value(100);
     showCase();
-    EXPECT_EQ(form.state.at("ChkEnterSolutes").value, 1);
+    EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).value, 1);
     for (const ControlId& id : {ControlId(feed_tab::SystemTemperature), ControlId(feed_tab::BlendedPH),
                                 ControlId(feed_tab::SystemTemperatureLabel), ControlId(feed_tab::BlendedPHLabel),
                                 ControlId{"lblTempUnit", 2}})
@@ -85,7 +85,7 @@ TEST_F(FeedPanelTest, TdsEntryShowsTheBlendAsSodiumChloride) {
     EXPECT_EQ(conc(*blend, "HCO3"), 1e-6);
     EXPECT_EQ(conc(*blend, "Mg"), 0.0);
     EXPECT_EQ(field(feed_tab::FeedPercent), "100");
-    EXPECT_FALSE(visible("fraChargeBal"));
+    EXPECT_FALSE(visible(feed_tab::ChargeBalanceFrame));
     EXPECT_FALSE(visible(feed_tab::FeedWater));
     EXPECT_FALSE(form.state.at(feed_tab::Tds).locked);
 }
@@ -114,7 +114,7 @@ TEST_F(FeedPanelTest, LayoutFollowsTheEntryMode) {
         EXPECT_EQ(visible(feed_tab::FeedCount), ions);
         EXPECT_EQ(visible(feed_tab::FeedPercent), ions);
         EXPECT_EQ(visible(feed_tab::FeedCountArrows), ions);
-        EXPECT_EQ(visible("fraChargeBal"), ions);
+        EXPECT_EQ(visible(feed_tab::ChargeBalanceFrame), ions);
         EXPECT_EQ(visible(feed_tab::ScalingNote), ions);
         EXPECT_EQ(form.state.at(feed_tab::Tds).locked, ions);
         EXPECT_EQ(tab.ionGrid().ionColumns()[kMgLColumn].locked, !ions);

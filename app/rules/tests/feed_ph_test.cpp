@@ -254,7 +254,7 @@ TEST_F(FeedPHFieldTest, FeedWithoutCarbonateKeepsTheNewPH) {
 
 TEST_F(FeedPHFieldTest, TdsEntryStoresThePHInTheFeedAndTheBlend) {
     show(drev::test::brackishFeed());
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
     form.state.setVisible(feed_tab::FeedPH, true);
     EXPECT_TRUE(typeAndLeave("6.9"));
     EXPECT_EQ(feed()->pH(), 6.9);

@@ -56,7 +56,7 @@ public:
               },
               owner),
           ionGrid_(form.feed().ionGrid()) {
-        setObjectName("TDBGridIons");
+        setObjectName(objectNameOf(feed_tab::IonGrid));
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -88,7 +88,7 @@ private:
 class IonGridView : public QTableView {
 public:
     IonGridView(entry::form::frmEntry& form, QWidget* parent) : QTableView(parent), form_(form) {
-        setObjectName("TDBGridIons");
+        setObjectName(objectNameOf(feed_tab::IonGrid));
         setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                         QAbstractItemView::EditKeyPressed);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -252,38 +252,38 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     auto* left = new QVBoxLayout;
     body->addLayout(left);
     auto* choice = new QGroupBox(page);
-    choice->setObjectName("FraFeedWaterChoice");
+    choice->setObjectName(objectNameOf(feed_tab::FeedWaterFrame));
     auto* choiceLayout = new QGridLayout(choice);
     auto* enterSolutes = new QCheckBox(choice);
-    enterSolutes->setObjectName("ChkEnterSolutes");
+    enterSolutes->setObjectName(objectNameOf(feed_tab::EnterSolutesBox));
     choiceLayout->addWidget(enterSolutes, 0, 0, 1, 3);
     // TDS, feed temperature, feed pH, feed flow, then the blend's temperature and pH.
     struct Row {
         QString caption;
         QString field;
-        const char* unit;
+        QString unit;   // none: empty
         bool tabStop;
     };
     const Row rows[] = {
-        {objectNameOf(feed_tab::TdsLabel), objectNameOf(feed_tab::Tds), "lblTDSUnit", true},
+        {objectNameOf(feed_tab::TdsLabel), objectNameOf(feed_tab::Tds), objectNameOf(feed_tab::TdsUnit), true},
         {objectNameOf(feed_tab::FeedTemperatureLabel), objectNameOf(feed_tab::FeedTemperature), "lblTempUnit_1", true},
-        {objectNameOf(feed_tab::FeedPHLabel), objectNameOf(feed_tab::FeedPH), nullptr, true},
+        {objectNameOf(feed_tab::FeedPHLabel), objectNameOf(feed_tab::FeedPH), {}, true},
         {objectNameOf(feed_tab::FeedFlowLabel), objectNameOf(feed_tab::FeedFlow), "lblFlowUnit_2", false},
         {objectNameOf(feed_tab::SystemTemperatureLabel), objectNameOf(feed_tab::SystemTemperature), "lblTempUnit_2",
          false},
-        {objectNameOf(feed_tab::BlendedPHLabel), objectNameOf(feed_tab::BlendedPH), nullptr, false}};
+        {objectNameOf(feed_tab::BlendedPHLabel), objectNameOf(feed_tab::BlendedPH), {}, false}};
     int r = 1;
     for (const Row& row : rows) {
         choiceLayout->addWidget(label(choice, row.caption), r, 0);
         choiceLayout->addWidget(field(choice, row.field, row.tabStop), r, 1);
-        if (row.unit) choiceLayout->addWidget(label(choice, row.unit), r, 2);
+        if (!row.unit.isEmpty()) choiceLayout->addWidget(label(choice, row.unit), r, 2);
         ++r;
     }
     choiceLayout->setColumnStretch(2, 1);
     left->addWidget(choice);
 
     auto* balance = new QGroupBox(page);
-    balance->setObjectName("fraChargeBal");
+    balance->setObjectName(objectNameOf(feed_tab::ChargeBalanceFrame));
     auto* balanceLayout = new QGridLayout(balance);
     for (int k = 0; k < 3; ++k) {
         balanceLayout->addWidget(label(balance, objectNameOf(feed_tab::BalanceLabels[k])), k, 0);
@@ -303,7 +303,7 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- right: the ionic analysis
     auto* analysis = new QGroupBox(page);
-    analysis->setObjectName("fraIonAnalysis");
+    analysis->setObjectName(objectNameOf(feed_tab::IonAnalysisFrame));
     auto* analysisLayout = new QVBoxLayout(analysis);
     auto* analysisTop = new QHBoxLayout;
     analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::IonUnitLabel)));

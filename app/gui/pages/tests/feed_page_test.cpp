@@ -120,7 +120,7 @@ private:
 TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
     EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::Tds)->text().toStdString(), form.state.text(entry::form::feed_tab::Tds));
     EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::FeedPH)->text(), "7.6");
-    EXPECT_TRUE(widget<QCheckBox>("ChkEnterSolutes")->isChecked());
+    EXPECT_TRUE(widget<QCheckBox>(entry::form::feed_tab::EnterSolutesBox)->isChecked());
     EXPECT_EQ(widget<QLabel>(entry::form::feed_tab::TdsLabel)->text(), "TDS:");
     EXPECT_TRUE(widget<QLineEdit>(entry::form::feed_tab::Tds)->isReadOnly());   // ion entry: TDS is computed
 

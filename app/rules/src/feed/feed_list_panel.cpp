@@ -83,7 +83,7 @@ void FeedListPanel::SelectFeed() {
     if (position == 0) position = AddWaterFeed(text(feed_tab::WaterType), 1.0);
     form_.CurrentFeedNum = position;
     // Setting the box to a new state runs the entry-mode switch.
-    form_.state.setValue({"ChkEnterSolutes"}, caseItem->EnterIons() ? 1 : 0);
+    form_.state.setValue(feed_tab::EnterSolutesBox, caseItem->EnterIons() ? 1 : 0);
     tab_.feedWater().ShowFeedWater(caseItem->EnterIons());
 }
 

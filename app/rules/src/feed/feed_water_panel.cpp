@@ -53,7 +53,7 @@ void FeedWaterPanel::ShowFeedWater(bool enterIons) {
         ShowFeedTemperature(caseItem);
         setText(count > 1 ? feed_tab::BlendedPH : feed_tab::FeedPH,
                 shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
-        form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
+        form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
         setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
         form_.state.setColour(feed_tab::FeedFlow, ColourRole::Calculated);
         form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
@@ -67,7 +67,7 @@ void FeedWaterPanel::ShowFeedWater(bool enterIons) {
     if (blend->TDS()->Value() > 0.0) ResetFeedToNaCl(blend->TDS()->Value());
     tab_.ionGrid().LoadIonGrid(blend);
     setText(feed_tab::FeedPH, shownIn(FeedPH, blend->pH()));
-    form_.state.setCaption({"lblTDSUnit"}, blend->TDS()->Unit());
+    form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
     setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
     setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
     form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
@@ -143,7 +143,7 @@ void FeedWaterPanel::LayoutFeedTab(bool enterIons) {
     s.setVisible(feed_tab::FeedCount, enterIons);
     s.setVisible(feed_tab::FeedPercent, enterIons);
     s.setVisible(feed_tab::FeedCountArrows, enterIons);
-    s.setVisible({"fraChargeBal"}, enterIons);
+    s.setVisible(feed_tab::ChargeBalanceFrame, enterIons);
     s.setVisible(feed_tab::ScalingNote, enterIons);
 }
 
@@ -154,7 +154,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     auto caseItem = item();
     auto blend = caseItem->WaterFed();
 
-    if (s.at("ChkEnterSolutes").value == 0) {
+    if (s.at(feed_tab::EnterSolutesBox).value == 0) {
         // A TDS only: the blend becomes sodium chloride of its TDS; the feeds keep theirs.
         caseItem->EnterIons(false);
         ShowFeedFields(false);
@@ -165,8 +165,8 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
         tab_.ionGrid().ComputeIonTableValues(blend);
         tab_.ionGrid().SumFeedIonConcentrations();
         tab_.ionGrid().refreshIonGrid();
-        s.setToolTip({"TDBGridIons"}, "");
-        s.setToolTip({"ChkEnterSolutes"}, kCheckTip);
+        s.setToolTip(feed_tab::IonGrid, "");
+        s.setToolTip(feed_tab::EnterSolutesBox, kCheckTip);
         tab_.ionGrid().ComputeIonTableValues(blend);
         s.setVisible(feed_tab::FeedPHLabel, false);
         s.setVisible(feed_tab::FeedPH, false);
@@ -195,7 +195,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     auto feed = feeds->Item(form_.CurrentFeedNum);
     feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
     setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
-    s.setCaption({"lblTDSUnit"}, feed->TDS()->Unit());
+    s.setCaption(feed_tab::TdsUnit, feed->TDS()->Unit());
     setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
     setText(feed_tab::FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
     s.setCaption({"lblFlowUnit", 2}, feed->Flow()->Unit());
@@ -212,7 +212,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     caseItem->CalWaterMixture();
     tab_.ionGrid().SumFeedIonConcentrations();
     tab_.ionGrid().refreshIonGrid();
-    s.setToolTip({"ChkEnterSolutes"}, kUncheckTip);
+    s.setToolTip(feed_tab::EnterSolutesBox, kUncheckTip);
     form_.ScalingFeedOK = CheckFeedCarbonate();
     tab_.chargeBalance().ShowChargeBalance();
     LayoutFeedTab(true);

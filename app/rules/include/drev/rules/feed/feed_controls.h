@@ -65,6 +65,15 @@ inline constexpr NamedControl IonUnit{"cboPick", 3, "cboPick_3"};       // the u
 inline constexpr NamedControl WaterType{"cboPick", 4, "cboPick_4"};
 inline constexpr NamedControl FeedWater{"cboPick", 8, "cboPick_8"};     // the feed shown, by number
 
+// ---- single controls (no members of an array)
+inline constexpr NamedControl EnterSolutesBox{"ChkEnterSolutes", -1, "ChkEnterSolutes"};   // ticked: ion by ion; cleared: a TDS only
+inline constexpr NamedControl TdsUnit{"lblTDSUnit", -1, "lblTDSUnit"};   // the unit after the TDS field
+// The ion grid as a control (its tool tip); its cells are the form state's grid of that name.
+inline constexpr NamedControl IonGrid{"TDBGridIons", -1, "TDBGridIons"};
+inline constexpr NamedControl IonAnalysisFrame{"fraIonAnalysis", -1, "fraIonAnalysis"};
+inline constexpr NamedControl FeedWaterFrame{"FraFeedWaterChoice", -1, "FraFeedWaterChoice"};
+inline constexpr NamedControl ChargeBalanceFrame{"fraChargeBal", -1, "fraChargeBal"};
+
 // ---- the up-down arrows of the feed count (array UpDown1, shared with the
 // "Configuration" tab's count arrows)
 inline constexpr NamedControl FeedCountArrows{"UpDown1", 0, "UpDown1_0"};
