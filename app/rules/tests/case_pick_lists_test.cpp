@@ -28,16 +28,16 @@ const ToolTipRow kToolTips[] = {
     {form::project_info_tab::CaseNote, "Enter information about this case."},
     {form::project_info_tab::AnalystName, "Enter your name."},
     {form::project_info_tab::CompanyName, "Enter your company name."},
-    {{"txtBalance", 0}, "Sum of cations in meq/L"},
-    {{"txtBalance", 1}, "Sum of anions in meq/L"},
-    {{"txtBalance", 2}, "Charge difference to be balanced with select salt"},
+    {form::feed_tab::TotalCations, "Sum of cations in meq/L"},
+    {form::feed_tab::TotalAnions, "Sum of anions in meq/L"},
+    {form::feed_tab::ChargeDifference, "Charge difference to be balanced with select salt"},
     {form::feed_tab::FeedWater, "Select the number of feed sources"},
     {form::feed_tab::FeedPercent, "Enter the feed percentage from this source, if more than 1"},
     {form::feed_tab::Tds, "Enter feed TDS if ion analysis not entered "},
     {form::feed_tab::FeedTemperature, "Enter feed temperature "},
     {form::feed_tab::FeedPH, "Enter feed pH "},
-    {{"ChkEnterSolutes", -1}, "Check this box to allow the concentrations of individual solutes to be specified."},
-    {{"TDBGridIons", -1}, ""},
+    {form::feed_tab::EnterSolutesBox, "Check this box to allow the concentrations of individual solutes to be specified."},
+    {form::feed_tab::IonGrid, ""},
     {form::project_info_tab::BalanceChemical, "Choose salt used to balance analysis."},
     {form::project_info_tab::UnitSet, "Choose unit set for calculations."},
     {form::feed_tab::WaterType, "Choose the feed water source for the system."},
@@ -92,7 +92,7 @@ TEST_F(FormPickListsTest, ActivationGivesEveryControlItsToolTip) {
 
 TEST_F(FormPickListsTest, FeedCheckBoxToolTipFollowsItsStateAtEachActivation) {
     load(defaultProject(1));
-    const ControlId box{"ChkEnterSolutes", -1};
+    const ControlId box = form::feed_tab::EnterSolutesBox;
     state().at(box).value = 1;
     editing().Form_Activate();
     EXPECT_EQ(state().at(box).toolTip, "Uncheck this box to specify the feed as TDS.");

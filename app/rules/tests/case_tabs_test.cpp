@@ -184,7 +184,7 @@ TEST_F(FormTabsTest, FeedTabUsesTheRawFeedAndShowsTheSeparatorForSeveralFeeds) {
     state().setVisible(entry::form::feed_tab::WaterType, false);
     choose(form::TabFeed);
     EXPECT_TRUE(visible("mnuOptSep2"));
-    EXPECT_EQ(state().focus(), (ControlId{"ChkEnterSolutes", -1}));
+    EXPECT_EQ(state().focus(), (ControlId(entry::form::feed_tab::EnterSolutesBox)));
     choose(form::TabProjectInfo);
     EXPECT_FALSE(visible("mnuOptSep2")) << "every change of tab hides it first";
 }

@@ -34,7 +34,7 @@ protected:
         showCase();
     }
     bool edit(const char* ion, int cellColumn, const std::string& text) {
-        return form.feed().userEditsIonCell(row(ion), cellColumn, text);
+        return form.feed().ionGrid().userEditsIonCell(row(ion), cellColumn, text);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(IonGridEditTest, CalciumTypedInMeqOrPpmIsStoredInMgPerLitre) {
     ASSERT_TRUE(edit("Ca", MeqL, "2"));
     EXPECT_NEAR(conc(*feed(), "Ca"), 40.08, 1e-9);
     setConc(*feed(), "Ca", 140);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     ASSERT_TRUE(edit("Ca", PpmCaCO3, "100"));
     EXPECT_NEAR(conc(*feed(), "Ca"), 40.08, 1e-9);
     EXPECT_EQ(cell(row("Ca"), MgL), "40.080");
@@ -77,7 +77,7 @@ TEST_F(IonGridEditTest, EveryChangedMgTextIsStored) {
     EXPECT_EQ(cell(row("Ba"), MgL), "0.014");
 
     setConc(*feed(), "Na", 10.004);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     ASSERT_TRUE(edit("Na", MgL, "10.001"));
     EXPECT_EQ(conc(*feed(), "Na"), 10.001);
     ASSERT_TRUE(edit("Na", MgL, "10.01"));
@@ -128,7 +128,7 @@ TEST_F(IonGridEditTest, RefreshAfterAnEditRebalancesReblendsAndShowsTheTab) {
     // The feed is charge-balanced on Na/Cl: its balanced concentrations carry no net charge.
     EXPECT_NEAR(chargeSum(*feed(), true), 0.0, 1e-9);
     // The balance fields show the entered (unbalanced) totals.
-    EXPECT_EQ(form.state.text("txtBalance", 0), twoDecimals(feed()->TotalCations()));
+    EXPECT_EQ(form.state.text(feed_tab::TotalCations), twoDecimals(feed()->TotalCations()));
     // TDS: the blend of one feed of share 1 is the feed's sum of solutes (H2CO3 excluded).
     double tds = 0.0;
     for (const auto& s : *feed()->Impurities())
@@ -144,15 +144,15 @@ TEST_F(IonGridEditTest, TotalsAndHiddenColumnsTakeNoTyping) {
     EXPECT_FALSE(edit("Na", TotalConc, "5"));
     EXPECT_FALSE(edit("Na", Name, "x"));
     EXPECT_FALSE(edit("Na", ComponentId, "3"));
-    form.feed().TDBGridIons_AfterColUpdate(12);
+    form.feed().ionGrid().TDBGridIons_AfterColUpdate(12);
     EXPECT_EQ(conc(*feed(), "Na"), sodium);
     EXPECT_FALSE(entry::state().ProjChanged);
 }
 
 TEST_F(IonGridEditTest, TdsEntryLocksTheConcentrationColumns) {
     showBrackish();
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
-    EXPECT_FALSE(form.feed().ionCellEditable(row("Na"), MgL));
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
+    EXPECT_FALSE(form.feed().ionGrid().ionCellEditable(row("Na"), MgL));
     EXPECT_FALSE(edit("Na", MgL, "5"));
 }
 
@@ -166,7 +166,7 @@ class IonGridKeyTest : public FeedTabTest, public ::testing::WithParamInterface<
 
 TEST_P(IonGridKeyTest, OnlyKeysThatCanStartANumberOpenAConcentrationCell) {
     bool cancel = false;
-    form.feed().TDBGridIons_BeforeColEdit(GetParam().column, GetParam().key, cancel);
+    form.feed().ionGrid().TDBGridIons_BeforeColEdit(GetParam().column, GetParam().key, cancel);
     EXPECT_EQ(cancel, GetParam().refused);
 }
 
@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, IonGridKeyTest,
 
 TEST_F(IonGridEditTest, EnterMovesDownARow) {
     int key = 13;
-    form.feed().TDBGridIons_KeyDown(key, 0);
+    form.feed().ionGrid().TDBGridIons_KeyDown(key, 0);
     EXPECT_EQ(key, 40);
     key = 9;
-    form.feed().TDBGridIons_KeyDown(key, 0);
+    form.feed().ionGrid().TDBGridIons_KeyDown(key, 0);
     EXPECT_EQ(key, 9);
 }
 
@@ -201,37 +201,37 @@ protected:
         setConc(*feed(), "CO3", 0);
         showCase();
     }
-    void click(int index) { form.state.userClicked({"CommandAdjustConc", index}); }
+    void click(const NamedControl& button) { form.state.userClicked(button); }
 };
 
 TEST_F(ChargeAdjustTest, AddSodiumTakesUpTheAnionExcess) {
     showNaCl(2.0, 3.0);
-    EXPECT_EQ(form.state.text("CommandAdjustConc", 0), "Add Sodium");
+    EXPECT_EQ(form.state.text(feed_tab::AddSodiumOrChloride), "Add Sodium");
     const double sodium = conc(*feed(), "Na");
-    click(0);
+    click(feed_tab::AddSodiumOrChloride);
     // 1 meq/l of sodium is 22.99 mg/l.
     EXPECT_NEAR(conc(*feed(), "Na") - sodium, 22.99, 1e-9);
     // The bicarbonate row is written from its cell (its floor); within that, balanced.
     EXPECT_NEAR(feed()->TotalCations(), feed()->TotalAnions(), 1e-6);
     EXPECT_TRUE(entry::state().ProjChanged);
-    EXPECT_FALSE(visible("CommandAdjustConc", 0));
+    EXPECT_FALSE(visible(feed_tab::AddSodiumOrChloride));
 }
 
 TEST_F(ChargeAdjustTest, AddCalciumAddsHalfItsMolarWeightPerMeq) {
     showNaCl(2.0, 3.0);
-    click(1);
+    click(feed_tab::AddCalciumOrSulfate);
     EXPECT_NEAR(conc(*feed(), "Ca"), 40.08 / 2, 1e-6);
 }
 
 TEST_F(ChargeAdjustTest, CationExcessAddsChlorideOrSulfate) {
     showNaCl(3.0, 2.5);
     const double chloride = conc(*feed(), "Cl");
-    click(0);
+    click(feed_tab::AddSodiumOrChloride);
     EXPECT_NEAR(conc(*feed(), "Cl") - chloride, 0.5 * 35.453, 1e-6);
 
     showNaCl(3.0, 2.5);
     const double sulfate = conc(*feed(), "SO4");
-    click(1);
+    click(feed_tab::AddCalciumOrSulfate);
     EXPECT_NEAR(conc(*feed(), "SO4") - sulfate, 0.5 * 96.0626 / 2, 1e-6);
 }
 
@@ -239,7 +239,7 @@ TEST_F(ChargeAdjustTest, EqualTotalsAddNothingButRefresh) {
     showNaCl(2.0, 2.0);
     const double chloride = conc(*feed(), "Cl"), sodium = conc(*feed(), "Na");
     ASSERT_NEAR(feed()->TotalCations(), feed()->TotalAnions(), 1e-12);
-    click(0);
+    click(feed_tab::AddSodiumOrChloride);
     EXPECT_NEAR(conc(*feed(), "Cl"), chloride, 1e-9);
     EXPECT_NEAR(conc(*feed(), "Na"), sodium, 1e-9);
     EXPECT_TRUE(entry::state().ProjChanged);
@@ -251,7 +251,7 @@ TEST_F(ChargeAdjustTest, ScalingCationsOrAnionsLeavesTheOthersAlone) {
     const double cations = feed()->TotalCations(), anions = feed()->TotalAnions();
     const double calcium = conc(*feed(), "Ca"), sodium = conc(*feed(), "Na"), chloride = conc(*feed(), "Cl");
     const double silica = conc(*feed(), "SiO2");
-    click(2);   // Adjust Cations: every cation × anions / cations
+    click(feed_tab::AdjustCations);   // Adjust Cations: every cation × anions / cations
     EXPECT_NEAR(conc(*feed(), "Ca"), calcium * anions / cations, 1e-9);
     EXPECT_NEAR(conc(*feed(), "Na"), sodium * anions / cations, 1e-9);
     EXPECT_EQ(conc(*feed(), "Cl"), chloride);
@@ -259,7 +259,7 @@ TEST_F(ChargeAdjustTest, ScalingCationsOrAnionsLeavesTheOthersAlone) {
 
     open(caseOf(drev::test::brackishFeed()));
     showCase();
-    click(3);   // Adjust Anions: every anion × cations / anions
+    click(feed_tab::AdjustAnions);   // Adjust Anions: every anion × cations / anions
     EXPECT_NEAR(conc(*feed(), "Cl"), chloride * cations / anions, 1e-9);
     EXPECT_EQ(conc(*feed(), "Ca"), calcium);
 }
@@ -276,7 +276,7 @@ TEST_F(ChargeAdjustTest, AdjustAllIonsMovesBothTotalsToTheirMeanWithTheUncharged
     const double calcium = conc(*feed(), "Ca"), chloride = conc(*feed(), "Cl");
     const double boricAcid = conc(*feed(), "H3BO3"), borate = conc(*feed(), "H2BO3");
     ASSERT_NE(mean / cations, 1.0) << "a feed out of balance";
-    click(4);
+    click(feed_tab::AdjustAllIons);
     EXPECT_NEAR(conc(*feed(), "Ca"), calcium * mean / cations, 1e-9);
     EXPECT_NEAR(conc(*feed(), "Cl"), chloride * mean / anions, 1e-9);
     // Uncharged solutes go with the cations: silica, and boric acid (borate, an anion,

@@ -34,7 +34,7 @@ TEST_P(IonTableValuesTest, ShowsEachIonInItsThreeUnits) {
     open(caseOf(analysis({{"Na", 10}, {"Cl", 15}})));
     setMolarWeight(*feed(), "Na", 22.99);
     setConc(*feed(), c.ion, c.mgL);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     const int r = row(c.ion);
     EXPECT_EQ(cell(r, MgL), c.mg);
     EXPECT_EQ(cell(r, PpmCaCO3), c.ppm);
@@ -57,7 +57,7 @@ TEST_F(IonGridTest, BoronRowShowsTotalBoronAsB) {
     // 4 + 2 mg/L held as H3BO3 = 6 × 10.81 / 61.83 = 1.04900 mg/L of B.
     setConc(*feed(), "H3BO3", 4);
     setConc(*feed(), "H2BO3", 2);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     const int r = row("H3BO3");
     EXPECT_EQ(cell(r, Name), "Boron (B)");
     EXPECT_EQ(cell(r, MgL), "1.049");
@@ -71,13 +71,13 @@ TEST_F(IonGridTest, BoronRowShowsTotalBoronAsB) {
 TEST_F(IonGridTest, ShowsFiveColumnsWithTheIonsConstantsHidden) {
     open(caseOf(drev::test::brackishFeed()));
     setMolarWeight(*feed(), "Ca", 40.08);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
 
     std::vector<std::string> shown;
-    for (const IonColumn& column : form.feed().ionColumns())
+    for (const IonColumn& column : form.feed().ionGrid().ionColumns())
         if (column.shown) shown.push_back(column.caption);
     EXPECT_EQ(shown, (std::vector<std::string>{"Ions", "mg/l", "ppm CaCO3", "meq/l", "Total Conc. (mg/l)"}));
-    EXPECT_TRUE(form.feed().ionColumns()[1].bold);
+    EXPECT_TRUE(form.feed().ionGrid().ionColumns()[1].bold);
     EXPECT_EQ(form.state.grid("TDBGridIons").captions[MgL], "mg/l");
 
     // Rows: the entered components, in the order of the component table.
@@ -99,7 +99,7 @@ TEST_F(IonGridTest, ShowsFiveColumnsWithTheIonsConstantsHidden) {
 TEST_F(IonGridTest, FeedWithoutSolutesShowsTheBlendsRows) {
     open(caseOf(drev::test::brackishFeed()));
     auto empty = std::make_shared<cWater>();
-    form.feed().LoadIonGrid(empty);
+    form.feed().ionGrid().LoadIonGrid(empty);
     const auto& blend = item()->WaterFed();
     EXPECT_EQ(form.state.grid("TDBGridIons").rows(), 19);   // the shipped table's entered components
     EXPECT_EQ(cell(blend->fdSoluteIndex("Na"), Name), "Sodium");
@@ -114,13 +114,13 @@ TEST_F(IonGridTest, RowsBeyondTheFeedShowOnlyTheBlendAndTakeNoTyping) {
     for (int k = 1; k <= 3; ++k) shortFeed->Impurities()->Add(feed()->Impurities()->Item(k));
     item()->EnterIons(false);
     FeedTab& tab = form.feed();
-    tab.LoadIonGrid(shortFeed);
-    tab.SetIonGridColumnState(false, kWhite);
+    tab.ionGrid().LoadIonGrid(shortFeed);
+    tab.ionGrid().SetIonGridColumnState(false, kWhite);
     const int chlorideRow = item()->WaterFed()->fdSoluteIndex("Cl");
     EXPECT_EQ(cell(chlorideRow, Name), "");
     EXPECT_EQ(cell(chlorideRow, TotalConc), "700.00");
-    EXPECT_TRUE(tab.ionCellEditable(2, MgL));
-    EXPECT_FALSE(tab.ionCellEditable(chlorideRow, MgL));
+    EXPECT_TRUE(tab.ionGrid().ionCellEditable(2, MgL));
+    EXPECT_FALSE(tab.ionGrid().ionCellEditable(chlorideRow, MgL));
 }
 
 TEST_F(IonGridTest, AnEmptyBlendLaysTheTabOutForTdsEntry) {
@@ -128,38 +128,38 @@ TEST_F(IonGridTest, AnEmptyBlendLaysTheTabOutForTdsEntry) {
     open(caseOf(design));
     for (const auto& s : *feed()->Impurities()) s->Concentration()->Value(0.0);
     form.ScalingFeedOK = true;
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     EXPECT_FALSE(form.ScalingFeedOK);
     for (int g : {kMgLColumn, kPpmColumn, kMeqColumn}) {
-        EXPECT_TRUE(form.feed().ionColumns()[g].locked);
-        EXPECT_EQ(form.feed().ionColumns()[g].backColor, kLightGrey);
+        EXPECT_TRUE(form.feed().ionGrid().ionColumns()[g].locked);
+        EXPECT_EQ(form.feed().ionGrid().ionColumns()[g].backColor, kLightGrey);
     }
-    EXPECT_FALSE(visible("fraChargeBal"));
+    EXPECT_FALSE(visible(feed_tab::ChargeBalanceFrame));
 }
 
 TEST_F(IonGridTest, ColumnStateOpensOrClosesOnlyTheConcentrationColumns) {
     open(caseOf(drev::test::brackishFeed()));
     FeedTab& tab = form.feed();
-    tab.LoadIonGrid(feed());
-    tab.SetIonGridColumnState(false, kWhite);
+    tab.ionGrid().LoadIonGrid(feed());
+    tab.ionGrid().SetIonGridColumnState(false, kWhite);
     for (int g = 0; g < Count; ++g) {
         const bool concentration = g == kMgLColumn || g == kPpmColumn || g == kMeqColumn;
-        EXPECT_EQ(tab.ionColumns()[g].locked, !concentration) << "grid column " << g;
-        EXPECT_EQ(tab.ionCellEditable(1, g + 1), concentration) << "grid column " << g;
+        EXPECT_EQ(tab.ionGrid().ionColumns()[g].locked, !concentration) << "grid column " << g;
+        EXPECT_EQ(tab.ionGrid().ionCellEditable(1, g + 1), concentration) << "grid column " << g;
     }
-    tab.SetIonGridColumnState(true, kLightGrey);
-    for (int g : {kMgLColumn, kPpmColumn, kMeqColumn}) EXPECT_TRUE(tab.ionColumns()[g].locked);
+    tab.ionGrid().SetIonGridColumnState(true, kLightGrey);
+    for (int g : {kMgLColumn, kPpmColumn, kMeqColumn}) EXPECT_TRUE(tab.ionGrid().ionColumns()[g].locked);
 }
 
 TEST_F(IonGridTest, TdsFieldShowsTheBlendInTdsEntryAndTheFeedsInIonEntry) {
     open(caseOf(analysis({{"Na", 393.4}, {"Cl", 606.6}})));
     item()->EnterIons(false);
     item()->WaterFed()->TDS()->Value(1234.6);
-    form.feed().LoadIonGrid(item()->WaterFed());
+    form.feed().ionGrid().LoadIonGrid(item()->WaterFed());
     EXPECT_EQ(field(feed_tab::Tds), "1,235");   // the stored blend TDS, no decimals from 1000 up
 
     item()->EnterIons(true);
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     EXPECT_EQ(field(feed_tab::Tds), "1,000");   // the feed's own sum, share 1
 }
 
@@ -169,7 +169,7 @@ TEST_F(IonGridTest, ConcentrationUnitListFollowsTheFirstSolute) {
     auto concentration = feed()->Impurities()->Item(1)->Concentration();
     concentration->Unit_Index(2);
     concentration->Unit("ppm");
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     EXPECT_EQ(form.state.text(feed_tab::IonUnit), "2: ppm");
 
     // A solute without a unit (as a project file gives it): the case's concentration
@@ -178,7 +178,7 @@ TEST_F(IonGridTest, ConcentrationUnitListFollowsTheFirstSolute) {
     concentration->Unit("");
     item()->WaterFed()->TDS()->Unit_Index(1);
     item()->WaterFed()->TDS()->Unit("mg/l");
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     EXPECT_EQ(form.state.text(feed_tab::IonUnit), "1: mg/l");
 }
 
@@ -187,7 +187,7 @@ TEST_F(IonGridTest, ConcentrationUnitListFollowsTheFirstSolute) {
 TEST_F(IonGridTest, TotalsColumnShowsTheBlendAndReturnsItsSum) {
     open(caseOf(analysis({{"Na", 100}, {"Cl", 154.2}, {"K", 0.05}, {"Fe", 0.005}, {"Mn", 0.0005}, {"Sr", 12.346},
                           {"H3BO3", 3}, {"H2BO3", 1}})));
-    form.feed().LoadIonGrid(feed());
+    form.feed().ionGrid().LoadIonGrid(feed());
     EXPECT_EQ(cell(row("K"), TotalConc), "0.050");
     EXPECT_EQ(cell(row("Fe"), TotalConc), "0.0050");
     EXPECT_EQ(cell(row("Mn"), TotalConc), "0.00");
@@ -198,7 +198,7 @@ TEST_F(IonGridTest, TotalsColumnShowsTheBlendAndReturnsItsSum) {
     double sum = 0.0;
     for (const auto& s : *item()->WaterFed()->Impurities()) sum += s->Concentration()->Value();
     // Boric acid and borate count although the boron row shows "n.a.".
-    EXPECT_NEAR(form.feed().SumFeedIonConcentrations(), sum, 1e-12);
+    EXPECT_NEAR(form.feed().ionGrid().SumFeedIonConcentrations(), sum, 1e-12);
     EXPECT_GT(sum, 100 + 154.2 + 12.346 + 3 + 1 - 1e-9);
 }
 
@@ -222,16 +222,16 @@ TEST_P(ChargeBalanceTest, ShowsTotalsAndOffersTheButtons) {
     setConc(*feed(), "Na", c.cations * 22.99);
     setConc(*feed(), "Cl", c.anions * solute(*feed(), "Cl")->Component()->WM()->Value());
     form.CurrentFeedNum = 0;
-    form.feed().ShowChargeBalance();
+    form.feed().chargeBalance().ShowChargeBalance();
 
     EXPECT_EQ(form.CurrentFeedNum, 1);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(form.state.text("txtBalance", k), c.texts[k]);
-    EXPECT_EQ(visible("CommandAdjustConc", 0), c.addShown);
-    EXPECT_EQ(visible("CommandAdjustConc", 1), c.addShown);
-    for (int k = 2; k <= 4; ++k) EXPECT_EQ(visible("CommandAdjustConc", k), c.scaleShown);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(form.state.text(feed_tab::BalanceFields[k]), c.texts[k]);
+    EXPECT_EQ(visible(feed_tab::AddSodiumOrChloride), c.addShown);
+    EXPECT_EQ(visible(feed_tab::AddCalciumOrSulfate), c.addShown);
+    for (const NamedControl& button : feed_tab::BalanceScalingButtons) EXPECT_EQ(visible(button), c.scaleShown);
     if (c.addShown) {
-        EXPECT_EQ(form.state.text("CommandAdjustConc", 0), c.add[0]);
-        EXPECT_EQ(form.state.text("CommandAdjustConc", 1), c.add[1]);
+        EXPECT_EQ(form.state.text(feed_tab::AddSodiumOrChloride), c.add[0]);
+        EXPECT_EQ(form.state.text(feed_tab::AddCalciumOrSulfate), c.add[1]);
     }
 }
 

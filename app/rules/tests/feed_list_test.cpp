@@ -50,7 +50,7 @@ protected:
     // Up click with the answers Yes, the percentage and the carry-over answer.
     void addFeed(const std::string& percent, bool carry) {
         prompts.answer(MsgResult::Yes).answerText(percent).answer(carry ? MsgResult::Yes : MsgResult::No);
-        form.feed().FeedCountStep(+1);
+        form.feed().severalFeeds().FeedCountStep(+1);
     }
 };
 
@@ -67,7 +67,7 @@ TEST_F(FeedListTest, FeedListHoldsTheNumbersInCollectionOrder) {
 TEST_F(FeedListTest, NewFeedTakesTheLargestNumberPlusOne) {
     openFeeds({1, 2, 5});
     form.state.setText(feed_tab::FeedTemperature, "18.5");
-    const int position = form.feed().AddWaterFeed("Well Water, SDI < 3", 0.2);
+    const int position = form.feed().feedList().AddWaterFeed("Well Water, SDI < 3", 0.2);
     EXPECT_EQ(position, 4);
     auto added = feed(4);
     EXPECT_EQ(added->FeedNum(), 6);
@@ -106,9 +106,9 @@ TEST_F(FeedListTest, LargestWaterTypeIdIsAtLeastOne) {
     feed(1)->ID(3);
     feed(2)->ID(7);
     feed(3)->ID(2);
-    EXPECT_EQ(form.feed().GetMaxFeedID(), 7);
+    EXPECT_EQ(form.feed().feedList().GetMaxFeedID(), 7);
     for (const auto& f : *item()->WaterFeeds()) f->ID(0);
-    EXPECT_EQ(form.feed().GetMaxFeedID(), 1);
+    EXPECT_EQ(form.feed().feedList().GetMaxFeedID(), 1);
 }
 
 TEST_F(FeedListTest, WaterTypesFollowTheCasesGuidelineSet) {
@@ -151,13 +151,13 @@ TEST_F(FeedListTest, FeedSettingsTakeEachValueOnItsOwn) {
     form.state.setText(feed_tab::FeedTemperature, "19");
     form.state.setText(feed_tab::FeedPercent, "25");
     feed()->Flow()->Value(80);
-    form.feed().SaveFeedSettings(feed());
+    form.feed().feedList().SaveFeedSettings(feed());
     EXPECT_EQ(feed()->Flow()->Value(), 80.0);
     EXPECT_EQ(feed()->FeedNum(), 3);
     EXPECT_EQ(feed()->Water_Type(), "Surface Water");
     EXPECT_EQ(feed()->Temperature()->Value(), 19.0);
     EXPECT_FLOAT_EQ(feed()->Feeding_Fraction(), 0.25F);
-    form.feed().SaveFeedSettings(nullptr);
+    form.feed().feedList().SaveFeedSettings(nullptr);
 }
 
 // ---------------------------------------------------------------- entry mode
@@ -166,7 +166,7 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     open(caseOf(analysis({{"Na", 393.37}, {"Cl", 606.63}, {"Ca", 40}, {"HCO3", 122}})));
     showCase();
     const double calcium = conc(*feed(), "Ca");
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
     EXPECT_FALSE(item()->EnterIons());
     auto blend = item()->WaterFed();
     const double tds = 393.37 + 606.63 + 40 + 122;
@@ -175,27 +175,27 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     EXPECT_NEAR(conc(*blend, "Cl"), tds * 35.453 / 58.443, 1e-3);
     EXPECT_EQ(conc(*blend, "Ca"), 1e-7);
     EXPECT_FALSE(visible(feed_tab::FeedPH));
-    EXPECT_FALSE(visible("lblFeed", 7));
+    EXPECT_FALSE(visible(feed_tab::FeedPHLabel));
     EXPECT_FALSE(form.state.at(feed_tab::FeedCountArrows).enabled);
     EXPECT_FALSE(form.ScalingFeedOK);
-    EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
+    EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).toolTip,
               "Check this box to allow the concentrations of individual solutes to be specified.");
     EXPECT_EQ(conc(*feed(), "Ca"), calcium);   // the feed itself is untouched
 
-    form.state.userSetValue({"ChkEnterSolutes"}, 1);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 1);
     EXPECT_TRUE(item()->EnterIons());
     EXPECT_EQ(conc(*blend, "Ca"), calcium);   // the blend is made from the feed again
     EXPECT_EQ(field(feed_tab::Tds), storage::FormatByMagnitude(feed()->TDS()->Value()));
     EXPECT_TRUE(visible(feed_tab::FeedPH));
     EXPECT_TRUE(form.ScalingFeedOK);
-    EXPECT_EQ(form.state.at("ChkEnterSolutes").toolTip,
+    EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).toolTip,
               "Uncheck this box to specify the feed as Total Disolved Solids, TDS.");
 }
 
 TEST_F(FeedListTest, TdsOnlyOfAThousandIsSodiumChloride) {
     open(caseOf(drev::test::brackishFeed()));
     showCase();
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
     form.state.userTyped(feed_tab::Tds, "1000");
     form.state.userLeaves(feed_tab::Tds);
     EXPECT_NEAR(conc(*item()->WaterFed(), "Na"), 393.4, 0.05);
@@ -212,7 +212,7 @@ TEST_F(FeedListTest, IonEntryOfAFeedWithoutCarbonateGivesItTheWholeShare) {
     setConc(*feed(), "HCO3", 0);   // showing it as a TDS gave the feed the trace floors
     setConc(*feed(), "CO3", 0);
     form.state.setItems(feed_tab::FeedWater, {});
-    form.state.userSetValue({"ChkEnterSolutes"}, 1);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 1);
     EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
     EXPECT_EQ(item()->WaterFed()->Water_Type(), "Seawater, Beach Well, SDI < 3");
     EXPECT_EQ(form.state.text(feed_tab::FeedWater), "1");   // no number in the list: feed 1
@@ -236,7 +236,7 @@ TEST_P(RebalanceTest, OtherFeedsMoveByEqualAmountsAndTheTotalStaysOne) {
     for (std::size_t k = 0; k < c.before.size(); ++k) numbers.push_back(static_cast<int>(k) + 1);
     openFeeds(numbers);
     setShares(c.before);
-    form.feed().RebalanceFeedFractions(c.percent, c.position);
+    form.feed().severalFeeds().RebalanceFeedFractions(c.percent, c.position);
     expectShares(c.after);
     float total = 0;
     for (float s : shares()) total += s;
@@ -268,7 +268,7 @@ TEST_F(FeedListTest, AddingAFeedAsksThenRebalancesAndKeepsTheShownFeed) {
     EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_TRUE(visible(feed_tab::SystemTemperature));
     // The blend and its TDS follow the new shares.
-    EXPECT_NEAR(item()->WaterFed()->TDS()->Value(), form.feed().CalcBlendedFeedTDS(), 1e-9);
+    EXPECT_NEAR(item()->WaterFed()->TDS()->Value(), form.feed().feedWater().CalcBlendedFeedTDS(), 1e-9);
 }
 
 TEST_F(FeedListTest, CarriedOverFeedKeepsItsOwnNumber) {
@@ -291,13 +291,13 @@ TEST_F(FeedListTest, AddingStopsOnNoOrWithoutAPercentage) {
     openFeeds({1});
     showCase();
     prompts.answer(MsgResult::No);
-    form.feed().FeedCountStep(+1);
+    form.feed().severalFeeds().FeedCountStep(+1);
     prompts.answer(MsgResult::Yes).answerText(std::nullopt);   // Cancel
-    form.feed().FeedCountStep(+1);
+    form.feed().severalFeeds().FeedCountStep(+1);
     prompts.answer(MsgResult::Yes).answerText("ten");
-    form.feed().FeedCountStep(+1);
+    form.feed().severalFeeds().FeedCountStep(+1);
     prompts.answer(MsgResult::Yes).answerText("150");
-    form.feed().FeedCountStep(+1);
+    form.feed().severalFeeds().FeedCountStep(+1);
     EXPECT_EQ(item()->WaterFeeds()->Count(), 1);
     EXPECT_TRUE(prompts.scriptUsed());
     EXPECT_EQ(prompts.messages.back().text, "The feed percentage must be above 0 and at most 100. No feed was added.");
@@ -306,9 +306,9 @@ TEST_F(FeedListTest, AddingStopsOnNoOrWithoutAPercentage) {
 TEST_F(FeedListTest, UpClickWithoutAFeedNumberShowsFeedOne) {
     openFeeds({1, 2});
     showCase();
-    form.feed().ShowFeedByNum(2);
+    form.feed().feedList().ShowFeedByNum(2);
     form.state.setItems(feed_tab::FeedWater, {});
-    form.feed().FeedCountStep(+1);
+    form.feed().severalFeeds().FeedCountStep(+1);
     EXPECT_EQ(form.state.text(feed_tab::FeedWater), "1");
     EXPECT_EQ(form.CurrentFeedNum, 1);
     EXPECT_TRUE(prompts.messages.empty());
@@ -318,14 +318,14 @@ TEST_F(FeedListTest, DownClickRemovesTheLastFeedAndGivesItsShareToTheOneBefore) 
     openFeeds({1, 2, 3});
     setShares({0.5F, 0.3F, 0.2F});
     showCase();
-    form.feed().ShowFeedByNum(3);
-    form.feed().FeedCountStep(-1);
+    form.feed().feedList().ShowFeedByNum(3);
+    form.feed().severalFeeds().FeedCountStep(-1);
     expectShares({0.5F, 0.5F});
     EXPECT_EQ(form.CurrentFeedNum, 2);   // the feed shown was removed
     EXPECT_EQ(field(feed_tab::FeedCount), "2");
     EXPECT_EQ(form.state.text(feed_tab::FeedWater), "2");
-    form.feed().FeedCountStep(-1);
-    form.feed().FeedCountStep(-1);   // one feed left: nothing happens
+    form.feed().severalFeeds().FeedCountStep(-1);
+    form.feed().severalFeeds().FeedCountStep(-1);   // one feed left: nothing happens
     expectShares({1.0F});
     EXPECT_FALSE(visible(feed_tab::SystemTemperature));
 }
@@ -334,14 +334,14 @@ TEST_F(FeedListTest, RemovingAChosenFeedRenumbersTheLaterOnes) {
     openFeeds({1, 2, 3});
     form.state.setItems(feed_tab::FeedWater, {"1", "2", "3"});
     form.state.setListIndex(feed_tab::FeedWater, 2);
-    form.feed().RemoveSelectedFeed();
+    form.feed().severalFeeds().RemoveSelectedFeed();
     EXPECT_EQ(numbers(), (std::vector<int>{1, 2}));
     EXPECT_EQ(form.state.text(feed_tab::FeedWater), "2");   // the count, as no feed 3 is left
 
     form.state.setListIndex(feed_tab::FeedWater, 0);
-    form.feed().RemoveSelectedFeed();
+    form.feed().severalFeeds().RemoveSelectedFeed();
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
-    form.feed().RemoveSelectedFeed();   // one feed: kept
+    form.feed().severalFeeds().RemoveSelectedFeed();   // one feed: kept
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
 }
 

@@ -34,9 +34,10 @@ TEST_F(FeedPanelTest, OneFeedInIonEntryShowsItsOwnValuesAndNoBlendFields) {
     open(caseOf(drev::test::brackishFeed()));
     item()->WaterFed()->Flow()->Value(100);
     showCase();
-    EXPECT_EQ(form.state.at("ChkEnterSolutes").value, 1);
+    EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).value, 1);
     for (const ControlId& id : {ControlId(feed_tab::SystemTemperature), ControlId(feed_tab::BlendedPH),
-                                ControlId{"lblFeed", 10}, ControlId{"lblFeed", 11}, ControlId{"lblTempUnit", 2}})
+                                ControlId(feed_tab::SystemTemperatureLabel), ControlId(feed_tab::BlendedPHLabel),
+                                ControlId{"lblTempUnit", 2}})
         EXPECT_FALSE(visible(id.name, id.index)) << id.text();
     EXPECT_EQ(field(feed_tab::FeedPH), "7.6");
     EXPECT_EQ(field(feed_tab::FeedTemperature), "25.0");
@@ -63,11 +64,11 @@ TEST_F(FeedPanelTest, TwoFeedsShowTheBlendTemperatureAndPH) {
 
 TEST_F(FeedPanelTest, SharesThatDoNotAddUpToOneAreNotNormalised) {
     openTwoFeeds(0.5F, 20, 0.25F, 30);
-    form.feed().ShowFeedTemperature(item());
+    form.feed().feedWater().ShowFeedTemperature(item());
     EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), 0.5 * 20 + 0.25 * 30);
     // TDS: each feed's own sum × its share.
     const double tds1 = 1995.000002, tds2 = 254.000002;   // analyses plus their carbonate traces
-    EXPECT_NEAR(form.feed().CalcBlendedFeedTDS(), 0.5 * tds1 + 0.25 * tds2, 1e-6);
+    EXPECT_NEAR(form.feed().feedWater().CalcBlendedFeedTDS(), 0.5 * tds1 + 0.25 * tds2, 1e-6);
 }
 
 TEST_F(FeedPanelTest, TdsEntryShowsTheBlendAsSodiumChloride) {
@@ -84,7 +85,7 @@ TEST_F(FeedPanelTest, TdsEntryShowsTheBlendAsSodiumChloride) {
     EXPECT_EQ(conc(*blend, "HCO3"), 1e-6);
     EXPECT_EQ(conc(*blend, "Mg"), 0.0);
     EXPECT_EQ(field(feed_tab::FeedPercent), "100");
-    EXPECT_FALSE(visible("fraChargeBal"));
+    EXPECT_FALSE(visible(feed_tab::ChargeBalanceFrame));
     EXPECT_FALSE(visible(feed_tab::FeedWater));
     EXPECT_FALSE(form.state.at(feed_tab::Tds).locked);
 }
@@ -106,16 +107,18 @@ TEST_F(FeedPanelTest, LayoutFollowsTheEntryMode) {
     FeedTab& tab = form.feed();
     for (bool ions : {true, false}) {
         tab.LayoutFeedTab(ions);
-        for (int label : {2, 6, 8, 9}) EXPECT_EQ(visible("lblFeed", label), ions);
+        for (const NamedControl& label : {feed_tab::FeedWaterLabel, feed_tab::FeedPercentUnit,
+                                          feed_tab::FeedPercentLabel, feed_tab::FeedCountLabel})
+            EXPECT_EQ(visible(label), ions) << label.objectName;
         EXPECT_EQ(visible(feed_tab::FeedWater), ions);
         EXPECT_EQ(visible(feed_tab::FeedCount), ions);
         EXPECT_EQ(visible(feed_tab::FeedPercent), ions);
         EXPECT_EQ(visible(feed_tab::FeedCountArrows), ions);
-        EXPECT_EQ(visible("fraChargeBal"), ions);
+        EXPECT_EQ(visible(feed_tab::ChargeBalanceFrame), ions);
         EXPECT_EQ(visible(feed_tab::ScalingNote), ions);
         EXPECT_EQ(form.state.at(feed_tab::Tds).locked, ions);
-        EXPECT_EQ(tab.ionColumns()[kMgLColumn].locked, !ions);
-        EXPECT_EQ(tab.ionColumns()[kMgLColumn].backColor, ions ? kWhite : kLightGrey);
+        EXPECT_EQ(tab.ionGrid().ionColumns()[kMgLColumn].locked, !ions);
+        EXPECT_EQ(tab.ionGrid().ionColumns()[kMgLColumn].backColor, ions ? kWhite : kLightGrey);
     }
 }
 
@@ -144,11 +147,11 @@ TEST_F(FeedPanelTest, ShowFeedByNumberSkipsANumberNoFeedHas) {
     openTwoFeeds(0.5F, 20, 0.5F, 30);
     showCase();
     const std::string shown = field(feed_tab::FeedTemperature);
-    form.feed().ShowFeedByNum(7);
+    form.feed().feedList().ShowFeedByNum(7);
     EXPECT_EQ(form.CurrentFeedNum, 1);
     EXPECT_EQ(field(feed_tab::FeedTemperature), shown);
     feed(2)->ID(2);
-    form.feed().ShowFeedByNum(2);
+    form.feed().feedList().ShowFeedByNum(2);
     EXPECT_EQ(form.CurrentFeedNum, 2);
     EXPECT_EQ(field(feed_tab::FeedTemperature), "30.0");
     EXPECT_EQ(form.state.grid("TDBGridIons").at(row("Mg"), ion_cells::MgL), "0.000");

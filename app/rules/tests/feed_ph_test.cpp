@@ -27,7 +27,7 @@ protected:
 
 TEST_F(FeedPHTest, NoWaterChangesNothing) {
     open(caseOf(drev::test::brackishFeed()));
-    EXPECT_FALSE(form.feed().SetWaterPH(nullptr, 8.0));
+    EXPECT_FALSE(form.feed().feedPH().SetWaterPH(nullptr, 8.0));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(entry::state().ProjChanged);
 }
@@ -37,7 +37,7 @@ TEST_F(FeedPHTest, WaterWithoutCarbonateKeepsTheNewPHAndSplitsItsBoron) {
     setConc(*w, "HCO3", 0);
     setConc(*w, "CO3", 9e-7);   // below the 1e-6 mg/l trace level: absent
     form.state.setText(feed_tab::Tds, "unchanged");
-    EXPECT_FALSE(form.feed().SetWaterPH(w, 9.5));
+    EXPECT_FALSE(form.feed().feedPH().SetWaterPH(w, 9.5));
     EXPECT_EQ(w->pH(), 9.5);
     // Split at pH 9.5 (above the pKa of boric acid, about 9.2): more borate than acid.
     EXPECT_GT(conc(*w, "H2BO3"), conc(*w, "H3BO3"));
@@ -62,7 +62,7 @@ TEST_P(CarbonateBasisTest, KeepsTheSpeciesItDerivesFrom) {
     setConc(*w, "HCO3", c.bicarbonate);
     setConc(*w, "CO3", c.carbonate);
     w->CalBalancedConc(CalBase::IonicConc, "", "");
-    ASSERT_TRUE(form.feed().SetWaterPH(w, c.pH));
+    ASSERT_TRUE(form.feed().feedPH().SetWaterPH(w, c.pH));
     if (c.fromCarbonate) {
         EXPECT_EQ(conc(*w, "CO3"), c.carbonate);
         EXPECT_NE(conc(*w, "HCO3"), c.bicarbonate);
@@ -82,7 +82,7 @@ TEST_F(FeedPHTest, FailedCarbonateReportsItKeepsTheOldPHAndStillSplitsBoron) {
     // A temperature at absolute zero: the carbonic constants cannot be formed.
     w->Temperature()->Value(-273.16);
     setConc(*w, "H2BO3", 1);   // 6 mg/l of boron as H3BO3 in all
-    EXPECT_FALSE(form.feed().SetWaterPH(w, 6.5));
+    EXPECT_FALSE(form.feed().feedPH().SetWaterPH(w, 6.5));
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text.rfind("Err #: 11\r\n", 0), 0U) << prompts.messages[0].text;
     EXPECT_EQ(w->pH(), 7.5);
@@ -95,7 +95,7 @@ TEST_F(FeedPHTest, FailedCarbonateReportsItKeepsTheOldPHAndStillSplitsBoron) {
 TEST_F(FeedPHTest, WaterWithoutBoronSolutesReportsTheSplitOnce) {
     auto w = water({{"Na", 100}, {"Cl", 100}, {"HCO3", 100}});
     w->Impurities()->Remove(w->fdSoluteIndex("H2BO3"));
-    EXPECT_FALSE(form.feed().SetWaterPH(w, 8.0));
+    EXPECT_FALSE(form.feed().feedPH().SetWaterPH(w, 8.0));
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text.rfind("Err #: 9\r\n", 0), 0U) << prompts.messages[0].text;
 }
@@ -103,17 +103,17 @@ TEST_F(FeedPHTest, WaterWithoutBoronSolutesReportsTheSplitOnce) {
 TEST_F(FeedPHTest, BoronSplitKeepsItsTotal) {
     auto w = water({{"Na", 100}, {"Cl", 100}, {"HCO3", 100}, {"H3BO3", 4}});
     setConc(*w, "H2BO3", 2);
-    ASSERT_TRUE(form.feed().SetWaterPH(w, 7.0));
+    ASSERT_TRUE(form.feed().feedPH().SetWaterPH(w, 7.0));
     EXPECT_NEAR(conc(*w, "H3BO3"), 6.0, 1e-12);   // pH 7 or less: no borate
     EXPECT_EQ(conc(*w, "H2BO3"), 0.0);
-    ASSERT_TRUE(form.feed().SetWaterPH(w, 9.0));
+    ASSERT_TRUE(form.feed().feedPH().SetWaterPH(w, 9.0));
     EXPECT_GT(conc(*w, "H2BO3"), 0.0);
     EXPECT_NEAR(boron(*w), 6.0, 1e-12);
 }
 
 TEST_F(FeedPHTest, SuccessfulPHBalancesMarksChangedAndShowsTheWholeTDS) {
     open(caseOf(drev::test::brackishFeed()));
-    ASSERT_TRUE(form.feed().SetWaterPH(feed(), 8.0));
+    ASSERT_TRUE(form.feed().feedPH().SetWaterPH(feed(), 8.0));
     EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_EQ(feed()->pH(), 8.0);
     double tds = 0.0;
@@ -254,7 +254,7 @@ TEST_F(FeedPHFieldTest, FeedWithoutCarbonateKeepsTheNewPH) {
 
 TEST_F(FeedPHFieldTest, TdsEntryStoresThePHInTheFeedAndTheBlend) {
     show(drev::test::brackishFeed());
-    form.state.userSetValue({"ChkEnterSolutes"}, 0);
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
     form.state.setVisible(feed_tab::FeedPH, true);
     EXPECT_TRUE(typeAndLeave("6.9"));
     EXPECT_EQ(feed()->pH(), 6.9);

@@ -1,6 +1,6 @@
 // The entry form's "Feed" tab: widgets named after the controls of frmEntry.feed(), the ion
 // grid as a table over the tab's cell grid, and the feed up-down arrows. Every rule is in
-// FeedTab; this file lays out and forwards.
+// FeedTab's panels; this file lays out and forwards.
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QColor>
@@ -34,7 +34,7 @@
 
 namespace drev::entry_widgets {
 
-using entry::form::FeedTab;
+using entry::form::IonGridPanel;
 using entry::form::IonColumn;
 namespace feed_tab = entry::form::feed_tab;
 
@@ -46,22 +46,22 @@ public:
     IonGridModel(entry::form::frmEntry& form, QWidget* owner)
         : ui::GridModel(
               form.state, "TDBGridIons",
-              [&form](int row, int column) { return form.feed().ionCellEditable(row, column); },
+              [&form](int row, int column) { return form.feed().ionGrid().ionCellEditable(row, column); },
               // The edit runs once the editor has closed, so that the refresh of the whole
               // grid does not pull the editor away from under the view.
               [&form, owner](int row, int column, const std::string& text) {
                   QTimer::singleShot(0, owner, [&form, owner, row, column, text] {
-                      guarded(owner, [&] { form.feed().userEditsIonCell(row, column, text); });
+                      guarded(owner, [&] { form.feed().ionGrid().userEditsIonCell(row, column, text); });
                   });
               },
               owner),
-          feed_(form.feed()) {
-        setObjectName("TDBGridIons");
+          ionGrid_(form.feed().ionGrid()) {
+        setObjectName(objectNameOf(feed_tab::IonGrid));
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (index.isValid()) {
-            const IonColumn& column = feed_.ionColumns()[static_cast<std::size_t>(index.column())];
+            const IonColumn& column = ionGrid_.ionColumns()[static_cast<std::size_t>(index.column())];
             if (role == Qt::BackgroundRole) {
                 const std::uint32_t rgb = column.backColor;
                 return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    FeedTab& feed_;
+    IonGridPanel& ionGrid_;
 };
 
 // The ion grid's view: a key that cannot start a number does not open a concentration
@@ -88,7 +88,7 @@ private:
 class IonGridView : public QTableView {
 public:
     IonGridView(entry::form::frmEntry& form, QWidget* parent) : QTableView(parent), form_(form) {
-        setObjectName("TDBGridIons");
+        setObjectName(objectNameOf(feed_tab::IonGrid));
         setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                         QAbstractItemView::EditKeyPressed);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -113,7 +113,7 @@ public:
 
     // Shown columns and their widths, from the tab's column states.
     void applyColumns() {
-        const auto& columns = form_.feed().ionColumns();
+        const auto& columns = form_.feed().ionGrid().ionColumns();
         for (int g = 0; g < static_cast<int>(columns.size()); ++g) setColumnHidden(g, !columns[g].shown);
         horizontalHeader()->setSectionResizeMode(entry::form::ion_cells::Name - 1, QHeaderView::Stretch);
         for (int g : {3, 4, 6}) setColumnWidth(g, 90);
@@ -126,7 +126,7 @@ protected:
             const QString typed = static_cast<QKeyEvent*>(event)->text();
             if (!typed.isEmpty()) {
                 bool cancel = false;
-                form_.feed().TDBGridIons_BeforeColEdit(index.column(), typed.at(0).unicode(), cancel);
+                form_.feed().ionGrid().TDBGridIons_BeforeColEdit(index.column(), typed.at(0).unicode(), cancel);
                 if (cancel) return false;
             }
         }
@@ -136,7 +136,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
             int key = 13;
-            form_.feed().TDBGridIons_KeyDown(key, 0);
+            form_.feed().ionGrid().TDBGridIons_KeyDown(key, 0);
             if (key == 40) {
                 moveDown();
                 return;
@@ -214,12 +214,12 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- water type and number of feed streams
     auto* header = new QHBoxLayout;
-    header->addWidget(label(page, "lblFeed_0"));
+    header->addWidget(label(page, objectNameOf(feed_tab::WaterTypeLabel)));
     auto* waterType = pickList(page, objectNameOf(feed_tab::WaterType));
     waterType->setMinimumWidth(320);
     header->addWidget(waterType);
     header->addStretch();
-    header->addWidget(label(page, "lblFeed_9"));
+    header->addWidget(label(page, objectNameOf(feed_tab::FeedCountLabel)));
     auto* feedCount = field(page, objectNameOf(feed_tab::FeedCount), false);
     feedCount->setAlignment(Qt::AlignCenter);
     feedCount->setMaximumWidth(40);
@@ -239,9 +239,9 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     arrows->addWidget(up);
     arrows->addWidget(down);
     QObject::connect(up, &QToolButton::clicked, page,
-                     [&form, page] { guarded(page, [&] { form.feed().FeedCountStep(+1); }); });
+                     [&form, page] { guarded(page, [&] { form.feed().severalFeeds().FeedCountStep(+1); }); });
     QObject::connect(down, &QToolButton::clicked, page,
-                     [&form, page] { guarded(page, [&] { form.feed().FeedCountStep(-1); }); });
+                     [&form, page] { guarded(page, [&] { form.feed().severalFeeds().FeedCountStep(-1); }); });
     header->addWidget(upDown);
     top->addLayout(header);
 
@@ -252,44 +252,46 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     auto* left = new QVBoxLayout;
     body->addLayout(left);
     auto* choice = new QGroupBox(page);
-    choice->setObjectName("FraFeedWaterChoice");
+    choice->setObjectName(objectNameOf(feed_tab::FeedWaterFrame));
     auto* choiceLayout = new QGridLayout(choice);
     auto* enterSolutes = new QCheckBox(choice);
-    enterSolutes->setObjectName("ChkEnterSolutes");
+    enterSolutes->setObjectName(objectNameOf(feed_tab::EnterSolutesBox));
     choiceLayout->addWidget(enterSolutes, 0, 0, 1, 3);
     // TDS, feed temperature, feed pH, feed flow, then the blend's temperature and pH.
     struct Row {
-        const char* caption;
+        QString caption;
         QString field;
-        const char* unit;
+        QString unit;   // none: empty
         bool tabStop;
     };
-    const Row rows[] = {{"lblFeed_3", objectNameOf(feed_tab::Tds), "lblTDSUnit", true},
-                        {"lblFeed_4", objectNameOf(feed_tab::FeedTemperature), "lblTempUnit_1", true},
-                        {"lblFeed_7", objectNameOf(feed_tab::FeedPH), nullptr, true},
-                        {"lblFeed_5", objectNameOf(feed_tab::FeedFlow), "lblFlowUnit_2", false},
-                        {"lblFeed_10", objectNameOf(feed_tab::SystemTemperature), "lblTempUnit_2", false},
-                        {"lblFeed_11", objectNameOf(feed_tab::BlendedPH), nullptr, false}};
+    const Row rows[] = {
+        {objectNameOf(feed_tab::TdsLabel), objectNameOf(feed_tab::Tds), objectNameOf(feed_tab::TdsUnit), true},
+        {objectNameOf(feed_tab::FeedTemperatureLabel), objectNameOf(feed_tab::FeedTemperature), "lblTempUnit_1", true},
+        {objectNameOf(feed_tab::FeedPHLabel), objectNameOf(feed_tab::FeedPH), {}, true},
+        {objectNameOf(feed_tab::FeedFlowLabel), objectNameOf(feed_tab::FeedFlow), "lblFlowUnit_2", false},
+        {objectNameOf(feed_tab::SystemTemperatureLabel), objectNameOf(feed_tab::SystemTemperature), "lblTempUnit_2",
+         false},
+        {objectNameOf(feed_tab::BlendedPHLabel), objectNameOf(feed_tab::BlendedPH), {}, false}};
     int r = 1;
     for (const Row& row : rows) {
         choiceLayout->addWidget(label(choice, row.caption), r, 0);
         choiceLayout->addWidget(field(choice, row.field, row.tabStop), r, 1);
-        if (row.unit) choiceLayout->addWidget(label(choice, row.unit), r, 2);
+        if (!row.unit.isEmpty()) choiceLayout->addWidget(label(choice, row.unit), r, 2);
         ++r;
     }
     choiceLayout->setColumnStretch(2, 1);
     left->addWidget(choice);
 
     auto* balance = new QGroupBox(page);
-    balance->setObjectName("fraChargeBal");
+    balance->setObjectName(objectNameOf(feed_tab::ChargeBalanceFrame));
     auto* balanceLayout = new QGridLayout(balance);
     for (int k = 0; k < 3; ++k) {
-        balanceLayout->addWidget(label(balance, ("lblBalance_" + std::to_string(k)).c_str()), k, 0);
-        balanceLayout->addWidget(field(balance, ("txtBalance_" + std::to_string(k)).c_str(), false), k, 1);
+        balanceLayout->addWidget(label(balance, objectNameOf(feed_tab::BalanceLabels[k])), k, 0);
+        balanceLayout->addWidget(field(balance, objectNameOf(feed_tab::BalanceFields[k]), false), k, 1);
     }
     for (int k = 0; k < 5; ++k) {
         auto* button = new QPushButton(balance);
-        button->setObjectName(QString("CommandAdjustConc_%1").arg(k));
+        button->setObjectName(objectNameOf(feed_tab::BalanceButtons[k]));
         balanceLayout->addWidget(button, 3 + k / 2, k % 2);
     }
     auto* note = label(balance, objectNameOf(feed_tab::ScalingNote));
@@ -301,17 +303,17 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- right: the ionic analysis
     auto* analysis = new QGroupBox(page);
-    analysis->setObjectName("fraIonAnalysis");
+    analysis->setObjectName(objectNameOf(feed_tab::IonAnalysisFrame));
     auto* analysisLayout = new QVBoxLayout(analysis);
     auto* analysisTop = new QHBoxLayout;
-    analysisTop->addWidget(label(analysis, "lblFeed_1"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::IonUnitLabel)));
     analysisTop->addWidget(pickList(analysis, objectNameOf(feed_tab::IonUnit)));
     analysisTop->addSpacing(12);
-    analysisTop->addWidget(label(analysis, "lblFeed_8"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::FeedPercentLabel)));
     analysisTop->addWidget(field(analysis, objectNameOf(feed_tab::FeedPercent)));
-    analysisTop->addWidget(label(analysis, "lblFeed_6"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::FeedPercentUnit)));
     analysisTop->addSpacing(12);
-    analysisTop->addWidget(label(analysis, "lblFeed_2"));
+    analysisTop->addWidget(label(analysis, objectNameOf(feed_tab::FeedWaterLabel)));
     analysisTop->addWidget(pickList(analysis, objectNameOf(feed_tab::FeedWater)));
     analysisTop->addStretch();
     analysisLayout->addLayout(analysisTop);
@@ -339,8 +341,8 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
                         grid};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k) QWidget::setTabOrder(order[k], order[k + 1]);
     QWidget* previous = grid;
-    for (int k = 0; k < 5; ++k) {
-        auto* button = page->findChild<QPushButton*>(QString("CommandAdjustConc_%1").arg(k));
+    for (const auto& named : feed_tab::BalanceButtons) {
+        auto* button = page->findChild<QPushButton*>(objectNameOf(named));
         QWidget::setTabOrder(previous, button);
         previous = button;
     }

@@ -120,8 +120,8 @@ private:
 TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
     EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::Tds)->text().toStdString(), form.state.text(entry::form::feed_tab::Tds));
     EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::FeedPH)->text(), "7.6");
-    EXPECT_TRUE(widget<QCheckBox>("ChkEnterSolutes")->isChecked());
-    EXPECT_EQ(widget<QLabel>("lblFeed_3")->text(), "TDS:");
+    EXPECT_TRUE(widget<QCheckBox>(entry::form::feed_tab::EnterSolutesBox)->isChecked());
+    EXPECT_EQ(widget<QLabel>(entry::form::feed_tab::TdsLabel)->text(), "TDS:");
     EXPECT_TRUE(widget<QLineEdit>(entry::form::feed_tab::Tds)->isReadOnly());   // ion entry: TDS is computed
 
     auto* model = grid->model();
@@ -192,14 +192,15 @@ TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
     EXPECT_EQ(prompts.messages[0].text, "Do you want to add another feed to the system?");
     EXPECT_EQ(form.currentCase()->WaterFeeds()->Count(), 1);
 
-    auto* adjust = widget<QPushButton>("CommandAdjustConc_4");
+    auto* adjust = widget<QPushButton>(entry::form::feed_tab::AdjustAllIons);
     EXPECT_EQ(adjust->text(), "Adjust All Ions");
     entry::state().ProjChanged = false;
     const double calcium = conc("Ca");
     adjust->click();
     EXPECT_TRUE(entry::state().ProjChanged);
     EXPECT_NE(conc("Ca"), calcium);
-    EXPECT_EQ(widget<QLineEdit>("txtBalance_2")->text().toStdString(), form.state.text("txtBalance", 2));
+    EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::ChargeDifference)->text().toStdString(),
+              form.state.text(entry::form::feed_tab::ChargeDifference));
 }
 
 TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {

@@ -217,7 +217,7 @@ TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
         showTab(form, entry::form::TabFeed);
         typeIon(form, "SiO2", "20");
         typeIon(form, "Na", "600");   // more cations than anions now
-        click(form, "CommandAdjustConc_4");
+        click(form, entry::form::feed_tab::AdjustAllIons);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));

@@ -195,7 +195,8 @@ protected:
     // concentrate LSI of 0.5, "GO".
     static void typeDosedCase(entry_widgets::EntryFormDialog& form) {
         showTab(form, entry::form::TabFeed);
-        if (!widget<QCheckBox>(form, "ChkEnterSolutes")->isChecked()) click(form, "ChkEnterSolutes");
+        if (!widget<QCheckBox>(form, entry::form::feed_tab::EnterSolutesBox)->isChecked())
+            click(form, entry::form::feed_tab::EnterSolutesBox);
         for (const auto& [ion, milligrams] : {std::pair{"Ca", "80"}, {"Mg", "24"}, {"Na", "230"}, {"HCO3", "250"},
                                               {"SO4", "96"}, {"Cl", "350"}})
             typeIon(form, ion, milligrams);

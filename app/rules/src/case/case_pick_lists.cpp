@@ -30,9 +30,9 @@ const ToolTip kToolTipsBefore[] = {
     {project_info_tab::CaseNote, "Enter information about this case."},
     {project_info_tab::AnalystName, "Enter your name."},
     {project_info_tab::CompanyName, "Enter your company name."},
-    {{"txtBalance", 0}, "Sum of cations in meq/L"},
-    {{"txtBalance", 1}, "Sum of anions in meq/L"},
-    {{"txtBalance", 2}, "Charge difference to be balanced with select salt"},
+    {feed_tab::TotalCations, "Sum of cations in meq/L"},
+    {feed_tab::TotalAnions, "Sum of anions in meq/L"},
+    {feed_tab::ChargeDifference, "Charge difference to be balanced with select salt"},
     {feed_tab::FeedWater, "Select the number of feed sources"},
     {feed_tab::FeedPercent, "Enter the feed percentage from this source, if more than 1"},
     {feed_tab::Tds, "Enter feed TDS if ion analysis not entered "},
@@ -41,7 +41,7 @@ const ToolTip kToolTipsBefore[] = {
 };
 
 const ToolTip kToolTipsAfter[] = {
-    {{"TDBGridIons", -1}, ""},
+    {feed_tab::IonGrid, ""},
     {project_info_tab::BalanceChemical, "Choose salt used to balance analysis."},
     {project_info_tab::UnitSet, "Choose unit set for calculations."},
     {feed_tab::WaterType, "Choose the feed water source for the system."},
@@ -153,8 +153,8 @@ void CaseEditing::UpdateStatusBar() {
 void CaseEditing::SetToolTips() {
     FormState& state = form_.state;
     for (const ToolTip& tip : kToolTipsBefore) state.setToolTip(tip.control, tip.text);
-    state.setToolTip(ControlId{"ChkEnterSolutes", -1},
-                     state.at("ChkEnterSolutes").value == 0
+    state.setToolTip(feed_tab::EnterSolutesBox,
+                     state.at(feed_tab::EnterSolutesBox).value == 0
                          ? "Check this box to allow the concentrations of individual solutes to be specified."
                          : "Uncheck this box to specify the feed as TDS.");
     for (const ToolTip& tip : kToolTipsAfter) state.setToolTip(tip.control, tip.text);

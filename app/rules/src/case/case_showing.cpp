@@ -151,7 +151,7 @@ void CaseEditing::SetTemperatureUnit(const std::string& Text) {
 }
 
 void CaseEditing::SetTDSUnitCaption(const std::string& Text) {
-    form_.state.setCaption(ControlId{"lblTDSUnit", -1}, Text);
+    form_.state.setCaption(feed_tab::TdsUnit, Text);
 }
 
 void CaseEditing::SetUnitLabels(const std::shared_ptr<model::cDesc>& UnitSet) {

@@ -137,7 +137,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             if (item->WaterFeeds()->Count() > 1) state.setVisible(ControlId{"mnuOptSep2", -1}, true);
             if (ready) state.setEnabled(runMenu, true);
             if (usable(state.at(feed_tab::WaterType))) state.setFocus(feed_tab::WaterType);
-            else state.setFocus(ControlId{"ChkEnterSolutes", -1});
+            else state.setFocus(feed_tab::EnterSolutesBox);
             break;
         }
         case TabProjectInfo: {

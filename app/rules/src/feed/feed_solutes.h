@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "drev/model/model.h"
 
 namespace drev::entry::feed_detail {
@@ -30,6 +31,14 @@ inline void setConcentration(model::cWater& water, const std::string& shortName,
 // Molar mass [g/mol] of the named solute's component.
 inline double molarMassOf(model::cWater& water, const std::string& shortName, const char* source) {
     return soluteOf(water, shortName, source)->Component()->WM()->Value();
+}
+
+// A solute's short name, trimmed, in capitals ("CO3", "HCO3", "CA").
+inline std::string upperName(model::cSolute& solute) {
+    std::string name = trim(solute.Component()->Short_Name());
+    for (char& ch : name)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return name;
 }
 
 }  // namespace drev::entry::feed_detail

@@ -12,14 +12,15 @@
 namespace drev::entry::form {
 
 struct NamedControl {
-    // The widget's object name is the binder's: the array name, "_" and the index.
+    // The widget's object name is the binder's: the array name, "_" and the index; a single
+    // control (no member of an array) has index -1 and its own name as object name.
     consteval NamedControl(std::string_view array, int index, std::string_view objectName)
         : array(array), index(index), objectName(objectName) {
         if (!bindsAs(array, index, objectName)) throw "the object name is not the binder's name of the control";
     }
 
-    std::string_view array;        // txtSysCfg, cboPick, …
-    int index;                     // the member of the array
+    std::string_view array;        // txtSysCfg, cboPick, … (a single control's name)
+    int index;                     // the member of the array (-1: a single control)
     std::string_view objectName;   // "txtSysCfg_3"
 
     ControlId id() const { return ControlId{std::string(array), index}; }
@@ -29,6 +30,7 @@ struct NamedControl {
 
 private:
     static constexpr bool bindsAs(std::string_view array, int index, std::string_view objectName) {
+        if (index == -1) return objectName == array;
         if (index < 0 || objectName.size() < array.size() + 2) return false;
         if (objectName.substr(0, array.size()) != array || objectName[array.size()] != '_') return false;
         int read = 0;

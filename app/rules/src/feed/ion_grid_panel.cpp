@@ -1,6 +1,8 @@
 // The ion grid of the "Feed" tab: its rows and columns, the mg/l, ppm CaCO3 and meq/l
-// values of each entered ion, the charge balance display, the blend's totals column and
-// the grid's events.
+// values of each entered ion, the blend's totals column, the grid edits that write typed
+// ions into a feed, and the grid's events.
+#include "drev/rules/feed/ion_grid_panel.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,14 +12,17 @@
 #include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
+#include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
+#include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
+#include "feed_solutes.h"
 #include "feed_text.h"
 
 namespace drev::entry::form {
@@ -26,6 +31,9 @@ using storage::FormatByMagnitude;
 using storage::ShowNumber;
 
 namespace {
+
+// A Ca, HCO3 or CO3 typed as exactly 0 is held as this much [mg/L].
+constexpr double kZeroReplacement = 1e-05;
 
 int enteredCount(model::cWater& water) {
     int count = 0;
@@ -49,9 +57,14 @@ std::string tableText(double value, double lowest) {
 
 }  // namespace
 
+// The cell array has the grid's 13 columns from the start.
+IonGridPanel::IonGridPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form) {
+    m_IonCells.resize(0, ion_cells::Count);
+}
+
 // ---------------------------------------------------------------- the grid
 
-void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
+void IonGridPanel::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
     using namespace ion_cells;
     auto caseItem = item();
     auto blend = caseItem->WaterFed();
@@ -105,13 +118,14 @@ void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
 
     // The TDS field: the blend's TDS in TDS-only entry, else the feeds' weighted TDS.
     if (!caseItem->EnterIons()) {
-        setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, blend->TDS()->Value()));
+        setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, blend->TDS()->Value()));
     } else {
         caseItem->CalWaterMixture();
-        setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, CalcBlendedFeedTDS()));
+        setText(feed_tab::Tds,
+                feed_text::shownIn(feed_text::Tds, tab_.feedWater().CalcBlendedFeedTDS()));
     }
 
-    ShowChargeBalance();
+    tab_.chargeBalance().ShowChargeBalance();
     ComputeIonTableValues(source);
     const double total = SumFeedIonConcentrations();
 
@@ -124,9 +138,9 @@ void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
 
     if (total == 0.0) {
         form_.ScalingFeedOK = false;
-        LayoutFeedTab(false);
+        tab_.feedWater().LayoutFeedTab(false);
     } else {
-        form_.ScalingFeedOK = CheckFeedCarbonate();
+        form_.ScalingFeedOK = tab_.feedWater().CheckFeedCarbonate();
     }
 
     for (int g = 0; g < Count; ++g) {
@@ -140,15 +154,22 @@ void FeedTab::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
     refreshIonGrid();
 }
 
-void FeedTab::SetIonGridColumnState(bool locked, std::uint32_t backColor) {
+void IonGridPanel::SetIonGridColumnState(bool locked, std::uint32_t backColor) {
     for (int g : {kPpmColumn, kMgLColumn, kMeqColumn}) ionColumns_[g].backColor = backColor;
     for (int g : {kPpmColumn, kMgLColumn, kMeqColumn}) ionColumns_[g].locked = locked;
     form_.state.gridChanged("TDBGridIons");
 }
 
+void IonGridPanel::refreshIonGrid() {
+    CellGrid& shown = form_.state.grid("TDBGridIons");
+    shown = m_IonCells;
+    for (int k = 0; k < ion_cells::Count; ++k) shown.captions[static_cast<std::size_t>(k + 1)] = ionColumns_[k].caption;
+    form_.state.gridChanged("TDBGridIons");
+}
+
 // ---------------------------------------------------------------- ion table values
 
-void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water) {
+void IonGridPanel::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water) {
     using namespace ion_cells;
     auto solutes = water->Impurities();
     for (int r = 1; r <= solutes->Count(); ++r) {
@@ -197,37 +218,16 @@ void FeedTab::ComputeIonTableValues(const std::shared_ptr<model::cWater>& water)
     }
 }
 
-// ---------------------------------------------------------------- charge balance and totals
-
-void FeedTab::ShowChargeBalance() {
-    if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
-    auto feed = currentFeed();
-    if (!feed) {
-        // No feed to balance (a case given as a TDS only before it has a feed).
-        for (int k = 0; k <= 2; ++k) setText("txtBalance", k, "");
-        for (int k = 0; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, false);
-        return;
-    }
-    const double cations = feed->TotalCations();
-    const double anions = feed->TotalAnions();
-    setText("txtBalance", 0, ShowNumber(cations, "0.00"));
-    setText("txtBalance", 1, ShowNumber(anions, "0.00"));
-    setText("txtBalance", 2, ShowNumber(cations - anions, "0.00"));
-
-    if (storage::RoundHalfEven(cations - anions, 4) == 0.0) {
-        for (int k = 0; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, false);
-        return;
-    }
-    const bool anionsPrevail = cations <= anions;
-    form_.state.setCaption({"CommandAdjustConc", 0}, anionsPrevail ? "Add Sodium" : "Add Chloride");
-    form_.state.setCaption({"CommandAdjustConc", 1}, anionsPrevail ? "Add Calcium" : "Add Sulfate");
-    form_.state.setVisible({"CommandAdjustConc", 0}, true);
-    form_.state.setVisible({"CommandAdjustConc", 1}, true);
-    const bool scalable = cations > 0.001 && anions > 0.001;
-    for (int k = 2; k <= 4; ++k) form_.state.setVisible({"CommandAdjustConc", k}, scalable);
+void IonGridPanel::writeMgLCell(int row, const std::string& text) {
+    if (row > m_IonCells.rows()) return;
+    m_IonCells.at(row, ion_cells::MgL) = text;
+    // The table wrote this text: the refresh keeps the exact value behind it.
+    m_IonMgTexts[static_cast<std::size_t>(row)] = text;
 }
 
-double FeedTab::SumFeedIonConcentrations() {
+// ---------------------------------------------------------------- totals
+
+double IonGridPanel::SumFeedIonConcentrations() {
     auto solutes = item()->WaterFed()->Impurities();
     double total = 0.0;
     for (int i = 1; i <= solutes->Count(); ++i) {
@@ -244,16 +244,133 @@ double FeedTab::SumFeedIonConcentrations() {
     return total;
 }
 
+// ---------------------------------------------------------------- grid edits
+
+bool IonGridPanel::ApplyIonGridEdit(const std::shared_ptr<model::cWater>& water, int column) {
+    using namespace ion_cells;
+    cDREVFeed calculator;
+    const std::int16_t boricAcid = water->fdSoluteIndex("H3BO3");
+    const std::int16_t carbonate = water->fdSoluteIndex("CO3");
+    const std::int16_t bicarbonate = water->fdSoluteIndex("HCO3");
+    bool carbonateMark = false;
+    // The first error of a carbonate re-derivation, reported once at the end.
+    std::int32_t firstError = 0;
+    std::string firstErrorText;
+    auto equilibrium = [&](model::CalEquilibrium basis) {
+        std::int32_t number = 0;
+        std::string description;
+        const double co2 = water->CalcGasEquilibrium(basis, number, description, g_MinCO3Conc, g_MinHCO3Conc);
+        if (number != 0 && firstError == 0) {
+            firstError = number;
+            firstErrorText = description;
+        }
+        return co2;
+    };
+    auto trimmedEqual = [](const std::string& a, const std::string& b) { return trim(a) == trim(b); };
+    auto storedText = [](const std::vector<std::string>& texts, int row) {
+        return static_cast<std::size_t>(row) < texts.size() ? texts[static_cast<std::size_t>(row)] : std::string();
+    };
+
+    auto solutes = water->Impurities();
+    for (int r = 1; r <= m_IonCells.rows(); ++r) {
+        const auto id = storage::ReadNumber(m_IonCells.at(r, ComponentId));
+        if (!id) continue;   // a row that only shows the blend's total
+        const std::string& mgText = m_IonCells.at(r, MgL);
+        const double m = storage::ReadNumber(mgText).value_or(0.0);
+        bool changed = false;
+
+        for (int k = 1; k <= solutes->Count(); ++k) {
+            auto solute = solutes->Item(k);
+            auto component = solute->Component();
+            if (component->ID() != static_cast<std::int16_t>(*id)) continue;
+            auto concentration = solute->Concentration();
+            const int charge = component->Charge();
+            const double molarWeight = component->WM()->Value();
+            bool leaveRow = false;
+
+            if (column == kMeqColumn) {
+                if (charge != 0) {
+                    const std::string& cell = m_IonCells.at(r, MeqL);
+                    if (trimmedEqual(cell, storedText(m_IonMeqTexts, r))) {
+                        leaveRow = true;
+                    } else if (auto value = storage::ReadNumber(cell)) {
+                        const auto typed = static_cast<float>(*value);
+                        concentration->Value(typed * molarWeight / std::abs(charge));
+                        changed = true;
+                    }
+                }
+            } else if (column == kPpmColumn) {
+                const std::string& cell = m_IonCells.at(r, PpmCaCO3);
+                auto value = storage::ReadNumber(cell);
+                if (solute->CACO3_Factor() != 0.0 && value) {
+                    const auto typed = static_cast<float>(*value);
+                    if (trimmedEqual(cell, storedText(m_IonPpmTexts, r))) {
+                        leaveRow = true;
+                    } else {
+                        concentration->Value(typed * molarWeight / (molar_mass::CaCO3Equivalent * std::abs(charge)));
+                        changed = true;
+                    }
+                }
+            } else if (column == kMgLColumn) {
+                if (k == boricAcid) {
+                    // Boron typed as B, split at the water's pH.
+                    const double neutral = calculator.BoronNeutralFraction(water->pH(), form_.BalanceCation,
+                                                                           form_.BalanceAnion, water);
+                    concentration->Value(neutral * m * molar_mass::BoricAcid / molar_mass::Boron);
+                    solutes->Item(water->fdSoluteIndex("H2BO3"))
+                        ->Concentration()
+                        ->Value((1.0 - neutral) * m * molar_mass::BoricAcid / molar_mass::Boron);
+                    changed = m > 0.0;
+                } else if (k == carbonate) {
+                    // Carbonate is derived from the pH, never typed in mg/l.
+                } else if (k == bicarbonate) {
+                    concentration->Value(m);
+                    water->BalanceCarbonates();
+                    changed = true;
+                } else if (trimmedEqual(mgText, storedText(m_IonMgTexts, r))) {
+                    leaveRow = true;   // the text the table last wrote: not edited
+                } else if (carbonateMark) {
+                    changed = true;
+                } else {
+                    concentration->Value(m);
+                    changed = true;
+                }
+            }
+            if (leaveRow) break;
+
+            const std::string name = feed_detail::upperName(*solute);
+            if ((name == "CO3" || name == "HCO3" || name == "CA") && concentration->Value() == 0.0)
+                concentration->Value(kZeroReplacement);
+            if (changed && name == "CO3") {
+                carbonateMark = true;
+                water->CalBalancedConc(model::CalBase::IonicConc, "", "");
+                equilibrium(model::CalEquilibrium::calHCO3);
+                water->Equi_CO2(equilibrium(model::CalEquilibrium::calCOO));
+            } else if (changed && name == "HCO3") {
+                if (!carbonateMark) {
+                    water->CalBalancedConc(model::CalBase::IonicConc, "", "");
+                    equilibrium(model::CalEquilibrium::calCO3);
+                } else {
+                    carbonateMark = false;
+                }
+                water->Equi_CO2(equilibrium(model::CalEquilibrium::calCOO));
+            }
+        }
+    }
+    if (firstError != 0) tab_.feedPH().reportError(firstError, firstErrorText);
+    return true;
+}
+
 // ---------------------------------------------------------------- grid events
 
-bool FeedTab::ionCellEditable(int row, int cellColumn) const {
+bool IonGridPanel::ionCellEditable(int row, int cellColumn) const {
     if (row < 1 || row > m_IonCells.rows() || cellColumn < 1 || cellColumn > ion_cells::Count) return false;
     const IonColumn& column = ionColumns_[static_cast<std::size_t>(cellColumn - 1)];
     // A row that only shows the blend's total has no ion of the feed to type.
     return column.shown && !column.locked && !m_IonCells.at(row, ion_cells::ComponentId).empty();
 }
 
-bool FeedTab::userEditsIonCell(int row, int cellColumn, const std::string& text) {
+bool IonGridPanel::userEditsIonCell(int row, int cellColumn, const std::string& text) {
     if (!ionCellEditable(row, cellColumn)) return false;
     pendingEdit_ = PendingEdit{row, cellColumn, text};
     TDBGridIons_AfterColUpdate(cellColumn - 1);
@@ -261,7 +378,7 @@ bool FeedTab::userEditsIonCell(int row, int cellColumn, const std::string& text)
     return true;
 }
 
-void FeedTab::TDBGridIons_AfterColUpdate(int column) {
+void IonGridPanel::TDBGridIons_AfterColUpdate(int column) {
     if (column != kMgLColumn && column != kPpmColumn && column != kMeqColumn) return;
     // The grid's pending edit goes into the cell array first.
     if (pendingEdit_) {
@@ -273,17 +390,17 @@ void FeedTab::TDBGridIons_AfterColUpdate(int column) {
     try {
         if (ApplyIonGridEdit(feed, column)) {
             bool noCarbonate = false;
-            SpeciateCarbonateBoronAtPH(feed, noCarbonate);
+            tab_.feedPH().SpeciateCarbonateBoronAtPH(feed, noCarbonate);
             feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
             entry::state().ProjChanged = true;
             caseItem->CalWaterMixture();
             ComputeIonTableValues(feed);
-            ShowChargeBalance();
+            tab_.chargeBalance().ShowChargeBalance();
             SumFeedIonConcentrations();
-            form_.ScalingFeedOK = CheckFeedCarbonate();
-            LayoutFeedTab(caseItem->EnterIons());
-            const double tds = CalcBlendedFeedTDS();
-            setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, tds));
+            form_.ScalingFeedOK = tab_.feedWater().CheckFeedCarbonate();
+            tab_.feedWater().LayoutFeedTab(caseItem->EnterIons());
+            const double tds = tab_.feedWater().CalcBlendedFeedTDS();
+            setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, tds));
             caseItem->WaterFed()->TDS()->Value(tds);
             caseItem->WaterFed()->IonStrength(0.0);
         }
@@ -295,12 +412,12 @@ void FeedTab::TDBGridIons_AfterColUpdate(int column) {
     refreshIonGrid();
 }
 
-void FeedTab::TDBGridIons_BeforeColEdit(int column, int keyAscii, bool& cancel) {
+void IonGridPanel::TDBGridIons_BeforeColEdit(int column, int keyAscii, bool& cancel) {
     if (column != kMgLColumn && column != kPpmColumn && column != kMeqColumn) return;
     if (IsInvalidNumberKey(keyAscii)) cancel = true;
 }
 
-void FeedTab::TDBGridIons_KeyDown(int& keyCode, int /*shift*/) {
+void IonGridPanel::TDBGridIons_KeyDown(int& keyCode, int /*shift*/) {
     constexpr int kEnter = 13, kDown = 40;
     if (keyCode == kEnter) keyCode = kDown;
 }

@@ -1,5 +1,7 @@
-// The feed list and the water-type list of the "Feed" tab, new feeds, and the switch
-// between an ion analysis and a TDS given as sodium chloride.
+// The feed list and the water-type list of the "Feed" tab, the feed shown by its number,
+// new feeds, and the tab's values stored into a feed.
+#include "drev/rules/feed/feed_list_panel.h"
+
 #include <string>
 
 #include "drev/base/error.h"
@@ -28,9 +30,6 @@ using storage::ReadNumber;
 
 namespace {
 
-constexpr const char* kCheckTip = "Check this box to allow the concentrations of individual solutes to be specified.";
-constexpr const char* kUncheckTip = "Uncheck this box to specify the feed as Total Disolved Solids, TDS.";
-
 // Guideline sets of a water type: in both, the standard only, the small-commercial only.
 constexpr int kBothGuidelines = 0;
 constexpr int kStandardGuidelines = 1;
@@ -39,11 +38,28 @@ constexpr int kSmallCommercialGuidelines = 2;
 constexpr std::int16_t kCelsius = 1;
 constexpr std::int16_t kFahrenheit = 2;
 
+// The water's temperature takes the unit chosen on the form (the project's, when the form
+// has no choice).
+void takeChosenTemperatureUnit(frmEntry& form, model::cWater& water) {
+    const ControlId celsiusOption = project_info_tab::CelsiusOption;
+    const bool celsius = form.state.has(celsiusOption) ? form.state.at(celsiusOption).value != 0
+                                                       : form.CurrentProject->Temperature_Unit() != kFahrenheit;
+    water.Temperature()->Unit_Index(celsius ? kCelsius : kFahrenheit);
+    water.Temperature()->Unit(celsius ? "C" : "F");
+}
+
 }  // namespace
+
+FeedListPanel::FeedListPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form) {}
+
+void FeedListPanel::routeEvents() {
+    onPick(form_, feed_tab::WaterType, PickEffect::Edit, [this](const PickedEntry& entry) { WaterTypeChosen(entry); });
+    onPick(form_, feed_tab::FeedWater, PickEffect::Edit, [this](const PickedEntry& entry) { ShowFeedByNum(entry.number); });
+}
 
 // ---------------------------------------------------------------- feed list
 
-void FeedTab::FillFeedList(const std::shared_ptr<model::colStream>& feeds) {
+void FeedListPanel::FillFeedList(const std::shared_ptr<model::colStream>& feeds) {
     const ControlId list = feed_tab::FeedWater;
     form_.state.clearItems(list);
     if (!feeds || feeds->Count() == 0) {
@@ -53,7 +69,7 @@ void FeedTab::FillFeedList(const std::shared_ptr<model::colStream>& feeds) {
     for (const auto& feed : *feeds) form_.state.addItem(list, std::to_string(feed->FeedNum()));
 }
 
-void FeedTab::SelectFeed() {
+void FeedListPanel::SelectFeed() {
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
     const auto wanted = ReadNumber(text(feed_tab::FeedWater));
@@ -67,18 +83,38 @@ void FeedTab::SelectFeed() {
     if (position == 0) position = AddWaterFeed(text(feed_tab::WaterType), 1.0);
     form_.CurrentFeedNum = position;
     // Setting the box to a new state runs the entry-mode switch.
-    form_.state.setValue({"ChkEnterSolutes"}, caseItem->EnterIons() ? 1 : 0);
-    ShowFeedWater(caseItem->EnterIons());
+    form_.state.setValue(feed_tab::EnterSolutesBox, caseItem->EnterIons() ? 1 : 0);
+    tab_.feedWater().ShowFeedWater(caseItem->EnterIons());
 }
 
-std::int16_t FeedTab::GetMaxFeedID() {
+void FeedListPanel::ShowFeedByNum(int feedNum) {
+    auto caseItem = item();
+    auto feeds = caseItem->WaterFeeds();
+    int position = 0;
+    for (int k = 1; k <= feeds->Count(); ++k) {
+        if (feeds->Item(k)->FeedNum() == feedNum) {
+            position = k;
+            break;
+        }
+    }
+    if (position == 0) return;
+    form_.CurrentFeedNum = position;
+    auto feed = feeds->Item(position);
+    setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    tab_.feedWater().ShowFeedWater(caseItem->EnterIons());
+    tab_.ionGrid().refreshIonGrid();
+    if (feed->Water_Type().empty())
+        feed->Water_Type(storage::cDREVMain().GetDescName(storage::state().WaterTypeList, feed->ID()));
+}
+
+std::int16_t FeedListPanel::GetMaxFeedID() {
     std::int16_t largest = 0;
     for (const auto& feed : *item()->WaterFeeds())
         if (feed->ID() > largest) largest = feed->ID();
     return largest < 1 ? std::int16_t{1} : largest;
 }
 
-int FeedTab::AddWaterFeed(const std::string& waterType, double share) {
+int FeedListPanel::AddWaterFeed(const std::string& waterType, double share) {
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
     int largest = 0;
@@ -91,48 +127,39 @@ int FeedTab::AddWaterFeed(const std::string& waterType, double share) {
     water->Feeding_Fraction(ToSingle(share));
     water->FeedNum(ToInteger16(largest + 1));
     water->Water_Type(waterType);
-    if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature)))
+    if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature)))
         water->Temperature()->Value(*temperature);
-    // The temperature unit chosen on the form (the project's, when the form has no choice).
-    const ControlId celsiusOption = project_info_tab::CelsiusOption;
-    const bool celsius = form_.state.has(celsiusOption) ? form_.state.at(celsiusOption).value != 0
-                                                        : form_.CurrentProject->Temperature_Unit() != kFahrenheit;
-    water->Temperature()->Unit_Index(celsius ? kCelsius : kFahrenheit);
-    water->Temperature()->Unit(celsius ? "C" : "F");
+    takeChosenTemperatureUnit(form_, *water);
     feeds->Add(water);
     return feeds->Count();
 }
 
-void FeedTab::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
+void FeedListPanel::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
     if (!water) return;
     // Each value on its own: one that cannot be taken leaves the others.
-    if (const auto flow = ReadNumber(text("txtFeed", FeedFlow))) water->Flow()->Value(*flow);
+    if (const auto flow = ReadNumber(text(feed_tab::FeedFlow))) water->Flow()->Value(*flow);
     const auto number = ReadNumber(text(feed_tab::FeedWater));
     try {
         water->FeedNum(number && *number > 0 ? ToInteger16(*number) : std::int16_t{1});
     } catch (const Error&) {
     }
     water->Water_Type(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")));
-    if (const auto temperature = ReadNumber(text("txtFeed", FeedTemperature))) {
+    if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature))) {
         water->Temperature()->Value(*temperature);
-        const ControlId celsiusOption = project_info_tab::CelsiusOption;
-        const bool celsius = form_.state.has(celsiusOption) ? form_.state.at(celsiusOption).value != 0
-                                                            : form_.CurrentProject->Temperature_Unit() != kFahrenheit;
-        water->Temperature()->Unit_Index(celsius ? kCelsius : kFahrenheit);
-        water->Temperature()->Unit(celsius ? "C" : "F");
+        takeChosenTemperatureUnit(form_, *water);
     }
-    if (const auto percent = ReadNumber(text("txtFeed", FeedPercent))) {
+    if (const auto percent = ReadNumber(text(feed_tab::FeedPercent))) {
         try {
             water->Feeding_Fraction(ToSingle(*percent / 100.0));
         } catch (const Error&) {
         }
     }
-    ComputeIonTableValues(water);
+    tab_.ionGrid().ComputeIonTableValues(water);
 }
 
 // ---------------------------------------------------------------- water types
 
-void FeedTab::FillWaterTypeList() {
+void FeedListPanel::FillWaterTypeList() {
     auto caseItem = item();
     const bool smallCommercial = caseItem->SmallCommercial() != 0;
     auto offered = std::make_shared<model::colDesc>();
@@ -169,82 +196,12 @@ void FeedTab::FillWaterTypeList() {
     storage::FillComboFromDescs(list, offered, nullptr);
 }
 
-// ---------------------------------------------------------------- entry mode
-
-void FeedTab::ChkEnterSolutes_Click() {
-    FormState& s = form_.state;
-    auto caseItem = item();
-    auto blend = caseItem->WaterFed();
-
-    if (s.at("ChkEnterSolutes").value == 0) {
-        // A TDS only: the blend becomes sodium chloride of its TDS; the feeds keep theirs.
-        caseItem->EnterIons(false);
-        ShowFeedFields(false);
-        s.setEnabled(feed_tab::FeedCountArrows, false);
-        form_.ScalingFeedOK = false;
-        setText("txtFeed", Tds, storage::ShowPlainNumber(blend->TDS()->Value()));
-        ResetFeedToNaCl(ReadNumber(text("txtFeed", Tds)).value_or(0.0));
-        ComputeIonTableValues(blend);
-        SumFeedIonConcentrations();
-        refreshIonGrid();
-        s.setToolTip({"TDBGridIons"}, "");
-        s.setToolTip({"ChkEnterSolutes"}, kCheckTip);
-        ComputeIonTableValues(blend);
-        s.setVisible({"lblFeed", 7}, false);
-        s.setVisible(feed_tab::FeedPH, false);
-        setText("txtFeed", Tds, shownIn(Tds, blend->TDS()->Value()));
-        LayoutFeedTab(false);
-        return;
-    }
-
-    auto feeds = caseItem->WaterFeeds();
-    ShowFeedFields(feeds->Count() > 1);
-    s.setVisible({"lblFeed", 7}, true);
-    s.setEnabled(feed_tab::FeedCountArrows, true);
-    s.setVisible(feed_tab::FeedPH, true);
-    caseItem->EnterIons(true);
-
-    int number = 1;
-    if (const auto listed = ReadNumber(text(feed_tab::FeedWater))) number = static_cast<int>(*listed);
-    else selectPickText(feed_tab::FeedWater, "1");
-    for (int k = 1; k <= feeds->Count(); ++k)
-        if (feeds->Item(k)->FeedNum() == number) form_.CurrentFeedNum = k;   // the last such feed
-    // Ion entry needs a feed to show: a case without one gets it.
-    if (feeds->Count() == 0) form_.CurrentFeedNum = AddWaterFeed(text(feed_tab::WaterType), 1.0);
-    if (form_.CurrentFeedNum < 1 || form_.CurrentFeedNum > feeds->Count()) form_.CurrentFeedNum = 1;
-
-    auto feed = feeds->Item(form_.CurrentFeedNum);
-    feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
-    setText("txtFeed", FeedPH, shownIn(FeedPH, feed->pH()));
-    s.setCaption({"lblTDSUnit"}, feed->TDS()->Unit());
-    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
-    setText("txtFeed", FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
-    s.setCaption({"lblFlowUnit", 2}, feed->Flow()->Unit());
-    setText("txtFeed", FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
-    setText("txtFeed", Tds, shownIn(Tds, feed->TDS()->Value()));
-
-    form_.ScalingFeedOK = CheckFeedCarbonate();
-    if (feeds->Count() == 1 && !form_.ScalingFeedOK) {
-        blend->Water_Type(feeds->Item(1)->Water_Type());
-        feeds->Item(1)->Feeding_Fraction(1.0F);
-        form_.ScalingFeedOK = CheckFeedCarbonate();
-    }
-    ComputeIonTableValues(feed);
-    caseItem->CalWaterMixture();
-    SumFeedIonConcentrations();
-    refreshIonGrid();
-    s.setToolTip({"ChkEnterSolutes"}, kUncheckTip);
-    form_.ScalingFeedOK = CheckFeedCarbonate();
-    ShowChargeBalance();
-    LayoutFeedTab(true);
-}
-
 // ---------------------------------------------------------------- the water type
 
 // Choosing the water type of the feed shown: the feed takes it, the blend and the system's
 // feed the highest among the feeds; then the element guideline of the water type (with a
 // pass shown) or the first pass is shown.
-void FeedTab::WaterTypeChosen(const PickedEntry& chosen) {
+void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     auto item = form_.currentCase();
     SystemTab& system = form_.system();
     const std::int32_t waterType =

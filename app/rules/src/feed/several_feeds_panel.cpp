@@ -1,5 +1,7 @@
 // Several feed waters in one case: adding and removing feeds with the feed-count arrows,
 // keeping their shares at a total of 1.
+#include "drev/rules/feed/several_feeds_panel.h"
+
 #include <string>
 
 #include "drev/base/text.h"
@@ -26,7 +28,9 @@ constexpr const char* kAddedPercentageOutOfRange =
 
 }  // namespace
 
-void FeedTab::FeedCountStep(int delta) {
+SeveralFeedsPanel::SeveralFeedsPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form) {}
+
+void SeveralFeedsPanel::FeedCountStep(int delta) {
     if (delta > 0) {
         addFeed();
     } else {
@@ -34,10 +38,10 @@ void FeedTab::FeedCountStep(int delta) {
     }
 }
 
-void FeedTab::addFeed() {
+void SeveralFeedsPanel::addFeed() {
     if (!ReadNumber(text(feed_tab::FeedWater))) {
         selectPickText(feed_tab::FeedWater, "1");
-        ShowFeedByNum(1);
+        tab_.feedList().ShowFeedByNum(1);
         return;
     }
     if (prompts().message("Do you want to add another feed to the system?", MsgButtons::YesNo, MsgIcon::None,
@@ -56,7 +60,7 @@ void FeedTab::addFeed() {
 
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
-    const int position = AddWaterFeed(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")), share);
+    const int position = tab_.feedList().AddWaterFeed(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")), share);
     auto added = feeds->Item(position);
     const std::int16_t number = added->FeedNum();
     if (carryIons) {
@@ -67,12 +71,12 @@ void FeedTab::addFeed() {
     }
     setText(feed_tab::FeedCount, std::to_string(position));
     RebalanceFeedFractions(share * 100.0, position);
-    FillFeedList(feeds);
+    tab_.feedList().FillFeedList(feeds);
     if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
     refreshAfterFeedCountChange(true);
 }
 
-void FeedTab::removeLastFeed() {
+void SeveralFeedsPanel::removeLastFeed() {
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
     const int count = feeds->Count();
@@ -81,28 +85,28 @@ void FeedTab::removeLastFeed() {
     feeds->Remove(count);
     auto last = feeds->Item(count - 1);
     last->Feeding_Fraction(last->Feeding_Fraction() + share);
-    FillFeedList(feeds);
+    tab_.feedList().FillFeedList(feeds);
     if (form_.CurrentFeedNum > count - 1) form_.CurrentFeedNum = count - 1;
     setText(feed_tab::FeedCount, std::to_string(count - 1));
     if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
     refreshAfterFeedCountChange(true);
 }
 
-void FeedTab::refreshAfterFeedCountChange(bool refreshGrid) {
+void SeveralFeedsPanel::refreshAfterFeedCountChange(bool refreshGrid) {
     auto caseItem = item();
     caseItem->CalWaterMixture();
-    ShowChargeBalance();
-    SumFeedIonConcentrations();
-    const double tds = CalcBlendedFeedTDS();
-    setText("txtFeed", feed_text::Tds, feed_text::shownIn(feed_text::Tds, tds));
+    tab_.chargeBalance().ShowChargeBalance();
+    tab_.ionGrid().SumFeedIonConcentrations();
+    const double tds = tab_.feedWater().CalcBlendedFeedTDS();
+    setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, tds));
     caseItem->WaterFed()->TDS()->Value(tds);
     caseItem->WaterFed()->IonStrength(0.0);
-    if (refreshGrid) refreshIonGrid();
-    ShowFeedTemperature(caseItem);
-    ShowFeedFields(feedCount() > 1);
+    if (refreshGrid) tab_.ionGrid().refreshIonGrid();
+    tab_.feedWater().ShowFeedTemperature(caseItem);
+    tab_.feedWater().ShowFeedFields(feedCount() > 1);
 }
 
-void FeedTab::RebalanceFeedFractions(double percent, int position) {
+void SeveralFeedsPanel::RebalanceFeedFractions(double percent, int position) {
     auto feeds = item()->WaterFeeds();
     const int count = feeds->Count();
     double others = 0.0;   // the other feeds' shares [%]
@@ -126,7 +130,7 @@ void FeedTab::RebalanceFeedFractions(double percent, int position) {
     feeds->Item(position)->Feeding_Fraction(static_cast<float>(1.0 - total));
 }
 
-void FeedTab::RemoveSelectedFeed() {
+void SeveralFeedsPanel::RemoveSelectedFeed() {
     const auto selected = ReadNumber(text(feed_tab::FeedWater));
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
@@ -140,6 +144,11 @@ void FeedTab::RemoveSelectedFeed() {
         }
     }
     if (number > feeds->Count()) selectPickText(feed_tab::FeedWater, std::to_string(feeds->Count()));
+}
+
+void RenumberFeeds(const std::shared_ptr<model::cDREVProjItem>& item, int removedNumber) {
+    for (const auto& feed : *item->WaterFeeds())
+        if (feed->FeedNum() > removedNumber) feed->FeedNum(static_cast<std::int16_t>(feed->FeedNum() - 1));
 }
 
 }  // namespace drev::entry::form

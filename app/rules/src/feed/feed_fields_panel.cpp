@@ -1,9 +1,13 @@
 // The fields of the feed-water panel: what a change, Enter and leaving a field do, and
-// how the TDS, the feed temperature, the feed percentage and the feed pH are stored.
+// how the TDS, the feed temperature and the feed percentage are stored (the feed pH in
+// feed_ph_panel.cpp).
+#include "drev/rules/feed/feed_fields_panel.h"
+
 #include <cmath>
 #include <string>
 
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/rules/run/design_checks.h"
@@ -23,17 +27,24 @@ constexpr int kEnter = 13;
 constexpr int kDown = 40;
 // A feed temperature closer than this to the stored one [°C or °F] is not stored again.
 constexpr double kTemperatureStep = 0.1;
-// "7.4" stands in the pH field without a feed.
-constexpr const char* kNoFeedPH = "7.4";
 
 constexpr const char* kPercentageOutOfRange =
     "The feed percentage must be between 0 and 100. The entry was not stored.";
 
 }  // namespace
 
+FeedFieldsPanel::FeedFieldsPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form) {}
+
+void FeedFieldsPanel::routeEvents() {
+    form_.onChange("txtFeed", [this](int index) { txtFeed_Change(index); });
+    form_.onGotFocus("txtFeed", [this](int index) { txtFeed_GotFocus(index); });
+    form_.onKeyPress("txtFeed", [this](int index, int& key) { txtFeed_KeyPress(index, key); });
+    form_.onValidate("txtFeed", [this](int index) { return txtFeed_LostFocus(index); });
+}
+
 // ---------------------------------------------------------------- events
 
-void FeedTab::txtFeed_Change(int index) {
+void FeedFieldsPanel::txtFeed_Change(int index) {
     const std::string& value = text("txtFeed", index);
     switch (index) {
     case SystemTemperature:
@@ -56,15 +67,15 @@ void FeedTab::txtFeed_Change(int index) {
     }
 }
 
-void FeedTab::txtFeed_GotFocus(int /*index*/) {
+void FeedFieldsPanel::txtFeed_GotFocus(int /*index*/) {
     // The widgets select the whole text when a field gets the focus.
 }
 
-void FeedTab::txtFeed_KeyDown(int /*index*/, int& keyCode, int /*shift*/) {
+void FeedFieldsPanel::txtFeed_KeyDown(int /*index*/, int& keyCode, int /*shift*/) {
     if (keyCode == kEnter) keyCode = kDown;
 }
 
-void FeedTab::txtFeed_KeyPress(int index, int& keyAscii) {
+void FeedFieldsPanel::txtFeed_KeyPress(int index, int& keyAscii) {
     if (keyAscii != kEnter) return;
     // Enter moves the focus on only where the field says so; elsewhere it stays.
     if (!ReadNumber(text("txtFeed", index))) {
@@ -80,7 +91,7 @@ void FeedTab::txtFeed_KeyPress(int index, int& keyAscii) {
     case FeedPercent:
         break;   // taken when the field is left
     case FeedPH:
-        ApplyFeedPH();
+        tab_.feedPH().ApplyFeedPH();
         break;
     default:
         keyAscii = 0;
@@ -88,7 +99,7 @@ void FeedTab::txtFeed_KeyPress(int index, int& keyAscii) {
     }
 }
 
-bool FeedTab::txtFeed_LostFocus(int index) {
+bool FeedFieldsPanel::txtFeed_LostFocus(int index) {
     switch (index) {
     case Tds:
         applyTDS();
@@ -99,7 +110,7 @@ bool FeedTab::txtFeed_LostFocus(int index) {
         checkFeedPercentage();
         return true;
     case FeedPH:
-        if (ReadNumber(text("txtFeed", FeedPH))) ApplyFeedPH();
+        if (ReadNumber(text(feed_tab::FeedPH))) tab_.feedPH().ApplyFeedPH();
         return true;
     default:
         return true;
@@ -108,31 +119,31 @@ bool FeedTab::txtFeed_LostFocus(int index) {
 
 // ---------------------------------------------------------------- TDS
 
-void FeedTab::applyTDS() {
-    const auto tds = ReadNumber(text("txtFeed", Tds));
+void FeedFieldsPanel::applyTDS() {
+    const auto tds = ReadNumber(text(feed_tab::Tds));
     auto caseItem = item();
     if (!tds || caseItem->EnterIons()) return;
     auto blend = caseItem->WaterFed();
     blend->TDS()->Value(*tds);
-    ResetFeedToNaCl(*tds);
-    ComputeIonTableValues(blend);
-    SumFeedIonConcentrations();
-    refreshIonGrid();
+    tab_.feedWater().ResetFeedToNaCl(*tds);
+    tab_.ionGrid().ComputeIonTableValues(blend);
+    tab_.ionGrid().SumFeedIonConcentrations();
+    tab_.ionGrid().refreshIonGrid();
 }
 
 // ---------------------------------------------------------------- temperature
 
-bool FeedTab::checkFeedTemperature() {
-    const auto typed = ReadNumber(text("txtFeed", FeedTemperature));
+bool FeedFieldsPanel::checkFeedTemperature() {
+    const auto typed = ReadNumber(text(feed_tab::FeedTemperature));
     if (!typed) return true;   // not a number: nothing is stored, the text stays as typed
     double temperature = *typed;
     bool accepted = false;
     const std::string code =
         CheckFeedTemperature(temperature, form_.CurrentProject->Temperature_Unit(), accepted);
     if (!code.empty() && !accepted) {
-        setText("txtFeed", FeedTemperature, storage::ShowPlainNumber(temperature));
+        setText(feed_tab::FeedTemperature, storage::ShowPlainNumber(temperature));
         prompts().message(code, MsgButtons::OK, MsgIcon::None, "Wrong Temperature");
-        form_.state.setFocus({"txtFeed", FeedTemperature});
+        form_.state.setFocus(feed_tab::FeedTemperature);
         return false;
     }
     if (!code.empty()) prompts().message(code, MsgButtons::OK, MsgIcon::None, "Temperature Warning");
@@ -143,8 +154,8 @@ bool FeedTab::checkFeedTemperature() {
     return true;
 }
 
-void FeedTab::ApplyFeedTemperature() {
-    const auto typed = ReadNumber(text("txtFeed", FeedTemperature));
+void FeedFieldsPanel::ApplyFeedTemperature() {
+    const auto typed = ReadNumber(text(feed_tab::FeedTemperature));
     if (!typed) return;
     const double temperature = *typed;
     auto caseItem = item();
@@ -153,16 +164,16 @@ void FeedTab::ApplyFeedTemperature() {
         const double oldTemperature = feed->Temperature()->Value();
         feed->Temperature()->Value(temperature);
         bool noCarbonate = false;
-        const bool speciated = SpeciateCarbonateBoronAtPH(feed, noCarbonate);
+        const bool speciated = tab_.feedPH().SpeciateCarbonateBoronAtPH(feed, noCarbonate);
         if (speciated || noCarbonate) {
             // A feed without carbonate has nothing to re-derive: its temperature stands.
             if (!noCarbonate) {
                 caseItem->CalWaterMixture();
-                ComputeIonTableValues(feed);
-                SumFeedIonConcentrations();
-                refreshIonGrid();
+                tab_.ionGrid().ComputeIonTableValues(feed);
+                tab_.ionGrid().SumFeedIonConcentrations();
+                tab_.ionGrid().refreshIonGrid();
             }
-            ShowFeedTemperature(caseItem);
+            tab_.feedWater().ShowFeedTemperature(caseItem);
         } else {
             feed->Temperature()->Value(oldTemperature);
         }
@@ -171,15 +182,15 @@ void FeedTab::ApplyFeedTemperature() {
         caseItem->WaterFed()->Temperature()->Value(temperature);
     }
     const double shown = feed ? feed->Temperature()->Value() : caseItem->WaterFed()->Temperature()->Value();
-    setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, shown));
+    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, shown));
 }
 
-void FeedTab::WarnMultiFeedTemperature(double temperature, bool showWarning) {
+void FeedFieldsPanel::WarnMultiFeedTemperature(double temperature, bool showWarning) {
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
     if (feeds->Count() == 1) {
         feeds->Item(1)->Temperature()->Value(temperature);
-        setText("txtFeed", FeedTemperature, shownIn(FeedTemperature, temperature));
+        setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, temperature));
         return;
     }
     if (showWarning && feeds->Count() > 1)
@@ -192,12 +203,12 @@ void FeedTab::WarnMultiFeedTemperature(double temperature, bool showWarning) {
 
 // ---------------------------------------------------------------- percentage
 
-void FeedTab::checkFeedPercentage() {
+void FeedFieldsPanel::checkFeedPercentage() {
     auto feeds = item()->WaterFeeds();
-    const auto percent = storage::ReadField(kFeedFields, FeedPercent, text("txtFeed", FeedPercent));
+    const auto percent = storage::ReadField(kFeedFields, FeedPercent, text(feed_tab::FeedPercent));
     if (percent.isNumber()) {
         if (feeds->Count() > 1) {
-            if (percent.accepted()) RebalanceFeedFractions(percent.value, form_.CurrentFeedNum);
+            if (percent.accepted()) tab_.severalFeeds().RebalanceFeedFractions(percent.value, form_.CurrentFeedNum);
             else prompts().message(kPercentageOutOfRange, MsgButtons::OK, MsgIcon::None);
         } else if (feeds->Count() == 1) {
             feeds->Item(1)->Feeding_Fraction(1.0F);
@@ -205,67 +216,7 @@ void FeedTab::checkFeedPercentage() {
     }
     auto feed = currentFeed();
     // Shown here without a 0 before the separator (".5").
-    setText("txtFeed", FeedPercent, feed ? storage::ShowNumber(feed->Feeding_Fraction() * 100.0, "#.0#") : "100");
-}
-
-// ---------------------------------------------------------------- pH
-
-void FeedTab::ApplyFeedPH() {
-    const auto typed = storage::ReadField(kFeedFields, FeedPH, text("txtFeed", FeedPH));
-    if (!typed.isNumber()) return;
-    const double pH = typed.value;
-    const bool caseExists = form_.CurrentProject && entry::state().CurCase >= 1 &&
-                            entry::state().CurCase <= form_.CurrentProject->Proj_Cases()->Count();
-    auto feed = caseExists ? currentFeed() : nullptr;
-    if (!typed.accepted()) {
-        setText("txtFeed", FeedPH, feed ? storage::ShowPlainNumber(feed->pH()) : kNoFeedPH);
-        return;
-    }
-    if (!caseExists) return;
-    auto caseItem = item();
-    if (!caseItem->EnterIons()) {
-        if (feed) feed->pH(pH);
-        caseItem->WaterFed()->pH(pH);
-        return;
-    }
-    if (!feed || pH == feed->pH()) return;
-
-    const double heldPH = feed->pH();
-    feed->pH(pH);
-    caseItem->CalWaterMixture();
-    form_.ScalingFeedOK = CheckFeedCarbonate();
-    bool noCarbonate = false;
-    if (setWaterPH(feed, pH, noCarbonate)) {
-        ComputeIonTableValues(feed);
-        caseItem->CalWaterMixture();
-        auto blend = caseItem->WaterFed();
-        // The blend's TDS follows its new carbonate and borate species, as after an ion
-        // entry (the raw feed's TDS of the reports is this one).
-        blend->TDS()->Value(CalcBlendedFeedTDS());
-        blend->IonStrength(0.0);
-        setText("txtFeed", BlendedPH, storage::ShowPlainNumber(blend->pH()));
-        caseItem->Fed_Adjusted()->pH(blend->pH());
-        setOtherText({"txtScale", 0}, storage::FormatByMagnitude(caseItem->Fed_Adjusted()->pH()));
-        SumFeedIonConcentrations();
-        refreshIonGrid();
-        return;
-    }
-    if (!noCarbonate) {
-        // The pH held before this entry comes back, with the carbonate and the boron split
-        // at it, and the blend made again.
-        feed->pH(heldPH);
-        {
-            // Its speciation was reported already when the new pH failed.
-            struct Quiet {
-                bool& flag;
-                ~Quiet() { flag = false; }
-            } quiet{quiet_ = true};
-            bool ignored = false;
-            SpeciateCarbonateBoronAtPH(feed, ignored);
-        }
-        caseItem->CalWaterMixture();
-    }
-    setText("txtFeed", FeedPH, storage::ShowPlainNumber(feed->pH()));
+    setText(feed_tab::FeedPercent, feed ? storage::ShowNumber(feed->Feeding_Fraction() * 100.0, "#.0#") : "100");
 }
 
 }  // namespace drev::entry::form

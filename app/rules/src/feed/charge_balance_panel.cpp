@@ -1,22 +1,70 @@
-// Closing a feed's charge balance: by adding one ion (sodium or chloride, calcium or
-// sulfate) or by scaling the cations, the anions or all ions; then the refresh that
-// follows an edit of the grid's mg/l column.
+// The charge balance of the feed shown, and closing it: by adding one ion (sodium or
+// chloride, calcium or sulfate) or by scaling the cations, the anions or all ions; then the
+// refresh that follows an edit of the grid's mg/l column. The balance chemical.
+#include "drev/rules/feed/charge_balance_panel.h"
+
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/rules/case/case_controls.h"
 #include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "feed_text.h"
 #include "run/design_checks_support.h"
 
 namespace drev::entry::form {
 
-void FeedTab::CommandAdjustConc_Click(int index) {
+using storage::ShowNumber;
+
+ChargeBalancePanel::ChargeBalancePanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form) {}
+
+void ChargeBalancePanel::routeEvents() {
+    onPick(form_, project_info_tab::BalanceChemical, PickEffect::Edit,
+           [this](const PickedEntry& entry) { BalanceChemicalChosen(entry); });
+    form_.onClick("CommandAdjustConc", [this](int index) { CommandAdjustConc_Click(index); });
+}
+
+// ---------------------------------------------------------------- the charge balance shown
+
+void ChargeBalancePanel::ShowChargeBalance() {
+    if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
+    auto feed = currentFeed();
+    if (!feed) {
+        // No feed to balance (a case given as a TDS only before it has a feed).
+        for (const NamedControl& field : feed_tab::BalanceFields) setText(field, "");
+        for (const NamedControl& button : feed_tab::BalanceButtons) form_.state.setVisible(button, false);
+        return;
+    }
+    const double cations = feed->TotalCations();
+    const double anions = feed->TotalAnions();
+    setText(feed_tab::TotalCations, ShowNumber(cations, "0.00"));
+    setText(feed_tab::TotalAnions, ShowNumber(anions, "0.00"));
+    setText(feed_tab::ChargeDifference, ShowNumber(cations - anions, "0.00"));
+
+    if (storage::RoundHalfEven(cations - anions, 4) == 0.0) {
+        for (const NamedControl& button : feed_tab::BalanceButtons) form_.state.setVisible(button, false);
+        return;
+    }
+    const bool anionsPrevail = cations <= anions;
+    form_.state.setCaption(feed_tab::AddSodiumOrChloride, anionsPrevail ? "Add Sodium" : "Add Chloride");
+    form_.state.setCaption(feed_tab::AddCalciumOrSulfate, anionsPrevail ? "Add Calcium" : "Add Sulfate");
+    form_.state.setVisible(feed_tab::AddSodiumOrChloride, true);
+    form_.state.setVisible(feed_tab::AddCalciumOrSulfate, true);
+    const bool scalable = cations > 0.001 && anions > 0.001;
+    for (const NamedControl& button : feed_tab::BalanceScalingButtons) form_.state.setVisible(button, scalable);
+}
+
+
+// ---------------------------------------------------------------- closing the balance
+
+void ChargeBalancePanel::CommandAdjustConc_Click(int index) {
     if (index < 0 || index > 4) return;
     auto feed = item()->WaterFeeds()->Item(form_.CurrentFeedNum);
     // Both totals [meq/L] are read once, before any concentration changes.
@@ -40,11 +88,7 @@ void FeedTab::CommandAdjustConc_Click(int index) {
         solute->Concentration()->Value(added);
         std::string text = (added >= 0.001 && added <= 0.1) ? storage::FormatByMagnitude(added)
                                                             : storage::ShowNumber(added, "0.00");
-        if (position <= m_IonCells.rows()) {
-            m_IonCells.at(position, ion_cells::MgL) = text;
-            // The table wrote this text: the refresh keeps the exact value behind it.
-            m_IonMgTexts[static_cast<std::size_t>(position)] = text;
-        }
+        tab_.ionGrid().writeMgLCell(position, text);
     } else {
         const double mean = (cations + anions) / 2.0;
         for (const auto& solute : *solutes) {
@@ -62,18 +106,18 @@ void FeedTab::CommandAdjustConc_Click(int index) {
                 concentration->Value(chk::div(mean * c, cations, "total cations"));
             }
         }
-        LoadIonGrid(feed);
+        tab_.ionGrid().LoadIonGrid(feed);
     }
 
-    TDBGridIons_AfterColUpdate(kMgLColumn);
-    refreshIonGrid();
+    tab_.ionGrid().TDBGridIons_AfterColUpdate(kMgLColumn);
+    tab_.ionGrid().refreshIonGrid();
 }
 
 // ---------------------------------------------------------------- the balancing chemical
 
 // Choosing the chemical that closes the charge balance: the case's chemical and the ions
 // it adds.
-void FeedTab::BalanceChemicalChosen(const PickedEntry& chosen) {
+void ChargeBalancePanel::BalanceChemicalChosen(const PickedEntry& chosen) {
     auto chemical = form_.currentCase()->Balance_Chem();
     chemical->RName(chosen.name);
     chemical->ID(chosen.number < 1

@@ -1,0 +1,35 @@
+#pragma once
+// The "Feed" tab's fields txtFeed (feed_controls.h names them): what a change, Enter and
+// leaving a field do, and how the TDS, the feed temperature and the feed percentage are
+// stored (the feed pH goes to the pH panel).
+#include "drev/rules/feed/feed_tab_panel.h"
+
+namespace drev::entry::form {
+
+class FeedFieldsPanel : public FeedTabPanel {
+public:
+    FeedFieldsPanel(FeedTab& tab, frmEntry& form);
+
+    // Registers the handlers of txtFeed (change, focus, key press, leaving).
+    void routeEvents();
+
+    void txtFeed_Change(int index);
+    void txtFeed_GotFocus(int index);
+    void txtFeed_KeyDown(int index, int& keyCode, int shift);
+    // Enter on a numeric text applies the field; keyAscii becomes 0 when the focus stays.
+    void txtFeed_KeyPress(int index, int& keyAscii);
+    // Leaving a field: false keeps the focus in it.
+    bool txtFeed_LostFocus(int index);
+    void ApplyFeedTemperature();
+    // A temperature typed elsewhere (scaling tab, operating temperature): with one feed it
+    // becomes that feed's; with several only the adjusted feed's, after a warning when
+    // showWarning is set.
+    void WarnMultiFeedTemperature(double temperature, bool showWarning);
+
+private:
+    void applyTDS();
+    bool checkFeedTemperature();
+    void checkFeedPercentage();
+};
+
+}  // namespace drev::entry::form

@@ -1,0 +1,221 @@
+// The feed-water panel: the current feed and the blend of the case's feeds on the tab,
+// the switch between an ion analysis and a TDS given as sodium chloride, the layout for
+// ion or TDS-only entry, a TDS-only feed as its sodium chloride equivalent, and the
+// blend's TDS and temperature.
+#include "drev/rules/feed/feed_water_panel.h"
+
+#include <string>
+
+#include "drev/base/constants.h"
+#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/formatting.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
+#include "feed_text.h"
+
+namespace drev::entry::form {
+
+using namespace feed_text;
+using storage::ReadNumber;
+
+namespace {
+
+constexpr const char* kCheckTip = "Check this box to allow the concentrations of individual solutes to be specified.";
+constexpr const char* kUncheckTip = "Uncheck this box to specify the feed as Total Disolved Solids, TDS.";
+
+}  // namespace
+
+FeedWaterPanel::FeedWaterPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form) {}
+
+void FeedWaterPanel::routeEvents() {
+    form_.onClick("ChkEnterSolutes", [this](int) { ChkEnterSolutes_Click(); });
+}
+
+void FeedWaterPanel::ShowFeedWater(bool enterIons) {
+    auto caseItem = item();
+    auto blend = caseItem->WaterFed();
+    if (enterIons) {
+        const int count = feedCount();
+        ShowFeedFields(count > 1);
+        if (count == 0) {
+            // Nothing entered ion by ion yet: the grid shows the blend.
+            tab_.ionGrid().LoadIonGrid(blend);
+            return;
+        }
+        if (form_.CurrentFeedNum < 1 || form_.CurrentFeedNum > count) form_.CurrentFeedNum = 1;
+        auto feed = currentFeed();
+        feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
+        tab_.ionGrid().LoadIonGrid(feed);
+        ShowFeedTemperature(caseItem);
+        setText(count > 1 ? feed_tab::BlendedPH : feed_tab::FeedPH,
+                shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
+        form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
+        setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
+        form_.state.setColour(feed_tab::FeedFlow, ColourRole::Calculated);
+        form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
+        setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+        setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
+        setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
+        setText(feed_tab::Tds, shownIn(Tds, CalcBlendedFeedTDS()));
+        blend->TDS()->Value(0.0);   // the blend's TDS is next read as the sum of its solutes
+        return;
+    }
+    if (blend->TDS()->Value() > 0.0) ResetFeedToNaCl(blend->TDS()->Value());
+    tab_.ionGrid().LoadIonGrid(blend);
+    setText(feed_tab::FeedPH, shownIn(FeedPH, blend->pH()));
+    form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
+    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
+    setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
+    form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
+    setText(feed_tab::FeedPercent, "100");
+    ShowFeedFields(false);
+}
+
+void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& caseItem) {
+    auto feeds = caseItem->WaterFeeds();
+    if (feeds->Count() == 0) return;
+    // The shares are expected to add up to 1; the temperatures are summed as stored.
+    double temperature = 0.0;
+    for (const auto& feed : *feeds) temperature += feed->Temperature()->Value() * feed->Feeding_Fraction();
+    caseItem->WaterFed()->Temperature()->Value(temperature);
+    setText(feed_tab::SystemTemperature, shownIn(SystemTemperature, temperature));
+    caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
+}
+
+void FeedWaterPanel::ShowFeedFields(bool show) {
+    FormState& s = form_.state;
+    s.setVisible(feed_tab::SystemTemperature, show);
+    s.setVisible({"lblTempUnit", 2}, show);
+    s.setVisible(feed_tab::SystemTemperatureLabel, show);
+    s.setVisible(feed_tab::BlendedPH, show);
+    s.setVisible(feed_tab::BlendedPHLabel, show);
+}
+
+void FeedWaterPanel::ResetFeedToNaCl(double tds) {
+    auto caseItem = item();
+    auto blend = caseItem->WaterFed();
+    blend->ResetWaterConc();
+    const std::int16_t sodium = blend->fdSoluteIndex("Na");
+    const std::int16_t chloride = blend->fdSoluteIndex("Cl");
+    SetMinimumIonConcentrations(caseItem);
+    if (tds <= 0.0) return;
+    auto solutes = blend->Impurities();
+    if (sodium > 0) solutes->Item(sodium)->Concentration()->Value(tds * molar_mass::Sodium / molar_mass::SodiumChloride);
+    if (chloride > 0) solutes->Item(chloride)->Concentration()->Value(tds * molar_mass::Chloride / molar_mass::SodiumChloride);
+}
+
+double FeedWaterPanel::CalcBlendedFeedTDS() {
+    double tds = 0.0;
+    for (const auto& feed : *item()->WaterFeeds()) {
+        feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
+        tds += feed->Feeding_Fraction() * feed->TDS()->Value();
+    }
+    return tds;
+}
+
+bool FeedWaterPanel::CheckFeedCarbonate() {
+    double carbonate = 0.0;
+    for (const auto& feed : *item()->WaterFeeds()) {
+        for (const char* name : {"HCO3", "CO3"}) {
+            const std::int16_t position = feed->fdSoluteIndex(name);
+            if (position > 0) carbonate += feed->Impurities()->Item(position)->Concentration()->Value();
+        }
+    }
+    if (!(carbonate > 0.0)) return false;
+    const auto tds = storage::ReadNumber(text(feed_tab::Tds));
+    return tds && *tds > 0.0;
+}
+
+void FeedWaterPanel::LayoutFeedTab(bool enterIons) {
+    FormState& s = form_.state;
+    if (enterIons) tab_.ionGrid().SetIonGridColumnState(false, kWhite);
+    else tab_.ionGrid().SetIonGridColumnState(true, kLightGrey);
+    s.setLocked(feed_tab::Tds, enterIons);
+    s.setColour(feed_tab::Tds, enterIons ? ColourRole::Calculated : ColourRole::Entered);
+    for (const NamedControl& label : {feed_tab::FeedWaterLabel, feed_tab::FeedPercentUnit, feed_tab::FeedPercentLabel,
+                                      feed_tab::FeedCountLabel})
+        s.setVisible(label, enterIons);
+    s.setVisible(feed_tab::FeedWater, enterIons);
+    s.setVisible(feed_tab::FeedCount, enterIons);
+    s.setVisible(feed_tab::FeedPercent, enterIons);
+    s.setVisible(feed_tab::FeedCountArrows, enterIons);
+    s.setVisible(feed_tab::ChargeBalanceFrame, enterIons);
+    s.setVisible(feed_tab::ScalingNote, enterIons);
+}
+
+// ---------------------------------------------------------------- entry mode
+
+void FeedWaterPanel::ChkEnterSolutes_Click() {
+    FormState& s = form_.state;
+    auto caseItem = item();
+    auto blend = caseItem->WaterFed();
+
+    if (s.at(feed_tab::EnterSolutesBox).value == 0) {
+        // A TDS only: the blend becomes sodium chloride of its TDS; the feeds keep theirs.
+        caseItem->EnterIons(false);
+        ShowFeedFields(false);
+        s.setEnabled(feed_tab::FeedCountArrows, false);
+        form_.ScalingFeedOK = false;
+        setText(feed_tab::Tds, storage::ShowPlainNumber(blend->TDS()->Value()));
+        ResetFeedToNaCl(ReadNumber(text(feed_tab::Tds)).value_or(0.0));
+        tab_.ionGrid().ComputeIonTableValues(blend);
+        tab_.ionGrid().SumFeedIonConcentrations();
+        tab_.ionGrid().refreshIonGrid();
+        s.setToolTip(feed_tab::IonGrid, "");
+        s.setToolTip(feed_tab::EnterSolutesBox, kCheckTip);
+        tab_.ionGrid().ComputeIonTableValues(blend);
+        s.setVisible(feed_tab::FeedPHLabel, false);
+        s.setVisible(feed_tab::FeedPH, false);
+        setText(feed_tab::Tds, shownIn(Tds, blend->TDS()->Value()));
+        LayoutFeedTab(false);
+        return;
+    }
+
+    auto feeds = caseItem->WaterFeeds();
+    ShowFeedFields(feeds->Count() > 1);
+    s.setVisible(feed_tab::FeedPHLabel, true);
+    s.setEnabled(feed_tab::FeedCountArrows, true);
+    s.setVisible(feed_tab::FeedPH, true);
+    caseItem->EnterIons(true);
+
+    int number = 1;
+    if (const auto listed = ReadNumber(text(feed_tab::FeedWater))) number = static_cast<int>(*listed);
+    else selectPickText(feed_tab::FeedWater, "1");
+    for (int k = 1; k <= feeds->Count(); ++k)
+        if (feeds->Item(k)->FeedNum() == number) form_.CurrentFeedNum = k;   // the last such feed
+    // Ion entry needs a feed to show: a case without one gets it.
+    if (feeds->Count() == 0)
+        form_.CurrentFeedNum = tab_.feedList().AddWaterFeed(text(feed_tab::WaterType), 1.0);
+    if (form_.CurrentFeedNum < 1 || form_.CurrentFeedNum > feeds->Count()) form_.CurrentFeedNum = 1;
+
+    auto feed = feeds->Item(form_.CurrentFeedNum);
+    feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
+    setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
+    s.setCaption(feed_tab::TdsUnit, feed->TDS()->Unit());
+    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
+    setText(feed_tab::FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
+    s.setCaption({"lblFlowUnit", 2}, feed->Flow()->Unit());
+    setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    setText(feed_tab::Tds, shownIn(Tds, feed->TDS()->Value()));
+
+    form_.ScalingFeedOK = CheckFeedCarbonate();
+    if (feeds->Count() == 1 && !form_.ScalingFeedOK) {
+        blend->Water_Type(feeds->Item(1)->Water_Type());
+        feeds->Item(1)->Feeding_Fraction(1.0F);
+        form_.ScalingFeedOK = CheckFeedCarbonate();
+    }
+    tab_.ionGrid().ComputeIonTableValues(feed);
+    caseItem->CalWaterMixture();
+    tab_.ionGrid().SumFeedIonConcentrations();
+    tab_.ionGrid().refreshIonGrid();
+    s.setToolTip(feed_tab::EnterSolutesBox, kUncheckTip);
+    form_.ScalingFeedOK = CheckFeedCarbonate();
+    tab_.chargeBalance().ShowChargeBalance();
+    LayoutFeedTab(true);
+}
+
+}  // namespace drev::entry::form
