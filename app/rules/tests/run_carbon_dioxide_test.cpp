@@ -50,7 +50,7 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
     const auto acid = std::find(chemicals.begin(), chemicals.end(), "H2SO4");
     ASSERT_NE(acid, chemicals.end());
     state().userSelected(form::scaling_tab::ScalingChemical, static_cast<int>(acid - chemicals.begin()));
-    state().userTyped(form::ControlId{"txtScale", 0}, "6.5");
+    state().userTyped(form::scaling_tab::AdjustedPH, "6.5");
     state().userClicked(form::ControlId{"cmdCalScale", 0});
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 

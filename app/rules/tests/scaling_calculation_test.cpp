@@ -43,13 +43,13 @@ TEST_F(ScalingCalculationTest, AMissingRecoveryIsReportedBeforeAMissingTemperatu
     tab().cmdCalScale_Click(2);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{"Enter recovery for scaling calculation."}));
     EXPECT_EQ(prompts.messages[0].title, "");   // the program's title
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 3}));
+    EXPECT_EQ(state().focus(), (scaling_tab::ScalingRecovery));
 
     fill("75", "warm");
     tab().cmdCalScale_Click(2);
     EXPECT_EQ(prompts.texts().back(), "Enter temperature for scaling calculation.");
-    EXPECT_EQ(field(1), "");
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 1}));
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "");
+    EXPECT_EQ(state().focus(), (scaling_tab::ScalingTemperature));
     EXPECT_FALSE(calculated(*item));
 }
 
@@ -73,25 +73,25 @@ TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH)
     calculateWithoutChemicals();
     const double untreated = item->Fed_Rejected()->Lsi();
     ASSERT_GT(untreated, 0.8) << "the brackish concentrate scales without acid";
-    state().setText("txtScale", 0, "7.6");
-    state().setText("txtScale", 4, "0.5");
+    state().setText(scaling_tab::AdjustedPH, "7.6");
+    state().setText(scaling_tab::TargetIndex, "0.5");
     tab().cmdCalScale_Click(1);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     // The sulfuric acid lowers the feed's pH until the concentrate's LSI is the target,
     // which the case then holds itself.
     EXPECT_DOUBLE_EQ(item->Fed_Rejected()->Lsi(), 0.5);
-    EXPECT_EQ(field(4), "0.500");
+    EXPECT_EQ(field(scaling_tab::TargetIndex), "0.500");
     EXPECT_LT(item->Fed_Adjusted()->pH(), 7.6);
     EXPECT_GT(item->AcidAdded()->Value(), 0);
-    EXPECT_EQ(field(0), cell(1, 3));
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), cell(1, 3));
     EXPECT_EQ(state().text("lblScale", 6), "Concentrate LSI:");
 }
 
 TEST_F(ScalingCalculationTest, ATargetTheAcidCannotReachFallsBackToTheTargetPH) {
     calculateWithoutChemicals();
     const double untreated = item->Fed_Rejected()->Lsi();
-    state().setText("txtScale", 0, "7.6");
-    state().setText("txtScale", 4, "3");   // needs a higher pH: no acid does that
+    state().setText(scaling_tab::AdjustedPH, "7.6");
+    state().setText(scaling_tab::TargetIndex, "3");   // needs a higher pH: no acid does that
     tab().cmdCalScale_Click(1);
     ASSERT_EQ(prompts.texts(),
               (std::vector<std::string>{
@@ -100,16 +100,16 @@ TEST_F(ScalingCalculationTest, ATargetTheAcidCannotReachFallsBackToTheTargetPH) 
     // The calculation at the target pH 7.6, the feed's own: no dose, the untreated state.
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.6);
     EXPECT_NEAR(item->Fed_Rejected()->Lsi(), untreated, 1e-9);
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
 }
 
 TEST_F(ScalingCalculationTest, DosingToATargetPH) {
     fill("75", "25");
-    state().setText("txtScale", 0, "7");
+    state().setText(scaling_tab::AdjustedPH, "7");
     tab().cmdCalScale_Click(0);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.0);
-    EXPECT_EQ(field(0), "7.0");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.0");
     EXPECT_GT(item->AcidAdded()->Value(), 0);
     // The concentrate at a factor of 4: pH 7 + log10 4.
     EXPECT_NEAR(item->Fed_Rejected()->pH(), 7.0 + std::log10(4.0), 1e-9);
@@ -117,46 +117,46 @@ TEST_F(ScalingCalculationTest, DosingToATargetPH) {
 
 TEST_F(ScalingCalculationTest, ATargetPHOfZeroMeansTheAdjustedFeedsPH) {
     fill("75", "25");
-    state().setText("txtScale", 0, "0");
+    state().setText(scaling_tab::AdjustedPH, "0");
     tab().cmdCalScale_Click(0);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
     EXPECT_TRUE(calculated(*item));
     EXPECT_DOUBLE_EQ(item->AcidAdded()->Value(), 0);
 }
 
 TEST_F(ScalingCalculationTest, ATargetPHAnAcidCannotReachIsRefusedBeforeTheCalculation) {
     fill("75", "25");
-    state().setText("txtScale", 0, "8.2");
+    state().setText(scaling_tab::AdjustedPH, "8.2");
     tab().cmdCalScale_Click(0);
     ASSERT_EQ(prompts.texts(),
               (std::vector<std::string>{
                   "pH value in adjusted feed cannot be higher than original feed on ascaling with H2SO4."}));
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingCalculationTest, TargetFieldsThatHoldNoNumberStopTheDosingCommands) {
     fill("75", "25");
-    state().setText("txtScale", 4, "high");
+    state().setText(scaling_tab::TargetIndex, "high");
     tab().cmdCalScale_Click(1);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{"Enter LSI value for calculation."}));
     EXPECT_EQ(prompts.messages[0].title, "Scaling data");
-    EXPECT_EQ(field(4), "");
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 4}));
+    EXPECT_EQ(field(scaling_tab::TargetIndex), "");
+    EXPECT_EQ(state().focus(), (scaling_tab::TargetIndex));
 
     // The index command starts its search at the pH field: without a number there it
     // stops as the pH command does.
-    state().setText("txtScale", 4, "0.5");
-    state().setText("txtScale", 0, "acid");
+    state().setText(scaling_tab::TargetIndex, "0.5");
+    state().setText(scaling_tab::AdjustedPH, "acid");
     tab().cmdCalScale_Click(1);
-    state().setText("txtScale", 0, "acid");
+    state().setText(scaling_tab::AdjustedPH, "acid");
     tab().cmdCalScale_Click(0);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter LSI value for calculation.",
                                                          "Enter pH value for calculation.",
                                                          "Enter pH value for calculation."}));
     EXPECT_EQ(prompts.messages[2].title, "Scaling data");
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 0}));
+    EXPECT_EQ(state().focus(), (scaling_tab::AdjustedPH));
     EXPECT_FALSE(calculated(*item));
 }
 
@@ -169,7 +169,7 @@ TEST_F(ScalingCalculationTest, TheStiffDavisIndexTakesOverAtTenThousandMilligram
     fed->TDS()->Value(10000);
     tab().ShowConcentrateIndex(item);
     EXPECT_EQ(state().text("lblScale", 6), "Concentrate S&&DSI:");
-    state().setText("txtScale", 4, "");
+    state().setText(scaling_tab::TargetIndex, "");
     fill("75", "25");
     tab().cmdCalScale_Click(1);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter Stiff Davis value for calculation."}));
@@ -178,13 +178,13 @@ TEST_F(ScalingCalculationTest, TheStiffDavisIndexTakesOverAtTenThousandMilligram
 TEST_F(ScalingCalculationTest, SeawaterIsDosedToATargetStiffDavisIndex) {
     open(drev::test::seawaterFeed());
     fill("45", "25");
-    state().setText("txtScale", 0, "8.1");
-    state().setText("txtScale", 4, "0");
+    state().setText(scaling_tab::AdjustedPH, "8.1");
+    state().setText(scaling_tab::TargetIndex, "0");
     tab().cmdCalScale_Click(1);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_EQ(state().text("lblScale", 6), "Concentrate S&&DSI:");
     EXPECT_DOUBLE_EQ(item->Fed_Rejected()->StiffDavis(), 0.0);
-    EXPECT_EQ(field(4), "0.000");
+    EXPECT_EQ(field(scaling_tab::TargetIndex), "0.000");
     EXPECT_LT(item->Fed_Adjusted()->pH(), 8.1);
 }
 

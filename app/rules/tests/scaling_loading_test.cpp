@@ -12,15 +12,15 @@ namespace {
 using ScalingLoadingTest = ScalingTabTest;
 
 TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
-    state().setText("txtScale", 2, "");
+    state().setText(scaling_tab::AntiscalantNote, "");
     tab().LoadScalingTab(item);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    EXPECT_EQ(field(2), kAntiscalantNote);
-    EXPECT_EQ(field(3), "75.00");   // 0.75 in percent, two decimals from 0.1 up
+    EXPECT_EQ(field(scaling_tab::AntiscalantNote), kAntiscalantNote);
+    EXPECT_EQ(field(scaling_tab::ScalingRecovery), "75.00");   // 0.75 in percent, two decimals from 0.1 up
     // No adjusted-feed temperature yet: the blend's, which the adjusted feed then takes.
-    EXPECT_EQ(field(1), "25.0");
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "25.0");
     EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), "25.0");
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
     EXPECT_TRUE(calculated(*item));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 25);
     // Showing the tab writes numbers into its fields, and so into the case.
@@ -34,7 +34,7 @@ TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
 TEST_F(ScalingLoadingTest, TheTemperatureComesFromTheAdjustedFeedThenTheBlendThenTheShownFeed) {
     item->Fed_Adjusted()->Temperature()->Value(30);
     tab().LoadScalingTab(item);
-    EXPECT_EQ(field(1), "30.0");
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "30.0");
     EXPECT_DOUBLE_EQ(item->WaterFed()->Temperature()->Value(), 25);
 
     open(drev::test::brackishFeed());
@@ -43,7 +43,7 @@ TEST_F(ScalingLoadingTest, TheTemperatureComesFromTheAdjustedFeedThenTheBlendThe
     selectOptionDirectly(1);    // another option shown: the click of option 0 runs …
     item->EnterIons(false);     // … and calculates nothing, so the temperatures stay as loaded
     tab().LoadScalingTab(item);
-    EXPECT_EQ(field(1), "18.3");
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "18.3");
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 18.3);
 }
 
@@ -56,7 +56,7 @@ TEST_F(ScalingLoadingTest, ACaseDosingToAPHIsShownWithItsAdjustedFeed) {
     EXPECT_TRUE(selected("optScaleCal", 1));
     EXPECT_TRUE(visible("fraUserAdj"));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.1);
-    EXPECT_EQ(field(0), "7.1");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.1");
     EXPECT_GT(item->AcidAdded()->Value(), 0);
     EXPECT_EQ(state().text(scaling_tab::ScalingChemical), "HCl");
     EXPECT_TRUE(selected("optScalFeedCal", 1));
@@ -81,11 +81,11 @@ TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
 TEST_F(ScalingLoadingTest, AMissingEntryOfTheShownOptionIsAskedFor) {
     item->ScalingType(2);
     selectOptionDirectly(2);
-    state().setText("txtScale", 6, "-");
+    state().setText(scaling_tab::CalciumLeakage, "-");
     tab().LoadScalingTab(item);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter leakage value for calcium ion."}));
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 6}));
-    EXPECT_TRUE(visible("txtScale", 6));
+    EXPECT_EQ(state().focus(), (scaling_tab::CalciumLeakage));
+    EXPECT_TRUE(visible(scaling_tab::CalciumLeakage));
     EXPECT_FALSE(calculated(*item));
 }
 
@@ -113,8 +113,8 @@ protected:
         tab().ShowAntiscalantNote();
     }
     bool noteShown() {
-        EXPECT_EQ(visible("txtScale", 2), visible("lblScale", 4));
-        return visible("txtScale", 2);
+        EXPECT_EQ(visible(scaling_tab::AntiscalantNote), visible("lblScale", 4));
+        return visible(scaling_tab::AntiscalantNote);
     }
 };
 

@@ -26,10 +26,12 @@ TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
     EXPECT_EQ(visible("cmdCalScale", 2), !dosing);
     for (int label : {7, 8}) EXPECT_EQ(visible("lblScale", label), softening) << label;
     for (int unit : {0, 1}) EXPECT_EQ(visible("lblConcUnit", unit), softening) << unit;
-    for (int leakage : {5, 6}) EXPECT_EQ(visible("txtScale", leakage), softening) << leakage;
+    for (const NamedControl& leakage : {scaling_tab::MagnesiumLeakage, scaling_tab::CalciumLeakage})
+        EXPECT_EQ(visible(leakage), softening) << leakage.objectName;
     if (dosing) {
         for (int label : {2, 5, 6}) EXPECT_TRUE(visible("lblScale", label)) << label;
-        for (int target : {0, 4}) EXPECT_TRUE(visible("txtScale", target)) << target;
+        for (const NamedControl& target : {scaling_tab::AdjustedPH, scaling_tab::TargetIndex})
+            EXPECT_TRUE(visible(target)) << target.objectName;
         EXPECT_TRUE(visible(scaling_tab::ScalingChemical));
         EXPECT_TRUE(visible("cmdCalScale", 0));
         EXPECT_TRUE(visible("cmdCalScale", 1));
@@ -48,7 +50,7 @@ TEST_F(ScalingOptionsTest, WithoutAFeedAnalysisTheButtonMovesButNothingElse) {
     EXPECT_TRUE(selected("optScaleCal", 2));
     EXPECT_FALSE(selected("optScaleCal", 0));
     EXPECT_EQ(item->ScalingType(), 0);
-    EXPECT_FALSE(visible("txtScale", 6));
+    EXPECT_FALSE(visible(scaling_tab::CalciumLeakage));
     EXPECT_FALSE(calculated(*item));
 
     item->EnterIons(true);
@@ -89,19 +91,19 @@ TEST_F(ScalingOptionsTest, DosingWithoutAFeedPHLaysOutWithoutCalculating) {
 
 TEST_F(ScalingOptionsTest, SofteningWithoutACalciumLeakageAsksForIt) {
     fill("75", "25");
-    state().setText("txtScale", 6, "some");
+    state().setText(scaling_tab::CalciumLeakage, "some");
     state().userSetValue(ControlId{"optScaleCal", 2}, 1);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter leakage value for calcium ion."}));
-    EXPECT_EQ(field(6), "");
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 6}));
+    EXPECT_EQ(field(scaling_tab::CalciumLeakage), "");
+    EXPECT_EQ(state().focus(), (scaling_tab::CalciumLeakage));
     EXPECT_EQ(item->ScalingType(), 2);
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingOptionsTest, SofteningLowersCalciumToItsLeakage) {
     fill("75", "25");
-    state().setText("txtScale", 6, "0.5");
-    state().setText("txtScale", 5, "0.2");
+    state().setText(scaling_tab::CalciumLeakage, "0.5");
+    state().setText(scaling_tab::MagnesiumLeakage, "0.2");
     state().userSetValue(ControlId{"optScaleCal", 2}, 1);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     auto adjusted = item->Fed_Adjusted();

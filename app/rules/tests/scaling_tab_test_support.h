@@ -46,17 +46,17 @@ protected:
 
     ScalingTab& tab() { return form->scaling(); }
     FormState& state() { return form->state; }
-    const std::string& field(int index) { return state().text("txtScale", index); }
-    void type(int index, const std::string& text) { state().userTyped(ControlId{"txtScale", index}, text); }
-    bool leave(int index) { return state().userLeaves(ControlId{"txtScale", index}); }
+    const std::string& field(const NamedControl& field) { return state().text(field); }
+    void type(const NamedControl& field, const std::string& text) { state().userTyped(field, text); }
+    bool leave(const NamedControl& field) { return state().userLeaves(field); }
     bool visible(const std::string& name, int index = -1) { return state().at(name, index).visible; }
     bool visible(const ControlId& id) { return state().at(id).visible; }
     bool selected(const std::string& name, int index) { return state().at(name, index).value != 0; }
     const std::string& cell(int row, int column) { return state().grid(kScalingGrid).at(row, column); }
     // The fields a calculation reads, without their change handling mattering.
     void fill(const std::string& recovery, const std::string& temperature) {
-        state().setText("txtScale", 3, recovery);
-        state().setText("txtScale", 1, temperature);
+        state().setText(scaling_tab::ScalingRecovery, recovery);
+        state().setText(scaling_tab::ScalingTemperature, temperature);
     }
     // The scaling option the tab shows, set without its click (as a tab shown before).
     void selectOptionDirectly(int option) {

@@ -65,13 +65,15 @@ QString nameOf(const char* control, int index) { return QString("%1_%2").arg(con
 }  // namespace
 
 QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
+    namespace scaling_tab = entry::form::scaling_tab;
     auto* page = new QWidget(parent);
     page->setObjectName("scalingPage");
     // Typed fields: navy on white; the antiscalant note: red.
     page->setStyleSheet(
-        "QLineEdit { color: rgb(0, 0, 128); background: white; }"
-        "QLabel#txtScale_2 { color: rgb(255, 0, 0); border: 1px solid palette(mid); background: white;"
-        " padding: 3px; }");
+        QString("QLineEdit { color: rgb(0, 0, 128); background: white; }"
+                "QLabel#%1 { color: rgb(255, 0, 0); border: 1px solid palette(mid); background: white;"
+                " padding: 3px; }")
+            .arg(objectNameOf(scaling_tab::AntiscalantNote)));
     auto* selectAll = new SelectAllOnFocus(page);
 
     auto label = [page](const char* control, int index) {
@@ -79,9 +81,8 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
         l->setObjectName(nameOf(control, index));
         return l;
     };
-    auto field = [page, selectAll](int index) {
-        auto* edit = new QLineEdit(page);
-        edit->setObjectName(nameOf("txtScale", index));
+    auto field = [page, selectAll](const entry::form::NamedControl& control) {
+        auto* edit = named(new QLineEdit(page), control);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setFixedWidth(90);
         edit->installEventFilter(selectAll);
@@ -116,8 +117,8 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     // ---- recovery, temperature, the water used, the softener
     auto* conditions = new QGridLayout;
     conditions->setColumnStretch(7, 1);
-    QLineEdit* recovery = field(3);
-    QLineEdit* temperature = field(1);
+    QLineEdit* recovery = field(scaling_tab::ScalingRecovery);
+    QLineEdit* temperature = field(scaling_tab::ScalingTemperature);
     conditions->addWidget(label("lblScale", 0), 0, 0);
     conditions->addWidget(recovery, 0, 1);
     conditions->addWidget(label("lblRecovery", 2), 0, 2);
@@ -136,8 +137,8 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     conditions->addWidget(label("lblScale", 3), 1, 0);
     conditions->addWidget(usedIn, 1, 1, 1, 7);
 
-    QLineEdit* calcium = field(6);
-    QLineEdit* magnesium = field(5);
+    QLineEdit* calcium = field(scaling_tab::CalciumLeakage);
+    QLineEdit* magnesium = field(scaling_tab::MagnesiumLeakage);
     conditions->addWidget(label("lblScale", 8), 2, 0);
     conditions->addWidget(calcium, 2, 1);
     conditions->addWidget(label("lblConcUnit", 0), 2, 2);
@@ -152,10 +153,10 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     dosing->setObjectName("fraUserAdj");
     auto* dosingLayout = new QGridLayout(dosing);
     auto* chemicals = new QComboBox(dosing);
-    chemicals->setObjectName(objectNameOf(entry::form::scaling_tab::ScalingChemical));
+    chemicals->setObjectName(objectNameOf(scaling_tab::ScalingChemical));
     chemicals->setMinimumWidth(120);
-    QLineEdit* targetPH = field(0);
-    QLineEdit* targetIndex = field(4);
+    QLineEdit* targetPH = field(scaling_tab::AdjustedPH);
+    QLineEdit* targetIndex = field(scaling_tab::TargetIndex);
     QPushButton* goPH = button(0);
     QPushButton* goIndex = button(1);
     QLabel* indexLabel = label("lblScale", 6);
@@ -174,8 +175,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- the note and the results
     auto* noteRow = new QHBoxLayout;
-    auto* note = new QLabel(page);
-    note->setObjectName("txtScale_2");
+    auto* note = named(new QLabel(page), scaling_tab::AntiscalantNote);
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     note->setFocusPolicy(Qt::StrongFocus);

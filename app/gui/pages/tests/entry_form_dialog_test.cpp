@@ -133,6 +133,13 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         project_info_tab::CelsiusOption,
         project_info_tab::FahrenheitOption,
         scaling_tab::ScalingChemical,
+        scaling_tab::AdjustedPH,
+        scaling_tab::ScalingTemperature,
+        scaling_tab::AntiscalantNote,
+        scaling_tab::ScalingRecovery,
+        scaling_tab::TargetIndex,
+        scaling_tab::MagnesiumLeakage,
+        scaling_tab::CalciumLeakage,
     };
     for (const NamedControl& control : named) {
         const QString objectName = ui::FormBinder::objectNameOf(control);

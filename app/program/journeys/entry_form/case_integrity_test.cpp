@@ -69,7 +69,7 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
-        concentrateIndex = widget<QLineEdit>(form, "txtScale_4")->text().toStdString();
+        concentrateIndex = widget<QLineEdit>(form, entry::form::scaling_tab::TargetIndex)->text().toStdString();
         FileDialogAnswer saveAs(project);
         EXPECT_TRUE(save(form));
     }));
@@ -195,10 +195,10 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabScaling);
-        type(form, "txtScale_3", "75");   // the scaling recovery, %
+        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
         click(form, "optScaleCal_1");     // sulfuric acid to the raw feed's pH
         before = form.form().currentCase()->AcidAdded()->Value();
-        type(form, "txtScale_4", "3");    // a concentrate S&DSI that no acid dose gives
+        type(form, entry::form::scaling_tab::TargetIndex, "3");   // a concentrate S&DSI that no acid dose gives
         click(form, "cmdCalScale_1");
         EXPECT_TRUE(save(form));
         messages = answers.texts;

@@ -201,10 +201,10 @@ protected:
         type(form, entry::form::feed_tab::FeedPH, "7.2");   // the feed's pH
         type(form, "txtTitle_0", "Dosed brackish water");   // "untitled" is no name to run
         showTab(form, entry::form::TabScaling);
-        type(form, "txtScale_3", "75");   // the scaling recovery, %
+        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
         click(form, "optScaleCal_1");
         EXPECT_EQ(widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
-        type(form, "txtScale_4", "0.5");
+        type(form, entry::form::scaling_tab::TargetIndex, "0.5");
         click(form, "cmdCalScale_1");
     }
 

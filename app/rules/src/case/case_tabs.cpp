@@ -8,6 +8,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 
 namespace drev::entry::form {
@@ -73,7 +74,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             if (temperatureRow) {
                 std::string temperature;
                 if (form_.ScalingShown) {
-                    temperature = state.text("txtScale", 1);
+                    temperature = state.text(scaling_tab::ScalingTemperature);
                 } else if (item->Fed_Adjusted()->Temperature()->Value() > 0) {
                     temperature = systab::shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
                 } else {
@@ -126,7 +127,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             }
             form_.scaling().FillScalingResults(item);
             form_.ScalingShown = true;
-            if (!handedOver) state.setFocus(ControlId{"txtScale", 3});
+            if (!handedOver) state.setFocus(scaling_tab::ScalingRecovery);
             break;
         }
         case TabFeed: {

@@ -29,12 +29,15 @@ void ScalingTab::declare() {
 
     // The fields, with the texts they hold before a case is shown.
     s.declareArray(kField, ControlKind::TextBox, 0, 6);
-    const std::pair<int, const char*> designTexts[] = {{0, "0"},  {1, "20"}, {2, kAntiscalantNote},
-                                                       {3, "50"}, {4, "0"},  {5, "0"}, {6, "0.1"}};
-    for (const auto& [index, text] : designTexts) s.at(kField, index).text = text;
-    for (int index : {0, 1, 3, 4, 5, 6}) s.at(kField, index).colour = ColourRole::Entered;
-    s.at(kField, 2).colour = ColourRole::Highlight;   // the note: red, not for typing
-    s.at(kField, 2).locked = true;
+    const std::pair<NamedControl, const char*> designTexts[] = {
+        {scaling_tab::AdjustedPH, "0"},       {scaling_tab::ScalingTemperature, "20"},
+        {scaling_tab::AntiscalantNote, kAntiscalantNote},
+        {scaling_tab::ScalingRecovery, "50"}, {scaling_tab::TargetIndex, "0"},
+        {scaling_tab::MagnesiumLeakage, "0"}, {scaling_tab::CalciumLeakage, "0.1"}};
+    for (const auto& [field, text] : designTexts) s.at(field).text = text;
+    for (const NamedControl& typed : scaling_tab::TypedFields) s.at(typed).colour = ColourRole::Entered;
+    s.at(scaling_tab::AntiscalantNote).colour = ColourRole::Highlight;   // the note: red, not for typing
+    s.at(scaling_tab::AntiscalantNote).locked = true;
 
     s.declareArray("lblScale", ControlKind::Label, 0, 8);
     const char* labels[] = {"Recovery:", "Temp.:",     "Dosing Chemical:", "Used In Calculation:", "Messages:",
@@ -113,7 +116,7 @@ std::int16_t ScalingTab::temperatureUnit() const {
 bool ScalingTab::scalingAllowed() { return form_.ScalingFeedOK && form_.currentCase()->EnterIons(); }
 
 void ScalingTab::reportMissingEntry(int field, const std::string& message) {
-    setField(field, "");
+    state().setText(ControlId{kField, field}, "");
     prompts().message(message);
     state().setFocus(ControlId{kField, field});
 }
@@ -130,15 +133,15 @@ void ScalingTab::layoutForOption(int option) {
     if (dosing) {
         for (int label : {2, 5, 6}) show("lblScale", label, true);
         s.setVisible(scaling_tab::ScalingChemical, true);
-        show(kField, 0, true);
-        show(kField, 4, true);
+        s.setVisible(scaling_tab::AdjustedPH, true);
+        s.setVisible(scaling_tab::TargetIndex, true);
         show("cmdCalScale", 0, true);
         show("cmdCalScale", 1, true);
     }
     for (int label : {7, 8}) show("lblScale", label, softening);
     for (int unit : {0, 1}) show("lblConcUnit", unit, softening);
-    show(kField, 5, softening);
-    show(kField, 6, softening);
+    s.setVisible(scaling_tab::MagnesiumLeakage, softening);
+    s.setVisible(scaling_tab::CalciumLeakage, softening);
     show("cmdCalScale", 2, !dosing);
 }
 
@@ -151,19 +154,19 @@ void ScalingTab::selectOption(const char* group, int index, int count) {
 
 bool ScalingTab::optionSelected(const char* group, int index) const { return form_.state.at(group, index).value != 0; }
 
-double ScalingTab::fieldValue(int index) const {
-    const std::string& text = form_.state.text(kField, index);
+double ScalingTab::fieldValue(const ControlId& field) const {
+    const std::string& text = form_.state.text(field);
     if (showing_ > 0) {
         // Still the text written from the case while the tab is shown: the case's value.
-        const auto shown = shownValues_.find(index);
+        const auto shown = shownValues_.find(field.index);
         if (shown != shownValues_.end() && shown->second.text == text) return shown->second.value;
     }
     return storage::ReadNumber(text).value_or(0.0);
 }
 
-void ScalingTab::showField(int index, double value, const std::string& text) {
-    setField(index, text);
-    if (showing_ > 0) shownValues_[index] = ShownValue{text, value};
+void ScalingTab::showField(const ControlId& field, double value, const std::string& text) {
+    setField(field, text);
+    if (showing_ > 0) shownValues_[field.index] = ShownValue{text, value};
 }
 
 void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) {
@@ -177,11 +180,11 @@ void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) 
     if (--showing_ == 0) shownValues_.clear();
 }
 
-bool ScalingTab::fieldIsNumber(int index) const {
-    return storage::ReadNumber(form_.state.text(kField, index)).has_value();
+bool ScalingTab::fieldIsNumber(const ControlId& field) const {
+    return storage::ReadNumber(form_.state.text(field)).has_value();
 }
 
-void ScalingTab::setField(int index, const std::string& text) { state().setText(kField, index, text); }
+void ScalingTab::setField(const ControlId& field, const std::string& text) { state().setText(field, text); }
 
 // ---------------------------------------------------------------- options
 
@@ -248,7 +251,7 @@ void ScalingTab::ScalingChemicalChosen(const PickedEntry& chosen) {
     auto setChemical = [&] { SetDosingChemical(name, chosen.number); };
     auto showAdjustedPH = [&] {
         item->Fed_Adjusted()->pH(item->WaterFed()->pH());
-        form_.state.setText(kField, 0, storage::ShowPlainNumber(item->Fed_Adjusted()->pH()));
+        form_.state.setText(scaling_tab::AdjustedPH, storage::ShowPlainNumber(item->Fed_Adjusted()->pH()));
     };
     if (item->ScalingType() != 1) {
         if (!equalsIgnoreCase(name, chemical->RName())) setChemical();

@@ -6,6 +6,18 @@
 
 namespace drev::entry::form::scaling_tab {
 
+// ---- the text fields txtScale
+inline constexpr NamedControl AdjustedPH{"txtScale", 0, "txtScale_0"};           // the adjusted feed's (target) pH
+inline constexpr NamedControl ScalingTemperature{"txtScale", 1, "txtScale_1"};   // in the project's temperature unit
+inline constexpr NamedControl AntiscalantNote{"txtScale", 2, "txtScale_2"};      // the red note, not for typing
+inline constexpr NamedControl ScalingRecovery{"txtScale", 3, "txtScale_3"};      // %
+inline constexpr NamedControl TargetIndex{"txtScale", 4, "txtScale_4"};          // concentrate LSI or S&DSI (target)
+inline constexpr NamedControl MagnesiumLeakage{"txtScale", 5, "txtScale_5"};     // of the softener, mg/L
+inline constexpr NamedControl CalciumLeakage{"txtScale", 6, "txtScale_6"};       // of the softener, mg/L
+// the fields the user types into (all but the note)
+inline constexpr NamedControl TypedFields[] = {AdjustedPH,  ScalingTemperature, ScalingRecovery,
+                                               TargetIndex, MagnesiumLeakage,   CalciumLeakage};
+
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // the dosing chemical for scaling
 

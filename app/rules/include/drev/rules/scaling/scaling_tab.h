@@ -27,6 +27,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/named_control.h"
 #include "drev/rules/form/pick_list_choice.h"
 #include "drev/model/model.h"
 
@@ -131,7 +132,8 @@ private:
     std::int16_t temperatureUnit() const;
     // The gate of the commands: the feeds carry carbonate and are entered ion by ion.
     bool scalingAllowed();
-    // A missing entry: the field emptied, the message shown, the focus put there.
+    // A missing entry: the field (its txtScale index, as the checks hand it back) emptied,
+    // the message shown, the focus put there.
     void reportMissingEntry(int field, const std::string& message);
     // The error of a failed calculation.
     void reportCalculationError(std::int32_t number, const std::string& text);
@@ -140,18 +142,18 @@ private:
     // Selects an option button of a group of `count`: the others are cleared first, then
     // the button is set, which runs its click handling when it was not selected.
     void selectOption(const char* group, int index, int count);
-    // The number in txtScale(index); 0 when it holds none.
-    double fieldValue(int index) const;
-    bool fieldIsNumber(int index) const;
-    void setField(int index, const std::string& text);
+    // The number in a txtScale field; 0 when it holds none.
+    double fieldValue(const ControlId& field) const;
+    bool fieldIsNumber(const ControlId& field) const;
+    void setField(const ControlId& field, const std::string& text);
     // A field written from the case's value (the text shows it rounded); while the tab is
     // shown the value is kept with the text.
-    void showField(int index, double value, const std::string& text);
+    void showField(const ControlId& field, double value, const std::string& text);
     bool optionSelected(const char* group, int index) const;
 
     frmEntry& form_;
-    // While the tab is shown: the fields written from the case, with the values behind
-    // their texts.
+    // While the tab is shown: the fields written from the case (by txtScale index), with
+    // the values behind their texts.
     struct ShownValue {
         std::string text;
         double value = 0;
