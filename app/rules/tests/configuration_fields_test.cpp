@@ -319,7 +319,7 @@ TEST_F(SystemFormTest, TheOperatingTemperatureIsCheckedAgainstTheLimits) {
     EXPECT_EQ(text(fldTemperature), "30.0");
     EXPECT_EQ(form.state.text(scaling_tab::ScalingTemperature), "30.0");
     EXPECT_TRUE(form.ScalingShown);
-    EXPECT_EQ(control("optScaleCal", 0).value, 1);   // the scaling calculation of its type
+    EXPECT_EQ(control(scaling_tab::NoChemicalsOption).value, 1);   // the scaling calculation of its type
 
     typeAndLeave(fldTemperature, "50");
     ASSERT_EQ(prompts.messages.size(), 1u);

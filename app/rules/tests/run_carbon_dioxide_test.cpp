@@ -45,7 +45,7 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
 
     // The "Scaling" tab: sulfuric acid to pH 6.5, GO.
     state().userSetValue(form::ControlId{"SSTab1"}, form::TabScaling);
-    state().userSetValue(form::ControlId{"optScaleCal", 1}, 1);
+    state().userSetValue(form::scaling_tab::AdjustedPHOption, 1);
     const std::vector<std::string> chemicals = items(form::scaling_tab::ScalingChemical);
     const auto acid = std::find(chemicals.begin(), chemicals.end(), "H2SO4");
     ASSERT_NE(acid, chemicals.end());

@@ -64,7 +64,7 @@ TEST_F(ScalingCalculationTest, AFailedCalculationClosesTheGateExceptAfterSofteni
     open(drev::test::brackishFeed());
     prompts.messages.clear();
     fill("100", "25");
-    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    state().userSetValue(scaling_tab::SofteningOption, 1);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{kCalculationError103}));
     EXPECT_TRUE(form->ScalingFeedOK);
 }
@@ -190,8 +190,8 @@ TEST_F(ScalingCalculationTest, SeawaterIsDosedToATargetStiffDavisIndex) {
 
 TEST_F(ScalingCalculationTest, ScaleCalculationWithTheDosingOptionCalculatesNothing) {
     fill("75", "25");
-    state().at("optScaleCal", 0).value = 0;
-    state().at("optScaleCal", 1).value = 1;
+    state().at(scaling_tab::NoChemicalsOption).value = 0;
+    state().at(scaling_tab::AdjustedPHOption).value = 1;
     tab().cmdCalScale_Click(2);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(calculated(*item));

@@ -40,7 +40,7 @@ TEST_F(ScalingLoadingTest, TheTemperatureComesFromTheAdjustedFeedThenTheBlendThe
     open(drev::test::brackishFeed());
     item->WaterFed()->Temperature()->Value(0);
     item->WaterFeeds()->Item(1)->Temperature()->Value(18.25);
-    selectOptionDirectly(1);    // another option shown: the click of option 0 runs …
+    selectOptionDirectly(scaling_tab::AdjustedPHOption);   // another option shown: the click of option 0 runs …
     item->EnterIons(false);     // … and calculates nothing, so the temperatures stay as loaded
     tab().LoadScalingTab(item);
     EXPECT_EQ(field(scaling_tab::ScalingTemperature), "18.3");
@@ -53,7 +53,7 @@ TEST_F(ScalingLoadingTest, ACaseDosingToAPHIsShownWithItsAdjustedFeed) {
     item->Dosing_Chem()->RName("HCl");
     tab().LoadScalingTab(item);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    EXPECT_TRUE(selected("optScaleCal", 1));
+    EXPECT_TRUE(selected(scaling_tab::AdjustedPHOption));
     EXPECT_TRUE(visible("fraUserAdj"));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.1);
     EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.1");
@@ -67,7 +67,7 @@ TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
     // Option 1 and the case's dosing chemical already shown; a blend without pH: laid
     // out, nothing calculated.
     item->ScalingType(1);
-    selectOptionDirectly(1);
+    selectOptionDirectly(scaling_tab::AdjustedPHOption);
     showChemicalDirectly(item->Dosing_Chem()->RName());
     item->WaterFed()->pH(0);
     tab().LoadScalingTab(item);
@@ -80,7 +80,7 @@ TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
 
 TEST_F(ScalingLoadingTest, AMissingEntryOfTheShownOptionIsAskedFor) {
     item->ScalingType(2);
-    selectOptionDirectly(2);
+    selectOptionDirectly(scaling_tab::SofteningOption);
     state().setText(scaling_tab::CalciumLeakage, "-");
     tab().LoadScalingTab(item);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter leakage value for calcium ion."}));

@@ -15,10 +15,11 @@ class ScalingLayoutTest : public ScalingTabTest, public ::testing::WithParamInte
 TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
     const int option = GetParam();
     fill("75", "25");
-    state().userSetValue(ControlId{"optScaleCal", option}, 1);
+    state().userSetValue(scaling_tab::ScalingOptions[option], 1);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_EQ(item->ScalingType(), option);
-    for (int other = 0; other < 3; ++other) EXPECT_EQ(selected("optScaleCal", other), other == option);
+    for (const NamedControl& other : scaling_tab::ScalingOptions)
+        EXPECT_EQ(selected(other), other == scaling_tab::ScalingOptions[option]) << other.objectName;
     EXPECT_TRUE(calculated(*item));
 
     const bool dosing = option == 1, softening = option == 2;
@@ -46,16 +47,16 @@ INSTANTIATE_TEST_SUITE_P(Options, ScalingLayoutTest, ::testing::Values(0, 1, 2))
 TEST_F(ScalingOptionsTest, WithoutAFeedAnalysisTheButtonMovesButNothingElse) {
     fill("75", "25");
     item->EnterIons(false);
-    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
-    EXPECT_TRUE(selected("optScaleCal", 2));
-    EXPECT_FALSE(selected("optScaleCal", 0));
+    state().userSetValue(scaling_tab::SofteningOption, 1);
+    EXPECT_TRUE(selected(scaling_tab::SofteningOption));
+    EXPECT_FALSE(selected(scaling_tab::NoChemicalsOption));
     EXPECT_EQ(item->ScalingType(), 0);
     EXPECT_FALSE(visible(scaling_tab::CalciumLeakage));
     EXPECT_FALSE(calculated(*item));
 
     item->EnterIons(true);
     form->ScalingFeedOK = false;
-    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    state().userSetValue(scaling_tab::AdjustedPHOption, 1);
     EXPECT_EQ(item->ScalingType(), 0);
     EXPECT_FALSE(visible("fraUserAdj"));
     EXPECT_TRUE(prompts.messages.empty());
@@ -65,17 +66,17 @@ TEST_F(ScalingOptionsTest, DosingTakesThePickedChemicalOnlyWhenTheCaseHasNone) {
     fill("75", "25");
     state().at(scaling_tab::ScalingChemical).listIndex = 1;
     state().at(scaling_tab::ScalingChemical).text = "HCl";
-    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    state().userSetValue(scaling_tab::AdjustedPHOption, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "H2SO4");
 
     // The identifier goes with the name: the project file keeps the identifier.
-    state().userSetValue(ControlId{"optScaleCal", 0}, 1);
+    state().userSetValue(scaling_tab::NoChemicalsOption, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "");
     EXPECT_EQ(item->Dosing_Chem()->ID(), 0);
-    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    state().userSetValue(scaling_tab::AdjustedPHOption, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "HCl");
     EXPECT_EQ(item->Dosing_Chem()->ID(), 2);
-    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    state().userSetValue(scaling_tab::SofteningOption, 1);
     EXPECT_EQ(item->Dosing_Chem()->RName(), "");
     EXPECT_EQ(item->Dosing_Chem()->ID(), 0);
 }
@@ -83,7 +84,7 @@ TEST_F(ScalingOptionsTest, DosingTakesThePickedChemicalOnlyWhenTheCaseHasNone) {
 TEST_F(ScalingOptionsTest, DosingWithoutAFeedPHLaysOutWithoutCalculating) {
     fill("75", "25");
     item->WaterFed()->pH(0);
-    state().userSetValue(ControlId{"optScaleCal", 1}, 1);
+    state().userSetValue(scaling_tab::AdjustedPHOption, 1);
     EXPECT_TRUE(visible("fraUserAdj"));
     EXPECT_FALSE(calculated(*item));
     EXPECT_TRUE(prompts.messages.empty());
@@ -92,7 +93,7 @@ TEST_F(ScalingOptionsTest, DosingWithoutAFeedPHLaysOutWithoutCalculating) {
 TEST_F(ScalingOptionsTest, SofteningWithoutACalciumLeakageAsksForIt) {
     fill("75", "25");
     state().setText(scaling_tab::CalciumLeakage, "some");
-    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    state().userSetValue(scaling_tab::SofteningOption, 1);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter leakage value for calcium ion."}));
     EXPECT_EQ(field(scaling_tab::CalciumLeakage), "");
     EXPECT_EQ(state().focus(), (scaling_tab::CalciumLeakage));
@@ -104,7 +105,7 @@ TEST_F(ScalingOptionsTest, SofteningLowersCalciumToItsLeakage) {
     fill("75", "25");
     state().setText(scaling_tab::CalciumLeakage, "0.5");
     state().setText(scaling_tab::MagnesiumLeakage, "0.2");
-    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    state().userSetValue(scaling_tab::SofteningOption, 1);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     auto adjusted = item->Fed_Adjusted();
     EXPECT_DOUBLE_EQ(adjusted->Impurities()->Item(adjusted->fdSoluteIndex("Ca"))->Concentration()->Value(), 0.5);

@@ -52,6 +52,7 @@ protected:
     bool visible(const std::string& name, int index = -1) { return state().at(name, index).visible; }
     bool visible(const ControlId& id) { return state().at(id).visible; }
     bool selected(const std::string& name, int index) { return state().at(name, index).value != 0; }
+    bool selected(const NamedControl& option) { return state().at(option).value != 0; }
     const std::string& cell(int row, int column) { return state().grid(kScalingGrid).at(row, column); }
     // The fields a calculation reads, without their change handling mattering.
     void fill(const std::string& recovery, const std::string& temperature) {
@@ -59,8 +60,8 @@ protected:
         state().setText(scaling_tab::ScalingTemperature, temperature);
     }
     // The scaling option the tab shows, set without its click (as a tab shown before).
-    void selectOptionDirectly(int option) {
-        for (int i = 0; i < 3; ++i) state().at("optScaleCal", i).value = i == option ? 1 : 0;
+    void selectOptionDirectly(const NamedControl& option) {
+        for (const NamedControl& other : scaling_tab::ScalingOptions) state().at(other).value = other == option ? 1 : 0;
     }
     // The dosing chemical the tab shows, set without its click (as a tab shown before).
     void showChemicalDirectly(const std::string& name) {

@@ -93,6 +93,9 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
         button->setObjectName(nameOf(control, index));
         return button;
     };
+    auto namedOption = [](const entry::form::NamedControl& control, QWidget* owner) {
+        return named(new QRadioButton(owner), control);
+    };
     auto button = [page](int index) {
         auto* b = new QPushButton(page);
         b->setObjectName(nameOf("cmdCalScale", index));
@@ -104,8 +107,10 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     auto* scaleType = new QGroupBox(page);
     scaleType->setObjectName("fraScaleType");
     auto* scaleTypeLayout = new QVBoxLayout(scaleType);
-    QRadioButton* scaleOptions[3];
-    for (int i = 0; i < 3; ++i) scaleTypeLayout->addWidget(scaleOptions[i] = option("optScaleCal", i, scaleType));
+    QRadioButton* noChemicals = namedOption(scaling_tab::NoChemicalsOption, scaleType);
+    QRadioButton* adjustedPH = namedOption(scaling_tab::AdjustedPHOption, scaleType);
+    QRadioButton* softening = namedOption(scaling_tab::SofteningOption, scaleType);
+    for (QRadioButton* button : {noChemicals, adjustedPH, softening}) scaleTypeLayout->addWidget(button);
 
     auto* membrane = new QGroupBox(page);
     membrane->setObjectName("fraMembType");
@@ -217,7 +222,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // Keyboard order: options, "Scale Calculation", leakages, recovery, temperature, the
     // water used, the dosing chemical and its targets, the note; then the membrane kind.
-    QWidget* order[] = {scaleOptions[0], scaleOptions[1], scaleOptions[2], scaleCalculation, calcium, magnesium,
+    QWidget* order[] = {noChemicals, adjustedPH, softening, scaleCalculation, calcium, magnesium,
                         recovery, temperature, originalFeed, adjustedFeed, chemicals, targetPH, goPH, targetIndex,
                         goIndex, note, membraneOptions[0], membraneOptions[1], grid};
     for (std::size_t k = 1; k < std::size(order); ++k) QWidget::setTabOrder(order[k - 1], order[k]);

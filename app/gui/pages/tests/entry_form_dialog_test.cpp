@@ -140,6 +140,9 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         scaling_tab::TargetIndex,
         scaling_tab::MagnesiumLeakage,
         scaling_tab::CalciumLeakage,
+        scaling_tab::NoChemicalsOption,
+        scaling_tab::AdjustedPHOption,
+        scaling_tab::SofteningOption,
     };
     for (const NamedControl& control : named) {
         const QString objectName = ui::FormBinder::objectNameOf(control);

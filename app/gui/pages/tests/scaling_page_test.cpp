@@ -110,7 +110,7 @@ TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_EQ(widget<QLineEdit>(scaling_tab::ScalingRecovery)->text(), "75.00");
     EXPECT_EQ(widget<QLineEdit>(scaling_tab::ScalingTemperature)->text(), "25.0");
-    EXPECT_TRUE(widget<QRadioButton>("optScaleCal_0")->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(scaling_tab::NoChemicalsOption)->isChecked());
     EXPECT_TRUE(widget<QRadioButton>("optScalFeedCal_0")->isChecked());
     EXPECT_FALSE(widget<QWidget>("fraUserAdj")->isVisible());
     EXPECT_FALSE(widget<QLineEdit>(scaling_tab::CalciumLeakage)->isVisible());
@@ -164,7 +164,7 @@ TEST_F(ScalingPageTest, TypingAndEnterRecalculateAndMoveOn) {
 TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
     show(test::brackishFeed(), 1, 7.2);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    widget<QWidget>("optScaleCal_1")->setFocus();
+    widget<QWidget>(scaling_tab::AdjustedPHOption)->setFocus();
     QApplication::processEvents();
     QStringList visited;
     for (int k = 0; k < 12; ++k) {
@@ -177,7 +177,7 @@ TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
     }
     // The dosing option: the softener's fields and "Scale Calculation" are hidden; a group
     // of option buttons is one stop (the arrow keys move within it).
-    EXPECT_EQ(visited, (QStringList{"optScaleCal_1", nameOf(scaling_tab::ScalingRecovery),
+    EXPECT_EQ(visited, (QStringList{nameOf(scaling_tab::AdjustedPHOption), nameOf(scaling_tab::ScalingRecovery),
                                     nameOf(scaling_tab::ScalingTemperature), "optScalFeedCal_0",
                                     nameOf(scaling_tab::ScalingChemical), nameOf(scaling_tab::AdjustedPH),
                                     "cmdCalScale_0", nameOf(scaling_tab::TargetIndex), "cmdCalScale_1",
@@ -187,13 +187,13 @@ TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
 
 TEST_F(ScalingPageTest, ChoosingSofteningShowsTheLeakages) {
     show(test::brackishFeed());
-    widget<QRadioButton>("optScaleCal_2")->click();
+    widget<QRadioButton>(scaling_tab::SofteningOption)->click();
     QApplication::processEvents();
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_EQ(item->ScalingType(), 2);
     EXPECT_TRUE(widget<QLineEdit>(scaling_tab::CalciumLeakage)->isVisible());
     EXPECT_TRUE(widget<QLineEdit>(scaling_tab::MagnesiumLeakage)->isVisible());
-    EXPECT_FALSE(widget<QRadioButton>("optScaleCal_0")->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>(scaling_tab::NoChemicalsOption)->isChecked());
     EXPECT_TRUE(widget<QRadioButton>("optScalFeedCal_1")->isChecked());
 }
 

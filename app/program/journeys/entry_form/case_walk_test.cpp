@@ -205,7 +205,7 @@ TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes);   // "Carry over all water data?"
         showTab(form, entry::form::TabScaling);
-        click(form, "optScaleCal_2");   // ion-exchange softening, leakages as offered
+        click(form, entry::form::scaling_tab::SofteningOption);   // the leakages as offered
         click(form, "cmdCalCase_0");    // a second case, a copy of the first
         showTab(form, entry::form::TabConfiguration);
         type(form, entry::form::configuration_tab::Recovery, "71.5");

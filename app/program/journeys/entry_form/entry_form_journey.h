@@ -202,7 +202,7 @@ protected:
         type(form, "txtTitle_0", "Dosed brackish water");   // "untitled" is no name to run
         showTab(form, entry::form::TabScaling);
         type(form, entry::form::scaling_tab::ScalingRecovery, "75");
-        click(form, "optScaleCal_1");
+        click(form, entry::form::scaling_tab::AdjustedPHOption);
         EXPECT_EQ(widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
         type(form, entry::form::scaling_tab::TargetIndex, "0.5");
         click(form, "cmdCalScale_1");

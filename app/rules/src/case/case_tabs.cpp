@@ -112,9 +112,12 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             // fields that show them rounded.
             form_.scaling().RecalculateAsShown([&] {
                 form_.scaling().LoadScalingTab(item);
-                if (state.at("optScaleCal", 0).value != 0) form_.scaling().optScaleCal_Click(0);
-                else if (state.at("optScaleCal", 1).value != 0) form_.scaling().cmdCalScale_Click(0);
-                else if (state.at("optScaleCal", 2).value != 0) form_.scaling().optScaleCal_Click(2);
+                if (state.at(scaling_tab::NoChemicalsOption).value != 0)
+                    form_.scaling().optScaleCal_Click(scaling_tab::NoChemicalsOption.index);
+                else if (state.at(scaling_tab::AdjustedPHOption).value != 0)
+                    form_.scaling().cmdCalScale_Click(0);
+                else if (state.at(scaling_tab::SofteningOption).value != 0)
+                    form_.scaling().optScaleCal_Click(scaling_tab::SofteningOption.index);
             });
             bool handedOver = false;
             if (!form_.ScalingFeedOK) {

@@ -120,10 +120,10 @@ void SystemTab::temperatureLeft() {
     } else if (item->ScalingType() == 2) {
         option = 2;
     }
-    if (state.at("optScaleCal", option).value != 0) {
+    if (state.at(scaling_tab::ScalingOptions[option]).value != 0) {
         form_.scaling().cmdCalScale_Click(button);
     } else {
-        state.setValue(ControlId{"optScaleCal", option}, 1);
+        state.setValue(scaling_tab::ScalingOptions[option], 1);
     }
     form_.ScalingShown = true;
 }

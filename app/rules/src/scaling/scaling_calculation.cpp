@@ -66,9 +66,9 @@ void ScalingTab::cmdCalScale_Click(int Index) {
     }
 
     if (Index == 2) {
-        if (optionSelected("optScaleCal", 0)) {
+        if (optionSelected(scaling_tab::NoChemicalsOption)) {
             CalcScalingNoAdjust();
-        } else if (optionSelected("optScaleCal", 2)) {
+        } else if (optionSelected(scaling_tab::SofteningOption)) {
             ValidateLeakage(field, message);
             if (!message.empty()) {
                 reportMissingEntry(field, message);

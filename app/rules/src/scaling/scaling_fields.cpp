@@ -127,7 +127,7 @@ void ScalingTab::ValidateScalingInput() {
         restorePH();
         return;
     }
-    cmdCalScale_Click(optionSelected("optScaleCal", 1) ? 0 : 2);
+    cmdCalScale_Click(optionSelected(scaling_tab::AdjustedPHOption) ? 0 : 2);
 }
 
 void ScalingTab::ValidateLeakage(int& field, std::string& message) {

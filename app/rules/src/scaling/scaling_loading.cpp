@@ -86,9 +86,9 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
     showField(scaling_tab::AdjustedPH, pH, scaling_support::shownIn(scaling_tab::AdjustedPH, pH));
 
     const int option = item->ScalingType() == 1 || item->ScalingType() == 2 ? item->ScalingType() : 0;
-    if (!optionSelected("optScaleCal", option)) {
+    if (!optionSelected(scaling_tab::ScalingOptions[option])) {
         // Its click handling lays the tab out and calculates.
-        selectOption("optScaleCal", option, 3);
+        selectOption(scaling_tab::ScalingOptions, option);
     } else {
         layoutForOption(option);
         int field = 0;

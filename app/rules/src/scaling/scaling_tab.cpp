@@ -62,9 +62,9 @@ void ScalingTab::declare() {
     s.declare("fraMembType", ControlKind::Frame, "Type of Membrane System");
     s.declare("fraUserAdj", ControlKind::Frame);
     s.declareArray("optScaleCal", ControlKind::Option, 0, 2);
-    caption(s, "optScaleCal", 0, "No Chemicals Added");
-    caption(s, "optScaleCal", 1, "User Adjusted pH Values");
-    caption(s, "optScaleCal", 2, "Ion Exchange Softening");
+    s.at(scaling_tab::NoChemicalsOption).text = "No Chemicals Added";
+    s.at(scaling_tab::AdjustedPHOption).text = "User Adjusted pH Values";
+    s.at(scaling_tab::SofteningOption).text = "Ion Exchange Softening";
     s.declareArray("optScalFeedCal", ControlKind::Option, 0, 1);
     caption(s, "optScalFeedCal", 0, "Original Feed");
     caption(s, "optScalFeedCal", 1, "Adjusted Feed");
@@ -72,7 +72,8 @@ void ScalingTab::declare() {
     caption(s, "optMembrane", 0, "Reverse Osmosis");
     caption(s, "optMembrane", 1, "Nanofiltration");
     // The first button of each group is the selected one until a case is shown.
-    for (const char* group : {"optScaleCal", "optScalFeedCal", "optMembrane"}) s.at(group, 0).value = 1;
+    s.at(scaling_tab::NoChemicalsOption).value = 1;
+    for (const char* group : {"optScalFeedCal", "optMembrane"}) s.at(group, 0).value = 1;
 
     // Shared with the other tabs (the pick-list dispatcher answers cboPick's clicks, the
     // configuration tab owns the operating temperature); declaring them again keeps them.
@@ -101,7 +102,15 @@ void ScalingTab::declare() {
             (this->*handler)(index);
         };
     };
-    form_.onClick("optScaleCal", optionClick("optScaleCal", 3, &ScalingTab::optScaleCal_Click));
+    auto groupClick = [this](std::span<const NamedControl> group, void (ScalingTab::*handler)(int)) {
+        return [this, group, handler](int index) {
+            if (state().at(ControlId{std::string(group.front().array), index}).value == 0) return;
+            for (const NamedControl& other : group)
+                if (other.index != index) state().setValue(other, 0);
+            (this->*handler)(index);
+        };
+    };
+    form_.onClick("optScaleCal", groupClick(scaling_tab::ScalingOptions, &ScalingTab::optScaleCal_Click));
     form_.onClick("optScalFeedCal", optionClick("optScalFeedCal", 2, &ScalingTab::optScalFeedCal_Click));
     form_.onClick("optMembrane", optionClick("optMembrane", 2, &ScalingTab::optMembrane_Click));
 }
@@ -152,6 +161,14 @@ void ScalingTab::selectOption(const char* group, int index, int count) {
     state().setValue(ControlId{group, index}, 1);
 }
 
+void ScalingTab::selectOption(std::span<const NamedControl> group, int index) {
+    const ControlId chosen{std::string(group.front().array), index};
+    state().at(chosen);   // a button the group lacks raises error 9 before any change
+    for (const NamedControl& other : group)
+        if (other.index != index) state().setValue(other, 0);
+    state().setValue(chosen, 1);
+}
+
 bool ScalingTab::optionSelected(const char* group, int index) const { return form_.state.at(group, index).value != 0; }
 
 double ScalingTab::fieldValue(const ControlId& field) const {
@@ -195,7 +212,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
     int field = 0;
     std::string message;
     switch (Index) {
-    case 2:
+    case scaling_tab::SofteningOption.index:
         layoutForOption(2);
         SetDosingChemical("");
         ValidateLeakage(field, message);
@@ -203,7 +220,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
         else CalcScalingSoftened();
         ShowAntiscalantNote();
         break;
-    case 1:
+    case scaling_tab::AdjustedPHOption.index:
         layoutForOption(1);
         if (item->Dosing_Chem()->RName().empty()) SetDosingChemical(state().text(scaling_tab::ScalingChemical));
         selectOption("optScalFeedCal", 1, 2);
@@ -212,7 +229,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
         if (item->WaterFed()->pH() > 0) cmdCalScale_Click(0);
         form_.diagram().RefreshDiagram();
         break;
-    case 0:
+    case scaling_tab::NoChemicalsOption.index:
         layoutForOption(0);
         SetDosingChemical("");
         CheckScalingTempRecovery(field, message);

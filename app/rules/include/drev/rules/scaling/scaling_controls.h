@@ -18,6 +18,12 @@ inline constexpr NamedControl CalciumLeakage{"txtScale", 6, "txtScale_6"};      
 inline constexpr NamedControl TypedFields[] = {AdjustedPH,  ScalingTemperature, ScalingRecovery,
                                                TargetIndex, MagnesiumLeakage,   CalciumLeakage};
 
+// ---- the scaling options optScaleCal; the case's scaling type is the option's index
+inline constexpr NamedControl NoChemicalsOption{"optScaleCal", 0, "optScaleCal_0"};   // "No Chemicals Added"
+inline constexpr NamedControl AdjustedPHOption{"optScaleCal", 1, "optScaleCal_1"};    // "User Adjusted pH Values": dosing
+inline constexpr NamedControl SofteningOption{"optScaleCal", 2, "optScaleCal_2"};     // "Ion Exchange Softening"
+inline constexpr NamedControl ScalingOptions[] = {NoChemicalsOption, AdjustedPHOption, SofteningOption};
+
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // the dosing chemical for scaling
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
@@ -142,6 +143,12 @@ private:
     // Selects an option button of a group of `count`: the others are cleared first, then
     // the button is set, which runs its click handling when it was not selected.
     void selectOption(const char* group, int index, int count);
+    // The same for the button at `index` of a group of the tab's table (an index the case
+    // gives); one the group lacks raises error 9 before any change.
+    void selectOption(std::span<const NamedControl> group, int index);
+    void selectOption(std::span<const NamedControl> group, const NamedControl& option) {
+        selectOption(group, option.index);
+    }
     // The number in a txtScale field; 0 when it holds none.
     double fieldValue(const ControlId& field) const;
     bool fieldIsNumber(const ControlId& field) const;
@@ -150,6 +157,7 @@ private:
     // shown the value is kept with the text.
     void showField(const ControlId& field, double value, const std::string& text);
     bool optionSelected(const char* group, int index) const;
+    bool optionSelected(const NamedControl& option) const { return form_.state.at(option).value != 0; }
 
     frmEntry& form_;
     // While the tab is shown: the fields written from the case (by txtScale index), with
