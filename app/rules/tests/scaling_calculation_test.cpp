@@ -18,8 +18,8 @@ TEST_F(ScalingCalculationTest, NoChemicalsTakesRecoveryAndTemperatureFromTheFiel
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
     EXPECT_FALSE(item->ScalingAcidWater());
-    EXPECT_TRUE(selected("optScalFeedCal", 0));
-    EXPECT_FALSE(selected("optScalFeedCal", 1));
+    EXPECT_TRUE(selected(scaling_tab::OriginalFeedOption));
+    EXPECT_FALSE(selected(scaling_tab::AdjustedFeedOption));
     // The adjusted feed is the raw feed at the scaling temperature; the concentrate at a
     // concentration factor of 1 / (1 − 0.8) = 5 has the pH 7.6 + log10 5.
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 30);

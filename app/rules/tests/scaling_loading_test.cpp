@@ -59,7 +59,7 @@ TEST_F(ScalingLoadingTest, ACaseDosingToAPHIsShownWithItsAdjustedFeed) {
     EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.1");
     EXPECT_GT(item->AcidAdded()->Value(), 0);
     EXPECT_EQ(state().text(scaling_tab::ScalingChemical), "HCl");
-    EXPECT_TRUE(selected("optScalFeedCal", 1));
+    EXPECT_TRUE(selected(scaling_tab::AdjustedFeedOption));
     EXPECT_TRUE(item->ScalingAcidWater());
 }
 
@@ -92,9 +92,9 @@ TEST_F(ScalingLoadingTest, AMissingEntryOfTheShownOptionIsAskedFor) {
 TEST_F(ScalingLoadingTest, SelectsTheMembraneAndTheWaterUsed) {
     item->ScalingMembrane(1);
     tab().LoadScalingTab(item);
-    EXPECT_TRUE(selected("optMembrane", 1));
-    EXPECT_FALSE(selected("optMembrane", 0));
-    EXPECT_TRUE(selected("optScalFeedCal", 0));   // no chemicals: the raw feed
+    EXPECT_TRUE(selected(scaling_tab::NanofiltrationOption));
+    EXPECT_FALSE(selected(scaling_tab::ReverseOsmosisOption));
+    EXPECT_TRUE(selected(scaling_tab::OriginalFeedOption));   // no chemicals: the raw feed
 }
 
 class AntiscalantNoteTest : public ScalingTabTest {

@@ -39,7 +39,7 @@ TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
     }
     // Dosing and softening calculate with the adjusted feed, no chemicals with the raw one.
     EXPECT_EQ(item->ScalingAcidWater(), option != 0);
-    EXPECT_EQ(selected("optScalFeedCal", 1), option != 0);
+    EXPECT_EQ(selected(scaling_tab::AdjustedFeedOption), option != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ScalingLayoutTest, ::testing::Values(0, 1, 2));
@@ -117,15 +117,15 @@ TEST_F(ScalingOptionsTest, SofteningLowersCalciumToItsLeakage) {
 TEST_F(ScalingOptionsTest, TheWaterUsedAndTheMembraneButtonsWorkWithoutAFeedAnalysis) {
     form->ScalingFeedOK = false;
     item->EnterIons(false);
-    state().userSetValue(ControlId{"optScalFeedCal", 1}, 1);
+    state().userSetValue(scaling_tab::AdjustedFeedOption, 1);
     EXPECT_TRUE(item->ScalingAcidWater());
-    EXPECT_FALSE(selected("optScalFeedCal", 0));
-    state().userSetValue(ControlId{"optScalFeedCal", 0}, 1);
+    EXPECT_FALSE(selected(scaling_tab::OriginalFeedOption));
+    state().userSetValue(scaling_tab::OriginalFeedOption, 1);
     EXPECT_FALSE(item->ScalingAcidWater());
-    state().userSetValue(ControlId{"optMembrane", 1}, 1);
+    state().userSetValue(scaling_tab::NanofiltrationOption, 1);
     EXPECT_EQ(item->ScalingMembrane(), 1);
-    EXPECT_FALSE(selected("optMembrane", 0));
-    state().userSetValue(ControlId{"optMembrane", 0}, 1);
+    EXPECT_FALSE(selected(scaling_tab::ReverseOsmosisOption));
+    state().userSetValue(scaling_tab::ReverseOsmosisOption, 1);
     EXPECT_EQ(item->ScalingMembrane(), 0);
 }
 

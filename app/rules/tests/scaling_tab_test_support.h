@@ -61,7 +61,8 @@ protected:
     }
     // The scaling option the tab shows, set without its click (as a tab shown before).
     void selectOptionDirectly(const NamedControl& option) {
-        for (const NamedControl& other : scaling_tab::ScalingOptions) state().at(other).value = other == option ? 1 : 0;
+        for (const NamedControl& other : scaling_tab::ScalingOptions)
+            state().at(other).value = other == option ? 1 : 0;
     }
     // The dosing chemical the tab shows, set without its click (as a tab shown before).
     void showChemicalDirectly(const std::string& name) {

@@ -88,12 +88,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
         edit->installEventFilter(selectAll);
         return edit;
     };
-    auto option = [](const char* control, int index, QWidget* owner) {
-        auto* button = new QRadioButton(owner);
-        button->setObjectName(nameOf(control, index));
-        return button;
-    };
-    auto namedOption = [](const entry::form::NamedControl& control, QWidget* owner) {
+    auto option = [](const entry::form::NamedControl& control, QWidget* owner) {
         return named(new QRadioButton(owner), control);
     };
     auto button = [page](int index) {
@@ -107,16 +102,18 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     auto* scaleType = new QGroupBox(page);
     scaleType->setObjectName("fraScaleType");
     auto* scaleTypeLayout = new QVBoxLayout(scaleType);
-    QRadioButton* noChemicals = namedOption(scaling_tab::NoChemicalsOption, scaleType);
-    QRadioButton* adjustedPH = namedOption(scaling_tab::AdjustedPHOption, scaleType);
-    QRadioButton* softening = namedOption(scaling_tab::SofteningOption, scaleType);
+    QRadioButton* noChemicals = option(scaling_tab::NoChemicalsOption, scaleType);
+    QRadioButton* adjustedPH = option(scaling_tab::AdjustedPHOption, scaleType);
+    QRadioButton* softening = option(scaling_tab::SofteningOption, scaleType);
     for (QRadioButton* button : {noChemicals, adjustedPH, softening}) scaleTypeLayout->addWidget(button);
 
     auto* membrane = new QGroupBox(page);
     membrane->setObjectName("fraMembType");
     auto* membraneLayout = new QVBoxLayout(membrane);
-    QRadioButton* membraneOptions[2];
-    for (int i = 0; i < 2; ++i) membraneLayout->addWidget(membraneOptions[i] = option("optMembrane", i, membrane));
+    QRadioButton* reverseOsmosis = option(scaling_tab::ReverseOsmosisOption, membrane);
+    QRadioButton* nanofiltration = option(scaling_tab::NanofiltrationOption, membrane);
+    membraneLayout->addWidget(reverseOsmosis);
+    membraneLayout->addWidget(nanofiltration);
     membraneLayout->addStretch();
 
     // ---- recovery, temperature, the water used, the softener
@@ -134,8 +131,8 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     auto* usedIn = new QWidget(page);   // its own parent keeps the two buttons one group
     auto* usedInLayout = new QHBoxLayout(usedIn);
     usedInLayout->setContentsMargins(0, 0, 0, 0);
-    QRadioButton* originalFeed = option("optScalFeedCal", 0, usedIn);
-    QRadioButton* adjustedFeed = option("optScalFeedCal", 1, usedIn);
+    QRadioButton* originalFeed = option(scaling_tab::OriginalFeedOption, usedIn);
+    QRadioButton* adjustedFeed = option(scaling_tab::AdjustedFeedOption, usedIn);
     usedInLayout->addWidget(originalFeed);
     usedInLayout->addWidget(adjustedFeed);
     usedInLayout->addStretch();
@@ -224,7 +221,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     // water used, the dosing chemical and its targets, the note; then the membrane kind.
     QWidget* order[] = {noChemicals, adjustedPH, softening, scaleCalculation, calcium, magnesium,
                         recovery, temperature, originalFeed, adjustedFeed, chemicals, targetPH, goPH, targetIndex,
-                        goIndex, note, membraneOptions[0], membraneOptions[1], grid};
+                        goIndex, note, reverseOsmosis, nanofiltration, grid};
     for (std::size_t k = 1; k < std::size(order); ++k) QWidget::setTabOrder(order[k - 1], order[k]);
     return page;
 }

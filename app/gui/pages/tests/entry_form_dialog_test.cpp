@@ -143,6 +143,10 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         scaling_tab::NoChemicalsOption,
         scaling_tab::AdjustedPHOption,
         scaling_tab::SofteningOption,
+        scaling_tab::OriginalFeedOption,
+        scaling_tab::AdjustedFeedOption,
+        scaling_tab::ReverseOsmosisOption,
+        scaling_tab::NanofiltrationOption,
     };
     for (const NamedControl& control : named) {
         const QString objectName = ui::FormBinder::objectNameOf(control);

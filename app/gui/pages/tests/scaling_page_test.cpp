@@ -111,7 +111,7 @@ TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {
     EXPECT_EQ(widget<QLineEdit>(scaling_tab::ScalingRecovery)->text(), "75.00");
     EXPECT_EQ(widget<QLineEdit>(scaling_tab::ScalingTemperature)->text(), "25.0");
     EXPECT_TRUE(widget<QRadioButton>(scaling_tab::NoChemicalsOption)->isChecked());
-    EXPECT_TRUE(widget<QRadioButton>("optScalFeedCal_0")->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(scaling_tab::OriginalFeedOption)->isChecked());
     EXPECT_FALSE(widget<QWidget>("fraUserAdj")->isVisible());
     EXPECT_FALSE(widget<QLineEdit>(scaling_tab::CalciumLeakage)->isVisible());
     EXPECT_TRUE(widget<QWidget>("cmdCalScale_2")->isVisible());
@@ -178,10 +178,11 @@ TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
     // The dosing option: the softener's fields and "Scale Calculation" are hidden; a group
     // of option buttons is one stop (the arrow keys move within it).
     EXPECT_EQ(visited, (QStringList{nameOf(scaling_tab::AdjustedPHOption), nameOf(scaling_tab::ScalingRecovery),
-                                    nameOf(scaling_tab::ScalingTemperature), "optScalFeedCal_0",
+                                    nameOf(scaling_tab::ScalingTemperature), nameOf(scaling_tab::OriginalFeedOption),
                                     nameOf(scaling_tab::ScalingChemical), nameOf(scaling_tab::AdjustedPH),
                                     "cmdCalScale_0", nameOf(scaling_tab::TargetIndex), "cmdCalScale_1",
-                                    nameOf(scaling_tab::AntiscalantNote), "optMembrane_0", "TDBGridScaling"}));
+                                    nameOf(scaling_tab::AntiscalantNote), nameOf(scaling_tab::ReverseOsmosisOption),
+                                    "TDBGridScaling"}));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 }
 
@@ -194,7 +195,7 @@ TEST_F(ScalingPageTest, ChoosingSofteningShowsTheLeakages) {
     EXPECT_TRUE(widget<QLineEdit>(scaling_tab::CalciumLeakage)->isVisible());
     EXPECT_TRUE(widget<QLineEdit>(scaling_tab::MagnesiumLeakage)->isVisible());
     EXPECT_FALSE(widget<QRadioButton>(scaling_tab::NoChemicalsOption)->isChecked());
-    EXPECT_TRUE(widget<QRadioButton>("optScalFeedCal_1")->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(scaling_tab::AdjustedFeedOption)->isChecked());
 }
 
 }  // namespace

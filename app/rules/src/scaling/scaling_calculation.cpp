@@ -169,7 +169,7 @@ void ScalingTab::CalcScalingNoAdjust() {
     std::string errorText;
     SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
-    SkipOnError([&] { selectOption("optScalFeedCal", 0, 2); });
+    SkipOnError([&] { selectOption(scaling_tab::WaterUsedOptions, scaling_tab::OriginalFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(false); });
     SkipOnError([&] {
         auto item = form_.currentCase();
@@ -207,7 +207,7 @@ void ScalingTab::CalcScalingSoftened() {
     SkipOnError([&] { magnesium = fieldValue(scaling_tab::MagnesiumLeakage); });
     SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
-    SkipOnError([&] { selectOption("optScalFeedCal", 1, 2); });
+    SkipOnError([&] { selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(true); });
     SkipOnError([&] {
         auto item = form_.currentCase();

@@ -115,7 +115,7 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
             }
             break;
         default:
-            selectOption("optScalFeedCal", 1, 2);
+            selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption);
             current->ScalingAcidWater(true);
             ShowConcentrateIndex(current);
             if (current->WaterFed()->pH() > 0) cmdCalScale_Click(0);
@@ -131,8 +131,9 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
     } else {
         storage::SelectComboItemByIndex(dosingChemicals, 0, chemical);
     }
-    selectOption("optMembrane", item->ScalingMembrane(), 2);
-    selectOption("optScalFeedCal", item->ScalingAcidWater() ? 1 : 0, 2);
+    selectOption(scaling_tab::MembraneOptions, item->ScalingMembrane());
+    selectOption(scaling_tab::WaterUsedOptions,
+                 item->ScalingAcidWater() ? scaling_tab::AdjustedFeedOption : scaling_tab::OriginalFeedOption);
 }
 
 void ScalingTab::ShowAntiscalantNote() {

@@ -66,14 +66,15 @@ void ScalingTab::declare() {
     s.at(scaling_tab::AdjustedPHOption).text = "User Adjusted pH Values";
     s.at(scaling_tab::SofteningOption).text = "Ion Exchange Softening";
     s.declareArray("optScalFeedCal", ControlKind::Option, 0, 1);
-    caption(s, "optScalFeedCal", 0, "Original Feed");
-    caption(s, "optScalFeedCal", 1, "Adjusted Feed");
+    s.at(scaling_tab::OriginalFeedOption).text = "Original Feed";
+    s.at(scaling_tab::AdjustedFeedOption).text = "Adjusted Feed";
     s.declareArray("optMembrane", ControlKind::Option, 0, 1);
-    caption(s, "optMembrane", 0, "Reverse Osmosis");
-    caption(s, "optMembrane", 1, "Nanofiltration");
+    s.at(scaling_tab::ReverseOsmosisOption).text = "Reverse Osmosis";
+    s.at(scaling_tab::NanofiltrationOption).text = "Nanofiltration";
     // The first button of each group is the selected one until a case is shown.
-    s.at(scaling_tab::NoChemicalsOption).value = 1;
-    for (const char* group : {"optScalFeedCal", "optMembrane"}) s.at(group, 0).value = 1;
+    for (const NamedControl& first :
+         {scaling_tab::NoChemicalsOption, scaling_tab::OriginalFeedOption, scaling_tab::ReverseOsmosisOption})
+        s.at(first).value = 1;
 
     // Shared with the other tabs (the pick-list dispatcher answers cboPick's clicks, the
     // configuration tab owns the operating temperature); declaring them again keeps them.
@@ -94,14 +95,6 @@ void ScalingTab::declare() {
     form_.onClick("cmdCalScale", [this](int index) { cmdCalScale_Click(index); });
     // An option button's click counts when it becomes selected; the others of its group
     // are cleared first.
-    auto optionClick = [this](const char* group, int count, void (ScalingTab::*handler)(int)) {
-        return [this, group, count, handler](int index) {
-            if (state().at(group, index).value == 0) return;
-            for (int other = 0; other < count; ++other)
-                if (other != index) state().setValue(ControlId{group, other}, 0);
-            (this->*handler)(index);
-        };
-    };
     auto groupClick = [this](std::span<const NamedControl> group, void (ScalingTab::*handler)(int)) {
         return [this, group, handler](int index) {
             if (state().at(ControlId{std::string(group.front().array), index}).value == 0) return;
@@ -111,8 +104,8 @@ void ScalingTab::declare() {
         };
     };
     form_.onClick("optScaleCal", groupClick(scaling_tab::ScalingOptions, &ScalingTab::optScaleCal_Click));
-    form_.onClick("optScalFeedCal", optionClick("optScalFeedCal", 2, &ScalingTab::optScalFeedCal_Click));
-    form_.onClick("optMembrane", optionClick("optMembrane", 2, &ScalingTab::optMembrane_Click));
+    form_.onClick("optScalFeedCal", groupClick(scaling_tab::WaterUsedOptions, &ScalingTab::optScalFeedCal_Click));
+    form_.onClick("optMembrane", groupClick(scaling_tab::MembraneOptions, &ScalingTab::optMembrane_Click));
 }
 
 // ---------------------------------------------------------------- helpers
@@ -154,13 +147,6 @@ void ScalingTab::layoutForOption(int option) {
     show("cmdCalScale", 2, !dosing);
 }
 
-void ScalingTab::selectOption(const char* group, int index, int count) {
-    state().at(group, index);   // a button the group lacks raises error 9 before any change
-    for (int other = 0; other < count; ++other)
-        if (other != index) state().setValue(ControlId{group, other}, 0);
-    state().setValue(ControlId{group, index}, 1);
-}
-
 void ScalingTab::selectOption(std::span<const NamedControl> group, int index) {
     const ControlId chosen{std::string(group.front().array), index};
     state().at(chosen);   // a button the group lacks raises error 9 before any change
@@ -168,8 +154,6 @@ void ScalingTab::selectOption(std::span<const NamedControl> group, int index) {
         if (other.index != index) state().setValue(other, 0);
     state().setValue(chosen, 1);
 }
-
-bool ScalingTab::optionSelected(const char* group, int index) const { return form_.state.at(group, index).value != 0; }
 
 double ScalingTab::fieldValue(const ControlId& field) const {
     const std::string& text = form_.state.text(field);
@@ -223,7 +207,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
     case scaling_tab::AdjustedPHOption.index:
         layoutForOption(1);
         if (item->Dosing_Chem()->RName().empty()) SetDosingChemical(state().text(scaling_tab::ScalingChemical));
-        selectOption("optScalFeedCal", 1, 2);
+        selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption);
         item->ScalingAcidWater(true);
         ShowConcentrateIndex(item);
         if (item->WaterFed()->pH() > 0) cmdCalScale_Click(0);
@@ -254,7 +238,9 @@ void ScalingTab::SetDosingChemical(const std::string& name, std::int32_t number)
     GetChemicalIons(chemical, form_.DosingCation, form_.DosingAnion);
 }
 
-void ScalingTab::optScalFeedCal_Click(int Index) { form_.currentCase()->ScalingAcidWater(Index == 1); }
+void ScalingTab::optScalFeedCal_Click(int Index) {
+    form_.currentCase()->ScalingAcidWater(Index == scaling_tab::AdjustedFeedOption.index);
+}
 
 void ScalingTab::optMembrane_Click(int Index) { form_.currentCase()->ScalingMembrane(static_cast<std::int16_t>(Index)); }
 

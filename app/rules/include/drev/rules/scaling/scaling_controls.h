@@ -20,9 +20,19 @@ inline constexpr NamedControl TypedFields[] = {AdjustedPH,  ScalingTemperature, 
 
 // ---- the scaling options optScaleCal; the case's scaling type is the option's index
 inline constexpr NamedControl NoChemicalsOption{"optScaleCal", 0, "optScaleCal_0"};   // "No Chemicals Added"
-inline constexpr NamedControl AdjustedPHOption{"optScaleCal", 1, "optScaleCal_1"};    // "User Adjusted pH Values": dosing
+inline constexpr NamedControl AdjustedPHOption{"optScaleCal", 1, "optScaleCal_1"};    // "User Adjusted pH Values"
 inline constexpr NamedControl SofteningOption{"optScaleCal", 2, "optScaleCal_2"};     // "Ion Exchange Softening"
 inline constexpr NamedControl ScalingOptions[] = {NoChemicalsOption, AdjustedPHOption, SofteningOption};
+
+// ---- the water used in the calculation, optScalFeedCal
+inline constexpr NamedControl OriginalFeedOption{"optScalFeedCal", 0, "optScalFeedCal_0"};
+inline constexpr NamedControl AdjustedFeedOption{"optScalFeedCal", 1, "optScalFeedCal_1"};   // after dosing or softening
+inline constexpr NamedControl WaterUsedOptions[] = {OriginalFeedOption, AdjustedFeedOption};
+
+// ---- the membrane kind optMembrane; the case's scaling membrane is the option's index
+inline constexpr NamedControl ReverseOsmosisOption{"optMembrane", 0, "optMembrane_0"};
+inline constexpr NamedControl NanofiltrationOption{"optMembrane", 1, "optMembrane_1"};
+inline constexpr NamedControl MembraneOptions[] = {ReverseOsmosisOption, NanofiltrationOption};
 
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // the dosing chemical for scaling

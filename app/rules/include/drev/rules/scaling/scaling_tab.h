@@ -140,11 +140,9 @@ private:
     void reportCalculationError(std::int32_t number, const std::string& text);
     // Shows the controls of a scaling option (0, 1, 2).
     void layoutForOption(int option);
-    // Selects an option button of a group of `count`: the others are cleared first, then
-    // the button is set, which runs its click handling when it was not selected.
-    void selectOption(const char* group, int index, int count);
-    // The same for the button at `index` of a group of the tab's table (an index the case
-    // gives); one the group lacks raises error 9 before any change.
+    // Selects the option button at `index` of its group (an index the case may give): the
+    // others are cleared first, then the button is set, which runs its click handling when
+    // it was not selected. A button the group lacks raises error 9 before any change.
     void selectOption(std::span<const NamedControl> group, int index);
     void selectOption(std::span<const NamedControl> group, const NamedControl& option) {
         selectOption(group, option.index);
@@ -156,7 +154,6 @@ private:
     // A field written from the case's value (the text shows it rounded); while the tab is
     // shown the value is kept with the text.
     void showField(const ControlId& field, double value, const std::string& text);
-    bool optionSelected(const char* group, int index) const;
     bool optionSelected(const NamedControl& option) const { return form_.state.at(option).value != 0; }
 
     frmEntry& form_;
