@@ -84,7 +84,7 @@ TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH)
     EXPECT_LT(item->Fed_Adjusted()->pH(), 7.6);
     EXPECT_GT(item->AcidAdded()->Value(), 0);
     EXPECT_EQ(field(scaling_tab::AdjustedPH), cell(1, 3));
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate LSI:");
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate LSI:");
 }
 
 TEST_F(ScalingCalculationTest, ATargetTheAcidCannotReachFallsBackToTheTargetPH) {
@@ -164,11 +164,11 @@ TEST_F(ScalingCalculationTest, TheStiffDavisIndexTakesOverAtTenThousandMilligram
     auto fed = item->WaterFed();
     fed->TDS()->Value(9999.99);
     tab().ShowConcentrateIndex(item);
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate LSI:");
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate LSI:");
 
     fed->TDS()->Value(10000);
     tab().ShowConcentrateIndex(item);
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate S&&DSI:");
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate S&&DSI:");
     state().setText(scaling_tab::TargetIndex, "");
     fill("75", "25");
     tab().cmdCalScale_Click(1);
@@ -182,7 +182,7 @@ TEST_F(ScalingCalculationTest, SeawaterIsDosedToATargetStiffDavisIndex) {
     state().setText(scaling_tab::TargetIndex, "0");
     tab().cmdCalScale_Click(1);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate S&&DSI:");
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate S&&DSI:");
     EXPECT_DOUBLE_EQ(item->Fed_Rejected()->StiffDavis(), 0.0);
     EXPECT_EQ(field(scaling_tab::TargetIndex), "0.000");
     EXPECT_LT(item->Fed_Adjusted()->pH(), 8.1);

@@ -113,7 +113,7 @@ protected:
         tab().ShowAntiscalantNote();
     }
     bool noteShown() {
-        EXPECT_EQ(visible(scaling_tab::AntiscalantNote), visible("lblScale", 4));
+        EXPECT_EQ(visible(scaling_tab::AntiscalantNote), visible(scaling_tab::MessagesLabel));
         return visible(scaling_tab::AntiscalantNote);
     }
 };

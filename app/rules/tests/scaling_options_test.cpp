@@ -25,12 +25,15 @@ TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
     const bool dosing = option == 1, softening = option == 2;
     EXPECT_EQ(visible("fraUserAdj"), dosing);
     EXPECT_EQ(visible("cmdCalScale", 2), !dosing);
-    for (int label : {7, 8}) EXPECT_EQ(visible("lblScale", label), softening) << label;
-    for (int unit : {0, 1}) EXPECT_EQ(visible("lblConcUnit", unit), softening) << unit;
+    for (const NamedControl& softener : {scaling_tab::MagnesiumLeakageLabel, scaling_tab::CalciumLeakageLabel,
+                                         scaling_tab::CalciumLeakageUnit, scaling_tab::MagnesiumLeakageUnit})
+        EXPECT_EQ(visible(softener), softening) << softener.objectName;
     for (const NamedControl& leakage : {scaling_tab::MagnesiumLeakage, scaling_tab::CalciumLeakage})
         EXPECT_EQ(visible(leakage), softening) << leakage.objectName;
     if (dosing) {
-        for (int label : {2, 5, 6}) EXPECT_TRUE(visible("lblScale", label)) << label;
+        for (const NamedControl& label :
+             {scaling_tab::DosingChemicalLabel, scaling_tab::TargetPHLabel, scaling_tab::ConcentrateIndexLabel})
+            EXPECT_TRUE(visible(label)) << label.objectName;
         for (const NamedControl& target : {scaling_tab::AdjustedPH, scaling_tab::TargetIndex})
             EXPECT_TRUE(visible(target)) << target.objectName;
         EXPECT_TRUE(visible(scaling_tab::ScalingChemical));

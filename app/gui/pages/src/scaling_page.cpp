@@ -81,6 +81,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
         l->setObjectName(nameOf(control, index));
         return l;
     };
+    auto caption = [page](const entry::form::NamedControl& control) { return named(new QLabel(page), control); };
     auto field = [page, selectAll](const entry::form::NamedControl& control) {
         auto* edit = named(new QLineEdit(page), control);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -121,10 +122,10 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     conditions->setColumnStretch(7, 1);
     QLineEdit* recovery = field(scaling_tab::ScalingRecovery);
     QLineEdit* temperature = field(scaling_tab::ScalingTemperature);
-    conditions->addWidget(label("lblScale", 0), 0, 0);
+    conditions->addWidget(caption(scaling_tab::RecoveryLabel), 0, 0);
     conditions->addWidget(recovery, 0, 1);
     conditions->addWidget(label("lblRecovery", 2), 0, 2);
-    conditions->addWidget(label("lblScale", 1), 0, 4);
+    conditions->addWidget(caption(scaling_tab::TemperatureLabel), 0, 4);
     conditions->addWidget(temperature, 0, 5);
     conditions->addWidget(label("lblTempUnit", 0), 0, 6);
 
@@ -136,17 +137,17 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     usedInLayout->addWidget(originalFeed);
     usedInLayout->addWidget(adjustedFeed);
     usedInLayout->addStretch();
-    conditions->addWidget(label("lblScale", 3), 1, 0);
+    conditions->addWidget(caption(scaling_tab::WaterUsedLabel), 1, 0);
     conditions->addWidget(usedIn, 1, 1, 1, 7);
 
     QLineEdit* calcium = field(scaling_tab::CalciumLeakage);
     QLineEdit* magnesium = field(scaling_tab::MagnesiumLeakage);
-    conditions->addWidget(label("lblScale", 8), 2, 0);
+    conditions->addWidget(caption(scaling_tab::CalciumLeakageLabel), 2, 0);
     conditions->addWidget(calcium, 2, 1);
-    conditions->addWidget(label("lblConcUnit", 0), 2, 2);
-    conditions->addWidget(label("lblScale", 7), 2, 4);
+    conditions->addWidget(caption(scaling_tab::CalciumLeakageUnit), 2, 2);
+    conditions->addWidget(caption(scaling_tab::MagnesiumLeakageLabel), 2, 4);
     conditions->addWidget(magnesium, 2, 5);
-    conditions->addWidget(label("lblConcUnit", 1), 2, 6);
+    conditions->addWidget(caption(scaling_tab::MagnesiumLeakageUnit), 2, 6);
     conditions->setColumnMinimumWidth(3, 24);
     QPushButton* scaleCalculation = button(2);
 
@@ -161,11 +162,11 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     QLineEdit* targetIndex = field(scaling_tab::TargetIndex);
     QPushButton* goPH = button(0);
     QPushButton* goIndex = button(1);
-    QLabel* indexLabel = label("lblScale", 6);
+    QLabel* indexLabel = caption(scaling_tab::ConcentrateIndexLabel);
     indexLabel->setBuddy(targetIndex);   // its caption writes "S&&DSI" for one ampersand
-    dosingLayout->addWidget(label("lblScale", 2), 0, 0);
+    dosingLayout->addWidget(caption(scaling_tab::DosingChemicalLabel), 0, 0);
     dosingLayout->addWidget(chemicals, 0, 1);
-    dosingLayout->addWidget(label("lblScale", 5), 0, 3, Qt::AlignRight);
+    dosingLayout->addWidget(caption(scaling_tab::TargetPHLabel), 0, 3, Qt::AlignRight);
     dosingLayout->addWidget(targetPH, 0, 4);
     dosingLayout->addWidget(goPH, 0, 5);
     dosingLayout->addWidget(indexLabel, 0, 7, Qt::AlignRight);
@@ -181,7 +182,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     note->setFocusPolicy(Qt::StrongFocus);
-    QLabel* noteLabel = label("lblScale", 4);
+    QLabel* noteLabel = caption(scaling_tab::MessagesLabel);
     noteRow->addWidget(noteLabel, 0, Qt::AlignTop);
     noteRow->addWidget(note, 1);
 

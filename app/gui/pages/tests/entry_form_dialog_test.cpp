@@ -147,6 +147,17 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         scaling_tab::AdjustedFeedOption,
         scaling_tab::ReverseOsmosisOption,
         scaling_tab::NanofiltrationOption,
+        scaling_tab::RecoveryLabel,
+        scaling_tab::TemperatureLabel,
+        scaling_tab::DosingChemicalLabel,
+        scaling_tab::WaterUsedLabel,
+        scaling_tab::MessagesLabel,
+        scaling_tab::TargetPHLabel,
+        scaling_tab::ConcentrateIndexLabel,
+        scaling_tab::MagnesiumLeakageLabel,
+        scaling_tab::CalciumLeakageLabel,
+        scaling_tab::CalciumLeakageUnit,
+        scaling_tab::MagnesiumLeakageUnit,
     };
     for (const NamedControl& control : named) {
         const QString objectName = ui::FormBinder::objectNameOf(control);

@@ -136,7 +136,7 @@ TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {
     EXPECT_EQ(widget<QComboBox>(entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
     EXPECT_EQ(widget<QLineEdit>(scaling_tab::AdjustedPH)->text(), "7.8");
     // The caption doubles its ampersand; the label shows one.
-    auto* caption = widget<QLabel>("lblScale_6");
+    auto* caption = widget<QLabel>(scaling_tab::ConcentrateIndexLabel);
     EXPECT_EQ(caption->text(), "Concentrate S&&DSI:");
     EXPECT_NE(caption->buddy(), nullptr);
     saveScreenshot("scaling_tab_dosing_seawater.png");

@@ -48,7 +48,7 @@ void ScalingTab::CheckScalingTempRecovery(int& field, std::string& message) {
 
 void ScalingTab::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
     const bool langelier = UsesLangelierIndex(*item);
-    state().setCaption(ControlId{"lblScale", 6}, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
+    state().setCaption(scaling_tab::ConcentrateIndexLabel, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
     auto concentrate = item->Fed_Rejected();
     setField(scaling_tab::TargetIndex,
              shownIn(scaling_tab::TargetIndex, langelier ? concentrate->Lsi() : concentrate->StiffDavis()));

@@ -147,7 +147,7 @@ void ScalingTab::ShowAntiscalantNote() {
     const bool scaling = index > 0 || saturation > kSaturationSumLimit;
     // Hidden, the results grid moves up into the note's place (the view's layout).
     state().setVisible(scaling_tab::AntiscalantNote, scaling);
-    state().setVisible(ControlId{"lblScale", 4}, scaling);
+    state().setVisible(scaling_tab::MessagesLabel, scaling);
 }
 
 }  // namespace drev::entry::form

@@ -40,12 +40,20 @@ void ScalingTab::declare() {
     s.at(scaling_tab::AntiscalantNote).locked = true;
 
     s.declareArray("lblScale", ControlKind::Label, 0, 8);
-    const char* labels[] = {"Recovery:", "Temp.:",     "Dosing Chemical:", "Used In Calculation:", "Messages:",
-                            "pH:",       "Concentrate LSI:", "Mg Leakage:", "Ca Leakage:"};
-    for (int index = 0; index <= 8; ++index) caption(s, "lblScale", index, labels[index]);
+    const std::pair<NamedControl, const char*> labels[] = {
+        {scaling_tab::RecoveryLabel, "Recovery:"},
+        {scaling_tab::TemperatureLabel, "Temp.:"},
+        {scaling_tab::DosingChemicalLabel, "Dosing Chemical:"},
+        {scaling_tab::WaterUsedLabel, "Used In Calculation:"},
+        {scaling_tab::MessagesLabel, "Messages:"},
+        {scaling_tab::TargetPHLabel, "pH:"},
+        {scaling_tab::ConcentrateIndexLabel, "Concentrate LSI:"},
+        {scaling_tab::MagnesiumLeakageLabel, "Mg Leakage:"},
+        {scaling_tab::CalciumLeakageLabel, "Ca Leakage:"}};
+    for (const auto& [label, text] : labels) s.at(label).text = text;
     s.declareArray("lblConcUnit", ControlKind::Label, 0, 1);
-    caption(s, "lblConcUnit", 0, "mg/L");
-    caption(s, "lblConcUnit", 1, "mg/L");
+    s.at(scaling_tab::CalciumLeakageUnit).text = "mg/L";
+    s.at(scaling_tab::MagnesiumLeakageUnit).text = "mg/L";
     s.declareArray("lblRecovery", ControlKind::Label, 2, 2);
     caption(s, "lblRecovery", 2, "%");
     // The unit captions of the temperature fields are one array across the tabs; the
@@ -133,15 +141,18 @@ void ScalingTab::layoutForOption(int option) {
     const bool dosing = option == 1, softening = option == 2;
     show("fraUserAdj", -1, dosing);
     if (dosing) {
-        for (int label : {2, 5, 6}) show("lblScale", label, true);
+        for (const NamedControl& label :
+             {scaling_tab::DosingChemicalLabel, scaling_tab::TargetPHLabel, scaling_tab::ConcentrateIndexLabel})
+            s.setVisible(label, true);
         s.setVisible(scaling_tab::ScalingChemical, true);
         s.setVisible(scaling_tab::AdjustedPH, true);
         s.setVisible(scaling_tab::TargetIndex, true);
         show("cmdCalScale", 0, true);
         show("cmdCalScale", 1, true);
     }
-    for (int label : {7, 8}) show("lblScale", label, softening);
-    for (int unit : {0, 1}) show("lblConcUnit", unit, softening);
+    for (const NamedControl& softener : {scaling_tab::MagnesiumLeakageLabel, scaling_tab::CalciumLeakageLabel,
+                                         scaling_tab::CalciumLeakageUnit, scaling_tab::MagnesiumLeakageUnit})
+        s.setVisible(softener, softening);
     s.setVisible(scaling_tab::MagnesiumLeakage, softening);
     s.setVisible(scaling_tab::CalciumLeakage, softening);
     show("cmdCalScale", 2, !dosing);

@@ -18,6 +18,21 @@ inline constexpr NamedControl CalciumLeakage{"txtScale", 6, "txtScale_6"};      
 inline constexpr NamedControl TypedFields[] = {AdjustedPH,  ScalingTemperature, ScalingRecovery,
                                                TargetIndex, MagnesiumLeakage,   CalciumLeakage};
 
+// ---- the captions lblScale
+inline constexpr NamedControl RecoveryLabel{"lblScale", 0, "lblScale_0"};
+inline constexpr NamedControl TemperatureLabel{"lblScale", 1, "lblScale_1"};
+inline constexpr NamedControl DosingChemicalLabel{"lblScale", 2, "lblScale_2"};
+inline constexpr NamedControl WaterUsedLabel{"lblScale", 3, "lblScale_3"};       // "Used In Calculation:"
+inline constexpr NamedControl MessagesLabel{"lblScale", 4, "lblScale_4"};        // beside the antiscalant note
+inline constexpr NamedControl TargetPHLabel{"lblScale", 5, "lblScale_5"};
+inline constexpr NamedControl ConcentrateIndexLabel{"lblScale", 6, "lblScale_6"};   // "Concentrate LSI:" or "… S&&DSI:"
+inline constexpr NamedControl MagnesiumLeakageLabel{"lblScale", 7, "lblScale_7"};
+inline constexpr NamedControl CalciumLeakageLabel{"lblScale", 8, "lblScale_8"};
+
+// ---- the units lblConcUnit of the softener's leakages
+inline constexpr NamedControl CalciumLeakageUnit{"lblConcUnit", 0, "lblConcUnit_0"};
+inline constexpr NamedControl MagnesiumLeakageUnit{"lblConcUnit", 1, "lblConcUnit_1"};
+
 // ---- the scaling options optScaleCal; the case's scaling type is the option's index
 inline constexpr NamedControl NoChemicalsOption{"optScaleCal", 0, "optScaleCal_0"};   // "No Chemicals Added"
 inline constexpr NamedControl AdjustedPHOption{"optScaleCal", 1, "optScaleCal_1"};    // "User Adjusted pH Values"
@@ -26,7 +41,7 @@ inline constexpr NamedControl ScalingOptions[] = {NoChemicalsOption, AdjustedPHO
 
 // ---- the water used in the calculation, optScalFeedCal
 inline constexpr NamedControl OriginalFeedOption{"optScalFeedCal", 0, "optScalFeedCal_0"};
-inline constexpr NamedControl AdjustedFeedOption{"optScalFeedCal", 1, "optScalFeedCal_1"};   // after dosing or softening
+inline constexpr NamedControl AdjustedFeedOption{"optScalFeedCal", 1, "optScalFeedCal_1"};   // dosed or softened
 inline constexpr NamedControl WaterUsedOptions[] = {OriginalFeedOption, AdjustedFeedOption};
 
 // ---- the membrane kind optMembrane; the case's scaling membrane is the option's index
