@@ -51,7 +51,7 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
     ASSERT_NE(acid, chemicals.end());
     state().userSelected(form::scaling_tab::ScalingChemical, static_cast<int>(acid - chemicals.begin()));
     state().userTyped(form::scaling_tab::AdjustedPH, "6.5");
-    state().userClicked(form::ControlId{"cmdCalScale", 0});
+    state().userClicked(form::scaling_tab::DoseToPHButton);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 
     const auto& grid = state().grid(form::kScalingGrid);

@@ -14,7 +14,7 @@ const char* const kCalculationError103 = "Error on scaling calculation (Error #:
 
 TEST_F(ScalingCalculationTest, NoChemicalsTakesRecoveryAndTemperatureFromTheFields) {
     fill("80", "30");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
     EXPECT_FALSE(item->ScalingAcidWater());
@@ -30,23 +30,23 @@ TEST_F(ScalingCalculationTest, NoChemicalsTakesRecoveryAndTemperatureFromTheFiel
 TEST_F(ScalingCalculationTest, DoesNothingWithoutACarbonateFeedEnteredIonByIon) {
     fill("75", "25");
     item->EnterIons(false);
-    for (int index : {0, 1, 2}) tab().cmdCalScale_Click(index);
+    for (const NamedControl& button : scaling_tab::CalculationButtons) tab().cmdCalScale_Click(button.index);
     item->EnterIons(true);
     form->ScalingFeedOK = false;
-    for (int index : {0, 1, 2}) tab().cmdCalScale_Click(index);
+    for (const NamedControl& button : scaling_tab::CalculationButtons) tab().cmdCalScale_Click(button.index);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingCalculationTest, AMissingRecoveryIsReportedBeforeAMissingTemperature) {
     fill("", "");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{"Enter recovery for scaling calculation."}));
     EXPECT_EQ(prompts.messages[0].title, "");   // the program's title
     EXPECT_EQ(state().focus(), (scaling_tab::ScalingRecovery));
 
     fill("75", "warm");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     EXPECT_EQ(prompts.texts().back(), "Enter temperature for scaling calculation.");
     EXPECT_EQ(field(scaling_tab::ScalingTemperature), "");
     EXPECT_EQ(state().focus(), (scaling_tab::ScalingTemperature));
@@ -55,10 +55,11 @@ TEST_F(ScalingCalculationTest, AMissingRecoveryIsReportedBeforeAMissingTemperatu
 
 TEST_F(ScalingCalculationTest, AFailedCalculationClosesTheGateExceptAfterSoftening) {
     fill("100", "25");   // a concentration factor without end
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{kCalculationError103}));
     EXPECT_FALSE(form->ScalingFeedOK);
-    tab().cmdCalScale_Click(2);   // nothing more until the feed tab opens the gate again
+    // Nothing more until the feed tab opens the gate again.
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     EXPECT_EQ(prompts.messages.size(), 1U);
 
     open(drev::test::brackishFeed());
@@ -75,7 +76,7 @@ TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH)
     ASSERT_GT(untreated, 0.8) << "the brackish concentrate scales without acid";
     state().setText(scaling_tab::AdjustedPH, "7.6");
     state().setText(scaling_tab::TargetIndex, "0.5");
-    tab().cmdCalScale_Click(1);
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     // The sulfuric acid lowers the feed's pH until the concentrate's LSI is the target,
     // which the case then holds itself.
@@ -92,7 +93,7 @@ TEST_F(ScalingCalculationTest, ATargetTheAcidCannotReachFallsBackToTheTargetPH) 
     const double untreated = item->Fed_Rejected()->Lsi();
     state().setText(scaling_tab::AdjustedPH, "7.6");
     state().setText(scaling_tab::TargetIndex, "3");   // needs a higher pH: no acid does that
-    tab().cmdCalScale_Click(1);
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_EQ(prompts.texts(),
               (std::vector<std::string>{
                   "pH value in adjusted feed cannot be higher than original feed on ascaling with H2SO4."}));
@@ -106,7 +107,7 @@ TEST_F(ScalingCalculationTest, ATargetTheAcidCannotReachFallsBackToTheTargetPH) 
 TEST_F(ScalingCalculationTest, DosingToATargetPH) {
     fill("75", "25");
     state().setText(scaling_tab::AdjustedPH, "7");
-    tab().cmdCalScale_Click(0);
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.0);
     EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.0");
@@ -118,7 +119,7 @@ TEST_F(ScalingCalculationTest, DosingToATargetPH) {
 TEST_F(ScalingCalculationTest, ATargetPHOfZeroMeansTheAdjustedFeedsPH) {
     fill("75", "25");
     state().setText(scaling_tab::AdjustedPH, "0");
-    tab().cmdCalScale_Click(0);
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
     EXPECT_TRUE(calculated(*item));
@@ -128,7 +129,7 @@ TEST_F(ScalingCalculationTest, ATargetPHOfZeroMeansTheAdjustedFeedsPH) {
 TEST_F(ScalingCalculationTest, ATargetPHAnAcidCannotReachIsRefusedBeforeTheCalculation) {
     fill("75", "25");
     state().setText(scaling_tab::AdjustedPH, "8.2");
-    tab().cmdCalScale_Click(0);
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     ASSERT_EQ(prompts.texts(),
               (std::vector<std::string>{
                   "pH value in adjusted feed cannot be higher than original feed on ascaling with H2SO4."}));
@@ -139,7 +140,7 @@ TEST_F(ScalingCalculationTest, ATargetPHAnAcidCannotReachIsRefusedBeforeTheCalcu
 TEST_F(ScalingCalculationTest, TargetFieldsThatHoldNoNumberStopTheDosingCommands) {
     fill("75", "25");
     state().setText(scaling_tab::TargetIndex, "high");
-    tab().cmdCalScale_Click(1);
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{"Enter LSI value for calculation."}));
     EXPECT_EQ(prompts.messages[0].title, "Scaling data");
     EXPECT_EQ(field(scaling_tab::TargetIndex), "");
@@ -149,9 +150,9 @@ TEST_F(ScalingCalculationTest, TargetFieldsThatHoldNoNumberStopTheDosingCommands
     // stops as the pH command does.
     state().setText(scaling_tab::TargetIndex, "0.5");
     state().setText(scaling_tab::AdjustedPH, "acid");
-    tab().cmdCalScale_Click(1);
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     state().setText(scaling_tab::AdjustedPH, "acid");
-    tab().cmdCalScale_Click(0);
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter LSI value for calculation.",
                                                          "Enter pH value for calculation.",
                                                          "Enter pH value for calculation."}));
@@ -171,7 +172,7 @@ TEST_F(ScalingCalculationTest, TheStiffDavisIndexTakesOverAtTenThousandMilligram
     EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate S&&DSI:");
     state().setText(scaling_tab::TargetIndex, "");
     fill("75", "25");
-    tab().cmdCalScale_Click(1);
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter Stiff Davis value for calculation."}));
 }
 
@@ -180,7 +181,7 @@ TEST_F(ScalingCalculationTest, SeawaterIsDosedToATargetStiffDavisIndex) {
     fill("45", "25");
     state().setText(scaling_tab::AdjustedPH, "8.1");
     state().setText(scaling_tab::TargetIndex, "0");
-    tab().cmdCalScale_Click(1);
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate S&&DSI:");
     EXPECT_DOUBLE_EQ(item->Fed_Rejected()->StiffDavis(), 0.0);
@@ -192,7 +193,7 @@ TEST_F(ScalingCalculationTest, ScaleCalculationWithTheDosingOptionCalculatesNoth
     fill("75", "25");
     state().at(scaling_tab::NoChemicalsOption).value = 0;
     state().at(scaling_tab::AdjustedPHOption).value = 1;
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(calculated(*item));
 }
@@ -200,14 +201,14 @@ TEST_F(ScalingCalculationTest, ScaleCalculationWithTheDosingOptionCalculatesNoth
 TEST_F(ScalingCalculationTest, AFahrenheitProjectCalculatesInCelsiusAndKeepsItsUnit) {
     // The same case in °C at 30 °C …
     fill("75", "30");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     const double lsiCelsius = item->Fed_Rejected()->Lsi();
     const double sdsiCelsius = item->Fed_Rejected()->StiffDavis();
 
     // … and in °F at 86 °F.
     open(drev::test::brackishFeed(), 2);
     fill("75", "86");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_NEAR(item->Fed_Rejected()->Lsi(), lsiCelsius, 1e-6);
     EXPECT_NEAR(item->Fed_Rejected()->StiffDavis(), sdsiCelsius, 1e-6);

@@ -72,7 +72,7 @@ TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
     item->WaterFed()->pH(0);
     tab().LoadScalingTab(item);
     EXPECT_TRUE(visible("fraUserAdj"));
-    EXPECT_FALSE(visible("cmdCalScale", 2));
+    EXPECT_FALSE(visible(scaling_tab::ScaleCalculationButton));
     EXPECT_FALSE(calculated(*item));
     EXPECT_TRUE(item->ScalingAcidWater());
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;

@@ -24,7 +24,7 @@ TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
 
     const bool dosing = option == 1, softening = option == 2;
     EXPECT_EQ(visible("fraUserAdj"), dosing);
-    EXPECT_EQ(visible("cmdCalScale", 2), !dosing);
+    EXPECT_EQ(visible(scaling_tab::ScaleCalculationButton), !dosing);
     for (const NamedControl& softener : {scaling_tab::MagnesiumLeakageLabel, scaling_tab::CalciumLeakageLabel,
                                          scaling_tab::CalciumLeakageUnit, scaling_tab::MagnesiumLeakageUnit})
         EXPECT_EQ(visible(softener), softening) << softener.objectName;
@@ -37,8 +37,8 @@ TEST_P(ScalingLayoutTest, EachOptionShowsItsControlsAndCalculates) {
         for (const NamedControl& target : {scaling_tab::AdjustedPH, scaling_tab::TargetIndex})
             EXPECT_TRUE(visible(target)) << target.objectName;
         EXPECT_TRUE(visible(scaling_tab::ScalingChemical));
-        EXPECT_TRUE(visible("cmdCalScale", 0));
-        EXPECT_TRUE(visible("cmdCalScale", 1));
+        EXPECT_TRUE(visible(scaling_tab::DoseToPHButton));
+        EXPECT_TRUE(visible(scaling_tab::DoseToIndexButton));
     }
     // Dosing and softening calculate with the adjusted feed, no chemicals with the raw one.
     EXPECT_EQ(item->ScalingAcidWater(), option != 0);

@@ -78,7 +78,7 @@ protected:
     // Runs the no-chemicals calculation the tab offers first.
     void calculateWithoutChemicals() {
         fill("75", "25");
-        tab().cmdCalScale_Click(2);
+        tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     }
 
     drev::test::RecordingHost host_;

@@ -92,9 +92,8 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     auto option = [](const entry::form::NamedControl& control, QWidget* owner) {
         return named(new QRadioButton(owner), control);
     };
-    auto button = [page](int index) {
-        auto* b = new QPushButton(page);
-        b->setObjectName(nameOf("cmdCalScale", index));
+    auto button = [page](const entry::form::NamedControl& control) {
+        auto* b = named(new QPushButton(page), control);
         b->setAutoDefault(false);
         return b;
     };
@@ -149,7 +148,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     conditions->addWidget(magnesium, 2, 5);
     conditions->addWidget(caption(scaling_tab::MagnesiumLeakageUnit), 2, 6);
     conditions->setColumnMinimumWidth(3, 24);
-    QPushButton* scaleCalculation = button(2);
+    QPushButton* scaleCalculation = button(scaling_tab::ScaleCalculationButton);
 
     // ---- dosing to a target pH or concentrate index
     auto* dosing = new QGroupBox(page);
@@ -160,8 +159,8 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     chemicals->setMinimumWidth(120);
     QLineEdit* targetPH = field(scaling_tab::AdjustedPH);
     QLineEdit* targetIndex = field(scaling_tab::TargetIndex);
-    QPushButton* goPH = button(0);
-    QPushButton* goIndex = button(1);
+    QPushButton* goPH = button(scaling_tab::DoseToPHButton);
+    QPushButton* goIndex = button(scaling_tab::DoseToIndexButton);
     QLabel* indexLabel = caption(scaling_tab::ConcentrateIndexLabel);
     indexLabel->setBuddy(targetIndex);   // its caption writes "S&&DSI" for one ampersand
     dosingLayout->addWidget(caption(scaling_tab::DosingChemicalLabel), 0, 0);

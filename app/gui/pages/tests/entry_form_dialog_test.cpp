@@ -158,6 +158,9 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         scaling_tab::CalciumLeakageLabel,
         scaling_tab::CalciumLeakageUnit,
         scaling_tab::MagnesiumLeakageUnit,
+        scaling_tab::DoseToPHButton,
+        scaling_tab::DoseToIndexButton,
+        scaling_tab::ScaleCalculationButton,
     };
     for (const NamedControl& control : named) {
         const QString objectName = ui::FormBinder::objectNameOf(control);

@@ -114,7 +114,7 @@ TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {
     EXPECT_TRUE(widget<QRadioButton>(scaling_tab::OriginalFeedOption)->isChecked());
     EXPECT_FALSE(widget<QWidget>("fraUserAdj")->isVisible());
     EXPECT_FALSE(widget<QLineEdit>(scaling_tab::CalciumLeakage)->isVisible());
-    EXPECT_TRUE(widget<QWidget>("cmdCalScale_2")->isVisible());
+    EXPECT_TRUE(widget<QWidget>(scaling_tab::ScaleCalculationButton)->isVisible());
 
     auto* grid = widget<QTableView>("TDBGridScaling");
     auto* model = grid->model();
@@ -132,7 +132,7 @@ TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {
     show(test::seawaterFeed(), 1, 7.8);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_TRUE(widget<QWidget>("fraUserAdj")->isVisible());
-    EXPECT_FALSE(widget<QWidget>("cmdCalScale_2")->isVisible());
+    EXPECT_FALSE(widget<QWidget>(scaling_tab::ScaleCalculationButton)->isVisible());
     EXPECT_EQ(widget<QComboBox>(entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
     EXPECT_EQ(widget<QLineEdit>(scaling_tab::AdjustedPH)->text(), "7.8");
     // The caption doubles its ampersand; the label shows one.
@@ -180,9 +180,9 @@ TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
     EXPECT_EQ(visited, (QStringList{nameOf(scaling_tab::AdjustedPHOption), nameOf(scaling_tab::ScalingRecovery),
                                     nameOf(scaling_tab::ScalingTemperature), nameOf(scaling_tab::OriginalFeedOption),
                                     nameOf(scaling_tab::ScalingChemical), nameOf(scaling_tab::AdjustedPH),
-                                    "cmdCalScale_0", nameOf(scaling_tab::TargetIndex), "cmdCalScale_1",
-                                    nameOf(scaling_tab::AntiscalantNote), nameOf(scaling_tab::ReverseOsmosisOption),
-                                    "TDBGridScaling"}));
+                                    nameOf(scaling_tab::DoseToPHButton), nameOf(scaling_tab::TargetIndex),
+                                    nameOf(scaling_tab::DoseToIndexButton), nameOf(scaling_tab::AntiscalantNote),
+                                    nameOf(scaling_tab::ReverseOsmosisOption), "TDBGridScaling"}));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 }
 

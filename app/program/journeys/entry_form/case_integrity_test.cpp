@@ -199,7 +199,7 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
         click(form, entry::form::scaling_tab::AdjustedPHOption);   // sulfuric acid to the raw feed's pH
         before = form.form().currentCase()->AcidAdded()->Value();
         type(form, entry::form::scaling_tab::TargetIndex, "3");   // a concentrate S&DSI that no acid dose gives
-        click(form, "cmdCalScale_1");
+        click(form, entry::form::scaling_tab::DoseToIndexButton);
         EXPECT_TRUE(save(form));
         messages = answers.texts;
     }));

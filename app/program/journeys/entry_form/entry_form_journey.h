@@ -205,7 +205,7 @@ protected:
         click(form, entry::form::scaling_tab::AdjustedPHOption);
         EXPECT_EQ(widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
         type(form, entry::form::scaling_tab::TargetIndex, "0.5");
-        click(form, "cmdCalScale_1");
+        click(form, entry::form::scaling_tab::DoseToIndexButton);
     }
 
     // The program ended and started again (the next start() begins afresh).

@@ -115,7 +115,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
                 if (state.at(scaling_tab::NoChemicalsOption).value != 0)
                     form_.scaling().optScaleCal_Click(scaling_tab::NoChemicalsOption.index);
                 else if (state.at(scaling_tab::AdjustedPHOption).value != 0)
-                    form_.scaling().cmdCalScale_Click(0);
+                    form_.scaling().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
                 else if (state.at(scaling_tab::SofteningOption).value != 0)
                     form_.scaling().optScaleCal_Click(scaling_tab::SofteningOption.index);
             });

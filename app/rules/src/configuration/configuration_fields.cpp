@@ -113,10 +113,10 @@ void SystemTab::temperatureLeft() {
     }
     // The scaling calculation again, through the option of the case's scaling type.
     int option = 0;
-    int button = 2;
+    int button = scaling_tab::ScaleCalculationButton.index;
     if (item->ScalingType() == 1) {
         option = 1;
-        button = 0;
+        button = scaling_tab::DoseToPHButton.index;
     } else if (item->ScalingType() == 2) {
         option = 2;
     }

@@ -65,7 +65,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         return;
     }
 
-    if (Index == 2) {
+    if (Index == scaling_tab::ScaleCalculationButton.index) {
         if (optionSelected(scaling_tab::NoChemicalsOption)) {
             CalcScalingNoAdjust();
         } else if (optionSelected(scaling_tab::SofteningOption)) {
@@ -79,7 +79,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         ShowAntiscalantNote();
         return;
     }
-    if (Index != 0 && Index != 1) return;
+    if (Index != scaling_tab::DoseToPHButton.index && Index != scaling_tab::DoseToIndexButton.index) return;
 
     auto showAdjustedPH = [&] {
         const double pH = item->Fed_Adjusted()->pH();
@@ -93,7 +93,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         state().setFocus(scaling_tab::AdjustedPH);
         return false;
     };
-    if (Index == 1) {
+    if (Index == scaling_tab::DoseToIndexButton.index) {
         if (!fieldIsNumber(scaling_tab::TargetIndex)) {
             prompts().message(UsesLangelierIndex(*item) ? "Enter LSI value for calculation."
                                                          : "Enter Stiff Davis value for calculation.",
@@ -120,7 +120,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
     item->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100);
     std::int32_t errorNumber = 0;
     std::string errorText;
-    if (Index == 1) {
+    if (Index == scaling_tab::DoseToIndexButton.index) {
         double tol = kTargetTolerance;
         CalcScalingFor(item, TargetIndexMode(*item), temperature, pH, fieldValue(scaling_tab::TargetIndex), 0, 0,
                        temperatureUnit(), errorNumber, errorText, kMaxRounds, tol);
@@ -134,12 +134,12 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         reportCalculationError(errorNumber, errorText);
         form_.ScalingFeedOK = false;
     } else {
-        if (Index == 1) {
+        if (Index == scaling_tab::DoseToIndexButton.index) {
             message = CheckAdjustedPH(item->Fed_Adjusted()->pH(), item->Dosing_Chem()->RName());
             if (!message.empty()) {
                 // The index needs a pH the chemical cannot reach: dose to the target pH instead.
                 prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
-                cmdCalScale_Click(0);
+                cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
                 return;
             }
         }

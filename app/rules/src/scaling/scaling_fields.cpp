@@ -127,7 +127,8 @@ void ScalingTab::ValidateScalingInput() {
         restorePH();
         return;
     }
-    cmdCalScale_Click(optionSelected(scaling_tab::AdjustedPHOption) ? 0 : 2);
+    const bool dosing = optionSelected(scaling_tab::AdjustedPHOption);
+    cmdCalScale_Click(dosing ? scaling_tab::DoseToPHButton.index : scaling_tab::ScaleCalculationButton.index);
 }
 
 void ScalingTab::ValidateLeakage(int& field, std::string& message) {

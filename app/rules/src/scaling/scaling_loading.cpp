@@ -118,7 +118,7 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
             selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption);
             current->ScalingAcidWater(true);
             ShowConcentrateIndex(current);
-            if (current->WaterFed()->pH() > 0) cmdCalScale_Click(0);
+            if (current->WaterFed()->pH() > 0) cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
             break;
         }
     }

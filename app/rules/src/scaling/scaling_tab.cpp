@@ -62,9 +62,9 @@ void ScalingTab::declare() {
     if (s.at("lblTempUnit", 0).text.empty()) caption(s, "lblTempUnit", 0, "C");
 
     s.declareArray("cmdCalScale", ControlKind::Button, 0, 2);
-    caption(s, "cmdCalScale", 0, "GO");
-    caption(s, "cmdCalScale", 1, "GO");
-    caption(s, "cmdCalScale", 2, "Scale Calculation");
+    s.at(scaling_tab::DoseToPHButton).text = "GO";
+    s.at(scaling_tab::DoseToIndexButton).text = "GO";
+    s.at(scaling_tab::ScaleCalculationButton).text = "Scale Calculation";
 
     s.declare("fraScaleType", ControlKind::Frame, "Scaling Calculation Options");
     s.declare("fraMembType", ControlKind::Frame, "Type of Membrane System");
@@ -147,15 +147,15 @@ void ScalingTab::layoutForOption(int option) {
         s.setVisible(scaling_tab::ScalingChemical, true);
         s.setVisible(scaling_tab::AdjustedPH, true);
         s.setVisible(scaling_tab::TargetIndex, true);
-        show("cmdCalScale", 0, true);
-        show("cmdCalScale", 1, true);
+        s.setVisible(scaling_tab::DoseToPHButton, true);
+        s.setVisible(scaling_tab::DoseToIndexButton, true);
     }
     for (const NamedControl& softener : {scaling_tab::MagnesiumLeakageLabel, scaling_tab::CalciumLeakageLabel,
                                          scaling_tab::CalciumLeakageUnit, scaling_tab::MagnesiumLeakageUnit})
         s.setVisible(softener, softening);
     s.setVisible(scaling_tab::MagnesiumLeakage, softening);
     s.setVisible(scaling_tab::CalciumLeakage, softening);
-    show("cmdCalScale", 2, !dosing);
+    s.setVisible(scaling_tab::ScaleCalculationButton, !dosing);
 }
 
 void ScalingTab::selectOption(std::span<const NamedControl> group, int index) {
@@ -221,7 +221,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
         selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption);
         item->ScalingAcidWater(true);
         ShowConcentrateIndex(item);
-        if (item->WaterFed()->pH() > 0) cmdCalScale_Click(0);
+        if (item->WaterFed()->pH() > 0) cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
         form_.diagram().RefreshDiagram();
         break;
     case scaling_tab::NoChemicalsOption.index:
@@ -281,7 +281,7 @@ void ScalingTab::ScalingChemicalChosen(const PickedEntry& chosen) {
         chemical->RName(name);
         prompts().message(disagreement + "\r\n\r\n" + kAdjustedPHResetText);
     }
-    cmdCalScale_Click(0);
+    cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
 }
 
 }  // namespace drev::entry::form

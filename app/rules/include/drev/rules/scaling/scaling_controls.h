@@ -33,6 +33,12 @@ inline constexpr NamedControl CalciumLeakageLabel{"lblScale", 8, "lblScale_8"};
 inline constexpr NamedControl CalciumLeakageUnit{"lblConcUnit", 0, "lblConcUnit_0"};
 inline constexpr NamedControl MagnesiumLeakageUnit{"lblConcUnit", 1, "lblConcUnit_1"};
 
+// ---- the calculation commands cmdCalScale
+inline constexpr NamedControl DoseToPHButton{"cmdCalScale", 0, "cmdCalScale_0"};      // "GO": dose to the target pH
+inline constexpr NamedControl DoseToIndexButton{"cmdCalScale", 1, "cmdCalScale_1"};   // "GO": to the target index
+inline constexpr NamedControl ScaleCalculationButton{"cmdCalScale", 2, "cmdCalScale_2"};   // for the scaling option
+inline constexpr NamedControl CalculationButtons[] = {DoseToPHButton, DoseToIndexButton, ScaleCalculationButton};
+
 // ---- the scaling options optScaleCal; the case's scaling type is the option's index
 inline constexpr NamedControl NoChemicalsOption{"optScaleCal", 0, "optScaleCal_0"};   // "No Chemicals Added"
 inline constexpr NamedControl AdjustedPHOption{"optScaleCal", 1, "optScaleCal_1"};    // "User Adjusted pH Values"
