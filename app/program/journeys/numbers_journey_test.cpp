@@ -6,6 +6,7 @@
 // numbers; a decimal comma is never a grouping mark.
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/base/xml.h"
 #include "drev/storage/numbers.h"
 #include "journey_steps.h"
@@ -54,7 +55,7 @@ void typeAndSave(Driver& drev, const Widget& form, const Region& style, const fs
     drev.showTab(form, "Configuration");
     drev.enter(drev.child(form, entry::form::configuration_tab::BackPressure), style.backPressure);
     drev.showTab(form, "Scaling");
-    drev.enter(drev.child(form, "txtScale_3"), style.recovery);
+    drev.enter(drev.child(form, entry::form::scaling_tab::ScalingRecovery), style.recovery);
     drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
     drev.fileDialog(saved);
 }

@@ -6,6 +6,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 
 namespace drev::entry::testing {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(FormTabsTest, ScalingTabWithACompleteFeedCalculatesAndOffersTheRun) {
     EXPECT_TRUE(form->ScalingShown);
     EXPECT_EQ(form->CalcButtonIndex, 1);
     EXPECT_TRUE(runEnabled());
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 3}));
+    EXPECT_EQ(state().focus(), (form::scaling_tab::ScalingRecovery));
     EXPECT_FALSE(visible(form::entry_window::UpdateCaseButton));
 
     // Back on the configuration tab the adjusted-feed mode stays, since scaling was shown.

@@ -7,6 +7,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"
@@ -127,7 +128,7 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
     }
     EXPECT_EQ(text(entry::form::feed_tab::FeedTemperature), "77.0");
     EXPECT_EQ(text(entry::form::feed_tab::SystemTemperature), "77.0");
-    EXPECT_EQ(text("txtScale", 1), "77.0");
+    EXPECT_EQ(text(form::scaling_tab::ScalingTemperature), "77.0");
     EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "77.0");
     EXPECT_TRUE(entry::state().ProjChanged) << "the stored values changed: closing must ask to save";
 

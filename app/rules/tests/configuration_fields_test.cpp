@@ -6,6 +6,7 @@
 
 #include "configuration_tab_test_support.h"
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 
 namespace drev::entry::form::testing {
 namespace {
@@ -310,15 +311,15 @@ TEST_F(SystemFormTest, TheOperatingTemperatureIsCheckedAgainstTheLimits) {
     open(brackish());
     ASSERT_TRUE(form.ScalingFeedOK);   // the feed carries bicarbonate: the load allows scaling
     currentCase()->ScalingRecovery(0.75);
-    form.state.setText("txtScale", 1, "25.0");
+    form.state.setText(scaling_tab::ScalingTemperature, "25.0");
 
     typeAndLeave(fldTemperature, "30");
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(currentCase()->Fed_Adjusted()->Temperature()->Value(), 30);
     EXPECT_EQ(text(fldTemperature), "30.0");
-    EXPECT_EQ(form.state.text("txtScale", 1), "30.0");
+    EXPECT_EQ(form.state.text(scaling_tab::ScalingTemperature), "30.0");
     EXPECT_TRUE(form.ScalingShown);
-    EXPECT_EQ(control("optScaleCal", 0).value, 1);   // the scaling calculation of its type
+    EXPECT_EQ(control(scaling_tab::NoChemicalsOption).value, 1);   // the scaling calculation of its type
 
     typeAndLeave(fldTemperature, "50");
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -339,7 +340,7 @@ TEST_F(SystemFormTest, AMissingScalingRecoveryTurnsToTheScalingTab) {
     open(brackish());
     ASSERT_TRUE(form.ScalingFeedOK);
     currentCase()->ScalingRecovery(0);
-    form.state.setText("txtScale", 3, "");   // the scaling tab holds no recovery either
+    form.state.setText(scaling_tab::ScalingRecovery, "");   // the scaling tab holds no recovery either
     typeAndLeave(fldTemperature, "25");
     EXPECT_EQ(control("SSTab1").value, TabScaling);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -347,7 +348,7 @@ TEST_F(SystemFormTest, AMissingScalingRecoveryTurnsToTheScalingTab) {
     EXPECT_EQ(prompts.messages[0].title, kEnterScalingRecoveryTitle);
 
     prompts.messages.clear();
-    form.state.setText("txtScale", 3, "75");
+    form.state.setText(scaling_tab::ScalingRecovery, "75");
     typeAndLeave(fldTemperature, "25");
     EXPECT_TRUE(messages().empty());
     EXPECT_DOUBLE_EQ(currentCase()->ScalingRecovery(), 0.75);

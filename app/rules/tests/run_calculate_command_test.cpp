@@ -6,6 +6,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::entry::testing {
@@ -148,8 +149,9 @@ protected:
         item->CalWaterMixture();
         item->ScalingType(scalingType);
         state().setText(entry::form::configuration_tab::OperatingTemperature, "25");
-        state().setText("txtScale", 3, "75");
-        for (int leakage : {5, 6}) state().setText("txtScale", leakage, "");
+        state().setText(form::scaling_tab::ScalingRecovery, "75");
+        state().setText(form::scaling_tab::MagnesiumLeakage, "");
+        state().setText(form::scaling_tab::CalciumLeakage, "");
         return p;
     }
 };
@@ -210,8 +212,8 @@ TEST_F(AdjustedFeedButton, SofteningTakesDefaultLeakagesForEmptyFields) {
     for (const Case& c : {Case{"", "", 0.1, 0.0}, Case{"2", "1", 2.0, 1.0}}) {
         auto p = scalingCase(2);
         auto item = p->Proj_Cases()->Item(1);
-        state().setText("txtScale", 6, c.calcium);
-        state().setText("txtScale", 5, c.magnesium);
+        state().setText(form::scaling_tab::CalciumLeakage, c.calcium);
+        state().setText(form::scaling_tab::MagnesiumLeakage, c.magnesium);
         click(form::configuration_tab::CalculateWithAdjustedFeed);
         EXPECT_TRUE(item->ScalingAcidWater());
         auto softened = item->Fed_Adjusted();
@@ -228,7 +230,7 @@ TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
     ScopedFailingEngine failing;
     auto p = scalingCase(0);
     passOf(p)->Ave_Flux()->Value(90);
-    state().setText("txtScale", 3, "100");   // a concentration factor without end
+    state().setText(form::scaling_tab::ScalingRecovery, "100");   // a concentration factor without end
     click(form::configuration_tab::CalculateWithAdjustedFeed);
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text, "Recovery value beyond 100%.");
@@ -239,7 +241,7 @@ TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
     // number with digit groups of three; it was read as 15 %).
     for (const char* text : {"most", "1,5"}) {
         prompts.messages.clear();
-        state().setText("txtScale", 3, text);
+        state().setText(form::scaling_tab::ScalingRecovery, text);
         click(form::configuration_tab::CalculateWithAdjustedFeed);
         EXPECT_EQ(shown(), std::vector<std::string>{"Enter recovery for scaling calculation."}) << text;
     }

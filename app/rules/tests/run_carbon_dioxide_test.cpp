@@ -46,13 +46,13 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
 
     // The "Scaling" tab: sulfuric acid to pH 6.5, GO.
     state().userSetValue(form::ControlId{"SSTab1"}, form::TabScaling);
-    state().userSetValue(form::ControlId{"optScaleCal", 1}, 1);
+    state().userSetValue(form::scaling_tab::AdjustedPHOption, 1);
     const std::vector<std::string> chemicals = items(form::scaling_tab::ScalingChemical);
     const auto acid = std::find(chemicals.begin(), chemicals.end(), "H2SO4");
     ASSERT_NE(acid, chemicals.end());
     state().userSelected(form::scaling_tab::ScalingChemical, static_cast<int>(acid - chemicals.begin()));
-    state().userTyped(form::ControlId{"txtScale", 0}, "6.5");
-    state().userClicked(form::ControlId{"cmdCalScale", 0});
+    state().userTyped(form::scaling_tab::AdjustedPH, "6.5");
+    state().userClicked(form::scaling_tab::DoseToPHButton);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 
     const auto& grid = state().grid(form::kScalingGrid);

@@ -14,12 +14,12 @@ const char* const kCalculationError103 = "Error on scaling calculation (Error #:
 
 TEST_F(ScalingCalculationTest, NoChemicalsTakesRecoveryAndTemperatureFromTheFields) {
     fill("80", "30");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
     EXPECT_FALSE(item->ScalingAcidWater());
-    EXPECT_TRUE(selected("optScalFeedCal", 0));
-    EXPECT_FALSE(selected("optScalFeedCal", 1));
+    EXPECT_TRUE(selected(scaling_tab::OriginalFeedOption));
+    EXPECT_FALSE(selected(scaling_tab::AdjustedFeedOption));
     // The adjusted feed is the raw feed at the scaling temperature; the concentrate at a
     // concentration factor of 1 / (1 − 0.8) = 5 has the pH 7.6 + log10 5.
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 30);
@@ -30,41 +30,42 @@ TEST_F(ScalingCalculationTest, NoChemicalsTakesRecoveryAndTemperatureFromTheFiel
 TEST_F(ScalingCalculationTest, DoesNothingWithoutACarbonateFeedEnteredIonByIon) {
     fill("75", "25");
     item->EnterIons(false);
-    for (int index : {0, 1, 2}) tab().cmdCalScale_Click(index);
+    for (const NamedControl& button : scaling_tab::CalculationButtons) tab().cmdCalScale_Click(button.index);
     item->EnterIons(true);
     form->ScalingFeedOK = false;
-    for (int index : {0, 1, 2}) tab().cmdCalScale_Click(index);
+    for (const NamedControl& button : scaling_tab::CalculationButtons) tab().cmdCalScale_Click(button.index);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingCalculationTest, AMissingRecoveryIsReportedBeforeAMissingTemperature) {
     fill("", "");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{"Enter recovery for scaling calculation."}));
     EXPECT_EQ(prompts.messages[0].title, "");   // the program's title
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 3}));
+    EXPECT_EQ(state().focus(), (scaling_tab::ScalingRecovery));
 
     fill("75", "warm");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     EXPECT_EQ(prompts.texts().back(), "Enter temperature for scaling calculation.");
-    EXPECT_EQ(field(1), "");
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 1}));
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "");
+    EXPECT_EQ(state().focus(), (scaling_tab::ScalingTemperature));
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingCalculationTest, AFailedCalculationClosesTheGateExceptAfterSoftening) {
     fill("100", "25");   // a concentration factor without end
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{kCalculationError103}));
     EXPECT_FALSE(form->ScalingFeedOK);
-    tab().cmdCalScale_Click(2);   // nothing more until the feed tab opens the gate again
+    // Nothing more until the feed tab opens the gate again.
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     EXPECT_EQ(prompts.messages.size(), 1U);
 
     open(drev::test::brackishFeed());
     prompts.messages.clear();
     fill("100", "25");
-    state().userSetValue(ControlId{"optScaleCal", 2}, 1);
+    state().userSetValue(scaling_tab::SofteningOption, 1);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{kCalculationError103}));
     EXPECT_TRUE(form->ScalingFeedOK);
 }
@@ -73,26 +74,26 @@ TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH)
     calculateWithoutChemicals();
     const double untreated = item->Fed_Rejected()->Lsi();
     ASSERT_GT(untreated, 0.8) << "the brackish concentrate scales without acid";
-    state().setText("txtScale", 0, "7.6");
-    state().setText("txtScale", 4, "0.5");
-    tab().cmdCalScale_Click(1);
+    state().setText(scaling_tab::AdjustedPH, "7.6");
+    state().setText(scaling_tab::TargetIndex, "0.5");
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     // The sulfuric acid lowers the feed's pH until the concentrate's LSI is the target,
     // which the case then holds itself.
     EXPECT_DOUBLE_EQ(item->Fed_Rejected()->Lsi(), 0.5);
-    EXPECT_EQ(field(4), "0.500");
+    EXPECT_EQ(field(scaling_tab::TargetIndex), "0.500");
     EXPECT_LT(item->Fed_Adjusted()->pH(), 7.6);
     EXPECT_GT(item->AcidAdded()->Value(), 0);
-    EXPECT_EQ(field(0), cell(1, 3));
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate LSI:");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), cell(1, 3));
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate LSI:");
 }
 
 TEST_F(ScalingCalculationTest, ATargetTheAcidCannotReachFallsBackToTheTargetPH) {
     calculateWithoutChemicals();
     const double untreated = item->Fed_Rejected()->Lsi();
-    state().setText("txtScale", 0, "7.6");
-    state().setText("txtScale", 4, "3");   // needs a higher pH: no acid does that
-    tab().cmdCalScale_Click(1);
+    state().setText(scaling_tab::AdjustedPH, "7.6");
+    state().setText(scaling_tab::TargetIndex, "3");   // needs a higher pH: no acid does that
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_EQ(prompts.texts(),
               (std::vector<std::string>{
                   "pH value in adjusted feed cannot be higher than original feed on ascaling with H2SO4."}));
@@ -100,16 +101,16 @@ TEST_F(ScalingCalculationTest, ATargetTheAcidCannotReachFallsBackToTheTargetPH) 
     // The calculation at the target pH 7.6, the feed's own: no dose, the untreated state.
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.6);
     EXPECT_NEAR(item->Fed_Rejected()->Lsi(), untreated, 1e-9);
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
 }
 
 TEST_F(ScalingCalculationTest, DosingToATargetPH) {
     fill("75", "25");
-    state().setText("txtScale", 0, "7");
-    tab().cmdCalScale_Click(0);
+    state().setText(scaling_tab::AdjustedPH, "7");
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.0);
-    EXPECT_EQ(field(0), "7.0");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.0");
     EXPECT_GT(item->AcidAdded()->Value(), 0);
     // The concentrate at a factor of 4: pH 7 + log10 4.
     EXPECT_NEAR(item->Fed_Rejected()->pH(), 7.0 + std::log10(4.0), 1e-9);
@@ -117,46 +118,46 @@ TEST_F(ScalingCalculationTest, DosingToATargetPH) {
 
 TEST_F(ScalingCalculationTest, ATargetPHOfZeroMeansTheAdjustedFeedsPH) {
     fill("75", "25");
-    state().setText("txtScale", 0, "0");
-    tab().cmdCalScale_Click(0);
+    state().setText(scaling_tab::AdjustedPH, "0");
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
     EXPECT_TRUE(calculated(*item));
     EXPECT_DOUBLE_EQ(item->AcidAdded()->Value(), 0);
 }
 
 TEST_F(ScalingCalculationTest, ATargetPHAnAcidCannotReachIsRefusedBeforeTheCalculation) {
     fill("75", "25");
-    state().setText("txtScale", 0, "8.2");
-    tab().cmdCalScale_Click(0);
+    state().setText(scaling_tab::AdjustedPH, "8.2");
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     ASSERT_EQ(prompts.texts(),
               (std::vector<std::string>{
                   "pH value in adjusted feed cannot be higher than original feed on ascaling with H2SO4."}));
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingCalculationTest, TargetFieldsThatHoldNoNumberStopTheDosingCommands) {
     fill("75", "25");
-    state().setText("txtScale", 4, "high");
-    tab().cmdCalScale_Click(1);
+    state().setText(scaling_tab::TargetIndex, "high");
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_EQ(prompts.texts(), (std::vector<std::string>{"Enter LSI value for calculation."}));
     EXPECT_EQ(prompts.messages[0].title, "Scaling data");
-    EXPECT_EQ(field(4), "");
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 4}));
+    EXPECT_EQ(field(scaling_tab::TargetIndex), "");
+    EXPECT_EQ(state().focus(), (scaling_tab::TargetIndex));
 
     // The index command starts its search at the pH field: without a number there it
     // stops as the pH command does.
-    state().setText("txtScale", 4, "0.5");
-    state().setText("txtScale", 0, "acid");
-    tab().cmdCalScale_Click(1);
-    state().setText("txtScale", 0, "acid");
-    tab().cmdCalScale_Click(0);
+    state().setText(scaling_tab::TargetIndex, "0.5");
+    state().setText(scaling_tab::AdjustedPH, "acid");
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
+    state().setText(scaling_tab::AdjustedPH, "acid");
+    tab().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter LSI value for calculation.",
                                                          "Enter pH value for calculation.",
                                                          "Enter pH value for calculation."}));
     EXPECT_EQ(prompts.messages[2].title, "Scaling data");
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 0}));
+    EXPECT_EQ(state().focus(), (scaling_tab::AdjustedPH));
     EXPECT_FALSE(calculated(*item));
 }
 
@@ -164,35 +165,35 @@ TEST_F(ScalingCalculationTest, TheStiffDavisIndexTakesOverAtTenThousandMilligram
     auto fed = item->WaterFed();
     fed->TDS()->Value(9999.99);
     tab().ShowConcentrateIndex(item);
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate LSI:");
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate LSI:");
 
     fed->TDS()->Value(10000);
     tab().ShowConcentrateIndex(item);
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate S&&DSI:");
-    state().setText("txtScale", 4, "");
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate S&&DSI:");
+    state().setText(scaling_tab::TargetIndex, "");
     fill("75", "25");
-    tab().cmdCalScale_Click(1);
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter Stiff Davis value for calculation."}));
 }
 
 TEST_F(ScalingCalculationTest, SeawaterIsDosedToATargetStiffDavisIndex) {
     open(drev::test::seawaterFeed());
     fill("45", "25");
-    state().setText("txtScale", 0, "8.1");
-    state().setText("txtScale", 4, "0");
-    tab().cmdCalScale_Click(1);
+    state().setText(scaling_tab::AdjustedPH, "8.1");
+    state().setText(scaling_tab::TargetIndex, "0");
+    tab().cmdCalScale_Click(scaling_tab::DoseToIndexButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    EXPECT_EQ(state().text("lblScale", 6), "Concentrate S&&DSI:");
+    EXPECT_EQ(state().text(scaling_tab::ConcentrateIndexLabel), "Concentrate S&&DSI:");
     EXPECT_DOUBLE_EQ(item->Fed_Rejected()->StiffDavis(), 0.0);
-    EXPECT_EQ(field(4), "0.000");
+    EXPECT_EQ(field(scaling_tab::TargetIndex), "0.000");
     EXPECT_LT(item->Fed_Adjusted()->pH(), 8.1);
 }
 
 TEST_F(ScalingCalculationTest, ScaleCalculationWithTheDosingOptionCalculatesNothing) {
     fill("75", "25");
-    state().at("optScaleCal", 0).value = 0;
-    state().at("optScaleCal", 1).value = 1;
-    tab().cmdCalScale_Click(2);
+    state().at(scaling_tab::NoChemicalsOption).value = 0;
+    state().at(scaling_tab::AdjustedPHOption).value = 1;
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(calculated(*item));
 }
@@ -200,14 +201,14 @@ TEST_F(ScalingCalculationTest, ScaleCalculationWithTheDosingOptionCalculatesNoth
 TEST_F(ScalingCalculationTest, AFahrenheitProjectCalculatesInCelsiusAndKeepsItsUnit) {
     // The same case in °C at 30 °C …
     fill("75", "30");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     const double lsiCelsius = item->Fed_Rejected()->Lsi();
     const double sdsiCelsius = item->Fed_Rejected()->StiffDavis();
 
     // … and in °F at 86 °F.
     open(drev::test::brackishFeed(), 2);
     fill("75", "86");
-    tab().cmdCalScale_Click(2);
+    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_NEAR(item->Fed_Rejected()->Lsi(), lsiCelsius, 1e-6);
     EXPECT_NEAR(item->Fed_Rejected()->StiffDavis(), sdsiCelsius, 1e-6);

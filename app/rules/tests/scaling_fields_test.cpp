@@ -22,24 +22,24 @@ std::vector<Shown> shown(const drev::test::ScriptedPrompts& prompts) {
 void PrintTo(const Shown& s, std::ostream* os) { *os << '"' << s.text << "\" / \"" << s.title << '"'; }
 
 TEST_F(ScalingFieldsTest, OnlyANumberMarksTheProjectChanged) {
-    type(3, "abc");
+    type(scaling_tab::ScalingRecovery, "abc");
     EXPECT_FALSE(entry::state().ProjChanged);
-    type(3, "12");
+    type(scaling_tab::ScalingRecovery, "12");
     EXPECT_TRUE(entry::state().ProjChanged);
 }
 
 TEST_F(ScalingFieldsTest, EnterCalculatesFromANumericRecoveryButNotFromTheTargetIndex) {
     fill("75", "25");
-    EXPECT_EQ(state().userKey(ControlId{"txtScale", 4}, 13), 13);
+    EXPECT_EQ(state().userKey(scaling_tab::TargetIndex, 13), 13);
     EXPECT_FALSE(calculated(*item));
-    EXPECT_EQ(state().userKey(ControlId{"txtScale", 3}, 13), 13);   // the view then moves on
+    EXPECT_EQ(state().userKey(scaling_tab::ScalingRecovery, 13), 13);   // the view then moves on
     EXPECT_TRUE(calculated(*item));
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 struct RangeCase {
     const char* name;
-    int field;
+    NamedControl field;
     const char* typed;
     const char* message;   // "" when the value passes
     const char* restored;  // the field afterwards
@@ -50,8 +50,8 @@ class ScalingRangeTest : public ScalingTabTest, public ::testing::WithParamInter
 TEST_P(ScalingRangeTest, RecoveryAndTargetPHOutOfRangeAreReportedAndRestored) {
     const RangeCase& c = GetParam();
     fill("75", "25");
-    state().setText("txtScale", 0, "7.6");
-    state().setText("txtScale", c.field, c.typed);
+    state().setText(scaling_tab::AdjustedPH, "7.6");
+    state().setText(c.field, c.typed);
     tab().ValidateScalingInput();
     if (*c.message) {
         ASSERT_EQ(prompts.texts(), (std::vector<std::string>{c.message}));
@@ -67,12 +67,16 @@ TEST_P(ScalingRangeTest, RecoveryAndTargetPHOutOfRangeAreReportedAndRestored) {
 // The case's scaling recovery is 0.75 and its adjusted feed's pH 7.6.
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ScalingRangeTest,
-    ::testing::Values(RangeCase{"RecoveryAbove100", 3, "100.5", "Recovery can not be greater than 100%.", "75.00"},
-                      RangeCase{"RecoveryBelow0", 3, "-1", "Recovery must be greater than 0.", "75.00"},
-                      RangeCase{"RecoveryOf0", 3, "0", "", "0"},
-                      RangeCase{"PHAbove14", 0, "15", "pH value can not be greater than 14.", "7.60"},
-                      RangeCase{"PHBelow0", 0, "-0.5", "pH value must be greater than 0.", "7.60"},
-                      RangeCase{"PHOf7", 0, "7", "", "7"}),
+    ::testing::Values(RangeCase{"RecoveryAbove100", scaling_tab::ScalingRecovery, "100.5",
+                                "Recovery can not be greater than 100%.", "75.00"},
+                      RangeCase{"RecoveryBelow0", scaling_tab::ScalingRecovery, "-1",
+                                "Recovery must be greater than 0.", "75.00"},
+                      RangeCase{"RecoveryOf0", scaling_tab::ScalingRecovery, "0", "", "0"},
+                      RangeCase{"PHAbove14", scaling_tab::AdjustedPH, "15", "pH value can not be greater than 14.",
+                                "7.60"},
+                      RangeCase{"PHBelow0", scaling_tab::AdjustedPH, "-0.5", "pH value must be greater than 0.",
+                                "7.60"},
+                      RangeCase{"PHOf7", scaling_tab::AdjustedPH, "7", "", "7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScalingFieldsTest, ARecoveryOf100PassesTheRangeCheckAndFailsTheCalculation) {
@@ -86,15 +90,15 @@ TEST_F(ScalingFieldsTest, TheRangeCheckStopsQuietlyAtAFieldWithoutANumber) {
     fill("most", "25");
     tab().ValidateScalingInput();
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(field(3), "most");
+    EXPECT_EQ(field(scaling_tab::ScalingRecovery), "most");
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingFieldsTest, ARecoveryOutOfRangeShowsTheCasesRecoveryAgain) {
     fill("100.5", "25");
-    EXPECT_TRUE(leave(3));
+    EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Recovery can not be greater than 100%."}));
-    EXPECT_EQ(field(3), "75.00");
+    EXPECT_EQ(field(scaling_tab::ScalingRecovery), "75.00");
 }
 
 struct ScalingTemperatureCase {
@@ -114,9 +118,9 @@ TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
     open(drev::test::brackishFeed(), c.unit);
     const double feedBefore = item->WaterFeeds()->Item(1)->Temperature()->Value();
     fill("75", c.typed);
-    const bool left = leave(1);
+    const bool left = leave(scaling_tab::ScalingTemperature);
 
-    EXPECT_EQ(field(1), c.shown);
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), c.shown);
     std::vector<Shown> expected;
     if (*c.message) expected.push_back({c.message, c.title});
     EXPECT_EQ(shown(prompts), expected);
@@ -129,7 +133,7 @@ TEST_P(ScalingTemperatureTest, LeavingTheTemperatureChecksItsLimits) {
     } else {
         // Beyond the limits: corrected, and the field keeps the focus; nothing stored.
         EXPECT_FALSE(left);
-        EXPECT_EQ(state().focus(), (ControlId{"txtScale", 1}));
+        EXPECT_EQ(state().focus(), (scaling_tab::ScalingTemperature));
         EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), "");
         EXPECT_DOUBLE_EQ(item->WaterFeeds()->Item(1)->Temperature()->Value(), feedBefore);
     }
@@ -151,10 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScalingFieldsTest, LeavingTheFieldsDoesNothingWithoutACarbonateFeed) {
     form->ScalingFeedOK = false;
     fill("100.5", "70");
-    EXPECT_TRUE(leave(3));
-    EXPECT_TRUE(leave(1));
+    EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
+    EXPECT_TRUE(leave(scaling_tab::ScalingTemperature));
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(field(1), "70");
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "70");
 }
 
 class ScalingPassRecoveryTest : public ScalingTabTest {
@@ -176,7 +180,7 @@ TEST_F(ScalingPassRecoveryTest, LeavingTheRecoveryWithPassOneShownSetsItsRecover
     pass(1)->permeate_stream()->Flow()->Value(75);
     showPass("Pass 1");
     fill("80", "25");
-    EXPECT_TRUE(leave(3));
+    EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_DOUBLE_EQ(pass(1)->Recovery(), 0.8);
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
@@ -192,7 +196,7 @@ TEST_F(ScalingPassRecoveryTest, AnotherPassShownKeepsThePasses) {
     passes->Add(second);
     showPass("Pass 2");
     fill("80", "25");
-    EXPECT_TRUE(leave(3));
+    EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
     EXPECT_DOUBLE_EQ(pass(1)->Recovery(), 0.75);
     EXPECT_DOUBLE_EQ(pass(2)->Recovery(), 0.9);
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);   // the calculation's
@@ -204,7 +208,7 @@ struct LeakageCase {
     const char* magnesium;
     const char* recovery;
     const char* message;   // returned
-    int field;             // returned with a message
+    int field;             // the txtScale index returned with a message
     const char* box;       // shown by the check itself
     const char* calciumAfter;
     const char* magnesiumAfter;
@@ -215,8 +219,8 @@ class ScalingLeakageTest : public ScalingTabTest, public ::testing::WithParamInt
 TEST_P(ScalingLeakageTest, LeakagesAreCheckedCalciumFirst) {
     const LeakageCase& c = GetParam();
     fill(c.recovery, "25");
-    state().setText("txtScale", 6, c.calcium);
-    state().setText("txtScale", 5, c.magnesium);
+    state().setText(scaling_tab::CalciumLeakage, c.calcium);
+    state().setText(scaling_tab::MagnesiumLeakage, c.magnesium);
     int fieldAtFault = -1;
     std::string message = "earlier";
     tab().ValidateLeakage(fieldAtFault, message);
@@ -225,24 +229,26 @@ TEST_P(ScalingLeakageTest, LeakagesAreCheckedCalciumFirst) {
         EXPECT_EQ(fieldAtFault, c.field);
     }
     EXPECT_EQ(prompts.texts(), *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
-    EXPECT_EQ(field(6), c.calciumAfter);
-    EXPECT_EQ(field(5), c.magnesiumAfter);
+    EXPECT_EQ(field(scaling_tab::CalciumLeakage), c.calciumAfter);
+    EXPECT_EQ(field(scaling_tab::MagnesiumLeakage), c.magnesiumAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Softener, ScalingLeakageTest,
     ::testing::Values(
         LeakageCase{"InOrder", "0.1", "0", "75", "", 0, "", "0.1", "0"},
-        LeakageCase{"CalciumMissing", "none", "x", "75", "Enter leakage value for calcium ion.", 6, "", "none", "x"},
+        LeakageCase{"CalciumMissing", "none", "x", "75", "Enter leakage value for calcium ion.",
+                    scaling_tab::CalciumLeakage.index, "", "none", "x"},
         LeakageCase{"CalciumZero", "0", "x", "", "", 0,
                     "Ca leakage value must be greater than zero. A default value (0.1) is used for calculation. ",
                     "0.1", "x"},
-        LeakageCase{"MagnesiumMissing", "0.5", "", "75", "Enter leakage value for magnesium ion.", 5, "", "0.5", ""},
+        LeakageCase{"MagnesiumMissing", "0.5", "", "75", "Enter leakage value for magnesium ion.",
+                    scaling_tab::MagnesiumLeakage.index, "", "0.5", ""},
         LeakageCase{"MagnesiumNegative", "0.5", "-1", "", "", 0,
                     "Mg leakage value must be a positive value. A default value (0) is used for calculation. ",
                     "0.5", "0"},
-        LeakageCase{"RecoveryMissing", "0.5", "2", "", "Enter recovery for scaling calculation.", 3, "", "0.5",
-                    "2"}),
+        LeakageCase{"RecoveryMissing", "0.5", "2", "", "Enter recovery for scaling calculation.",
+                    scaling_tab::ScalingRecovery.index, "", "0.5", "2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DirectionCase {

@@ -69,7 +69,7 @@ TEST_F(ScalingGridTest, ShowsTheThreeWatersOfANoChemicalsCalculation) {
         for (int column = 2; column <= 4; ++column) EXPECT_NE(cell(row, column), "n.a.") << row << "," << column;
     // The carbonate gate stays open and the concentrate's index is shown.
     EXPECT_TRUE(form->ScalingFeedOK);
-    EXPECT_EQ(field(4), cell(2, 4));
+    EXPECT_EQ(field(scaling_tab::TargetIndex), cell(2, 4));
 }
 
 TEST_F(ScalingGridTest, MarksValuesTheAdjustedFeedOrTheConcentrateLack) {

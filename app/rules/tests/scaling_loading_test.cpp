@@ -12,15 +12,15 @@ namespace {
 using ScalingLoadingTest = ScalingTabTest;
 
 TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
-    state().setText("txtScale", 2, "");
+    state().setText(scaling_tab::AntiscalantNote, "");
     tab().LoadScalingTab(item);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    EXPECT_EQ(field(2), kAntiscalantNote);
-    EXPECT_EQ(field(3), "75.00");   // 0.75 in percent, two decimals from 0.1 up
+    EXPECT_EQ(field(scaling_tab::AntiscalantNote), kAntiscalantNote);
+    EXPECT_EQ(field(scaling_tab::ScalingRecovery), "75.00");   // 0.75 in percent, two decimals from 0.1 up
     // No adjusted-feed temperature yet: the blend's, which the adjusted feed then takes.
-    EXPECT_EQ(field(1), "25.0");
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "25.0");
     EXPECT_EQ(state().text(configuration_tab::OperatingTemperature), "25.0");
-    EXPECT_EQ(field(0), "7.6");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.6");
     EXPECT_TRUE(calculated(*item));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 25);
     // Showing the tab writes numbers into its fields, and so into the case.
@@ -34,16 +34,16 @@ TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
 TEST_F(ScalingLoadingTest, TheTemperatureComesFromTheAdjustedFeedThenTheBlendThenTheShownFeed) {
     item->Fed_Adjusted()->Temperature()->Value(30);
     tab().LoadScalingTab(item);
-    EXPECT_EQ(field(1), "30.0");
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "30.0");
     EXPECT_DOUBLE_EQ(item->WaterFed()->Temperature()->Value(), 25);
 
     open(drev::test::brackishFeed());
     item->WaterFed()->Temperature()->Value(0);
     item->WaterFeeds()->Item(1)->Temperature()->Value(18.25);
-    selectOptionDirectly(1);    // another option shown: the click of option 0 runs …
+    selectOptionDirectly(scaling_tab::AdjustedPHOption);   // another option shown: the click of option 0 runs …
     item->EnterIons(false);     // … and calculates nothing, so the temperatures stay as loaded
     tab().LoadScalingTab(item);
-    EXPECT_EQ(field(1), "18.3");
+    EXPECT_EQ(field(scaling_tab::ScalingTemperature), "18.3");
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 18.3);
 }
 
@@ -53,13 +53,13 @@ TEST_F(ScalingLoadingTest, ACaseDosingToAPHIsShownWithItsAdjustedFeed) {
     item->Dosing_Chem()->RName("HCl");
     tab().LoadScalingTab(item);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    EXPECT_TRUE(selected("optScaleCal", 1));
+    EXPECT_TRUE(selected(scaling_tab::AdjustedPHOption));
     EXPECT_TRUE(visible("fraUserAdj"));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->pH(), 7.1);
-    EXPECT_EQ(field(0), "7.1");
+    EXPECT_EQ(field(scaling_tab::AdjustedPH), "7.1");
     EXPECT_GT(item->AcidAdded()->Value(), 0);
     EXPECT_EQ(state().text(scaling_tab::ScalingChemical), "HCl");
-    EXPECT_TRUE(selected("optScalFeedCal", 1));
+    EXPECT_TRUE(selected(scaling_tab::AdjustedFeedOption));
     EXPECT_TRUE(item->ScalingAcidWater());
 }
 
@@ -67,12 +67,12 @@ TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
     // Option 1 and the case's dosing chemical already shown; a blend without pH: laid
     // out, nothing calculated.
     item->ScalingType(1);
-    selectOptionDirectly(1);
+    selectOptionDirectly(scaling_tab::AdjustedPHOption);
     showChemicalDirectly(item->Dosing_Chem()->RName());
     item->WaterFed()->pH(0);
     tab().LoadScalingTab(item);
     EXPECT_TRUE(visible("fraUserAdj"));
-    EXPECT_FALSE(visible("cmdCalScale", 2));
+    EXPECT_FALSE(visible(scaling_tab::ScaleCalculationButton));
     EXPECT_FALSE(calculated(*item));
     EXPECT_TRUE(item->ScalingAcidWater());
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
@@ -80,21 +80,21 @@ TEST_F(ScalingLoadingTest, TheShownOptionIsLaidOutAgainWithoutItsClick) {
 
 TEST_F(ScalingLoadingTest, AMissingEntryOfTheShownOptionIsAskedFor) {
     item->ScalingType(2);
-    selectOptionDirectly(2);
-    state().setText("txtScale", 6, "-");
+    selectOptionDirectly(scaling_tab::SofteningOption);
+    state().setText(scaling_tab::CalciumLeakage, "-");
     tab().LoadScalingTab(item);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Enter leakage value for calcium ion."}));
-    EXPECT_EQ(state().focus(), (ControlId{"txtScale", 6}));
-    EXPECT_TRUE(visible("txtScale", 6));
+    EXPECT_EQ(state().focus(), (scaling_tab::CalciumLeakage));
+    EXPECT_TRUE(visible(scaling_tab::CalciumLeakage));
     EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingLoadingTest, SelectsTheMembraneAndTheWaterUsed) {
     item->ScalingMembrane(1);
     tab().LoadScalingTab(item);
-    EXPECT_TRUE(selected("optMembrane", 1));
-    EXPECT_FALSE(selected("optMembrane", 0));
-    EXPECT_TRUE(selected("optScalFeedCal", 0));   // no chemicals: the raw feed
+    EXPECT_TRUE(selected(scaling_tab::NanofiltrationOption));
+    EXPECT_FALSE(selected(scaling_tab::ReverseOsmosisOption));
+    EXPECT_TRUE(selected(scaling_tab::OriginalFeedOption));   // no chemicals: the raw feed
 }
 
 class AntiscalantNoteTest : public ScalingTabTest {
@@ -113,8 +113,8 @@ protected:
         tab().ShowAntiscalantNote();
     }
     bool noteShown() {
-        EXPECT_EQ(visible("txtScale", 2), visible("lblScale", 4));
-        return visible("txtScale", 2);
+        EXPECT_EQ(visible(scaling_tab::AntiscalantNote), visible(scaling_tab::MessagesLabel));
+        return visible(scaling_tab::AntiscalantNote);
     }
 };
 

@@ -32,14 +32,14 @@ TEST_P(ScalingRecoveryNumbers, ATypedRecoveryIsTheNumberOfTheUsersRegionOrNone) 
     open(drev::test::brackishFeed());   // shown in the user's style
     const double before = item->ScalingRecovery();
     fill("", "25");
-    type(3, c.text);
-    EXPECT_TRUE(leave(3));
+    type(scaling_tab::ScalingRecovery, c.text);
+    EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
 
     const std::vector<std::string> expected = *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
     EXPECT_EQ(prompts.texts(), expected);
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), c.stored.value_or(before));
     EXPECT_EQ(calculated(*item), c.stored.has_value());
-    EXPECT_EQ(field(3), c.shown ? c.shown : c.text);
+    EXPECT_EQ(field(scaling_tab::ScalingRecovery), c.shown ? c.shown : c.text);
 }
 
 // The brackish case's scaling recovery is 0.75.

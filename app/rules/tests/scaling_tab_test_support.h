@@ -46,21 +46,23 @@ protected:
 
     ScalingTab& tab() { return form->scaling(); }
     FormState& state() { return form->state; }
-    const std::string& field(int index) { return state().text("txtScale", index); }
-    void type(int index, const std::string& text) { state().userTyped(ControlId{"txtScale", index}, text); }
-    bool leave(int index) { return state().userLeaves(ControlId{"txtScale", index}); }
+    const std::string& field(const NamedControl& field) { return state().text(field); }
+    void type(const NamedControl& field, const std::string& text) { state().userTyped(field, text); }
+    bool leave(const NamedControl& field) { return state().userLeaves(field); }
     bool visible(const std::string& name, int index = -1) { return state().at(name, index).visible; }
     bool visible(const ControlId& id) { return state().at(id).visible; }
     bool selected(const std::string& name, int index) { return state().at(name, index).value != 0; }
+    bool selected(const NamedControl& option) { return state().at(option).value != 0; }
     const std::string& cell(int row, int column) { return state().grid(kScalingGrid).at(row, column); }
     // The fields a calculation reads, without their change handling mattering.
     void fill(const std::string& recovery, const std::string& temperature) {
-        state().setText("txtScale", 3, recovery);
-        state().setText("txtScale", 1, temperature);
+        state().setText(scaling_tab::ScalingRecovery, recovery);
+        state().setText(scaling_tab::ScalingTemperature, temperature);
     }
     // The scaling option the tab shows, set without its click (as a tab shown before).
-    void selectOptionDirectly(int option) {
-        for (int i = 0; i < 3; ++i) state().at("optScaleCal", i).value = i == option ? 1 : 0;
+    void selectOptionDirectly(const NamedControl& option) {
+        for (const NamedControl& other : scaling_tab::ScalingOptions)
+            state().at(other).value = other == option ? 1 : 0;
     }
     // The dosing chemical the tab shows, set without its click (as a tab shown before).
     void showChemicalDirectly(const std::string& name) {
@@ -76,7 +78,7 @@ protected:
     // Runs the no-chemicals calculation the tab offers first.
     void calculateWithoutChemicals() {
         fill("75", "25");
-        tab().cmdCalScale_Click(2);
+        tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
     }
 
     drev::test::RecordingHost host_;

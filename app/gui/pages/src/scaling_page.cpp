@@ -65,13 +65,15 @@ QString nameOf(const char* control, int index) { return QString("%1_%2").arg(con
 }  // namespace
 
 QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
+    namespace scaling_tab = entry::form::scaling_tab;
     auto* page = new QWidget(parent);
     page->setObjectName("scalingPage");
     // Typed fields: navy on white; the antiscalant note: red.
     page->setStyleSheet(
-        "QLineEdit { color: rgb(0, 0, 128); background: white; }"
-        "QLabel#txtScale_2 { color: rgb(255, 0, 0); border: 1px solid palette(mid); background: white;"
-        " padding: 3px; }");
+        QString("QLineEdit { color: rgb(0, 0, 128); background: white; }"
+                "QLabel#%1 { color: rgb(255, 0, 0); border: 1px solid palette(mid); background: white;"
+                " padding: 3px; }")
+            .arg(objectNameOf(scaling_tab::AntiscalantNote)));
     auto* selectAll = new SelectAllOnFocus(page);
 
     auto label = [page](const char* control, int index) {
@@ -79,22 +81,19 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
         l->setObjectName(nameOf(control, index));
         return l;
     };
-    auto field = [page, selectAll](int index) {
-        auto* edit = new QLineEdit(page);
-        edit->setObjectName(nameOf("txtScale", index));
+    auto caption = [page](const entry::form::NamedControl& control) { return named(new QLabel(page), control); };
+    auto field = [page, selectAll](const entry::form::NamedControl& control) {
+        auto* edit = named(new QLineEdit(page), control);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setFixedWidth(90);
         edit->installEventFilter(selectAll);
         return edit;
     };
-    auto option = [](const char* control, int index, QWidget* owner) {
-        auto* button = new QRadioButton(owner);
-        button->setObjectName(nameOf(control, index));
-        return button;
+    auto option = [](const entry::form::NamedControl& control, QWidget* owner) {
+        return named(new QRadioButton(owner), control);
     };
-    auto button = [page](int index) {
-        auto* b = new QPushButton(page);
-        b->setObjectName(nameOf("cmdCalScale", index));
+    auto button = [page](const entry::form::NamedControl& control) {
+        auto* b = named(new QPushButton(page), control);
         b->setAutoDefault(false);
         return b;
     };
@@ -103,66 +102,70 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     auto* scaleType = new QGroupBox(page);
     scaleType->setObjectName("fraScaleType");
     auto* scaleTypeLayout = new QVBoxLayout(scaleType);
-    QRadioButton* scaleOptions[3];
-    for (int i = 0; i < 3; ++i) scaleTypeLayout->addWidget(scaleOptions[i] = option("optScaleCal", i, scaleType));
+    QRadioButton* noChemicals = option(scaling_tab::NoChemicalsOption, scaleType);
+    QRadioButton* adjustedPH = option(scaling_tab::AdjustedPHOption, scaleType);
+    QRadioButton* softening = option(scaling_tab::SofteningOption, scaleType);
+    for (QRadioButton* button : {noChemicals, adjustedPH, softening}) scaleTypeLayout->addWidget(button);
 
     auto* membrane = new QGroupBox(page);
     membrane->setObjectName("fraMembType");
     auto* membraneLayout = new QVBoxLayout(membrane);
-    QRadioButton* membraneOptions[2];
-    for (int i = 0; i < 2; ++i) membraneLayout->addWidget(membraneOptions[i] = option("optMembrane", i, membrane));
+    QRadioButton* reverseOsmosis = option(scaling_tab::ReverseOsmosisOption, membrane);
+    QRadioButton* nanofiltration = option(scaling_tab::NanofiltrationOption, membrane);
+    membraneLayout->addWidget(reverseOsmosis);
+    membraneLayout->addWidget(nanofiltration);
     membraneLayout->addStretch();
 
     // ---- recovery, temperature, the water used, the softener
     auto* conditions = new QGridLayout;
     conditions->setColumnStretch(7, 1);
-    QLineEdit* recovery = field(3);
-    QLineEdit* temperature = field(1);
-    conditions->addWidget(label("lblScale", 0), 0, 0);
+    QLineEdit* recovery = field(scaling_tab::ScalingRecovery);
+    QLineEdit* temperature = field(scaling_tab::ScalingTemperature);
+    conditions->addWidget(caption(scaling_tab::RecoveryLabel), 0, 0);
     conditions->addWidget(recovery, 0, 1);
     conditions->addWidget(label("lblRecovery", 2), 0, 2);
-    conditions->addWidget(label("lblScale", 1), 0, 4);
+    conditions->addWidget(caption(scaling_tab::TemperatureLabel), 0, 4);
     conditions->addWidget(temperature, 0, 5);
     conditions->addWidget(named(new QLabel(page), entry::form::scaling_tab::OperatingTemperatureUnit), 0, 6);
 
     auto* usedIn = new QWidget(page);   // its own parent keeps the two buttons one group
     auto* usedInLayout = new QHBoxLayout(usedIn);
     usedInLayout->setContentsMargins(0, 0, 0, 0);
-    QRadioButton* originalFeed = option("optScalFeedCal", 0, usedIn);
-    QRadioButton* adjustedFeed = option("optScalFeedCal", 1, usedIn);
+    QRadioButton* originalFeed = option(scaling_tab::OriginalFeedOption, usedIn);
+    QRadioButton* adjustedFeed = option(scaling_tab::AdjustedFeedOption, usedIn);
     usedInLayout->addWidget(originalFeed);
     usedInLayout->addWidget(adjustedFeed);
     usedInLayout->addStretch();
-    conditions->addWidget(label("lblScale", 3), 1, 0);
+    conditions->addWidget(caption(scaling_tab::WaterUsedLabel), 1, 0);
     conditions->addWidget(usedIn, 1, 1, 1, 7);
 
-    QLineEdit* calcium = field(6);
-    QLineEdit* magnesium = field(5);
-    conditions->addWidget(label("lblScale", 8), 2, 0);
+    QLineEdit* calcium = field(scaling_tab::CalciumLeakage);
+    QLineEdit* magnesium = field(scaling_tab::MagnesiumLeakage);
+    conditions->addWidget(caption(scaling_tab::CalciumLeakageLabel), 2, 0);
     conditions->addWidget(calcium, 2, 1);
-    conditions->addWidget(label("lblConcUnit", 0), 2, 2);
-    conditions->addWidget(label("lblScale", 7), 2, 4);
+    conditions->addWidget(caption(scaling_tab::CalciumLeakageUnit), 2, 2);
+    conditions->addWidget(caption(scaling_tab::MagnesiumLeakageLabel), 2, 4);
     conditions->addWidget(magnesium, 2, 5);
-    conditions->addWidget(label("lblConcUnit", 1), 2, 6);
+    conditions->addWidget(caption(scaling_tab::MagnesiumLeakageUnit), 2, 6);
     conditions->setColumnMinimumWidth(3, 24);
-    QPushButton* scaleCalculation = button(2);
+    QPushButton* scaleCalculation = button(scaling_tab::ScaleCalculationButton);
 
     // ---- dosing to a target pH or concentrate index
     auto* dosing = new QGroupBox(page);
     dosing->setObjectName("fraUserAdj");
     auto* dosingLayout = new QGridLayout(dosing);
     auto* chemicals = new QComboBox(dosing);
-    chemicals->setObjectName(objectNameOf(entry::form::scaling_tab::ScalingChemical));
+    chemicals->setObjectName(objectNameOf(scaling_tab::ScalingChemical));
     chemicals->setMinimumWidth(120);
-    QLineEdit* targetPH = field(0);
-    QLineEdit* targetIndex = field(4);
-    QPushButton* goPH = button(0);
-    QPushButton* goIndex = button(1);
-    QLabel* indexLabel = label("lblScale", 6);
+    QLineEdit* targetPH = field(scaling_tab::AdjustedPH);
+    QLineEdit* targetIndex = field(scaling_tab::TargetIndex);
+    QPushButton* goPH = button(scaling_tab::DoseToPHButton);
+    QPushButton* goIndex = button(scaling_tab::DoseToIndexButton);
+    QLabel* indexLabel = caption(scaling_tab::ConcentrateIndexLabel);
     indexLabel->setBuddy(targetIndex);   // its caption writes "S&&DSI" for one ampersand
-    dosingLayout->addWidget(label("lblScale", 2), 0, 0);
+    dosingLayout->addWidget(caption(scaling_tab::DosingChemicalLabel), 0, 0);
     dosingLayout->addWidget(chemicals, 0, 1);
-    dosingLayout->addWidget(label("lblScale", 5), 0, 3, Qt::AlignRight);
+    dosingLayout->addWidget(caption(scaling_tab::TargetPHLabel), 0, 3, Qt::AlignRight);
     dosingLayout->addWidget(targetPH, 0, 4);
     dosingLayout->addWidget(goPH, 0, 5);
     dosingLayout->addWidget(indexLabel, 0, 7, Qt::AlignRight);
@@ -174,12 +177,11 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- the note and the results
     auto* noteRow = new QHBoxLayout;
-    auto* note = new QLabel(page);
-    note->setObjectName("txtScale_2");
+    auto* note = named(new QLabel(page), scaling_tab::AntiscalantNote);
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     note->setFocusPolicy(Qt::StrongFocus);
-    QLabel* noteLabel = label("lblScale", 4);
+    QLabel* noteLabel = caption(scaling_tab::MessagesLabel);
     noteRow->addWidget(noteLabel, 0, Qt::AlignTop);
     noteRow->addWidget(note, 1);
 
@@ -217,9 +219,9 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // Keyboard order: options, "Scale Calculation", leakages, recovery, temperature, the
     // water used, the dosing chemical and its targets, the note; then the membrane kind.
-    QWidget* order[] = {scaleOptions[0], scaleOptions[1], scaleOptions[2], scaleCalculation, calcium, magnesium,
+    QWidget* order[] = {noChemicals, adjustedPH, softening, scaleCalculation, calcium, magnesium,
                         recovery, temperature, originalFeed, adjustedFeed, chemicals, targetPH, goPH, targetIndex,
-                        goIndex, note, membraneOptions[0], membraneOptions[1], grid};
+                        goIndex, note, reverseOsmosis, nanofiltration, grid};
     for (std::size_t k = 1; k < std::size(order); ++k) QWidget::setTabOrder(order[k - 1], order[k]);
     return page;
 }

@@ -23,6 +23,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/ui/form_binder.h"
@@ -86,7 +87,8 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
 
     clickTab(entry::form::TabScaling);
     EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabScaling) << "the sample's feed allows scaling";
-    EXPECT_EQ(dialog->findChild<QLineEdit*>("txtScale_3")->text(), "75.00");
+    const QString recovery = ui::FormBinder::objectNameOf(entry::form::scaling_tab::ScalingRecovery);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(recovery)->text(), "75.00");
     picture("scaling_tab_no_chemicals.png");
 
     clickTab(entry::form::TabConfiguration);

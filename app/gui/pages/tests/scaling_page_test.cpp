@@ -26,11 +26,17 @@
 #include "drev/test/recording_host.h"
 #include "drev/test/scaling_form.h"
 #include "drev/test/scripted_prompts.h"
+#include "drev/ui/form_binder.h"
 
 namespace drev::entry_widgets {
 namespace {
 
 using entry::form::ControlId;
+using entry::form::NamedControl;
+namespace scaling_tab = entry::form::scaling_tab;
+
+// The object name of a named control's widget.
+QString nameOf(const NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
 
 class ScalingPageTest : public ::testing::Test {
 protected:
@@ -102,13 +108,13 @@ private:
 TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {
     show(test::brackishFeed());
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    EXPECT_EQ(widget<QLineEdit>("txtScale_3")->text(), "75.00");
-    EXPECT_EQ(widget<QLineEdit>("txtScale_1")->text(), "25.0");
-    EXPECT_TRUE(widget<QRadioButton>("optScaleCal_0")->isChecked());
-    EXPECT_TRUE(widget<QRadioButton>("optScalFeedCal_0")->isChecked());
+    EXPECT_EQ(widget<QLineEdit>(scaling_tab::ScalingRecovery)->text(), "75.00");
+    EXPECT_EQ(widget<QLineEdit>(scaling_tab::ScalingTemperature)->text(), "25.0");
+    EXPECT_TRUE(widget<QRadioButton>(scaling_tab::NoChemicalsOption)->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(scaling_tab::OriginalFeedOption)->isChecked());
     EXPECT_FALSE(widget<QWidget>("fraUserAdj")->isVisible());
-    EXPECT_FALSE(widget<QLineEdit>("txtScale_6")->isVisible());
-    EXPECT_TRUE(widget<QWidget>("cmdCalScale_2")->isVisible());
+    EXPECT_FALSE(widget<QLineEdit>(scaling_tab::CalciumLeakage)->isVisible());
+    EXPECT_TRUE(widget<QWidget>(scaling_tab::ScaleCalculationButton)->isVisible());
 
     auto* grid = widget<QTableView>("TDBGridScaling");
     auto* model = grid->model();
@@ -126,11 +132,11 @@ TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {
     show(test::seawaterFeed(), 1, 7.8);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_TRUE(widget<QWidget>("fraUserAdj")->isVisible());
-    EXPECT_FALSE(widget<QWidget>("cmdCalScale_2")->isVisible());
+    EXPECT_FALSE(widget<QWidget>(scaling_tab::ScaleCalculationButton)->isVisible());
     EXPECT_EQ(widget<QComboBox>(entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
-    EXPECT_EQ(widget<QLineEdit>("txtScale_0")->text(), "7.8");
+    EXPECT_EQ(widget<QLineEdit>(scaling_tab::AdjustedPH)->text(), "7.8");
     // The caption doubles its ampersand; the label shows one.
-    auto* caption = widget<QLabel>("lblScale_6");
+    auto* caption = widget<QLabel>(scaling_tab::ConcentrateIndexLabel);
     EXPECT_EQ(caption->text(), "Concentrate S&&DSI:");
     EXPECT_NE(caption->buddy(), nullptr);
     saveScreenshot("scaling_tab_dosing_seawater.png");
@@ -138,7 +144,7 @@ TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {
 
 TEST_F(ScalingPageTest, TypingAndEnterRecalculateAndMoveOn) {
     show(test::brackishFeed());
-    auto* recovery = widget<QLineEdit>("txtScale_3");
+    auto* recovery = widget<QLineEdit>(scaling_tab::ScalingRecovery);
     recovery->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(recovery->hasFocus());
@@ -152,13 +158,13 @@ TEST_F(ScalingPageTest, TypingAndEnterRecalculateAndMoveOn) {
     // The concentrate at a factor of 5: pH 7.6 + log10 5 = 8.30.
     auto* model = widget<QTableView>("TDBGridScaling")->model();
     EXPECT_EQ(model->data(model->index(0, 3)).toString(), "8.3");
-    EXPECT_TRUE(widget<QLineEdit>("txtScale_1")->hasFocus());   // recovery, then temperature
+    EXPECT_TRUE(widget<QLineEdit>(scaling_tab::ScalingTemperature)->hasFocus());   // recovery, then temperature
 }
 
 TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
     show(test::brackishFeed(), 1, 7.2);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
-    widget<QWidget>("optScaleCal_1")->setFocus();
+    widget<QWidget>(scaling_tab::AdjustedPHOption)->setFocus();
     QApplication::processEvents();
     QStringList visited;
     for (int k = 0; k < 12; ++k) {
@@ -171,22 +177,25 @@ TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
     }
     // The dosing option: the softener's fields and "Scale Calculation" are hidden; a group
     // of option buttons is one stop (the arrow keys move within it).
-    EXPECT_EQ(visited, (QStringList{"optScaleCal_1", "txtScale_3", "txtScale_1", "optScalFeedCal_0", "cboPick_9",
-                                    "txtScale_0", "cmdCalScale_0", "txtScale_4", "cmdCalScale_1", "txtScale_2",
-                                    "optMembrane_0", "TDBGridScaling"}));
+    EXPECT_EQ(visited, (QStringList{nameOf(scaling_tab::AdjustedPHOption), nameOf(scaling_tab::ScalingRecovery),
+                                    nameOf(scaling_tab::ScalingTemperature), nameOf(scaling_tab::OriginalFeedOption),
+                                    nameOf(scaling_tab::ScalingChemical), nameOf(scaling_tab::AdjustedPH),
+                                    nameOf(scaling_tab::DoseToPHButton), nameOf(scaling_tab::TargetIndex),
+                                    nameOf(scaling_tab::DoseToIndexButton), nameOf(scaling_tab::AntiscalantNote),
+                                    nameOf(scaling_tab::ReverseOsmosisOption), "TDBGridScaling"}));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 }
 
 TEST_F(ScalingPageTest, ChoosingSofteningShowsTheLeakages) {
     show(test::brackishFeed());
-    widget<QRadioButton>("optScaleCal_2")->click();
+    widget<QRadioButton>(scaling_tab::SofteningOption)->click();
     QApplication::processEvents();
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_EQ(item->ScalingType(), 2);
-    EXPECT_TRUE(widget<QLineEdit>("txtScale_6")->isVisible());
-    EXPECT_TRUE(widget<QLineEdit>("txtScale_5")->isVisible());
-    EXPECT_FALSE(widget<QRadioButton>("optScaleCal_0")->isChecked());
-    EXPECT_TRUE(widget<QRadioButton>("optScalFeedCal_1")->isChecked());
+    EXPECT_TRUE(widget<QLineEdit>(scaling_tab::CalciumLeakage)->isVisible());
+    EXPECT_TRUE(widget<QLineEdit>(scaling_tab::MagnesiumLeakage)->isVisible());
+    EXPECT_FALSE(widget<QRadioButton>(scaling_tab::NoChemicalsOption)->isChecked());
+    EXPECT_TRUE(widget<QRadioButton>(scaling_tab::AdjustedFeedOption)->isChecked());
 }
 
 }  // namespace

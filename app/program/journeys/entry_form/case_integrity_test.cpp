@@ -52,7 +52,7 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabScaling);
-        EXPECT_TRUE(widget<QRadioButton>(form, "optScaleCal_1")->isChecked());
+        EXPECT_TRUE(widget<QRadioButton>(form, entry::form::scaling_tab::AdjustedPHOption)->isChecked());
         shown = widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText().toStdString();
         EXPECT_EQ(form.form().currentCase()->Dosing_Chem()->RName(), "H2SO4") << "the case's own chemical";
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
@@ -69,7 +69,7 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
-        concentrateIndex = widget<QLineEdit>(form, "txtScale_4")->text().toStdString();
+        concentrateIndex = widget<QLineEdit>(form, entry::form::scaling_tab::TargetIndex)->text().toStdString();
         FileDialogAnswer saveAs(project);
         EXPECT_TRUE(save(form));
     }));
@@ -195,11 +195,11 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, entry::form::TabScaling);
-        type(form, "txtScale_3", "75");   // the scaling recovery, %
-        click(form, "optScaleCal_1");     // sulfuric acid to the raw feed's pH
+        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
+        click(form, entry::form::scaling_tab::AdjustedPHOption);   // sulfuric acid to the raw feed's pH
         before = form.form().currentCase()->AcidAdded()->Value();
-        type(form, "txtScale_4", "3");    // a concentrate S&DSI that no acid dose gives
-        click(form, "cmdCalScale_1");
+        type(form, entry::form::scaling_tab::TargetIndex, "3");   // a concentrate S&DSI that no acid dose gives
+        click(form, entry::form::scaling_tab::DoseToIndexButton);
         EXPECT_TRUE(save(form));
         messages = answers.texts;
     }));

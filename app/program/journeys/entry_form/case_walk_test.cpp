@@ -19,6 +19,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/case/case_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/test/entry_form_walk.h"
 #include "drev/test/environment.h"
 #include "drev/test/project_document_diff.h"
@@ -185,8 +186,8 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened
         type(form, entry::form::feed_tab::FeedTemperature, "23.46");
         type(form, entry::form::feed_tab::FeedPH, "7.63");
         showTab(form, entry::form::TabScaling);
-        type(form, "txtScale_3", "75.37");
-        leaveFor(form, "txtScale_1");
+        type(form, entry::form::scaling_tab::ScalingRecovery, "75.37");
+        leaveFor(form, entry::form::scaling_tab::ScalingTemperature);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -204,7 +205,7 @@ TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes);   // "Carry over all water data?"
         showTab(form, entry::form::TabScaling);
-        click(form, "optScaleCal_2");   // ion-exchange softening, leakages as offered
+        click(form, entry::form::scaling_tab::SofteningOption);   // the leakages as offered
         click(form, entry::form::entry_window::AddCaseButton);   // a second case, a copy of the first
         showTab(form, entry::form::TabConfiguration);
         type(form, entry::form::configuration_tab::Recovery, "71.5");

@@ -203,11 +203,11 @@ protected:
         type(form, entry::form::feed_tab::FeedPH, "7.2");   // the feed's pH
         type(form, entry::form::entry_window::ProjectName, "Dosed brackish water");   // "untitled" is no name to run
         showTab(form, entry::form::TabScaling);
-        type(form, "txtScale_3", "75");   // the scaling recovery, %
-        click(form, "optScaleCal_1");
+        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
+        click(form, entry::form::scaling_tab::AdjustedPHOption);
         EXPECT_EQ(widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
-        type(form, "txtScale_4", "0.5");
-        click(form, "cmdCalScale_1");
+        type(form, entry::form::scaling_tab::TargetIndex, "0.5");
+        click(form, entry::form::scaling_tab::DoseToIndexButton);
     }
 
     // The program ended and started again (the next start() begins afresh).

@@ -9,6 +9,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 
 namespace drev::entry::form {
@@ -76,7 +77,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             if (temperatureRow) {
                 std::string temperature;
                 if (form_.ScalingShown) {
-                    temperature = state.text("txtScale", 1);
+                    temperature = state.text(scaling_tab::ScalingTemperature);
                 } else if (item->Fed_Adjusted()->Temperature()->Value() > 0) {
                     temperature = systab::shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
                 } else {
@@ -114,9 +115,12 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             // fields that show them rounded.
             form_.scaling().RecalculateAsShown([&] {
                 form_.scaling().LoadScalingTab(item);
-                if (state.at("optScaleCal", 0).value != 0) form_.scaling().optScaleCal_Click(0);
-                else if (state.at("optScaleCal", 1).value != 0) form_.scaling().cmdCalScale_Click(0);
-                else if (state.at("optScaleCal", 2).value != 0) form_.scaling().optScaleCal_Click(2);
+                if (state.at(scaling_tab::NoChemicalsOption).value != 0)
+                    form_.scaling().optScaleCal_Click(scaling_tab::NoChemicalsOption.index);
+                else if (state.at(scaling_tab::AdjustedPHOption).value != 0)
+                    form_.scaling().cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
+                else if (state.at(scaling_tab::SofteningOption).value != 0)
+                    form_.scaling().optScaleCal_Click(scaling_tab::SofteningOption.index);
             });
             bool handedOver = false;
             if (!form_.ScalingFeedOK) {
@@ -129,7 +133,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             }
             form_.scaling().FillScalingResults(item);
             form_.ScalingShown = true;
-            if (!handedOver) state.setFocus(ControlId{"txtScale", 3});
+            if (!handedOver) state.setFocus(scaling_tab::ScalingRecovery);
             break;
         }
         case TabFeed: {

@@ -102,9 +102,9 @@ void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldU
                           feed_text::shownIn(feed_text::SystemTemperature, blend));
         const double adjusted = convert(item->Fed_Adjusted());
         if (current) {
-            state.setText("txtScale", scaling_support::ScaleTemperature,
-                          scaling_support::shownIn(scaling_support::ScaleTemperature, adjusted));
-            state.setText(configuration_tab::OperatingTemperature, state.text("txtScale", 1));
+            state.setText(scaling_tab::ScalingTemperature,
+                          scaling_support::shownIn(scaling_tab::ScalingTemperature, adjusted));
+            state.setText(configuration_tab::OperatingTemperature, state.text(scaling_tab::ScalingTemperature));
         }
         auto system = item->System();
         for (const auto& stream : {system->feed_stream(), system->Concentrate_Stream(), system->permeate_stream()})

@@ -17,6 +17,7 @@
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/design_checks.h"
 #include "drev/rules/run/pass_flux.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/units.h"
@@ -87,7 +88,7 @@ void SystemTab::temperatureLeft() {
     if (!code.empty() && ok) prompts().message(code, MsgButtons::OK, MsgIcon::None, kTemperatureWarningTitle);
     if (!code.empty() && !ok) {
         prompts().message(code, MsgButtons::OK, MsgIcon::None, kWrongTemperatureTitle);
-        writeField(fldTemperature, state.text("txtScale", 1));
+        writeField(fldTemperature, state.text(scaling_tab::ScalingTemperature));
         return;
     }
     form_.feed().WarnMultiFeedTemperature(temperature, true);
@@ -97,11 +98,11 @@ void SystemTab::temperatureLeft() {
     item->Fed_Adjusted()->Temperature()->Value(entered ? *entered : temperature);
     const std::string shown = shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
     writeField(fldTemperature, shown);
-    state.setText("txtScale", 1, shown);
+    state.setText(scaling_tab::ScalingTemperature, shown);
 
     if (item->ScalingRecovery() <= 0) {
-        const auto recovery =
-            storage::ReadEntry(state.text("txtScale", 3), systab::NumberRange::positive().atMost(100.0));
+        const auto recovery = storage::ReadEntry(state.text(scaling_tab::ScalingRecovery),
+                                                 systab::NumberRange::positive().atMost(100.0));
         if (recovery.accepted()) {
             item->ScalingRecovery(recovery.value / 100);
         } else {
@@ -112,17 +113,17 @@ void SystemTab::temperatureLeft() {
     }
     // The scaling calculation again, through the option of the case's scaling type.
     int option = 0;
-    int button = 2;
+    int button = scaling_tab::ScaleCalculationButton.index;
     if (item->ScalingType() == 1) {
         option = 1;
-        button = 0;
+        button = scaling_tab::DoseToPHButton.index;
     } else if (item->ScalingType() == 2) {
         option = 2;
     }
-    if (state.at("optScaleCal", option).value != 0) {
+    if (state.at(scaling_tab::ScalingOptions[option]).value != 0) {
         form_.scaling().cmdCalScale_Click(button);
     } else {
-        state.setValue(ControlId{"optScaleCal", option}, 1);
+        state.setValue(scaling_tab::ScalingOptions[option], 1);
     }
     form_.ScalingShown = true;
 }

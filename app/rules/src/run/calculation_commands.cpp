@@ -13,6 +13,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/base/error.h"
@@ -50,10 +51,6 @@ void CalculationCommands::declare() {
 }
 
 // A field read as every tab reads it.
-std::optional<double> CalculationCommands::fieldNumber(const char* control, int index) const {
-    return fieldNumber(ControlId{control, index});
-}
-
 std::optional<double> CalculationCommands::fieldNumber(const ControlId& field) const {
     return storage::ReadNumber(form_.state.text(field));
 }
@@ -103,7 +100,7 @@ void CalculationCommands::cmdCal_Click(int Index) {
 }
 
 bool CalculationCommands::refreshScaling(float temperature) {
-    const std::optional<double> recovery = fieldNumber("txtScale", 3);
+    const std::optional<double> recovery = fieldNumber(scaling_tab::ScalingRecovery);
     if (!recovery) {
         prompts().message(kEnterRecoveryText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
         return false;
@@ -135,8 +132,8 @@ bool CalculationCommands::calculateAdjustedFeed(float temperature) {
             break;
         }
         case 2: {
-            const double calcium = fieldNumber("txtScale", 6).value_or(kDefaultCalciumLeakage);
-            const double magnesium = fieldNumber("txtScale", 5).value_or(kDefaultMagnesiumLeakage);
+            const double calcium = fieldNumber(scaling_tab::CalciumLeakage).value_or(kDefaultCalciumLeakage);
+            const double magnesium = fieldNumber(scaling_tab::MagnesiumLeakage).value_or(kDefaultMagnesiumLeakage);
             item->ScalingAcidWater(true);
             scaling.CalcScalingFor(item, smSoftening, temperature, item->WaterFed()->pH(), 0, calcium, magnesium,
                                    temperatureUnit, errorNumber, errorText, kScalingRounds, tolerance);

@@ -36,21 +36,22 @@ void ScalingTab::CalcScalingFor(const std::shared_ptr<model::cDREVProjItem>& ite
 
 void ScalingTab::CheckScalingTempRecovery(int& field, std::string& message) {
     message.clear();
-    if (!fieldIsNumber(1)) {
+    if (!fieldIsNumber(scaling_tab::ScalingTemperature)) {
         message = "Enter temperature for scaling calculation.";
-        field = 1;
+        field = scaling_tab::ScalingTemperature.index;
     }
-    if (!fieldIsNumber(3)) {
+    if (!fieldIsNumber(scaling_tab::ScalingRecovery)) {
         message = "Enter recovery for scaling calculation.";
-        field = 3;
+        field = scaling_tab::ScalingRecovery.index;
     }
 }
 
 void ScalingTab::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
     const bool langelier = UsesLangelierIndex(*item);
-    state().setCaption(ControlId{"lblScale", 6}, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
+    state().setCaption(scaling_tab::ConcentrateIndexLabel, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
     auto concentrate = item->Fed_Rejected();
-    setField(ScaleIndex, shownIn(ScaleIndex, langelier ? concentrate->Lsi() : concentrate->StiffDavis()));
+    setField(scaling_tab::TargetIndex,
+             shownIn(scaling_tab::TargetIndex, langelier ? concentrate->Lsi() : concentrate->StiffDavis()));
 }
 
 void ScalingTab::cmdCalScale_Click(int Index) {
@@ -64,10 +65,10 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         return;
     }
 
-    if (Index == 2) {
-        if (optionSelected("optScaleCal", 0)) {
+    if (Index == scaling_tab::ScaleCalculationButton.index) {
+        if (optionSelected(scaling_tab::NoChemicalsOption)) {
             CalcScalingNoAdjust();
-        } else if (optionSelected("optScaleCal", 2)) {
+        } else if (optionSelected(scaling_tab::SofteningOption)) {
             ValidateLeakage(field, message);
             if (!message.empty()) {
                 reportMissingEntry(field, message);
@@ -78,34 +79,34 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         ShowAntiscalantNote();
         return;
     }
-    if (Index != 0 && Index != 1) return;
+    if (Index != scaling_tab::DoseToPHButton.index && Index != scaling_tab::DoseToIndexButton.index) return;
 
     auto showAdjustedPH = [&] {
         const double pH = item->Fed_Adjusted()->pH();
-        showField(AdjustedPH, pH, shownIn(AdjustedPH, pH));
+        showField(scaling_tab::AdjustedPH, pH, shownIn(scaling_tab::AdjustedPH, pH));
     };
     // Both dosing commands start their search at the pH field: it must hold a number.
     auto pHFieldIsNumber = [&] {
-        if (fieldIsNumber(0)) return true;
+        if (fieldIsNumber(scaling_tab::AdjustedPH)) return true;
         prompts().message("Enter pH value for calculation.", MsgButtons::OK, MsgIcon::None, kScalingDataTitle);
-        setField(0, "");
-        state().setFocus(ControlId{kField, 0});
+        setField(scaling_tab::AdjustedPH, "");
+        state().setFocus(scaling_tab::AdjustedPH);
         return false;
     };
-    if (Index == 1) {
-        if (!fieldIsNumber(4)) {
+    if (Index == scaling_tab::DoseToIndexButton.index) {
+        if (!fieldIsNumber(scaling_tab::TargetIndex)) {
             prompts().message(UsesLangelierIndex(*item) ? "Enter LSI value for calculation."
                                                          : "Enter Stiff Davis value for calculation.",
                               MsgButtons::OK, MsgIcon::None, kScalingDataTitle);
-            setField(4, "");
-            state().setFocus(ControlId{kField, 4});
+            setField(scaling_tab::TargetIndex, "");
+            state().setFocus(scaling_tab::TargetIndex);
             return;
         }
         if (!pHFieldIsNumber()) return;
     } else {
         if (!pHFieldIsNumber()) return;
-        if (fieldValue(0) == 0) showAdjustedPH();
-        message = CheckAdjustedPH(fieldValue(0), item->Dosing_Chem()->RName());
+        if (fieldValue(scaling_tab::AdjustedPH) == 0) showAdjustedPH();
+        message = CheckAdjustedPH(fieldValue(scaling_tab::AdjustedPH), item->Dosing_Chem()->RName());
         if (!message.empty()) {
             showAdjustedPH();
             prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
@@ -114,15 +115,15 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         form_.diagram().RefreshDiagram();
     }
 
-    const float temperature = ToSingle(fieldValue(1));
-    const double pH = fieldValue(0);
-    item->ScalingRecovery(fieldValue(3) / 100);
+    const float temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature));
+    const double pH = fieldValue(scaling_tab::AdjustedPH);
+    item->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100);
     std::int32_t errorNumber = 0;
     std::string errorText;
-    if (Index == 1) {
+    if (Index == scaling_tab::DoseToIndexButton.index) {
         double tol = kTargetTolerance;
-        CalcScalingFor(item, TargetIndexMode(*item), temperature, pH, fieldValue(4), 0, 0, temperatureUnit(),
-                       errorNumber, errorText, kMaxRounds, tol);
+        CalcScalingFor(item, TargetIndexMode(*item), temperature, pH, fieldValue(scaling_tab::TargetIndex), 0, 0,
+                       temperatureUnit(), errorNumber, errorText, kMaxRounds, tol);
     } else {
         double tol = kTolerance;
         CalcScalingFor(item, smDoseToPH, temperature, pH, 0, 0, 0, temperatureUnit(), errorNumber, errorText,
@@ -133,19 +134,19 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         reportCalculationError(errorNumber, errorText);
         form_.ScalingFeedOK = false;
     } else {
-        if (Index == 1) {
+        if (Index == scaling_tab::DoseToIndexButton.index) {
             message = CheckAdjustedPH(item->Fed_Adjusted()->pH(), item->Dosing_Chem()->RName());
             if (!message.empty()) {
                 // The index needs a pH the chemical cannot reach: dose to the target pH instead.
                 prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
-                cmdCalScale_Click(0);
+                cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
                 return;
             }
         }
         FillScalingResults(item);
         state().gridChanged(kScalingGrid);
         showAdjustedPH();
-        setField(scaling_support::ScaleIndex, shownIn(scaling_support::ScaleIndex, ConcentrateIndex(*item)));
+        setField(scaling_tab::TargetIndex, shownIn(scaling_tab::TargetIndex, ConcentrateIndex(*item)));
     }
     ShowAntiscalantNote();
 }
@@ -166,9 +167,9 @@ void ScalingTab::CalcScalingNoAdjust() {
     float temperature = 0;
     std::int32_t errorNumber = 0;
     std::string errorText;
-    SkipOnError([&] { temperature = ToSingle(fieldValue(1)); });
-    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(3) / 100); });
-    SkipOnError([&] { selectOption("optScalFeedCal", 0, 2); });
+    SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
+    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
+    SkipOnError([&] { selectOption(scaling_tab::WaterUsedOptions, scaling_tab::OriginalFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(false); });
     SkipOnError([&] {
         auto item = form_.currentCase();
@@ -202,11 +203,11 @@ void ScalingTab::CalcScalingSoftened() {
     float temperature = 0;
     std::int32_t errorNumber = 0;
     std::string errorText;
-    SkipOnError([&] { calcium = fieldValue(6); });
-    SkipOnError([&] { magnesium = fieldValue(5); });
-    SkipOnError([&] { temperature = ToSingle(fieldValue(1)); });
-    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(3) / 100); });
-    SkipOnError([&] { selectOption("optScalFeedCal", 1, 2); });
+    SkipOnError([&] { calcium = fieldValue(scaling_tab::CalciumLeakage); });
+    SkipOnError([&] { magnesium = fieldValue(scaling_tab::MagnesiumLeakage); });
+    SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
+    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
+    SkipOnError([&] { selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(true); });
     SkipOnError([&] {
         auto item = form_.currentCase();

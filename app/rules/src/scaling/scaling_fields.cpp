@@ -24,36 +24,47 @@ constexpr int kEnter = 13;
 }  // namespace
 
 void ScalingTab::txtScale_Change(int Index) {
-    if (fieldIsNumber(Index)) entry::state().ProjChanged = true;
+    if (fieldIsNumber(ControlId{kField, Index})) entry::state().ProjChanged = true;
 }
 
 void ScalingTab::txtScale_KeyPress(int Index, int& KeyAscii) {
     // Enter checks a numeric target pH, temperature or recovery and calculates; the view
     // then moves on to the next field.
     if (KeyAscii != kEnter) return;
-    if ((Index == 0 || Index == 1 || Index == 3) && fieldIsNumber(Index)) ValidateScalingInput();
+    const bool startsACalculation = Index == scaling_tab::AdjustedPH.index ||
+                                    Index == scaling_tab::ScalingTemperature.index ||
+                                    Index == scaling_tab::ScalingRecovery.index;
+    if (startsACalculation && fieldIsNumber(ControlId{kField, Index})) ValidateScalingInput();
 }
 
 bool ScalingTab::txtScale_LostFocus(int Index) {
     if (!scalingAllowed()) return true;
     bool keepFocus = false;
     switch (Index) {
-    case 0: {
+    case scaling_tab::AdjustedPH.index: {
         bool differs = false;
-        SkipOnError([&] { differs = fieldValue(0) != form_.currentCase()->Fed_Adjusted()->pH(); });
+        SkipOnError(
+            [&] { differs = fieldValue(scaling_tab::AdjustedPH) != form_.currentCase()->Fed_Adjusted()->pH(); });
         if (differs) SkipOnError([&] { ValidateScalingInput(); });
         break;
     }
-    case 1: {
+    case scaling_tab::ScalingTemperature.index: {
         // A field without a number counts as 0 in the project's unit.
-        double temperature = fieldValue(1);
+        double temperature = fieldValue(scaling_tab::ScalingTemperature);
         bool accepted = false;
         std::string code;
         SkipOnError([&] { code = CheckFeedTemperature(temperature, temperatureUnit(), accepted); });
         auto showTemperature = [&] {
-            SkipOnError([&] { setField(ScaleTemperature, shownIn(ScaleTemperature, temperature)); });
+            SkipOnError([&] {
+                setField(scaling_tab::ScalingTemperature, shownIn(scaling_tab::ScalingTemperature, temperature));
+            });
         };
-        auto copyToSystem = [&] { SkipOnError([&] { state().setText(configuration_tab::OperatingTemperature, state().text(kField, 1)); }); };
+        auto copyToSystem = [&] {
+            SkipOnError([&] {
+                state().setText(configuration_tab::OperatingTemperature,
+                                state().text(scaling_tab::ScalingTemperature));
+            });
+        };
         if (code.empty()) {
             SkipOnError([&] { ValidateScalingInput(); });
             showTemperature();
@@ -74,7 +85,7 @@ bool ScalingTab::txtScale_LostFocus(int Index) {
         }
         break;
     }
-    case 3:
+    case scaling_tab::ScalingRecovery.index:
         SkipOnError([&] { ValidateScalingInput(); });
         SkipOnError([&] {
             if (form_.system().GetCurrentPassIndex() == 1)
@@ -91,13 +102,17 @@ void ScalingTab::ValidateScalingInput() {
     if (!scalingAllowed()) return;
     auto item = form_.currentCase();
     auto restoreRecovery = [&] {
-        setField(ScaleRecovery, shownIn(ScaleRecovery, storage::RoundHalfEven(item->ScalingRecovery() * 100, 1)));
+        setField(scaling_tab::ScalingRecovery,
+                 shownIn(scaling_tab::ScalingRecovery, storage::RoundHalfEven(item->ScalingRecovery() * 100, 1)));
     };
     // The adjusted pH comes back by its size.
-    auto restorePH = [&] { setField(AdjustedPH, storage::FormatByMagnitude(item->Fed_Adjusted()->pH())); };
+    auto restorePH = [&] {
+        setField(scaling_tab::AdjustedPH, storage::FormatByMagnitude(item->Fed_Adjusted()->pH()));
+    };
 
     // A field without a number stops the check quietly.
-    const auto recovery = storage::ReadField(kScalingFields, ScaleRecovery, state().text(kField, ScaleRecovery));
+    const auto recovery =
+        storage::ReadField(kScalingFields, scaling_tab::ScalingRecovery, state().text(scaling_tab::ScalingRecovery));
     if (!recovery.isNumber()) return;
     if (!recovery.accepted()) {
         prompts().message(recovery.value > 100 ? "Recovery can not be greater than 100%."
@@ -105,39 +120,42 @@ void ScalingTab::ValidateScalingInput() {
         restoreRecovery();
         return;
     }
-    const auto pH = storage::ReadField(kScalingFields, AdjustedPH, state().text(kField, AdjustedPH));
+    const auto pH = storage::ReadField(kScalingFields, scaling_tab::AdjustedPH, state().text(scaling_tab::AdjustedPH));
     if (!pH.isNumber()) return;
     if (!pH.accepted()) {
         prompts().message(pH.value > 14 ? "pH value can not be greater than 14." : "pH value must be greater than 0.");
         restorePH();
         return;
     }
-    cmdCalScale_Click(optionSelected("optScaleCal", 1) ? 0 : 2);
+    const bool dosing = optionSelected(scaling_tab::AdjustedPHOption);
+    cmdCalScale_Click(dosing ? scaling_tab::DoseToPHButton.index : scaling_tab::ScaleCalculationButton.index);
 }
 
 void ScalingTab::ValidateLeakage(int& field, std::string& message) {
     message.clear();
-    const auto calcium = storage::ReadField(kScalingFields, CalciumLeakage, state().text(kField, CalciumLeakage));
+    const auto calcium =
+        storage::ReadField(kScalingFields, scaling_tab::CalciumLeakage, state().text(scaling_tab::CalciumLeakage));
     if (!calcium.isNumber()) {
         message = "Enter leakage value for calcium ion.";
-        field = CalciumLeakage;
+        field = scaling_tab::CalciumLeakage.index;
         return;
     }
     if (!calcium.accepted()) {
         prompts().message(
             "Ca leakage value must be greater than zero. A default value (0.1) is used for calculation. ");
-        setField(CalciumLeakage, shownIn(CalciumLeakage, 0.1));
+        setField(scaling_tab::CalciumLeakage, shownIn(scaling_tab::CalciumLeakage, 0.1));
         return;
     }
-    const auto magnesium = storage::ReadField(kScalingFields, MagnesiumLeakage, state().text(kField, MagnesiumLeakage));
+    const auto magnesium =
+        storage::ReadField(kScalingFields, scaling_tab::MagnesiumLeakage, state().text(scaling_tab::MagnesiumLeakage));
     if (!magnesium.isNumber()) {
         message = "Enter leakage value for magnesium ion.";
-        field = MagnesiumLeakage;
+        field = scaling_tab::MagnesiumLeakage.index;
         return;
     }
     if (!magnesium.accepted()) {
         prompts().message("Mg leakage value must be a positive value. A default value (0) is used for calculation. ");
-        setField(MagnesiumLeakage, shownIn(MagnesiumLeakage, 0.0));
+        setField(scaling_tab::MagnesiumLeakage, shownIn(scaling_tab::MagnesiumLeakage, 0.0));
         return;
     }
     CheckScalingTempRecovery(field, message);

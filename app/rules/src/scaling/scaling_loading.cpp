@@ -16,8 +16,6 @@ namespace drev::entry::form {
 
 namespace {
 
-
-using scaling_support::kField;
 // The concentrate tends to scale when its six saturations add up to more than this [%].
 constexpr double kSaturationSumLimit = 100.0;
 
@@ -57,17 +55,17 @@ private:
 void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& item) {
     auto current = form_.currentCase();
 
-    setField(2, kAntiscalantNote);
+    setField(scaling_tab::AntiscalantNote, kAntiscalantNote);
     const double recovery = item->ScalingRecovery() * 100;   // %
-    showField(scaling_support::ScaleRecovery, recovery,
-              scaling_support::shownIn(scaling_support::ScaleRecovery, storage::RoundHalfEven(recovery, 1)));
+    showField(scaling_tab::ScalingRecovery, recovery,
+              scaling_support::shownIn(scaling_tab::ScalingRecovery, storage::RoundHalfEven(recovery, 1)));
 
     // The scaling temperature: the adjusted feed's, else the blended feed's, else the
     // shown feed's; the adjusted feed takes the one shown when it had none.
     auto adjusted = item->Fed_Adjusted();
     const auto showTemperature = [&](double temperature) {
-        showField(scaling_support::ScaleTemperature, temperature,
-                  scaling_support::shownIn(scaling_support::ScaleTemperature, temperature));
+        showField(scaling_tab::ScalingTemperature, temperature,
+                  scaling_support::shownIn(scaling_tab::ScalingTemperature, temperature));
     };
     if (adjusted->Temperature()->Value() > 0) {
         showTemperature(adjusted->Temperature()->Value());
@@ -80,17 +78,17 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
             const int shown = std::max(form_.CurrentFeedNum, 1);
             showTemperature(current->WaterFeeds()->Item(shown)->Temperature()->Value());
         }
-        adjusted->Temperature()->Value(fieldValue(1));
+        adjusted->Temperature()->Value(fieldValue(scaling_tab::ScalingTemperature));
     }
-    state().setText(configuration_tab::OperatingTemperature, state().text(kField, 1));
+    state().setText(configuration_tab::OperatingTemperature, state().text(scaling_tab::ScalingTemperature));
 
     const double pH = item->ScalingType() == 1 ? adjusted->pH() : item->WaterFed()->pH();
-    showField(scaling_support::AdjustedPH, pH, scaling_support::shownIn(scaling_support::AdjustedPH, pH));
+    showField(scaling_tab::AdjustedPH, pH, scaling_support::shownIn(scaling_tab::AdjustedPH, pH));
 
     const int option = item->ScalingType() == 1 || item->ScalingType() == 2 ? item->ScalingType() : 0;
-    if (!optionSelected("optScaleCal", option)) {
+    if (!optionSelected(scaling_tab::ScalingOptions[option])) {
         // Its click handling lays the tab out and calculates.
-        selectOption("optScaleCal", option, 3);
+        selectOption(scaling_tab::ScalingOptions, option);
     } else {
         layoutForOption(option);
         int field = 0;
@@ -117,10 +115,10 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
             }
             break;
         default:
-            selectOption("optScalFeedCal", 1, 2);
+            selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption);
             current->ScalingAcidWater(true);
             ShowConcentrateIndex(current);
-            if (current->WaterFed()->pH() > 0) cmdCalScale_Click(0);
+            if (current->WaterFed()->pH() > 0) cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
             break;
         }
     }
@@ -133,8 +131,9 @@ void ScalingTab::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& ite
     } else {
         storage::SelectComboItemByIndex(dosingChemicals, 0, chemical);
     }
-    selectOption("optMembrane", item->ScalingMembrane(), 2);
-    selectOption("optScalFeedCal", item->ScalingAcidWater() ? 1 : 0, 2);
+    selectOption(scaling_tab::MembraneOptions, item->ScalingMembrane());
+    selectOption(scaling_tab::WaterUsedOptions,
+                 item->ScalingAcidWater() ? scaling_tab::AdjustedFeedOption : scaling_tab::OriginalFeedOption);
 }
 
 void ScalingTab::ShowAntiscalantNote() {
@@ -147,8 +146,8 @@ void ScalingTab::ShowAntiscalantNote() {
     const double index = ConcentrateIndex(*item);
     const bool scaling = index > 0 || saturation > kSaturationSumLimit;
     // Hidden, the results grid moves up into the note's place (the view's layout).
-    state().setVisible(ControlId{kField, 2}, scaling);
-    state().setVisible(ControlId{"lblScale", 4}, scaling);
+    state().setVisible(scaling_tab::AntiscalantNote, scaling);
+    state().setVisible(scaling_tab::MessagesLabel, scaling);
 }
 
 }  // namespace drev::entry::form

@@ -3,37 +3,29 @@
 // numbers it takes (read and shown through drev/storage/numbers.h).
 #include <string>
 
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::entry::form::scaling_support {
 
-// The tab's text fields, txtScale(0) to txtScale(n).
+// The tab's text fields, txtScale(0) to txtScale(n), as an array.
 constexpr const char* kField = "txtScale";
-
-enum ScalingField : int {
-    AdjustedPH = 0,
-    ScaleTemperature = 1,
-    ScaleRecovery = 3,
-    ScaleIndex = 4,
-    MagnesiumLeakage = 5,
-    CalciumLeakage = 6,
-};
 
 // One row per field. A text that is no number is left as typed and nothing is stored (a
 // calculation that needs it asks for it); a number out of range gets the tab's message
 // and the stored or default value back. The temperature's range is the unit's
 // (CheckFeedTemperature).
-inline constexpr storage::NumberField<ScalingField> kScalingFields[] = {
-    {AdjustedPH, "0.0#", storage::NumberRange::between(0.0, 14.0)},
-    {ScaleTemperature, "0.0"},
-    {ScaleRecovery, storage::NumberForm::magnitude(), storage::NumberRange::between(0.0, 100.0)},
-    {ScaleIndex, "0.000"},
-    {MagnesiumLeakage, storage::NumberForm::plain(), storage::NumberRange::atLeast(0.0)},
-    {CalciumLeakage, storage::NumberForm::plain(), storage::NumberRange::positive()},
+inline constexpr storage::NumberField<NamedControl> kScalingFields[] = {
+    {scaling_tab::AdjustedPH, "0.0#", storage::NumberRange::between(0.0, 14.0)},
+    {scaling_tab::ScalingTemperature, "0.0"},
+    {scaling_tab::ScalingRecovery, storage::NumberForm::magnitude(), storage::NumberRange::between(0.0, 100.0)},
+    {scaling_tab::TargetIndex, "0.000"},
+    {scaling_tab::MagnesiumLeakage, storage::NumberForm::plain(), storage::NumberRange::atLeast(0.0)},
+    {scaling_tab::CalciumLeakage, storage::NumberForm::plain(), storage::NumberRange::positive()},
 };
 
 // The value as the field's row shows it.
-inline std::string shownIn(ScalingField field, double value) {
+inline std::string shownIn(const NamedControl& field, double value) {
     return storage::ShowField(kScalingFields, field, value);
 }
 

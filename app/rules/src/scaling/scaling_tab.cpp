@@ -29,20 +29,31 @@ void ScalingTab::declare() {
 
     // The fields, with the texts they hold before a case is shown.
     s.declareArray(kField, ControlKind::TextBox, 0, 6);
-    const std::pair<int, const char*> designTexts[] = {{0, "0"},  {1, "20"}, {2, kAntiscalantNote},
-                                                       {3, "50"}, {4, "0"},  {5, "0"}, {6, "0.1"}};
-    for (const auto& [index, text] : designTexts) s.at(kField, index).text = text;
-    for (int index : {0, 1, 3, 4, 5, 6}) s.at(kField, index).colour = ColourRole::Entered;
-    s.at(kField, 2).colour = ColourRole::Highlight;   // the note: red, not for typing
-    s.at(kField, 2).locked = true;
+    const std::pair<NamedControl, const char*> designTexts[] = {
+        {scaling_tab::AdjustedPH, "0"},       {scaling_tab::ScalingTemperature, "20"},
+        {scaling_tab::AntiscalantNote, kAntiscalantNote},
+        {scaling_tab::ScalingRecovery, "50"}, {scaling_tab::TargetIndex, "0"},
+        {scaling_tab::MagnesiumLeakage, "0"}, {scaling_tab::CalciumLeakage, "0.1"}};
+    for (const auto& [field, text] : designTexts) s.at(field).text = text;
+    for (const NamedControl& typed : scaling_tab::TypedFields) s.at(typed).colour = ColourRole::Entered;
+    s.at(scaling_tab::AntiscalantNote).colour = ColourRole::Highlight;   // the note: red, not for typing
+    s.at(scaling_tab::AntiscalantNote).locked = true;
 
     s.declareArray("lblScale", ControlKind::Label, 0, 8);
-    const char* labels[] = {"Recovery:", "Temp.:",     "Dosing Chemical:", "Used In Calculation:", "Messages:",
-                            "pH:",       "Concentrate LSI:", "Mg Leakage:", "Ca Leakage:"};
-    for (int index = 0; index <= 8; ++index) caption(s, "lblScale", index, labels[index]);
+    const std::pair<NamedControl, const char*> labels[] = {
+        {scaling_tab::RecoveryLabel, "Recovery:"},
+        {scaling_tab::TemperatureLabel, "Temp.:"},
+        {scaling_tab::DosingChemicalLabel, "Dosing Chemical:"},
+        {scaling_tab::WaterUsedLabel, "Used In Calculation:"},
+        {scaling_tab::MessagesLabel, "Messages:"},
+        {scaling_tab::TargetPHLabel, "pH:"},
+        {scaling_tab::ConcentrateIndexLabel, "Concentrate LSI:"},
+        {scaling_tab::MagnesiumLeakageLabel, "Mg Leakage:"},
+        {scaling_tab::CalciumLeakageLabel, "Ca Leakage:"}};
+    for (const auto& [label, text] : labels) s.at(label).text = text;
     s.declareArray("lblConcUnit", ControlKind::Label, 0, 1);
-    caption(s, "lblConcUnit", 0, "mg/L");
-    caption(s, "lblConcUnit", 1, "mg/L");
+    s.at(scaling_tab::CalciumLeakageUnit).text = "mg/L";
+    s.at(scaling_tab::MagnesiumLeakageUnit).text = "mg/L";
     s.declareArray("lblRecovery", ControlKind::Label, 2, 2);
     caption(s, "lblRecovery", 2, "%");
     // The unit captions of the temperature fields are one array across the tabs; the
@@ -52,25 +63,27 @@ void ScalingTab::declare() {
     if (temperatureUnit.text.empty()) temperatureUnit.text = "C";
 
     s.declareArray("cmdCalScale", ControlKind::Button, 0, 2);
-    caption(s, "cmdCalScale", 0, "GO");
-    caption(s, "cmdCalScale", 1, "GO");
-    caption(s, "cmdCalScale", 2, "Scale Calculation");
+    s.at(scaling_tab::DoseToPHButton).text = "GO";
+    s.at(scaling_tab::DoseToIndexButton).text = "GO";
+    s.at(scaling_tab::ScaleCalculationButton).text = "Scale Calculation";
 
     s.declare("fraScaleType", ControlKind::Frame, "Scaling Calculation Options");
     s.declare("fraMembType", ControlKind::Frame, "Type of Membrane System");
     s.declare("fraUserAdj", ControlKind::Frame);
     s.declareArray("optScaleCal", ControlKind::Option, 0, 2);
-    caption(s, "optScaleCal", 0, "No Chemicals Added");
-    caption(s, "optScaleCal", 1, "User Adjusted pH Values");
-    caption(s, "optScaleCal", 2, "Ion Exchange Softening");
+    s.at(scaling_tab::NoChemicalsOption).text = "No Chemicals Added";
+    s.at(scaling_tab::AdjustedPHOption).text = "User Adjusted pH Values";
+    s.at(scaling_tab::SofteningOption).text = "Ion Exchange Softening";
     s.declareArray("optScalFeedCal", ControlKind::Option, 0, 1);
-    caption(s, "optScalFeedCal", 0, "Original Feed");
-    caption(s, "optScalFeedCal", 1, "Adjusted Feed");
+    s.at(scaling_tab::OriginalFeedOption).text = "Original Feed";
+    s.at(scaling_tab::AdjustedFeedOption).text = "Adjusted Feed";
     s.declareArray("optMembrane", ControlKind::Option, 0, 1);
-    caption(s, "optMembrane", 0, "Reverse Osmosis");
-    caption(s, "optMembrane", 1, "Nanofiltration");
+    s.at(scaling_tab::ReverseOsmosisOption).text = "Reverse Osmosis";
+    s.at(scaling_tab::NanofiltrationOption).text = "Nanofiltration";
     // The first button of each group is the selected one until a case is shown.
-    for (const char* group : {"optScaleCal", "optScalFeedCal", "optMembrane"}) s.at(group, 0).value = 1;
+    for (const NamedControl& first :
+         {scaling_tab::NoChemicalsOption, scaling_tab::OriginalFeedOption, scaling_tab::ReverseOsmosisOption})
+        s.at(first).value = 1;
 
     // Shared with the other tabs (the pick-list dispatcher answers cboPick's clicks, the
     // configuration tab owns the operating temperature); declaring them again keeps them.
@@ -91,17 +104,17 @@ void ScalingTab::declare() {
     form_.onClick("cmdCalScale", [this](int index) { cmdCalScale_Click(index); });
     // An option button's click counts when it becomes selected; the others of its group
     // are cleared first.
-    auto optionClick = [this](const char* group, int count, void (ScalingTab::*handler)(int)) {
-        return [this, group, count, handler](int index) {
-            if (state().at(group, index).value == 0) return;
-            for (int other = 0; other < count; ++other)
-                if (other != index) state().setValue(ControlId{group, other}, 0);
+    auto groupClick = [this](std::span<const NamedControl> group, void (ScalingTab::*handler)(int)) {
+        return [this, group, handler](int index) {
+            if (state().at(ControlId{std::string(group.front().array), index}).value == 0) return;
+            for (const NamedControl& other : group)
+                if (other.index != index) state().setValue(other, 0);
             (this->*handler)(index);
         };
     };
-    form_.onClick("optScaleCal", optionClick("optScaleCal", 3, &ScalingTab::optScaleCal_Click));
-    form_.onClick("optScalFeedCal", optionClick("optScalFeedCal", 2, &ScalingTab::optScalFeedCal_Click));
-    form_.onClick("optMembrane", optionClick("optMembrane", 2, &ScalingTab::optMembrane_Click));
+    form_.onClick("optScaleCal", groupClick(scaling_tab::ScalingOptions, &ScalingTab::optScaleCal_Click));
+    form_.onClick("optScalFeedCal", groupClick(scaling_tab::WaterUsedOptions, &ScalingTab::optScalFeedCal_Click));
+    form_.onClick("optMembrane", groupClick(scaling_tab::MembraneOptions, &ScalingTab::optMembrane_Click));
 }
 
 // ---------------------------------------------------------------- helpers
@@ -114,7 +127,7 @@ std::int16_t ScalingTab::temperatureUnit() const {
 bool ScalingTab::scalingAllowed() { return form_.ScalingFeedOK && form_.currentCase()->EnterIons(); }
 
 void ScalingTab::reportMissingEntry(int field, const std::string& message) {
-    setField(field, "");
+    state().setText(ControlId{kField, field}, "");
     prompts().message(message);
     state().setFocus(ControlId{kField, field});
 }
@@ -129,42 +142,44 @@ void ScalingTab::layoutForOption(int option) {
     const bool dosing = option == 1, softening = option == 2;
     show("fraUserAdj", -1, dosing);
     if (dosing) {
-        for (int label : {2, 5, 6}) show("lblScale", label, true);
+        for (const NamedControl& label :
+             {scaling_tab::DosingChemicalLabel, scaling_tab::TargetPHLabel, scaling_tab::ConcentrateIndexLabel})
+            s.setVisible(label, true);
         s.setVisible(scaling_tab::ScalingChemical, true);
-        show(kField, 0, true);
-        show(kField, 4, true);
-        show("cmdCalScale", 0, true);
-        show("cmdCalScale", 1, true);
+        s.setVisible(scaling_tab::AdjustedPH, true);
+        s.setVisible(scaling_tab::TargetIndex, true);
+        s.setVisible(scaling_tab::DoseToPHButton, true);
+        s.setVisible(scaling_tab::DoseToIndexButton, true);
     }
-    for (int label : {7, 8}) show("lblScale", label, softening);
-    for (int unit : {0, 1}) show("lblConcUnit", unit, softening);
-    show(kField, 5, softening);
-    show(kField, 6, softening);
-    show("cmdCalScale", 2, !dosing);
+    for (const NamedControl& softener : {scaling_tab::MagnesiumLeakageLabel, scaling_tab::CalciumLeakageLabel,
+                                         scaling_tab::CalciumLeakageUnit, scaling_tab::MagnesiumLeakageUnit})
+        s.setVisible(softener, softening);
+    s.setVisible(scaling_tab::MagnesiumLeakage, softening);
+    s.setVisible(scaling_tab::CalciumLeakage, softening);
+    s.setVisible(scaling_tab::ScaleCalculationButton, !dosing);
 }
 
-void ScalingTab::selectOption(const char* group, int index, int count) {
-    state().at(group, index);   // a button the group lacks raises error 9 before any change
-    for (int other = 0; other < count; ++other)
-        if (other != index) state().setValue(ControlId{group, other}, 0);
-    state().setValue(ControlId{group, index}, 1);
+void ScalingTab::selectOption(std::span<const NamedControl> group, int index) {
+    const ControlId chosen{std::string(group.front().array), index};
+    state().at(chosen);   // a button the group lacks raises error 9 before any change
+    for (const NamedControl& other : group)
+        if (other.index != index) state().setValue(other, 0);
+    state().setValue(chosen, 1);
 }
 
-bool ScalingTab::optionSelected(const char* group, int index) const { return form_.state.at(group, index).value != 0; }
-
-double ScalingTab::fieldValue(int index) const {
-    const std::string& text = form_.state.text(kField, index);
+double ScalingTab::fieldValue(const ControlId& field) const {
+    const std::string& text = form_.state.text(field);
     if (showing_ > 0) {
         // Still the text written from the case while the tab is shown: the case's value.
-        const auto shown = shownValues_.find(index);
+        const auto shown = shownValues_.find(field.index);
         if (shown != shownValues_.end() && shown->second.text == text) return shown->second.value;
     }
     return storage::ReadNumber(text).value_or(0.0);
 }
 
-void ScalingTab::showField(int index, double value, const std::string& text) {
-    setField(index, text);
-    if (showing_ > 0) shownValues_[index] = ShownValue{text, value};
+void ScalingTab::showField(const ControlId& field, double value, const std::string& text) {
+    setField(field, text);
+    if (showing_ > 0) shownValues_[field.index] = ShownValue{text, value};
 }
 
 void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) {
@@ -178,11 +193,11 @@ void ScalingTab::RecalculateAsShown(const std::function<void()>& recalculation) 
     if (--showing_ == 0) shownValues_.clear();
 }
 
-bool ScalingTab::fieldIsNumber(int index) const {
-    return storage::ReadNumber(form_.state.text(kField, index)).has_value();
+bool ScalingTab::fieldIsNumber(const ControlId& field) const {
+    return storage::ReadNumber(form_.state.text(field)).has_value();
 }
 
-void ScalingTab::setField(int index, const std::string& text) { state().setText(kField, index, text); }
+void ScalingTab::setField(const ControlId& field, const std::string& text) { state().setText(field, text); }
 
 // ---------------------------------------------------------------- options
 
@@ -193,7 +208,7 @@ void ScalingTab::optScaleCal_Click(int Index) {
     int field = 0;
     std::string message;
     switch (Index) {
-    case 2:
+    case scaling_tab::SofteningOption.index:
         layoutForOption(2);
         SetDosingChemical("");
         ValidateLeakage(field, message);
@@ -201,16 +216,16 @@ void ScalingTab::optScaleCal_Click(int Index) {
         else CalcScalingSoftened();
         ShowAntiscalantNote();
         break;
-    case 1:
+    case scaling_tab::AdjustedPHOption.index:
         layoutForOption(1);
         if (item->Dosing_Chem()->RName().empty()) SetDosingChemical(state().text(scaling_tab::ScalingChemical));
-        selectOption("optScalFeedCal", 1, 2);
+        selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption);
         item->ScalingAcidWater(true);
         ShowConcentrateIndex(item);
-        if (item->WaterFed()->pH() > 0) cmdCalScale_Click(0);
+        if (item->WaterFed()->pH() > 0) cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
         form_.diagram().RefreshDiagram();
         break;
-    case 0:
+    case scaling_tab::NoChemicalsOption.index:
         layoutForOption(0);
         SetDosingChemical("");
         CheckScalingTempRecovery(field, message);
@@ -235,7 +250,9 @@ void ScalingTab::SetDosingChemical(const std::string& name, std::int32_t number)
     GetChemicalIons(chemical, form_.DosingCation, form_.DosingAnion);
 }
 
-void ScalingTab::optScalFeedCal_Click(int Index) { form_.currentCase()->ScalingAcidWater(Index == 1); }
+void ScalingTab::optScalFeedCal_Click(int Index) {
+    form_.currentCase()->ScalingAcidWater(Index == scaling_tab::AdjustedFeedOption.index);
+}
 
 void ScalingTab::optMembrane_Click(int Index) { form_.currentCase()->ScalingMembrane(static_cast<std::int16_t>(Index)); }
 
@@ -249,7 +266,7 @@ void ScalingTab::ScalingChemicalChosen(const PickedEntry& chosen) {
     auto setChemical = [&] { SetDosingChemical(name, chosen.number); };
     auto showAdjustedPH = [&] {
         item->Fed_Adjusted()->pH(item->WaterFed()->pH());
-        form_.state.setText(kField, 0, storage::ShowPlainNumber(item->Fed_Adjusted()->pH()));
+        form_.state.setText(scaling_tab::AdjustedPH, storage::ShowPlainNumber(item->Fed_Adjusted()->pH()));
     };
     if (item->ScalingType() != 1) {
         if (!equalsIgnoreCase(name, chemical->RName())) setChemical();
@@ -265,7 +282,7 @@ void ScalingTab::ScalingChemicalChosen(const PickedEntry& chosen) {
         chemical->RName(name);
         prompts().message(disagreement + "\r\n\r\n" + kAdjustedPHResetText);
     }
-    cmdCalScale_Click(0);
+    cmdCalScale_Click(scaling_tab::DoseToPHButton.index);
 }
 
 }  // namespace drev::entry::form

@@ -36,6 +36,8 @@
 #include "drev/test/report_pages.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/pages/entry_form_dialog.h"
+#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/ui/form_binder.h"
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
@@ -339,7 +341,8 @@ protected:
                 } else {
                     // The scaling of the concentrate, which the calculation's feed is taken from.
                     showTab("Scaling");
-                    auto* scale = form->findChild<QPushButton*>("cmdCalScale_2");
+                    auto* scale = form->findChild<QPushButton*>(
+                        ui::FormBinder::objectNameOf(entry::form::scaling_tab::ScaleCalculationButton));
                     EXPECT_TRUE(scale && scale->isVisible());
                     if (scale) scale->click();
                 }

@@ -75,7 +75,6 @@ public:
 
 private:
     // The number in a text box; empty when it holds none.
-    std::optional<double> fieldNumber(const char* control, int index) const;
     std::optional<double> fieldNumber(const ControlId& field) const;
     // The scaling calculation of cmdCal(1): the recovery from its field, then the adjusted
     // feed; false when the click ends here.

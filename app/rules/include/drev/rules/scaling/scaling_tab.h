@@ -9,24 +9,25 @@
 // command acts only while the form's ScalingFeedOK is set (the feeds carry carbonate) and
 // the case's feed is entered ion by ion.
 //
-// Controls (txtScale(i) is the text-box array):
-//   txtScale(0) target pH of the adjusted feed     txtScale(4) target concentrate LSI / S&DSI
-//   txtScale(1) scaling temperature                txtScale(5) Mg leakage of the softener, mg/L
-//   txtScale(2) antiscalant note (red)             txtScale(6) Ca leakage of the softener, mg/L
-//   txtScale(3) scaling recovery, %
-//   optScaleCal(0..2)   "No Chemicals Added", "User Adjusted pH Values", "Ion Exchange Softening"
-//   optScalFeedCal(0,1) "Original Feed", "Adjusted Feed" (the water used in the calculation)
-//   optMembrane(0,1)    "Reverse Osmosis", "Nanofiltration"
-//   cmdCalScale(0..2)   "GO" (target pH), "GO" (target index), "Scale Calculation"
-//   fraUserAdj          the dosing frame: cboPick(9) (scaling_tab::ScalingChemical), txtScale(0), txtScale(4)
+// Controls, named in scaling_controls.h (scaling_tab::…):
+//   the fields txtScale: AdjustedPH, ScalingTemperature, AntiscalantNote (red), ScalingRecovery (%),
+//     TargetIndex (concentrate LSI / S&DSI), MagnesiumLeakage and CalciumLeakage (mg/L)
+//   ScalingOptions (optScaleCal, by the case's scaling type): "No Chemicals Added",
+//     "User Adjusted pH Values", "Ion Exchange Softening"
+//   WaterUsedOptions (optScalFeedCal): "Original Feed", "Adjusted Feed"
+//   MembraneOptions (optMembrane, by the case's membrane kind): "Reverse Osmosis", "Nanofiltration"
+//   CalculationButtons (cmdCalScale): "GO" (target pH), "GO" (target index), "Scale Calculation"
+//   fraUserAdj          the dosing frame: ScalingChemical, AdjustedPH, TargetIndex and their buttons
 //   TDBGridScaling      the results grid: 14 rows, columns label / Feed / Adj. Feed / Concentrate
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/named_control.h"
 #include "drev/rules/form/pick_list_choice.h"
 #include "drev/model/model.h"
 
@@ -39,7 +40,7 @@ inline constexpr const char* kAdjustedPHResetText =
 inline constexpr int kScalingGridRows = 14;    // 8 water values and 6 saturations
 inline constexpr int kScalingGridColumns = 4;  // labels, feed, adjusted feed, concentrate
 
-// The antiscalant note of the tab (txtScale(2)).
+// The antiscalant note of the tab (scaling_tab::AntiscalantNote).
 inline constexpr const char* kAntiscalantNote =
     "Antiscalants are required. Consult your antiscalant manufacturer for dosing and maximum allowable system "
     "recovery.";
@@ -63,8 +64,9 @@ public:
     void FillScalingResults(const std::shared_ptr<model::cDREVProjItem>& item);
 
     // ---- calculation commands
-    // 0: dose to the target pH of txtScale(0); 1: dose to the target concentrate index of
-    // txtScale(4); 2: calculate for the selected scaling option.
+    // The command at Index: DoseToPHButton doses to the target pH of AdjustedPH,
+    // DoseToIndexButton to the target concentrate index of TargetIndex, and
+    // ScaleCalculationButton calculates for the selected scaling option.
     void cmdCalScale_Click(int Index);
     // The calculation of "No Chemicals Added" and of "Ion Exchange Softening".
     void CalcScalingNoAdjust();
@@ -78,7 +80,7 @@ public:
     // otherwise the message and the txtScale index at fault (the recovery when both fail).
     void CheckScalingTempRecovery(int& field, std::string& message);
     // "Concentrate LSI:" with the concentrate's LSI, or "Concentrate S&&DSI:" with its
-    // S&DSI, beside txtScale(4), by the index rule of the case.
+    // S&DSI, beside scaling_tab::TargetIndex, by the index rule of the case.
     void ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item);
 
     // ---- fields and checks
@@ -131,27 +133,32 @@ private:
     std::int16_t temperatureUnit() const;
     // The gate of the commands: the feeds carry carbonate and are entered ion by ion.
     bool scalingAllowed();
-    // A missing entry: the field emptied, the message shown, the focus put there.
+    // A missing entry: the field (its txtScale index, as the checks hand it back) emptied,
+    // the message shown, the focus put there.
     void reportMissingEntry(int field, const std::string& message);
     // The error of a failed calculation.
     void reportCalculationError(std::int32_t number, const std::string& text);
     // Shows the controls of a scaling option (0, 1, 2).
     void layoutForOption(int option);
-    // Selects an option button of a group of `count`: the others are cleared first, then
-    // the button is set, which runs its click handling when it was not selected.
-    void selectOption(const char* group, int index, int count);
-    // The number in txtScale(index); 0 when it holds none.
-    double fieldValue(int index) const;
-    bool fieldIsNumber(int index) const;
-    void setField(int index, const std::string& text);
+    // Selects the option button at `index` of its group (an index the case may give): the
+    // others are cleared first, then the button is set, which runs its click handling when
+    // it was not selected. A button the group lacks raises error 9 before any change.
+    void selectOption(std::span<const NamedControl> group, int index);
+    void selectOption(std::span<const NamedControl> group, const NamedControl& option) {
+        selectOption(group, option.index);
+    }
+    // The number in a txtScale field; 0 when it holds none.
+    double fieldValue(const ControlId& field) const;
+    bool fieldIsNumber(const ControlId& field) const;
+    void setField(const ControlId& field, const std::string& text);
     // A field written from the case's value (the text shows it rounded); while the tab is
     // shown the value is kept with the text.
-    void showField(int index, double value, const std::string& text);
-    bool optionSelected(const char* group, int index) const;
+    void showField(const ControlId& field, double value, const std::string& text);
+    bool optionSelected(const NamedControl& option) const { return form_.state.at(option).value != 0; }
 
     frmEntry& form_;
-    // While the tab is shown: the fields written from the case, with the values behind
-    // their texts.
+    // While the tab is shown: the fields written from the case (by txtScale index), with
+    // the values behind their texts.
     struct ShownValue {
         std::string text;
         double value = 0;
