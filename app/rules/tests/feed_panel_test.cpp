@@ -37,7 +37,7 @@ TEST_F(FeedPanelTest, OneFeedInIonEntryShowsItsOwnValuesAndNoBlendFields) {
     EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).value, 1);
     for (const ControlId& id : {ControlId(feed_tab::SystemTemperature), ControlId(feed_tab::BlendedPH),
                                 ControlId(feed_tab::SystemTemperatureLabel), ControlId(feed_tab::BlendedPHLabel),
-                                ControlId{"lblTempUnit", 2}})
+                                ControlId(feed_tab::SystemTemperatureUnit)})
         EXPECT_FALSE(visible(id.name, id.index)) << id.text();
     EXPECT_EQ(field(feed_tab::FeedPH), "7.6");
     EXPECT_EQ(field(feed_tab::FeedTemperature), "25.0");

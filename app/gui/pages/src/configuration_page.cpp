@@ -181,7 +181,7 @@ QGroupBox* passFrame(Page& p, QWidget* page) {
                   &configuration_tab::FeedFlowNote},
                  {configuration_tab::PermeateFlowCaption, configuration_tab::PermeateFlow,
                   configuration_tab::PermeateFlowUnit, &configuration_tab::PermeateFlowNote},
-                 {configuration_tab::RecoveryCaption, configuration_tab::Recovery, {"lblRecovery", 0},
+                 {configuration_tab::RecoveryCaption, configuration_tab::Recovery, configuration_tab::RecoveryUnit,
                   &configuration_tab::RecoveryNote},
                  {configuration_tab::AverageFluxCaption, configuration_tab::AverageFlux, {"lblFlux", -1}, nullptr}};
     for (const auto& f : flows) {
@@ -292,7 +292,8 @@ QGroupBox* stageFrame(Page& p, QWidget* page) {
 QGroupBox* processFrame(Page& p, QWidget* page) {
     auto* frame = named(new QGroupBox(page), "fraProcess");
     auto* grid = new QGridLayout(frame);
-    p.row(grid, 0, frame, configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery, "lblRecovery", 1);
+    p.row(grid, 0, frame, configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery,
+          configuration_tab::SystemRecoveryUnit);
     p.row(grid, 1, frame, configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow,
           configuration_tab::SystemFeedFlowUnit);
     p.row(grid, 2, frame, configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow,

@@ -146,7 +146,8 @@ QWidget* buildTopArea(QWidget* parent) {
         entry::form::NamedControl label;
         entry::form::NamedControl field;
         ControlId unit;
-    } rows[] = {{configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery, {"lblRecovery", 1}},
+    } rows[] = {{configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery,
+                 configuration_tab::SystemRecoveryUnit},
                 {configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow,
                  configuration_tab::SystemFeedFlowUnit},
                 {configuration_tab::SystemPermeateFlowCaption, configuration_tab::SystemPermeateFlow,

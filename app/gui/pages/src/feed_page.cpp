@@ -266,11 +266,11 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     };
     const Row rows[] = {
         {objectNameOf(feed_tab::TdsLabel), objectNameOf(feed_tab::Tds), objectNameOf(feed_tab::TdsUnit), true},
-        {objectNameOf(feed_tab::FeedTemperatureLabel), objectNameOf(feed_tab::FeedTemperature), "lblTempUnit_1", true},
+        {objectNameOf(feed_tab::FeedTemperatureLabel), objectNameOf(feed_tab::FeedTemperature), objectNameOf(feed_tab::FeedTemperatureUnit), true},
         {objectNameOf(feed_tab::FeedPHLabel), objectNameOf(feed_tab::FeedPH), {}, true},
-        {objectNameOf(feed_tab::FeedFlowLabel), objectNameOf(feed_tab::FeedFlow), "lblFlowUnit_2", false},
-        {objectNameOf(feed_tab::SystemTemperatureLabel), objectNameOf(feed_tab::SystemTemperature), "lblTempUnit_2",
-         false},
+        {objectNameOf(feed_tab::FeedFlowLabel), objectNameOf(feed_tab::FeedFlow), objectNameOf(feed_tab::FeedFlowUnit), false},
+        {objectNameOf(feed_tab::SystemTemperatureLabel), objectNameOf(feed_tab::SystemTemperature),
+         objectNameOf(feed_tab::SystemTemperatureUnit), false},
         {objectNameOf(feed_tab::BlendedPHLabel), objectNameOf(feed_tab::BlendedPH), {}, false}};
     int r = 1;
     for (const Row& row : rows) {

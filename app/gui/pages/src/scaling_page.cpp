@@ -60,8 +60,6 @@ protected:
     }
 };
 
-QString nameOf(const char* control, int index) { return QString("%1_%2").arg(control).arg(index); }
-
 }  // namespace
 
 QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
@@ -76,11 +74,6 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
             .arg(objectNameOf(scaling_tab::AntiscalantNote)));
     auto* selectAll = new SelectAllOnFocus(page);
 
-    auto label = [page](const char* control, int index) {
-        auto* l = new QLabel(page);
-        l->setObjectName(nameOf(control, index));
-        return l;
-    };
     auto caption = [page](const entry::form::NamedControl& control) { return named(new QLabel(page), control); };
     auto field = [page, selectAll](const entry::form::NamedControl& control) {
         auto* edit = named(new QLineEdit(page), control);
@@ -123,10 +116,10 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     QLineEdit* temperature = field(scaling_tab::ScalingTemperature);
     conditions->addWidget(caption(scaling_tab::RecoveryLabel), 0, 0);
     conditions->addWidget(recovery, 0, 1);
-    conditions->addWidget(label("lblRecovery", 2), 0, 2);
+    conditions->addWidget(caption(scaling_tab::RecoveryUnit), 0, 2);
     conditions->addWidget(caption(scaling_tab::TemperatureLabel), 0, 4);
     conditions->addWidget(temperature, 0, 5);
-    conditions->addWidget(named(new QLabel(page), entry::form::scaling_tab::OperatingTemperatureUnit), 0, 6);
+    conditions->addWidget(caption(scaling_tab::OperatingTemperatureUnit), 0, 6);
 
     auto* usedIn = new QWidget(page);   // its own parent keeps the two buttons one group
     auto* usedInLayout = new QHBoxLayout(usedIn);

@@ -343,7 +343,8 @@ void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std
                configuration_tab::PermeateFlowNote};
         break;
     case pfRecovery:
-        row = {{{"txtSysCfg", fldRecovery}, configuration_tab::RecoveryCaption, {"lblRecovery", 0}}, configuration_tab::RecoveryNote};
+        row = {{{"txtSysCfg", fldRecovery}, configuration_tab::RecoveryCaption, configuration_tab::RecoveryUnit},
+               configuration_tab::RecoveryNote};
         break;
     }
     for (const ControlId& id : row.controls) form_.state.setVisible(id, entered);

@@ -11,6 +11,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/settings/program_state.h"
@@ -153,7 +154,7 @@ void FeedPHPanel::ApplyFeedPH() {
         blend->IonStrength(0.0);
         setText(feed_tab::BlendedPH, storage::ShowPlainNumber(blend->pH()));
         caseItem->Fed_Adjusted()->pH(blend->pH());
-        setOtherText({"txtScale", 0}, storage::FormatByMagnitude(caseItem->Fed_Adjusted()->pH()));
+        setOtherText(scaling_tab::AdjustedPH, storage::FormatByMagnitude(caseItem->Fed_Adjusted()->pH()));
         tab_.ionGrid().SumFeedIonConcentrations();
         tab_.ionGrid().refreshIonGrid();
         return;

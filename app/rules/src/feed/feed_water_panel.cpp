@@ -56,7 +56,7 @@ void FeedWaterPanel::ShowFeedWater(bool enterIons) {
         form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
         setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
         form_.state.setColour(feed_tab::FeedFlow, ColourRole::Calculated);
-        form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
+        form_.state.setCaption(feed_tab::FeedFlowUnit, blend->Flow()->Unit());
         setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
         setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
         setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
@@ -70,7 +70,7 @@ void FeedWaterPanel::ShowFeedWater(bool enterIons) {
     form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
     setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
     setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
-    form_.state.setCaption({"lblFlowUnit", 2}, blend->Flow()->Unit());
+    form_.state.setCaption(feed_tab::FeedFlowUnit, blend->Flow()->Unit());
     setText(feed_tab::FeedPercent, "100");
     ShowFeedFields(false);
 }
@@ -89,7 +89,7 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
 void FeedWaterPanel::ShowFeedFields(bool show) {
     FormState& s = form_.state;
     s.setVisible(feed_tab::SystemTemperature, show);
-    s.setVisible({"lblTempUnit", 2}, show);
+    s.setVisible(feed_tab::SystemTemperatureUnit, show);
     s.setVisible(feed_tab::SystemTemperatureLabel, show);
     s.setVisible(feed_tab::BlendedPH, show);
     s.setVisible(feed_tab::BlendedPHLabel, show);
@@ -198,7 +198,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     s.setCaption(feed_tab::TdsUnit, feed->TDS()->Unit());
     setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
     setText(feed_tab::FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
-    s.setCaption({"lblFlowUnit", 2}, feed->Flow()->Unit());
+    s.setCaption(feed_tab::FeedFlowUnit, feed->Flow()->Unit());
     setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
     setText(feed_tab::Tds, shownIn(Tds, feed->TDS()->Value()));
 

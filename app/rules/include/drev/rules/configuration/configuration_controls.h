@@ -116,4 +116,8 @@ inline constexpr NamedControl FeedPressureUnit{"lblPressureUnit", 1, "lblPressur
 // the "Feed" and "Scaling" tabs)
 inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 3, "lblTempUnit_3"};
 
+// ---- the "%" after the recoveries (array lblRecovery, shared with the "Scaling" tab)
+inline constexpr NamedControl RecoveryUnit{"lblRecovery", 0, "lblRecovery_0"};         // the pass's
+inline constexpr NamedControl SystemRecoveryUnit{"lblRecovery", 1, "lblRecovery_1"};   // the system totals'
+
 }  // namespace drev::entry::form::configuration_tab

@@ -68,6 +68,12 @@ inline constexpr NamedControl FeedWater{"cboPick", 8, "cboPick_8"};     // the f
 // ---- single controls (no members of an array)
 inline constexpr NamedControl EnterSolutesBox{"ChkEnterSolutes", -1, "ChkEnterSolutes"};   // ticked: ion by ion; cleared: a TDS only
 inline constexpr NamedControl TdsUnit{"lblTDSUnit", -1, "lblTDSUnit"};   // the unit after the TDS field
+
+// ---- the unit captions of the feed's fields (arrays lblTempUnit and lblFlowUnit, shared
+// with the "Configuration" and "Scaling" tabs)
+inline constexpr NamedControl FeedTemperatureUnit{"lblTempUnit", 1, "lblTempUnit_1"};
+inline constexpr NamedControl SystemTemperatureUnit{"lblTempUnit", 2, "lblTempUnit_2"};   // of the blend
+inline constexpr NamedControl FeedFlowUnit{"lblFlowUnit", 2, "lblFlowUnit_2"};
 // The ion grid as a control (its tool tip); its cells are the form state's grid of that name.
 inline constexpr NamedControl IonGrid{"TDBGridIons", -1, "TDBGridIons"};
 inline constexpr NamedControl IonAnalysisFrame{"fraIonAnalysis", -1, "fraIonAnalysis"};

@@ -62,4 +62,7 @@ inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // t
 // the "Configuration" and "Feed" tabs)
 inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 0, "lblTempUnit_0"};
 
+// ---- the "%" after the recovery (array lblRecovery, shared with the "Configuration" tab)
+inline constexpr NamedControl RecoveryUnit{"lblRecovery", 2, "lblRecovery_2"};
+
 }  // namespace drev::entry::form::scaling_tab
