@@ -2,7 +2,8 @@
 // A control of a window by what it is: the control array and index it has in the form
 // state (and in stored files), and the object name of the widget that stands for it, by
 // which the widget binder finds it. Each tab keeps its controls in one table
-// (feed_controls.h, scaling_controls.h, configuration_controls.h, case_controls.h): code,
+// (feed_controls.h, scaling_controls.h, configuration_controls.h, case_controls.h; the flow
+// diagram's in diagram_controls.h, the user-data window's in preferences_controls.h): code,
 // tests and widgets name a control from there, never by its array index.
 #include <string>
 #include <string_view>
