@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/report/report.h"
@@ -42,22 +43,27 @@ public:
 // (so that the disk's flushing of replaced files does not enter the times).
 struct Program {
     Program() {
-        startUp(host);
-        entry::state().Prompts = &prompts;
         const std::filesystem::path memory = "/dev/shm";
         const std::filesystem::path base =
             std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
         folder = base / ("drev_calculate_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        // The program and its log in that folder, as start-up places them.
+        std::filesystem::create_directories(folder / "settings");
+        // The user's project folder and English reports, from settings of the benchmark's own.
+        entry::UseSettingsFolder(folder / "settings");
+        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", folder.string());
+        entry::SetRegistryValue(entry::kMainSection, "Language", "EN");
+        // Start-up's steps: the program and its log in that folder with the shipped data,
+        // the configuration and the components; the project folder; the settings.
         entry::shell::StartupOptions programFiles;
         programFiles.programFolder = programFiles.logFolder = folder;
         programFiles.dataFolder = dataFolder();
-        entry::shell::LocateProgramFiles(programFiles);
-        entry::state().ProjectDir = folder.string();
-        entry::state().ReportLanguage = "EN";
+        startUp(host, nullptr, programFiles);
+        entry::state().ProjectDir = entry::FindProjectFileDirectory();
+        entry::LoadSettings();
+        entry::state().Prompts = &prompts;
     }
     ~Program() {
+        entry::UseSettingsFolder({});
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
         entry::state().Prompts = nullptr;

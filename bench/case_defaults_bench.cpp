@@ -3,24 +3,24 @@
 // case of two passes of three stages with seven elements per vessel. On the shipped
 // configuration archive and default data of the build's data folder.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "drev/base/host.h"
-#include "drev/base/xml.h"
 #include "drev/rules/case/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
+#include "drev/rules/settings/settings.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/default_data.h"
-#include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
-#include "drev/storage/zip_file.h"
+#include "integration/integration_support.h"
 
 namespace {
 
@@ -50,25 +50,32 @@ std::chrono::year_month_day today() {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
 }
 
-// Start-up on the shipped data: the configuration document, the look-up lists, the
-// settings of a user and the legacy defaults.
+// Start-up on the shipped data through its steps: the program's files, the configuration
+// document, the look-up lists and the components, the legacy defaults and the settings of a
+// user (kept in a folder of the benchmark's own, removed at its end).
 struct Startup {
     SilentPrompts prompts;
     SilentHost host;
+    std::filesystem::path folder;
 
     Startup() {
-        storage::state().AppTitle = "DREV v2.0";
-        storage::state().Host = &host;
-        storage::state().DataFolder = DREV_DATA_DIR;
-        auto document = std::make_shared<xml::Document>();
-        storage::ZipFile(storage::state().DataFolder).LoadCFG(*document, storage::state().DataFolder / "DREVCFG.DREVDB");
-        storage::state().CfgDoc = document;
-        storage::LoadLookupLists(*storage::state().CfgDoc);
-        entry::state().Prompts = &prompts;
-        entry::state().UnitIndex = 1;
-        entry::state().BalanceChem = 1;
-        entry::state().UserName = "Benchmark";
+        folder = std::filesystem::temp_directory_path() / ("drev_case_defaults_bench_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        entry::UseSettingsFolder(folder);
+        entry::SetRegistryValue(entry::kMainSection, "User Name", "Benchmark");
+        entry::SetRegistryValue(entry::kMainSection, "UnitIndex", "1");
+        entry::SetRegistryValue(entry::kMainSection, "BalanceChem", "1");
+        integration::startUp(host, nullptr, test::shippedProgramFiles(folder));
         entry::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
+        entry::LoadSettings();
+        entry::CheckSettingsAgainstConfiguration();
+        entry::state().Prompts = &prompts;
+    }
+    ~Startup() {
+        entry::UseSettingsFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 };
 

@@ -34,6 +34,7 @@
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/conservation_model.h"
+#include "drev/test/program_files.h"
 #include "drev/test/stored_results.h"
 #include "drev/program/components.h"
 
@@ -65,14 +66,16 @@ inline const xml::Document& shippedConfiguration() {
     return document;
 }
 
-// What start-up does before any window: the data folder, the configuration document from
-// the shipped archive (a copy of the document above), the lookup lists and the components,
-// in start-up's order and through its own registration. The storage messages go to `host`.
-// A suite that keeps one copy for all its tests passes it as `configuration`.
-inline void startUp(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr) {
+// What start-up does before any window: the program's files located (by default the built
+// program's, with the shipped data folder), the configuration document from the shipped
+// archive (a copy of the document above), the lookup lists and the components, in
+// start-up's order and through its own steps and registration. The storage messages go to
+// `host`. A suite that keeps one copy for all its tests passes it as `configuration`.
+inline void startUp(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr,
+                    const entry::shell::StartupOptions& programFiles = test::shippedProgramFiles()) {
     storage::state().AppTitle = "DREV v2.0";
     storage::state().Host = &host;
-    storage::state().DataFolder = dataFolder();
+    entry::shell::LocateProgramFiles(programFiles);
     storage::state().CfgDoc =
         configuration ? std::move(configuration) : std::make_shared<xml::Document>(shippedConfiguration().clone());
 

@@ -43,11 +43,12 @@ protected:
         UseSettingsFolder(settings_->path());
         SetRegistryValue(kMainSection, "User Name", "Ana Ruiz");
         SetRegistryValue(kMainSection, "Company Name", "Marsk Water");
-        // Start-up's first step: the program's files, the shipped data folder's among them.
-        shell::LocateProgramFiles(programFiles());
+        // Start-up's steps: the program's files (the shipped data folder's among them), the
+        // configuration and the components; the legacy defaults and the settings; the
+        // settings checked against the configuration.
+        integration::startUp(host, configuration_, programFiles());
         entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
         LoadSettings();
-        integration::startUp(host, configuration_);
         CheckSettingsAgainstConfiguration();
         entry::state().Prompts = &prompts;
     }

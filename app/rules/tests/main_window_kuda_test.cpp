@@ -279,8 +279,10 @@ TEST_F(KudaTest, NewWorkbookNeverReplacesTheTemplate) {
 }
 
 TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
-    // No template in the data folder.
-    storage::state().DataFolder = folder.path();
+    // No template in the data folder: the program located with a data folder of its own.
+    shell::StartupOptions withoutTemplate = programFiles();
+    withoutTemplate.dataFolder = folder.path();
+    shell::LocateProgramFiles(withoutTemplate);
     shell::RunKUDA(*window, true, true);
     EXPECT_EQ(status(), "Error in KUDA routine!");
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -298,8 +300,9 @@ TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     EXPECT_NE(prompts.messages[1].text.find("\r\n321 - "), std::string::npos) << prompts.messages[1].text;
     EXPECT_FALSE(view.busy);
 
-    // A name of the workbook that lies on another sheet cannot be selected on "KUDA".
-    storage::state().DataFolder = integration::dataFolder();
+    // A name of the workbook that lies on another sheet cannot be selected on "KUDA"
+    // (the program located with the shipped data again).
+    shell::LocateProgramFiles(programFiles());
     const std::string elsewhere = workbookFile("Elsewhere.xlsx", [](std::string& workbook) {
         const auto at = workbook.find("KUDA!$B$5");
         workbook.replace(at, 4, "Else");

@@ -29,9 +29,11 @@ public:
 class WelcomeTest : public ShellTest {
 protected:
     void SetUp() override {
+        // A user who keeps the welcome window on: start-up reads it from the settings.
         ShellTest::SetUp();
+        SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(true));
+        LoadSettings();
         ASSERT_TRUE(mainWindow().Form_Load());
-        entry::state().ShowWelcome = true;
         welcome.emplace(*window, launcher);
         welcome->onHide = [this] { order.push_back("hidden"); };
         entryForm.onShow = [this](const std::shared_ptr<model::cDREVProject>&, EntryFormOutcome&) {
@@ -70,7 +72,7 @@ TEST_F(WelcomeTest, LoadShowsTheTextAndAClearedBoxAndStoresNothing) {
     EXPECT_EQ(welcome->state.text("Text1"),
               shell::WelcomeText(shell::MajorVersion(), shell::MinorVersion(), form::kMakerWebAddress));
     EXPECT_EQ(welcome->state.at("chkStartWelcom").value, 0);
-    EXPECT_EQ(stored(), "(none)");
+    EXPECT_EQ(stored(), "True");   // as the settings held it
     EXPECT_FALSE(welcome->state.at("btnImportExisting").enabled);   // no converter beside the program
     EXPECT_EQ(welcome->state.at("frmWelcome").text, "Welcome!");
     // The web address of the text is a setting.

@@ -19,20 +19,23 @@
 #include "drev/storage/project_files.h"
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
+#include "drev/rules/settings/program_state.h"
+#include "drev/test/program_files.h"
 
 namespace drev::test {
 
-// The configuration document from the shipped archive and the look-up lists built from
-// it (components, chemicals, spare salts …); storage messages go to `host`. A suite that
+// The program's files located as start-up locates them (the shipped data folder), the
+// configuration document from its archive and the look-up lists built from it
+// (components, chemicals, spare salts …); storage messages go to `host`. A suite that
 // keeps the document read once for all its tests passes it as `document`.
 inline void loadShippedConfiguration(UserHost& host, std::shared_ptr<xml::Document> document = nullptr) {
     using namespace drev::storage;
     storage::state().AppTitle = "DREV v2.0";
     storage::state().Host = &host;
-    storage::state().DataFolder = DREV_DATA_DIR;
+    entry::shell::LocateProgramFiles(shippedProgramFiles());
     if (!document) {
         document = std::make_shared<xml::Document>();
-        ZipFile(storage::state().DataFolder).LoadCFG(*document, storage::state().DataFolder / "DREVCFG.DREVDB");
+        ZipFile(storage::state().DataFolder).LoadCFG(*document, entry::state().CfgDBFile);
     }
     storage::state().CfgDoc = document;
     LoadLookupLists(*storage::state().CfgDoc);

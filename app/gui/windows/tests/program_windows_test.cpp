@@ -81,14 +81,13 @@ protected:
         entry::SetRegistryValue(entry::kPrinterSection, "Orientation", "1");
         entry::SetRegistryValue(entry::kPrinterSection, "Copies", "1");
         // Start-up's steps: the program's files (the program in the test's folder, the
-        // shipped data, the computer's printers), the project folder of the settings, then
-        // the settings and the program printer.
-        integration::startUp(host);
+        // shipped data, the computer's printers) with the configuration and the components,
+        // the project folder of the settings, then the settings and the program printer.
         entry::shell::StartupOptions programFiles;
         programFiles.programFolder = programFiles.logFolder = files.path();
         programFiles.dataFolder = dataFolder();
         programFiles.printers = &printers;
-        entry::shell::LocateProgramFiles(programFiles);
+        integration::startUp(host, nullptr, programFiles);
         entry::state().ProjectDir = entry::FindProjectFileDirectory();
         entry::LoadSettings();
         ASSERT_TRUE(entry::SetupPrinter("Load", printers));
