@@ -52,7 +52,7 @@ TEST_P(ScalingRangeTest, RecoveryAndTargetPHOutOfRangeAreReportedAndRestored) {
     fill("75", "25");
     state().setText(scaling_tab::AdjustedPH, "7.6");
     state().setText(c.field, c.typed);
-    tab().ValidateScalingInput();
+    tab().fields().ValidateScalingInput();
     if (*c.message) {
         ASSERT_EQ(prompts.texts(), (std::vector<std::string>{c.message}));
         EXPECT_EQ(prompts.messages[0].title, "");
@@ -81,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScalingFieldsTest, ARecoveryOf100PassesTheRangeCheckAndFailsTheCalculation) {
     fill("100", "25");
-    tab().ValidateScalingInput();
+    tab().fields().ValidateScalingInput();
     EXPECT_EQ(prompts.texts(),
               (std::vector<std::string>{"Error on scaling calculation (Error #:103)\r\nRecovery value beyond 100%."}));
 }
 
 TEST_F(ScalingFieldsTest, TheRangeCheckStopsQuietlyAtAFieldWithoutANumber) {
     fill("most", "25");
-    tab().ValidateScalingInput();
+    tab().fields().ValidateScalingInput();
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(field(scaling_tab::ScalingRecovery), "most");
     EXPECT_FALSE(calculated(*item));
@@ -223,7 +223,7 @@ TEST_P(ScalingLeakageTest, LeakagesAreCheckedCalciumFirst) {
     state().setText(scaling_tab::MagnesiumLeakage, c.magnesium);
     int fieldAtFault = -1;
     std::string message = "earlier";
-    tab().ValidateLeakage(fieldAtFault, message);
+    tab().fields().ValidateLeakage(fieldAtFault, message);
     EXPECT_EQ(message, c.message);
     if (*c.message) {
         EXPECT_EQ(fieldAtFault, c.field);

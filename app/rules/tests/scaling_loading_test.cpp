@@ -110,7 +110,7 @@ protected:
         storage::InitSaturatedChems(water);
         int i = 1;
         for (double value : saturations) water->SaturatedChems()->Item(i++)->Equiv_Conc()->Value(value);
-        tab().ShowAntiscalantNote();
+        tab().results().ShowAntiscalantNote();
     }
     bool noteShown() {
         EXPECT_EQ(visible(scaling_tab::AntiscalantNote), visible(scaling_tab::MessagesLabel));

@@ -1,6 +1,8 @@
 // The fields of the "Scaling" tab: their events, the range check of the recovery and the
-// target pH that starts a calculation, the softener's leakages, and the direction in
-// which a dosing chemical may move the pH.
+// target pH that starts a calculation, the softener's leakages, the direction in which a
+// dosing chemical may move the pH, and the values behind the texts written from the case.
+#include "drev/rules/scaling/scaling_fields_panel.h"
+
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -23,11 +25,19 @@ constexpr int kEnter = 13;
 
 }  // namespace
 
-void ScalingTab::txtScale_Change(int Index) {
+ScalingFieldsPanel::ScalingFieldsPanel(ScalingTab& tab, frmEntry& form) : ScalingTabPanel(tab, form) {}
+
+void ScalingFieldsPanel::routeEvents() {
+    form_.onChange(kField, [this](int index) { txtScale_Change(index); });
+    form_.onKeyPress(kField, [this](int index, int& key) { txtScale_KeyPress(index, key); });
+    form_.onValidate(kField, [this](int index) { return txtScale_LostFocus(index); });
+}
+
+void ScalingFieldsPanel::txtScale_Change(int Index) {
     if (fieldIsNumber(ControlId{kField, Index})) entry::state().ProjChanged = true;
 }
 
-void ScalingTab::txtScale_KeyPress(int Index, int& KeyAscii) {
+void ScalingFieldsPanel::txtScale_KeyPress(int Index, int& KeyAscii) {
     // Enter checks a numeric target pH, temperature or recovery and calculates; the view
     // then moves on to the next field.
     if (KeyAscii != kEnter) return;
@@ -37,7 +47,7 @@ void ScalingTab::txtScale_KeyPress(int Index, int& KeyAscii) {
     if (startsACalculation && fieldIsNumber(ControlId{kField, Index})) ValidateScalingInput();
 }
 
-bool ScalingTab::txtScale_LostFocus(int Index) {
+bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
     if (!scalingAllowed()) return true;
     bool keepFocus = false;
     switch (Index) {
@@ -98,7 +108,7 @@ bool ScalingTab::txtScale_LostFocus(int Index) {
     return !keepFocus;
 }
 
-void ScalingTab::ValidateScalingInput() {
+void ScalingFieldsPanel::ValidateScalingInput() {
     if (!scalingAllowed()) return;
     auto item = form_.currentCase();
     auto restoreRecovery = [&] {
@@ -128,10 +138,11 @@ void ScalingTab::ValidateScalingInput() {
         return;
     }
     const bool dosing = optionSelected(scaling_tab::AdjustedPHOption);
-    cmdCalScale_Click(dosing ? scaling_tab::DoseToPHButton.index : scaling_tab::ScaleCalculationButton.index);
+    tab_.calculation().cmdCalScale_Click(dosing ? scaling_tab::DoseToPHButton.index
+                                                : scaling_tab::ScaleCalculationButton.index);
 }
 
-void ScalingTab::ValidateLeakage(int& field, std::string& message) {
+void ScalingFieldsPanel::ValidateLeakage(int& field, std::string& message) {
     message.clear();
     const auto calcium =
         storage::ReadField(kScalingFields, scaling_tab::CalciumLeakage, state().text(scaling_tab::CalciumLeakage));
@@ -158,10 +169,10 @@ void ScalingTab::ValidateLeakage(int& field, std::string& message) {
         setField(scaling_tab::MagnesiumLeakage, shownIn(scaling_tab::MagnesiumLeakage, 0.0));
         return;
     }
-    CheckScalingTempRecovery(field, message);
+    tab_.calculation().CheckScalingTempRecovery(field, message);
 }
 
-std::string ScalingTab::CheckAdjustedPH(double pH, const std::string& dosingChemical) {
+std::string ScalingFieldsPanel::CheckAdjustedPH(double pH, const std::string& dosingChemical) {
     // The acid flag of the chemical: 1 an acid, 0 a caustic; the last matching entry counts.
     int flag = 0;
     if (storage::state().DosingChemList) {
@@ -182,6 +193,32 @@ std::string ScalingTab::CheckAdjustedPH(double pH, const std::string& dosingChem
         return "pH value in adjusted feed cannot be higher than original feed on ascaling with " + dosingChemical +
                ".";
     return {};
+}
+
+double ScalingFieldsPanel::fieldValue(const ControlId& field) const {
+    const std::string& text = form_.state.text(field);
+    if (showing_ > 0) {
+        // Still the text written from the case while the tab is shown: the case's value.
+        const auto shown = shownValues_.find(field.index);
+        if (shown != shownValues_.end() && shown->second.text == text) return shown->second.value;
+    }
+    return storage::ReadNumber(text).value_or(0.0);
+}
+
+void ScalingFieldsPanel::showField(const ControlId& field, double value, const std::string& text) {
+    setField(field, text);
+    if (showing_ > 0) shownValues_[field.index] = ShownValue{text, value};
+}
+
+void ScalingFieldsPanel::RecalculateAsShown(const std::function<void()>& recalculation) {
+    ++showing_;
+    try {
+        recalculation();
+    } catch (...) {
+        if (--showing_ == 0) shownValues_.clear();
+        throw;
+    }
+    if (--showing_ == 0) shownValues_.clear();
 }
 
 }  // namespace drev::entry::form

@@ -2,6 +2,8 @@
 // a target pH, dosing to a target concentrate index), "Scale Calculation", the
 // calculations of "No Chemicals Added" and "Ion Exchange Softening", and the display of
 // the concentrate's index.
+#include "drev/rules/scaling/scaling_calculation_panel.h"
+
 #include "drev/base/number_text.h"
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_commands.h"
@@ -26,15 +28,21 @@ constexpr double kTolerance = 0.02;
 
 }  // namespace
 
-void ScalingTab::CalcScalingFor(const std::shared_ptr<model::cDREVProjItem>& item, std::int32_t mode,
-                                float temperature, double pH, double target, double rmCa, double rmMg,
-                                std::int16_t temperatureUnit, std::int32_t& ErrNum, std::string& ErrText,
-                                std::int16_t maxRounds, double& tol) {
+ScalingCalculationPanel::ScalingCalculationPanel(ScalingTab& tab, frmEntry& form) : ScalingTabPanel(tab, form) {}
+
+void ScalingCalculationPanel::routeEvents() {
+    form_.onClick("cmdCalScale", [this](int index) { cmdCalScale_Click(index); });
+}
+
+void ScalingCalculationPanel::CalcScalingFor(const std::shared_ptr<model::cDREVProjItem>& item, std::int32_t mode,
+                                             float temperature, double pH, double target, double rmCa, double rmMg,
+                                             std::int16_t temperatureUnit, std::int32_t& ErrNum, std::string& ErrText,
+                                             std::int16_t maxRounds, double& tol) {
     entry::CalcScalingFor(item, mode, temperature, pH, target, rmCa, rmMg, temperatureUnit, ErrNum, ErrText,
                           maxRounds, tol, form_.BalanceCation, form_.BalanceAnion);
 }
 
-void ScalingTab::CheckScalingTempRecovery(int& field, std::string& message) {
+void ScalingCalculationPanel::CheckScalingTempRecovery(int& field, std::string& message) {
     message.clear();
     if (!fieldIsNumber(scaling_tab::ScalingTemperature)) {
         message = "Enter temperature for scaling calculation.";
@@ -46,7 +54,7 @@ void ScalingTab::CheckScalingTempRecovery(int& field, std::string& message) {
     }
 }
 
-void ScalingTab::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
+void ScalingCalculationPanel::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
     const bool langelier = UsesLangelierIndex(*item);
     state().setCaption(scaling_tab::ConcentrateIndexLabel, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
     auto concentrate = item->Fed_Rejected();
@@ -54,7 +62,7 @@ void ScalingTab::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem
              shownIn(scaling_tab::TargetIndex, langelier ? concentrate->Lsi() : concentrate->StiffDavis()));
 }
 
-void ScalingTab::cmdCalScale_Click(int Index) {
+void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
     if (!scalingAllowed()) return;
     auto item = form_.currentCase();
     int field = 0;
@@ -69,14 +77,14 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         if (optionSelected(scaling_tab::NoChemicalsOption)) {
             CalcScalingNoAdjust();
         } else if (optionSelected(scaling_tab::SofteningOption)) {
-            ValidateLeakage(field, message);
+            tab_.fields().ValidateLeakage(field, message);
             if (!message.empty()) {
                 reportMissingEntry(field, message);
                 return;
             }
             CalcScalingSoftened();
         }
-        ShowAntiscalantNote();
+        tab_.results().ShowAntiscalantNote();
         return;
     }
     if (Index != scaling_tab::DoseToPHButton.index && Index != scaling_tab::DoseToIndexButton.index) return;
@@ -106,7 +114,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
     } else {
         if (!pHFieldIsNumber()) return;
         if (fieldValue(scaling_tab::AdjustedPH) == 0) showAdjustedPH();
-        message = CheckAdjustedPH(fieldValue(scaling_tab::AdjustedPH), item->Dosing_Chem()->RName());
+        message = tab_.fields().CheckAdjustedPH(fieldValue(scaling_tab::AdjustedPH), item->Dosing_Chem()->RName());
         if (!message.empty()) {
             showAdjustedPH();
             prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
@@ -135,7 +143,7 @@ void ScalingTab::cmdCalScale_Click(int Index) {
         form_.ScalingFeedOK = false;
     } else {
         if (Index == scaling_tab::DoseToIndexButton.index) {
-            message = CheckAdjustedPH(item->Fed_Adjusted()->pH(), item->Dosing_Chem()->RName());
+            message = tab_.fields().CheckAdjustedPH(item->Fed_Adjusted()->pH(), item->Dosing_Chem()->RName());
             if (!message.empty()) {
                 // The index needs a pH the chemical cannot reach: dose to the target pH instead.
                 prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
@@ -143,15 +151,15 @@ void ScalingTab::cmdCalScale_Click(int Index) {
                 return;
             }
         }
-        FillScalingResults(item);
+        tab_.results().FillScalingResults(item);
         state().gridChanged(kScalingGrid);
         showAdjustedPH();
         setField(scaling_tab::TargetIndex, shownIn(scaling_tab::TargetIndex, ConcentrateIndex(*item)));
     }
-    ShowAntiscalantNote();
+    tab_.results().ShowAntiscalantNote();
 }
 
-void ScalingTab::CalcScalingNoAdjust() {
+void ScalingCalculationPanel::CalcScalingNoAdjust() {
     int field = 0;
     std::string message;
     bool stop = false;
@@ -169,7 +177,7 @@ void ScalingTab::CalcScalingNoAdjust() {
     std::string errorText;
     SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
-    SkipOnError([&] { selectOption(scaling_tab::WaterUsedOptions, scaling_tab::OriginalFeedOption); });
+    SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::OriginalFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(false); });
     SkipOnError([&] {
         auto item = form_.currentCase();
@@ -181,17 +189,17 @@ void ScalingTab::CalcScalingNoAdjust() {
         SkipOnError([&] { form_.ScalingFeedOK = false; });
         SkipOnError([&] { reportCalculationError(errorNumber, errorText); });
     } else {
-        SkipOnError([&] { FillScalingResults(form_.currentCase()); });
+        SkipOnError([&] { tab_.results().FillScalingResults(form_.currentCase()); });
         SkipOnError([&] { state().gridChanged(kScalingGrid); });
     }
 }
 
-void ScalingTab::CalcScalingSoftened() {
+void ScalingCalculationPanel::CalcScalingSoftened() {
     int field = 0;
     std::string message;
     bool stop = false;
     SkipOnError([&] {
-        ValidateLeakage(field, message);
+        tab_.fields().ValidateLeakage(field, message);
         if (!message.empty()) {
             reportMissingEntry(field, message);
             stop = true;
@@ -207,7 +215,7 @@ void ScalingTab::CalcScalingSoftened() {
     SkipOnError([&] { magnesium = fieldValue(scaling_tab::MagnesiumLeakage); });
     SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
-    SkipOnError([&] { selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption); });
+    SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(true); });
     SkipOnError([&] {
         auto item = form_.currentCase();
@@ -218,7 +226,7 @@ void ScalingTab::CalcScalingSoftened() {
     if (errorNumber != 0) {
         SkipOnError([&] { reportCalculationError(errorNumber, errorText); });
     } else {
-        SkipOnError([&] { FillScalingResults(form_.currentCase()); });
+        SkipOnError([&] { tab_.results().FillScalingResults(form_.currentCase()); });
         SkipOnError([&] { state().gridChanged(kScalingGrid); });
     }
 }

@@ -1,10 +1,14 @@
 // The scaling results grid: pH, indices, TDS, ionic strength, the carbonate species and
 // the saturation of six sparingly soluble salts of the blended feed, the adjusted feed
-// and the concentrate, side by side.
+// and the concentrate, side by side; and the antiscalant note above them.
+#include "drev/rules/scaling/scaling_results_panel.h"
+
 #include <array>
 
 #include "drev/base/constants.h"
 #include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/scaling/scaling_commands.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
@@ -16,6 +20,8 @@ namespace {
 using storage::ShowNumber;
 
 constexpr const char* kNotApplicable = "n.a.";
+// The concentrate tends to scale when its six saturations add up to more than this [%].
+constexpr double kSaturationSumLimit = 100.0;
 // Rows of the water values; the saturation rows follow them.
 enum ScalingRow : int {
     rowPH = 1, rowLsi, rowStiffDavis, rowTDS, rowIonStrength, rowHCO3, rowCO2, rowCO3, rowFirstSaturation
@@ -23,7 +29,9 @@ enum ScalingRow : int {
 
 }  // namespace
 
-void ScalingTab::InitScalingGrid() {
+ScalingResultsPanel::ScalingResultsPanel(ScalingTab& tab, frmEntry& form) : ScalingTabPanel(tab, form) {}
+
+void ScalingResultsPanel::InitScalingGrid() {
     CellGrid& grid = state().grid(kScalingGrid);
     grid.resize(kScalingGridRows, kScalingGridColumns);
     auto fed = form_.currentCase()->WaterFed();
@@ -45,7 +53,7 @@ void ScalingTab::InitScalingGrid() {
     state().gridChanged(kScalingGrid);
 }
 
-void ScalingTab::FillScalingResults(const std::shared_ptr<model::cDREVProjItem>& item) {
+void ScalingResultsPanel::FillScalingResults(const std::shared_ptr<model::cDREVProjItem>& item) {
     CellGrid& grid = state().grid(kScalingGrid);
     const std::array<std::shared_ptr<model::cWater>, 3> waters{item->WaterFed(), item->Fed_Adjusted(),
                                                                item->Fed_Rejected()};
@@ -97,7 +105,21 @@ void ScalingTab::FillScalingResults(const std::shared_ptr<model::cDREVProjItem>&
     }
 
     form_.ScalingFeedOK = feedCarbonate > 0 ? form_.feed().CheckFeedCarbonate() : false;
-    ShowConcentrateIndex(item);
+    tab_.calculation().ShowConcentrateIndex(item);
+}
+
+void ScalingResultsPanel::ShowAntiscalantNote() {
+    auto item = form_.currentCase();
+    auto concentrate = item->Fed_Rejected();
+    double saturation = 0;
+    auto saturations = concentrate->SaturatedChems();
+    for (std::int32_t i = 1, count = saturations->Count(); i <= count; ++i)
+        saturation += saturations->Item(i)->Equiv_Conc()->Value();
+    const double index = ConcentrateIndex(*item);
+    const bool scaling = index > 0 || saturation > kSaturationSumLimit;
+    // Hidden, the results grid moves up into the note's place (the view's layout).
+    state().setVisible(scaling_tab::AntiscalantNote, scaling);
+    state().setVisible(scaling_tab::MessagesLabel, scaling);
 }
 
 }  // namespace drev::entry::form
