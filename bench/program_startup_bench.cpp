@@ -1,8 +1,8 @@
 // The program from the start of its process to its main window showing a project:
 // `drev --screenshot HOME/main_window.bmp PROJECT.drev` on the offscreen platform, with
 // settings of a known user (so that no first-run window waits), timed until the process
-// has ended. The picture is an uncompressed bitmap: compressing it as PNG took longer
-// than the start-up itself.
+// has ended. The picture is an uncompressed bitmap, so that the compression of a picture
+// the program is asked for (≈ 10 ms as PNG) is not timed as start-up.
 // Wall-clock time, and the process's peak resident memory. The projects: the brackish
 // sample, and a small file of 754 copies of its case (bench/fixtures/cases_754.drev, 30 KB),
 // whose cost per case is the program's own: every case read into the data model, in memory

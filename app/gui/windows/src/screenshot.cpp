@@ -33,7 +33,7 @@ QImage grabWindows(QWidget* below) {
 }
 
 // PNG, unless the file name ends in ".bmp": an uncompressed bitmap, written without the
-// compression that takes longer than the program's start-up (the start-up benchmark).
+// compression (what the start-up benchmark writes, timing the start-up and not its picture).
 const char* screenshotFormat(const QString& file) {
     return file.endsWith(".bmp", Qt::CaseInsensitive) ? "BMP" : "PNG";
 }
