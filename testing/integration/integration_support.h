@@ -73,7 +73,7 @@ inline const xml::Document& shippedConfiguration() {
 // `host`. A suite that keeps one copy for all its tests passes it as `configuration`.
 inline void startUp(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr,
                     const entry::shell::StartupOptions& programFiles = test::shippedProgramFiles()) {
-    storage::state().AppTitle = "DREV v2.0";
+    storage::state().AppTitle = entry::shell::ProgramTitle();   // the title start-up gives
     storage::state().Host = &host;
     entry::shell::LocateProgramFiles(programFiles);
     storage::state().CfgDoc =

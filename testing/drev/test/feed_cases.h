@@ -30,7 +30,7 @@ namespace drev::test {
 // keeps the document read once for all its tests passes it as `document`.
 inline void loadShippedConfiguration(UserHost& host, std::shared_ptr<xml::Document> document = nullptr) {
     using namespace drev::storage;
-    storage::state().AppTitle = "DREV v2.0";
+    storage::state().AppTitle = entry::shell::ProgramTitle();   // the title start-up gives
     storage::state().Host = &host;
     entry::shell::LocateProgramFiles(shippedProgramFiles());
     if (!document) {
