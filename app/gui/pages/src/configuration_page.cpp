@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "drev/pages/flow_diagram_widget.h"
@@ -46,7 +47,6 @@ public:
     QLabel* label(QWidget* parent, const char* name, int index = -1) {
         return named(new QLabel(parent), name, index);
     }
-    QLabel* label(QWidget* parent, const NamedControl& control) { return named(new QLabel(parent), control); }
     QLabel* label(QWidget* parent, const ControlId& id) { return label(parent, id.name.c_str(), id.index); }
     QLineEdit* number(QWidget* parent, const NamedControl& control) {
         auto* field = named(new QLineEdit(parent), control);
@@ -73,21 +73,17 @@ public:
         order_.push_back(b);
         return b;
     }
-    // A labelled number row of a grid: caption, field, unit caption.
+    // A labelled number row of a grid: caption, field and, where the number has one, its
+    // unit caption.
     QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, const NamedControl& caption, const NamedControl& field,
-                   const char* unit = nullptr,
-                   int unitIndex = -1) {
+                   const std::optional<ControlId>& unit = std::nullopt) {
         auto* text = label(parent, caption);
         auto* edit = number(parent, field);
         text->setBuddy(edit);
         grid->addWidget(text, row, 0, Qt::AlignRight);
         grid->addWidget(edit, row, 1);
-        if (unit) grid->addWidget(label(parent, unit, unitIndex), row, 2);
+        if (unit) grid->addWidget(label(parent, *unit), row, 2);
         return edit;
-    }
-    QLineEdit* row(QGridLayout* grid, int row, QWidget* parent, const NamedControl& caption,
-                   const NamedControl& field, const ControlId& unit) {
-        return this->row(grid, row, parent, caption, field, unit.name.c_str(), unit.index);
     }
     // An up-down control: a pair of arrows that step a count.
     QWidget* upDown(QWidget* parent, const NamedControl& arrows, std::function<void(int)> step) {
