@@ -2,6 +2,7 @@
 
 #include "drev/test/errors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,4 +43,28 @@ TEST(CheckedArithmetic, TheTextNamesTheQuantity) {
     } catch (const Error& e) {
         EXPECT_NE(e.Description.find("molar mass of NaCl"), std::string::npos) << e.Description;
     }
+}
+
+// The power of ten through the exponential stays within a few units in the last place of
+// pow(10, x) over the pH and equilibrium-constant range and beyond, and is exact at whole
+// numbers.
+TEST(CheckedArithmetic, PowerOfTenFollowsPowWithinAFewUnitsInTheLastPlace) {
+    EXPECT_EQ(chk::pow10(0), 1.0);
+    double worst = 0;   // in units of the last place of pow(10, x)
+    for (int step = -4400; step <= 4400; ++step) {
+        const double x = step * 0.005 + 0.000123;   // −22 … +22, off the whole numbers
+        const double expected = std::pow(10.0, x);
+        const double ulp = std::nextafter(expected, INFINITY) - expected;
+        worst = std::max(worst, std::fabs(chk::pow10(x) - expected) / ulp);
+    }
+    EXPECT_LE(worst, 4.0);
+    for (int n = -22; n <= 22; ++n) EXPECT_EQ(chk::pow10(n), std::pow(10.0, n)) << n;
+    EXPECT_EQ(chk::pow10(-30.5), std::pow(10.0, -30.5));   // beyond the exact powers: pow
+}
+
+TEST(CheckedArithmetic, PowerOfTenRaisesWhatPowRaises) {
+    EXPECT_EQ(errorNumberOf([] { chk::pow10(400); }), errorNumberOf([] { chk::pow(10, 400); }));
+    EXPECT_EQ(errorNumberOf([] { chk::pow10(std::numeric_limits<double>::quiet_NaN()); }),
+              errorNumberOf([] { chk::pow(10, std::numeric_limits<double>::quiet_NaN()); }));
+    EXPECT_EQ(chk::pow10(-400), 0.0);   // underflows to nothing, as pow does
 }

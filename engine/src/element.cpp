@@ -37,6 +37,7 @@ struct Element::Work {
     std::vector<double> diffusion;    // D_i, 1e-9 m²/s
     std::vector<double> molar;        // c_i/M_i of the element feed
     std::vector<double> diffusivity23;  // D*_i^(2/3) of the polarization model
+    std::vector<double> perDiffusivity23;  // their reciprocals
     std::vector<double> diffusivityFrom;  // the D each of them was formed from, NaN before
     std::vector<double> beta;         // polarization factors at the trial flux
     std::vector<double> previous;     // permeate concentrations before an inner pass, mg/L
@@ -46,7 +47,7 @@ struct Element::Work {
     solution::ChargeGroups groups;    // positions by the sign of z_i
 
     void resize(std::size_t n) {
-        for (std::vector<double>* v : {&feed, &bNa, &molarMass, &diffusion, &molar, &diffusivity23, &beta,
+        for (std::vector<double>* v : {&feed, &bNa, &molarMass, &diffusion, &molar, &diffusivity23, &perDiffusivity23, &beta,
                                        &previous, &permeateConcentration, &wallConcentration})
             v->resize(n);
         charge.resize(n);
@@ -270,6 +271,8 @@ std::int16_t Element::perform_calculations(bool Refine) {
                                 M.ID.starts_with(RoughCalculationPrefix);
     if (polarization_diffusivities(w.charge, w.diffusion, w.molar, w.diffusivity23, w.diffusivityFrom) < n)
         raise(err::InvalidArgument, unbalancedWater(fed, w.charge, w.molar), "Element");
+    for (std::size_t i = 0; i < n; ++i)
+        w.perDiffusivity23[i] = chk::div(1.0, w.diffusivity23[i], "mass-transfer coefficient");
     const double feedViscosity = F.kinematic_viscosity();   // m²/s
     const double feedViscosityCubeRoot = chk::pow(feedViscosity, 1.0 / 3.0, "kinematic viscosity");
     const ReynoldsCorrelation polarization{E.Polarization_Coefficient, E.Polarization_Exponent};
@@ -280,18 +283,15 @@ std::int16_t Element::perform_calculations(bool Refine) {
 
     // Average feed-side concentrations from the balance over half the element, raised to
     // the membrane surface by the polarization factors (at least by 1).
+    // The wall value a·max(((a − P)·β + P) / a, 1) is max((a − P)·β + P, a) for a > 0.
     auto averageAndWall = [&](double averageFlow) {
         const double Wf = W.flow;
+        const double perAverageFlow = 1.0 / averageFlow;
         for (std::size_t i = 0; i < n; ++i) {
             const double pi = p[i];
-            double a = (w.feed[i] * Wf - (Wf - averageFlow) * pi) / averageFlow;
+            double a = (w.feed[i] * Wf - (Wf - averageFlow) * pi) * perAverageFlow;
             if (a < 0) a = w.feed[i] / 2;
-            double xi = a;
-            if (a > 0) {
-                const double m = std::max((a - pi) * w.beta[i] / a + pi / a, 1.0);
-                xi = a * m;
-            }
-            x[i] = xi;
+            x[i] = a > 0 ? std::max((a - pi) * w.beta[i] + pi, a) : a;
         }
         X.flow = averageFlow;
     };
@@ -309,7 +309,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
         const double averageFlow = (C.flow + W.flow) / 2;
         // 8.2 Polarization at the trial flux and the average feed-side flow.
         polarization_factors(
-            w.diffusivity23, J,
+            w.perDiffusivity23, J,
             mass_transfer_factor(channel, polarization, averageFlow, feedViscosity, feedViscosityCubeRoot), w.beta);
 
         bool allConverged = true;
@@ -326,7 +326,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 for (std::size_t i = 0; i < n; ++i) w.previous[i] = p[i];
                 averageAndWall(averageFlow);
                 solution::correctChargeImbalance(wall);
-                M.perform_calculations(J, x, p, w.charge, w.molarMass);
+                M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass);
                 // Carbon dioxide passes unchanged; no solute ends above its feed value.
                 p[h] = w.feed[h];
                 for (std::size_t i = 0; i < n; ++i)

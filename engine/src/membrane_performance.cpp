@@ -24,11 +24,14 @@ void Membrane::perform_calculations(double flux) {
 }
 
 void Membrane::perform_calculations(double flux, std::span<const double> feed, std::span<double> permeate,
-                                    std::span<const int> charge, std::span<const double> molarMass) {
+                                    std::span<const int> charge, std::span<const double> molarMass,
+                                    std::span<const double> perMolarMass) {
     const std::size_t n = Dm_.size();
-    if (feed.size() < n || permeate.size() < n || charge.size() < n || molarMass.size() < n)
+    if (feed.size() < n || permeate.size() < n || charge.size() < n || molarMass.size() < n ||
+        perMolarMass.size() < n)
         raise(err::SubscriptOutOfRange, "A membrane stream lacks solutes of the run", "Membrane");
-    const solution::ConstArraySolutes feedSolutes(feed.first(n), charge.first(n), molarMass.first(n));
+    const solution::ArraySolutesWithReciprocals feedSolutes(
+        solution::ConstArraySolutes(feed.first(n), charge.first(n), molarMass.first(n)), perMolarMass.first(n));
     solution::ArraySolutes permeateSolutes(permeate.first(n), charge.first(n), molarMass.first(n));
     passSolutes(feedSolutes, permeateSolutes, flux);
 }
@@ -38,7 +41,9 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux) {
     const std::size_t n = Dm_.size();
     // 1. Molar feed concentrations; nothing has passed yet.
     for (std::size_t i = 0; i < n; ++i) {
-        if constexpr (Feed::MolarMassesChecked)
+        if constexpr (requires { fed.perMolarMass(i); })
+            molar_[i] = chk::finite(fed.concentration(i) * fed.perMolarMass(i), "molecular weight of a solute");
+        else if constexpr (Feed::MolarMassesChecked)
             molar_[i] = chk::quotient(fed.concentration(i), fed.molarMass(i), "molecular weight of a solute");
         else
             molar_[i] = chk::div(fed.concentration(i), fed.molarMass(i), "molecular weight of a solute");
@@ -68,9 +73,10 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux) {
             const double f = solution_diffusion_passage(Bs, flux);
             if (Ra * -za > Rc * zc) {
                 // The anion offers more equivalents than the cation needs: the cation is used up.
+                const double perCation = zc / za;   // anions per cation, negative
                 passing_[c] += f * Rc;
-                passing_[a] -= f * (zc / za) * Rc;
-                Ra += Rc * zc / za;
+                passing_[a] -= f * perCation * Rc;
+                Ra += Rc * perCation;
                 Rc = 0;
                 if (++j < cations) {
                     c = static_cast<std::size_t>(CationIndex_[j] - 1);
@@ -79,9 +85,10 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux) {
                 }
             } else {
                 // The anion is used up (equal equivalents included).
-                passing_[c] -= f * (za / zc) * Ra;
+                const double perAnion = za / zc;   // cations per anion, negative
+                passing_[c] -= f * perAnion * Ra;
                 passing_[a] += f * Ra;
-                Rc += Ra * za / zc;
+                Rc += Ra * perAnion;
                 Ra = 0;
                 if (++k < anions) {
                     a = static_cast<std::size_t>(AnionIndex_[k] - 1);

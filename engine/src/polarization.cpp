@@ -5,6 +5,16 @@
 
 #include "drev/base/checked.h"
 
+// The C library's vector exponential on x86-64 (glibc's libmvec, two doubles in an SSE
+// register; it picks the best code for the processor itself).
+#if defined(__x86_64__) && defined(__GLIBC__)
+#include <emmintrin.h>
+extern "C" __m128d _ZGVbN2v_exp(__m128d);
+#define DREV_VECTOR_EXP 1
+#else
+#define DREV_VECTOR_EXP 0
+#endif
+
 namespace drev::engine {
 
 namespace c = polarization_constants;
@@ -77,13 +87,21 @@ double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelatio
                     channel.hydraulic_diameter(), "hydraulic diameter");
 }
 
-void polarization_factors(std::span<const double> diffusivity23, double flux,
+void polarization_factors(std::span<const double> perDiffusivity23, double flux,
                           double massTransferFactor, std::span<double> beta) {
-    const double fluxMetresPerSecond = flux * c::FluxToMetresPerSecond;
-    for (std::size_t k = 0; k < beta.size(); ++k)
-        beta[k] = chk::exp(chk::div(fluxMetresPerSecond, diffusivity23[k] * massTransferFactor,
-                                    "mass-transfer coefficient"),
-                           "polarization factor");
+    // J / k_i = (J / K) · (1 / D*_i^(2/3)).
+    const double fluxPerFactor =
+        chk::div(flux * c::FluxToMetresPerSecond, massTransferFactor, "mass-transfer coefficient");
+    const std::size_t n = beta.size();
+    std::size_t k = 0;
+#if DREV_VECTOR_EXP
+    // Two exponentials a call, through the C library's vector exponential.
+    const __m128d scale = _mm_set1_pd(fluxPerFactor);
+    for (; k + 2 <= n; k += 2)
+        _mm_storeu_pd(&beta[k], _ZGVbN2v_exp(_mm_mul_pd(scale, _mm_loadu_pd(&perDiffusivity23[k]))));
+    for (std::size_t i = 0; i < k; ++i) chk::finite(beta[i], "polarization factor");
+#endif
+    for (; k < n; ++k) beta[k] = chk::exp(fluxPerFactor * perDiffusivity23[k], "polarization factor");
 }
 
 }  // namespace drev::engine

@@ -65,8 +65,11 @@ using ConstStreamSolutes = StreamSolutesOf<const colSolutes>;
 // The positions of a solute list by the sign of their charges, each group in list order,
 // so that the loops over a solution of many neutral solutes touch the charged ones only.
 // Sums taken over a group in list order are the sums of the loop over every position.
+// With them go the reciprocals 1/M of the molar masses by position (mol/g), so that the
+// loops of every flux step multiply where they would divide.
 struct ChargeGroups {
     std::vector<std::size_t> cations, anions, charged, neutral;
+    std::vector<double> perMolarMass;   // 1/M_i, mol/g
     // Every molar mass positive: a solute's equivalents z·c/M then carry its charge's sign
     // (or are 0), which the charge balance's sums by group rely on.
     bool positiveMolarMasses = false;
@@ -76,12 +79,14 @@ struct ChargeGroups {
         anions.clear();
         charged.clear();
         neutral.clear();
+        perMolarMass.resize(charges.size());
         positiveMolarMasses = true;
         for (std::size_t i = 0; i < charges.size(); ++i) {
             const int z = charges[i];
             (z > 0 ? cations : z < 0 ? anions : neutral).push_back(i);
             if (z != 0) charged.push_back(i);
             if (!(molarMasses[i] > 0)) positiveMolarMasses = false;
+            perMolarMass[i] = 1.0 / molarMasses[i];
         }
     }
 };
@@ -113,7 +118,7 @@ using ArraySolutes = ArraySolutesOf<double>;
 using ConstArraySolutes = ArraySolutesOf<const double>;
 
 // Concentrations in an array whose molar concentrations c / M (mmol/L) are known already,
-// formed by the same checked division as molarConcentration forms them.
+// formed by the owner of the concentrations (the membrane forms them for its feed).
 class ArraySolutesWithMolar : public ConstArraySolutes {
 public:
     ArraySolutesWithMolar(const ConstArraySolutes& solutes, std::span<const double> molar)
@@ -124,13 +129,28 @@ private:
     std::span<const double> m_;
 };
 
-// c / M of solute i, mmol/L.
+// Concentrations in an array with the reciprocals 1/M of their molar masses (mol/g), for
+// molar concentrations c·(1/M) by multiplication.
+class ArraySolutesWithReciprocals : public ConstArraySolutes {
+public:
+    ArraySolutesWithReciprocals(const ConstArraySolutes& solutes, std::span<const double> perMolarMass)
+        : ConstArraySolutes(solutes), perM_(perMolarMass) {}
+    double perMolarMass(std::size_t i) const { return perM_[i]; }
+
+private:
+    std::span<const double> perM_;
+};
+
+// c / M of solute i, mmol/L; for checked molar masses c·(1/M), with the groups'
+// reciprocals where the view has them.
 template <class Solutes>
 double molarConcentration(const Solutes& s, std::size_t i) {
     if constexpr (requires { s.molar(i); })
         return s.molar(i);
     else if constexpr (Solutes::MolarMassesChecked)
-        return chk::quotient(s.concentration(i), s.molarMass(i), "solute molar mass");
+        return chk::finite(s.concentration(i) *
+                               (s.groups() ? s.groups()->perMolarMass[i] : 1.0 / s.molarMass(i)),
+                           "solute molar mass");
     else
         return chk::div(s.concentration(i), s.molarMass(i), "solute molar mass");
 }
@@ -145,10 +165,10 @@ void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
     }
-    auto equivalents = [&s](std::size_t i) {
+    auto equivalents = [&s, &groups](std::size_t i) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
-        return s.charge(i) * (c / s.molarMass(i));
+        return s.charge(i) * (c * groups.perMolarMass[i]);
     };
     double cationEq = 0, anionEq = 0;
     for (std::size_t i : groups.cations) cationEq += equivalents(i);
@@ -156,12 +176,15 @@ void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
     const double total = cationEq + anionEq;
     if (total == 0) return;
     chk::finite(total, "charge balance");
-    auto scale = [&s, half = total / 2.0](std::size_t i, double sideEq) {
-        double& c = s.concentration(i);
-        if (c != 0) c = chk::quotient(c, sideEq, "charge balance") * half;
+    // Each side is scaled by half the total over its own sum; a side whose sum is 0 holds
+    // no solute to scale. Every concentration is finite where the total is.
+    auto scaleSide = [&s, half = total / 2.0](const std::vector<std::size_t>& side, double sideEq) {
+        if (sideEq == 0) return;
+        const double factor = half / sideEq;
+        for (std::size_t i : side) s.concentration(i) *= factor;
     };
-    for (std::size_t i : groups.cations) scale(i, cationEq);
-    for (std::size_t i : groups.anions) scale(i, anionEq);
+    scaleSide(groups.cations, cationEq);
+    scaleSide(groups.anions, anionEq);
 }
 
 // Rescales the charged solutes so that cation and anion equivalents are equal (see the
@@ -185,7 +208,7 @@ void correctChargeImbalance(Solutes& s) {
             // A neutral solute carries no equivalents. A quotient that is not finite (of a
             // concentration that is not) makes the total below not finite, raised there.
             if (z == 0) continue;
-            m = c / s.molarMass(i);
+            m = c * (1.0 / s.molarMass(i));   // as by the groups' reciprocals
         } else {
             m = molarConcentration(s, i);   // a molar mass of 0 is an error for every solute
         }
@@ -198,11 +221,12 @@ void correctChargeImbalance(Solutes& s) {
         // Each side's sum is finite when the total is; a side whose sum is 0 holds no
         // solute to scale.
         chk::finite(total, "charge balance");
+        const double half = total / 2.0;
+        const double cationFactor = cationEq != 0 ? half / cationEq : 1.0;
+        const double anionFactor = anionEq != 0 ? half / anionEq : 1.0;
         for (std::size_t i = 0; i < n; ++i) {
             const int z = s.charge(i);
-            double& c = s.concentration(i);
-            if (z == 0 || c == 0) continue;
-            c = chk::quotient(c, z > 0 ? cationEq : anionEq, "charge balance") * (total / 2.0);
+            if (z != 0) s.concentration(i) *= z > 0 ? cationFactor : anionFactor;
         }
     } else {
         for (std::size_t i = 0; i < n; ++i) {
@@ -259,18 +283,18 @@ double osmoticPressureOver(const Solutes& s, double temperature, const Positions
 
     const double waterFactor = chk::div(MilligramsPerKilogram, MilligramsPerKilogram - tds,
                                         "water fraction of the stream");
-    const double ionicStrength = sumZ2m / 2000.0 * waterFactor;   // mol/kg
-    const double molality = sumM / 1000.0 * waterFactor;          // mol/kg
+    const double ionicStrength = sumZ2m * 0.0005 * waterFactor;   // mol/kg
+    const double molality = sumM * 0.001 * waterFactor;           // mol/kg
 
     double phi = 1.0;
     if (ionicStrength > 0) {
-        const double x = chk::sqrt(ionicStrength);
+        const double x = chk::sqrt(ionicStrength);   // I^1.5 = I·√I
         const double sigma = chk::div(3.0, x * x * x, "osmotic coefficient") *
                              ((1.0 + x) - chk::div(1.0, 1.0 + x) - 2.0 * chk::ln(1.0 + x));
-        const double pairs = cations * anions / 1.0e6 * waterFactor * waterFactor;
+        const double pairs = cations * anions * 1.0e-6 * waterFactor * waterFactor;
         const double interaction = InteractionSlope * temperature + InteractionIntercept;
         phi = 1.0 - DebyeHuckelFactor * DebyeHuckelSlope *
-                        chk::div(chk::pow(ionicStrength, 1.5) * sigma - interaction * pairs,
+                        chk::div(ionicStrength * x * sigma - interaction * pairs,
                                  molality, "osmotic coefficient");
     }
     const double kelvin = temperature + unit_factor::KelvinOffset;

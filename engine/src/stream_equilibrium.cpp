@@ -130,9 +130,9 @@ void Stream::Rebalance() {
 
     const SpeciesPositions at = speciesPositions();
     const ChargeSquaredSums sums = chargeSquaredSums(solutes_, at[OH]);
-    const double KB = chk::pow(10.0, -boric_acid_pKa(sums.withoutHydroxide), "boric acid constant");
-    const double K2 = chk::pow(10.0, -carbonate_pK2(sums.withoutHydroxide), "carbonate constant");
-    const double K1 = chk::pow(10.0, -carbonic_acid_pK1(sums.withHydroxide), "carbonic acid constant");
+    const double KB = chk::pow10(-boric_acid_pKa(sums.withoutHydroxide), "boric acid constant");
+    const double K2 = chk::pow10(-carbonate_pK2(sums.withoutHydroxide), "carbonate constant");
+    const double K1 = chk::pow10(-carbonic_acid_pK1(sums.withHydroxide), "carbonic acid constant");
     const double KbB = chk::div(Kw, KB), Kb2 = chk::div(Kw, K2), Kb1 = chk::div(Kw, K1);
 
     requireSpecies(at, {H3BO3, H2BO3, H2CO3, HCO3, CO3, OH}, "Rebalance");
@@ -143,8 +143,8 @@ void Stream::Rebalance() {
     const double pH0 = startingpH(pH, nOH);
     // 10^(pH0 − 14) when computed here; the base form's first pass starts from it.
     double OH0 = 0;
-    if (nOH < HydroxideThreshold) nOH = OH0 = chk::pow(10.0, pH0 - 14.0, "hydroxide");
-    const double H0 = chk::pow(10.0, -pH0, "hydrogen ion");
+    if (nOH < HydroxideThreshold) nOH = OH0 = chk::pow10(pH0 - 14.0, "hydroxide");
+    const double H0 = chk::pow10(-pH0, "hydrogen ion");
 
     // Conserved: total borate, total carbonate, and the base and acid proton balances.
     const double B = nH2BO3 + nH3BO3;
@@ -166,7 +166,7 @@ void Stream::Rebalance() {
     for (int pass = 1; pass <= MaxPasses; ++pass) {
         double f = 0;
         if (acidForm) {
-            const double H = pass == 1 ? H0 : chk::pow(10.0, -X, "hydrogen ion");   // X = pH0 at first
+            const double H = pass == 1 ? H0 : chk::pow10(-X, "hydrogen ion");   // X = pH0 at first
             const double q = Q(H);
             f = acidResidual(H);
             const double fPrime = -chk::div(B * KB, (H + KB) * (H + KB)) -
@@ -175,7 +175,7 @@ void Stream::Rebalance() {
             const double Hnext = H - chk::div(f, fPrime, "pH iteration");
             next = Hnext > 0 ? -chk::log10(Hnext) : (2 * X + 7) / 3;
         } else {
-            const double OHc = pass == 1 && OH0 > 0 ? OH0 : chk::pow(10.0, X - 14.0, "hydroxide");
+            const double OHc = pass == 1 && OH0 > 0 ? OH0 : chk::pow10(X - 14.0, "hydroxide");
             const double g1 = chk::div(OHc * OHc, Kb1 * Kb2) + chk::div(OHc, Kb1) + 1.0;
             const double g2 = chk::div(Kb1 * Kb2, OHc * OHc) + chk::div(Kb2, OHc) + 1.0;
             const double h2co3 = chk::div(C, g1), co3 = chk::div(C, g2);
@@ -194,7 +194,7 @@ void Stream::Rebalance() {
     }
 
     // Species at the final pH; computed in full before the stream is written.
-    const double H = chk::pow(10.0, -next, "hydrogen ion");
+    const double H = chk::pow10(-next, "hydrogen ion");
     writeSpecies(*this, at, speciesAt(H, B, C, KB, K1, K2), next);
 }
 

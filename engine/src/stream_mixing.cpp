@@ -60,8 +60,8 @@ void Stream::merge_streams(const Stream& first, const Stream& second) {
     const double w1 = total != 0 ? chk::div(q1, total) : 0.5;
     const double w2 = total != 0 ? chk::div(q2, total) : 0.5;
     // An inflow without weight (a bypass without flow) adds exactly nothing.
-    const double hydrogen = (w1 == 0 ? 0.0 : w1 * chk::pow(10.0, -first.pH, "hydrogen ion")) +
-                            (w2 == 0 ? 0.0 : w2 * chk::pow(10.0, -second.pH, "hydrogen ion"));
+    const double hydrogen = (w1 == 0 ? 0.0 : w1 * chk::pow10(-first.pH, "hydrogen ion")) +
+                            (w2 == 0 ? 0.0 : w2 * chk::pow10(-second.pH, "hydrogen ion"));
     const double blendedpH = -chk::ln(hydrogen, "blended hydrogen ion") / Ln10;
     const double blendedTemperature = w1 * first.temperature + w2 * second.temperature;
     const double blendedPressure = second.Pressure < first.Pressure ? second.Pressure : first.Pressure;

@@ -103,6 +103,13 @@ TEST(Polarization, AWaterFarFromChargeBalanceIsFound) {
               0u);
 }
 
+// 1/D*^(2/3) of each solute, as the factors take them.
+std::vector<double> reciprocals(const std::vector<double>& d23) {
+    std::vector<double> inverse;
+    for (double d : d23) inverse.push_back(1.0 / d);
+    return inverse;
+}
+
 TEST(Polarization, FactorWorkedByHandAndOneAtZeroFlux) {
     Solutes s;
     polarization_diffusivities(s.charge, s.diffusion, s.molar, s.d23);
@@ -110,7 +117,7 @@ TEST(Polarization, FactorWorkedByHandAndOneAtZeroFlux) {
     // K = 0.065e-6 · 272.79^0.875 · (1e-6)^(1/3) / 0.00142 = 6.19411e-5.
     EXPECT_NEAR(K, 6.194105412600e-05, 1e-15);
     std::vector<double> beta(4);
-    polarization_factors(s.d23, 0.02, K, beta);
+    polarization_factors(reciprocals(s.d23), 0.02, K, beta);
     // β = exp(0.02 · 1440 · 4.71596e-7 / (D'^(2/3) · K)) with D' = 1.610629 (the salt).
     const double salt = 2 * 1.334 * 2.032 / (1.334 + 2.032);
     EXPECT_NEAR(beta[0],
@@ -118,16 +125,37 @@ TEST(Polarization, FactorWorkedByHandAndOneAtZeroFlux) {
     EXPECT_NEAR(beta[0], 1.17303, 1e-5);
     EXPECT_GT(beta[3], beta[0]);   // the slower divalent ion polarizes more
 
-    polarization_factors(s.d23, 0.0, K, beta);
+    polarization_factors(reciprocals(s.d23), 0.0, K, beta);
     for (double b : beta) EXPECT_EQ(b, 1.0);
+}
+
+// The factors come two at a time from the vector exponential and one by one at an odd
+// end: every count of solutes gives exp(J/k) of each to within a few units in the last
+// place, and a flux whose factor is beyond any number is an error, not infinity.
+TEST(Polarization, EveryFactorIsTheExponentialWhateverTheNumberOfSolutes) {
+    const double K = 6.194105412600e-05;
+    const double flux = 0.02;   // gpm/ft²
+    for (std::size_t n = 1; n <= 7; ++n) {
+        std::vector<double> d23, beta(n);
+        for (std::size_t i = 0; i < n; ++i) d23.push_back(0.6 + 0.37 * static_cast<double>(i));
+        polarization_factors(reciprocals(d23), flux, K, beta);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double expected = std::exp(flux * 1440 * 0.000000471596 / (d23[i] * K));
+            EXPECT_NEAR(beta[i], expected, expected * 1e-15) << n << " solutes, solute " << i;
+        }
+    }
+    for (std::size_t n : {2, 3}) {
+        std::vector<double> beta(n);
+        EXPECT_THROW(polarization_factors(std::vector<double>(n, 1.0), 1e6, K, beta), Error) << n;
+    }
 }
 
 TEST(Polarization, FallsWithFeedFlow) {
     Solutes s;
     polarization_diffusivities(s.charge, s.diffusion, s.molar, s.d23);
     std::vector<double> slow(4), fast(4);
-    polarization_factors(s.d23, 0.02, mass_transfer_factor(channel, sherwood, 20, 1e-6), slow);
-    polarization_factors(s.d23, 0.02, mass_transfer_factor(channel, sherwood, 60, 1e-6), fast);
+    polarization_factors(reciprocals(s.d23), 0.02, mass_transfer_factor(channel, sherwood, 20, 1e-6), slow);
+    polarization_factors(reciprocals(s.d23), 0.02, mass_transfer_factor(channel, sherwood, 60, 1e-6), fast);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_LT(fast[i], slow[i]) << i;
 }
 

@@ -9,6 +9,7 @@
 // exactly the operation it names, so a checked expression gives the same bits as the
 // unchecked one.
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 namespace drev::chk {
@@ -90,6 +91,22 @@ inline double pow(double base, double exponent, std::string_view what = {}) {
     if (base < 0.0 && exponent != std::floor(exponent)) [[unlikely]]
         detail::negativeToFractionalPower(what);
     return detail::result(std::pow(base, exponent), what, "Power");
+}
+
+// 10^x for the pH and the equilibrium constants of the water chemistry, as 10^n · e^(f·ln 10)
+// with n the nearest whole number to x and |f| ≤ 1/2: an exponential costs less than a
+// power, and the exact power 10^n keeps the result within a few units in the last place of
+// pow(10, x). Beyond |x| = 22 (no exact 10^n) it is pow itself. Raises what pow(10, x) raises.
+inline double pow10(double x, std::string_view what = {}) {
+    detail::requireFinite(x, what, "Power");
+    static constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!(std::fabs(x) <= 22.0)) return detail::result(std::pow(10.0, x), what, "Power");
+    const double n = std::nearbyint(x);
+    const double tenToN = exactPowers[static_cast<int>(std::fabs(n))];
+    const double tenToF = std::exp((x - n) * std::numbers::ln10);
+    return n >= 0 ? tenToF * tenToN : tenToF / tenToN;
 }
 
 inline double exp(double x, std::string_view what = {}) {

@@ -104,10 +104,12 @@ public:
     void perform_calculations(double flux);
     /// The same for concentrations held in arrays by solute position − 1 (mg/L): the
     /// permeate's are written from the feed's; `charge` and `molarMass` are the solutes',
-    /// every molar mass checked by the caller (chk::divisor). Error 9 when an array holds
-    /// fewer solutes than the run has components.
+    /// every molar mass checked by the caller (chk::divisor), `perMolarMass` their
+    /// reciprocals 1/M. Error 9 when an array holds fewer solutes than the run has
+    /// components.
     void perform_calculations(double flux, std::span<const double> feed, std::span<double> permeate,
-                              std::span<const int> charge, std::span<const double> molarMass);
+                              std::span<const int> charge, std::span<const double> molarMass,
+                              std::span<const double> perMolarMass);
     /// Copies Dm of solutes 1..n into CalculatedBvalues[1..n] (position 0 is not used);
     /// error 9 when the array has no room for position n.
     void RetrieveIonicDms(std::span<double> CalculatedBvalues) const;

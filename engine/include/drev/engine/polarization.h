@@ -85,7 +85,9 @@ double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelatio
                             double flow, double kinematicViscosity, double cubeRootOfViscosity);
 
 /// β_i = exp(J·1440·4.71596e-7 / (D*_i^(2/3)·K)) for a flux J in gpm/ft²; 1 at J = 0.
-void polarization_factors(std::span<const double> diffusivity23, double flux,
+/// `perDiffusivity23` holds the reciprocals 1/D*_i^(2/3), formed once for the many
+/// fluxes of one solution.
+void polarization_factors(std::span<const double> perDiffusivity23, double flux,
                           double massTransferFactor, std::span<double> beta);
 
 }  // namespace drev::engine
