@@ -5,12 +5,42 @@
 
 #include "drev/base/checked.h"
 
-// The C library's vector exponential on x86-64 (glibc's libmvec, two doubles in an SSE
-// register; it picks the best code for the processor itself).
+// The C library's vector exponentials on x86-64 (glibc's libmvec): four doubles in an AVX2
+// register where the processor has it, else two in an SSE register (the library picks
+// the best code for the processor itself). Their results lie within a unit or so in the
+// last place of the scalar exponential's.
 #if defined(__x86_64__) && defined(__GLIBC__)
-#include <emmintrin.h>
+#include <immintrin.h>
 extern "C" __m128d _ZGVbN2v_exp(__m128d);
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"   // the declaration only; its callers are AVX2 code
+#endif
+extern "C" __m256d _ZGVdN4v_exp(__m256d);
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define DREV_VECTOR_EXP 1
+namespace {
+const bool processorHasAvx2 = __builtin_cpu_supports("avx2");
+
+// out[k] = exp(scale · in[k]) four at a time; returns how many it formed.
+__attribute__((target("avx2"))) std::size_t exponentialsByFour(double scale, const double* in, double* out,
+                                                               std::size_t n) {
+    const __m256d factor = _mm256_set1_pd(scale);
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm256_storeu_pd(out + k, _ZGVdN4v_exp(_mm256_mul_pd(factor, _mm256_loadu_pd(in + k))));
+    return k;
+}
+
+// The same two at a time from position k on; returns how many are formed in all.
+std::size_t exponentialsByTwo(double scale, const double* in, double* out, std::size_t k, std::size_t n) {
+    const __m128d factor = _mm_set1_pd(scale);
+    for (; k + 2 <= n; k += 2) _mm_storeu_pd(out + k, _ZGVbN2v_exp(_mm_mul_pd(factor, _mm_loadu_pd(in + k))));
+    return k;
+}
+}  // namespace
 #else
 #define DREV_VECTOR_EXP 0
 #endif
@@ -95,10 +125,10 @@ void polarization_factors(std::span<const double> perDiffusivity23, double flux,
     const std::size_t n = beta.size();
     std::size_t k = 0;
 #if DREV_VECTOR_EXP
-    // Two exponentials a call, through the C library's vector exponential.
-    const __m128d scale = _mm_set1_pd(fluxPerFactor);
-    for (; k + 2 <= n; k += 2)
-        _mm_storeu_pd(&beta[k], _ZGVbN2v_exp(_mm_mul_pd(scale, _mm_loadu_pd(&perDiffusivity23[k]))));
+    const double* in = perDiffusivity23.data();
+    double* out = beta.data();
+    if (processorHasAvx2) k = exponentialsByFour(fluxPerFactor, in, out, n);
+    k = exponentialsByTwo(fluxPerFactor, in, out, k, n);
     for (std::size_t i = 0; i < k; ++i) chk::finite(beta[i], "polarization factor");
 #endif
     for (; k < n; ++k) beta[k] = chk::exp(fluxPerFactor * perDiffusivity23[k], "polarization factor");
