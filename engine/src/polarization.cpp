@@ -1,5 +1,6 @@
 #include "drev/engine/polarization.h"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -58,6 +59,15 @@ double FeedChannel::velocity(double flow) const {
 
 namespace {
 
+// Re^b of a correlation as e^(b·ln Re): a logarithm and an exponential cost less than a
+// power and agree with it to a few units in the last place. A Reynolds number that is not
+// positive and finite takes pow, which raises what it must.
+double reynoldsPower(double Re, double exponent) {
+    if (!(Re > 0 && Re < std::numeric_limits<double>::infinity()))
+        return chk::pow(Re, exponent, "Reynolds number");
+    return chk::exp(exponent * std::log(Re), "Reynolds number");
+}
+
 double reynolds(const FeedChannel& channel, double velocity, double kinematicViscosity) {
     return chk::div(velocity * channel.hydraulic_diameter(), kinematicViscosity,
                     "kinematic viscosity");
@@ -70,7 +80,7 @@ double friction_pressure_drop(const FeedChannel& channel, const ReynoldsCorrelat
     const double dh = channel.hydraulic_diameter();
     const double Re = reynolds(channel, velocity, kinematicViscosity);
     return friction.Coefficient * c::PressureDropFactor *
-           chk::pow(Re, friction.Exponent, "Reynolds number") *
+           reynoldsPower(Re, friction.Exponent) *
            chk::div(channel.Path_Length, dh, "hydraulic diameter") * velocity * velocity;
 }
 
@@ -96,7 +106,11 @@ std::size_t polarization_diffusivities(std::span<const int> charge, std::span<co
             if (formedFrom[j] == D) continue;
             formedFrom[j] = std::numeric_limits<double>::quiet_NaN();   // until the value is formed
         }
-        diffusivity23[j] = chk::pow(D, 2.0 / 3.0, "effective ionic diffusivity");
+        // D^(2/3) as the square of the cube root, which costs less than the power.
+        const double cubeRoot = D > 0 && D < std::numeric_limits<double>::infinity()
+                                    ? std::cbrt(D)
+                                    : chk::pow(D, 1.0 / 3.0, "effective ionic diffusivity");
+        diffusivity23[j] = cubeRoot * cubeRoot;
         if (j < formedFrom.size()) formedFrom[j] = D;
     }
     return n;
@@ -113,7 +127,7 @@ double mass_transfer_factor(const FeedChannel& channel, const ReynoldsCorrelatio
     const double v = channel.velocity(flow);
     const double Re = reynolds(channel, v, kinematicViscosity);
     return chk::div(polarization.Coefficient * c::CorrelationScale *
-                        chk::pow(Re, polarization.Exponent, "Reynolds number") * cubeRootOfViscosity,
+                        reynoldsPower(Re, polarization.Exponent) * cubeRootOfViscosity,
                     channel.hydraulic_diameter(), "hydraulic diameter");
 }
 

@@ -82,10 +82,10 @@ double Stream::boric_acid_pKa(double chargeSquaredSum) const {
         terms.temperature = t;   // only once every term is computed
     }
     const double I = chargeSquaredSum / 2000.0;
-    const double I15 = chk::pow(I, 1.5, "ionic strength");
+    const double rootI = chk::sqrt(I, "ionic strength");
+    const double I15 = I * rootI;   // I^1.5
     const double A = -0.0912 * I15 + terms.inverse + 28.6059 + 0.012078 * T - 13.2258 * terms.logarithm +
                      (0.325 - 0.00033 * T) * I;
-    const double rootI = chk::sqrt(I, "ionic strength");
     const double D = chk::div(-3628000.0 * rootI, terms.dielectric15);
     const double G = 1.0 + chk::div(181.08 * rootI, terms.dielectric05);
     return I15 * (-0.000488 * t - 0.035) + (0.00052 * t + 0.266) * I + chk::div(D, G) + terms.water - A;
