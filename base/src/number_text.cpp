@@ -163,6 +163,12 @@ struct DecimalDigits {
 constexpr double kPowersOfTen[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                                    1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr int kLeastExponent = -5;
+// "00" to "99", for writing digits two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // 10^k for k from 0 to 19, all that 64 bits hold.
 constexpr std::uint64_t kWholePowersOfTen[] = {
     1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
@@ -207,10 +213,14 @@ bool roundTo15Digits(double magnitude, DecimalDigits& out) {
         return true;
     }
     if (rounded < kLeast15 || rounded > kPast15) return false;  // a power of ten misplaced
-    for (int i = 14; i >= 0; --i) {
-        out.digits[i] = static_cast<char>('0' + rounded % 10);
-        rounded /= 10;
-    }
+    // Fifteen digits: the last eight from the low part, then seven, two at a time.
+    auto* digits = out.digits;
+    auto twoAtATime = [](std::uint32_t part, char* last, int count) {
+        for (; count >= 2; count -= 2, last -= 2, part /= 100) std::memcpy(last - 1, kDigitPairs + 2 * (part % 100), 2);
+        if (count == 1) *last = static_cast<char>('0' + part);
+    };
+    twoAtATime(static_cast<std::uint32_t>(rounded % 100000000), digits + 14, 8);
+    twoAtATime(static_cast<std::uint32_t>(rounded / 100000000), digits + 6, 7);
     int count = 15;
     while (out.digits[count - 1] == '0') --count;
     out.count = count;
