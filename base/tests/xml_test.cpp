@@ -138,6 +138,8 @@ TEST_F(WrittenNodes, CanBeChangedCopiedAndFreed) {
         items[i].removeAttribute("index");
         EXPECT_FALSE(items[i].hasAttribute("index"));
         items[i].appendAttribute("index", texts[i]);
+        EXPECT_EQ(items[i].attribute("name"), texts[i] + "!");
+        EXPECT_EQ(items[i].attribute("index"), texts[i]);
     }
     Document other = Document::withRoot("copy");
     other.root().appendChild(other.importNode(items[3]));
