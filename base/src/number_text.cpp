@@ -216,7 +216,8 @@ bool roundTo15Digits(double magnitude, DecimalDigits& out) {
     // Fifteen digits: the last eight from the low part, then seven, two at a time.
     auto* digits = out.digits;
     auto twoAtATime = [](std::uint32_t part, char* last, int count) {
-        for (; count >= 2; count -= 2, last -= 2, part /= 100) std::memcpy(last - 1, kDigitPairs + 2 * (part % 100), 2);
+        for (; count >= 2; count -= 2, last -= 2, part /= 100)
+            std::memcpy(last - 1, kDigitPairs + 2 * (part % 100), 2);
         if (count == 1) *last = static_cast<char>('0' + part);
     };
     twoAtATime(static_cast<std::uint32_t>(rounded % 100000000), digits + 14, 8);

@@ -153,8 +153,8 @@ TEST(NumberWriter, GivesTheGeneralFormAt15DigitsOnRandomNumbers) {
         const std::string text = std::to_string(digits15(random)) + "5e" + std::to_string(exponent);
         double v = 0;
         std::from_chars(text.data(), text.data() + text.size(), v);
-        for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 2 * v), std::nextafter(std::nextafter(v, 0.0), 0.0)})
-            expectGeneralForm15(w);
+        const double below = std::nextafter(v, 0.0);
+        for (double w : {v, below, std::nextafter(v, 2 * v), std::nextafter(below, 0.0)}) expectGeneralForm15(w);
     }
 }
 

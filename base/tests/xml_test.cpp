@@ -130,8 +130,10 @@ TEST_F(WrittenNodes, CanBeChangedCopiedAndFreed) {
         Node value = items[i].firstChildElement("value");
         EXPECT_EQ(items[i].cloneDeep().firstChildElement("value").text(), texts[i]);
         const std::string more = "+more than sixteen characters";
-        if (const Node text = value.firstChild()) xmlNodeAddContent(text.raw(), reinterpret_cast<const xmlChar*>(more.c_str()));
-        else value.setText(more);
+        if (const Node text = value.firstChild())
+            xmlNodeAddContent(text.raw(), reinterpret_cast<const xmlChar*>(more.c_str()));
+        else
+            value.setText(more);
         EXPECT_EQ(value.text(), texts[i] + more);
         items[i].setAttribute("name", texts[i] + "!");
         EXPECT_EQ(items[i].attribute("name"), texts[i] + "!");
