@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -140,16 +141,150 @@ double ReadLeadingNumber(std::string_view text) {
 
 namespace {
 
-// The bare form (up to 15 significant digits, exponent letter E) written from `first`;
-// returns its end. `last` leaves room for any double in that form (at most 22 characters).
-char* writeBare(char* first, char* last, double value) {
-    if (!std::isfinite(value)) raise(err::Overflow, "A number that is not finite cannot be written");
-    if (value == 0.0) value = 0.0;  // no negative zero
+// The bare form through the general conversion at 15 digits: exact for every double, but
+// the conversion's slow path.
+char* writeBareExact(char* first, char* last, double value) {
     auto [end, ec] = std::to_chars(first, last, value, std::chars_format::general, 15);
     (void)ec;
     for (char* c = first; c != end; ++c)
         if (*c == 'e') *c = 'E';
     return end;
+}
+
+// A number rounded to 15 significant digits: digits "125" with exponent 1 is 12.5.
+struct DecimalDigits {
+    char digits[16];
+    int count = 0;
+    int exponent = 0;  // decimal exponent of the first digit
+};
+
+// Powers of ten from 1e-5 to 1e15, each the double nearest to it; those below 1 lie just
+// above their power.
+constexpr double kPowersOfTen[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                                   1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kLeastExponent = -5;
+// "00" to "99", for writing digits two at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 10^k for k from 0 to 19, all that 64 bits hold.
+constexpr std::uint64_t kWholePowersOfTen[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+    1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+    1000000000000000000ULL, 10000000000000000000ULL};
+
+// The 15-digit rounding of `magnitude`, worked out exactly in whole numbers: with
+// magnitude = M * 2^-s (M the 53-bit significand), magnitude * 10^k = M * 10^k / 2^s, and
+// for 1e-5 <= magnitude < 1e15 (k from 0 to 19, s from 3 to 69) the product fits in 128
+// bits. The rounding is to nearest; false for a magnitude out of that range and for an
+// exact halfway case, which the general conversion settles.
+bool roundTo15Digits(double magnitude, DecimalDigits& out) {
+    if (!(magnitude >= kPowersOfTen[0] && magnitude < kPowersOfTen[20])) return false;
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    // The decimal exponent: estimated from the binary one (log10 2 ~ 1233/4096), then set
+    // by comparison with the powers of ten.
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+    int exponent = binaryExponent * 1233 >> 12;
+    if (exponent < kLeastExponent) exponent = kLeastExponent;
+    while (exponent > kLeastExponent && magnitude < kPowersOfTen[exponent - kLeastExponent]) --exponent;
+    while (magnitude >= kPowersOfTen[exponent - kLeastExponent + 1]) ++exponent;
+
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - static_cast<int>(bits >> 52);  // magnitude = significand * 2^-shift
+    const std::uint64_t scale = kWholePowersOfTen[14 - exponent];
+    using Wide = unsigned __int128;
+    const Wide scaled = static_cast<Wide>(significand) * scale;
+    std::uint64_t rounded = static_cast<std::uint64_t>(scaled >> shift);
+    const Wide remainder = scaled & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    if (remainder == half) return false;
+    if (remainder > half) ++rounded;
+
+    constexpr std::uint64_t kLeast15 = 100000000000000, kPast15 = 1000000000000000;
+    if (rounded == kPast15) {
+        // 999...9 carried into the next power of ten.
+        out.digits[0] = '1';
+        out.count = 1;
+        out.exponent = exponent + 1;
+        return true;
+    }
+    if (rounded < kLeast15 || rounded > kPast15) return false;  // a power of ten misplaced
+    // Fifteen digits: the last eight from the low part, then seven, two at a time.
+    auto* digits = out.digits;
+    auto twoAtATime = [](std::uint32_t part, char* last, int count) {
+        for (; count >= 2; count -= 2, last -= 2, part /= 100)
+            std::memcpy(last - 1, kDigitPairs + 2 * (part % 100), 2);
+        if (count == 1) *last = static_cast<char>('0' + part);
+    };
+    twoAtATime(static_cast<std::uint32_t>(rounded % 100000000), digits + 14, 8);
+    twoAtATime(static_cast<std::uint32_t>(rounded / 100000000), digits + 6, 7);
+    int count = 15;
+    while (out.digits[count - 1] == '0') --count;
+    out.count = count;
+    out.exponent = exponent;
+    return true;
+}
+
+// Digits laid out as the general form at 15 digits: fixed when -4 <= exponent < 15, else
+// d.dddE+XX with at least two exponent digits. (A plain loop: the runs are a few digits.)
+char* copyDigits(const char* from, const char* to, char* out) {
+    while (from != to) *out++ = *from++;
+    return out;
+}
+
+char* layOut(char* out, bool negative, const DecimalDigits& number) {
+    if (negative) *out++ = '-';
+    const char* digits = number.digits;
+    const int count = number.count;
+    const int exponent = number.exponent;
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent < 0) {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = -1; i > exponent; --i) *out++ = '0';
+            return copyDigits(digits, digits + count, out);
+        }
+        const int wholeDigits = exponent + 1;
+        if (count <= wholeDigits) {
+            out = copyDigits(digits, digits + count, out);
+            for (int i = count; i < wholeDigits; ++i) *out++ = '0';
+            return out;
+        }
+        out = copyDigits(digits, digits + wholeDigits, out);
+        *out++ = '.';
+        return copyDigits(digits + wholeDigits, digits + count, out);
+    }
+    *out++ = digits[0];
+    if (count > 1) {
+        *out++ = '.';
+        out = copyDigits(digits + 1, digits + count, out);
+    }
+    *out++ = 'E';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+    *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+// The bare form (up to 15 significant digits, exponent letter E) written from `first`;
+// returns its end. `last` leaves room for any double in that form (at most 22 characters).
+// Numbers from 1e-5 to 1e15 are rounded in whole numbers, without the general conversion's
+// slow path; the text is the same either way.
+char* writeBare(char* first, char* last, double value) {
+    if (!std::isfinite(value)) raise(err::Overflow, "A number that is not finite cannot be written");
+    if (value == 0.0) {
+        *first = '0';  // no negative zero
+        return first + 1;
+    }
+    DecimalDigits number;
+    if (roundTo15Digits(std::fabs(value), number)) return layOut(first, value < 0, number);
+    return writeBareExact(first, last, value);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <libxml/xpath.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -44,7 +46,131 @@ struct QuietErrors {
 // from the document, so the wrapper frees the orphans when the document goes.
 using Orphans = std::vector<xmlNodePtr>;
 
-Orphans* orphansOf(xmlDocPtr doc) { return doc ? static_cast<Orphans*>(doc->_private) : nullptr; }
+// Names of elements and attributes already kept in the document's dictionary, found again
+// without hashing them: a writer that builds thousands of nodes uses a few dozen names.
+class NameCache {
+public:
+    // The dictionary's copy of `name`; null when the dictionary cannot take it.
+    const xmlChar* intern(xmlDictPtr dict, std::string_view name) {
+        Slot& slot = slots_[slotOf(name)];
+        if (slot.name && slot.size == name.size() && std::memcmp(slot.name, name.data(), name.size()) == 0)
+            return slot.name;
+        return lookUp(dict, name, slot);
+    }
+
+private:
+    struct Slot {
+        const xmlChar* name = nullptr;
+        std::size_t size = 0;
+    };
+    static constexpr std::size_t kSlots = 64;
+    static std::size_t slotOf(std::string_view name) {
+        if (name.empty()) return 0;
+        const auto first = static_cast<unsigned char>(name.front());
+        const auto last = static_cast<unsigned char>(name.back());
+        return (name.size() * 7 + first * 3 + last) % kSlots;
+    }
+    static const xmlChar* lookUp(xmlDictPtr dict, std::string_view name, Slot& slot) {
+        if (name.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
+        const xmlChar* kept =
+            xmlDictLookup(dict, reinterpret_cast<const xmlChar*>(name.data()), static_cast<int>(name.size()));
+        if (kept) slot = {kept, name.size()};
+        return kept;
+    }
+    std::array<Slot, kSlots> slots_{};
+};
+
+// What the wrapper keeps beside every document it made or read.
+struct DocumentState {
+    Orphans orphans;
+    NameCache names;
+    // libxml2 tells a node registration callback (xmlRegisterNodeDefault, a hook for
+    // language bindings; DREV installs none) of every node it makes. A document made while
+    // one is installed has its nodes made by libxml2 alone.
+    bool buildsInPlace = xmlRegisterNodeDefaultValue == nullptr;
+};
+
+DocumentState* stateOf(xmlDocPtr doc) { return doc ? static_cast<DocumentState*>(doc->_private) : nullptr; }
+
+Orphans* orphansOf(xmlDocPtr doc) {
+    DocumentState* state = stateOf(doc);
+    return state ? &state->orphans : nullptr;
+}
+
+// ---- Nodes built in place -----------------------------------------------------------
+// A writer of many nodes builds the same structures libxml2's constructors build, without
+// their look-ups and copies: the name is the document dictionary's copy (found through the
+// name cache), a short text is kept inside its node, the node is linked after the known
+// last child. Only where nothing else would see the difference: the document has a
+// dictionary and the wrapper's state, and no node registration callback was installed
+// when it was made.
+
+bool buildsInPlace(xmlDocPtr doc) {
+    if (!doc || !doc->dict) return false;
+    const DocumentState* state = stateOf(doc);
+    return state && state->buildsInPlace;
+}
+
+// The dictionary's copy of an element or attribute name; null when the node must be made
+// by libxml2's own constructors.
+inline const xmlChar* nameInPlace(xmlDocPtr doc, std::string_view name) {
+    return buildsInPlace(doc) ? stateOf(doc)->names.intern(doc->dict, name) : nullptr;
+}
+
+template <class Struct>
+Struct* newZeroed() {
+    auto* node = static_cast<Struct*>(xmlMalloc(sizeof(Struct)));
+    if (!node) raise(err::OutOfMemory);
+    std::memset(node, 0, sizeof(Struct));
+    return node;
+}
+
+// A text shorter than two pointers is kept in the text node's fields for attributes and
+// namespaces, which a text node does not use: the parser's compact form, which libxml2
+// recognises wherever it frees or changes a text.
+static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*),
+              "a text node keeps a short text in its attribute and namespace fields");
+constexpr std::size_t kTextInsideNode = 2 * sizeof(void*);
+
+xmlNodePtr newTextInPlace(xmlDocPtr doc, std::string_view text) {
+    auto* node = newZeroed<xmlNode>();
+    node->type = XML_TEXT_NODE;
+    node->name = xmlStringText;
+    node->doc = doc;
+    xmlChar* content;
+    if (text.size() < kTextInsideNode) {
+        content = reinterpret_cast<xmlChar*>(&node->properties);
+    } else {
+        content = static_cast<xmlChar*>(xmlMallocAtomic(text.size() + 1));
+        if (!content) {
+            xmlFree(node);
+            raise(err::OutOfMemory);
+        }
+    }
+    if (!text.empty()) std::memcpy(content, text.data(), text.size());
+    content[text.size()] = '\0';
+    node->content = content;
+    return node;
+}
+
+xmlNodePtr newElementInPlace(xmlDocPtr doc, const xmlChar* name) {
+    auto* node = newZeroed<xmlNode>();
+    node->type = XML_ELEMENT_NODE;
+    node->name = name;
+    node->doc = doc;
+    return node;
+}
+
+void linkAsLastChild(xmlNodePtr parent, xmlNodePtr child) {
+    child->parent = parent;
+    if (parent->last) {
+        child->prev = parent->last;
+        parent->last->next = child;
+    } else {
+        parent->children = child;
+    }
+    parent->last = child;
+}
 
 void track(xmlNodePtr node) {
     if (node && node->type == XML_ELEMENT_NODE)
@@ -89,7 +215,7 @@ void freeDocument(xmlDocPtr doc) {
             if (n == xmlDocGetRootElement(doc)) continue;
             tops.push_back(n);
         }
-        delete list;
+        delete stateOf(doc);
         doc->_private = nullptr;
         for (xmlNodePtr n : tops) xmlFreeNode(n);
     }
@@ -99,7 +225,7 @@ void freeDocument(xmlDocPtr doc) {
 xmlDocPtr newDocument() {
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     if (!doc) raise(err::OutOfMemory);
-    doc->_private = new Orphans();
+    doc->_private = new DocumentState();
     // The names of elements and attributes are kept once, as a parsed document keeps them.
     doc->dict = xmlDictCreate();
     if (!doc->dict) {
@@ -571,6 +697,36 @@ void Node::setAttribute(std::string_view name, std::string_view value) {
 
 void Node::appendAttribute(std::string_view name, std::string_view value) {
     if (!node_) raise(err::ObjectNotSet);
+    xmlDocPtr doc = node_->doc;
+    // An attribute of an HTML document or of one with a document type, which could make it
+    // an identifier, is left to libxml2, which records identifiers.
+    const bool plainDocument =
+        doc && doc->type == XML_DOCUMENT_NODE && !doc->intSubset && !doc->extSubset;
+    const xmlChar* kept = node_->type == XML_ELEMENT_NODE && plainDocument ? nameInPlace(doc, name) : nullptr;
+    if (kept) {
+        auto* attribute = newZeroed<xmlAttr>();
+        attribute->type = XML_ATTRIBUTE_NODE;
+        attribute->name = kept;
+        attribute->parent = node_;
+        attribute->doc = doc;
+        xmlNodePtr text;
+        try {
+            text = newTextInPlace(doc, value);
+        } catch (...) {
+            xmlFree(attribute);
+            throw;
+        }
+        text->parent = reinterpret_cast<xmlNodePtr>(attribute);
+        attribute->children = attribute->last = text;
+        if (xmlAttrPtr last = node_->properties) {
+            while (last->next) last = last->next;
+            last->next = attribute;
+            attribute->prev = last;
+        } else {
+            node_->properties = attribute;
+        }
+        return;
+    }
     // Short names and values (the numbers of a result) are terminated in place.
     char nameBuffer[64], valueBuffer[64];
     std::string nameText, valueText;
@@ -626,6 +782,12 @@ void Node::setText(std::string_view text) {
 
 Node Node::appendElement(std::string_view name) {
     if (!node_) raise(err::ObjectNotSet);
+    const xmlChar* kept = node_->type == XML_ELEMENT_NODE ? nameInPlace(node_->doc, name) : nullptr;
+    if (kept) {
+        xmlNodePtr child = newElementInPlace(node_->doc, kept);
+        linkAsLastChild(node_, child);
+        return Node(child);
+    }
     std::string n(name);
     xmlNodePtr child = xmlNewDocNode(node_->doc, nullptr, X(n), nullptr);
     if (!child) raise(err::InvalidArgument, "Cannot create element " + n);
@@ -635,7 +797,9 @@ Node Node::appendElement(std::string_view name) {
 
 Node Node::appendTextElement(std::string_view name, std::string_view text) {
     Node child = appendElement(name);
-    child.setText(text);
+    if (text.empty()) return child;
+    if (buildsInPlace(child.node_->doc)) linkAsLastChild(child.node_, newTextInPlace(child.node_->doc, text));
+    else child.setText(text);
     return child;
 }
 
@@ -738,7 +902,7 @@ Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
         throw ParseError(code, trimReason(reason.c_str()), line);
     }
     xmlFreeParserCtxt(ctxt);
-    doc->_private = new Orphans();
+    doc->_private = new DocumentState();
     return Document(doc);
 }
 
@@ -799,7 +963,7 @@ Document Document::clone() const {
     if (!doc_) return Document();
     xmlDocPtr copy = xmlCopyDoc(doc_, 1);
     if (!copy) raise(err::OutOfMemory);
-    copy->_private = new Orphans();
+    copy->_private = new DocumentState();
     return Document(copy);
 }
 

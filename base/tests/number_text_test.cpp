@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <limits>
 #include <locale>
+#include <random>
+#include <system_error>
 
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
@@ -74,6 +80,82 @@ TEST(NumberWriter, BufferedFormIsTheDocumentForm) {
         EXPECT_EQ(WriteNumberInto(buffer, v), WriteNumber(v)) << WriteNumberBare(v);
     EXPECT_EQ(WriteNumberInto(buffer, -1.23456789012345e-300), "-1.23456789012345E-300");
     EXPECT_THROW(WriteNumberInto(buffer, std::numeric_limits<double>::infinity()), Error);
+}
+
+// The general conversion at 15 significant digits with the letter E: the form the writer
+// must give for every double, whichever way it takes.
+std::string generalForm15(double value) {
+    if (value == 0.0) value = 0.0;
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    EXPECT_EQ(ec, std::errc());
+    std::string form(text, end);
+    for (char& c : form)
+        if (c == 'e') c = 'E';
+    return form;
+}
+
+void expectGeneralForm15(double value) {
+    EXPECT_EQ(WriteNumberBare(value), generalForm15(value)) << std::hexfloat << value;
+}
+
+TEST(NumberWriter, GivesTheGeneralFormAt15DigitsOnEdgeCases) {
+    const double cases[] = {
+        0.0, -0.0, 1.0, -1.0, 1e-5, 0.0001, 0.00012345, 9.99999999999999e-5, 1e14, 1e15, 1e16,
+        123456789012345.0, 999999999999999.0, 999999999999999.5, 9999999999999995.0, 1e21, 1e22,
+        1e100, 1e-100, 1e300, 1e-300, 1e-307, 2.2250738585072014e-308,  // the least normal number
+        std::numeric_limits<double>::denorm_min(), 1e-310, 4.9406564584124654e-324, 2.225073858507201e-308,
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::min(), std::numeric_limits<double>::epsilon(),
+        9.99999999999999951, 9.9999999999999995, 9.999999999999995, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0,
+        0.1, 0.5, 12.5, 12.25, 1234.5, 1e-7, 123456789012.0, 6.02214076e23, 1.23456789012345e-300,
+        1.234567890123455, 1.2345678901234549, 1.2345678901234551, 0.30000000000000004, 1e15 - 0.125,
+        1e15 + 0.125, 99999.99999999999, 0.000099999999999999995, 5e-324, 1.7976931348623157e308,
+        123456789012345.5, 123456789012344.5, 0.5, 2.5, 1e-5 * (1 - 1e-16), 999999999999999.4,
+        999999999999999.6, 99999999999999.95, 9.99999999999999e14, 0.00001, 0.00009999999999999999};
+    for (double v : cases) {
+        expectGeneralForm15(v);
+        expectGeneralForm15(-v);
+    }
+    EXPECT_EQ(WriteNumberBare(0.1 + 0.2), "0.3");
+    EXPECT_EQ(WriteNumberBare(9.99999999999999951), "10");
+    EXPECT_EQ(WriteNumberBare(999999999999999.5), "1E+15");
+    EXPECT_EQ(WriteNumberBare(0.0001), "0.0001");
+    EXPECT_EQ(WriteNumberBare(1e-5), "1E-05");
+    EXPECT_EQ(WriteNumberBare(1.7976931348623157e308), "1.79769313486232E+308");
+    EXPECT_EQ(WriteNumberBare(-4.9406564584124654e-324), "-4.94065645841247E-324");
+}
+
+TEST(NumberWriter, GivesTheGeneralFormAt15DigitsOnRandomNumbers) {
+    std::mt19937_64 random(20261215);
+    // Any bit pattern: every exponent, subnormal numbers included.
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) expectGeneralForm15(v);
+    }
+    // Numbers of few digits (1234.5, 12.25), at every scale.
+    std::uniform_int_distribution<long long> mantissa(1, 9999999);
+    std::uniform_int_distribution<int> scale(-320, 300);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string text = std::to_string(mantissa(random)) + "e" + std::to_string(scale(random));
+        double v = 0;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        expectGeneralForm15(v);
+    }
+    // Numbers at and next to a halfway point between two 15-digit neighbours, where the
+    // rounding turns on the last bits; at every scale and most of all in the range of plant
+    // figures (1e-6 to 1e15).
+    std::uniform_int_distribution<long long> digits15(100000000000000LL, 999999999999999LL);
+    std::uniform_int_distribution<int> plantScale(-21, -1);
+    for (int i = 0; i < 50000; ++i) {
+        const int exponent = i % 4 == 0 ? scale(random) : plantScale(random);
+        const std::string text = std::to_string(digits15(random)) + "5e" + std::to_string(exponent);
+        double v = 0;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        const double below = std::nextafter(v, 0.0);
+        for (double w : {v, below, std::nextafter(v, 2 * v), std::nextafter(below, 0.0)}) expectGeneralForm15(w);
+    }
 }
 
 TEST(NumberWriter, EveryWrittenNumberReadsBackTheSame) {

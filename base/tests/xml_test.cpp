@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <libxml/tree.h>
 
 #include "drev/base/ole_date.h"
 #include "drev/base/xml.h"
@@ -69,6 +73,83 @@ TEST(Xml, AppendedAttributesReadBackAsSetOnes) {
     EXPECT_EQ(solutes[0].attribute("name"), solutes[1].attribute("name"));
     EXPECT_EQ(solutes[0].attribute(std::string(70, 'n')), longValue);
     EXPECT_EQ(d.toString(), copy.toString());
+}
+
+// A writer's nodes (appendElement, appendAttribute, appendTextElement) against the same
+// document made through setAttribute and setText, with texts around the length a text node
+// can hold in itself (15 characters) and names used many times.
+class WrittenNodes : public ::testing::Test {
+protected:
+    const std::vector<std::string> texts{"", "7", std::string(15, 'a'), std::string(16, 'b'),
+                                         std::string(17, 'c'), " 0.145081141316938", "a<b&\"c'"};
+
+    static void write(Node root, bool appended, const std::vector<std::string>& texts) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            Node item = root.appendElement("item");
+            if (appended) {
+                item.appendAttribute("name", texts[i]);
+                item.appendAttribute("index", std::to_string(i));
+                item.appendTextElement("value", texts[i]);
+            } else {
+                item.setAttribute("name", texts[i]);
+                item.setAttribute("index", std::to_string(i));
+                item.appendElement("value").setText(texts[i]);
+            }
+        }
+    }
+};
+
+TEST_F(WrittenNodes, AreTheNodesTheGeneralCallsMake) {
+    Document appended = Document::withRoot("list");
+    Document general = Document::withRoot("list");
+    write(appended.root(), true, texts);
+    write(general.root(), false, texts);
+    EXPECT_EQ(appended.toString(), general.toString());
+    EXPECT_EQ(appended.toString(true), general.toString(true));
+    EXPECT_EQ(appended.clone().toString(), general.toString());
+    EXPECT_EQ(Document::parse(appended.toString()).toString(), general.toString());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Node item = appended.selectSingleNode("/list/item[@name=" + xpathLiteral(texts[i]) + "]");
+        ASSERT_TRUE(item) << texts[i];
+        EXPECT_EQ(item.attribute("index"), std::to_string(i));
+        EXPECT_EQ(item.firstChildElement("value").text(), texts[i]);
+    }
+    // A document with a document type records identifiers: its attributes take libxml2's way.
+    Document typed = Document::parse("<!DOCTYPE list SYSTEM \"list.dtd\"><list/>");
+    write(typed.root(), true, texts);
+    EXPECT_EQ(Document::parse(typed.toString()).root().childElements().size(), texts.size());
+}
+
+TEST_F(WrittenNodes, CanBeChangedCopiedAndFreed) {
+    Document d = Document::withRoot("list");
+    write(d.root(), true, texts);
+    std::vector<Node> items = d.root().childElements();
+    ASSERT_EQ(items.size(), texts.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        // Texts kept inside their node and texts of their own, each replaced, grown and copied.
+        Node value = items[i].firstChildElement("value");
+        EXPECT_EQ(items[i].cloneDeep().firstChildElement("value").text(), texts[i]);
+        const std::string more = "+more than sixteen characters";
+        if (const Node text = value.firstChild())
+            xmlNodeAddContent(text.raw(), reinterpret_cast<const xmlChar*>(more.c_str()));
+        else
+            value.setText(more);
+        EXPECT_EQ(value.text(), texts[i] + more);
+        items[i].setAttribute("name", texts[i] + "!");
+        EXPECT_EQ(items[i].attribute("name"), texts[i] + "!");
+        items[i].removeAttribute("index");
+        EXPECT_FALSE(items[i].hasAttribute("index"));
+        items[i].appendAttribute("index", texts[i]);
+        EXPECT_EQ(items[i].attribute("name"), texts[i] + "!");
+        EXPECT_EQ(items[i].attribute("index"), texts[i]);
+    }
+    Document other = Document::withRoot("copy");
+    other.root().appendChild(other.importNode(items[3]));
+    EXPECT_EQ(other.root().firstChildElement("item").attribute("index"), texts[3]);
+    items[4].firstChildElement("value").setText("short");
+    items[5].remove();
+    EXPECT_EQ(d.root().childElements().size(), texts.size() - 1);
+    EXPECT_EQ(Document::parse(d.toString()).toString(), d.toString());
 }
 
 TEST(Xml, SetTextReplacesChildren) {
