@@ -13,17 +13,14 @@
 #if defined(__x86_64__) && defined(__GLIBC__)
 #include <immintrin.h>
 extern "C" __m128d _ZGVbN2v_exp(__m128d);
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"   // the declaration only; its callers are AVX2 code
-#endif
-extern "C" __m256d _ZGVdN4v_exp(__m256d);
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_exp(__m256d);
 #define DREV_VECTOR_EXP 1
 namespace {
-const bool processorHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once the processor's features are read (before any other constructor may have).
+const bool processorHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // out[k] = exp(scale · in[k]) four at a time; returns how many it formed.
 __attribute__((target("avx2"))) std::size_t exponentialsByFour(double scale, const double* in, double* out,
