@@ -10,7 +10,7 @@
 // register where the processor has it, else two in an SSE register (the library picks
 // the best code for the processor itself). Their results lie within a unit or so in the
 // last place of the scalar exponential's.
-#if defined(__x86_64__) && defined(__GLIBC__)
+#if defined(DREV_HAVE_LIBMVEC) && defined(__x86_64__)
 #include <immintrin.h>
 extern "C" __m128d _ZGVbN2v_exp(__m128d);
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4v_exp(__m256d);
