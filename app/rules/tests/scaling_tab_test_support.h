@@ -51,7 +51,6 @@ protected:
     bool leave(const NamedControl& field) { return state().userLeaves(field); }
     bool visible(const std::string& name, int index = -1) { return state().at(name, index).visible; }
     bool visible(const ControlId& id) { return state().at(id).visible; }
-    bool selected(const std::string& name, int index) { return state().at(name, index).value != 0; }
     bool selected(const NamedControl& option) { return state().at(option).value != 0; }
     const std::string& cell(int row, int column) { return state().grid(kScalingGrid).at(row, column); }
     // The fields a calculation reads, without their change handling mattering.
