@@ -14,7 +14,7 @@
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
 #include "drev/ui/form_binder.h"
 #include "flow_diagram_designs.h"

@@ -17,7 +17,7 @@
 #include "drev/rules/main_window/main_window.h"
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/startup.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/test/temp_folder.h"
 
 namespace drev::entry::testing {

@@ -18,7 +18,7 @@
 #include "drev/rules/main_window/log_writer.h"
 #include "drev/report/report.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
 
 namespace drev::entry {
