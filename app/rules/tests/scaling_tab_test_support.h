@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "drev/base/xml.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
@@ -15,15 +16,15 @@
 #include "drev/test/recording_host.h"
 #include "drev/test/scaling_form.h"
 #include "drev/test/scripted_prompts.h"
+#include "drev/test/shipped_configuration.h"
 
 namespace drev::entry::form::testing {
 
 class ScalingTabTest : public ::testing::Test {
 protected:
+    // One copy of the shipped configuration for the suite's tests.
     static void SetUpTestSuite() {
-        static drev::test::RecordingHost host;
-        drev::test::loadShippedConfiguration(host);
-        configuration_ = storage::state().CfgDoc;
+        configuration_ = std::make_shared<xml::Document>(drev::test::shippedConfiguration().clone());
     }
 
     // Each test starts from a fresh program state with the configuration read once.
