@@ -20,7 +20,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "../app/storage/tests/startup_lists.h"
 

@@ -30,11 +30,12 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/conservation_model.h"
 #include "drev/test/program_files.h"
+#include "drev/test/shipped_configuration.h"
 #include "drev/test/stored_results.h"
 #include "drev/program/components.h"
 
@@ -53,34 +54,17 @@ using drev::test::RecordingHost;
 inline std::filesystem::path dataFolder() { return DREV_DATA_DIR; }
 inline std::filesystem::path configurationArchive() { return dataFolder() / "DREVCFG.DREVDB"; }
 
-// The configuration document of the shipped archive, opened with the shipped key and
-// validated against its schema once per test program (the reading takes the time of a
-// dozen tests under the sanitizers); every start-up takes a copy of its own, so that a test
-// may change it.
-inline const xml::Document& shippedConfiguration() {
-    static const xml::Document document = [] {
-        xml::Document loaded;
-        ZipFile(dataFolder()).LoadCFG(loaded, configurationArchive());
-        return loaded;
-    }();
-    return document;
-}
+// The configuration document of the shipped archive, parsed once per test program.
+using test::shippedConfiguration;
 
 // What start-up does before any window: the program's files located (by default the built
-// program's, with the shipped data folder), the configuration document from the shipped
-// archive (a copy of the document above), the lookup lists and the components, in
-// start-up's order and through its own steps and registration. The storage messages go to
-// `host`. A suite that keeps one copy for all its tests passes it as `configuration`.
+// program's, with the shipped data folder), the configuration document (a copy of the
+// shipped one unless a suite that keeps one copy for all its tests passes it as
+// `configuration`) and the lookup lists, then the components, in start-up's order and
+// through its own steps and registration. The storage messages go to `host`.
 inline void startUp(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr,
                     const entry::shell::StartupOptions& programFiles = test::shippedProgramFiles()) {
-    storage::state().AppTitle = entry::shell::ProgramTitle();   // the title start-up gives
-    storage::state().Host = &host;
-    entry::shell::LocateProgramFiles(programFiles);
-    storage::state().CfgDoc =
-        configuration ? std::move(configuration) : std::make_shared<xml::Document>(shippedConfiguration().clone());
-
-    LoadLookupLists(*storage::state().CfgDoc);
-
+    test::loadShippedConfiguration(host, std::move(configuration), programFiles);
     drev::program::RegisterComponents();
 }
 

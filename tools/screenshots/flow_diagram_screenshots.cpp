@@ -4,17 +4,21 @@
 //   flow_diagram_screenshots docs/screenshots
 #include <QApplication>
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
 #include "drev/ui/form_binder.h"
 #include "flow_diagram_designs.h"
@@ -69,16 +73,23 @@ public:
     void notify(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
-// The shipped configuration and its look-up lists, as start-up loads them.
-void loadShippedConfiguration(drev::UserHost& host) {
-    using namespace drev::storage;
-    drev::storage::state().AppTitle = "DREV v2.0";
-    drev::storage::state().Host = &host;
-    drev::storage::state().DataFolder = DREV_DATA_DIR;
+// The shipped configuration and its look-up lists, as start-up loads them: the program's
+// title, the program's files located through start-up's own step (the shipped data folder,
+// the log in `logFolder`), the configuration archive and the lists built from it.
+void loadShippedConfiguration(drev::UserHost& host, const std::filesystem::path& logFolder) {
+    namespace shell = drev::entry::shell;
+    auto& storage = drev::storage::state();
+    storage.AppTitle = shell::ProgramTitle();
+    storage.Host = &host;
+    shell::StartupOptions programFiles;
+    programFiles.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    programFiles.dataFolder = DREV_DATA_DIR;
+    programFiles.logFolder = logFolder;
+    shell::LocateProgramFiles(programFiles);
     auto document = std::make_shared<drev::xml::Document>();
-    ZipFile(drev::storage::state().DataFolder).LoadCFG(*document, drev::storage::state().DataFolder / "DREVCFG.DREVDB");
-    drev::storage::state().CfgDoc = document;
-    LoadLookupLists(*drev::storage::state().CfgDoc);
+    drev::storage::ZipFile(storage.DataFolder).LoadCFG(*document, drev::entry::state().CfgDBFile);
+    storage.CfgDoc = document;
+    drev::storage::LoadLookupLists(*storage.CfgDoc);
 }
 
 bool shoot(const DiagramCase& design, int pass, int stage, const std::string& file) {
@@ -115,7 +126,8 @@ int main(int argc, char** argv) {
     }
     // The configuration tab looks up the element products of the pass it shows.
     ConsoleHost host;
-    loadShippedConfiguration(host);
+    const QTemporaryDir logFolder;
+    loadShippedConfiguration(host, logFolder.path().toStdString());
     const std::string folder = argv[1];
     bool ok = shoot(onePass(), 1, 2, folder + "/flow_diagram_one_pass.png");
     ok = shoot(twoPasses(), 2, 1, folder + "/flow_diagram_two_passes.png") && ok;

@@ -22,9 +22,12 @@ class StartupTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        // The test's settings hold no user until knownUser() stores one: start-up reads them.
         windows.onPreferences = [this] { order.push_back("preferences"); };
     }
+    // The test's settings hold no user until knownUser() stores one: start-up reads them.
+    void storeSettings() override { storeProjectFolder(); }
+    // Start-up (start) reads the settings itself: the fixture reads none before it.
+    void readSettings() override {}
 
     bool start(const std::string& commandLine = {}) {
         shell::StartupOptions options;

@@ -16,7 +16,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/test/temp_folder.h"
 
 namespace drev::entry::testing {

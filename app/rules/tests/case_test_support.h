@@ -37,19 +37,16 @@ protected:
 
     void SetUp() override {
         ResetProgramState();
-        // A user who has entered a name and company before: start-up reads them from the
-        // settings (of the test's own folder).
+        // The settings of the test's own folder, as the user left them; start-up reads them
+        // and the program writes them there.
         settings_.emplace("drev-case", "settings");
         UseSettingsFolder(settings_->path());
-        SetRegistryValue(kMainSection, "User Name", "Ana Ruiz");
-        SetRegistryValue(kMainSection, "Company Name", "Marsk Water");
+        storeSettings();
         // Start-up's steps: the program's files (the shipped data folder's among them), the
-        // configuration and the components; the legacy defaults and the settings; the
-        // settings checked against the configuration.
+        // configuration and the components; the legacy defaults and the settings.
         integration::startUp(host, configuration_, programFiles());
         entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
-        LoadSettings();
-        CheckSettingsAgainstConfiguration();
+        readSettings();
         entry::state().Prompts = &prompts;
     }
 
@@ -58,6 +55,19 @@ protected:
         UseSettingsFolder({});
         settings_.reset();
     }
+
+    // The stored settings start-up finds: a user who has entered a name and company before.
+    virtual void storeSettings() {
+        SetRegistryValue(kMainSection, "User Name", "Ana Ruiz");
+        SetRegistryValue(kMainSection, "Company Name", "Marsk Water");
+    }
+    // Start-up's steps over the settings: read, then checked against the configuration.
+    virtual void readSettings() {
+        LoadSettings();
+        CheckSettingsAgainstConfiguration();
+    }
+    // The folder of the test's settings.
+    const std::filesystem::path& settingsFolder() const { return settings_->path(); }
 
     // Where the program's files are, as start-up is told: the program and its log in a
     // folder of the test's own, the shipped data, no printers unless a fixture has some.

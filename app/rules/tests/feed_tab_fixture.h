@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/xml.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
@@ -19,6 +20,7 @@
 #include "drev/test/feed_cases.h"
 #include "drev/test/recording_host.h"
 #include "drev/test/scripted_prompts.h"
+#include "drev/test/shipped_configuration.h"
 
 namespace drev::entry::form::testing {
 
@@ -26,10 +28,9 @@ using namespace drev::model;
 
 class FeedTabTest : public ::testing::Test {
 protected:
+    // One copy of the shipped configuration for the suite's tests.
     static void SetUpTestSuite() {
-        static drev::test::RecordingHost host;
-        drev::test::loadShippedConfiguration(host);
-        configuration_ = storage::state().CfgDoc;
+        configuration_ = std::make_shared<xml::Document>(drev::test::shippedConfiguration().clone());
     }
 
     // Each test starts from a fresh program state with the configuration read once.

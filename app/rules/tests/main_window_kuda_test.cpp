@@ -278,11 +278,18 @@ TEST_F(KudaTest, NewWorkbookNeverReplacesTheTemplate) {
     EXPECT_EQ(status(), "A spreadsheet was not selected.");
 }
 
-TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
-    // No template in the data folder: the program located with a data folder of its own.
-    shell::StartupOptions withoutTemplate = programFiles();
-    withoutTemplate.dataFolder = folder.path();
-    shell::LocateProgramFiles(withoutTemplate);
+// The program with a data folder of its own that holds no KUDA template.
+class KudaWithoutTemplateTest : public KudaTest {
+protected:
+    shell::StartupOptions programFiles() override {
+        shell::StartupOptions options = KudaTest::programFiles();
+        options.dataFolder = folder.path();
+        return options;
+    }
+};
+
+TEST_F(KudaWithoutTemplateTest, ErrorsEndTheExportWithTheRoutinesMessage) {
+    // No template in the data folder.
     shell::RunKUDA(*window, true, true);
     EXPECT_EQ(status(), "Error in KUDA routine!");
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -299,10 +306,10 @@ TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_NE(prompts.messages[1].text.find("\r\n321 - "), std::string::npos) << prompts.messages[1].text;
     EXPECT_FALSE(view.busy);
+}
 
-    // A name of the workbook that lies on another sheet cannot be selected on "KUDA"
-    // (the program located with the shipped data again).
-    shell::LocateProgramFiles(programFiles());
+TEST_F(KudaTest, ANameOnAnotherSheetEndsTheExportWithTheRoutinesMessage) {
+    // A name of the workbook that lies on another sheet cannot be selected on "KUDA".
     const std::string elsewhere = workbookFile("Elsewhere.xlsx", [](std::string& workbook) {
         const auto at = workbook.find("KUDA!$B$5");
         workbook.replace(at, 4, "Else");
@@ -310,8 +317,8 @@ TEST_F(KudaTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     const std::string before = readBytes(elsewhere);
     prompts.answerText(elsewhere);
     shell::RunKUDA(*window, false, true);
-    ASSERT_EQ(prompts.messages.size(), 3u);
-    EXPECT_NE(prompts.messages[2].text.find("\r\n1004 - "), std::string::npos) << prompts.messages[2].text;
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].text.find("\r\n1004 - "), std::string::npos) << prompts.messages[0].text;
     EXPECT_EQ(readBytes(elsewhere), before);
 }
 

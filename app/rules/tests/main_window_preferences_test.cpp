@@ -29,6 +29,8 @@ protected:
         form.EditSettings = true;
         form.onHide = [this] { ++hidden; };
     }
+    // No user stored: a first start.
+    void storeSettings() override { storeProjectFolder(); }
     // Start-up's steps over the stored settings: the settings, the program printer, the
     // settings checked against the configuration.
     void loadSettings() {

@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, AutoTileMarkFollowsTheSettingsAndTilesOnResize) {
             TempFolder fresh("fresh");
             UseSettingsFolder(fresh.path());
             ASSERT_TRUE(mainWindow().Form_Load());
-            UseSettingsFolder(settings->path());
+            UseSettingsFolder(settingsFolder());
         } else {
             ASSERT_TRUE(mainWindow().Form_Load());
         }

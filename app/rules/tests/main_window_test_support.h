@@ -17,7 +17,7 @@
 #include "drev/rules/main_window/main_window.h"
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/startup.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/test/temp_folder.h"
 
 namespace drev::entry::testing {
@@ -114,23 +114,29 @@ public:
     explicit TempFolder(const std::string& kind = "files") : drev::test::TempFolder("drev-shell", kind) {}
 };
 
-// The shipped data as start-up loads it, settings of the test's own, and a main window
-// over fakes; storage messages reach the scripted prompts.
+// The shipped data as start-up loads it, settings of the test's own (the user's, with the
+// test's folder as the project folder), and a main window over fakes; storage messages
+// reach the scripted prompts.
 class ShellTest : public CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
-        settings.emplace("settings");
-        UseSettingsFolder(settings->path());
         storage::state().Host = &promptsHost;
-        SetRegistryValue(kMainSection, "ProjectFileDirectory", folder.path().string());
-        entry::state().ProjectDir = FindProjectFileDirectory();   // as start-up takes it
     }
     void TearDown() override {
         window.reset();
-        UseSettingsFolder({});
-        settings.reset();
         CaseTest::TearDown();
+    }
+
+    void storeSettings() override {
+        CaseTest::storeSettings();
+        storeProjectFolder();
+    }
+    void storeProjectFolder() { SetRegistryValue(kMainSection, "ProjectFileDirectory", folder.path().string()); }
+    // The project folder, then the settings, in start-up's order.
+    void readSettings() override {
+        entry::state().ProjectDir = FindProjectFileDirectory();
+        CaseTest::readSettings();
     }
 
     // The program in the test's folder, with the fake printers.
@@ -164,7 +170,6 @@ protected:
     }
 
     TempFolder folder;
-    std::optional<TempFolder> settings;
     PromptsHost promptsHost{prompts};
     FakeView view;
     FakeEntryForm entryForm;

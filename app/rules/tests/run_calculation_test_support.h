@@ -4,7 +4,6 @@
 // the test's own, scripted prompts; cases built in the data model and calculated by the
 // real engine or by a stand-in that fails.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +26,7 @@
 #include "drev/report/report.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/program/components.h"
+#include "drev/test/temp_folder.h"
 #include "case_tab_test_support.h"
 
 namespace drev::entry::testing {
@@ -96,52 +96,67 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
 // the rest back.
 class RunEnvironment {
 public:
-    // `programFiles`: where the fixture's program files are; the program and its log move to
-    // the environment's folder.
-    explicit RunEnvironment(shell::StartupOptions programFiles) {
-        folder_ = fs::temp_directory_path() / ("drev-run-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(projects());
-        programFiles.programFolder = programFiles.logFolder = folder_;
-        // The program's files, then the project folder and the English reports the user has
-        // chosen, read from the settings (the fixture's own), in start-up's order.
-        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", projects().string());
-        entry::SetRegistryValue(entry::kMainSection, "Language", "EN");
-        shell::LocateProgramFiles(programFiles);
-        entry::state().ProjectDir = entry::FindProjectFileDirectory();
-        entry::LoadSettings();
-    }
+    RunEnvironment() { fs::create_directories(projects()); }
     ~RunEnvironment() {
         // The program's own components again, after a test's stand-in report generator.
         drev::program::RegisterComponents();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
     RunEnvironment(const RunEnvironment&) = delete;
     RunEnvironment& operator=(const RunEnvironment&) = delete;
 
-    fs::path folder() const { return folder_; }
-    fs::path projects() const { return folder_ / "Projects"; }
+    fs::path folder() const { return folder_.path(); }
+    fs::path projects() const { return folder_.path() / "Projects"; }
+
+    // The program and its log in the environment's folder; the data where the fixture has it.
+    shell::StartupOptions programFiles(shell::StartupOptions options) const {
+        options.programFolder = options.logFolder = folder();
+        return options;
+    }
+    // The project folder and the English reports the user has chosen.
+    void storeSettings() const {
+        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", projects().string());
+        entry::SetRegistryValue(entry::kMainSection, "Language", "EN");
+    }
 
 private:
-    fs::path folder_;
+    drev::test::TempFolder folder_{"drev-run", "program"};
 };
 
-class CalculationRunTest : public CaseTest {
+// A fixture of the program after start-up (CaseTest or one built on it) whose start-up
+// takes the program's files and settings of a run environment: the program, its log, the
+// project folder and the English reports there, read in start-up's order.
+template <class Fixture>
+class WithRunEnvironment : public Fixture {
 protected:
     void SetUp() override {
-        CaseTest::SetUp();
-        environment_.emplace(programFiles());
+        environment_.emplace();
+        Fixture::SetUp();
     }
     void TearDown() override {
         environment_.reset();
-        CaseTest::TearDown();
+        Fixture::TearDown();
+    }
+
+    shell::StartupOptions programFiles() override { return environment_->programFiles(Fixture::programFiles()); }
+    void storeSettings() override {
+        Fixture::storeSettings();
+        environment_->storeSettings();
+    }
+    // The project folder, then the settings, in start-up's order.
+    void readSettings() override {
+        entry::state().ProjectDir = entry::FindProjectFileDirectory();
+        Fixture::readSettings();
     }
 
     fs::path folder() const { return environment_->folder(); }
     fs::path projects() const { return environment_->projects(); }
 
+private:
+    std::optional<RunEnvironment> environment_;
+};
+
+class CalculationRunTest : public WithRunEnvironment<CaseTest> {
+protected:
     static CalculationRequest request(const std::shared_ptr<cDREVProject>& p, int feedSource = 0) {
         CalculationRequest r;
         r.project = p;
@@ -157,28 +172,10 @@ protected:
         EXPECT_TRUE(storage::cDREVMain().SaveProject(p, file));
         return openProject(file);
     }
-
-private:
-    std::optional<RunEnvironment> environment_;
 };
 
 // The entry form with the program's state for a calculation.
-class CalculationFormTest : public EntryFormTest {
-protected:
-    void SetUp() override {
-        EntryFormTest::SetUp();
-        environment_.emplace(programFiles());
-    }
-    void TearDown() override {
-        environment_.reset();
-        EntryFormTest::TearDown();
-    }
-
-    fs::path projects() const { return environment_->projects(); }
-
-private:
-    std::optional<RunEnvironment> environment_;
-};
+class CalculationFormTest : public WithRunEnvironment<EntryFormTest> {};
 
 // A project of the design, its balance chemical split into its ions (NaCl).
 inline std::shared_ptr<cDREVProject> projectOf(const CaseDesign& design) {

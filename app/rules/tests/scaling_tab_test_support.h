@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "drev/base/xml.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
@@ -15,15 +16,15 @@
 #include "drev/test/recording_host.h"
 #include "drev/test/scaling_form.h"
 #include "drev/test/scripted_prompts.h"
+#include "drev/test/shipped_configuration.h"
 
 namespace drev::entry::form::testing {
 
 class ScalingTabTest : public ::testing::Test {
 protected:
+    // One copy of the shipped configuration for the suite's tests.
     static void SetUpTestSuite() {
-        static drev::test::RecordingHost host;
-        drev::test::loadShippedConfiguration(host);
-        configuration_ = storage::state().CfgDoc;
+        configuration_ = std::make_shared<xml::Document>(drev::test::shippedConfiguration().clone());
     }
 
     // Each test starts from a fresh program state with the configuration read once.
@@ -51,7 +52,6 @@ protected:
     bool leave(const NamedControl& field) { return state().userLeaves(field); }
     bool visible(const std::string& name, int index = -1) { return state().at(name, index).visible; }
     bool visible(const ControlId& id) { return state().at(id).visible; }
-    bool selected(const std::string& name, int index) { return state().at(name, index).value != 0; }
     bool selected(const NamedControl& option) { return state().at(option).value != 0; }
     const std::string& cell(int row, int column) { return state().grid(kScalingGrid).at(row, column); }
     // The fields a calculation reads, without their change handling mattering.

@@ -9,6 +9,7 @@
 #include "drev/model/types.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/legacy_database.h"
+#include "drev/storage/storage_state.h"
 
 namespace drev::storage {
 

@@ -11,7 +11,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
 #include "file_replacement.h"

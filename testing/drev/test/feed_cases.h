@@ -1,45 +1,22 @@
 #pragma once
-// Cases for the feed scaling chemistry on the shipped reference data: the configuration
-// document and look-up lists loaded as start-up loads them, and a case of one feed water
+// Cases for the feed scaling chemistry on the shipped reference data (the configuration
+// loaded as start-up loads it: drev/test/shipped_configuration.h): a case of one feed water
 // (every component of the configuration, the given analysis charge-balanced with NaCl)
 // blended into its feed, with a one-pass system at the scaling recovery. No test
 // framework here: benchmarks use it too.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "drev/base/error.h"
-#include "drev/base/host.h"
-#include "drev/base/xml.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
-#include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
-#include "drev/storage/zip_file.h"
-#include "drev/rules/settings/program_state.h"
-#include "drev/test/program_files.h"
+#include "drev/test/shipped_configuration.h"
 
 namespace drev::test {
-
-// The program's files located as start-up locates them (the shipped data folder), the
-// configuration document from its archive and the look-up lists built from it
-// (components, chemicals, spare salts …); storage messages go to `host`. A suite that
-// keeps the document read once for all its tests passes it as `document`.
-inline void loadShippedConfiguration(UserHost& host, std::shared_ptr<xml::Document> document = nullptr) {
-    using namespace drev::storage;
-    storage::state().AppTitle = entry::shell::ProgramTitle();   // the title start-up gives
-    storage::state().Host = &host;
-    entry::shell::LocateProgramFiles(shippedProgramFiles());
-    if (!document) {
-        document = std::make_shared<xml::Document>();
-        ZipFile(storage::state().DataFolder).LoadCFG(*document, entry::state().CfgDBFile);
-    }
-    storage::state().CfgDoc = document;
-    LoadLookupLists(*storage::state().CfgDoc);
-}
 
 struct FeedIon {
     const char* name;   // component Short_Name

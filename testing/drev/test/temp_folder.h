@@ -1,9 +1,11 @@
 #pragma once
 // A folder of the running test's own below the system's temporary folder, named
-// "<prefix>-<process>-<suite>-<test>-<kind>": empty when made, removed afterwards.
+// "<prefix>-<process>-<suite>-<test>-<kind>" (a slash in the names becomes "_"): empty
+// when made, removed afterwards.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,8 +16,9 @@ class TempFolder {
 public:
     TempFolder(const std::string& prefix, const std::string& kind) {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" +
-                                                          test->test_suite_name() + "-" + test->name() + "-" + kind);
+        path_ = std::filesystem::temp_directory_path() /
+                (prefix + "-" + std::to_string(::getpid()) + "-" + oneLevel(test->test_suite_name()) + "-" +
+                 oneLevel(test->name()) + "-" + kind);
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -30,6 +33,13 @@ public:
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
 private:
+    // A parameterized suite or test is named "Prefix/Suite" or "Test/3": the slash would
+    // make nested folders, of which only the innermost is removed.
+    static std::string oneLevel(std::string name) {
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
+
     std::filesystem::path path_;
 };
 

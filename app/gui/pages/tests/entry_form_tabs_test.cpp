@@ -31,7 +31,7 @@
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/recording_host.h"
 #include "drev/test/scripted_prompts.h"

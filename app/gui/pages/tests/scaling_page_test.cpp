@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "drev/base/xml.h"
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/scaling/scaling_controls.h"
@@ -26,6 +27,7 @@
 #include "drev/test/recording_host.h"
 #include "drev/test/scaling_form.h"
 #include "drev/test/scripted_prompts.h"
+#include "drev/test/shipped_configuration.h"
 #include "drev/ui/form_binder.h"
 
 namespace drev::entry_widgets {
@@ -40,10 +42,9 @@ QString nameOf(const NamedControl& control) { return ui::FormBinder::objectNameO
 
 class ScalingPageTest : public ::testing::Test {
 protected:
+    // One copy of the shipped configuration for the suite's tests.
     static void SetUpTestSuite() {
-        static test::RecordingHost host;
-        test::loadShippedConfiguration(host);
-        configuration_ = storage::state().CfgDoc;
+        configuration_ = std::make_shared<xml::Document>(test::shippedConfiguration().clone());
     }
     // Each test starts from a fresh program state with the configuration read once.
     void SetUp() override {

@@ -20,7 +20,7 @@
 #include "drev/rules/main_window/main_window.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/test/environment.h"
 #include "drev/test/qt_app.h"
 #include "drev/test/temp_folder.h"

@@ -18,7 +18,7 @@
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/pick_list.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 
 namespace drev::entry::form {
 namespace {

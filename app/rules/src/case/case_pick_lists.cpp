@@ -13,7 +13,7 @@
 #include "drev/rules/run/calculation_run.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/storage/pick_list.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 
 namespace drev::entry::form {
 namespace {

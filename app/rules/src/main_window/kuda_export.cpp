@@ -10,7 +10,7 @@
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/main_window.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/workbook.h"
 #include "shell_files.h"

@@ -15,7 +15,7 @@
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/default_data.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "shell_files.h"
 
 namespace drev::entry::shell {

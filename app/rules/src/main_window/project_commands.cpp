@@ -14,7 +14,7 @@
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
 #include "shell_files.h"

@@ -19,7 +19,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
 #include "shell_files.h"
 

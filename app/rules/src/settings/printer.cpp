@@ -11,9 +11,10 @@ namespace {
 // The stored printer becomes the program printer when it is installed; otherwise the
 // program printer stays as it is.
 void choosePrinter(const PrinterSystem& printers) {
+    auto& s = entry::state();
     const auto names = printers.printerNames();
-    if (std::find(names.begin(), names.end(), entry::state().PrinterName) == names.end()) return;
-    entry::state().ProgramPrinter = {entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies};
+    if (std::find(names.begin(), names.end(), s.PrinterName) == names.end()) return;
+    s.ProgramPrinter = {s.PrinterName, s.PrinterOrientation, s.PrinterCopies};
 }
 
 void storePrinter(const PrinterChoice& printer) {
@@ -30,22 +31,23 @@ bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
                           "No Printers Available");
         return false;
     }
+    auto& s = entry::state();
     if (mode == "Load") {
         const PrinterChoice system = printers.defaultPrinter();
-        entry::state().ProgramPrinter = system;
-        entry::state().PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", system.deviceName);
-        entry::state().PrinterOrientation = system.orientation;
-        entry::state().PrinterCopies = system.copies;
-        ReadPrinterSettings(entry::state().PrinterOrientation, entry::state().PrinterCopies);
+        s.ProgramPrinter = system;
+        s.PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", system.deviceName);
+        s.PrinterOrientation = system.orientation;
+        s.PrinterCopies = system.copies;
+        ReadPrinterSettings(s.PrinterOrientation, s.PrinterCopies);
         choosePrinter(printers);
         return true;
     }
     if (mode == "Exit") {
-        storePrinter(entry::state().ProgramPrinter);
+        storePrinter(s.ProgramPrinter);
         return true;
     }
     if (mode == "Change") {
-        storePrinter({entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies});
+        storePrinter({s.PrinterName, s.PrinterOrientation, s.PrinterCopies});
         choosePrinter(printers);
         return true;
     }

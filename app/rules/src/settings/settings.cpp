@@ -18,7 +18,7 @@
 #include "drev/rules/main_window/log_writer.h"
 #include "drev/report/report.h"
 #include "drev/storage/globals.h"
-#include "drev/storage/project_files.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
 
 namespace drev::entry {
@@ -132,6 +132,7 @@ bool isReportLanguage(const std::string& code) {
 }  // namespace
 
 void LoadSettings() {
+    auto& s = entry::state();
     auto text = [](const char* name, const std::string& def) { return GetRegistryValue(kMainSection, name, def); };
     // A whole number of a range: outside it, the default (the global as it is) and a line
     // in the log; a text that is no number is skipped.
@@ -151,14 +152,14 @@ void LoadSettings() {
         if (auto v = truthValue(text(name, BoolToSetting(target)))) target = *v;
     };
 
-    entry::state().UserName = text("User Name", "");
-    entry::state().CompanyName = text("Company Name", "");
+    s.UserName = text("User Name", "");
+    s.CompanyName = text("Company Name", "");
     if (std::string file = text("DREVDBName", ""); !file.empty()) storage::state().ProjectFile = file;
-    entry::state().CfgDBFile = text("CFGDBName", entry::state().CfgDBFile);
-    entry::state().CfgKey = storage::DefaultConfigKey();
+    s.CfgDBFile = text("CFGDBName", s.CfgDBFile);
+    s.CfgKey = storage::DefaultConfigKey();
     if (const std::string key = text("CFGKey", ""); !key.empty()) {
         try {
-            entry::state().CfgKey = storage::KeyTableFromText(key);
+            s.CfgKey = storage::KeyTableFromText(key);
         } catch (const Error& e) {
             logOutOfRange(kMainSection, "CFGKey", key, "the configuration keys (" + e.Description + ")",
                           "the key of the shipped configuration archive is used");
@@ -167,10 +168,10 @@ void LoadSettings() {
 
     // The preferred unit set (1 to 4) and the balance chemical: 0 (never chosen) becomes 1
     // and is stored. A unit set out of range reads as 0.
-    for (auto [name, target] : {std::pair{"UnitIndex", &entry::state().UnitIndex}, std::pair{"BalanceChem", &entry::state().BalanceChem}}) {
+    for (auto [name, target] : {std::pair{"UnitIndex", &s.UnitIndex}, std::pair{"BalanceChem", &s.BalanceChem}}) {
         const std::string stored = text(name, "0");
         if (auto v = wholeNumber<long long>(stored)) {
-            const bool unitSet = target == &entry::state().UnitIndex;
+            const bool unitSet = target == &s.UnitIndex;
             const long long highest = unitSet ? kLargestUnitSet : std::numeric_limits<std::int16_t>::max();
             if (*v < 0 || *v > highest) {
                 logOutOfRange(kMainSection, name, stored, unitSet ? "1 to 4" : "the chemicals' identifiers",
@@ -186,28 +187,28 @@ void LoadSettings() {
         }
     }
     // Flags stored as whole numbers: 0 or 1 (-1, the old truth value, counts as a number).
-    whole("IncludeIon", entry::state().IncludeIon, -1, 1);
-    whole("IncludeScaling", entry::state().IncludeScaling, -1, 1);
-    whole("MaximizeText", entry::state().MaximizeText, -1, 1);
-    truth("Use Same Element", entry::state().UseSameElement);
-    truth("Verbose Flag", entry::state().VerboseFlag);
-    if (auto v = truthValue(text("Show Welcome", "0"))) entry::state().ShowWelcome = *v;
-    truth("Guideline Detail", entry::state().GuidelineDetail);
-    whole("Language Index", entry::state().LanguageIndex, 0, static_cast<long>(report::ReportLanguages().size()) - 1);
+    whole("IncludeIon", s.IncludeIon, -1, 1);
+    whole("IncludeScaling", s.IncludeScaling, -1, 1);
+    whole("MaximizeText", s.MaximizeText, -1, 1);
+    truth("Use Same Element", s.UseSameElement);
+    truth("Verbose Flag", s.VerboseFlag);
+    if (auto v = truthValue(text("Show Welcome", "0"))) s.ShowWelcome = *v;
+    truth("Guideline Detail", s.GuidelineDetail);
+    whole("Language Index", s.LanguageIndex, 0, static_cast<long>(report::ReportLanguages().size()) - 1);
     // A report language: "1" (EN), "2" (ZH) or the code of a report language; any other
     // text would name no stylesheet.
     const std::string language = text("Language", "");
-    entry::state().ReportLanguage = language;
-    if (entry::state().ReportLanguage == "1") entry::state().ReportLanguage = "EN";
-    else if (entry::state().ReportLanguage == "2") entry::state().ReportLanguage = "ZH";
-    else if (!entry::state().ReportLanguage.empty() && !isReportLanguage(entry::state().ReportLanguage)) {
+    s.ReportLanguage = language;
+    if (s.ReportLanguage == "1") s.ReportLanguage = "EN";
+    else if (s.ReportLanguage == "2") s.ReportLanguage = "ZH";
+    else if (!s.ReportLanguage.empty() && !isReportLanguage(s.ReportLanguage)) {
         logOutOfRange(kMainSection, "Language", language, "the report languages", "English is used");
-        entry::state().ReportLanguage.clear();
+        s.ReportLanguage.clear();
     }
-    truth("UPW Unit", entry::state().UPWUnit);
+    truth("UPW Unit", s.UPWUnit);
 
-    entry::state().PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", entry::state().PrinterName);
-    ReadPrinterSettings(entry::state().PrinterOrientation, entry::state().PrinterCopies);
+    s.PrinterName = GetRegistryValue(kPrinterSection, "DeviceName", s.PrinterName);
+    ReadPrinterSettings(s.PrinterOrientation, s.PrinterCopies);
 }
 
 void ReadPrinterSettings(int& orientation, int& copies) {
@@ -228,11 +229,12 @@ void ReadPrinterSettings(int& orientation, int& copies) {
 void CheckSettingsAgainstConfiguration() {
     // The balance chemical must be one of the configuration's; another reads as absent.
     if (!storage::state().BalanceChemList) return;
+    auto& s = entry::state();
     for (const auto& chemical : *storage::state().BalanceChemList)
-        if (chemical->ID() == entry::state().BalanceChem) return;
-    logOutOfRange(kMainSection, "BalanceChem", std::to_string(entry::state().BalanceChem), "the chemicals' identifiers",
+        if (chemical->ID() == s.BalanceChem) return;
+    logOutOfRange(kMainSection, "BalanceChem", std::to_string(s.BalanceChem), "the chemicals' identifiers",
                   "it reads as 0: 1 is used and stored");
-    entry::state().BalanceChem = 1;
+    s.BalanceChem = 1;
     SetRegistryValue(kMainSection, "BalanceChem", "1");
 }
 

@@ -2,14 +2,9 @@
 // The storage routines over the storage state (drev/storage/storage_state.h): the
 // look-up lists that start-up caches from the configuration document, and the way a
 // storage routine reaches the user.
-#include <memory>
 #include <string>
 
-#include "drev/base/host.h"
 #include "drev/base/xml.h"
-#include "drev/model/collections.h"
-#include "drev/model/qty.h"
-#include "drev/storage/formatting.h"
 #include "drev/storage/storage_state.h"
 
 namespace drev::storage {

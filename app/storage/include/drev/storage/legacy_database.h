@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "drev/storage/project_schema_types.h"
-#include "drev/storage/storage_state.h"
 
 // Error numbers of the legacy database access, those of the database provider that the
 // legacy code reported (shown in hexadecimal: "80040E37").

@@ -62,7 +62,13 @@ struct StorageState {
     // The salt table; every case that is read or created shares this one object.
     std::shared_ptr<model::colSpareSalts> SpareSalts;
 
-    // ---- the open project file (drev/storage/project_files.h)
+    // ---- the open project file, which the project reader and writer
+    // (cDREVMain::GetProject, cDREVMain::SaveProject) read and set.
+    //
+    // Opening and saving never lose the open project: the reader builds the new project and
+    // its document completely before it replaces ProjDoc and ProjectTitle, and the writer
+    // replaces ProjDoc only once the file is written. A failed open or save leaves all of
+    // them as they were.
 
     // The document of the open project: the one last read (without its cases, whose elements
     // the reader gives back once it has read them), or the one last written.

@@ -1,9 +1,10 @@
 #pragma once
-// The program's start-up (Main): the program's files (LocateProgramFiles), the title, the number style of the user's locale,
-// the legacy default data, the settings and the program printer, the configuration
-// document and the look-up lists, the user information on a first run, the main window,
-// and the first project: the one named on the command line, the welcome window, or a new
-// one. ReleaseGlobalObjects is the last step of every shut-down.
+// The program's start-up (Main): the title, the number style of the user's locale, the
+// program's files (LocateProgramFiles) and the project folder, the legacy default data,
+// the settings and the program printer, the configuration document and the look-up
+// lists, the user information on a first run, the main window, and the first project:
+// the one named on the command line, the welcome window, or a new one.
+// ReleaseGlobalObjects is the last step of every shut-down.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -48,10 +49,11 @@ struct StartupOptions {
     std::function<void()> registerComponents;
 };
 
-// Start-up's first step: where the program's files are. The program folder, the log file
-// "DREV.log" in the log folder, the data folder (the options' own, else FindDataFolder's)
-// with its configuration archive "DREVCFG.DREVDB" and the help file "help/drev<major>.html",
-// and the computer's printers, into the program state. Returns the data folder.
+// Start-up's third step, after the title and the number style: where the program's files
+// are. The program folder, the log file "DREV.log" in the log folder, the data folder (the
+// options' own, else FindDataFolder's) with its configuration archive "DREVCFG.DREVDB" and
+// the help file "help/drev<major>.html", and the computer's printers, into the program
+// state. Returns the data folder.
 std::filesystem::path LocateProgramFiles(const StartupOptions& options);
 
 // Creates and shows the main window (its load runs); nothing when its load was aborted.

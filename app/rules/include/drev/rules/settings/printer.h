@@ -27,12 +27,13 @@ public:
 // state's ProgramPrinter and Printers (drev/rules/settings/program_state.h).
 
 // Sets up, stores or changes the program printer:
-//   "Load"    entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies from the settings (the
-//             default printer's values when missing); the stored printer becomes the
-//             program printer when it is installed, else the default printer stays it.
+//   "Load"    the program state's PrinterName, PrinterOrientation and PrinterCopies from
+//             the settings (the default printer's values when missing); the stored
+//             printer becomes the program printer when it is installed, else the
+//             default printer stays it.
 //   "Exit"    the program printer's name, orientation and copies are stored.
-//   "Change"  entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies are stored, then the
-//             printer is chosen as in "Load".
+//   "Change"  the program state's PrinterName, PrinterOrientation and PrinterCopies are
+//             stored, then the printer is chosen as in "Load".
 // Without any printer: "There are no printers defined on this computer." (critical,
 // titled "No Printers Available") and false. An empty mode: "Mode must be Load,Store or
 // Change" and false; any other mode false.
