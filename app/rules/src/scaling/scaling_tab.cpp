@@ -59,7 +59,7 @@ void ScalingTab::declare() {
     // The unit captions of the temperature fields are one array across the tabs; the
     // display units set them all.
     s.declareArray("lblTempUnit", ControlKind::Label, 0, 0);
-    Control& temperatureUnit = s.at(scaling_tab::OperatingTemperatureUnit);
+    Control& temperatureUnit = s.at(scaling_tab::ScalingTemperatureUnit);
     if (temperatureUnit.text.empty()) temperatureUnit.text = "C";
 
     s.declareArray("cmdCalScale", ControlKind::Button, 0, 2);

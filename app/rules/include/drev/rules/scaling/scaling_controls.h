@@ -58,9 +58,9 @@ inline constexpr NamedControl MembraneOptions[] = {ReverseOsmosisOption, Nanofil
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // the dosing chemical for scaling
 
-// ---- the temperature unit caption of the operating temperature (array lblTempUnit, shared with
-// the "Configuration" and "Feed" tabs)
-inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 0, "lblTempUnit_0"};
+// ---- the temperature unit caption beside the scaling temperature (array lblTempUnit, shared
+// with the "Configuration" and "Feed" tabs)
+inline constexpr NamedControl ScalingTemperatureUnit{"lblTempUnit", 0, "lblTempUnit_0"};
 
 // ---- the "%" after the recovery (array lblRecovery, shared with the "Configuration" tab)
 inline constexpr NamedControl RecoveryUnit{"lblRecovery", 2, "lblRecovery_2"};
