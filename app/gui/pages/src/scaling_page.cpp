@@ -145,7 +145,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- dosing to a target pH or concentrate index
     auto* dosing = new QGroupBox(page);
-    dosing->setObjectName("fraUserAdj");
+    dosing->setObjectName(objectNameOf(scaling_tab::DosingFrame));
     auto* dosingLayout = new QGridLayout(dosing);
     auto* chemicals = new QComboBox(dosing);
     chemicals->setObjectName(objectNameOf(scaling_tab::ScalingChemical));

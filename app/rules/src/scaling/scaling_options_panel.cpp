@@ -10,7 +10,6 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/scaling/scaling_commands.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
@@ -168,9 +167,8 @@ void ScalingOptionsPanel::ScalingChemicalChosen(const PickedEntry& chosen) {
 
 void ScalingOptionsPanel::layoutForOption(int option) {
     FormState& s = state();
-    auto show = [&s](const char* name, int index, bool visible) { s.setVisible(ControlId{name, index}, visible); };
     const bool dosing = option == 1, softening = option == 2;
-    show("fraUserAdj", -1, dosing);
+    s.setVisible(scaling_tab::DosingFrame, dosing);
     if (dosing) {
         for (const NamedControl& label :
              {scaling_tab::DosingChemicalLabel, scaling_tab::TargetPHLabel, scaling_tab::ConcentrateIndexLabel})

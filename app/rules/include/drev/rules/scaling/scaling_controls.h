@@ -55,6 +55,9 @@ inline constexpr NamedControl ReverseOsmosisOption{"optMembrane", 0, "optMembran
 inline constexpr NamedControl NanofiltrationOption{"optMembrane", 1, "optMembrane_1"};
 inline constexpr NamedControl MembraneOptions[] = {ReverseOsmosisOption, NanofiltrationOption};
 
+// ---- the dosing frame: the dosing chemical, the target pH and index and their buttons
+inline constexpr NamedControl DosingFrame{"fraUserAdj", -1, "fraUserAdj"};
+
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // the dosing chemical for scaling
 
