@@ -21,6 +21,8 @@ namespace {
 namespace controls = entry::shell::preferences_window;
 
 using ui::named;   // a widget named after its control in the window's table
+
+// A widget named by its object name (a control outside the table).
 template <class W>
 W* named(W* widget, const QString& name) {
     widget->setObjectName(name);
