@@ -340,7 +340,8 @@ TEST_F(FlowDiagramClicks, LabelsSelectTheirPass) {
         int box;
     };
     for (Case c : {Case{flow_diagram::Pass1ConcentrateLabel, 1, 3}, Case{flow_diagram::Pass2ConcentrateLabel, 2, 3},
-                   Case{flow_diagram::Pass1PermeateLabel, 1, 1}, Case{{"LabelFeed", -1}, 1, 2}, Case{flow_diagram::Pass1Degasifier, 2, 27}}) {
+                   Case{flow_diagram::Pass1PermeateLabel, 1, 1}, Case{{"LabelFeed", -1}, 1, 2},
+                   Case{flow_diagram::Pass2Degasifier, 2, 27}}) {
         f.select(c.pass == 1 ? 2 : 1, 1);
         click(c.label);
         // The pass is shown with its first stage.

@@ -69,9 +69,8 @@ public:
     }
     template <class B>
     B* button(QWidget* parent, const NamedControl& control) {
-        auto* b = named(new B(parent), control);
-        order_.push_back(b);
-        return b;
+        const ControlId id = control;
+        return button<B>(parent, id.name.c_str(), id.index);
     }
     // A labelled number row of a grid: caption, field and, where the number has one, its
     // unit caption.

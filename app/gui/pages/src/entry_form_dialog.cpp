@@ -145,7 +145,7 @@ QWidget* buildTopArea(QWidget* parent) {
     const struct {
         entry::form::NamedControl label;
         entry::form::NamedControl field;
-        ControlId unit;
+        entry::form::NamedControl unit;
     } rows[] = {{configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery,
                  configuration_tab::SystemRecoveryUnit},
                 {configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow,
@@ -156,7 +156,7 @@ QWidget* buildTopArea(QWidget* parent) {
     for (const auto& r : rows) {
         totals->addWidget(named(new QLabel(frame), r.label), row, 0, Qt::AlignRight);
         totals->addWidget(total(frame, r.field), row, 1);
-        totals->addWidget(named(new QLabel(frame), r.unit.name.c_str(), r.unit.index), row, 2);
+        totals->addWidget(named(new QLabel(frame), r.unit), row, 2);
         ++row;
     }
     totals->setColumnMinimumWidth(2, 40);

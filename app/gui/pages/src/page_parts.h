@@ -24,11 +24,7 @@ W* named(W* widget, const char* name, int index = -1) {
 // The object name of a named control's widget, from its tab's table.
 inline QString objectNameOf(const entry::form::NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
 
-template <class W>
-W* named(W* widget, const entry::form::NamedControl& control) {
-    widget->setObjectName(ui::FormBinder::objectNameOf(control));
-    return widget;
-}
+using ui::named;   // a widget named after its control in its tab's table
 
 inline void guarded(QWidget* owner, const std::function<void()>& action) {
     try {

@@ -119,7 +119,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     conditions->addWidget(caption(scaling_tab::RecoveryUnit), 0, 2);
     conditions->addWidget(caption(scaling_tab::TemperatureLabel), 0, 4);
     conditions->addWidget(temperature, 0, 5);
-    conditions->addWidget(caption(scaling_tab::OperatingTemperatureUnit), 0, 6);
+    conditions->addWidget(caption(scaling_tab::ScalingTemperatureUnit), 0, 6);
 
     auto* usedIn = new QWidget(page);   // its own parent keeps the two buttons one group
     auto* usedInLayout = new QHBoxLayout(usedIn);
@@ -145,7 +145,7 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
 
     // ---- dosing to a target pH or concentrate index
     auto* dosing = new QGroupBox(page);
-    dosing->setObjectName("fraUserAdj");
+    dosing->setObjectName(objectNameOf(scaling_tab::DosingFrame));
     auto* dosingLayout = new QGridLayout(dosing);
     auto* chemicals = new QComboBox(dosing);
     chemicals->setObjectName(objectNameOf(scaling_tab::ScalingChemical));

@@ -155,7 +155,7 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         configuration_tab::BackPressureUnit,
         configuration_tab::FeedPressureUnit,
         configuration_tab::OperatingTemperatureUnit,
-        scaling_tab::OperatingTemperatureUnit,
+        scaling_tab::ScalingTemperatureUnit,
         scaling_tab::RecoveryUnit,
         configuration_tab::RecoveryUnit,
         configuration_tab::SystemRecoveryUnit,

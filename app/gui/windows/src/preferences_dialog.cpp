@@ -20,14 +20,13 @@ namespace {
 
 namespace controls = entry::shell::preferences_window;
 
+using ui::named;   // a widget named after its control in the window's table
+
+// A widget named by its object name (a control outside the table).
 template <class W>
 W* named(W* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
-}
-template <class W>
-W* named(W* widget, const entry::form::NamedControl& control) {
-    return named(widget, ui::FormBinder::objectNameOf(control));
 }
 
 QLabel* label(const entry::form::NamedControl& control, QWidget* parent) { return named(new QLabel(parent), control); }

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the entry form's frame: the number of a pick-list entry, names
-// compared as the pick lists compare them.
+// Small helpers of the entry form's frame: the calculation modes of the next run, the
+// number of a pick-list entry, names compared as the pick lists compare them.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +17,10 @@
 #include "drev/storage/numbers.h"
 
 namespace drev::entry::form::detail {
+
+// Calculation modes of the next run (frmEntry::CalcButtonIndex).
+inline constexpr int kAdjustedFeed = 1;   // the adjusted feed of the "Scaling" tab (cmdCal(1))
+inline constexpr int kRawFeed = 2;        // the raw feed (cmdCal(0))
 
 // A name as the pick lists compare names: trimmed, in upper case.
 inline std::string upperTrim(std::string_view text) {

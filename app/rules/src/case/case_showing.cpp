@@ -122,15 +122,10 @@ void CaseEditing::txtTitle_KeyPress(int Index, int& KeyAscii) {
     if (ready) {
         state.setEnabled(ControlId{"mnuCalRun", -1}, true);
         if (state.at("SSTab1").value == TabConfiguration) {
-            // The button of the feed that the next calculation uses (mode 1: the adjusted feed).
-            const bool adjusted = form_.CalcButtonIndex == 1;
-            const NamedControl& shown =
-                adjusted ? configuration_tab::CalculateWithAdjustedFeed : configuration_tab::CalculateWithRawFeed;
-            const NamedControl& hidden =
-                adjusted ? configuration_tab::CalculateWithRawFeed : configuration_tab::CalculateWithAdjustedFeed;
-            state.setVisible(hidden, false);
-            state.setVisible(shown, true);
-            state.setEnabled(shown, true);
+            // The button of the feed that the next calculation uses.
+            offerCalculateButton(form_.CalcButtonIndex == detail::kAdjustedFeed
+                                     ? configuration_tab::CalculateWithAdjustedFeed
+                                     : configuration_tab::CalculateWithRawFeed);
         }
     }
     // Enter moves the focus on: the window does that for every field (KeyAscii stays 13).

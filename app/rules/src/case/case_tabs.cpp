@@ -19,10 +19,6 @@ constexpr const char* kIncompleteAnalysisText = "A complete feed water analysis 
 constexpr const char* kNoIonText = "No water ion is entered. Scaling calculation can not be completed.";
 constexpr const char* kNoBicarbonateText = "No Bicarbonate.  Scaling calculation can not be completed.";
 
-// Calculation modes of the next run.
-constexpr int kAdjustedFeed = 1;   // the adjusted feed of the "Scaling" tab (cmdCal(1))
-constexpr int kRawFeed = 2;        // the raw feed (cmdCal(0))
-
 bool usable(const Control& control) { return control.visible && control.enabled; }
 
 // The blend's bicarbonate; a blend without that solute has none.
@@ -32,6 +28,15 @@ double bicarbonateOf(model::cWater& water) {
 }
 
 }  // namespace
+
+void CaseEditing::offerCalculateButton(const NamedControl& button) {
+    FormState& state = form_.state;
+    const bool adjusted = button == configuration_tab::CalculateWithAdjustedFeed;
+    state.setVisible(adjusted ? configuration_tab::CalculateWithRawFeed : configuration_tab::CalculateWithAdjustedFeed,
+                     false);
+    state.setVisible(button, true);
+    state.setEnabled(button, true);
+}
 
 void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     FormState& state = form_.state;
@@ -44,12 +49,9 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
 
     // Offers one of the two calculate buttons and sets the mode that goes with it.
     auto offer = [&](const NamedControl& button) {
-        const bool adjusted = button == configuration_tab::CalculateWithAdjustedFeed;
-        state.setVisible(adjusted ? configuration_tab::CalculateWithRawFeed : configuration_tab::CalculateWithAdjustedFeed,
-                         false);
-        state.setVisible(button, true);
-        state.setEnabled(button, true);
-        form_.CalcButtonIndex = adjusted ? kAdjustedFeed : kRawFeed;
+        offerCalculateButton(button);
+        form_.CalcButtonIndex =
+            button == configuration_tab::CalculateWithAdjustedFeed ? detail::kAdjustedFeed : detail::kRawFeed;
     };
     auto showFeedTab = [&] { state.setValue(ControlId{"SSTab1", -1}, TabFeed); };
     auto refuse = [&](const char* text) {
@@ -92,7 +94,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             break;
         }
         case TabScaling: {
-            form_.CalcButtonIndex = kAdjustedFeed;
+            form_.CalcButtonIndex = detail::kAdjustedFeed;
             if (!form_.ScalingFeedOK || !item->EnterIons()) {
                 refuse(kIncompleteAnalysisText);
                 return;
@@ -137,7 +139,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
             break;
         }
         case TabFeed: {
-            form_.CalcButtonIndex = kRawFeed;
+            form_.CalcButtonIndex = detail::kRawFeed;
             if (item->WaterFeeds()->Count() > 1) state.setVisible(ControlId{"mnuOptSep2", -1}, true);
             if (ready) state.setEnabled(runMenu, true);
             if (usable(state.at(feed_tab::WaterType))) state.setFocus(feed_tab::WaterType);

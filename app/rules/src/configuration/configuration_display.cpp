@@ -140,9 +140,9 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     auto feed = pass->feed_stream()->Flow();
     auto permeate = pass->permeate_stream()->Flow();
     writeField(fldFeedFlow, shownIn(fldFeedFlow, feed->Value()));
-    state.setCaption(configuration_tab::PermeateFlowUnit, feed->Unit());   // the pass's flows share one unit
+    state.setCaption(configuration_tab::FeedFlowUnit, feed->Unit());
     writeField(fldPermeateFlow, shownIn(fldPermeateFlow, permeate->Value()));
-    state.setCaption(configuration_tab::FeedFlowUnit, permeate->Unit());
+    state.setCaption(configuration_tab::PermeateFlowUnit, permeate->Unit());
     // The recovery in percent to two decimals, halves to the even neighbour.
     writeField(fldRecovery, shownIn(fldRecovery, storage::RoundHalfEven(pass->Recovery() * 100, 2)));
     writeField(fldStageCount, std::to_string(pass->Stages()->Count()));

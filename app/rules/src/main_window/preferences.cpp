@@ -1,6 +1,8 @@
 #include "drev/rules/main_window/preferences.h"
 
 #include <filesystem>
+#include <span>
+#include <string>
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
@@ -58,7 +60,12 @@ frmLocalData::frmLocalData() {
     state.declare("fraTop", ControlKind::Frame);
     state.declare("fraBottom", ControlKind::Frame);
     using namespace preferences_window;
-    state.declareArray(std::string(Hint.array), ControlKind::Label, Hint.index, PrinterLabel.index);
+    // Each control array from its first member to its last (the table checks that they
+    // follow one another).
+    auto declareArrayOf = [this](std::span<const NamedControl> members, ControlKind kind) {
+        state.declareArray(std::string(members.front().array), kind, members.front().index, members.back().index);
+    };
+    declareArrayOf(Labels, ControlKind::Label);
     state.at(Hint).text = "Please enter your name and  company's name, then click enter.";
     state.at(UserNameLabel).text = "Your Name:";
     state.at(CompanyNameLabel).text = "Company  Name:";
@@ -67,8 +74,8 @@ frmLocalData::frmLocalData() {
     state.at(BalanceChemicalLabel).text = "Set Default Balancing Chemical:";
     state.at(ReportLanguageLabel).text = "Set Default Report Language:";
     state.at(PrinterLabel).text = "Set Default Printer:";
-    state.declareArray(std::string(UserName.array), ControlKind::TextBox, UserName.index, ProjectFolder.index);
-    state.declareArray(std::string(UnitSet.array), ControlKind::PickList, UnitSet.index, Printer.index);
+    declareArrayOf(TextFields, ControlKind::TextBox);
+    declareArrayOf(Picks, ControlKind::PickList);
     state.declare("chkHideStartWelcom", ControlKind::CheckBox, "Hide Welcome Screen");
     state.declare("cmdChangeProjectDirectory", ControlKind::Button, "Change");
     state.declare("cmdOK", ControlKind::Button, "OK");

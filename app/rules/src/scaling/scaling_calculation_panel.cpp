@@ -42,18 +42,6 @@ void ScalingCalculationPanel::CalcScalingFor(const std::shared_ptr<model::cDREVP
                           maxRounds, tol, form_.BalanceCation, form_.BalanceAnion);
 }
 
-void ScalingCalculationPanel::CheckScalingTempRecovery(int& field, std::string& message) {
-    message.clear();
-    if (!fieldIsNumber(scaling_tab::ScalingTemperature)) {
-        message = "Enter temperature for scaling calculation.";
-        field = scaling_tab::ScalingTemperature.index;
-    }
-    if (!fieldIsNumber(scaling_tab::ScalingRecovery)) {
-        message = "Enter recovery for scaling calculation.";
-        field = scaling_tab::ScalingRecovery.index;
-    }
-}
-
 void ScalingCalculationPanel::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
     const bool langelier = UsesLangelierIndex(*item);
     state().setCaption(scaling_tab::ConcentrateIndexLabel, langelier ? "Concentrate LSI:" : "Concentrate S&&DSI:");
@@ -67,7 +55,7 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
     auto item = form_.currentCase();
     int field = 0;
     std::string message;
-    CheckScalingTempRecovery(field, message);
+    tab_.fields().CheckScalingTempRecovery(field, message);
     if (!message.empty()) {
         reportMissingEntry(field, message);
         return;
@@ -91,7 +79,7 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
 
     auto showAdjustedPH = [&] {
         const double pH = item->Fed_Adjusted()->pH();
-        showField(scaling_tab::AdjustedPH, pH, shownIn(scaling_tab::AdjustedPH, pH));
+        tab_.fields().showField(scaling_tab::AdjustedPH, pH, shownIn(scaling_tab::AdjustedPH, pH));
     };
     // Both dosing commands start their search at the pH field: it must hold a number.
     auto pHFieldIsNumber = [&] {
@@ -113,8 +101,9 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
         if (!pHFieldIsNumber()) return;
     } else {
         if (!pHFieldIsNumber()) return;
-        if (fieldValue(scaling_tab::AdjustedPH) == 0) showAdjustedPH();
-        message = tab_.fields().CheckAdjustedPH(fieldValue(scaling_tab::AdjustedPH), item->Dosing_Chem()->RName());
+        if (tab_.fields().fieldValue(scaling_tab::AdjustedPH) == 0) showAdjustedPH();
+        message = tab_.fields().CheckAdjustedPH(tab_.fields().fieldValue(scaling_tab::AdjustedPH),
+                                                item->Dosing_Chem()->RName());
         if (!message.empty()) {
             showAdjustedPH();
             prompts().message(message, MsgButtons::OK, MsgIcon::None, "");
@@ -123,15 +112,16 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
         form_.diagram().RefreshDiagram();
     }
 
-    const float temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature));
-    const double pH = fieldValue(scaling_tab::AdjustedPH);
-    item->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100);
+    const float temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature));
+    const double pH = tab_.fields().fieldValue(scaling_tab::AdjustedPH);
+    item->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100);
     std::int32_t errorNumber = 0;
     std::string errorText;
     if (Index == scaling_tab::DoseToIndexButton.index) {
         double tol = kTargetTolerance;
-        CalcScalingFor(item, TargetIndexMode(*item), temperature, pH, fieldValue(scaling_tab::TargetIndex), 0, 0,
-                       temperatureUnit(), errorNumber, errorText, kMaxRounds, tol);
+        const double target = tab_.fields().fieldValue(scaling_tab::TargetIndex);
+        CalcScalingFor(item, TargetIndexMode(*item), temperature, pH, target, 0, 0, temperatureUnit(), errorNumber,
+                       errorText, kMaxRounds, tol);
     } else {
         double tol = kTolerance;
         CalcScalingFor(item, smDoseToPH, temperature, pH, 0, 0, 0, temperatureUnit(), errorNumber, errorText,
@@ -164,7 +154,7 @@ void ScalingCalculationPanel::CalcScalingNoAdjust() {
     std::string message;
     bool stop = false;
     SkipOnError([&] {
-        CheckScalingTempRecovery(field, message);
+        tab_.fields().CheckScalingTempRecovery(field, message);
         if (!message.empty()) {
             reportMissingEntry(field, message);
             stop = true;
@@ -175,8 +165,9 @@ void ScalingCalculationPanel::CalcScalingNoAdjust() {
     float temperature = 0;
     std::int32_t errorNumber = 0;
     std::string errorText;
-    SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
-    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
+    SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
+    SkipOnError(
+        [&] { form_.currentCase()->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100); });
     SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::OriginalFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(false); });
     SkipOnError([&] {
@@ -211,10 +202,11 @@ void ScalingCalculationPanel::CalcScalingSoftened() {
     float temperature = 0;
     std::int32_t errorNumber = 0;
     std::string errorText;
-    SkipOnError([&] { calcium = fieldValue(scaling_tab::CalciumLeakage); });
-    SkipOnError([&] { magnesium = fieldValue(scaling_tab::MagnesiumLeakage); });
-    SkipOnError([&] { temperature = ToSingle(fieldValue(scaling_tab::ScalingTemperature)); });
-    SkipOnError([&] { form_.currentCase()->ScalingRecovery(fieldValue(scaling_tab::ScalingRecovery) / 100); });
+    SkipOnError([&] { calcium = tab_.fields().fieldValue(scaling_tab::CalciumLeakage); });
+    SkipOnError([&] { magnesium = tab_.fields().fieldValue(scaling_tab::MagnesiumLeakage); });
+    SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
+    SkipOnError(
+        [&] { form_.currentCase()->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100); });
     SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(true); });
     SkipOnError([&] {

@@ -1,6 +1,7 @@
 // The fields of the "Scaling" tab: their events, the range check of the recovery and the
-// target pH that starts a calculation, the softener's leakages, the direction in which a
-// dosing chemical may move the pH, and the values behind the texts written from the case.
+// target pH that starts a calculation, the softener's leakages, the check that the
+// temperature and recovery hold numbers, the direction in which a dosing chemical may move
+// the pH, and the values behind the texts written from the case.
 #include "drev/rules/scaling/scaling_fields_panel.h"
 
 #include "drev/base/number_text.h"
@@ -169,7 +170,19 @@ void ScalingFieldsPanel::ValidateLeakage(int& field, std::string& message) {
         setField(scaling_tab::MagnesiumLeakage, shownIn(scaling_tab::MagnesiumLeakage, 0.0));
         return;
     }
-    tab_.calculation().CheckScalingTempRecovery(field, message);
+    CheckScalingTempRecovery(field, message);
+}
+
+void ScalingFieldsPanel::CheckScalingTempRecovery(int& field, std::string& message) {
+    message.clear();
+    if (!fieldIsNumber(scaling_tab::ScalingTemperature)) {
+        message = "Enter temperature for scaling calculation.";
+        field = scaling_tab::ScalingTemperature.index;
+    }
+    if (!fieldIsNumber(scaling_tab::ScalingRecovery)) {
+        message = "Enter recovery for scaling calculation.";
+        field = scaling_tab::ScalingRecovery.index;
+    }
 }
 
 std::string ScalingFieldsPanel::CheckAdjustedPH(double pH, const std::string& dosingChemical) {

@@ -10,7 +10,6 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/scaling/scaling_commands.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
@@ -106,7 +105,7 @@ void ScalingOptionsPanel::optScaleCal_Click(int Index) {
     case scaling_tab::NoChemicalsOption.index:
         layoutForOption(0);
         SetDosingChemical("");
-        tab_.calculation().CheckScalingTempRecovery(field, message);
+        tab_.fields().CheckScalingTempRecovery(field, message);
         if (!trim(message).empty()) reportMissingEntry(field, message);
         else tab_.calculation().CalcScalingNoAdjust();
         tab_.results().ShowAntiscalantNote();
@@ -168,9 +167,8 @@ void ScalingOptionsPanel::ScalingChemicalChosen(const PickedEntry& chosen) {
 
 void ScalingOptionsPanel::layoutForOption(int option) {
     FormState& s = state();
-    auto show = [&s](const char* name, int index, bool visible) { s.setVisible(ControlId{name, index}, visible); };
     const bool dosing = option == 1, softening = option == 2;
-    show("fraUserAdj", -1, dosing);
+    s.setVisible(scaling_tab::DosingFrame, dosing);
     if (dosing) {
         for (const NamedControl& label :
              {scaling_tab::DosingChemicalLabel, scaling_tab::TargetPHLabel, scaling_tab::ConcentrateIndexLabel})
@@ -202,14 +200,14 @@ void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjI
 
     setField(scaling_tab::AntiscalantNote, kAntiscalantNote);
     const double recovery = item->ScalingRecovery() * 100;   // %
-    showField(scaling_tab::ScalingRecovery, recovery,
+    tab_.fields().showField(scaling_tab::ScalingRecovery, recovery,
               scaling_support::shownIn(scaling_tab::ScalingRecovery, storage::RoundHalfEven(recovery, 1)));
 
     // The scaling temperature: the adjusted feed's, else the blended feed's, else the
     // shown feed's; the adjusted feed takes the one shown when it had none.
     auto adjusted = item->Fed_Adjusted();
     const auto showTemperature = [&](double temperature) {
-        showField(scaling_tab::ScalingTemperature, temperature,
+        tab_.fields().showField(scaling_tab::ScalingTemperature, temperature,
                   scaling_support::shownIn(scaling_tab::ScalingTemperature, temperature));
     };
     if (adjusted->Temperature()->Value() > 0) {
@@ -223,12 +221,12 @@ void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjI
             const int shown = std::max(form_.CurrentFeedNum, 1);
             showTemperature(current->WaterFeeds()->Item(shown)->Temperature()->Value());
         }
-        adjusted->Temperature()->Value(fieldValue(scaling_tab::ScalingTemperature));
+        adjusted->Temperature()->Value(tab_.fields().fieldValue(scaling_tab::ScalingTemperature));
     }
     state().setText(configuration_tab::OperatingTemperature, state().text(scaling_tab::ScalingTemperature));
 
     const double pH = item->ScalingType() == 1 ? adjusted->pH() : item->WaterFed()->pH();
-    showField(scaling_tab::AdjustedPH, pH, scaling_support::shownIn(scaling_tab::AdjustedPH, pH));
+    tab_.fields().showField(scaling_tab::AdjustedPH, pH, scaling_support::shownIn(scaling_tab::AdjustedPH, pH));
 
     const int option = item->ScalingType() == 1 || item->ScalingType() == 2 ? item->ScalingType() : 0;
     if (!optionSelected(scaling_tab::ScalingOptions[option])) {
@@ -246,7 +244,7 @@ void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjI
         };
         switch (option) {
         case 0:
-            tab_.calculation().CheckScalingTempRecovery(field, message);
+            tab_.fields().CheckScalingTempRecovery(field, message);
             if (!missingEntry()) {
                 tab_.calculation().CalcScalingNoAdjust();
                 tab_.results().ShowAntiscalantNote();

@@ -17,8 +17,6 @@ namespace {
 
 using scaling_support::kField;
 
-void caption(FormState& state, const char* name, int index, const char* text) { state.at(name, index).text = text; }
-
 }  // namespace
 
 ScalingTab::ScalingTab(frmEntry& form)
@@ -55,11 +53,11 @@ void ScalingTab::declare() {
     s.at(scaling_tab::CalciumLeakageUnit).text = "mg/L";
     s.at(scaling_tab::MagnesiumLeakageUnit).text = "mg/L";
     s.declareArray("lblRecovery", ControlKind::Label, 2, 2);
-    caption(s, "lblRecovery", 2, "%");
+    s.at(scaling_tab::RecoveryUnit).text = "%";
     // The unit captions of the temperature fields are one array across the tabs; the
     // display units set them all.
     s.declareArray("lblTempUnit", ControlKind::Label, 0, 0);
-    Control& temperatureUnit = s.at(scaling_tab::OperatingTemperatureUnit);
+    Control& temperatureUnit = s.at(scaling_tab::ScalingTemperatureUnit);
     if (temperatureUnit.text.empty()) temperatureUnit.text = "C";
 
     s.declareArray("cmdCalScale", ControlKind::Button, 0, 2);

@@ -4,7 +4,6 @@
 #include "drev/rules/scaling/scaling_tab_panel.h"
 
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
@@ -31,12 +30,6 @@ void ScalingTabPanel::reportMissingEntry(int field, const std::string& message) 
 
 void ScalingTabPanel::reportCalculationError(std::int32_t number, const std::string& text) {
     prompts().message("Error on scaling calculation (Error #:" + std::to_string(number) + ")\r\n" + text);
-}
-
-double ScalingTabPanel::fieldValue(const ControlId& field) const { return tab_.fields().fieldValue(field); }
-
-void ScalingTabPanel::showField(const ControlId& field, double value, const std::string& text) {
-    tab_.fields().showField(field, value, text);
 }
 
 bool ScalingTabPanel::fieldIsNumber(const ControlId& field) const {

@@ -69,4 +69,11 @@ private:
     std::function<void(const std::exception&)> onError_;
 };
 
+// A widget named after its control in its window's table, by which the binder finds it.
+template <class W>
+W* named(W* widget, const entry::form::NamedControl& control) {
+    widget->setObjectName(FormBinder::objectNameOf(control));
+    return widget;
+}
+
 }  // namespace drev::ui

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/form/named_control.h"
 #include "drev/rules/form/pick_list_choice.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
@@ -147,6 +148,9 @@ private:
     // The current stage of a pass (named in the stage list, configuration_tab::StageList), taken at its ID; none when out of range.
     std::shared_ptr<model::cStage> currentStage(const std::shared_ptr<model::cSystemPass>& pass);
     void optTempUnitChosen(int index);
+    // Offers one of the two calculate buttons (configuration_tab::CalculateButtons): the
+    // other hidden, this one shown and enabled; the mode of the next run is the caller's.
+    void offerCalculateButton(const NamedControl& button);
 
     frmEntry& form_;
     int shownTab_ = 0;   // the tab shown before the last change

@@ -2,6 +2,8 @@
 // The controls of the user-data window (frmLocalData) by what they are: the one place where
 // their control arrays and indexes (kept by the form state) meet their names. Code, tests
 // and the window name a control from here.
+#include <cstddef>
+
 #include "drev/rules/form/named_control.h"
 
 namespace drev::entry::shell::preferences_window {
@@ -34,5 +36,23 @@ struct LabelledPick {
 };
 inline constexpr LabelledPick kSettingPicks[] = {
     {UnitSetLabel, UnitSet}, {BalanceChemicalLabel, BalanceChemical}, {ReportLanguageLabel, ReportLanguage}, {PrinterLabel, Printer}};
+
+// The members of each control array of the window, in index order: the window declares
+// each array from its first member to its last.
+inline constexpr NamedControl Labels[] = {Hint,         UserNameLabel,        CompanyNameLabel,    ProjectFolderLabel,
+                                          UnitSetLabel, BalanceChemicalLabel, ReportLanguageLabel, PrinterLabel};
+inline constexpr NamedControl TextFields[] = {UserName, CompanyName, ProjectFolder};
+inline constexpr NamedControl Picks[] = {UnitSet, BalanceChemical, ReportLanguage, Printer};
+
+// True when the controls are members of one control array whose indexes follow one
+// another without a gap, so that its first and last member bound exactly them.
+template <std::size_t N>
+consteval bool consecutiveMembers(const NamedControl (&members)[N]) {
+    for (std::size_t k = 1; k < N; ++k)
+        if (members[k].array != members[0].array || members[k].index != members[0].index + static_cast<int>(k))
+            return false;
+    return true;
+}
+static_assert(consecutiveMembers(Labels) && consecutiveMembers(TextFields) && consecutiveMembers(Picks));
 
 }  // namespace drev::entry::shell::preferences_window

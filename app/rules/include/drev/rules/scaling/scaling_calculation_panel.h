@@ -31,9 +31,6 @@ public:
     void CalcScalingFor(const std::shared_ptr<model::cDREVProjItem>& item, std::int32_t mode, float temperature,
                         double pH, double target, double rmCa, double rmMg, std::int16_t temperatureUnit,
                         std::int32_t& ErrNum, std::string& ErrText, std::int16_t maxRounds, double& tol);
-    // Temperature and recovery fields hold numbers: message "" and field unchanged;
-    // otherwise the message and the txtScale index at fault (the recovery when both fail).
-    void CheckScalingTempRecovery(int& field, std::string& message);
     // "Concentrate LSI:" with the concentrate's LSI, or "Concentrate S&&DSI:" with its
     // S&DSI, beside scaling_tab::TargetIndex, by the index rule of the case.
     void ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item);

@@ -55,12 +55,15 @@ inline constexpr NamedControl ReverseOsmosisOption{"optMembrane", 0, "optMembran
 inline constexpr NamedControl NanofiltrationOption{"optMembrane", 1, "optMembrane_1"};
 inline constexpr NamedControl MembraneOptions[] = {ReverseOsmosisOption, NanofiltrationOption};
 
+// ---- the dosing frame: the dosing chemical, the target pH and index and their buttons
+inline constexpr NamedControl DosingFrame{"fraUserAdj", -1, "fraUserAdj"};
+
 // ---- pick lists of the form's array cboPick
 inline constexpr NamedControl ScalingChemical{"cboPick", 9, "cboPick_9"};   // the dosing chemical for scaling
 
-// ---- the temperature unit caption of the operating temperature (array lblTempUnit, shared with
-// the "Configuration" and "Feed" tabs)
-inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 0, "lblTempUnit_0"};
+// ---- the temperature unit caption beside the scaling temperature (array lblTempUnit, shared
+// with the "Configuration" and "Feed" tabs)
+inline constexpr NamedControl ScalingTemperatureUnit{"lblTempUnit", 0, "lblTempUnit_0"};
 
 // ---- the "%" after the recovery (array lblRecovery, shared with the "Configuration" tab)
 inline constexpr NamedControl RecoveryUnit{"lblRecovery", 2, "lblRecovery_2"};

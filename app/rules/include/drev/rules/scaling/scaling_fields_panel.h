@@ -1,8 +1,10 @@
 #pragma once
 // The "Scaling" tab's fields txtScale (the target pH, temperature, recovery, target index
 // and the softener's leakages): their events, the range check of the recovery and the
-// target pH that starts a calculation, the leakages, the direction in which a dosing
-// chemical may move the pH, and the values behind the texts written from the case.
+// target pH that starts a calculation, the leakages, the check that the temperature and
+// recovery hold numbers, the direction in which a dosing chemical may move the pH, and the
+// values behind the texts written from the case (the other panels read and write the
+// fields through fieldValue and showField).
 #include <functional>
 #include <map>
 #include <string>
@@ -30,6 +32,9 @@ public:
     // are in order. A Ca leakage of 0 or less becomes 0.1, a negative Mg leakage 0, each
     // with its own message box (the message returned is then "").
     void ValidateLeakage(int& field, std::string& message);
+    // Temperature and recovery fields hold numbers: message "" and field unchanged;
+    // otherwise the message and the txtScale index at fault (the recovery when both fail).
+    void CheckScalingTempRecovery(int& field, std::string& message);
     // "" when the pH agrees with the dosing chemical: an acid must not raise the blended
     // feed's pH, a caustic (or a chemical not in the list) must not lower it (both pH
     // values rounded to two decimals).

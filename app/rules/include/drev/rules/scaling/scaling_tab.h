@@ -17,7 +17,7 @@
 //   WaterUsedOptions (optScalFeedCal): "Original Feed", "Adjusted Feed"
 //   MembraneOptions (optMembrane, by the case's membrane kind): "Reverse Osmosis", "Nanofiltration"
 //   CalculationButtons (cmdCalScale): "GO" (target pH), "GO" (target index), "Scale Calculation"
-//   fraUserAdj          the dosing frame: ScalingChemical, AdjustedPH, TargetIndex and their buttons
+//   DosingFrame (fraUserAdj): ScalingChemical, AdjustedPH, TargetIndex and their buttons
 //   TDBGridScaling      the results grid: 14 rows, columns label / Feed / Adj. Feed / Concentrate
 //
 // Subjects of the tab stand in panels that the tab composes, each registering the handlers

@@ -32,12 +32,8 @@ protected:
     void reportMissingEntry(int field, const std::string& message);
     // The error of a failed calculation.
     void reportCalculationError(std::int32_t number, const std::string& text);
-    // The number in a txtScale field; 0 when it holds none (ScalingFieldsPanel::fieldValue).
-    double fieldValue(const ControlId& field) const;
     bool fieldIsNumber(const ControlId& field) const;
     void setField(const ControlId& field, const std::string& text);
-    // A field written from the case's value (ScalingFieldsPanel::showField).
-    void showField(const ControlId& field, double value, const std::string& text);
     bool optionSelected(const NamedControl& option) const;
 
     ScalingTab& tab_;
