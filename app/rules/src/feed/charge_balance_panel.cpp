@@ -16,7 +16,6 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
-#include "feed_text.h"
 #include "run/design_checks_support.h"
 
 namespace drev::entry::form {

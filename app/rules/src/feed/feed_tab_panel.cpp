@@ -37,10 +37,6 @@ void FeedTabPanel::selectPickText(const ControlId& id, const std::string& text) 
     }
 }
 
-void FeedTabPanel::setText(const std::string& name, int index, const std::string& text) {
-    form_.state.setText(name, index, text);
-}
-
 void FeedTabPanel::setText(const ControlId& id, const std::string& text) { form_.state.setText(id, text); }
 
 const std::string& FeedTabPanel::text(const std::string& name, int index) const {

@@ -11,9 +11,6 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/model/model.h"
-#include "drev/storage/drev_main.h"
-#include "drev/storage/formatting.h"
-#include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
 #include "feed_text.h"
 

@@ -8,9 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "drev/base/checked.h"
 #include "drev/base/constants.h"
-#include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/feed/feed_controls.h"

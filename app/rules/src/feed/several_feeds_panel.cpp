@@ -5,7 +5,6 @@
 #include <string>
 
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/prompts.h"

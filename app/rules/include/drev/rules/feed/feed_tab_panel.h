@@ -31,7 +31,6 @@ protected:
     void setOtherText(const ControlId& id, const std::string& text);
     // Shows `text` as the pick list's selected entry (its click fires).
     void selectPickText(const ControlId& id, const std::string& text);
-    void setText(const std::string& name, int index, const std::string& text);
     void setText(const ControlId& id, const std::string& text);
     const std::string& text(const std::string& name, int index) const;
     const std::string& text(const ControlId& id) const;
