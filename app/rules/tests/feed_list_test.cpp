@@ -160,6 +160,41 @@ TEST_F(FeedListTest, FeedSettingsTakeEachValueOnItsOwn) {
     form.feed().feedList().SaveFeedSettings(nullptr);
 }
 
+TEST_F(FeedListTest, NewAndSavedFeedsTakeTheTemperatureUnitChosenOnTheForm) {
+    struct Choice {
+        bool celsius;
+        std::int16_t unitIndex;
+        const char* caption;
+    };
+    for (const Choice& choice : {Choice{true, 1, "C"}, Choice{false, 2, "F"}}) {
+        openFeeds({1});
+        // The option as the form shows it; the project keeps the other unit, which the form's
+        // choice overrides.
+        form.state.at(project_info_tab::CelsiusOption).value = choice.celsius ? 1 : 0;
+        form.state.at(project_info_tab::FahrenheitOption).value = choice.celsius ? 0 : 1;
+        project->Temperature_Unit(choice.celsius ? 2 : 1);
+        form.state.setText(feed_tab::FeedTemperature, "68");
+
+        auto added = feed(form.feed().feedList().AddWaterFeed("Well Water, SDI < 3", 0.5));
+        EXPECT_EQ(added->Temperature()->Value(), 68.0) << choice.caption;
+        EXPECT_EQ(added->Temperature()->Unit_Index(), choice.unitIndex) << choice.caption;
+        EXPECT_EQ(added->Temperature()->Unit(), choice.caption);
+
+        // Saved: a temperature that is a number is stored with the unit; one that is not
+        // leaves the feed's value and unit as they were.
+        drev::test::setCelsius(*feed(1), 25);
+        form.state.setText(feed_tab::FeedTemperature, "warm");
+        form.feed().feedList().SaveFeedSettings(feed(1));
+        EXPECT_EQ(feed(1)->Temperature()->Value(), 25.0) << choice.caption;
+        EXPECT_EQ(feed(1)->Temperature()->Unit(), "C") << choice.caption;
+        form.state.setText(feed_tab::FeedTemperature, "77");
+        form.feed().feedList().SaveFeedSettings(feed(1));
+        EXPECT_EQ(feed(1)->Temperature()->Value(), 77.0) << choice.caption;
+        EXPECT_EQ(feed(1)->Temperature()->Unit_Index(), choice.unitIndex) << choice.caption;
+        EXPECT_EQ(feed(1)->Temperature()->Unit(), choice.caption);
+    }
+}
+
 // ---------------------------------------------------------------- entry mode
 
 TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
