@@ -19,15 +19,14 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
-#include "feed_text.h"
 #include "run/design_checks_support.h"
 
 namespace drev::entry::form {
 
-using namespace feed_text;
 using storage::ReadNumber;
 
 namespace {
@@ -98,7 +97,7 @@ void FeedListPanel::ShowFeedByNum(int feedNum) {
     if (position == 0) return;
     form_.CurrentFeedNum = position;
     auto feed = feeds->Item(position);
-    setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    show(feed_tab::FeedPercent, feed->Feeding_Fraction() * 100.0);
     tab_.feedWater().ShowFeedWater(caseItem->EnterIons());
     tab_.ionGrid().refreshIonGrid();
     if (feed->Water_Type().empty())

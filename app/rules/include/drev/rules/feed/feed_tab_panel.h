@@ -7,6 +7,7 @@
 
 #include "drev/model/model.h"
 #include "drev/rules/form/form_state.h"
+#include "drev/rules/form/named_control.h"
 
 namespace drev::entry::form {
 
@@ -32,6 +33,9 @@ protected:
     // Shows `text` as the pick list's selected entry (its click fires).
     void selectPickText(const ControlId& id, const std::string& text);
     void setText(const ControlId& id, const std::string& text);
+    // Shows the value in a number field of the tab (feed_tab::Tds, …) as the field shows
+    // its numbers.
+    void show(const NamedControl& field, double value);
     const std::string& text(const std::string& name, int index) const;
     const std::string& text(const ControlId& id) const;
 
