@@ -161,7 +161,6 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
         tab_.ionGrid().refreshIonGrid();
         s.setToolTip(feed_tab::IonGrid, "");
         s.setToolTip(feed_tab::EnterSolutesBox, kCheckTip);
-        tab_.ionGrid().ComputeIonTableValues(blend);
         s.setVisible(feed_tab::FeedPHLabel, false);
         s.setVisible(feed_tab::FeedPH, false);
         show(feed_tab::Tds, blend->TDS()->Value());
@@ -196,11 +195,12 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     show(feed_tab::FeedPercent, feed->Feeding_Fraction() * 100.0);
     show(feed_tab::Tds, feed->TDS()->Value());
 
-    form_.ScalingFeedOK = CheckFeedCarbonate();
-    if (feeds->Count() == 1 && !form_.ScalingFeedOK) {
+    // A single feed without carbonate gives the blend its water type and takes the whole
+    // share. Whether the feeds carry carbonate is asked again after the blend is mixed,
+    // which re-splits the carbonate of each of several feeds at its pH.
+    if (feeds->Count() == 1 && !CheckFeedCarbonate()) {
         blend->Water_Type(feeds->Item(1)->Water_Type());
         feeds->Item(1)->Feeding_Fraction(1.0F);
-        form_.ScalingFeedOK = CheckFeedCarbonate();
     }
     tab_.ionGrid().ComputeIonTableValues(feed);
     caseItem->CalWaterMixture();
