@@ -7,6 +7,7 @@
 
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/feed/ion_grid_panel.h"
 #include "drev/storage/drev_main.h"
 #include "feed_tab_fixture.h"
 
@@ -160,6 +161,41 @@ TEST_F(FeedListTest, FeedSettingsTakeEachValueOnItsOwn) {
     form.feed().feedList().SaveFeedSettings(nullptr);
 }
 
+TEST_F(FeedListTest, NewAndSavedFeedsTakeTheTemperatureUnitChosenOnTheForm) {
+    struct Choice {
+        bool celsius;
+        std::int16_t unitIndex;
+        const char* caption;
+    };
+    for (const Choice& choice : {Choice{true, 1, "C"}, Choice{false, 2, "F"}}) {
+        openFeeds({1});
+        // The option as the form shows it; the project keeps the other unit, which the form's
+        // choice overrides.
+        form.state.at(project_info_tab::CelsiusOption).value = choice.celsius ? 1 : 0;
+        form.state.at(project_info_tab::FahrenheitOption).value = choice.celsius ? 0 : 1;
+        project->Temperature_Unit(choice.celsius ? 2 : 1);
+        form.state.setText(feed_tab::FeedTemperature, "68");
+
+        auto added = feed(form.feed().feedList().AddWaterFeed("Well Water, SDI < 3", 0.5));
+        EXPECT_EQ(added->Temperature()->Value(), 68.0) << choice.caption;
+        EXPECT_EQ(added->Temperature()->Unit_Index(), choice.unitIndex) << choice.caption;
+        EXPECT_EQ(added->Temperature()->Unit(), choice.caption);
+
+        // Saved: a temperature that is a number is stored with the unit; one that is not
+        // leaves the feed's value and unit as they were.
+        drev::test::setCelsius(*feed(1), 25);
+        form.state.setText(feed_tab::FeedTemperature, "warm");
+        form.feed().feedList().SaveFeedSettings(feed(1));
+        EXPECT_EQ(feed(1)->Temperature()->Value(), 25.0) << choice.caption;
+        EXPECT_EQ(feed(1)->Temperature()->Unit(), "C") << choice.caption;
+        form.state.setText(feed_tab::FeedTemperature, "77");
+        form.feed().feedList().SaveFeedSettings(feed(1));
+        EXPECT_EQ(feed(1)->Temperature()->Value(), 77.0) << choice.caption;
+        EXPECT_EQ(feed(1)->Temperature()->Unit_Index(), choice.unitIndex) << choice.caption;
+        EXPECT_EQ(feed(1)->Temperature()->Unit(), choice.caption);
+    }
+}
+
 // ---------------------------------------------------------------- entry mode
 
 TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
@@ -190,6 +226,38 @@ TEST_F(FeedListTest, TdsOnlyAndBackKeepsTheFeedsAnalyses) {
     EXPECT_TRUE(form.ScalingFeedOK);
     EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).toolTip,
               "Uncheck this box to specify the feed as Total Disolved Solids, TDS.");
+}
+
+TEST_F(FeedListTest, EntryModeClickShowsTheBlendOrTheFeedInTheGrid) {
+    using namespace ion_cells;
+    open(caseOf(analysis({{"Na", 393.37}, {"Cl", 606.63}, {"Ca", 40}, {"HCO3", 122}})));
+    showCase();
+    auto number = [&](int r, int column) { return std::stod(cell(r, column)); };
+    // mg/l, ppm CaCO3 and meq/l of an ion: meq/l = mg/l ÷ (M / z), ppm = meq/l × 50 mg/meq.
+    auto expectIon = [&](const char* name, double mgL, int charge) {
+        const int r = item()->WaterFed()->fdSoluteIndex(name);
+        const double molarWeight = solute(*item()->WaterFed(), name)->Component()->WM()->Value();
+        const double meqL = mgL / (molarWeight / charge);
+        EXPECT_NEAR(number(r, MgL), mgL, 0.001) << name;   // cells of three decimals
+        EXPECT_NEAR(number(r, MeqL), meqL, 0.001) << name;
+        EXPECT_NEAR(number(r, PpmCaCO3), meqL * 50.0, 0.001) << name;
+    };
+
+    // A TDS only: the grid shows the blend, sodium chloride of the TDS 1162 mg/l,
+    // 1162 × 22.99 / 58.443 = 457.101 mg/l Na and 1162 × 35.453 / 58.443 = 704.899 mg/l Cl;
+    // calcium and bicarbonate are down to their floors.
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 0);
+    expectIon("Na", 1162.0 * 22.99 / 58.443, 1);
+    expectIon("Cl", 1162.0 * 35.453 / 58.443, 1);
+    expectIon("Ca", 0.0, 2);
+    expectIon("HCO3", 0.0, 1);
+    EXPECT_NEAR(number(row("Na"), TotalConc), 1162.0 * 22.99 / 58.443, 0.01);   // cells of two decimals
+
+    // Ions again: the grid shows the feed's analysis.
+    form.state.userSetValue(feed_tab::EnterSolutesBox, 1);
+    expectIon("Ca", 40.0, 2);
+    expectIon("HCO3", 122.0, 1);
+    expectIon("Na", conc(*feed(), "Na"), 1);
 }
 
 TEST_F(FeedListTest, TdsOnlyOfAThousandIsSodiumChloride) {

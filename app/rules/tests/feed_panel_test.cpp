@@ -24,9 +24,9 @@ protected:
         feed(1)->Feeding_Fraction(share1);
         feed(1)->Temperature()->Value(t1);
     }
-    bool typeAndLeave(int index, const std::string& text) {
-        form.state.userTyped({"txtFeed", index}, text);
-        return form.state.userLeaves({"txtFeed", index});
+    bool typeAndLeave(const NamedControl& field, const std::string& text) {
+        form.state.userTyped(field, text);
+        return form.state.userLeaves(field);
     }
 };
 
@@ -35,10 +35,10 @@ TEST_F(FeedPanelTest, OneFeedInIonEntryShowsItsOwnValuesAndNoBlendFields) {
     item()->WaterFed()->Flow()->Value(100);
     showCase();
     EXPECT_EQ(form.state.at(feed_tab::EnterSolutesBox).value, 1);
-    for (const ControlId& id : {ControlId(feed_tab::SystemTemperature), ControlId(feed_tab::BlendedPH),
-                                ControlId(feed_tab::SystemTemperatureLabel), ControlId(feed_tab::BlendedPHLabel),
-                                ControlId(feed_tab::SystemTemperatureUnit)})
-        EXPECT_FALSE(visible(id.name, id.index)) << id.text();
+    for (const NamedControl& control : {feed_tab::SystemTemperature, feed_tab::BlendedPH,
+                                        feed_tab::SystemTemperatureLabel, feed_tab::BlendedPHLabel,
+                                        feed_tab::SystemTemperatureUnit})
+        EXPECT_FALSE(visible(control)) << control.objectName;
     EXPECT_EQ(field(feed_tab::FeedPH), "7.6");
     EXPECT_EQ(field(feed_tab::FeedTemperature), "25.0");
     EXPECT_EQ(field(feed_tab::FeedPercent), "100.0");
@@ -233,12 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FeedPanelTest, TemperatureWithinATenthIsNotStoredAgain) {
     open(caseOf(drev::test::brackishFeed()));
     showCase();
-    EXPECT_TRUE(typeAndLeave(2, "25.05"));
+    EXPECT_TRUE(typeAndLeave(feed_tab::FeedTemperature, "25.05"));
     EXPECT_EQ(feed()->Temperature()->Value(), 25.0);
     EXPECT_EQ(field(feed_tab::FeedTemperature), "25.05");
-    EXPECT_TRUE(typeAndLeave(2, "warm"));   // not a number: nothing stored, text kept
+    EXPECT_TRUE(typeAndLeave(feed_tab::FeedTemperature, "warm"));   // not a number: nothing stored, text kept
     EXPECT_EQ(field(feed_tab::FeedTemperature), "warm");
-    EXPECT_TRUE(typeAndLeave(2, "30"));
+    EXPECT_TRUE(typeAndLeave(feed_tab::FeedTemperature, "30"));
     EXPECT_EQ(feed()->Temperature()->Value(), 30.0);
     EXPECT_EQ(field(feed_tab::FeedTemperature), "30.0");
     EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), 30.0);
@@ -248,11 +248,11 @@ TEST_F(FeedPanelTest, TemperatureWithinATenthIsNotStoredAgain) {
 TEST_F(FeedPanelTest, OneFeedAlwaysHasTheWholeShare) {
     open(caseOf(drev::test::brackishFeed()));
     showCase();
-    EXPECT_TRUE(typeAndLeave(4, "40"));
+    EXPECT_TRUE(typeAndLeave(feed_tab::FeedPercent, "40"));
     EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
     EXPECT_EQ(field(feed_tab::FeedPercent), "100.0");
     feed()->Feeding_Fraction(0.0F);
-    EXPECT_TRUE(typeAndLeave(4, "none"));
+    EXPECT_TRUE(typeAndLeave(feed_tab::FeedPercent, "none"));
     EXPECT_EQ(field(feed_tab::FeedPercent), ".0");
 }
 
@@ -260,13 +260,13 @@ TEST_F(FeedPanelTest, PercentageAbove100OrBelow0IsRefusedWithSeveralFeeds) {
     openTwoFeeds(0.7F, 25, 0.3F, 25);
     showCase();
     for (const char* typed : {"120", "-10"}) {
-        EXPECT_TRUE(typeAndLeave(4, typed));
+        EXPECT_TRUE(typeAndLeave(feed_tab::FeedPercent, typed));
         EXPECT_EQ(feed(1)->Feeding_Fraction(), 0.7F);
         EXPECT_EQ(field(feed_tab::FeedPercent), "70.0");
     }
     ASSERT_EQ(prompts.messages.size(), 2U);
     EXPECT_EQ(prompts.messages[0].title, "");   // the program's title
-    EXPECT_TRUE(typeAndLeave(4, "60"));
+    EXPECT_TRUE(typeAndLeave(feed_tab::FeedPercent, "60"));
     EXPECT_NEAR(feed(1)->Feeding_Fraction(), 0.6F, 1e-6);
     EXPECT_NEAR(feed(2)->Feeding_Fraction(), 0.4F, 1e-6);
 }
@@ -308,12 +308,13 @@ TEST_F(FeedPanelTest, ChangesMarkTheProjectOnlyForNumbers) {
     open(caseOf(drev::test::brackishFeed()));
     form.state.setText(feed_tab::SystemTemperature, "warm");   // the system temperature marks every change
     EXPECT_TRUE(entry::state().ProjChanged);
-    for (int index : {1, 2, 4, 5}) {
+    for (const NamedControl& field :
+         {feed_tab::Tds, feed_tab::FeedTemperature, feed_tab::FeedPercent, feed_tab::FeedPH}) {
         entry::state().ProjChanged = false;
-        form.state.setText("txtFeed", index, "x");
-        EXPECT_FALSE(entry::state().ProjChanged) << index;
-        form.state.setText("txtFeed", index, "12");
-        EXPECT_TRUE(entry::state().ProjChanged) << index;
+        form.state.setText(field, "x");
+        EXPECT_FALSE(entry::state().ProjChanged) << field.objectName;
+        form.state.setText(field, "12");
+        EXPECT_TRUE(entry::state().ProjChanged) << field.objectName;
     }
     entry::state().ProjChanged = false;
     form.state.setText(feed_tab::FeedCount, "3");

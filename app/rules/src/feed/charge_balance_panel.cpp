@@ -1,6 +1,6 @@
 // The charge balance of the feed shown, and closing it: by adding one ion (sodium or
-// chloride, calcium or sulfate) or by scaling the cations, the anions or all ions; then the
-// refresh that follows an edit of the grid's mg/l column. The balance chemical.
+// chloride, calcium or sulfate) or by scaling the cations, the anions or all ions, after
+// which the grid is refreshed as after an edit of its mg/l column. The balance chemical.
 #include "drev/rules/feed/charge_balance_panel.h"
 
 #include <string>
@@ -16,7 +16,6 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
-#include "feed_text.h"
 #include "run/design_checks_support.h"
 
 namespace drev::entry::form {

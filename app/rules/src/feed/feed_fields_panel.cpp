@@ -182,7 +182,7 @@ void FeedFieldsPanel::ApplyFeedTemperature() {
         caseItem->WaterFed()->Temperature()->Value(temperature);
     }
     const double shown = feed ? feed->Temperature()->Value() : caseItem->WaterFed()->Temperature()->Value();
-    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, shown));
+    show(feed_tab::FeedTemperature, shown);
 }
 
 void FeedFieldsPanel::WarnMultiFeedTemperature(double temperature, bool showWarning) {
@@ -190,7 +190,7 @@ void FeedFieldsPanel::WarnMultiFeedTemperature(double temperature, bool showWarn
     auto feeds = caseItem->WaterFeeds();
     if (feeds->Count() == 1) {
         feeds->Item(1)->Temperature()->Value(temperature);
-        setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, temperature));
+        show(feed_tab::FeedTemperature, temperature);
         return;
     }
     if (showWarning && feeds->Count() > 1)

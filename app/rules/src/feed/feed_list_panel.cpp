@@ -8,6 +8,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/case/case_controls.h"
+#include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/feed/feed_controls.h"
@@ -18,14 +19,14 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
+#include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
-#include "feed_text.h"
 #include "run/design_checks_support.h"
 
 namespace drev::entry::form {
 
-using namespace feed_text;
 using storage::ReadNumber;
 
 namespace {
@@ -35,17 +36,13 @@ constexpr int kBothGuidelines = 0;
 constexpr int kStandardGuidelines = 1;
 constexpr int kSmallCommercialGuidelines = 2;
 
-constexpr std::int16_t kCelsius = 1;
-constexpr std::int16_t kFahrenheit = 2;
-
-// The water's temperature takes the unit chosen on the form (the project's, when the form
-// has no choice).
-void takeChosenTemperatureUnit(frmEntry& form, model::cWater& water) {
+// The temperature unit chosen on the form (the project's, when the form has no choice).
+std::int16_t chosenTemperatureUnit(const frmEntry& form) {
     const ControlId celsiusOption = project_info_tab::CelsiusOption;
-    const bool celsius = form.state.has(celsiusOption) ? form.state.at(celsiusOption).value != 0
-                                                       : form.CurrentProject->Temperature_Unit() != kFahrenheit;
-    water.Temperature()->Unit_Index(celsius ? kCelsius : kFahrenheit);
-    water.Temperature()->Unit(celsius ? "C" : "F");
+    const bool celsius = form.state.has(celsiusOption)
+                             ? form.state.at(celsiusOption).value != 0
+                             : form.CurrentProject->Temperature_Unit() != storage::tuFahrenheit;
+    return celsius ? storage::tuCelsius : storage::tuFahrenheit;
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ void FeedListPanel::ShowFeedByNum(int feedNum) {
     if (position == 0) return;
     form_.CurrentFeedNum = position;
     auto feed = feeds->Item(position);
-    setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
+    show(feed_tab::FeedPercent, feed->Feeding_Fraction() * 100.0);
     tab_.feedWater().ShowFeedWater(caseItem->EnterIons());
     tab_.ionGrid().refreshIonGrid();
     if (feed->Water_Type().empty())
@@ -127,9 +124,9 @@ int FeedListPanel::AddWaterFeed(const std::string& waterType, double share) {
     water->Feeding_Fraction(ToSingle(share));
     water->FeedNum(ToInteger16(largest + 1));
     water->Water_Type(waterType);
-    if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature)))
-        water->Temperature()->Value(*temperature);
-    takeChosenTemperatureUnit(form_, *water);
+    // The typed temperature, if it is a number, in the unit chosen on the form.
+    const double temperature = ReadNumber(text(feed_tab::FeedTemperature)).value_or(water->Temperature()->Value());
+    form_.caseEditing().SetWaterTemperature(water, temperature, chosenTemperatureUnit(form_));
     feeds->Add(water);
     return feeds->Count();
 }
@@ -144,10 +141,8 @@ void FeedListPanel::SaveFeedSettings(const std::shared_ptr<model::cWater>& water
     } catch (const Error&) {
     }
     water->Water_Type(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")));
-    if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature))) {
-        water->Temperature()->Value(*temperature);
-        takeChosenTemperatureUnit(form_, *water);
-    }
+    if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature)))
+        form_.caseEditing().SetWaterTemperature(water, *temperature, chosenTemperatureUnit(form_));
     if (const auto percent = ReadNumber(text(feed_tab::FeedPercent))) {
         try {
             water->Feeding_Fraction(ToSingle(*percent / 100.0));

@@ -2,13 +2,10 @@
 // its boron into boric acid and borate; and the feed pH field as it is applied.
 #include "drev/rules/feed/feed_ph_panel.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "drev/base/constants.h"
 #include "drev/base/error.h"
-#include "drev/base/text.h"
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_controls.h"

@@ -67,7 +67,8 @@ void FeedTab::declare() {
     const char* captions[] = {"Water Type:", "Conc. Unit:", "Feed Number:", "TDS:", "Feed Temp.:", "Feed:", "%",
                               "Feed pH:", "Feed Pct:", "Total Number of Feed Streams:", "System Temp:", "System pH:"};
     for (int k = 0; k <= 11; ++k) s.at(feed_tab::FeedLabels[k]).text = captions[k];
-    if (!s.has(feed_tab::TdsUnit)) s.declare("lblTDSUnit", ControlKind::Label, "mg/l");
+    if (const ControlId tdsUnit = feed_tab::TdsUnit; !s.has(tdsUnit))
+        s.declare(tdsUnit.name, ControlKind::Label, "mg/l");
     s.declareArray("lblTempUnit", ControlKind::Label, 1, 2);
     s.declareArray("lblFlowUnit", ControlKind::Label, 2, 2);
 

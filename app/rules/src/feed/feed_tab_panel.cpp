@@ -4,6 +4,7 @@
 
 #include "drev/rules/form/entry_form.h"
 #include "drev/model/model.h"
+#include "feed_text.h"
 
 namespace drev::entry::form {
 
@@ -37,11 +38,9 @@ void FeedTabPanel::selectPickText(const ControlId& id, const std::string& text) 
     }
 }
 
-void FeedTabPanel::setText(const std::string& name, int index, const std::string& text) {
-    form_.state.setText(name, index, text);
-}
-
 void FeedTabPanel::setText(const ControlId& id, const std::string& text) { form_.state.setText(id, text); }
+
+void FeedTabPanel::show(const NamedControl& field, double value) { setText(field, feed_text::shownIn(field, value)); }
 
 const std::string& FeedTabPanel::text(const std::string& name, int index) const {
     return form_.state.text(name, index);

@@ -4,19 +4,21 @@
 // its ion table.
 #include <string>
 
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::entry::form::feed_text {
 
-// The feed panel's fields by their index.
+// The feed panel's number fields by their index in txtFeed, as the tab's control table
+// gives it.
 enum FeedField : int {
-    SystemTemperature = 0,
-    Tds = 1,
-    FeedTemperature = 2,
-    FeedFlow = 3,
-    FeedPercent = 4,
-    FeedPH = 5,
-    BlendedPH = 8,
+    SystemTemperature = feed_tab::SystemTemperature.index,
+    Tds = feed_tab::Tds.index,
+    FeedTemperature = feed_tab::FeedTemperature.index,
+    FeedFlow = feed_tab::FeedFlow.index,
+    FeedPercent = feed_tab::FeedPercent.index,
+    FeedPH = feed_tab::FeedPH.index,
+    BlendedPH = feed_tab::BlendedPH.index,
 };
 
 // One row per field. A text that is no number is left as typed and nothing is stored;
@@ -34,5 +36,11 @@ inline constexpr storage::NumberField<FeedField> kFeedFields[] = {
 
 // The value as the field's row shows it.
 inline std::string shownIn(FeedField field, double value) { return storage::ShowField(kFeedFields, field, value); }
+// The same for the field named from the tab's control table; a control that is no number
+// field of txtFeed has no row (error 5).
+inline std::string shownIn(const NamedControl& field, double value) {
+    if (field.array != feed_tab::Tds.array) storage::RaiseMissingNumberField();
+    return shownIn(static_cast<FeedField>(field.index), value);
+}
 
 }  // namespace drev::entry::form::feed_text

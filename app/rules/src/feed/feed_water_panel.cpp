@@ -11,15 +11,10 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/model/model.h"
-#include "drev/storage/drev_main.h"
-#include "drev/storage/formatting.h"
-#include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
-#include "feed_text.h"
 
 namespace drev::entry::form {
 
-using namespace feed_text;
 using storage::ReadNumber;
 
 namespace {
@@ -51,25 +46,24 @@ void FeedWaterPanel::ShowFeedWater(bool enterIons) {
         feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
         tab_.ionGrid().LoadIonGrid(feed);
         ShowFeedTemperature(caseItem);
-        setText(count > 1 ? feed_tab::BlendedPH : feed_tab::FeedPH,
-                shownIn(count > 1 ? BlendedPH : FeedPH, blend->pH()));
+        show(count > 1 ? feed_tab::BlendedPH : feed_tab::FeedPH, blend->pH());
         form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
-        setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
+        show(feed_tab::FeedFlow, blend->Flow()->Value());
         form_.state.setColour(feed_tab::FeedFlow, ColourRole::Calculated);
         form_.state.setCaption(feed_tab::FeedFlowUnit, blend->Flow()->Unit());
-        setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
-        setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
-        setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
-        setText(feed_tab::Tds, shownIn(Tds, CalcBlendedFeedTDS()));
+        show(feed_tab::FeedPercent, feed->Feeding_Fraction() * 100.0);
+        show(feed_tab::FeedTemperature, feed->Temperature()->Value());
+        show(feed_tab::FeedPH, feed->pH());
+        show(feed_tab::Tds, CalcBlendedFeedTDS());
         blend->TDS()->Value(0.0);   // the blend's TDS is next read as the sum of its solutes
         return;
     }
     if (blend->TDS()->Value() > 0.0) ResetFeedToNaCl(blend->TDS()->Value());
     tab_.ionGrid().LoadIonGrid(blend);
-    setText(feed_tab::FeedPH, shownIn(FeedPH, blend->pH()));
+    show(feed_tab::FeedPH, blend->pH());
     form_.state.setCaption(feed_tab::TdsUnit, blend->TDS()->Unit());
-    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, blend->Temperature()->Value()));
-    setText(feed_tab::FeedFlow, shownIn(FeedFlow, blend->Flow()->Value()));
+    show(feed_tab::FeedTemperature, blend->Temperature()->Value());
+    show(feed_tab::FeedFlow, blend->Flow()->Value());
     form_.state.setCaption(feed_tab::FeedFlowUnit, blend->Flow()->Unit());
     setText(feed_tab::FeedPercent, "100");
     ShowFeedFields(false);
@@ -82,7 +76,7 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
     double temperature = 0.0;
     for (const auto& feed : *feeds) temperature += feed->Temperature()->Value() * feed->Feeding_Fraction();
     caseItem->WaterFed()->Temperature()->Value(temperature);
-    setText(feed_tab::SystemTemperature, shownIn(SystemTemperature, temperature));
+    show(feed_tab::SystemTemperature, temperature);
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
 }
 
@@ -167,10 +161,9 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
         tab_.ionGrid().refreshIonGrid();
         s.setToolTip(feed_tab::IonGrid, "");
         s.setToolTip(feed_tab::EnterSolutesBox, kCheckTip);
-        tab_.ionGrid().ComputeIonTableValues(blend);
         s.setVisible(feed_tab::FeedPHLabel, false);
         s.setVisible(feed_tab::FeedPH, false);
-        setText(feed_tab::Tds, shownIn(Tds, blend->TDS()->Value()));
+        show(feed_tab::Tds, blend->TDS()->Value());
         LayoutFeedTab(false);
         return;
     }
@@ -194,19 +187,20 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
 
     auto feed = feeds->Item(form_.CurrentFeedNum);
     feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
-    setText(feed_tab::FeedPH, shownIn(FeedPH, feed->pH()));
+    show(feed_tab::FeedPH, feed->pH());
     s.setCaption(feed_tab::TdsUnit, feed->TDS()->Unit());
-    setText(feed_tab::FeedTemperature, shownIn(FeedTemperature, feed->Temperature()->Value()));
-    setText(feed_tab::FeedFlow, shownIn(FeedFlow, feed->Flow()->Value()));
+    show(feed_tab::FeedTemperature, feed->Temperature()->Value());
+    show(feed_tab::FeedFlow, feed->Flow()->Value());
     s.setCaption(feed_tab::FeedFlowUnit, feed->Flow()->Unit());
-    setText(feed_tab::FeedPercent, shownIn(FeedPercent, feed->Feeding_Fraction() * 100.0));
-    setText(feed_tab::Tds, shownIn(Tds, feed->TDS()->Value()));
+    show(feed_tab::FeedPercent, feed->Feeding_Fraction() * 100.0);
+    show(feed_tab::Tds, feed->TDS()->Value());
 
-    form_.ScalingFeedOK = CheckFeedCarbonate();
-    if (feeds->Count() == 1 && !form_.ScalingFeedOK) {
+    // A single feed without carbonate gives the blend its water type and takes the whole
+    // share. Whether the feeds carry carbonate is asked again after the blend is mixed,
+    // which re-splits the carbonate of each of several feeds at its pH.
+    if (feeds->Count() == 1 && !CheckFeedCarbonate()) {
         blend->Water_Type(feeds->Item(1)->Water_Type());
         feeds->Item(1)->Feeding_Fraction(1.0F);
-        form_.ScalingFeedOK = CheckFeedCarbonate();
     }
     tab_.ionGrid().ComputeIonTableValues(feed);
     caseItem->CalWaterMixture();

@@ -8,9 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "drev/base/checked.h"
 #include "drev/base/constants.h"
-#include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/feed/feed_controls.h"
@@ -23,7 +21,6 @@
 #include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
 #include "feed_solutes.h"
-#include "feed_text.h"
 
 namespace drev::entry::form {
 
@@ -118,11 +115,10 @@ void IonGridPanel::LoadIonGrid(const std::shared_ptr<model::cWater>& water) {
 
     // The TDS field: the blend's TDS in TDS-only entry, else the feeds' weighted TDS.
     if (!caseItem->EnterIons()) {
-        setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, blend->TDS()->Value()));
+        show(feed_tab::Tds, blend->TDS()->Value());
     } else {
         caseItem->CalWaterMixture();
-        setText(feed_tab::Tds,
-                feed_text::shownIn(feed_text::Tds, tab_.feedWater().CalcBlendedFeedTDS()));
+        show(feed_tab::Tds, tab_.feedWater().CalcBlendedFeedTDS());
     }
 
     tab_.chargeBalance().ShowChargeBalance();
@@ -400,7 +396,7 @@ void IonGridPanel::TDBGridIons_AfterColUpdate(int column) {
             form_.ScalingFeedOK = tab_.feedWater().CheckFeedCarbonate();
             tab_.feedWater().LayoutFeedTab(caseItem->EnterIons());
             const double tds = tab_.feedWater().CalcBlendedFeedTDS();
-            setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, tds));
+            show(feed_tab::Tds, tds);
             caseItem->WaterFed()->TDS()->Value(tds);
             caseItem->WaterFed()->IonStrength(0.0);
         }

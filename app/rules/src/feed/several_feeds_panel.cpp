@@ -5,7 +5,6 @@
 #include <string>
 
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/prompts.h"
@@ -13,7 +12,6 @@
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "feed_text.h"
 
 namespace drev::entry::form {
 
@@ -98,7 +96,7 @@ void SeveralFeedsPanel::refreshAfterFeedCountChange(bool refreshGrid) {
     tab_.chargeBalance().ShowChargeBalance();
     tab_.ionGrid().SumFeedIonConcentrations();
     const double tds = tab_.feedWater().CalcBlendedFeedTDS();
-    setText(feed_tab::Tds, feed_text::shownIn(feed_text::Tds, tds));
+    show(feed_tab::Tds, tds);
     caseItem->WaterFed()->TDS()->Value(tds);
     caseItem->WaterFed()->IonStrength(0.0);
     if (refreshGrid) tab_.ionGrid().refreshIonGrid();

@@ -7,6 +7,7 @@
 
 #include "drev/model/model.h"
 #include "drev/rules/form/form_state.h"
+#include "drev/rules/form/named_control.h"
 
 namespace drev::entry::form {
 
@@ -31,8 +32,10 @@ protected:
     void setOtherText(const ControlId& id, const std::string& text);
     // Shows `text` as the pick list's selected entry (its click fires).
     void selectPickText(const ControlId& id, const std::string& text);
-    void setText(const std::string& name, int index, const std::string& text);
     void setText(const ControlId& id, const std::string& text);
+    // Shows the value in a number field of the tab (feed_tab::Tds, …) as the field shows
+    // its numbers.
+    void show(const NamedControl& field, double value);
     const std::string& text(const std::string& name, int index) const;
     const std::string& text(const ControlId& id) const;
 
