@@ -130,15 +130,12 @@ void FeedWaterPanel::LayoutFeedTab(bool enterIons) {
     else tab_.ionGrid().SetIonGridColumnState(true, kLightGrey);
     s.setLocked(feed_tab::Tds, enterIons);
     s.setColour(feed_tab::Tds, enterIons ? ColourRole::Calculated : ColourRole::Entered);
-    for (const NamedControl& label : {feed_tab::FeedWaterLabel, feed_tab::FeedPercentUnit, feed_tab::FeedPercentLabel,
-                                      feed_tab::FeedCountLabel})
-        s.setVisible(label, enterIons);
-    s.setVisible(feed_tab::FeedWater, enterIons);
-    s.setVisible(feed_tab::FeedCount, enterIons);
-    s.setVisible(feed_tab::FeedPercent, enterIons);
-    s.setVisible(feed_tab::FeedCountArrows, enterIons);
-    s.setVisible(feed_tab::ChargeBalanceFrame, enterIons);
-    s.setVisible(feed_tab::ScalingNote, enterIons);
+    // What only a water entered ion by ion has: several feeds, their shares, the balance.
+    for (const NamedControl& control :
+         {feed_tab::FeedWaterLabel, feed_tab::FeedPercentUnit, feed_tab::FeedPercentLabel, feed_tab::FeedCountLabel,
+          feed_tab::FeedWater, feed_tab::FeedCount, feed_tab::FeedPercent, feed_tab::FeedCountArrows,
+          feed_tab::ChargeBalanceFrame, feed_tab::ScalingNote})
+        s.setVisible(control, enterIons);
 }
 
 // ---------------------------------------------------------------- entry mode

@@ -170,20 +170,16 @@ void ScalingOptionsPanel::layoutForOption(int option) {
     const bool dosing = option == 1, softening = option == 2;
     s.setVisible(scaling_tab::DosingFrame, dosing);
     if (dosing) {
-        for (const NamedControl& label :
-             {scaling_tab::DosingChemicalLabel, scaling_tab::TargetPHLabel, scaling_tab::ConcentrateIndexLabel})
-            s.setVisible(label, true);
-        s.setVisible(scaling_tab::ScalingChemical, true);
-        s.setVisible(scaling_tab::AdjustedPH, true);
-        s.setVisible(scaling_tab::TargetIndex, true);
-        s.setVisible(scaling_tab::DoseToPHButton, true);
-        s.setVisible(scaling_tab::DoseToIndexButton, true);
+        for (const NamedControl& control :
+             {scaling_tab::DosingChemicalLabel, scaling_tab::TargetPHLabel, scaling_tab::ConcentrateIndexLabel,
+              scaling_tab::ScalingChemical, scaling_tab::AdjustedPH, scaling_tab::TargetIndex,
+              scaling_tab::DoseToPHButton, scaling_tab::DoseToIndexButton})
+            s.setVisible(control, true);
     }
-    for (const NamedControl& softener : {scaling_tab::MagnesiumLeakageLabel, scaling_tab::CalciumLeakageLabel,
-                                         scaling_tab::CalciumLeakageUnit, scaling_tab::MagnesiumLeakageUnit})
+    for (const NamedControl& softener :
+         {scaling_tab::MagnesiumLeakageLabel, scaling_tab::CalciumLeakageLabel, scaling_tab::CalciumLeakageUnit,
+          scaling_tab::MagnesiumLeakageUnit, scaling_tab::MagnesiumLeakage, scaling_tab::CalciumLeakage})
         s.setVisible(softener, softening);
-    s.setVisible(scaling_tab::MagnesiumLeakage, softening);
-    s.setVisible(scaling_tab::CalciumLeakage, softening);
     s.setVisible(scaling_tab::ScaleCalculationButton, !dosing);
 }
 
