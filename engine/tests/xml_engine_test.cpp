@@ -770,8 +770,7 @@ TEST(XmlEngineOutput, ByteIdenticalAcrossRunsAndUnderAGermanLocale) {
         german = std::locale("de_DE.UTF-8");
     } catch (const std::runtime_error&) {
         std::locale::global(previous);
-        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (Debian package: locales); "
-                        "the German-locale check did not run";
+        FAIL() << "the locale de_DE.UTF-8 is not installed (scripts/setup installs it)";
     }
     std::locale::global(german);
     const std::string savedC = std::setlocale(LC_ALL, nullptr);

@@ -4,6 +4,7 @@
 // print options, the help window, the user-data and welcome windows, and the KUDA
 // workbook export. The B-value editor is not part of this build (UnavailableWindows).
 #include <QPointer>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -16,7 +17,6 @@
 
 class QMdiSubWindow;
 class QPrinter;
-class QWidget;
 
 namespace drev::program {
 
