@@ -391,7 +391,11 @@
                   </xsl:choose>
                 </xsl:when>
                 <xsl:otherwise>
-                  <xsl:text>No. </xsl:text><xsl:value-of select="@StreamNumber"/><br/>
+                  <!-- A stream without a code (the fresh feed before a recycle joins) is
+                       headed by its name alone. -->
+                  <xsl:if test="normalize-space(@StreamNumber) != ''">
+                    <xsl:text>No. </xsl:text><xsl:value-of select="@StreamNumber"/><br/>
+                  </xsl:if>
                   <xsl:call-template name="stream-name"/>
                 </xsl:otherwise>
               </xsl:choose>
@@ -743,7 +747,7 @@ table.data .l { text-align: left; }
 table.data .n { text-align: right; }
 table.data tr.total th, table.data tr.total td { border-top: 1px solid #c9d4de; }
 table.analysis { width: auto; min-width: 50%; }
-table.analysis tbody th { padding-right: 28px; }
+table.analysis tbody th { padding-right: 28px; white-space: nowrap; }
 table.analysis td, table.analysis thead th { padding-left: 18px; }
 table.analysis thead th.l { padding-left: 3px; }
 td.code { font-weight: bold; color: #0b5a8f; }
@@ -777,7 +781,7 @@ table.elements { display: inline-table; width: 48.5%; margin-right: 1%; vertical
   table.header th, table.header td, table.summary th, table.summary td, table.data th, table.data td { padding: 1px 4px; }
   /* Room between numbers of up to seven digits and two decimals. */
   table.data td.n { padding-left: 7px; }
-  table.data th { font-size: 6.5pt; }
+  table.data th { font-size: 7.5pt; }
   table.data { margin-bottom: 4px; }
   div.keep, table, tr { break-inside: avoid; page-break-inside: avoid; }
   h2, h3, caption { break-after: avoid; page-break-after: avoid; }

@@ -398,7 +398,7 @@ p.footnote { font-size: 7.5pt; color: #5b6b7b; border-top: 1px solid #c9d4de; pa
   .report { max-width: none; padding: 0; }
   h2 { break-after: avoid; page-break-after: avoid; }
   div.pass, table, tr { break-inside: avoid; page-break-inside: avoid; }
-  table.data th { font-size: 6.5pt; }
+  table.data th { font-size: 7.5pt; }
 }
   </xsl:template>
 

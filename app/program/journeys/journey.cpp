@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -409,6 +410,46 @@ void Driver::menu(const Widget& window, std::initializer_list<const char*> path)
     }
 }
 
+void Driver::clickAt(const Widget& widget, QPoint point) {
+    require(widget, true);
+    act([w = widget.widget, point] {
+        if (w) QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, point);
+    });
+    settle();
+}
+
+void Driver::press(const Widget& widget, Qt::Key key) {
+    require(widget, true);
+    act([w = widget.widget, key] {
+        if (!w) return;
+        // A web view takes its keys in the child that it hands the focus to.
+        QWidget* target = w->focusProxy() ? w->focusProxy() : w.data();
+        target->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(target, key);
+    });
+    settle();
+}
+
+Widget Driver::openMenu(const Widget& window, const char* name) {
+    require(window, true);
+    const std::string top = name;
+    const bool usable = gui([&] {
+        QMenuBar* bar = window.widget->findChild<QMenuBar*>();
+        QAction* action = bar ? actionNamed(bar->actions(), top.c_str()) : nullptr;
+        return action && action->isVisible() && action->isEnabled() && action->menu();
+    });
+    if (!usable) throw JourneyFailure(window.what + ": no usable menu " + top);
+    act([w = window.widget, top] {
+        QMenuBar* bar = w->findChild<QMenuBar*>();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(actionNamed(bar->actions(), top.c_str())).center());
+    });
+    QPointer<QMenu> menu = gui([&] {
+        return QPointer<QMenu>(actionNamed(window.widget->findChild<QMenuBar*>()->actions(), top.c_str())->menu());
+    });
+    waitUntil([menu] { return menu && menu->isVisible(); }, "the menu " + top + " to open", 10s);
+    return {menu.data(), "the menu " + top};
+}
+
 void Driver::setChecked(const Widget& box, bool on) {
     const bool checked = gui([&] {
         auto* button = qobject_cast<QAbstractButton*>(box.widget.data());
@@ -473,16 +514,31 @@ void Driver::typeInCell(const Widget& table, int row, int column, const std::str
 }
 
 void Driver::screenshot(const fs::path& file) {
-    const bool saved = gui([&] {
-        QWidget* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == "MDIDrev" && top->isVisible()) window = top;
-        // Before the main window shows, the window that stands alone.
-        if (!window) window = QApplication::activeModalWidget();
-        if (!window) window = QApplication::activeWindow();
-        return window && program::saveScreenshot(*window, QString::fromStdString(file.string()));
-    });
-    if (!saved) throw JourneyFailure("no picture of the windows in " + file.string());
+    // The windows as they are drawn now: the main window with what stands over it, or
+    // before the main window shows, the window that stands alone.
+    auto picture = [this] {
+        return gui([] {
+            QWidget* window = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "MDIDrev" && top->isVisible()) window = top;
+            if (!window) window = QApplication::activeModalWidget();
+            if (!window) window = QApplication::activeWindow();
+            return window ? program::grabWithWindowsOnTop(*window) : QImage();
+        });
+    };
+    // A web view draws its page in steps: the picture is taken once two grabs 300 ms apart
+    // are alike (the last one after 10 s).
+    QImage last = picture();
+    for (int attempt = 0; attempt < 33 && !last.isNull(); ++attempt) {
+        std::this_thread::sleep_for(300ms);
+        settle();
+        QImage next = picture();
+        const bool resting = next == last;
+        last = std::move(next);
+        if (resting) break;
+    }
+    if (last.isNull() || !last.save(QString::fromStdString(file.string()), "PNG"))
+        throw JourneyFailure("no picture of the windows in " + file.string());
 }
 
 void Driver::fileDialog(const fs::path& file) {
@@ -657,10 +713,11 @@ extern "C" void timedOut(int) {
     ::setenv("XDG_DATA_HOME", (home.root() / "data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home.root() / "cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (home.root() / "runtime").c_str(), 1);
-    // The offscreen platform with a desktop screen of 1280 x 1024 pixels at 96 dpi.
+    // The offscreen platform with the journey's desktop screen at 96 dpi.
     const fs::path screen = home.root() / "screen.json";
-    std::ofstream(screen) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    std::ofstream(screen) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": )" << home.screen().first
+                          << R"(, "height": )" << home.screen().second
+                          << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
     // The user works in the United States unless the journey says otherwise: the numbers
     // a journey types and expects are in that region's style.

@@ -157,6 +157,14 @@ public:
     // A menu of the window's menu bar opened with a click and its entries clicked, by
     // object name: {"mnuFile", "mnuFileSave"}; a submenu opens on the way.
     void menu(const Widget& window, std::initializer_list<const char*> path);
+    // A click with the mouse at `point` of the widget (in its own pixels), as the user
+    // clicks a part of a picture; the widget is not scrolled into view first.
+    void clickAt(const Widget& widget, QPoint point);
+    // A key pressed and released on the widget (on the part of it that takes the keys).
+    void press(const Widget& widget, Qt::Key key);
+    // A menu of the window's menu bar opened with a click on its title and left open;
+    // returns the menu. Esc on it closes it again.
+    Widget openMenu(const Widget& window, const char* name);
     // Check box or option button set to `on` by clicking it when it is not.
     void setChecked(const Widget& box, bool on);
 
@@ -179,7 +187,8 @@ public:
     // The files that the main window's report windows show now.
     std::vector<fs::path> reportWindowFiles();
 
-    // A picture of the main window with what stands over it, as PNG.
+    // A picture of the main window with what stands over it, as PNG, once its drawing has
+    // come to rest (a report's page is drawn in steps).
     void screenshot(const fs::path& file);
 
     static constexpr std::chrono::seconds kPatience = 180s;
@@ -226,6 +235,10 @@ public:
     // without one the user's locale is en_US.UTF-8).
     void setEnvironment(const std::string& name, const std::string& value) { environment_.emplace_back(name, value); }
     const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
+    // The user's desktop screen, in pixels at 96 dpi (1280 x 1024 unless the journey says
+    // otherwise): the program's windows open within it.
+    void setScreen(int width, int height) { screen_ = {width, height}; }
+    std::pair<int, int> screen() const { return screen_; }
 
     // Starts the program with `arguments` on its command line and runs `script` beside
     // it; returns once the program has ended. The journey fails when the script fails,
@@ -236,6 +249,7 @@ public:
 private:
     fs::path root_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    std::pair<int, int> screen_{1280, 1024};
 };
 
 // The shipped sample projects and the program's folder.

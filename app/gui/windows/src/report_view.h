@@ -6,6 +6,7 @@
 // interface is all that the program and the module share: plain virtual calls and
 // callbacks, nothing that either side must export to the other.
 #include <QPageLayout>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -37,6 +38,10 @@ public:
     virtual QSizeF contentsSize() const = 0;
     // The text of the page shown, handed to `done` once the browser has read it.
     virtual void readText(std::function<void(const QString&)> done) = 0;
+    // How far the page shown is scrolled (CSS pixels from its top left), and a scroll back
+    // to its start.
+    virtual QPointF scrollPosition() const = 0;
+    virtual void scrollToStart() = 0;
 
     // Printouts are written in the background; onPdfWritten and onPrinted say when they end.
     virtual void printToPdf(const QString& file, const QPageLayout& layout) = 0;

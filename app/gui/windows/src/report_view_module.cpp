@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -72,6 +73,9 @@ public:
     QString title() const override { return QWebEngineView::title(); }
     QSizeF contentsSize() const override { return page()->contentsSize(); }
     void readText(std::function<void(const QString&)> done) override { page()->toPlainText(std::move(done)); }
+    QPointF scrollPosition() const override { return page()->scrollPosition(); }
+    // The page's own script stays off; the program's scroll runs in a world of its own.
+    void scrollToStart() override { page()->runJavaScript("window.scrollTo(0, 0);", QWebEngineScript::ApplicationWorld); }
     void printToPdf(const QString& file, const QPageLayout& layout) override { QWebEngineView::printToPdf(file, layout); }
     void print(QPrinter& printer) override { QWebEngineView::print(&printer); }
 };

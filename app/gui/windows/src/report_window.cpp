@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "drev/rules/main_window/help.h"
 #include "report_view.h"
@@ -147,6 +148,9 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
     view_->onLoadStarted = [this] { loading_ = true; };
     view_->onLoadFinished = [this](bool ok) {
         loading_ = false;
+        // The browser loads the page it shows again as a reload, which keeps its place on
+        // the page: Home shows the report from its start.
+        if (std::exchange(homing_, false) && ok) view_->scrollToStart();
         toolbar_->actions().at(0)->setEnabled(view_->canGoBack());
         toolbar_->actions().at(1)->setEnabled(view_->canGoForward());
         // The page has been read: its name becomes the caption.
@@ -175,6 +179,8 @@ QString ReportWindowWidget::title() const {
 }
 
 QSizeF ReportWindowWidget::contentsSize() const { return view_ ? view_->contentsSize() : QSizeF(); }
+
+QPointF ReportWindowWidget::scrollPosition() const { return view_ ? view_->scrollPosition() : QPointF(); }
 
 bool ReportWindowWidget::waitUntilLoaded(int milliseconds) {
     if (!loading_) return !location().isEmpty();
@@ -263,8 +269,12 @@ void ReportWindowWidget::Refresh() {
     loading_ = true;
     view_->reload();
 }
+// The browser's home page is the report that the window was opened with, shown from its
+// start.
 void ReportWindowWidget::GoHome() {
-    if (!controller_.StartingAddress.empty()) Navigate(controller_.StartingAddress);
+    if (!view_ || controller_.StartingAddress.empty()) return;
+    homing_ = true;
+    Navigate(controller_.StartingAddress);
 }
 
 std::string ReportWindowWidget::LocationName() const {

@@ -5,6 +5,7 @@
 // browser prints it. Bound thinly to its rules (ReportWindow). The browser is a module
 // of its own, loaded with the first report window (report_view.h); when it cannot be
 // loaded the window says why in place of the report, and shows and prints nothing.
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -46,6 +47,8 @@ public:
     bool loading() const { return loading_; }
     // The size of the page as laid out (CSS pixels): taller than the window, it scrolls.
     QSizeF contentsSize() const;
+    // How far the page shown is scrolled (CSS pixels from its top left).
+    QPointF scrollPosition() const;
     // Runs the event loop until the page being loaded has been laid out; false when that
     // takes longer than `milliseconds` or the page could not be loaded.
     bool waitUntilLoaded(int milliseconds = 30000);
@@ -83,6 +86,7 @@ protected:
 private:
     bool unloaded_ = false;
     bool loading_ = false;
+    bool homing_ = false;   // Home loads the report: shown from its start once laid out
     std::string viewerError_;
 
     entry::shell::ReportWindow controller_;
