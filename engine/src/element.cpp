@@ -172,16 +172,22 @@ std::int16_t Element::perform_calculations(bool Refine) {
         if (M.B_value_Na_stream.Count() < static_cast<long>(n))
             raise(err::SubscriptOutOfRange,
                   "The membrane has fewer B values than the run has solutes", "Element");
+        // The charge groups and their reciprocal molar masses are formed again only when a
+        // charge or a molar mass differs from the last call's (a new solute list): the
+        // same values give the same groups.
+        bool sameSolutes = w.groups.perMolarMass.size() == n;
         for (std::size_t i = 0; i < n; ++i) {
             const Solute& solute = fed[i];
-            w.charge[i] = solute.Ionic_Charge();
-            w.molarMass[i] = chk::divisor(solute.Molecular_Weight(), "molecular weight of a solute");
+            const int charge = solute.Ionic_Charge();
+            const double molarMass = chk::divisor(solute.Molecular_Weight(), "molecular weight of a solute");
+            sameSolutes = sameSolutes && w.charge[i] == charge && w.molarMass[i] == molarMass;
+            w.charge[i] = charge;
+            w.molarMass[i] = molarMass;
             w.diffusion[i] = solute.Diffusion_Constant();
-            w.molar[i] = chk::div(solute.Concentration, solute.Molecular_Weight(),
-                                  "molecular weight of a solute");
+            w.molar[i] = chk::div(solute.Concentration, molarMass, "molecular weight of a solute");
             w.bNa[i] = M.B_value_Na_stream.Item(static_cast<long>(i + 1)).Value;
         }
-        w.groups.form(w.charge, w.molarMass);
+        if (!sameSolutes) w.groups.form(w.charge, w.molarMass);
         // Found again only when the solute list changed: keys are unique without regard to
         // case, so the solute found last time, when it still bears the name, is the one.
         if (!(w.carbonicAcid < n && equalsIgnoreCase(Ws[w.carbonicAcid].ID, "H2CO3"))) {
