@@ -293,11 +293,18 @@ std::int16_t Element::perform_calculations(bool Refine) {
     auto averageAndWall = [&](double averageFlow) {
         const double Wf = W.flow;
         const double perAverageFlow = 1.0 / averageFlow;
+        // Both sides of each choice are formed and one is taken, so that the compiler can
+        // form several solutes at once; each value is the one the branches would give.
+        const double* feed = w.feed.data();
+        const double* beta = w.beta.data();
+        const double* permeate = p.data();
+        double* wallOut = x.data();
         for (std::size_t i = 0; i < n; ++i) {
-            const double pi = p[i];
-            double a = (w.feed[i] * Wf - (Wf - averageFlow) * pi) * perAverageFlow;
-            if (a < 0) a = w.feed[i] / 2;
-            x[i] = a > 0 ? std::max((a - pi) * w.beta[i] + pi, a) : a;
+            const double pi = permeate[i];
+            const double balance = (feed[i] * Wf - (Wf - averageFlow) * pi) * perAverageFlow;
+            const double a = balance < 0 ? feed[i] / 2 : balance;
+            const double raised = std::max((a - pi) * beta[i] + pi, a);
+            wallOut[i] = a > 0 ? raised : a;
         }
         X.flow = averageFlow;
     };
@@ -335,8 +342,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass);
                 // Carbon dioxide passes unchanged; no solute ends above its feed value.
                 p[h] = w.feed[h];
-                for (std::size_t i = 0; i < n; ++i)
-                    if (p[i] > w.feed[i]) p[i] = w.feed[i];
+                for (std::size_t i = 0; i < n; ++i) p[i] = std::min(p[i], w.feed[i]);
                 solution::correctChargeImbalance(permeate);
 
                 bool innerDone = true;
