@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
@@ -293,13 +297,34 @@ std::int16_t Element::perform_calculations(bool Refine) {
     auto averageAndWall = [&](double averageFlow) {
         const double Wf = W.flow;
         const double perAverageFlow = 1.0 / averageFlow;
-        // Both sides of each choice are formed and one is taken, so that the compiler can
-        // form several solutes at once; each value is the one the branches would give.
+        // Both sides of each choice are formed and one is taken; each value is the one the
+        // branches would give, NaN included.
         const double* feed = w.feed.data();
         const double* beta = w.beta.data();
         const double* permeate = p.data();
         double* wallOut = x.data();
-        for (std::size_t i = 0; i < n; ++i) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Two solutes at a time, every operation the one of the loop below in its order:
+        // max_pd(a, r) is (a > r ? a : r), which is std::max(r, a).
+        {
+            const __m128d flowIn = _mm_set1_pd(Wf), flowLeft = _mm_set1_pd(Wf - averageFlow);
+            const __m128d perFlow = _mm_set1_pd(perAverageFlow), two = _mm_set1_pd(2.0), zero = _mm_setzero_pd();
+            for (; i + 2 <= n; i += 2) {
+                const __m128d f = _mm_loadu_pd(feed + i), pi = _mm_loadu_pd(permeate + i);
+                const __m128d balance =
+                    _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(f, flowIn), _mm_mul_pd(flowLeft, pi)), perFlow);
+                const __m128d negative = _mm_cmplt_pd(balance, zero);
+                const __m128d a =
+                    _mm_or_pd(_mm_and_pd(negative, _mm_div_pd(f, two)), _mm_andnot_pd(negative, balance));
+                const __m128d raised =
+                    _mm_max_pd(a, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(a, pi), _mm_loadu_pd(beta + i)), pi));
+                const __m128d positive = _mm_cmpgt_pd(a, zero);
+                _mm_storeu_pd(wallOut + i, _mm_or_pd(_mm_and_pd(positive, raised), _mm_andnot_pd(positive, a)));
+            }
+        }
+#endif
+        for (; i < n; ++i) {
             const double pi = permeate[i];
             const double balance = (feed[i] * Wf - (Wf - averageFlow) * pi) * perAverageFlow;
             const double a = balance < 0 ? feed[i] / 2 : balance;
