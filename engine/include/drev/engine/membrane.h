@@ -15,6 +15,7 @@
 ///
 /// Everything per solute is indexed by the component's position in the run's component
 /// list, which is also its position in the solute list of every stream of the run.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -161,6 +162,9 @@ private:
     // Bs of the pair of cation c and anion a by solute position − 1 (c · n + a),
     // gpm/ft²; NaN until the pair is first formed after CalculateDms.
     std::vector<double> saltPairs_;
+    // The entries of saltPairs_ formed since the last CalculateDms, which it resets: a
+    // solve forms a few pairs of the n² (one per ion used up in the pairing).
+    std::vector<std::size_t> formedSaltPairs_;
 };
 
 }  // namespace drev::engine
