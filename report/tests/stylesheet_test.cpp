@@ -64,6 +64,10 @@ struct Sentence {
 TEST(EnglishStylesheets, OneSentencePerWarningCodeWithItsParameters) {
     const std::vector<Sentence> sentences = {
         {{"ZeroFlux"}, "At least one element produces no permeate (zero flux): review the number of elements and the feed pressure."},
+        {{"ZeroFlux", "P1", "2"},
+         "Stage 2 gives no real permeate: in at least one of its elements the feed pressure does not overcome the "
+         "osmotic pressure (net driving pressure at or below zero), or the permeate is saltier than the feed. Raise "
+         "the feed pressure, or lower the recovery or the number of elements."},
         {{"TempLow"}, "The feed temperature is at the lower limit of the operating range (0 °C, 32 °F)."},
         {{"TempHigh"}, "The feed temperature is 45 °C (113 °F) or higher: check the temperature limit of the elements."},
         {{"TempBeyondLimit"}, "The feed temperature lies outside the range the design program calculates and was limited to it."},

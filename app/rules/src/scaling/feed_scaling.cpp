@@ -106,7 +106,8 @@ double concentrateIndex(model::cDREVProjItem& item, const DosingSearch& search) 
 // tol of the target. Each round resets the adjusted feed from the raw feed (from the
 // second on), re-speciates it at the trial pH, doses it and forms the concentrate. ErrNum
 // set, or round maxRounds + 1 (error 104), ends the search with the adjusted feed put back
-// as the first evaluation left it; otherwise the adjusted feed is evaluated once more at
+// as the first evaluation left it (and so does an error raised by the chemistry, which then
+// goes on to the caller); otherwise the adjusted feed is evaluated once more at
 // the pH found and the concentrate reports the target itself.
 void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& search, double CF, float T, double pH,
                             double target, double tol, std::int16_t maxRounds, std::int32_t& ErrNum,
@@ -122,18 +123,26 @@ void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& sear
     if (std::fabs(error) >= tol) {
         backup = backupOfAdjustedFeed(item);
         std::int32_t rounds = 0;
-        while (std::fabs(error) >= tol) {
-            ++rounds;
-            if (rounds > 1) resetAdjustedFeed(item);
-            adjusted->pH(nextTrialPH(adjusted->pH(), search.step, error));
-            search.round(item, CF, T, ErrNum, ErrText);
-            if (ErrNum != 0) break;
-            if (rounds > maxRounds) {
-                ErrNum = scaling_errors::NotConverged;
-                ErrText = search.notConvergedText(rounds);
-                break;
+        try {
+            while (std::fabs(error) >= tol) {
+                ++rounds;
+                if (rounds > 1) resetAdjustedFeed(item);
+                adjusted->pH(nextTrialPH(adjusted->pH(), search.step, error));
+                search.round(item, CF, T, ErrNum, ErrText);
+                if (ErrNum != 0) break;
+                if (rounds > maxRounds) {
+                    ErrNum = scaling_errors::NotConverged;
+                    ErrText = search.notConvergedText(rounds);
+                    break;
+                }
+                error = concentrateIndex(item, search) - target;
             }
-            error = concentrateIndex(item, search) - target;
+        } catch (const std::exception&) {
+            // A trial pH whose water the chemistry cannot evaluate (an ionic strength
+            // driven below 0) fails the search like a numbered error: the adjusted feed
+            // and the dose as they were, then the error goes on to the caller.
+            restoreAdjustedFeed(item, backup, doseBefore);
+            throw;
         }
     }
 

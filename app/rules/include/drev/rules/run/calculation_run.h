@@ -119,8 +119,9 @@ void RequirePermeate(model::cDREVProjItem& item);
 
 // On a case that the engine has just calculated:
 //   - the case in the user's units; area and average flux of every pass and stage;
-//   - every pass's DesignInfo emptied; "ZeroFlux" and "TempLow"/"TempHigh" (the system
-//     feed's temperature in °C) into the first pass's;
+//   - every pass's DesignInfo emptied; "ZeroFlux|" & stage into each pass's for every
+//     stage with an element without real permeate (CheckZeroFlux); "TempLow"/"TempHigh"
+//     (the system feed's temperature in °C) into the first pass's;
 //   - the system's permeate and concentrate balanced, with their saturations, LSI and
 //     S&DSI;
 //   - per pass: concentrate and permeate balanced with their indices and carbonate
