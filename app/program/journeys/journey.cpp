@@ -38,6 +38,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -409,6 +410,16 @@ void Driver::menu(const Widget& window, std::initializer_list<const char*> path)
     }
 }
 
+void Driver::press(const Widget& window, int key) {
+    require(window, true);
+    act([w = window.widget, key] {
+        if (!w) return;
+        QWidget* target = QApplication::focusWidget();
+        if (!target || (target != w && !w->isAncestorOf(target))) target = w;
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+    });
+}
+
 void Driver::setChecked(const Widget& box, bool on) {
     const bool checked = gui([&] {
         auto* button = qobject_cast<QAbstractButton*>(box.widget.data());
@@ -666,6 +677,7 @@ extern "C" void timedOut(int) {
     // a journey types and expects are in that region's style.
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     for (const auto& [name, value] : home.environment()) ::setenv(name.c_str(), value.c_str(), 1);
+    ::umask(static_cast<mode_t>(home.umask()));
     std::signal(SIGALRM, timedOut);
     ::alarm(static_cast<unsigned>(limit.count()));
 

@@ -157,6 +157,9 @@ public:
     // A menu of the window's menu bar opened with a click and its entries clicked, by
     // object name: {"mnuFile", "mnuFileSave"}; a submenu opens on the way.
     void menu(const Widget& window, std::initializer_list<const char*> path);
+    // A key pressed while `window` is the active window (Qt::Key_Escape): the widget of the
+    // window that has the focus gets it, and what it leaves goes on to the window.
+    void press(const Widget& window, int key);
     // Check box or option button set to `on` by clicking it when it is not.
     void setChecked(const Widget& box, bool on);
 
@@ -225,6 +228,9 @@ public:
     // An environment variable of the user's session for every start ("LC_ALL", "de_DE.UTF-8";
     // without one the user's locale is en_US.UTF-8).
     void setEnvironment(const std::string& name, const std::string& value) { environment_.emplace_back(name, value); }
+    // The file-creation mask of the user's session (022 unless set).
+    void setUmask(unsigned mask) { umask_ = mask; }
+    unsigned umask() const { return umask_; }
     const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
 
     // Starts the program with `arguments` on its command line and runs `script` beside
@@ -236,6 +242,7 @@ public:
 private:
     fs::path root_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    unsigned umask_ = 022;
 };
 
 // The shipped sample projects and the program's folder.
