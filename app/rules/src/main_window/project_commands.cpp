@@ -146,7 +146,8 @@ void MDIDrev::OpenProject() {
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
-    entry::state().ProjChanged = true;
+    // A project as it was read: re-expressing it in the preferred units is no change.
+    entry::state().ProjChanged = false;
 }
 
 // ---------------------------------------------------------------- Save and Save As
