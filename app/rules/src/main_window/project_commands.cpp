@@ -125,6 +125,7 @@ void MDIDrev::OpenProject() {
     if (!project) {
         CurrentProject.reset();
         entry::state().ProjChanged = false;
+        showCommandStates();
         return;
     }
     const storage::cDREVMain lookups;
@@ -148,6 +149,7 @@ void MDIDrev::OpenProject() {
     CurrentProject = project;
     // A project as it was read: re-expressing it in the preferred units is no change.
     entry::state().ProjChanged = false;
+    showCommandStates();
 }
 
 // ---------------------------------------------------------------- Save and Save As
