@@ -39,6 +39,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -422,9 +423,12 @@ void Driver::press(const Widget& widget, Qt::Key key) {
     require(widget, true);
     act([w = widget.widget, key] {
         if (!w) return;
-        // A web view takes its keys in the child that it hands the focus to.
-        QWidget* target = w->focusProxy() ? w->focusProxy() : w.data();
-        target->setFocus(Qt::OtherFocusReason);
+        QWidget* target = QApplication::focusWidget();
+        if (!target || (target != w && !w->isAncestorOf(target))) {
+            // A web view takes its keys in the child that it hands the focus to.
+            target = w->focusProxy() ? w->focusProxy() : w.data();
+            target->setFocus(Qt::OtherFocusReason);
+        }
         QTest::keyClick(target, key);
     });
     settle();
@@ -723,6 +727,7 @@ extern "C" void timedOut(int) {
     // a journey types and expects are in that region's style.
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     for (const auto& [name, value] : home.environment()) ::setenv(name.c_str(), value.c_str(), 1);
+    ::umask(static_cast<mode_t>(home.umask()));
     std::signal(SIGALRM, timedOut);
     ::alarm(static_cast<unsigned>(limit.count()));
 

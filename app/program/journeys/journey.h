@@ -160,7 +160,10 @@ public:
     // A click with the mouse at `point` of the widget (in its own pixels), as the user
     // clicks a part of a picture; the widget is not scrolled into view first.
     void clickAt(const Widget& widget, QPoint point);
-    // A key pressed and released on the widget (on the part of it that takes the keys).
+    // A key pressed and released on the widget (Qt::Key_Escape): the widget inside it that
+    // has the focus gets it, and what that leaves goes on to the window; when the focus is
+    // elsewhere, the widget takes the focus first (a web view in the child that takes its
+    // keys).
     void press(const Widget& widget, Qt::Key key);
     // A menu of the window's menu bar opened with a click on its title and left open;
     // returns the menu. Esc on it closes it again.
@@ -234,6 +237,9 @@ public:
     // An environment variable of the user's session for every start ("LC_ALL", "de_DE.UTF-8";
     // without one the user's locale is en_US.UTF-8).
     void setEnvironment(const std::string& name, const std::string& value) { environment_.emplace_back(name, value); }
+    // The file-creation mask of the user's session (022 unless set).
+    void setUmask(unsigned mask) { umask_ = mask; }
+    unsigned umask() const { return umask_; }
     const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
     // The user's desktop screen, in pixels at 96 dpi (1280 x 1024 unless the journey says
     // otherwise): the program's windows open within it.
@@ -250,6 +256,7 @@ private:
     fs::path root_;
     std::vector<std::pair<std::string, std::string>> environment_;
     std::pair<int, int> screen_{1280, 1024};
+    unsigned umask_ = 022;
 };
 
 // The shipped sample projects and the program's folder.

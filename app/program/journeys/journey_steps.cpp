@@ -8,6 +8,7 @@
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/test/document_values.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <csignal>
@@ -15,7 +16,11 @@
 #include <cstdio>
 #include <thread>
 
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace drev::journey {
 
@@ -81,6 +86,20 @@ int endStartedConverters(const Home& home) {
     }
     for (pid_t converter : started) ::kill(converter, SIGTERM);
     return static_cast<int>(started.size());
+}
+
+int convertFromCommandLine(const fs::path& database, const fs::path& folder) {
+    const std::string program = (programFolder() / "LegacyImport").string();
+    std::vector<std::string> line{program, "UPGRADE", database.string(), folder.string()};
+    std::vector<char*> argv;
+    for (std::string& argument : line) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home) {

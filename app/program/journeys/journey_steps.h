@@ -34,6 +34,10 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
 // run, and says how many there were.
 int endStartedConverters(const Home& home);
 
+// LegacyImport UPGRADE database folder: the converter beside the program run from its own
+// command line, as a program of the user's session; its exit code.
+int convertFromCommandLine(const fs::path& database, const fs::path& folder);
+
 // The welcome window's convert button clicked ("Launching Convert Utility" answered):
 // the converter program beside the program must start once (it is then ended).
 void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home);

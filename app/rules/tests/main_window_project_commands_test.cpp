@@ -160,7 +160,7 @@ TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
     EXPECT_EQ(w.CurrentProject, entryForm.shown[0]);
     EXPECT_EQ(storage::state().ProjectFile, path);
     EXPECT_EQ(entry::state().ProjectDir, folder.path().string() + "/");
-    EXPECT_TRUE(entry::state().ProjChanged);   // until the entry form's load clears it
+    EXPECT_FALSE(entry::state().ProjChanged) << "a project as it was read";
 }
 
 TEST_F(ProjectCommandsTest, OpenConvertsEveryCaseToThePreferredUnitSet) {

@@ -165,7 +165,8 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
 
         // Elements that files of earlier versions lack.
         system->EnablePWTdP(GetNodeValue(types, caseElement, "EnablePWTdP", TypedValue::OfBoolean(true)).AsBoolean());
-        item->DateLastUpdated(field("Design_Date").AsDate());
+        // A date the converter could not store is left empty: the case then has no date.
+        item->DateLastUpdated(GetNodeValue(types, caseElement, "Design_Date", TypedValue::OfDate(0)).AsDate());
         system->BlendPermeate(GetNodeValue(types, caseElement, "BlendPermeate", TypedValue::OfBoolean(false)).AsBoolean());
         system->BlendPermeateFlow()->Value(
             GetNodeValue(types, caseElement, "BlendPermeateFlow", TypedValue::OfReal(FieldKind::Double, 0.0)).AsDouble());

@@ -469,6 +469,24 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     EXPECT_EQ(storage::state().WaterTypeList->Item(waterTypes + 1)->RName(), "Brackwasser, neu");
 }
 
+// A case whose design date is empty (the converter leaves a date it cannot store empty)
+// opens without a date; its next save stamps the time of saving, and the file opens again.
+TEST_F(ProjectSaveOpenTest, AnEmptyDesignDateIsACaseWithoutADate) {
+    xml::Document document = templateDocument();
+    document.selectSingleNode("//tblDREVCases/Design_Date").setText("");
+    auto read = open(writeProject("dateless.drev", document));
+    ASSERT_TRUE(read);
+    for (const auto& message : host.messages) ADD_FAILURE() << message;
+    EXPECT_EQ(read->Proj_Cases()->Item(1)->DateLastUpdated(), 0.0);
+
+    const fs::path again = folder / "dated.drev";
+    const OleDate before = oleDateNow();
+    ASSERT_TRUE(main.SaveProject(read, again.string()));
+    auto reread = open(again);
+    ASSERT_TRUE(reread);
+    EXPECT_GE(reread->Proj_Cases()->Item(1)->DateLastUpdated(), std::floor(before * 86400) / 86400);
+}
+
 // Where the file system gives no unnamed temporary, a save killed midway leaves its named
 // one beside the project; opening the project removes those of that project, also beside
 // the file a link names. Temporaries of other files, and files that only look alike, stay.

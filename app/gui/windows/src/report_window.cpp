@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -18,9 +19,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "drev/rules/main_window/help.h"
 #include "report_view.h"
@@ -72,6 +78,24 @@ bool waitForView(Arm arm, Disarm disarm, int milliseconds) {
     if (!result) loop.exec();
     disarm();
     return result.value_or(false);
+}
+
+// The permissions the user's file-creation mask leaves of read and write for all, which a
+// file the program creates gets (the browser engine creates its PDF readable by its owner
+// alone).
+mode_t newFileMode() {
+    // The mask as the system tells it ("Umask:\t0022"); where it does not, set and put back.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        char* end = nullptr;
+        const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+        if (end != line.c_str() + 6 && mask <= 0777) return 0666 & ~static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 // The link as the report wrote it: a page beside the shown one by its relative path, a
@@ -211,7 +235,8 @@ bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layo
     ReportView* view = view_;
     const QPointer<QWidget> alive(view->widget());
     const auto outer = view->onPdfWritten;
-    return waitForView(
+    const bool newFile = !QFileInfo::exists(file);
+    const bool printed = waitForView(
         [&](auto done) {
             view->onPdfWritten = [done, file, outer](const QString& written, bool ok) {
                 if (outer) outer(written, ok);
@@ -223,6 +248,10 @@ bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layo
             if (alive) view->onPdfWritten = outer;
         },
         kPrintTimeoutMs);
+    // A new printout may be read as the user's other files are (a file it replaced keeps
+    // its own permissions).
+    if (printed && newFile) ::chmod(QFile::encodeName(file).constData(), newFileMode());
+    return printed;
 }
 
 bool ReportWindowWidget::print(QPrinter& printer) {

@@ -102,6 +102,7 @@ bool MDIDrev::Form_Load() {
             view_.centre();
         },
         [this] { setStatus(CurrentProject->Proj_Name()); },
+        [this] { showCommandStates(); },
     };
     for (const auto& step : steps) {
         for (;;) {
@@ -121,7 +122,9 @@ bool MDIDrev::Form_Load() {
     return true;
 }
 
-void MDIDrev::Form_Activate() {
+void MDIDrev::Form_Activate() { showCommandStates(); }
+
+void MDIDrev::showCommandStates() {
     state.setEnabled({"mnuFileSave", -1}, CurrentProject && !CurrentProject->Proj_Name().empty());
     bool hasResults = false;
     try {
@@ -197,6 +200,7 @@ void MDIDrev::Startup() {
     entry::state().ProjChanged = false;
     entry::state().Defaults.DefScalingAcidWater = 0;
     setStatus(CurrentProject->Proj_Name());
+    showCommandStates();
 }
 
 void MDIDrev::mnuOptionsEntry_Click() {
@@ -209,6 +213,7 @@ void MDIDrev::mnuOptionsEntry_Click() {
     if (showing != entryShowings_) return;
     if (outcome.CurrentProject) CurrentProject = outcome.CurrentProject;
     BuildCaseMenu();
+    showCommandStates();
     if (outcome.CalcDone) mnuOptionResults_Click();
 }
 
@@ -237,6 +242,7 @@ void MDIDrev::mnuPCase_Click(int index) {
     for (int k = 0; k < kCaseMenuEntries; ++k) setCheckMark({"mnuPCase", k}, k == index);
     entry::state().CurCase = static_cast<std::int16_t>(index + 1);
     closeChildWindows();
+    showCommandStates();
     if (!CurrentProject) return;
     auto cases = CurrentProject->Proj_Cases();
     if (entry::state().CurCase <= cases->Count() && !cases->Item(entry::state().CurCase)->ResultFileName().empty()) mnuOptionResults_Click();

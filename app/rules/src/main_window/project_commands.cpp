@@ -125,6 +125,7 @@ void MDIDrev::OpenProject() {
     if (!project) {
         CurrentProject.reset();
         entry::state().ProjChanged = false;
+        showCommandStates();
         return;
     }
     const storage::cDREVMain lookups;
@@ -146,7 +147,9 @@ void MDIDrev::OpenProject() {
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
-    entry::state().ProjChanged = true;
+    // A project as it was read: re-expressing it in the preferred units is no change.
+    entry::state().ProjChanged = false;
+    showCommandStates();
 }
 
 // ---------------------------------------------------------------- Save and Save As

@@ -155,17 +155,19 @@ std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, 
 std::string ReportVersionText();
 
 // The old report files of a recorded name (GetResultsHtmlName of it, and the name &
-// ".xml" unless it names an ".htm" file), each deleted only when it is one of the files
-// of `base` (base & ".html", base & "Overview.html", base & ".xml") and a normal file.
-// Never fails: a file that cannot be deleted is left.
-void DeleteResultFiles(const std::string& recordedName, const std::string& base);
+// ".xml" unless it names an ".htm" file), each deleted when it is a normal file that
+// carries a report's name: the case number of at least two digits, for the overview
+// followed by "Overview", then ".html", ".htm" or ".xml" ("Plant A01.html",
+// "Plant A01Overview.html"). Never fails: a file that cannot be deleted is left.
+void DeleteResultFiles(const std::string& recordedName);
 
 // The two reports of the case: the result document through "DREVreport2.Report"
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
 // language entry::state().ReportLanguage ("EN" when none). Both are written under temporary names
 // first; only when both are complete do they replace the old reports (the old files of
-// the recorded names that are files of this base, and the legacy base & ".xml"), all
+// the case's recorded names as DeleteResultFiles takes them, of an earlier project name or
+// folder too, and those of this base with the legacy base & ".xml"), all
 // together or not at all: the old files are set aside under backup names beside them,
 // both new reports take their names, and then the backups are deleted. The case then
 // records ResultFileName = base and ResultOverviewFileName = base & "Overview". On an
