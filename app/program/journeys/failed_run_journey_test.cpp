@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "drev/rules/case/case_controls.h"
@@ -21,13 +19,6 @@ namespace drev::journey {
 namespace {
 
 constexpr const char* kBrackishProject = "Brackish well water";
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Calculation > Run that fails: every message of the run answered OK (the engine's notice
 // of a pump that cannot reach its set point may come before the error); returns the last

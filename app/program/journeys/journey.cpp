@@ -631,12 +631,16 @@ double ReportText::numberAfter(const std::string& label) const {
     return after.front();
 }
 
-ReportText readReport(const fs::path& file) {
+std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw JourneyFailure("no report " + file.string());
     std::stringstream bytes;
     bytes << in.rdbuf();
-    QString html = QString::fromStdString(bytes.str());
+    return bytes.str();
+}
+
+ReportText readReport(const fs::path& file) {
+    if (!std::ifstream(file, std::ios::binary)) throw JourneyFailure("no report " + file.string());
+    QString html = QString::fromStdString(bytesOf(file));
     html.remove(QRegularExpression("<(script|style)[^>]*>.*?</\\1>", QRegularExpression::DotMatchesEverythingOption |
                                                                         QRegularExpression::CaseInsensitiveOption));
     html.replace(QRegularExpression("<[^>]*>"), " ");

@@ -75,6 +75,9 @@ struct ReportText {
 };
 ReportText readReport(const fs::path& file);
 
+// The bytes of a file (empty when it cannot be read).
+std::string bytesOf(const fs::path& file);
+
 // The one project document of a project file, as text.
 std::string projectDocument(const fs::path& projectFile);
 

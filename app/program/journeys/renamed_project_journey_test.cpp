@@ -2,24 +2,11 @@
 // again; the reports of the old name are gone, those of the new name are on disk and in the
 // main window. A failed calculation after that leaves the reports of the new name as they
 // were.
-#include <fstream>
-#include <sstream>
-
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::journey {
-namespace {
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-}  // namespace
 
 TEST(Journey, ARenamedProjectReplacesItsOldReports) {
     Home home;

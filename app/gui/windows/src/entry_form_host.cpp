@@ -59,6 +59,10 @@ entry::shell::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_pt
     form.calculation().links.fitMainWindow = [&dialog, owner = owner_] {
         if (owner) GrowToAtLeast(*owner, dialog);
     };
+    // The hourglass while a calculation runs (the main window counts its busy spells).
+    form.calculation().links.busy = [](bool busy) {
+        if (auto* main = entry::shell::MainWindow()) main->View().setBusy(busy);
+    };
     // Help > Contents opens the program's help window over the form: a window of the form,
     // so the form's modality leaves it usable.
     HelpWindow* help = nullptr;
