@@ -780,7 +780,7 @@ extern "C" void timedOut(int) {
         link.started = true;
     }
     scriptThread.join();
-    if (code != 0) ADD_FAILURE() << "journey: the program ended with the code " << code;
+    if (code != home.expectedExitCode()) ADD_FAILURE() << "journey: the program ended with the code " << code;
     std::fflush(stdout);
     std::exit(::testing::Test::HasFailure() ? 1 : 0);
 }

@@ -251,15 +251,21 @@ public:
 
     // Starts the program with `arguments` on its command line and runs `script` beside
     // it; returns once the program has ended. The journey fails when the script fails,
-    // the program ends with an error code, or the script ends with the program running.
+    // the program ends with an error code (other than the one expected), or the script
+    // ends with the program running.
     void start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
                std::chrono::seconds limit = 900s) const;
+    // The code the program is to end with in the next starts: 0 unless set (a start-up that
+    // gives up ends with 1).
+    void expectExitCode(int code) { expectedExitCode_ = code; }
+    int expectedExitCode() const { return expectedExitCode_; }
 
 private:
     fs::path root_;
     std::vector<std::pair<std::string, std::string>> environment_;
     std::pair<int, int> screen_{1280, 1024};
     unsigned umask_ = 022;
+    int expectedExitCode_ = 0;
 };
 
 // The shipped sample projects and the program's folder.

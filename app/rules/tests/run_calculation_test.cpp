@@ -274,6 +274,18 @@ TEST(ResultFileNames, CleaningReplacesTheFourteenCharacters) {
     EXPECT_EQ(CleanResultFileName(""), "");
 }
 
+// Names that would hide the reports (a leading dot) or carry control characters into them.
+TEST(ResultFileNames, CleaningDropsLeadingDotsAndControlCharacters) {
+    struct Case {
+        std::string name, cleaned;
+    };
+    for (const Case& c : {Case{"../../Plant", "_.._Plant"}, Case{".hidden", "hidden"}, Case{"...", ""},
+                          Case{"Plant\tA\nB\r", "PlantAB"}, Case{"\t.x", "x"}, Case{"A\x7f\x01" "B", "AB"},
+                          Case{"N\xc2\x85" "E\xc2\xa0L", "NE\xc2\xa0L"}, Case{"Plant. 2.", "Plant. 2."},
+                          Case{"K\xc3\xb6ln", "K\xc3\xb6ln"}})
+        EXPECT_EQ(CleanResultFileName(c.name), c.cleaned) << c.name;
+}
+
 TEST(ResultFileNames, HtmlNameOfARecordedName) {
     EXPECT_EQ(GetResultsHtmlName("x.htm"), "x.htm");
     EXPECT_EQ(GetResultsHtmlName("C:/Old/Case01.HTM"), "C:/Old/Case01.HTM");

@@ -1,8 +1,11 @@
 #include "program_windows.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +17,7 @@
 
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/kuda_export.h"
+#include "drev/ui/file_dialog.h"
 #include "help_window.h"
 #include "main_window.h"
 #include "preferences_dialog.h"
@@ -56,10 +60,26 @@ entry::PrinterChoice ChoiceOf(const QPrinter& printer) {
     return choice;
 }
 
+void BrowseOutputFileAsTyped(QPrintDialog& dialog) {
+    auto* field = dialog.findChild<QLineEdit*>("filename");
+    auto* browse = dialog.findChild<QAbstractButton*>("fileBrowser");
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    if (!field || !browse || !printers) return;   // the platform's own print dialog
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, field, printers] {
+        const QString chosen =
+            ui::SaveFileName(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."), field->text(), {});
+        if (chosen.isEmpty()) return;
+        field->setText(chosen);
+        printers->setCurrentIndex(printers->count() - 1);   // the PDF file printer, the list's last
+    });
+}
+
 std::optional<entry::PrinterChoice> QtPrinterDialog::Show(const entry::PrinterChoice& preset) {
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinter(printer, preset);
     QPrintDialog dialog(&printer, owner_);
+    BrowseOutputFileAsTyped(dialog);
     dialog.setWindowTitle("Print Options");
     // Orientation and copies are what the options are about: the dialog opens with its
     // options shown.
@@ -141,6 +161,7 @@ void MdiReportWindows::PlaceAtLeftEdge(ReportKind kind) {
 ProgramWindows::ProgramWindows() {
     confirmPrint = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, owner_);
+        BrowseOutputFileAsTyped(dialog);
         return dialog.exec() == QDialog::Accepted;
     };
 }

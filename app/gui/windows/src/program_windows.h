@@ -16,6 +16,7 @@
 #include "drev/rules/main_window/welcome.h"
 
 class QMdiSubWindow;
+class QPrintDialog;
 class QPrinter;
 
 namespace drev::program {
@@ -27,6 +28,11 @@ class ReportWindowWidget;
 // The printer of a printer choice: a printer of the computer, or Qt's PDF file printer.
 void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice);
 entry::PrinterChoice ChoiceOf(const QPrinter& printer);
+
+// The print dialog's "..." beside its output file opens a file dialog that takes a typed
+// name as it stands (drev/ui/file_dialog.h; Qt's own reads double quotes as a list of
+// names), and the file chosen, as the print dialog has it, is printed as PDF.
+void BrowseOutputFileAsTyped(QPrintDialog& dialog);
 
 // The printer dialog of Qt, over a printer set up from the preset.
 class QtPrinterDialog : public entry::shell::PrinterDialog {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdlib>
@@ -301,6 +304,34 @@ TEST_F(ProgramWindowsTest, PrintOptionsDialogGivesBackTheCopiesChosenInIt) {
     EXPECT_EQ(chosen->deviceName, QtPrinterSystem::kPdfPrinter);
     EXPECT_EQ(chosen->copies, 3);
     EXPECT_EQ(chosen->orientation, 1);
+}
+
+// The print dialog's "..." beside its output file takes a typed name with double quotes
+// as it stands (Qt's own file dialog took the quoted part alone), and the file is printed
+// as PDF.
+TEST_F(ProgramWindowsTest, PrintDialogsOutputFileTakesATypedNameAsItStands) {
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    ConfigurePrinter(printer, {QtPrinterSystem::kPdfPrinter, 1, 1});
+    printer.setOutputFileName(folder.filePath("report.pdf"));
+    QPrintDialog dialog(&printer, window.get());
+    BrowseOutputFileAsTyped(dialog);
+    auto* browse = dialog.findChild<QAbstractButton*>("fileBrowser");
+    auto* field = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(browse && field) << "the print dialog's output file and its button";
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name || !files->isVisible()) return;
+        timer.stop();
+        name->setText("My \"best\" report.pdf");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(name, &enter);
+    });
+    timer.start(5);
+    browse->click();
+    EXPECT_EQ(field->text().toStdString(), folder.filePath("My \"best\" report.pdf").toStdString());
 }
 
 TEST_F(ProgramWindowsTest, AutoTileMenuEntryTogglesItsCheckMark) {

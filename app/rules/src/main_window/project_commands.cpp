@@ -114,7 +114,7 @@ bool MDIDrev::projectFileReadable(const std::string& path) {
         }
     }
     prompts().message("The project file " + path + " could not be opened." + kCrLf + kCrLf + reason,
-                      MsgButtons::OK, MsgIcon::Exclamation);
+                      MsgButtons::OK, MsgIcon::Critical);
     return false;
 }
 
@@ -180,7 +180,7 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         saved = storage::cDREVMain().SaveProject(project, file);
     } catch (const Error& e) {
         prompts().message("The project could not be saved to " + file + "." + kCrLf + kCrLf + e.Description,
-                          MsgButtons::OK, MsgIcon::Exclamation);
+                          MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
     if (!saved) return false;

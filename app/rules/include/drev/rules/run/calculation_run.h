@@ -137,8 +137,9 @@ void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project,
 
 // ======== 4. reports (calculation_run_reports.cpp)
 
-// The project name as a file name: each of ` ~ < > & @ = + | \ / ? , % becomes "_";
-// nothing else changes.
+// The project name as a file name: each of ` ~ < > & @ = + | \ / ? , % becomes "_",
+// control characters are dropped, and so are the dots it would begin with (which would
+// hide the reports); nothing else changes.
 std::string CleanResultFileName(const std::string& name);
 
 // The file of a recorded report name: the name itself when it contains ".htm" (any letter
