@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/log_writer.h"
 #include "drev/rules/main_window/main_window.h"
 #include "drev/rules/main_window/startup.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
@@ -208,7 +210,10 @@ std::string MDIDrev::ShowProjectFileDialog(int mode, std::string& folder, bool n
     request.defaultExtension = "drev";
     request.folder = folder.empty() ? entry::state().ProgramFolder.string() : folder;
     if (mode == 2) {
-        const std::string name = CurrentProject ? CurrentProject->Proj_Name() : std::string();
+        // The project's name proposed as the file's, cleaned as the reports' names are: a
+        // name such as "../x" or one with a line break must not propose another folder or
+        // a name no one typed.
+        const std::string name = CurrentProject ? CleanResultFileName(trim(CurrentProject->Proj_Name())) : std::string();
         request.fileName = name.empty() ? "MyDREVProject.drev" : name + ".drev";
     }
     for (;;) {
