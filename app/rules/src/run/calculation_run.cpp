@@ -13,11 +13,14 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/form/prompts.h"
 #include "drev/base/number_text.h"
+#include "drev/engine/pump_controller.h"
 #include "drev/rules/run/input_checks.h"
+#include "design_checks_support.h"
 #include "drev/model/model.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_ids.h"
 #include "drev/runtime/sys_calc.h"
+#include "drev/storage/formatting.h"
 #include "drev/storage/units.h"
 
 namespace drev::entry {
@@ -51,6 +54,25 @@ private:
 
 }  // namespace
 
+std::string MissedSetpointNotice(const model::cDREVProject& project, model::cSystemPass& pass) {
+    storage::cDREVMain& units = detail::drevMain();
+    std::int16_t flowUnit = project.Flow_Unit_Idx();
+    if (flowUnit < storage::fuGpm || flowUnit > storage::fuM3d) flowUnit = storage::fuGpm;
+    const std::int16_t pressureUnit = project.Press_Unit_Idx() == storage::puBar ? storage::puBar : storage::puPsig;
+    auto flow = [&](double gpm) {
+        return storage::FormatByMagnitude(units.ConvertUnit(flowUnit, storage::ucFlowRate, gpm, storage::fuGpm)) + " " +
+               storage::GetUnitNameByIndex(flowUnit, storage::state().FlowUnits);
+    };
+    auto pressure = [&](double psig) {
+        return storage::FormatByMagnitude(units.ConvertUnit(pressureUnit, storage::ucPressure, psig, storage::puPsig)) +
+               " " + storage::GetUnitNameByIndex(pressureUnit, storage::state().PressUnits);
+    };
+    return "Pass " + std::to_string(pass.ID()) + ": the feed pump cannot bring the permeate flow up to its set point of " +
+           flow(pass.Pump()->Set_Point()->Value()) + ": at its highest pressure, " +
+           pressure(engine::Pump::MaximumPressure) + ", the pass gives " +
+           flow(pass.permeate_stream()->Flow()->Value()) + ".";
+}
+
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host,
                      bool* inEngineUnits) {
     if (!item) raise(err::ObjectNotSet, "There is no case to calculate.", "CalculateSystem");
@@ -72,6 +94,15 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
     bridge->RunSysCalc(system, results, host);
 }
 
+void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
+                         const xml::Document& results, UserHost* host) {
+    std::optional<PromptsHost> programHost;
+    if (!host) host = &programHost.emplace(prompts());
+    auto passes = item.System()->Passes();
+    for (const std::int16_t p : runtime::PassesMissingSetpoint(results))
+        if (p >= 1 && p <= passes->Count()) host->notify(MissedSetpointNotice(project, *passes->Item(p)));
+}
+
 bool CalculateCase(const CalculationRequest& request) {
     BusyWindow window(request.busy);
     std::shared_ptr<model::cDREVProjItem> item;
@@ -90,6 +121,7 @@ bool CalculateCase(const CalculationRequest& request) {
             // The engine's result document is not read here; it ends with this phase.
             xml::Document results;
             CalculateSystem(item, results, nullptr, &inEngineUnits);
+            TellMissedSetpoints(*request.project, *item, results);
         }
         RequirePermeate(*item);
         CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
@@ -130,9 +162,9 @@ void RequirePermeate(model::cDREVProjItem& item) {
     const double permeate = item.System()->permeate_stream()->Flow()->Value();
     if (permeate > 0.0) return;
     raise(err::InvalidArgument,
-          "Case " + std::to_string(item.ItemNum()) + " gives no permeate (" + WriteNumberBare(permeate) +
-              " gpm): the pumps cannot overcome the back pressure, the losses in the plumbing and the osmotic "
-              "pressure. No report was written.",
+          "Case " + std::to_string(item.ItemNum()) +
+              " gives no permeate: the pumps cannot overcome the back pressure, the losses in the plumbing and the "
+              "osmotic pressure. No report was written.",
           "CalculateCase");
 }
 
