@@ -226,16 +226,21 @@ TEST_F(AdjustedFeedButton, SofteningTakesDefaultLeakagesForEmptyFields) {
     }
 }
 
-TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
+// A scaling recovery that leaves no concentrate is refused by the input check before the
+// scaling calculation (which answered "Recovery value beyond 100%.") and the flux question.
+TEST_F(AdjustedFeedButton, AnImpossibleScalingRecoveryStopsBeforeTheScalingCalculation) {
     ScopedFailingEngine failing;
     auto p = scalingCase(0);
     passOf(p)->Ave_Flux()->Value(90);
+    const double recoveryBefore = p->Proj_Cases()->Item(1)->ScalingRecovery();
     state().setText(form::scaling_tab::ScalingRecovery, "100");   // a concentration factor without end
     click(form::configuration_tab::CalculateWithAdjustedFeed);
     ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_EQ(prompts.messages[0].text, "Recovery value beyond 100%.");
-    EXPECT_EQ(prompts.messages[0].title, "Error on Scaling Calculation");
-    EXPECT_FALSE(p->Proj_Cases()->Item(1)->ScalingAcidWater());
+    EXPECT_EQ(prompts.messages[0].text, "The case cannot be calculated:\r\nCase 1: the scaling recovery 100 % lies "
+                                        "outside its range; it must be at least 0 % and below 100 %.");
+    EXPECT_EQ(prompts.messages[0].title, "");   // the program's title, as every refusal of the run
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ScalingRecovery(), recoveryBefore);
+    EXPECT_FALSE(engineRan());
 
     // A text the scaling tab does not take as a number is none here either ("1,5" is no
     // number with digit groups of three; it was read as 15 %).

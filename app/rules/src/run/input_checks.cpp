@@ -400,8 +400,8 @@ std::vector<std::string> FindImpossibleScalingInput(const std::shared_ptr<model:
     auto item = project->Proj_Cases()->Item(caseNumber);
     Findings found("Case " + std::to_string(item->ItemNum()));
     const ProjectUnits units(*project);
+    // The scaling calculation balances with the form's ions, not through the case's chemical.
     checkFeedWaters(*item, units, found);
-    checkBalanceChemical(*item, found);
     checkScaling(*item, scaling, units, found);
     return std::move(found).lines();
 }

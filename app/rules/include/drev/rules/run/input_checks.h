@@ -66,7 +66,7 @@ std::vector<std::string> FindImpossibleInput(const std::shared_ptr<model::cDREVP
                                              std::int16_t caseNumber, const ScalingInput* scaling = nullptr);
 
 // The same for the scaling calculation alone (the "Scaling" tab's commands): the feed
-// waters, the balance chemical and the scaling inputs, with the same lines.
+// waters and the scaling inputs, with the same lines.
 std::vector<std::string> FindImpossibleScalingInput(const std::shared_ptr<model::cDREVProject>& project,
                                                     std::int16_t caseNumber, const ScalingInput& scaling);
 

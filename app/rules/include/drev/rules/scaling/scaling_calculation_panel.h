@@ -46,7 +46,7 @@ public:
 
 private:
     // The tab's commands check what the calculation reads as the calculate command does
-    // (the feed waters, the balance chemical, the temperature and the scaling recovery):
+    // (the feed waters, the temperature and the scaling recovery):
     // true, with the check's message shown, when a value lies outside its range; the
     // refusal ends the command as a failed calculation does (ScalingFeedOK cleared).
     bool inputRefused(double temperature);
