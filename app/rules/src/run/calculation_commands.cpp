@@ -123,6 +123,14 @@ bool CalculationCommands::refreshScaling(float temperature) {
 
 bool CalculationCommands::calculateAdjustedFeed(float temperature) {
     auto item = form_.currentCase();
+    // From the feed waters the case holds now, blended as the "Scaling" tab blends them
+    // before it calculates: an edit on the "Feed" tab changes the feed waters, not the blend.
+    if (item->EnterIons() && item->WaterFeeds()->Count() > 0) {
+        for (const auto& feed : *item->WaterFeeds())
+            feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
+        item->CalWaterMixture();
+        item->WaterFed()->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
+    }
     const std::int16_t temperatureUnit = form_.CurrentProject->Temperature_Unit();
     std::int32_t errorNumber = 0;
     std::string errorText;

@@ -80,8 +80,11 @@ public:
     void outsideInStage(std::int32_t pass, std::int32_t stage, const std::string& field, double value,
                         const Range& range, const std::string& unit = {}) {
         if (range.holds(value)) return;
+        addInStage(pass, stage, refusal(field, value, range, unit));
+    }
+    // A problem of a stage of a pass; the same problem of several stages is one line.
+    void addInStage(std::int32_t pass, std::int32_t stage, const std::string& text) {
         const std::string where = ", pass " + std::to_string(pass);
-        const std::string text = refusal(field, value, range, unit);
         for (Line& line : lines_)
             if (line.place == caseName_ + where && !line.stages.empty() && line.text == text) {
                 line.stages.push_back(stage);
@@ -265,19 +268,20 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
     double available = 0.0;
     for (std::int32_t s = 1; s <= stages->Count(); ++s) {
         auto stage = stages->Item(s);
-        const std::string where = stageText(passNumber, s);
         if (stage->Num_PVs() < 1)
-            found.add(where, "the stage has " + std::to_string(stage->Num_PVs()) + " pressure vessels; it needs one at least.");
+            found.addInStage(passNumber, s, "the stage has " + std::to_string(stage->Num_PVs()) +
+                                                " pressure vessels; it needs one at least.");
         auto vessel = stage->PressureVessels()->PV();
         if (vessel->Num_Elements() < 1)
-            found.add(where, "the vessels hold " + std::to_string(vessel->Num_Elements()) +
-                                 " elements; each needs one at least.");
+            found.addInStage(passNumber, s, "the vessels hold " + std::to_string(vessel->Num_Elements()) +
+                                                " elements; each needs one at least.");
         auto elements = vessel->Elements();
         if (elements->Count() >= 1) {
             auto element = elements->Item(1);
             if (!(element->Effective_Surface_Area()->Value() > 0.0) || !(element->Membrane()->A_value()->Value() > 0.0))
-                found.add(where, "the element product \"" + element->ProdName() +
-                                     "\" is not one the configuration describes; choose a product of the list.");
+                found.addInStage(passNumber, s, "the element product \"" + element->ProdName() +
+                                                    "\" is not one the configuration describes; choose a product of "
+                                                    "the list.");
             // The pass's fouling factor is copied into every element: a stage's is named
             // only where it differs from the pass's.
             const double fouling = element->Membrane()->fouling_factor();
