@@ -213,14 +213,32 @@ TEST_F(InputChecks, AStageRecycleSwitchedOnWithoutARecycleIsNamed) {
 
 // A variable feed pump that reaches its limit against a back pressure it cannot overcome
 // gives no permeate: the run says so instead of dividing by the permeate flow.
+// The pump's notice names the pass and its permeate flow; the failed run leaves the passes as
+// entered (it left the permeate flow it reached, 0, which the next run refused as a value
+// no plant can have), so the next run says the same.
 TEST_F(InputChecks, ARunWithoutPermeateSaysSoBeforeAnyReport) {
     auto p = projectOf(brackishDesign());
     for (const auto& stage : *passOf(p)->Stages()) stage->BackPressure()->Value(3000);
-    EXPECT_FALSE(CalculateCase(request(p)));
-    ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_EQ(prompts.messages.back().text,
-              "Case 1 gives no permeate: the pumps cannot overcome the back pressure, the losses in the plumbing and "
-              "the osmotic pressure. No report was written.");
+    const double permeate = passOf(p)->permeate_stream()->Flow()->Value();
+    const double feed = passOf(p)->feed_stream()->Flow()->Value();
+    const double pumpPressure = passOf(p)->Pump()->Pressure()->Value();
+    const std::string noPermeate =
+        "Case 1 gives no permeate: the pumps cannot overcome the back pressure, the losses in the plumbing and the "
+        "osmotic pressure. No report was written.";
+    for (int run = 1; run <= 2; ++run) {
+        prompts.messages.clear();
+        EXPECT_FALSE(CalculateCase(request(p)));
+        ASSERT_EQ(prompts.messages.size(), 2u) << "run " << run;
+        EXPECT_EQ(prompts.messages[0].text.rfind("Pass 1: the feed pump cannot bring the permeate flow up to its set "
+                                                 "point of ",
+                                                 0),
+                  0u)
+            << prompts.messages[0].text;
+        EXPECT_EQ(prompts.messages[1].text, noPermeate) << "run " << run;
+        EXPECT_EQ(passOf(p)->permeate_stream()->Flow()->Value(), permeate);
+        EXPECT_EQ(passOf(p)->feed_stream()->Flow()->Value(), feed);
+        EXPECT_EQ(passOf(p)->Pump()->Pressure()->Value(), pumpPressure);
+    }
     EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
 }
 

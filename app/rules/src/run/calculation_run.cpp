@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
@@ -50,6 +51,44 @@ public:
 private:
     const std::function<void(bool)>& busy_;
     bool ready_ = false;
+};
+
+// What the engineer entered of the passes that the engine phase writes over: the flows and
+// recovery of each pass (its flow specification), its feed pump's pressure and each
+// stage's booster pressure, in the user's units. A run that fails after the engine phase
+// began puts them back, so that the next run starts from the design, not from the failed
+// run's results (a feed pump that missed its set point left a permeate flow of 0, which
+// the next run refused).
+class EnteredPasses {
+public:
+    explicit EnteredPasses(model::cDREVProjItem& item) {
+        for (const auto& pass : *item.System()->Passes()) {
+            Pass kept{pass, pass->feed_stream()->Flow()->Value(), pass->permeate_stream()->Flow()->Value(),
+                      pass->Recovery(), pass->Pump()->Pressure()->Value(), {}};
+            for (const auto& stage : *pass->Stages()) kept.boosters.push_back(stage->BoosterPump()->Pressure()->Value());
+            passes_.push_back(std::move(kept));
+        }
+    }
+    void restore() const {
+        for (const Pass& kept : passes_) {
+            auto& pass = *kept.pass;
+            pass.feed_stream()->Flow()->Value(kept.feed);
+            pass.permeate_stream()->Flow()->Value(kept.permeate);
+            pass.Recovery(kept.recovery);
+            pass.Pump()->Pressure()->Value(kept.pumpPressure);
+            auto stages = pass.Stages();
+            for (std::size_t s = 0; s < kept.boosters.size() && static_cast<std::int32_t>(s) < stages->Count(); ++s)
+                stages->Item(static_cast<std::int32_t>(s) + 1)->BoosterPump()->Pressure()->Value(kept.boosters[s]);
+        }
+    }
+
+private:
+    struct Pass {
+        std::shared_ptr<model::cSystemPass> pass;
+        double feed, permeate, recovery, pumpPressure;
+        std::vector<double> boosters;
+    };
+    std::vector<Pass> passes_;
 };
 
 }  // namespace
@@ -110,16 +149,20 @@ bool CalculateCase(const CalculationRequest& request) {
     // The case is in the engine's units from the engine phase's conversion until the
     // post-run phase's conversion back; only then does a failure convert it back.
     bool inEngineUnits = false;
+    std::optional<EnteredPasses> entered;
+    bool engineBegan = false;
     try {
         if (!request.project) raise(err::ObjectNotSet, "There is no project to calculate.", "CalculateCase");
         item = request.project->Proj_Cases()->Item(request.caseNumber);
 
         // Values that no plant can have are refused before anything of the case changes.
         CheckCalculationInput(request.project, request.caseNumber);
+        entered.emplace(*item);
         PrepareCalculationFeed(request.project, request.caseNumber, request.feedSource, request.ions, boronRemoved);
         {
             // The engine's result document is not read here; it ends with this phase.
             xml::Document results;
+            engineBegan = true;
             CalculateSystem(item, results, nullptr, &inEngineUnits);
             TellMissedSetpoints(*request.project, *item, results);
         }
@@ -142,6 +185,11 @@ bool CalculateCase(const CalculationRequest& request) {
         }
         try {
             if (boronRemoved) ReblendCalculationFeed(item, request.ions);
+        } catch (const std::exception&) {
+        }
+        // The passes as the engineer entered them, in the user's units.
+        try {
+            if (engineBegan && entered) entered->restore();
         } catch (const std::exception&) {
         }
         ReportCalculationError(description);
