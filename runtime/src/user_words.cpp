@@ -68,7 +68,10 @@ std::string InUserWords(const std::string& engineText) {
         return std::string(blend ? "a blend point of " : "a split point of ") + passOrSystem(m[3].str(), m[4].str());
     });
     text = replaceEach(text, stream, [](const std::smatch&) { return std::string("a stream of the design"); });
-    return replaceEach(text, number, [](const std::smatch& m) { return rounded(m[0].str()); });
+    text = replaceEach(text, number, [](const std::smatch& m) { return rounded(m[0].str()); });
+    // A sentence that now begins with a place begins with a capital.
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
 }
 
 }  // namespace drev::runtime

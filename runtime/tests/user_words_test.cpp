@@ -16,7 +16,7 @@ TEST(InUserWords, NamesThePlacesOfTheCaseAndRoundsTheEnginesNumbers) {
          "The feed pump of stage 1 of pass 2 cannot bring a stream of the design to its set point of 100 gpm: at 2000 "
          "psi it reaches 55.73 gpm (the pump is limited to 2000 psi)."},
         {"The stream '0' of the system feed is not declared before its use.",
-         "a stream of the design of the system feed is not declared before its use."},
+         "A stream of the design of the system feed is not declared before its use."},
         {"No stream from the system feed reaches the stage 'P2 S1'.",
          "No stream from the system feed reaches stage 1 of pass 2."},
         {"The flow balance of the system does not close: 123.456789012 gpm enter and 120.1 gpm leave. The fixed flow "
@@ -26,7 +26,7 @@ TEST(InUserWords, NamesThePlacesOfTheCaseAndRoundsTheEnginesNumbers) {
         {"The degasification of the pH adjustment point 'P2 pH' is 2: it must lie from 0 to 1.",
          "The degasification of the dosing ahead of pass 2 is 2: it must lie from 0 to 1."},
         {"The stream '5' is named as both inflows of the blend point 'S1 C1'.",
-         "a stream of the design is named as both inflows of a blend point of the system."},
+         "A stream of the design is named as both inflows of a blend point of the system."},
         {"Failed to close loops with items:  Stage(P1 S1) Convergence(P1 C1)",
          "The recycles of the design cannot be put into an order of calculation.  Please review your design."},
         // Texts without identifiers stay as they are.
