@@ -55,6 +55,10 @@ std::string InUserWords(const std::string& engineText) {
     static const std::regex pHAdjustment(R"((?:[Tt]he pH adjustment point |pHadjust\()?'?P(\d) pH'?\)?)");
     static const std::regex node(R"((?:(?:[Tt]he )?(blend|split) point |(Convergence|Divergence)\()'?(S|P)(\d) ([CD])\d+'?\)?)");
     static const std::regex stream(R"((?:[Tt]he stream |stream |Stream\()'?\d+'?\)?)");
+    // The bridge names a membrane by its type and fouling factor ("BW-400 -ff: .85"), and
+    // the document's list of solutes is the case's water.
+    static const std::regex membrane(R"('([^']*) -ff: [^']*')");
+    static const std::regex solutes(R"((?:which the soluteVector does not declare|(?:the |its )?soluteVector))");
     static const std::regex number(R"(-?\d+\.\d{5,}(?:E[-+]?\d+)?)");
 
     std::string text = replaceEach(engineText, stage, [](const std::smatch& m) {
@@ -68,6 +72,11 @@ std::string InUserWords(const std::string& engineText) {
         return std::string(blend ? "a blend point of " : "a split point of ") + passOrSystem(m[3].str(), m[4].str());
     });
     text = replaceEach(text, stream, [](const std::smatch&) { return std::string("a stream of the design"); });
+    text = replaceEach(text, membrane, [](const std::smatch& m) { return "'" + m[1].str() + "'"; });
+    text = replaceEach(text, solutes, [](const std::smatch& m) {
+        return std::string(m[0].str().starts_with("which") ? "which the case's water does not hold"
+                                                            : "the solutes of the case's water");
+    });
     text = replaceEach(text, number, [](const std::smatch& m) { return rounded(m[0].str()); });
     // A sentence that now begins with a place begins with a capital.
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');

@@ -29,6 +29,8 @@ TEST(InUserWords, NamesThePlacesOfTheCaseAndRoundsTheEnginesNumbers) {
          "A stream of the design is named as both inflows of a blend point of the system."},
         {"Failed to close loops with items:  Stage(P1 S1) Convergence(P1 C1)",
          "The recycles of the design cannot be put into an order of calculation.  Please review your design."},
+        {"The B value of membrane 'BW-400 -ff: .85' names 'Ca', which the soluteVector does not declare.",
+         "The B value of membrane 'BW-400' names 'Ca', which the case's water does not hold."},
         // Texts without identifiers stay as they are.
         {"The element's first flux estimate did not converge in 1000 passes",
          "The element's first flux estimate did not converge in 1000 passes"},
