@@ -1,7 +1,7 @@
 // Failed calculations of a project in °F, each run three times: an impossible design (a
-// fouling factor of 1.5, which the entry form takes and the run refuses, as the engine
-// does at its own door: a membrane cannot pass more than when it was new), and reports
-// that cannot be written (the settings of an earlier version ask for a report language
+// back pressure of 3000 psig on both stages, which the entry form and the run's checks
+// take: no pump overcomes it, so the feed pump misses its set point and the case gives no
+// permeate), and reports that cannot be written (the settings of an earlier version ask for a report language
 // whose stylesheets are not installed).
 // Each failure shows its message and leaves the entry form open; saved, the project holds
 // everything the engineer entered as before the run, and the reports of the last good
@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -20,10 +22,10 @@ namespace {
 
 constexpr const char* kBrackishProject = "Brackish well water";
 
-// Calculation > Run that fails: every message of the run answered OK (the engine's notice
-// of a pump that cannot reach its set point may come before the error); returns the last
-// message, the error. The entry form stays open.
-std::string failingRun(Driver& drev, const Widget& form) {
+// Calculation > Run that fails: every message of the run answered OK (the notice of a pump
+// that cannot reach its set point may come before the error, and goes into `notices`);
+// returns the last message, the error. The entry form stays open.
+std::string failingRun(Driver& drev, const Widget& form, std::vector<std::string>* notices = nullptr) {
     drev.menu(form, {"mnuCal", "mnuCalRun"});
     std::string last;
     for (;;) {
@@ -36,6 +38,7 @@ std::string failingRun(Driver& drev, const Widget& form) {
         drev.answer(message, "OK");
         last = message.text;
         if (!notice) break;   // the run's error: the run is over
+        if (notices) notices->push_back(message.text);
     }
     drev.settle();
     if (!drev.isShown(form)) throw JourneyFailure("the entry form closed after the failure");
@@ -90,13 +93,23 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, entry::form::configuration_tab::FoulingFactor), "1.5");   // fouling factor
+        drev.type(drev.child(form, entry::form::configuration_tab::BackPressure), "3000");   // psig, both stages
         drev.click(drev.child(form, entry::form::configuration_tab::PassList));
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(impossible);
         for (int run = 1; run <= 3; ++run) {
-            const std::string error = failingRun(drev, form);
-            EXPECT_NE(error.find("fouling factor"), std::string::npos) << "run " << run << ": " << error;
+            std::vector<std::string> notices;
+            const std::string error = failingRun(drev, form, &notices);
+            EXPECT_EQ(error.rfind("Case 1 gives no permeate:", 0), 0u) << "run " << run << ": " << error;
+            // The pump's notice names the pass and its permeate flow, in the form's numbers
+            // (it named "stage P1 S1", "stream 2" and 15 digits).
+            ASSERT_EQ(notices.size(), 1u) << "run " << run;
+            EXPECT_EQ(notices[0].rfind("Pass 1: the feed pump cannot bring the permeate flow up to its set point of "
+                                       "150.00 gpm: at its highest pressure, 2,000 psig, the pass gives ",
+                                       0),
+                      0u)
+                << notices[0];
+            EXPECT_EQ(notices[0].find("stream"), std::string::npos) << notices[0];
             EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});

@@ -279,7 +279,16 @@ bool LoadElementTypeData(const std::shared_ptr<model::cElement>& Element) {
     return !row.isNull();
 }
 
-void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
+namespace {
+
+// What the assignment could not do: an error number and its description; number 0 for an
+// element complete from its product's data.
+struct AssignmentProblem {
+    long number = 0;
+    std::string description;
+};
+
+AssignmentProblem assign(const std::shared_ptr<model::cElement>& Element) {
     try {
         if (!Element) raise(drev::err::ObjectNotSet, "No element to assign.", "AssignElementData");
         Element->ProdName(TranslateProductName(Element->ProdName()));
@@ -291,17 +300,30 @@ void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
         const bool elementRow = LoadElementTypeData(Element);
 
         const auto missing = missingData(*Element, *membrane, elementRow, membraneRow, bValueRows);
-        if (missing.empty()) return;
+        if (missing.empty()) return {};
         std::string description = "The configuration data do not describe the element product \"" +
                                   Element->ProdName() + "\" completely: ";
         for (std::size_t i = 0; i < missing.size(); ++i) description += (i ? ", " : "") + missing[i];
         description += ". The element cannot be calculated until its product is one the configuration describes.";
-        reportAssignmentError(drev::err::InvalidArgument, description);
+        return {drev::err::InvalidArgument, description};
     } catch (const Error& error) {
-        reportAssignmentError(error.Number, error.Description);
+        return {error.Number, error.Description};
     } catch (const std::exception& error) {
-        reportAssignmentError(drev::err::InvalidArgument, error.what());
+        return {drev::err::InvalidArgument, error.what()};
     }
+}
+
+}  // namespace
+
+void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
+    const AssignmentProblem problem = assign(Element);
+    if (problem.number != 0) reportAssignmentError(problem.number, problem.description);
+}
+
+std::string AssignElementDataQuietly(const std::shared_ptr<model::cElement>& Element) {
+    const AssignmentProblem problem = assign(Element);
+    if (problem.number == 0) return {};
+    return problem.description.empty() ? drev::standardDescription(problem.number) : problem.description;
 }
 
 }  // namespace drev::storage

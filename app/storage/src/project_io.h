@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "drev/base/xml.h"
 #include "drev/base/xml_schema.h"
@@ -34,6 +36,40 @@ public:
 
 private:
     std::shared_ptr<const ProjectArchive> archive_;
+};
+
+// The elements of the project being read whose product the configuration does not describe
+// (AssignElementDataQuietly): each problem once, with the stages it stands in, told in one
+// message when the whole project has been read.
+class ElementDataProblems {
+public:
+    // Becomes the collection of the read in progress while it lives.
+    ElementDataProblems();
+    ~ElementDataProblems();
+    ElementDataProblems(const ElementDataProblems&) = delete;
+    ElementDataProblems& operator=(const ElementDataProblems&) = delete;
+
+    // The collection of the read in progress; none outside a read.
+    static ElementDataProblems* current();
+
+    std::int32_t caseNumber = 0;   // the case being read
+    void add(const std::string& description, std::int16_t pass, std::int16_t stage);
+    // "Case 1, pass 1, stages 1 and 2: the configuration data do not describe …", one
+    // paragraph per problem; empty when there is none.
+    std::string text() const;
+
+private:
+    struct Place {
+        std::int32_t caseNumber;
+        std::int16_t pass;
+        std::vector<std::int16_t> stages;
+    };
+    struct Problem {
+        std::string description;
+        std::vector<Place> places;
+    };
+    std::vector<Problem> problems_;
+    ElementDataProblems* outer_;
 };
 
 // A child field element that must be present; error 321 naming it when it is not.

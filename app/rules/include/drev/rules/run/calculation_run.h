@@ -111,6 +111,17 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results,
                      UserHost* host = nullptr, bool* inEngineUnits = nullptr);
 
+// After the engine (the case in the engine's units): each pass whose feed pump could not
+// bring its permeate up to the set point is told to `host` (the program's prompts when
+// null) in the user's words: MissedSetpointNotice.
+void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
+                         const xml::Document& results, UserHost* host = nullptr);
+// "Pass 1: the feed pump cannot bring the permeate flow up to its set point of 100 gpm: at
+// its highest pressure, 2000 psig, the pass gives 55.73 gpm." in the project's flow and
+// pressure units, the numbers as the "Configuration" tab shows them; the pass's flows in
+// the engine's units.
+std::string MissedSetpointNotice(const model::cDREVProject& project, model::cSystemPass& pass);
+
 // After the engine: a system that gives no permeate (flows in the engine's units) raises
 // error 5 naming the case, before any step divides by its permeate flow.
 void RequirePermeate(model::cDREVProjItem& item);
