@@ -85,9 +85,12 @@ QString linkText(const QUrl& url, const QUrl& current) {
 
 }  // namespace
 
-ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow,
-                                       ReportView* (*makeView)(QWidget*), const std::string& viewerError, QWidget* parent)
-    : QWidget(parent), viewerError_(makeView ? std::string() : viewerError), controller_(kind, *this, mainWindow) {
+ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow, ReportView* view,
+                                       const std::string& viewerError, QWidget* parent)
+    : QWidget(parent),
+      hasViewer_(view != nullptr),
+      viewerError_(view ? std::string() : viewerError),
+      controller_(kind, *this, mainWindow) {
     setObjectName(entry::shell::ReportFormName(kind));
     setWindowTitle(QString::fromStdString(controller_.Caption));
     auto* layout = new QVBoxLayout(this);
@@ -119,7 +122,7 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
 
     toolbar_->actions().at(0)->setEnabled(false);
     toolbar_->actions().at(1)->setEnabled(false);
-    if (!makeView) {
+    if (!view) {
         // Without the report viewer the window says why where the report would be.
         auto* reason = new QLabel(QString::fromStdString(viewerError_), this);
         reason->setObjectName("lblNoReportViewer");
@@ -129,10 +132,12 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
         layout->addWidget(reason, 1);
         return;
     }
-    view_ = makeView(this);
+    view_ = view;
+    view_->widget()->setParent(this);
     view_->widget()->setObjectName("brwWebBrowser");
     view_->widget()->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(view_->widget(), 1);
+    view_->widget()->show();   // a kept page was hidden while it waited
 
     // A link clicked leads only to pages beside the report; an http or https address opens
     // in the web browser; everything else is refused.
@@ -147,6 +152,10 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
     view_->onLoadStarted = [this] { loading_ = true; };
     view_->onLoadFinished = [this](bool ok) {
         loading_ = false;
+        // A kept page comes with the pages it showed for an earlier window: a new window
+        // starts its history with its report.
+        if (!firstPageLoaded_) view_->clearHistory();
+        firstPageLoaded_ = true;
         toolbar_->actions().at(0)->setEnabled(view_->canGoBack());
         toolbar_->actions().at(1)->setEnabled(view_->canGoForward());
         // The page has been read: its name becomes the caption.
@@ -156,6 +165,20 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
 }
 
 ReportWindowWidget::~ReportWindowWidget() = default;
+
+ReportView* ReportWindowWidget::releaseView() {
+    ReportView* view = view_;
+    if (!view) return nullptr;
+    view_ = nullptr;
+    loading_ = false;
+    view->onLoadStarted = nullptr;
+    view->onLoadFinished = nullptr;
+    view->onPdfWritten = nullptr;
+    view->onPrinted = nullptr;
+    view->onLinkClicked = nullptr;
+    layout()->removeWidget(view->widget());
+    return view;
+}
 
 void ReportWindowWidget::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
