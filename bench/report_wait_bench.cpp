@@ -132,13 +132,14 @@ void measureOneStart() {
     const fs::path record = home.root() / "waits.txt";
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
+        const Widget main = drev.mainWindow();
         StallMeter* meter = drev.gui([] { return new StallMeter; });
         std::this_thread::sleep_for(kLookAtTheForm);
         const auto [stall, ready] = drev.gui([&] {
             const double longest = meter->longestMilliseconds();
             delete meter;
             // Where the program keeps the report windows' pages ready: when they were.
-            const QWidget* kept = drev.mainWindow().widget->findChild<QWidget*>("keptReportViews");
+            const QWidget* kept = main.widget->findChild<QWidget*>("keptReportViews");
             const double at = kept && kept->property("warm").toBool() ? kept->property("warmMilliseconds").toDouble() : -1;
             return std::pair(longest, at);
         });

@@ -1,11 +1,13 @@
 #include "report_view_pool.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 namespace drev::program {
 
@@ -15,10 +17,58 @@ namespace {
 QUrl blankPage() { return QUrl(QStringLiteral("about:blank")); }
 
 // After the first moment the program waits for the user, this much longer before the
-// browser engine starts: the windows just shown are drawn first.
+// report viewer is loaded: the windows just shown are drawn first.
 constexpr std::chrono::milliseconds kSettle{200};
+// Starting the browser engine holds the program's thread for a moment (a few hundred ms
+// on a slow computer): it starts once the user has not pressed a key or a mouse button
+// for this long, so that it does not stand between a key and its letter.
+constexpr std::chrono::milliseconds kUserPause{300};
+
+// An event of the user that expects an answer at once (moving the mouse does not).
+bool isUserInput(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace
+
+// Restarts a timer at each key or mouse button of the user.
+class ReportViewPool::UserPause : public QObject {
+public:
+    explicit UserPause(std::function<void()> paused) : paused_(std::move(paused)) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(kUserPause);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            qApp->removeEventFilter(this);
+            paused_();
+        });
+        qApp->installEventFilter(this);
+        timer_.start();
+    }
+    ~UserPause() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (isUserInput(event)) timer_.start();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> paused_;
+    QTimer timer_;
+};
 
 ReportViewPool::ReportViewPool(QWidget& owner) : context_(std::make_unique<QObject>()) {
     holder_ = new QWidget(&owner);
@@ -57,11 +107,17 @@ void ReportViewPool::whenIdle() {
         LoadReportViewModule(&ignored);
         QMetaObject::invokeMethod(context, [this] { moduleLoaded(); }, Qt::QueuedConnection);
     });
+    // Meanwhile the user's pause is waited for.
+    userPause_ = std::make_unique<UserPause>([this] {
+        userPaused_ = true;
+        if (moduleLoaded_) prepareNext();
+    });
 }
 
 void ReportViewPool::moduleLoaded() {
     if (loading_.joinable()) loading_.join();
-    prepareNext();
+    moduleLoaded_ = true;
+    if (userPaused_) prepareNext();
 }
 
 void ReportViewPool::dropGone() {
@@ -73,8 +129,8 @@ void ReportViewPool::prepareNext() {
     const MakeReportView maker = LoadReportViewModule(nullptr);
     if (!maker || !holder_) return;
     if (kept_.size() + out_ < kKept) {
-        // One page at a time: the next is made once this one has its page process.
-        keep(make(maker));
+        // The first page starts the engine; its page processes start side by side.
+        while (kept_.size() + out_ < kKept) keep(make(maker));
         return;
     }
     if (std::all_of(kept_.begin(), kept_.end(), [](const Kept& kept) { return kept.blank; })) {

@@ -31,9 +31,10 @@ public:
     ReportViewPool& operator=(const ReportViewPool&) = delete;
 
     // Prepares the pages of the two report windows once the program is idle after the
-    // windows shown now: the report viewer module is loaded on a thread of its own, then
-    // each page is made and loads a blank page. A viewer that cannot be loaded is passed
-    // over here: the first report window says why.
+    // windows shown now: the report viewer module is loaded on a thread of its own, then,
+    // once the user leaves keys and mouse buttons alone for a moment, the pages are made
+    // (the first starts the browser engine) and load a blank page. A viewer that cannot be
+    // loaded is passed over here: the first report window says why.
     void warmUp();
     // Both pages are ready (tests and benchmarks).
     bool warm() const { return warm_; }
@@ -52,6 +53,7 @@ public:
     static constexpr std::size_t kKept = 2;
 
 private:
+    class UserPause;
     struct Kept {
         ReportView* view = nullptr;
         QPointer<QWidget> widget;   // the view's widget; gone when the main window went first
@@ -69,7 +71,10 @@ private:
     std::vector<Kept> kept_;
     std::size_t out_ = 0;   // views handed to report windows and not given back
     std::thread loading_;
+    std::unique_ptr<UserPause> userPause_;
     bool warmUpStarted_ = false;
+    bool moduleLoaded_ = false;   // the loading thread has ended
+    bool userPaused_ = false;     // the user left keys and mouse buttons alone for a moment
     bool warm_ = false;
     std::chrono::steady_clock::time_point warmUpRequested_;
 };
