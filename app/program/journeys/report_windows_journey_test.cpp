@@ -33,14 +33,20 @@ program::ReportWindowWidget* reportWindow(const char* name) {
     return nullptr;
 }
 
-// What a report window shows, as the browser reads its page.
+// What a report window shows, as the browser reads its page (asked again when the browser
+// does not answer at once: on a busy computer it may keep a request waiting).
 ReportText shownText(Driver& drev, const char* name) {
-    const std::string text = drev.gui([&] {
-        program::ReportWindowWidget* window = reportWindow(name);
-        return window ? window->pageText().simplified().toStdString() : std::string();
-    });
-    if (text.empty()) throw JourneyFailure(std::string(name) + " shows no report");
-    return {text};
+    std::string state;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const std::string text = drev.gui([&] {
+            program::ReportWindowWidget* window = reportWindow(name);
+            if (!window) return std::string();
+            state = window->location().toString().toStdString() + (window->loading() ? " (loading)" : "");
+            return window->pageText(10000).simplified().toStdString();
+        });
+        if (!text.empty()) return {text};
+    }
+    throw JourneyFailure(std::string(name) + " shows no report; it shows \"" + state + "\"");
 }
 
 // The pass recovery that both report windows show, % (the same number in both, else NaN).

@@ -204,19 +204,21 @@ bool ReportWindowWidget::waitUntilLoaded(int milliseconds) {
     return waitFor(this, &ReportWindowWidget::pageLoaded, [](bool ok) { return ok; }, milliseconds);
 }
 
-QString ReportWindowWidget::pageText() {
+QString ReportWindowWidget::pageText(int milliseconds) {
     if (!view_) return {};
-    // The text arrives later; a window closed meanwhile must not be written to.
-    auto text = std::make_shared<QString>();
+    // The text arrives later (or at once); a window closed meanwhile must not be written to.
+    auto text = std::make_shared<std::optional<QString>>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
     view_->readText([text, waiting](const QString& result) {
         *text = result;
         if (waiting) waiting->quit();
     });
-    QTimer::singleShot(kPrintTimeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return *text;
+    if (!*text) {
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return text->value_or(QString());
 }
 
 bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layout) {

@@ -51,8 +51,9 @@ public:
     // Runs the event loop until the page being loaded has been laid out; false when that
     // takes longer than `milliseconds` or the page could not be loaded.
     bool waitUntilLoaded(int milliseconds = 30000);
-    // The text of the page shown, as the browser reads it.
-    QString pageText();
+    // The text of the page shown, as the browser reads it; empty when it has not come
+    // within `milliseconds`.
+    QString pageText(int milliseconds = 120000);
 
     // Prints the page shown on the printer: a PDF printer gets the browser's own PDF (text
     // stays text), any other printer the browser's pages. Waits until the printout is
