@@ -116,7 +116,10 @@ bool Driver::programEnded() const {
 }
 
 void Driver::act(std::function<void()> f) {
-    post(std::move(f));
+    post([this, f = std::move(f)] {
+        lastActionStarted_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        f();
+    });
     // The next piece of work runs once the action is done, or inside the event loop of a
     // modal window that the action opened. An action that ends the program ends here.
     try {

@@ -108,6 +108,11 @@ public:
     // Runs `f` there; returns once it is done, or once it waits in a modal window that it
     // opened.
     void act(std::function<void()> f);
+    // When the last action (a click, a key) began on the GUI thread: the moment the user
+    // did it, from which a benchmark times what the user then waits for.
+    std::chrono::steady_clock::time_point lastActionStarted() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastActionStarted_.load()));
+    }
 
     // ---- waiting
     // Waits until `condition` (run on the GUI thread) holds; fails after `limit`.
@@ -214,6 +219,7 @@ private:
     Widget require(const Widget& widget, bool mustBeUsable);
 
     Link& link_;
+    std::atomic<std::chrono::steady_clock::rep> lastActionStarted_{0};
 };
 
 // The journey's own home: the settings, the application data and the projects folder in

@@ -92,7 +92,7 @@ std::optional<entry::PrinterChoice> QtPrinterDialog::Show(const entry::PrinterCh
 
 // ---------------------------------------------------------------- report windows
 
-MdiReportWindows::MdiReportWindows(MainWindow& mainWindow) : mainWindow_(mainWindow) {
+MdiReportWindows::MdiReportWindows(MainWindow& mainWindow) : mainWindow_(mainWindow), pool_(mainWindow) {
     // A report window that becomes active enables the printing commands.
     QObject::connect(&mainWindow_.mdiArea(), &QMdiArea::subWindowActivated, &mainWindow_, [](QMdiSubWindow* window) {
         if (!window) return;
@@ -112,22 +112,26 @@ ReportWindowWidget* MdiReportWindows::activeReport() const {
 
 entry::shell::ReportWindow& MdiReportWindows::Window(ReportKind kind) {
     if (QMdiSubWindow* loaded = subWindow(kind)) return static_cast<ReportWindowWidget*>(loaded->widget())->controller();
-    // The report viewer is loaded with the first report window; when it cannot be, the
-    // user is told once, and each window says why it stays empty.
+    // The window's page: one kept ready, else a new one. When the report viewer cannot be
+    // loaded, the user is told once, and each window says why it stays empty.
     std::string viewerError;
-    const MakeReportView makeView = LoadReportViewModule(&viewerError);
-    if (!makeView && !viewerErrorShown_) {
+    ReportView* view = pool_.take(&viewerError);
+    if (!view && !viewerErrorShown_) {
         viewerErrorShown_ = true;
         entry::prompts().message(viewerError, entry::MsgButtons::OK, entry::MsgIcon::Critical);
     }
-    auto* report = new ReportWindowWidget(kind, mainWindow_.controller(), makeView, viewerError);
+    auto* report = new ReportWindowWidget(kind, mainWindow_.controller(), view, viewerError);
     QMdiSubWindow* child = mainWindow_.mdiArea().addSubWindow(report);
     // Closing the window unloads it: the next Results command makes and loads a new one.
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowTitle(report->windowTitle());
     child->resize(720, 420);
     windows_[kind] = child;
-    report->onUnload = [this, kind] { windows_.erase(kind); };
+    // Closed, it hands its page back blank for the next window.
+    report->onUnload = [this, kind, report] {
+        windows_.erase(kind);
+        pool_.giveBack(report->releaseView());
+    };
     report->controller().Form_Load();
     return report->controller();
 }
@@ -175,6 +179,10 @@ HelpWindow* ProgramWindows::helpWindow() const { return help_.data(); }
 void ProgramWindows::setOwner(QWidget* owner) {
     owner_ = owner;
     if (auto* main = qobject_cast<MainWindow*>(owner)) reports_ = std::make_unique<MdiReportWindows>(*main);
+}
+
+void ProgramWindows::prepareReportWindows() {
+    if (reports_) reports_->pool().warmUp();
 }
 
 void ProgramWindows::showResults(MDIDrev& mainWindow) {

@@ -14,6 +14,7 @@
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/main_window/welcome.h"
+#include "report_view_pool.h"
 
 class QMdiSubWindow;
 class QPrintDialog;
@@ -59,9 +60,12 @@ public:
     QMdiSubWindow* subWindow(entry::shell::ReportKind kind) const;
     // The report window that is active in the main window, if any.
     ReportWindowWidget* activeReport() const;
+    // The pages kept ready for the report windows.
+    ReportViewPool& pool() { return pool_; }
 
 private:
     MainWindow& mainWindow_;
+    ReportViewPool pool_;
     std::map<entry::shell::ReportKind, QPointer<QMdiSubWindow>> windows_;
     bool viewerErrorShown_ = false;   // the report viewer could not be loaded, and the user knows
 };
@@ -73,6 +77,9 @@ public:
 
     // The main window that owns the windows (set once it exists).
     void setOwner(QWidget* owner);
+    // The main window is shown: the report windows' pages are made ready in the
+    // background (report_view_pool.h).
+    void prepareReportWindows();
 
     void showResults(entry::shell::MDIDrev& mainWindow) override;
     void showInputData(entry::shell::MDIDrev& mainWindow) override;

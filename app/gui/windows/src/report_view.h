@@ -21,7 +21,8 @@ namespace drev::program {
 
 class ReportView {
 public:
-    // The view is a child widget of the window it was made for, which deletes it.
+    // The view is a child widget of the widget it was made for or handed to, which
+    // deletes it.
     virtual QWidget* widget() = 0;
 
     virtual void load(const QUrl& page) = 0;
@@ -30,6 +31,9 @@ public:
     virtual void reload() = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
+    // Forgets every page before and after the one shown (a view that showed other pages
+    // before it came to its window).
+    virtual void clearHistory() = 0;
 
     // The page shown: its address, its title as the browser gives it (its address when
     // it has none), its laid-out size in CSS pixels.

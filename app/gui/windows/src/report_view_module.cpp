@@ -69,6 +69,7 @@ public:
     void reload() override { QWebEngineView::reload(); }
     bool canGoBack() const override { return history()->canGoBack(); }
     bool canGoForward() const override { return history()->canGoForward(); }
+    void clearHistory() override { history()->clear(); }
     QUrl url() const override { return QWebEngineView::url(); }
     QString title() const override { return QWebEngineView::title(); }
     QSizeF contentsSize() const override { return page()->contentsSize(); }

@@ -110,9 +110,12 @@ QString linkText(const QUrl& url, const QUrl& current) {
 
 }  // namespace
 
-ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow,
-                                       ReportView* (*makeView)(QWidget*), const std::string& viewerError, QWidget* parent)
-    : QWidget(parent), viewerError_(makeView ? std::string() : viewerError), controller_(kind, *this, mainWindow) {
+ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow, ReportView* view,
+                                       const std::string& viewerError, QWidget* parent)
+    : QWidget(parent),
+      hasViewer_(view != nullptr),
+      viewerError_(view ? std::string() : viewerError),
+      controller_(kind, *this, mainWindow) {
     setObjectName(entry::shell::ReportFormName(kind));
     setWindowTitle(QString::fromStdString(controller_.Caption));
     auto* layout = new QVBoxLayout(this);
@@ -144,7 +147,7 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
 
     toolbar_->actions().at(0)->setEnabled(false);
     toolbar_->actions().at(1)->setEnabled(false);
-    if (!makeView) {
+    if (!view) {
         // Without the report viewer the window says why where the report would be.
         auto* reason = new QLabel(QString::fromStdString(viewerError_), this);
         reason->setObjectName("lblNoReportViewer");
@@ -154,10 +157,12 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
         layout->addWidget(reason, 1);
         return;
     }
-    view_ = makeView(this);
+    view_ = view;
+    view_->widget()->setParent(this);
     view_->widget()->setObjectName("brwWebBrowser");
     view_->widget()->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(view_->widget(), 1);
+    view_->widget()->show();   // a kept page was hidden while it waited
 
     // A link clicked leads only to pages beside the report; an http or https address opens
     // in the web browser; everything else is refused.
@@ -175,6 +180,10 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
         // The browser loads the page it shows again as a reload, which keeps its place on
         // the page: Home shows the report from its start.
         if (std::exchange(homing_, false) && ok) view_->scrollToStart();
+        // A kept page comes with the pages it showed for an earlier window: a new window
+        // starts its history with its report.
+        if (!firstPageLoaded_) view_->clearHistory();
+        firstPageLoaded_ = true;
         toolbar_->actions().at(0)->setEnabled(view_->canGoBack());
         toolbar_->actions().at(1)->setEnabled(view_->canGoForward());
         // The page has been read: its name becomes the caption.
@@ -184,6 +193,20 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
 }
 
 ReportWindowWidget::~ReportWindowWidget() = default;
+
+ReportView* ReportWindowWidget::releaseView() {
+    ReportView* view = view_;
+    if (!view) return nullptr;
+    view_ = nullptr;
+    loading_ = false;
+    view->onLoadStarted = nullptr;
+    view->onLoadFinished = nullptr;
+    view->onPdfWritten = nullptr;
+    view->onPrinted = nullptr;
+    view->onLinkClicked = nullptr;
+    layout()->removeWidget(view->widget());
+    return view;
+}
 
 void ReportWindowWidget::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
@@ -211,19 +234,21 @@ bool ReportWindowWidget::waitUntilLoaded(int milliseconds) {
     return waitFor(this, &ReportWindowWidget::pageLoaded, [](bool ok) { return ok; }, milliseconds);
 }
 
-QString ReportWindowWidget::pageText() {
+QString ReportWindowWidget::pageText(int milliseconds) {
     if (!view_) return {};
-    // The text arrives later; a window closed meanwhile must not be written to.
-    auto text = std::make_shared<QString>();
+    // The text arrives later (or at once); a window closed meanwhile must not be written to.
+    auto text = std::make_shared<std::optional<QString>>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
     view_->readText([text, waiting](const QString& result) {
         *text = result;
         if (waiting) waiting->quit();
     });
-    QTimer::singleShot(kPrintTimeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return *text;
+    if (!*text) {
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return text->value_or(QString());
 }
 
 bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layout) {
