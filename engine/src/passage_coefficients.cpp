@@ -1,6 +1,9 @@
 // Per-solute B values of a membrane at the conditions of its feed stream: weighting of
 // the three reference waters by the feed's Na, Mg and Ca, then the pH and temperature
 // factors.
+// Sources: the weights, the pH factors and the temperature factor's coefficients are
+// empirical fits, source unknown (membrane.h); the temperature factor has the Arrhenius
+// form (permeability.h).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

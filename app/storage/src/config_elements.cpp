@@ -72,7 +72,10 @@ struct ReferenceBValues {
 };
 
 // The lists read from the program's configuration, by membrane code; read again once
-// another configuration has taken its place.
+// another configuration has taken its place. A cache that cannot change a result: it is
+// keyed by the table index of the current configuration (programTables) and the membrane
+// code, and is emptied when another index takes the place of the one it was filled from;
+// the lists are what that document gives for the code, and nothing changes them in place.
 class ReferenceBValueCache {
 public:
     std::optional<ReferenceBValues> find(const std::shared_ptr<const config::TableIndex>& tables,

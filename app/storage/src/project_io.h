@@ -25,7 +25,8 @@ struct ProjectArchive {
 std::shared_ptr<const ProjectArchive> CurrentProjectArchive();
 
 // Holds the archive for the length of one read or save, so that each case, feed, pass and
-// stage that asks for it gets it without the schema file being looked at again.
+// stage that asks for it gets it without the schema file being looked at again. Holders
+// nest (each lives on the stack of its operation) and end in the reverse order.
 class ProjectArchiveInUse {
 public:
     ProjectArchiveInUse();
@@ -36,6 +37,7 @@ public:
 
 private:
     std::shared_ptr<const ProjectArchive> archive_;
+    std::shared_ptr<const ProjectArchive> previous_;   // the archive in use before this one
 };
 
 // The elements of the project being read whose product the configuration does not describe

@@ -22,6 +22,9 @@ namespace drev::entry::shell {
 namespace {
 
 
+// The main window's rules while they exist (set by their constructor, cleared by their
+// destructor): not a cache and not program state, a way to reach the one window, which
+// lives as long as the program's start-up keeps it.
 MDIDrev*& mainWindowInstance() {
     static MDIDrev* instance = nullptr;
     return instance;

@@ -1,5 +1,7 @@
 // The scaling calculation of a case: preparation of the raw and the adjusted feed, the
 // concentration factor, the treatment of the adjusted feed by mode, and the boron split.
+// Sources: mass balances (the concentration factor 1 / (1 − recovery)); the chemistry it
+// calls names its own sources. No fitted numbers here.
 #include "drev/rules/scaling/feed_scaling.h"
 
 #include <algorithm>

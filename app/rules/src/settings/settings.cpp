@@ -31,6 +31,11 @@ namespace drev::entry {
 namespace {
 
 // Empty: the user's settings; otherwise the INI file of that folder.
+// Where the settings are kept, for the process: like the user's home it names the store
+// that the program state's settings are read from and written to, and is not part of that
+// state. A program state's reset leaves it, so that a test's settings folder (set before
+// and cleared after the test) holds through the resets the test makes; a portable
+// installation sets it once.
 std::filesystem::path& settingsFolder() {
     static std::filesystem::path folder;
     return folder;
