@@ -24,7 +24,7 @@
 #include "drev/program/components.h"
 #include "main_window.h"
 #include "printers.h"
-#include "program_windows.h"
+#include "qt_program_windows.h"
 #include "screenshot.h"
 
 namespace {

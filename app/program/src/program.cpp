@@ -30,7 +30,7 @@
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
-#include "program_windows.h"
+#include "qt_program_windows.h"
 #include "screenshot.h"
 
 namespace drev::program {

@@ -14,7 +14,7 @@
 #include "case_test_support.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/storage_state.h"

@@ -6,7 +6,7 @@
 
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/pages/entry_form_dialog.h"
 #include "help_window.h"

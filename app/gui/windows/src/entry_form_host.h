@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 class QWidget;
 

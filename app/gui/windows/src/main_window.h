@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 class QLabel;
 class QMdiArea;

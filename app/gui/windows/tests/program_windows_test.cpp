@@ -45,7 +45,7 @@
 #include "main_window.h"
 #include "preferences_dialog.h"
 #include "printers.h"
-#include "program_windows.h"
+#include "qt_program_windows.h"
 #include "report_view_pool.h"
 #include "report_window.h"
 #include "screenshot.h"

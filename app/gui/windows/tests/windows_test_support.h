@@ -17,7 +17,7 @@
 
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
@@ -29,7 +29,7 @@
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
-#include "program_windows.h"
+#include "qt_program_windows.h"
 
 namespace drev::program::testing {
 

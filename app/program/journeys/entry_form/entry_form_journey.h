@@ -37,7 +37,7 @@
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
-#include "program_windows.h"
+#include "qt_program_windows.h"
 #include "windows_test_support.h"
 
 namespace drev::program::testing {

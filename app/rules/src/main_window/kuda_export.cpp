@@ -8,7 +8,7 @@
 #include "drev/base/error.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"

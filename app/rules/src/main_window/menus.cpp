@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/program_windows.h"
 
 namespace drev::entry::shell {

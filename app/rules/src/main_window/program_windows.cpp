@@ -1,7 +1,7 @@
 #include "drev/rules/main_window/program_windows.h"
 
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 namespace drev::entry::shell {
 

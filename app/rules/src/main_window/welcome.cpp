@@ -7,7 +7,7 @@
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
 #include "form/skip_on_error.h"

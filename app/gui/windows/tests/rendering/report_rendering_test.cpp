@@ -42,7 +42,7 @@
 #include "entry_form_host.h"
 #include "main_window.h"
 #include "printers.h"
-#include "program_windows.h"
+#include "qt_program_windows.h"
 #include "report_window.h"
 #include "drev/base/xml.h"
 #include "drev/report/report.h"

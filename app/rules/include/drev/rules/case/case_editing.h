@@ -126,7 +126,7 @@ public:
     void UpdateCaseSystem();
     void SaveProjectInfo();
 
-    // ======== display units (case_units.cpp)
+    // ======== display units (case_display_units.cpp)
 
     void optTempUnit_Click(int Index);
     void ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldUnit);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "drev/rules/run/calculation_run.h"  // GetResultsHtmlName
-#include "main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 namespace drev::entry::shell {
 

@@ -1,6 +1,6 @@
 // The main window's life cycle, the hand-over of the project to the entry form, the case
 // list of the File menu and the save question.
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "program_windows.h"
+#include "qt_program_windows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
