@@ -30,7 +30,7 @@
 #include <thread>
 
 #include "journey_steps.h"
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
 namespace {
 

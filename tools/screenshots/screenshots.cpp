@@ -15,17 +15,17 @@
 #include <cstdio>
 #include <memory>
 
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
 #include "drev/ui/qt_prompts.h"
 #include "drev/program/components.h"
-#include "main_window.h"
-#include "printers.h"
-#include "qt_program_windows.h"
-#include "screenshot.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
+#include "drev/gui/windows/screenshot.h"
 
 namespace {
 

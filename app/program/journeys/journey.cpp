@@ -47,8 +47,8 @@
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
 #include "program.h"
-#include "report_window.h"
-#include "screenshot.h"
+#include "drev/gui/windows/report_window.h"
+#include "drev/gui/windows/screenshot.h"
 
 namespace drev::journey {
 

@@ -15,7 +15,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
 namespace drev::journey {
 namespace {

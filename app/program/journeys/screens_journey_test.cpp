@@ -26,7 +26,7 @@
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
 namespace drev::journey {
 namespace {

@@ -27,11 +27,11 @@
 #include "drev/storage/numbers.h"
 #include "drev/ui/qt_prompts.h"
 #include "drev/program/components.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "qt_program_windows.h"
-#include "screenshot.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
+#include "drev/gui/windows/screenshot.h"
 
 namespace drev::program {
 

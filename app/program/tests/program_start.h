@@ -18,10 +18,10 @@
 
 #include "drev/rules/main_window/startup.h"
 #include "drev/pages/entry_form_dialog.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "qt_program_windows.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
 #include "windows_test_support.h"
 
 namespace drev::program::testing {

@@ -18,8 +18,8 @@
 #include "drev/storage/zip_file.h"
 #include "drev/test/environment.h"
 #include "drev/ui/form_binder.h"
-#include "help_window.h"
-#include "preferences_dialog.h"
+#include "drev/gui/windows/help_window.h"
+#include "drev/gui/windows/preferences_dialog.h"
 #include "program_start.h"
 
 namespace drev::program::testing {

@@ -1,4 +1,4 @@
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 
 #include <QFrame>
 #include <QGridLayout>

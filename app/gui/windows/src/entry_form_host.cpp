@@ -1,4 +1,4 @@
-#include "entry_form_host.h"
+#include "drev/gui/windows/entry_form_host.h"
 
 #include <QScreen>
 
@@ -9,7 +9,7 @@
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/pages/entry_form_dialog.h"
-#include "help_window.h"
+#include "drev/gui/windows/help_window.h"
 
 namespace drev::program {
 

@@ -1,4 +1,4 @@
-#include "help_window.h"
+#include "drev/gui/windows/help_window.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "drev/gui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
 #include "drev/ui/form_binder.h"

@@ -1,4 +1,4 @@
-#include "preferences_dialog.h"
+#include "drev/gui/windows/preferences_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

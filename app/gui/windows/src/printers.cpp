@@ -1,4 +1,4 @@
-#include "printers.h"
+#include "drev/gui/windows/printers.h"
 
 #include <QPrinterInfo>
 

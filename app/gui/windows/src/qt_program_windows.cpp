@@ -1,4 +1,4 @@
-#include "qt_program_windows.h"
+#include "drev/gui/windows/qt_program_windows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -18,12 +18,12 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/kuda_export.h"
 #include "drev/ui/file_dialog.h"
-#include "help_window.h"
-#include "main_window.h"
-#include "preferences_dialog.h"
-#include "printers.h"
-#include "report_view.h"
-#include "report_window.h"
+#include "drev/gui/windows/help_window.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/preferences_dialog.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/report_view.h"
+#include "drev/gui/windows/report_window.h"
 #include "welcome_dialog.h"
 
 namespace drev::program {

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
 namespace drev::program {
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
 namespace drev::program {
 

@@ -1,4 +1,4 @@
-#include "report_view_pool.h"
+#include "drev/gui/windows/report_view_pool.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

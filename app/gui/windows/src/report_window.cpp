@@ -1,6 +1,6 @@
 // The report windows: the toolbar and the rules' view over the report viewer, the module
 // with the web browser engine (report_view.h), which shows and prints the reports.
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,7 +29,7 @@
 #include <sys/stat.h>
 
 #include "drev/rules/main_window/help.h"
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine frees some of its objects with a size other than the one it

@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "drev/gui/windows/screenshot.h"
 
 #include <QApplication>
 #include <QDialog>

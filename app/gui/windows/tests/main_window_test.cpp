@@ -11,9 +11,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 #include "drev/rules/main_window/program_windows.h"
-#include "main_window.h"
+#include "drev/gui/windows/main_window.h"
 #include "drev/test/main_menu.h"
 #include "windows_test_support.h"
 

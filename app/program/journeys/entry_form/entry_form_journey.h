@@ -34,10 +34,10 @@
 #include "drev/storage/zip_file.h"
 #include "drev/test/field_walk.h"
 #include "drev/test/file_number.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "qt_program_windows.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
 #include "windows_test_support.h"
 
 namespace drev::program::testing {

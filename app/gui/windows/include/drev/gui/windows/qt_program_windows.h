@@ -14,7 +14,7 @@
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/main_window/welcome.h"
-#include "report_view_pool.h"
+#include "drev/gui/windows/report_view_pool.h"
 
 class QMdiSubWindow;
 class QPrintDialog;

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
 namespace drev::program {
 
