@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_defaults.h"
 #include "drev/rules/case/case_editing.h"

@@ -3,20 +3,20 @@
 // the fields of the case shown. A change of unit is a change of the project.
 #include <string>
 
-#include "case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/feed/feed_controls.h"
-#include "feed/feed_text.h"
-#include "scaling/scaling_support.h"
+#include "drev/rules/feed/feed_text.h"
+#include "drev/rules/scaling/scaling_support.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
 namespace drev::entry::form {
 namespace {

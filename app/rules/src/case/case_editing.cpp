@@ -10,7 +10,7 @@
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
-#include "form/form_declaring.h"
+#include "drev/rules/form/form_declaring.h"
 
 namespace drev::entry::form {
 namespace {

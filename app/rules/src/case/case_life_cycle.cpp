@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"

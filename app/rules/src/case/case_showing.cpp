@@ -3,8 +3,8 @@
 // buttons, the case pick list's choice and the small helpers on the case list.
 #include <string>
 
-#include "case_editing_support.h"
-#include "configuration/configuration_tab_support.h"
+#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"

@@ -2,8 +2,8 @@
 // the next calculation uses, and the checks of the "Scaling" tab before it calculates.
 #include <string>
 
-#include "case_editing_support.h"
-#include "configuration/configuration_tab_support.h"
+#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"

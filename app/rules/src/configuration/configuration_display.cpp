@@ -8,7 +8,7 @@
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 namespace {

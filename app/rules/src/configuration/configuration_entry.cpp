@@ -5,7 +5,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 namespace {

@@ -21,7 +21,7 @@
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/units.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 namespace {

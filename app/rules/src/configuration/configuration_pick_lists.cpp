@@ -19,8 +19,8 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
-#include "configuration_tab_support.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
 namespace drev::entry::form {
 namespace {

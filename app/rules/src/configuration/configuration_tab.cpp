@@ -15,8 +15,8 @@
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/configuration/product_list_window.h"
 #include "drev/rules/settings/program_state.h"
-#include "form/form_declaring.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/form/form_declaring.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 namespace {

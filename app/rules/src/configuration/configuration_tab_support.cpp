@@ -1,5 +1,5 @@
 // The parts of a pick-list entry of the "Configuration" tab.
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"

@@ -7,7 +7,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/rules/run/pass_flux.h"
-#include "configuration_fields.h"
+#include "drev/rules/configuration/configuration_fields.h"
 
 namespace drev::entry {
 namespace {

@@ -11,7 +11,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/run/pass_flux.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 

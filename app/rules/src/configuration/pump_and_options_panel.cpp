@@ -22,7 +22,7 @@
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/units.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 

@@ -10,8 +10,8 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
-#include "configuration_tab_support.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
 namespace drev::entry::form {
 namespace {

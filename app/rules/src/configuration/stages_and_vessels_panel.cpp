@@ -14,7 +14,7 @@
 #include "drev/rules/run/design_checks.h"
 #include "drev/rules/run/input_checks.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 

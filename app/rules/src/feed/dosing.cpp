@@ -7,7 +7,7 @@
 #include "drev/base/dosing_chemicals.h"
 #include "drev/rules/scaling/scaling_steps.h"
 #include "drev/model/model.h"
-#include "feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
 namespace drev::entry::scaling_steps {
 

@@ -14,7 +14,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "feed_text.h"
+#include "drev/rules/feed/feed_text.h"
 
 namespace drev::entry::form {
 

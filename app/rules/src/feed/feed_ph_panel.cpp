@@ -15,8 +15,8 @@
 #include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "feed_solutes.h"
-#include "feed_text.h"
+#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/feed/feed_text.h"
 
 namespace drev::entry::form {
 

@@ -4,7 +4,7 @@
 
 #include "drev/rules/form/entry_form.h"
 #include "drev/model/model.h"
-#include "feed_text.h"
+#include "drev/rules/feed/feed_text.h"
 
 namespace drev::entry::form {
 

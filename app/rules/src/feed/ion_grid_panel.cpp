@@ -20,7 +20,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
-#include "feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
 namespace drev::entry::form {
 

@@ -9,7 +9,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/prompts.h"
-#include "configuration/configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::entry::form {
 

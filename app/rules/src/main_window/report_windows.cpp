@@ -8,7 +8,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/log_writer.h"
 #include "drev/storage/globals.h"
-#include "form/skip_on_error.h"
+#include "drev/rules/form/skip_on_error.h"
 #include "shell_files.h"
 
 namespace drev::entry::shell {

@@ -10,7 +10,7 @@
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
-#include "form/skip_on_error.h"
+#include "drev/rules/form/skip_on_error.h"
 #include "shell_files.h"
 
 namespace drev::entry::shell {

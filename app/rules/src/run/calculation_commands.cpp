@@ -21,7 +21,7 @@
 #include "drev/rules/run/input_checks.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "form/form_declaring.h"
+#include "drev/rules/form/form_declaring.h"
 
 namespace drev::entry::form {
 namespace {

@@ -16,7 +16,7 @@
 #include "drev/base/number_text.h"
 #include "drev/engine/pump_controller.h"
 #include "drev/rules/run/input_checks.h"
-#include "design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 #include "drev/model/model.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_ids.h"

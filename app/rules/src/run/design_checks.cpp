@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"

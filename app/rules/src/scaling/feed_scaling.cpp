@@ -14,7 +14,7 @@
 #include "drev/base/error.h"
 #include "drev/rules/scaling/scaling_steps.h"
 #include "drev/model/model.h"
-#include "feed/feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
 namespace drev::entry {
 

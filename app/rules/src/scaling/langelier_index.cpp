@@ -8,7 +8,7 @@
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_steps.h"
-#include "feed/feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
 namespace drev::entry::scaling_steps {
 

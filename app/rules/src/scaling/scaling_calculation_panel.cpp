@@ -12,8 +12,8 @@
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
-#include "scaling_support.h"
-#include "form/skip_on_error.h"
+#include "drev/rules/scaling/scaling_support.h"
+#include "drev/rules/form/skip_on_error.h"
 
 namespace drev::entry::form {
 

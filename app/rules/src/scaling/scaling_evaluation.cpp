@@ -9,7 +9,7 @@
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_steps.h"
 #include "drev/model/model.h"
-#include "feed/feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
 namespace drev::entry::scaling_steps {
 

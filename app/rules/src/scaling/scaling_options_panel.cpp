@@ -17,8 +17,8 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/pick_list.h"
-#include "run/design_checks_support.h"
-#include "scaling_support.h"
+#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/scaling/scaling_support.h"
 
 namespace drev::entry::form {
 

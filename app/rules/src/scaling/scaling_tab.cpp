@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "drev/rules/scaling/scaling_controls.h"
-#include "scaling_support.h"
+#include "drev/rules/scaling/scaling_support.h"
 
 namespace drev::entry::form {
 

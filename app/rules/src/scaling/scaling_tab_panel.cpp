@@ -7,7 +7,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "scaling_support.h"
+#include "drev/rules/scaling/scaling_support.h"
 
 namespace drev::entry::form {
 

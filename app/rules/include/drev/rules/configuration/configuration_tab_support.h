@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "case/case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/model/types.h"
-#include "configuration_fields.h"
+#include "drev/rules/configuration/configuration_fields.h"
 
 namespace drev::entry::form::systab {
 
