@@ -32,9 +32,9 @@ namespace {
 using namespace drev;
 
 // The entry form is not part of these pictures: it closes at once.
-class ClosedEntryForm : public entry::shell::EntryFormHost {
+class ClosedEntryForm : public rules::main_window::EntryFormHost {
 public:
-    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
+    rules::main_window::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
         return {project, false};
     }
     void closeEntryForm() override {}
@@ -82,27 +82,27 @@ int main(int argc, char** argv) {
     QDir().mkpath(output.path());
 
     QTemporaryDir settings;
-    entry::UseSettingsFolder(settings.path().toStdString());
-    entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
-    entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water Engineering");
-    entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", QDir::tempPath().toStdString());
+    rules::UseSettingsFolder(settings.path().toStdString());
+    rules::SetRegistryValue(rules::kMainSection, "User Name", "Ana Ruiz");
+    rules::SetRegistryValue(rules::kMainSection, "Company Name", "Marsk Water Engineering");
+    rules::SetRegistryValue(rules::kMainSection, "ProjectFileDirectory", QDir::tempPath().toStdString());
 
     ui::QtPrompts prompts;
-    entry::state().Prompts = &prompts;
-    entry::PromptsHost host(prompts);
+    rules::state().Prompts = &prompts;
+    rules::PromptsHost host(prompts);
     storage::state().Host = &host;
     program::QtPrinterSystem printers;
     program::ProgramWindows windows;
     ClosedEntryForm entryForm;
     std::unique_ptr<program::MainWindow> window;
 
-    entry::shell::StartupOptions options;
+    rules::main_window::StartupOptions options;
     options.programFolder = QCoreApplication::applicationDirPath().toStdString();
     options.logFolder = settings.path().toStdString();
     options.commandLine = argv[2];
     options.printers = &printers;
     options.registerComponents = drev::program::RegisterComponents;
-    const bool running = entry::shell::Main(options, windows, [&]() -> entry::shell::MDIDrev* {
+    const bool running = rules::main_window::Main(options, windows, [&]() -> rules::main_window::MDIDrev* {
         window = std::make_unique<program::MainWindow>(entryForm, windows);
         prompts.setParent(window.get());
         if (!window->controller().Form_Load()) return nullptr;

@@ -20,7 +20,7 @@
 namespace drev::journey {
 namespace {
 
-namespace controls = entry::form;
+namespace controls = rules::form;
 
 constexpr const char* kSuctionSampleProject = "Brackish well water";
 

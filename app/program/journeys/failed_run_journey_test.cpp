@@ -83,7 +83,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Project Info");
-        drev.click(drev.child(form, entry::form::project_info_tab::FahrenheitOption));   // Fahrenheit
+        drev.click(drev.child(form, rules::form::project_info_tab::FahrenheitOption));   // Fahrenheit
         runFromConfiguration(drev, form);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(calculated);
@@ -93,8 +93,8 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, entry::form::configuration_tab::BackPressure), "3000");   // psig, both stages
-        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+        drev.type(drev.child(form, rules::form::configuration_tab::BackPressure), "3000");   // psig, both stages
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(impossible);
         for (int run = 1; run <= 3; ++run) {
@@ -110,7 +110,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
                       0u)
                 << notices[0];
             EXPECT_EQ(notices[0].find("stream"), std::string::npos) << notices[0];
-            EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
+            EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(afterImpossible);
@@ -132,7 +132,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         for (int run = 1; run <= 3; ++run) {
             const std::string error = failingRun(drev, form);
             EXPECT_NE(error.find("DREVDetailedZH.xslt"), std::string::npos) << "the missing file named: " << error;
-            EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
+            EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(afterNoReport);

@@ -65,8 +65,8 @@ TEST(Journey, WrittenFilesFollowTheUsersFileCreationMask) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, entry::form::configuration_tab::FoulingFactor), "1.5");
-        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+        drev.type(drev.child(form, rules::form::configuration_tab::FoulingFactor), "1.5");
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         answerMessage(drev, "OK");
 

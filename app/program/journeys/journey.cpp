@@ -654,7 +654,7 @@ ReportText readReport(const fs::path& file) {
 
 std::string projectDocument(const fs::path& projectFile) {
     xml::Document document;
-    storage::ZipFile(entry::shell::FindDataFolder(programFolder())).LoadProject(document, projectFile);
+    storage::ZipFile(rules::main_window::FindDataFolder(programFolder())).LoadProject(document, projectFile);
     return document.toString(true);
 }
 

@@ -137,7 +137,7 @@ public:
     // The child widget of that object name (the form's control name and index:
     // "txtSysCfg_24", "cmdCal_1").
     Widget child(const Widget& parent, const std::string& objectName);
-    Widget child(const Widget& parent, const entry::form::NamedControl& control) {
+    Widget child(const Widget& parent, const rules::form::NamedControl& control) {
         return child(parent, std::string(control.objectName));
     }
     // The push button of a window with that caption (its "&" ignored).

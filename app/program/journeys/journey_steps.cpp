@@ -44,7 +44,7 @@ bool calculationAsks(Driver& drev, const Widget& form) {
 
 fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company) {
     const Widget user = drev.modal(kPreferences);
-    namespace controls = entry::shell::preferences_window;
+    namespace controls = rules::main_window::preferences_window;
     const fs::path folder = drev.text(drev.child(user, controls::ProjectFolder));
     if (!fs::is_directory(folder))
         throw JourneyFailure("the first start proposes the project folder " + folder.string() + ", which does not exist");

@@ -23,7 +23,7 @@ TEST(Journey, ARenamedProjectReplacesItsOldReports) {
 
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.enter(drev.child(form, entry::form::entry_window::ProjectName), "Well 7");
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Well 7");
         EXPECT_EQ(runFromConfiguration(drev, form), std::make_pair(newDetailed, newOverview));
         EXPECT_FALSE(fs::exists(oldDetailed)) << "the detailed report of the old name";
         EXPECT_FALSE(fs::exists(oldOverview)) << "the overview of the old name";
@@ -33,8 +33,8 @@ TEST(Journey, ARenamedProjectReplacesItsOldReports) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, entry::form::configuration_tab::FoulingFactor), "1.5");
-        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+        drev.type(drev.child(form, rules::form::configuration_tab::FoulingFactor), "1.5");
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         EXPECT_NE(answerMessage(drev, "OK").find("fouling factor"), std::string::npos);
         EXPECT_EQ(bytesOf(newDetailed), detailed);

@@ -78,8 +78,8 @@ void closeReportWindow(Driver& drev, const char* name) {
 // A new pass recovery typed on the Configuration tab and Calculation > Run.
 void runWithRecovery(Driver& drev, const Widget& form, const std::string& recovery) {
     drev.showTab(form, "Configuration");
-    drev.type(drev.child(form, entry::form::configuration_tab::Recovery), recovery);
-    drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+    drev.type(drev.child(form, rules::form::configuration_tab::Recovery), recovery);
+    drev.click(drev.child(form, rules::form::configuration_tab::PassList));
     drev.menu(form, {"mnuCal", "mnuCalRun"});
 }
 
@@ -128,7 +128,7 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
         // A second case at 65 %, then case 1 from the File menu: each case's report.
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.click(drev.child(form, entry::form::entry_window::AddCaseButton));
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
         EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
         runWithRecovery(drev, form, "65");
         shown = drev.waitForReports();

@@ -31,7 +31,7 @@
 namespace drev::journey {
 namespace {
 
-namespace configuration_tab = entry::form::configuration_tab;
+namespace configuration_tab = rules::form::configuration_tab;
 
 struct Screen {
     int width, height;
@@ -232,7 +232,7 @@ TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
         form = openProject(drev, drev.mainWindow(), onePass);
         drev.showTab(form, "Configuration");
         EXPECT_FALSE(tabScrolling(drev, form).sideways) << "one pass: a sideways scroll bar";
-        const entry::form::NamedControl totals[] = {configuration_tab::SystemRecovery, configuration_tab::SystemFeedFlow,
+        const rules::form::NamedControl totals[] = {configuration_tab::SystemRecovery, configuration_tab::SystemFeedFlow,
                                                     configuration_tab::SystemPermeateFlow};
         for (const auto& total : totals) EXPECT_TRUE(drev.isShown(drev.child(form, total))) << total.objectName;
         drev.enter(drev.child(form, configuration_tab::FeedPressure), "150");

@@ -37,8 +37,8 @@ namespace drev::program {
 
 int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     // The program's one state, current from here to the end (after every window).
-    entry::ProgramState programState;
-    const entry::CurrentProgramState current(programState);
+    rules::ProgramState programState;
+    const rules::CurrentProgramState current(programState);
     // The report windows' web views draw with the windows' OpenGL contexts: shared before
     // the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -66,8 +66,8 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     }
 
     ui::QtPrompts prompts;
-    entry::state().Prompts = &prompts;
-    entry::PromptsHost host(prompts);
+    rules::state().Prompts = &prompts;
+    rules::PromptsHost host(prompts);
     storage::state().Host = &host;
     QtPrinterSystem printers;
     ProgramWindows windows;
@@ -90,7 +90,7 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
             std::_Exit(3);
         });
     }
-    const auto showMainWindow = [&]() -> entry::shell::MDIDrev* {
+    const auto showMainWindow = [&]() -> rules::main_window::MDIDrev* {
         mainWindow = std::make_unique<MainWindow>(entryForm, windows);
         prompts.setParent(mainWindow.get());
         windows.setOwner(mainWindow.get());
@@ -119,13 +119,13 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
         return &mainWindow->controller();
     };
 
-    entry::shell::StartupOptions options;
+    rules::main_window::StartupOptions options;
     options.programFolder = QCoreApplication::applicationDirPath().toStdString();
     options.logFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
     options.commandLine = project.join(' ').toStdString();
     options.printers = &printers;
     options.registerComponents = drev::program::RegisterComponents;
-    if (!entry::shell::Main(options, windows, showMainWindow)) return 1;
+    if (!rules::main_window::Main(options, windows, showMainWindow)) return 1;
     if (!screenshot.isEmpty()) {
         if (!pictureTaken) saveScreenshot(*mainWindow, screenshot);
         return 0;

@@ -19,7 +19,7 @@
 
 namespace drev::converter {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
 namespace {
 
@@ -73,7 +73,7 @@ void guarded(QWidget* window, F&& action) {
 
 }  // namespace
 
-std::optional<std::string> ConverterPrompts::openFile(const entry::FileDialogRequest& request) {
+std::optional<std::string> ConverterPrompts::openFile(const rules::FileDialogRequest& request) {
     const QString path = ui::OpenFileName(QApplication::activeWindow(), QString::fromStdString(request.title),
                                           QString::fromStdString(request.folder), qtFilter(request.filter));
     if (path.isEmpty()) return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<std::string> ConverterPrompts::openFile(const entry::FileDialogReq
 
 // ---------------------------------------------------------------- conversion form
 
-ConversionWindow::ConversionWindow(const ProjectFileWriter& writer, entry::Prompts* prompts) : ownPrompts_(this) {
+ConversionWindow::ConversionWindow(const ProjectFileWriter& writer, rules::Prompts* prompts) : ownPrompts_(this) {
     setWindowTitle(DREVProjConvert::Caption);
     controller_ = std::make_unique<DREVProjConvert>(state_, prompts ? *prompts : ownPrompts_, writer);
 

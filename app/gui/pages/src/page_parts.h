@@ -17,12 +17,12 @@ namespace drev::entry_widgets {
 
 template <class W>
 W* named(W* widget, const char* name, int index = -1) {
-    widget->setObjectName(ui::FormBinder::objectNameOf(entry::form::ControlId{name, index}));
+    widget->setObjectName(ui::FormBinder::objectNameOf(rules::form::ControlId{name, index}));
     return widget;
 }
 
 // The object name of a named control's widget, from its tab's table.
-inline QString objectNameOf(const entry::form::NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
+inline QString objectNameOf(const rules::form::NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
 
 using ui::named;   // a widget named after its control in its tab's table
 

@@ -11,12 +11,12 @@
 
 namespace drev::entry_widgets {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
-ProductListDialog::ProductListDialog(entry::form::ProductListWindow& window, QWidget* parent)
+ProductListDialog::ProductListDialog(rules::form::ProductListWindow& window, QWidget* parent)
     : QDialog(parent), window_(window) {
     setWindowTitle(QString::fromStdString(window.state.text("frmAllEleProds")));
-    QFont fixed(QString::fromUtf8(entry::form::kProductListFont));
+    QFont fixed(QString::fromUtf8(rules::form::kProductListFont));
     fixed.setStyleHint(QFont::TypeWriter);
 
     auto* layout = new QVBoxLayout(this);

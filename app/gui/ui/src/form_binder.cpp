@@ -21,9 +21,9 @@
 
 namespace drev::ui {
 
-using entry::form::ColourRole;
-using entry::form::Control;
-using entry::form::ControlId;
+using rules::form::ColourRole;
+using rules::form::Control;
+using rules::form::ControlId;
 
 namespace {
 
@@ -72,7 +72,7 @@ void FormBinder::guard(F&& action) {
     }
 }
 
-FormBinder::FormBinder(QWidget& root, entry::form::FormState& state) : QObject(&root), state_(state) {
+FormBinder::FormBinder(QWidget& root, rules::form::FormState& state) : QObject(&root), state_(state) {
     std::vector<QObject*> candidates;
     for (QWidget* w : root.findChildren<QWidget*>()) candidates.push_back(w);
     for (QAction* a : root.findChildren<QAction*>()) candidates.push_back(a);

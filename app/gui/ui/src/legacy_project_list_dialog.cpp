@@ -12,10 +12,10 @@
 
 namespace drev::ui {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
 LegacyProjectListDialog::LegacyProjectListDialog(const std::string& databasePath, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(entry::form::frmLstProjects::Caption);
+    setWindowTitle(rules::form::frmLstProjects::Caption);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(this);

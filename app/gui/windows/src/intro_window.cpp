@@ -83,7 +83,7 @@ void IntroWindow::paintEvent(QPaintEvent*) {
     drawVesselPicture(p, QRectF(24, 80, width() - 48, height() - 120));
     p.setPen(QColor(70, 80, 100));
     p.drawText(QRectF(24, height() - 34, width() - 48, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(entry::shell::ProgramTitle()) +
+               QString::fromStdString(rules::main_window::ProgramTitle()) +
                    "   —   Options > Project Data Entry... opens the project");
 }
 

@@ -18,7 +18,7 @@ namespace drev::program {
 
 namespace {
 
-namespace controls = entry::shell::preferences_window;
+namespace controls = rules::main_window::preferences_window;
 
 using ui::named;   // a widget named after its control in the window's table
 
@@ -29,7 +29,7 @@ W* named(W* widget, const QString& name) {
     return widget;
 }
 
-QLabel* label(const entry::form::NamedControl& control, QWidget* parent) { return named(new QLabel(parent), control); }
+QLabel* label(const rules::form::NamedControl& control, QWidget* parent) { return named(new QLabel(parent), control); }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ PreferencesDialog::PreferencesDialog(bool editSettings, QWidget* parent) : QDial
     controller_.Form_Load();
     binder_ = new ui::FormBinder(*this, controller_.state);
     binder_->setErrorHandler([](const std::exception& e) {
-        entry::prompts().message(e.what(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+        rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
     });
     // A long folder shows from its beginning.
     folder->setCursorPosition(0);

@@ -11,7 +11,7 @@ std::vector<std::string> QtPrinterSystem::printerNames() const {
     return names;
 }
 
-entry::PrinterChoice QtPrinterSystem::defaultPrinter() const {
+rules::PrinterChoice QtPrinterSystem::defaultPrinter() const {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (printer.isNull()) return {kPdfPrinter, 1, 1};
     return {printer.printerName().toStdString(), 1, 1};

@@ -16,10 +16,10 @@ namespace drev::program {
 class WelcomeDialog : public QDialog {
     Q_OBJECT
 public:
-    WelcomeDialog(entry::shell::MDIDrev& mainWindow, entry::shell::ProgramLauncher& launcher, QWidget* parent = nullptr);
+    WelcomeDialog(rules::main_window::MDIDrev& mainWindow, rules::main_window::ProgramLauncher& launcher, QWidget* parent = nullptr);
     ~WelcomeDialog() override;
 
-    entry::shell::frmWelcome& controller() { return controller_; }
+    rules::main_window::frmWelcome& controller() { return controller_; }
     QPlainTextEdit& text() { return *text_; }
 
     // Esc: the window is closed by the user, as with its close control.
@@ -31,7 +31,7 @@ protected:
 private:
     void closedByUser();
 
-    entry::shell::frmWelcome controller_;
+    rules::main_window::frmWelcome controller_;
     ui::FormBinder* binder_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     bool closing_ = false;

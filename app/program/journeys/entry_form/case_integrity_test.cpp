@@ -51,9 +51,9 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
     std::string shown;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabScaling);
-        EXPECT_TRUE(widget<QRadioButton>(form, entry::form::scaling_tab::AdjustedPHOption)->isChecked());
-        shown = widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText().toStdString();
+        showTab(form, rules::form::TabScaling);
+        EXPECT_TRUE(widget<QRadioButton>(form, rules::form::scaling_tab::AdjustedPHOption)->isChecked());
+        shown = widget<QComboBox>(form, rules::form::scaling_tab::ScalingChemical)->currentText().toStdString();
         EXPECT_EQ(form.form().currentCase()->Dosing_Chem()->RName(), "H2SO4") << "the case's own chemical";
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -69,7 +69,7 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
-        concentrateIndex = widget<QLineEdit>(form, entry::form::scaling_tab::TargetIndex)->text().toStdString();
+        concentrateIndex = widget<QLineEdit>(form, rules::form::scaling_tab::TargetIndex)->text().toStdString();
         FileDialogAnswer saveAs(project);
         EXPECT_TRUE(save(form));
     }));
@@ -82,7 +82,7 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     restart();
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabScaling);
+        showTab(form, rules::form::TabScaling);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -101,13 +101,13 @@ TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
     const xml::Document opened = documentOf(project);
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabConfiguration);
+        showTab(form, rules::form::TabConfiguration);
         for (const char* pass : {"Pass 2", "Pass 1"}) {
-            choose(form, entry::form::configuration_tab::PassList, pass);
-            for (const auto& field : {entry::form::configuration_tab::PermeateFlow, entry::form::configuration_tab::FeedFlow,
-                                      entry::form::configuration_tab::Recovery, entry::form::configuration_tab::AverageFlux}) {
+            choose(form, rules::form::configuration_tab::PassList, pass);
+            for (const auto& field : {rules::form::configuration_tab::PermeateFlow, rules::form::configuration_tab::FeedFlow,
+                                      rules::form::configuration_tab::Recovery, rules::form::configuration_tab::AverageFlux}) {
                 leaveFor(form, field);
-                leaveFor(form, entry::form::configuration_tab::FoulingFactor);   // Tab on to the fouling factor
+                leaveFor(form, rules::form::configuration_tab::FoulingFactor);   // Tab on to the fouling factor
                 leaveFor(form, field);
                 drev::test::PressKey(*widget<QWidget>(form, field), Qt::Key_Return);
             }
@@ -131,18 +131,18 @@ TEST_F(CaseIntegrityTest, ThePassOnDisplayKeepsItsFluxWhenTheBlendIsSwitched) {
     std::vector<std::string> shown;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabConfiguration);
-        auto* flux = widget<QLineEdit>(form, entry::form::configuration_tab::AverageFlux);
-        choose(form, entry::form::configuration_tab::PassList, "Pass 1");
+        showTab(form, rules::form::TabConfiguration);
+        auto* flux = widget<QLineEdit>(form, rules::form::configuration_tab::AverageFlux);
+        choose(form, rules::form::configuration_tab::PassList, "Pass 1");
         shown.push_back(flux->text().toStdString());
-        choose(form, entry::form::configuration_tab::PassList, "Pass 2");
+        choose(form, rules::form::configuration_tab::PassList, "Pass 2");
         shown.push_back(flux->text().toStdString());
         click(form, "chkBlendingPermeate");   // blending off: pass 1 gives less permeate
         shown.push_back(flux->text().toStdString());
         click(form, "chkBlendingPermeate");   // and on again
         shown.push_back(flux->text().toStdString());
-        leaveFor(form, entry::form::configuration_tab::AverageFlux);
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
+        leaveFor(form, rules::form::configuration_tab::AverageFlux);
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -162,19 +162,19 @@ TEST_F(CaseIntegrityTest, TheDerivedFlowShownAfterReopeningIsTheOneThatFollows) 
     const auto derived = [](QLineEdit* field) { return field->palette().color(QPalette::Text) == QColor(0, 0, 192); };
     std::vector<bool> feedDerived, permeateDerived;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabConfiguration);
-        type(form, entry::form::configuration_tab::PermeateFlow, "75");   // the permeate flow entered: now the feed is derived
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
-        feedDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::FeedFlow)));
-        permeateDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::PermeateFlow)));
+        showTab(form, rules::form::TabConfiguration);
+        type(form, rules::form::configuration_tab::PermeateFlow, "75");   // the permeate flow entered: now the feed is derived
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
+        feedDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::FeedFlow)));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::PermeateFlow)));
     }));
     fromMainWindow("mnuOptionsEntry", [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabConfiguration);
-        feedDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::FeedFlow)));
-        permeateDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::PermeateFlow)));
-        type(form, entry::form::configuration_tab::Recovery, "80");
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
+        showTab(form, rules::form::TabConfiguration);
+        feedDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::FeedFlow)));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::PermeateFlow)));
+        type(form, rules::form::configuration_tab::Recovery, "80");
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     });
@@ -194,12 +194,12 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
     double before = -1;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabScaling);
-        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
-        click(form, entry::form::scaling_tab::AdjustedPHOption);   // sulfuric acid to the raw feed's pH
+        showTab(form, rules::form::TabScaling);
+        type(form, rules::form::scaling_tab::ScalingRecovery, "75");
+        click(form, rules::form::scaling_tab::AdjustedPHOption);   // sulfuric acid to the raw feed's pH
         before = form.form().currentCase()->AcidAdded()->Value();
-        type(form, entry::form::scaling_tab::TargetIndex, "5");   // a concentrate S&DSI that no acid dose gives
-        click(form, entry::form::scaling_tab::DoseToIndexButton);
+        type(form, rules::form::scaling_tab::TargetIndex, "5");   // a concentrate S&DSI that no acid dose gives
+        click(form, rules::form::scaling_tab::DoseToIndexButton);
         EXPECT_TRUE(save(form));
         messages = answers.texts;
     }));
@@ -214,10 +214,10 @@ TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
     const auto project = sample("brackish_one_pass");
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabFeed);
+        showTab(form, rules::form::TabFeed);
         typeIon(form, "SiO2", "20");
         typeIon(form, "Na", "600");   // more cations than anions now
-        click(form, entry::form::feed_tab::AdjustAllIons);
+        click(form, rules::form::feed_tab::AdjustAllIons);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -239,8 +239,8 @@ TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings
     const auto project = sample("brackish_one_pass");
     std::string line;
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabConfiguration);
-        const QString product = widget<QComboBox>(form, entry::form::configuration_tab::ElementProduct)->currentText();
+        showTab(form, rules::form::TabConfiguration);
+        const QString product = widget<QComboBox>(form, rules::form::configuration_tab::ElementProduct)->currentText();
         QTimer look;
         look.setInterval(5);
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -266,8 +266,8 @@ TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings
 TEST_F(CaseIntegrityTest, TheDisplayFieldsOfTheConfigurationTabLookReadOnly) {
     const auto project = sample("brackish_one_pass");
     ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabConfiguration);
-        namespace configuration_tab = entry::form::configuration_tab;
+        showTab(form, rules::form::TabConfiguration);
+        namespace configuration_tab = rules::form::configuration_tab;
         for (const auto& name : {configuration_tab::StageCount, configuration_tab::PassCount, configuration_tab::MaxPasses,
                                  configuration_tab::StageElements, configuration_tab::SystemRecovery,
                                  configuration_tab::SystemFeedFlow, configuration_tab::SystemPermeateFlow}) {
@@ -275,13 +275,13 @@ TEST_F(CaseIntegrityTest, TheDisplayFieldsOfTheConfigurationTabLookReadOnly) {
             EXPECT_TRUE(field->isReadOnly()) << name.objectName;
             EXPECT_EQ(field->palette().color(QPalette::Base), QColor(192, 192, 192)) << name.objectName;
         }
-        auto* stages = widget<QLineEdit>(form, entry::form::configuration_tab::StageCount);
+        auto* stages = widget<QLineEdit>(form, rules::form::configuration_tab::StageCount);
         EXPECT_EQ(stages->text(), "2");
-        type(form, entry::form::configuration_tab::StageCount, "3");
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
+        type(form, rules::form::configuration_tab::StageCount, "3");
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
         EXPECT_EQ(stages->text(), "2");
         // A field to type into keeps the white of an entry.
-        EXPECT_NE(widget<QLineEdit>(form, entry::form::configuration_tab::FoulingFactor)->palette().color(QPalette::Base), QColor(192, 192, 192));
+        EXPECT_NE(widget<QLineEdit>(form, rules::form::configuration_tab::FoulingFactor)->palette().color(QPalette::Base), QColor(192, 192, 192));
     }));
 }
 

@@ -79,7 +79,7 @@ protected:
         const auto source = std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / (name + ".drev");
         const auto copy = files.path() / source.filename();
         std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
-        entry::SetRegistryValue(entry::kMainSection, "UnitIndex",
+        rules::SetRegistryValue(rules::kMainSection, "UnitIndex",
                                 documentOf(copy).selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").text());
         return copy;
     }
@@ -113,7 +113,7 @@ protected:
         if (!entry) return false;
         entry->trigger();
         drev::test::settle();
-        return !entry::state().ProjChanged;
+        return !rules::state().ProjChanged;
     }
 
     template <class W>
@@ -123,7 +123,7 @@ protected:
         return found;
     }
     template <class W>
-    static W* widget(QWidget& form, const entry::form::NamedControl& control) {
+    static W* widget(QWidget& form, const rules::form::NamedControl& control) {
         return widget<W>(form, ui::FormBinder::objectNameOf(control));
     }
 
@@ -131,7 +131,7 @@ protected:
     static void showTab(QWidget& form, int tab) {
         drev::test::ClickTab(*widget<QTabWidget>(form, "SSTab1"), tab);
     }
-    static void click(QWidget& form, const entry::form::NamedControl& button) {
+    static void click(QWidget& form, const rules::form::NamedControl& button) {
         click(form, std::string(button.objectName).c_str());
     }
     static void click(QWidget& form, const char* name) {
@@ -139,7 +139,7 @@ protected:
         drev::test::settle();
     }
     // A text typed into a field, its old text selected and replaced.
-    static void type(QWidget& form, const entry::form::NamedControl& control, const QString& text) {
+    static void type(QWidget& form, const rules::form::NamedControl& control, const QString& text) {
         type(form, std::string(control.objectName).c_str(), text);
     }
     static void type(QWidget& form, const char* name, const QString& text) {
@@ -149,7 +149,7 @@ protected:
         drev::test::TypeText(*field, text);
     }
     // The field left for `next`, as a click into `next` does.
-    static void leaveFor(QWidget& form, const entry::form::NamedControl& next) {
+    static void leaveFor(QWidget& form, const rules::form::NamedControl& next) {
         leaveFor(form, std::string(next.objectName).c_str());
     }
     static void leaveFor(QWidget& form, const char* next) {
@@ -163,7 +163,7 @@ protected:
         const int row =
             form.form().currentCase()->WaterFeeds()->Item(std::max(1, form.form().CurrentFeedNum))->fdSoluteIndex(ion) - 1;
         grid->setFocus(Qt::MouseFocusReason);
-        grid->setCurrentIndex(grid->model()->index(row, entry::form::ion_cells::MgL - 1));
+        grid->setCurrentIndex(grid->model()->index(row, rules::form::ion_cells::MgL - 1));
         drev::test::settle();
         QWidget* target = grid;
         for (QChar c : milligrams) {
@@ -175,7 +175,7 @@ protected:
         drev::test::PressKey(*target, Qt::Key_Return);
     }
     // A pick list's entry chosen with the arrow keys.
-    static void choose(QWidget& form, const entry::form::NamedControl& list, const QString& entry) {
+    static void choose(QWidget& form, const rules::form::NamedControl& list, const QString& entry) {
         choose(form, std::string(list.objectName).c_str(), entry);
     }
     static void choose(QWidget& form, const char* list, const QString& entry) {
@@ -194,26 +194,26 @@ protected:
     // the "Scaling" tab "User Adjusted pH Values" with the chemical the list offers, a
     // concentrate LSI of 0.5, "GO".
     static void typeDosedCase(entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabFeed);
-        if (!widget<QCheckBox>(form, entry::form::feed_tab::EnterSolutesBox)->isChecked())
-            click(form, entry::form::feed_tab::EnterSolutesBox);
+        showTab(form, rules::form::TabFeed);
+        if (!widget<QCheckBox>(form, rules::form::feed_tab::EnterSolutesBox)->isChecked())
+            click(form, rules::form::feed_tab::EnterSolutesBox);
         for (const auto& [ion, milligrams] : {std::pair{"Ca", "80"}, {"Mg", "24"}, {"Na", "230"}, {"HCO3", "250"},
                                               {"SO4", "96"}, {"Cl", "350"}})
             typeIon(form, ion, milligrams);
-        type(form, entry::form::feed_tab::FeedPH, "7.2");   // the feed's pH
-        type(form, entry::form::entry_window::ProjectName, "Dosed brackish water");   // "untitled" is no name to run
-        showTab(form, entry::form::TabScaling);
-        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
-        click(form, entry::form::scaling_tab::AdjustedPHOption);
-        EXPECT_EQ(widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
-        type(form, entry::form::scaling_tab::TargetIndex, "0.5");
-        click(form, entry::form::scaling_tab::DoseToIndexButton);
+        type(form, rules::form::feed_tab::FeedPH, "7.2");   // the feed's pH
+        type(form, rules::form::entry_window::ProjectName, "Dosed brackish water");   // "untitled" is no name to run
+        showTab(form, rules::form::TabScaling);
+        type(form, rules::form::scaling_tab::ScalingRecovery, "75");
+        click(form, rules::form::scaling_tab::AdjustedPHOption);
+        EXPECT_EQ(widget<QComboBox>(form, rules::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
+        type(form, rules::form::scaling_tab::TargetIndex, "0.5");
+        click(form, rules::form::scaling_tab::DoseToIndexButton);
     }
 
     // The program ended and started again (the next start() begins afresh).
     void restart() {
         mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
+        rules::main_window::ReleaseGlobalObjects();
     }
 
     std::vector<std::string> startMessages;

@@ -12,7 +12,7 @@
 #include "drev/storage/globals.h"
 #include "drev/rules/form/form_declaring.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 struct MenuEntry {
@@ -174,4 +174,4 @@ void CaseEditing::optTempUnitChosen(int index) {
     optTempUnit_Click(index);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -15,7 +15,7 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/storage_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 struct ToolTip {
@@ -98,7 +98,7 @@ void CaseEditing::FillCombos() {
     currentSystem->Add(entry);
 
     FormPickList systems(state, configuration_tab::PredefinedSystem);
-    storage::FillComboFromDescs(systems, entry::state().SystemList, currentSystem);
+    storage::FillComboFromDescs(systems, rules::state().SystemList, currentSystem);
     FormPickList unitSets(state, project_info_tab::UnitSet);
     storage::FillComboFromDescs(unitSets, storage::state().UnitSetList, nullptr);
     FormPickList balanceChemicals(state, project_info_tab::BalanceChemical);
@@ -160,4 +160,4 @@ void CaseEditing::SetToolTips() {
     for (const ToolTip& tip : kToolTipsAfter) state.setToolTip(tip.control, tip.text);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -12,7 +12,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 constexpr const char* kIncompleteAnalysisText = "A complete feed water analysis is required for scaling calculation.";
@@ -156,4 +156,4 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     }
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -10,7 +10,7 @@
 #include "drev/storage/deep_copy.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using storage::ReadNumber;
@@ -337,4 +337,4 @@ void SystemTab::SaveStageSettings(const std::shared_ptr<model::cStage>& stage) {
     });
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

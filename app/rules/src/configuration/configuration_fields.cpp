@@ -23,7 +23,7 @@
 #include "drev/storage/units.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using storage::ReadNumber;
@@ -129,4 +129,4 @@ void SystemTab::temperatureLeft() {
     form_.ScalingShown = true;
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -4,7 +4,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 
-namespace drev::entry::form::systab {
+namespace drev::rules::form::systab {
 
 Entry entryOf(std::string_view text) {
     Entry entry;
@@ -17,4 +17,4 @@ Entry entryOf(std::string_view text) {
     return entry;
 }
 
-}  // namespace drev::entry::form::systab
+}  // namespace drev::rules::form::systab

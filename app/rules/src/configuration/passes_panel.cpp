@@ -13,7 +13,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 using systab::kSysCfgFields;
@@ -168,4 +168,4 @@ bool PassesPanel::passFieldLeft(int index) {
     return true;
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -12,7 +12,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 using systab::kSysCfgFields;
@@ -229,4 +229,4 @@ void RecyclePanel::blendFlowLeft() {
     RefreshDiagram();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

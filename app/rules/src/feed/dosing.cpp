@@ -9,7 +9,7 @@
 #include "drev/model/model.h"
 #include "drev/rules/feed/feed_solutes.h"
 
-namespace drev::entry::scaling_steps {
+namespace drev::rules::scaling_steps {
 
 namespace {
 
@@ -106,4 +106,4 @@ void AddDosingChemIons(model::cDREVProjItem& item) {
     adjusted.CalBalancedConc(model::CalBase::IonicConc, "", "");
 }
 
-}  // namespace drev::entry::scaling_steps
+}  // namespace drev::rules::scaling_steps

@@ -11,7 +11,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // Hydroxide from the pH, charge balance on the run's ions, carbonate equilibrium. The
@@ -106,4 +106,4 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
     equilibrate(*item->WaterFed(), ions);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

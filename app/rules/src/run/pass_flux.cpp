@@ -8,7 +8,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using detail::drevMain;
@@ -100,4 +100,4 @@ void CalcCaseAreaAndFlux(const std::shared_ptr<model::cDREVProject>& project, st
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

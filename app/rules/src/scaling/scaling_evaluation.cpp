@@ -11,7 +11,7 @@
 #include "drev/model/model.h"
 #include "drev/rules/feed/feed_solutes.h"
 
-namespace drev::entry::scaling_steps {
+namespace drev::rules::scaling_steps {
 
 namespace {
 
@@ -104,4 +104,4 @@ void CalcScalingAtFeedPH(model::cDREVProjItem& item, float T, double CF, std::in
     saturationsAndStiffDavis(item, T);
 }
 
-}  // namespace drev::entry::scaling_steps
+}  // namespace drev::rules::scaling_steps

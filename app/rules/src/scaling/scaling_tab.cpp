@@ -11,7 +11,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -101,4 +101,4 @@ void ScalingTab::declare() {
     calculation_.routeEvents();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

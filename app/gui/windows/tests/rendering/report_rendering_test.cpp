@@ -50,7 +50,7 @@
 namespace drev::program::testing {
 namespace {
 
-using entry::shell::ReportKind;
+using rules::main_window::ReportKind;
 
 // ------------------------------------------------------------------ tools
 
@@ -356,7 +356,7 @@ protected:
                     // The scaling of the concentrate, which the calculation's feed is taken from.
                     showTab("Scaling");
                     auto* scale = form->findChild<QPushButton*>(
-                        ui::FormBinder::objectNameOf(entry::form::scaling_tab::ScaleCalculationButton));
+                        ui::FormBinder::objectNameOf(rules::form::scaling_tab::ScaleCalculationButton));
                     EXPECT_TRUE(scale && scale->isVisible());
                     if (scale) scale->click();
                 }

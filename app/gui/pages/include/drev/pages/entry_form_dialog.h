@@ -19,10 +19,10 @@ namespace drev::entry_widgets {
 class EntryFormDialog : public QDialog {
     Q_OBJECT
 public:
-    EntryFormDialog(entry::form::frmEntry& form, QWidget* parent = nullptr);
+    EntryFormDialog(rules::form::frmEntry& form, QWidget* parent = nullptr);
     // The form may outlive its window: its links to the window end with it.
     ~EntryFormDialog() override;
-    entry::form::frmEntry& form() { return form_; }
+    rules::form::frmEntry& form() { return form_; }
     ui::FormBinder& binder() { return *binder_; }
 
     // Esc closes the window as its close control does.
@@ -43,7 +43,7 @@ private:
 
     bool widening_ = false;   // a widening is due once the pages' layouts have settled
 
-    entry::form::frmEntry& form_;
+    rules::form::frmEntry& form_;
     ui::FormBinder* binder_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;   // the form closes itself: no save check

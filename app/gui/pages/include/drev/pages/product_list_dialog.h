@@ -18,12 +18,12 @@ namespace drev::entry_widgets {
 class ProductListDialog : public QDialog {
     Q_OBJECT
 public:
-    ProductListDialog(entry::form::ProductListWindow& window, QWidget* parent = nullptr);
+    ProductListDialog(rules::form::ProductListWindow& window, QWidget* parent = nullptr);
 
 private:
     void copyLines();
 
-    entry::form::ProductListWindow& window_;
+    rules::form::ProductListWindow& window_;
     QListWidget* lines_ = nullptr;
     ui::FormBinder* binder_ = nullptr;
 };

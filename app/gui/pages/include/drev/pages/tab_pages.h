@@ -8,9 +8,9 @@
 
 namespace drev::entry_widgets {
 
-QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent);   // tab 0
-QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent);         // tab 1
-QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent);            // tab 2
-QWidget* createProjectInfoPage(entry::form::frmEntry& form, QWidget* parent);     // tab 3
+QWidget* createConfigurationPage(rules::form::frmEntry& form, QWidget* parent);   // tab 0
+QWidget* createScalingPage(rules::form::frmEntry& form, QWidget* parent);         // tab 1
+QWidget* createFeedPage(rules::form::frmEntry& form, QWidget* parent);            // tab 2
+QWidget* createProjectInfoPage(rules::form::frmEntry& form, QWidget* parent);     // tab 3
 
 }  // namespace drev::entry_widgets

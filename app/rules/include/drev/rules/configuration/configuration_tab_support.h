@@ -9,7 +9,7 @@
 #include "drev/model/types.h"
 #include "drev/rules/configuration/configuration_fields.h"
 
-namespace drev::entry::form::systab {
+namespace drev::rules::form::systab {
 
 using syscfg_fields::kSysCfgFields;
 using syscfg_fields::shownIn;
@@ -28,4 +28,4 @@ struct Entry {
 };
 Entry entryOf(std::string_view text);
 
-}  // namespace drev::entry::form::systab
+}  // namespace drev::rules::form::systab

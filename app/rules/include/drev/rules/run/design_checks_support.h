@@ -5,12 +5,12 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/drev_main.h"
 
-namespace drev::entry::detail {
+namespace drev::rules::detail {
 
-// entry::state().DrevMain, made when the program has none yet.
+// rules::state().DrevMain, made when the program has none yet.
 inline storage::cDREVMain& drevMain() {
-    if (!entry::state().DrevMain) entry::state().DrevMain = std::make_shared<storage::cDREVMain>();
-    return *entry::state().DrevMain;
+    if (!rules::state().DrevMain) rules::state().DrevMain = std::make_shared<storage::cDREVMain>();
+    return *rules::state().DrevMain;
 }
 
-}  // namespace drev::entry::detail
+}  // namespace drev::rules::detail

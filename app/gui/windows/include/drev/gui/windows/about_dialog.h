@@ -18,12 +18,12 @@ class AboutDialog : public QDialog {
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
     ~AboutDialog() override;
-    entry::shell::AboutForm& form() { return form_; }
+    rules::main_window::AboutForm& form() { return form_; }
     // One tick of the animation timer.
     void tick();
 
 private:
-    entry::shell::AboutForm form_;
+    rules::main_window::AboutForm form_;
     QWidget* picture_ = nullptr;
     QTimer* timer_ = nullptr;
     ui::FormBinder* binder_ = nullptr;

@@ -16,10 +16,10 @@ namespace drev::program {
 // `other`'s; moved as far as needed to stay on its screen.
 void GrowToAtLeast(QWidget& window, const QWidget& other);
 
-class EntryFormHost : public entry::shell::EntryFormHost {
+class EntryFormHost : public rules::main_window::EntryFormHost {
 public:
     void setOwner(QWidget* owner) { owner_ = owner; }
-    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override;
+    rules::main_window::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override;
     void closeEntryForm() override;
     // The entry form shown now (nothing when none).
     QDialog* shownForm() const { return shown_.empty() ? nullptr : shown_.back().data(); }

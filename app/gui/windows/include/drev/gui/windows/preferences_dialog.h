@@ -18,13 +18,13 @@ public:
     explicit PreferencesDialog(bool editSettings, QWidget* parent = nullptr);
     ~PreferencesDialog() override;
 
-    entry::shell::frmLocalData& controller() { return controller_; }
+    rules::main_window::frmLocalData& controller() { return controller_; }
 
     // Esc and the close control: Cancel (nothing is stored).
     void reject() override;
 
 private:
-    entry::shell::frmLocalData controller_;
+    rules::main_window::frmLocalData controller_;
     ui::FormBinder* binder_ = nullptr;
 };
 

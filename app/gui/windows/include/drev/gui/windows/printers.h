@@ -5,11 +5,11 @@
 
 namespace drev::program {
 
-class QtPrinterSystem : public entry::PrinterSystem {
+class QtPrinterSystem : public rules::PrinterSystem {
 public:
     static constexpr const char* kPdfPrinter = "PDF file";
     std::vector<std::string> printerNames() const override;
-    entry::PrinterChoice defaultPrinter() const override;
+    rules::PrinterChoice defaultPrinter() const override;
 };
 
 }  // namespace drev::program
