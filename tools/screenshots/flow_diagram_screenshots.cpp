@@ -103,9 +103,9 @@ bool shoot(const DiagramCase& design, int pass, int stage, const std::string& fi
     frame->setObjectName("FrameDrawing");
     layout->addWidget(frame);
     auto* frameLayout = new QVBoxLayout(frame);
-    auto* picture = new drev::entry::widgets::FlowDiagramWidget(f.form, frame);
+    auto* picture = new drev::gui::FlowDiagramWidget(f.form, frame);
     frameLayout->addWidget(picture);
-    drev::ui::FormBinder binder(window, f.form.state);
+    drev::gui::FormBinder binder(window, f.form.state);
 
     f.diagram().RefreshDiagram();
     window.resize(820, 460);

@@ -45,7 +45,7 @@ void settle() {
 }
 
 // Opens a menu and the submenus named after it, each beside the entry that opens it.
-void openMenus(program::MainWindow& window, const std::vector<std::string>& names) {
+void openMenus(gui::MainWindow& window, const std::vector<std::string>& names) {
     QMenu* previous = nullptr;
     for (const std::string& name : names) {
         QMenu* menu = window.menu(name);
@@ -62,7 +62,7 @@ void openMenus(program::MainWindow& window, const std::vector<std::string>& name
     }
 }
 
-void closeMenus(program::MainWindow& window) {
+void closeMenus(gui::MainWindow& window) {
     for (const char* name : {"mnuKUDANew", "mnuOptionsEconomicEval", "mnuFile", "mnuOptions", "mnuWindow", "mnuHelp"})
         if (QMenu* menu = window.menu(name)) menu->hide();
     settle();
@@ -87,14 +87,14 @@ int main(int argc, char** argv) {
     rules::SetRegistryValue(rules::kMainSection, "Company Name", "Marsk Water Engineering");
     rules::SetRegistryValue(rules::kMainSection, "ProjectFileDirectory", QDir::tempPath().toStdString());
 
-    ui::QtPrompts prompts;
+    gui::QtPrompts prompts;
     rules::state().Prompts = &prompts;
     rules::PromptsHost host(prompts);
     storage::state().Host = &host;
-    program::QtPrinterSystem printers;
-    program::ProgramWindows windows;
+    gui::QtPrinterSystem printers;
+    gui::ProgramWindows windows;
     ClosedEntryForm entryForm;
-    std::unique_ptr<program::MainWindow> window;
+    std::unique_ptr<gui::MainWindow> window;
 
     rules::main_window::StartupOptions options;
     options.programFolder = QCoreApplication::applicationDirPath().toStdString();
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     options.printers = &printers;
     options.registerComponents = drev::program::RegisterComponents;
     const bool running = rules::main_window::Main(options, windows, [&]() -> rules::main_window::MDIDrev* {
-        window = std::make_unique<program::MainWindow>(entryForm, windows);
+        window = std::make_unique<gui::MainWindow>(entryForm, windows);
         prompts.setParent(window.get());
         if (!window->controller().Form_Load()) return nullptr;
         window->show();
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     auto save = [&](const QString& name) {
         settle();
-        if (!program::saveScreenshot(*window, output.filePath(name))) ++failures;
+        if (!gui::saveScreenshot(*window, output.filePath(name))) ++failures;
     };
     const std::vector<std::pair<std::vector<std::string>, QString>> menus = {
         {{"mnuFile"}, "main_window_menu_file.png"},
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     window->showIntro();
     save("main_window_intro.png");
     {
-        program::AboutDialog about(window.get());
+        gui::AboutDialog about(window.get());
         about.show();
         for (int k = 0; k < 4; ++k) about.tick();
         save("about_box.png");

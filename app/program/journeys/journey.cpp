@@ -530,7 +530,7 @@ void Driver::screenshot(const fs::path& file) {
                 if (top->objectName() == "MDIDrev" && top->isVisible()) window = top;
             if (!window) window = QApplication::activeModalWidget();
             if (!window) window = QApplication::activeWindow();
-            return window ? program::grabWithWindowsOnTop(*window) : QImage();
+            return window ? gui::grabWithWindowsOnTop(*window) : QImage();
         });
     };
     // A web view draws its page in steps: the picture is taken once two grabs 300 ms apart
@@ -562,8 +562,8 @@ namespace {
 // The report file a report window shows once its page has been laid out; empty while it
 // loads or when the window shows no report.
 fs::path shownReport(QWidget* content) {
-    auto* window = qobject_cast<drev::program::ReportWindowWidget*>(content);
-    if (!window) window = content->findChild<drev::program::ReportWindowWidget*>();
+    auto* window = qobject_cast<drev::gui::ReportWindowWidget*>(content);
+    if (!window) window = content->findChild<drev::gui::ReportWindowWidget*>();
     if (!window || window->loading() || !window->location().isLocalFile()) return {};
     return window->location().toLocalFile().toStdString();
 }

@@ -10,9 +10,9 @@
 
 namespace drev::journey {
 
-inline constexpr const char* kEntryForm = "drev::entry_widgets::EntryFormDialog";
-inline constexpr const char* kPreferences = "drev::program::PreferencesDialog";
-inline constexpr const char* kWelcome = "drev::program::WelcomeDialog";
+inline constexpr const char* kEntryForm = "drev::gui::EntryFormDialog";
+inline constexpr const char* kPreferences = "drev::gui::PreferencesDialog";
+inline constexpr const char* kWelcome = "drev::gui::WelcomeDialog";
 
 // Settings of an earlier start: a user and company (no user-information window at start)
 // and the journey's projects folder as the project folder.

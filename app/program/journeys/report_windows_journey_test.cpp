@@ -23,12 +23,12 @@ namespace {
 constexpr const char* kProject = "Brackish well water";
 
 // The report window of that name ("frmResults", "frmOverview") shown in the main window.
-program::ReportWindowWidget* reportWindow(const char* name) {
+gui::ReportWindowWidget* reportWindow(const char* name) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() != "MDIDrev") continue;
         for (QMdiSubWindow* child : top->findChild<QMdiArea*>()->subWindowList())
             if (child->isVisible() && child->widget() && child->widget()->objectName() == name)
-                return qobject_cast<program::ReportWindowWidget*>(child->widget());
+                return qobject_cast<gui::ReportWindowWidget*>(child->widget());
     }
     return nullptr;
 }
@@ -39,7 +39,7 @@ ReportText shownText(Driver& drev, const char* name) {
     std::string state;
     for (int attempt = 0; attempt < 12; ++attempt) {
         const std::string text = drev.gui([&] {
-            program::ReportWindowWidget* window = reportWindow(name);
+            gui::ReportWindowWidget* window = reportWindow(name);
             if (!window) return std::string();
             state = window->location().toString().toStdString() + (window->loading() ? " (loading)" : "");
             return window->pageText(10000).simplified().toStdString();
@@ -58,7 +58,7 @@ double shownRecovery(Driver& drev) {
 
 bool toolbarButtonEnabled(Driver& drev, const char* window, const char* key) {
     return drev.gui([&] {
-        program::ReportWindowWidget* shown = reportWindow(window);
+        gui::ReportWindowWidget* shown = reportWindow(window);
         return shown && shown->toolbar().findChild<QAction*>(key)->isEnabled();
     });
 }
@@ -66,7 +66,7 @@ bool toolbarButtonEnabled(Driver& drev, const char* window, const char* key) {
 // The report window closed as a user closes a child window: Ctrl+F4.
 void closeReportWindow(Driver& drev, const char* name) {
     drev.act([name] {
-        if (program::ReportWindowWidget* window = reportWindow(name)) {
+        if (gui::ReportWindowWidget* window = reportWindow(name)) {
             auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
             frame->mdiArea()->setActiveSubWindow(frame);
             QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);

@@ -88,7 +88,7 @@ void scrollToDiagram(Driver& drev, const Widget& picture) {
 using DiagramParts = std::map<std::string, QRect>;
 DiagramParts diagramParts(Driver& drev, const Widget& picture) {
     return drev.gui([&] {
-        auto* diagram = qobject_cast<entry::widgets::FlowDiagramWidget*>(picture.widget.data());
+        auto* diagram = qobject_cast<gui::FlowDiagramWidget*>(picture.widget.data());
         if (!diagram) throw JourneyFailure("Picture1 is no flow diagram");
         QWidget* page = pageOf(diagram);
         DiagramParts parts;
@@ -122,12 +122,12 @@ void clickPart(Driver& drev, const Widget& picture, const QRect& onPage) {
 // The detailed report's window, its page and its toolbar's Home button.
 struct ReportWindowParts {
     Widget page, home;
-    drev::program::ReportWindowWidget* window = nullptr;
+    drev::gui::ReportWindowWidget* window = nullptr;
 };
 ReportWindowParts detailedReportWindow(Driver& drev) {
     const Widget window = drev.child(drev.mainWindow(), "frmResults");
     return drev.gui([&] {
-        auto* report = qobject_cast<drev::program::ReportWindowWidget*>(window.widget.data());
+        auto* report = qobject_cast<drev::gui::ReportWindowWidget*>(window.widget.data());
         if (!report) throw JourneyFailure("frmResults is no report window");
         QWidget* home = report->toolbar().widgetForAction(report->toolbar().findChild<QAction*>("Home"));
         return ReportWindowParts{{report->findChild<QWidget*>("brwWebBrowser"), "the detailed report's page"},
@@ -136,7 +136,7 @@ ReportWindowParts detailedReportWindow(Driver& drev) {
     });
 }
 
-double reportScrolledDown(Driver& drev, drev::program::ReportWindowWidget* window) {
+double reportScrolledDown(Driver& drev, drev::gui::ReportWindowWidget* window) {
     return drev.gui([window] { return window->scrollPosition().y(); });
 }
 

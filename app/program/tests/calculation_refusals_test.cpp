@@ -35,7 +35,7 @@ protected:
         bool asked = false;
         ModalAnswers answers([&](QWidget& modal) {
             if (recordMessage(modal)) return false;
-            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+            auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
             // The form again, once the messages of the command are answered.
             if (!form || asked) return false;
             asked = true;

@@ -26,6 +26,9 @@
 
 namespace drev::program::testing {
 
+// The windows' test harness (app/gui/windows/tests), on which these tests build.
+using namespace gui::testing;
+
 namespace fs = std::filesystem;
 
 // A file of the source tree.
@@ -64,7 +67,7 @@ protected:
     std::function<bool(QWidget&)> closeFormRecordingMessages() {
         return [this](QWidget& modal) {
             if (recordMessage(modal)) return false;
-            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+            auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
             if (!form) return false;
             formShown = true;
             form->done(QDialog::Rejected);

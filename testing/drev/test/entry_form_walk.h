@@ -50,7 +50,7 @@ inline void walkFields(QWidget& form, QTabWidget& tabs, EntryFormWalk& walk) {
 inline void browse(QWidget& form, QTabWidget& tabs, const std::vector<rules::form::NamedControl>& lists, std::size_t from,
                    EntryFormWalk& walk) {
     if (from >= lists.size()) return;
-    auto* list = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(lists[from]));
+    auto* list = form.findChild<QComboBox*>(drev::gui::FormBinder::objectNameOf(lists[from]));
     if (!list || !list->isVisible() || !list->isEnabled() || list->count() < 2) {
         browse(form, tabs, lists, from + 1, walk);
         return;
@@ -92,8 +92,8 @@ inline EntryFormWalk WalkWithoutTyping(QWidget& form, std::function<void(const s
     walk.stepDone = std::move(stepDone);
     MessageBoxAnswers answers;
     auto* tabs = form.findChild<QTabWidget*>("SSTab1");
-    auto* cases = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(rules::form::entry_window::CaseList));
-    auto* unitSets = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(rules::form::project_info_tab::UnitSet));
+    auto* cases = form.findChild<QComboBox*>(drev::gui::FormBinder::objectNameOf(rules::form::entry_window::CaseList));
+    auto* unitSets = form.findChild<QComboBox*>(drev::gui::FormBinder::objectNameOf(rules::form::project_info_tab::UnitSet));
     auto* celsius = form.findChild<QAbstractButton*>("optTempUnit_0");
     auto* fahrenheit = form.findChild<QAbstractButton*>("optTempUnit_1");
     if (!tabs || !cases || !unitSets || !celsius || !fahrenheit) {

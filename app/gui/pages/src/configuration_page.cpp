@@ -30,7 +30,7 @@
 #include "drev/ui/form_binder.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 using rules::form::ControlId;
@@ -302,7 +302,7 @@ QGroupBox* diagramFrame(rules::form::frmEntry& form, QWidget* page) {
     auto* frame = named(new QGroupBox(page), "FrameDrawing");
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto* picture = new entry::widgets::FlowDiagramWidget(form, frame);
+    auto* picture = new gui::FlowDiagramWidget(form, frame);
     picture->setMinimumSize(600, 220);
     picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(picture);
@@ -365,4 +365,4 @@ QWidget* createConfigurationPage(rules::form::frmEntry& form, QWidget* parent) {
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

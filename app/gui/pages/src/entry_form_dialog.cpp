@@ -34,13 +34,13 @@
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 using rules::form::ControlId;
 
 QString objectName(const char* name, int index = -1) {
-    return ui::FormBinder::objectNameOf(ControlId{name, index});
+    return gui::FormBinder::objectNameOf(ControlId{name, index});
 }
 
 // A menu entry named after its control; the binder gives it caption, shortcut and state.
@@ -51,7 +51,7 @@ QAction* entry(QMenu* menu, const QString& objectName) {
 }
 QAction* entry(QMenu* menu, const char* name) { return entry(menu, objectName(name)); }
 QAction* entry(QMenu* menu, const rules::form::NamedControl& control) {
-    return entry(menu, ui::FormBinder::objectNameOf(control));
+    return entry(menu, gui::FormBinder::objectNameOf(control));
 }
 
 void separator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(objectName(name)); }
@@ -253,9 +253,9 @@ EntryFormDialog::EntryFormDialog(rules::form::frmEntry& form, QWidget* parent) :
     status->addPermanentWidget(named(new QLabel(status), rules::form::entry_window::AnalyzerStatus));
     layout->addWidget(status);
 
-    binder_ = new ui::FormBinder(*this, form.state);
+    binder_ = new gui::FormBinder(*this, form.state);
     // The pages' grid models, each named after the grid of the form state that it shows.
-    for (auto* model : findChildren<ui::GridModel*>())
+    for (auto* model : findChildren<gui::GridModel*>())
         if (!model->objectName().isEmpty()) binder_->bindGrid(model->objectName().toStdString(), model);
 
     auto& links = form.caseEditing().links;
@@ -362,4 +362,4 @@ void EntryFormDialog::reject() {
     QDialog::reject();
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -32,7 +32,7 @@
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 using rules::form::IonGridPanel;
 using rules::form::IonColumn;
@@ -41,10 +41,10 @@ namespace feed_tab = rules::form::feed_tab;
 namespace {
 
 // The ion grid's model: the cells of the tab's grid, with the columns' colours and fonts.
-class IonGridModel : public ui::GridModel {
+class IonGridModel : public gui::GridModel {
 public:
     IonGridModel(rules::form::frmEntry& form, QWidget* owner)
-        : ui::GridModel(
+        : gui::GridModel(
               form.state, "TDBGridIons",
               [&form](int row, int column) { return form.feed().ionGrid().ionCellEditable(row, column); },
               // The edit runs once the editor has closed, so that the refresh of the whole
@@ -75,7 +75,7 @@ public:
                 return int(Qt::AlignLeft | Qt::AlignVCenter);
             if (role == Qt::ForegroundRole && !column.locked) return QColor(0, 0, 128);
         }
-        return ui::GridModel::data(index, role);
+        return gui::GridModel::data(index, role);
     }
 
 private:
@@ -351,4 +351,4 @@ QWidget* createFeedPage(rules::form::frmEntry& form, QWidget* parent) {
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

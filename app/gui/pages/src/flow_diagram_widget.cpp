@@ -13,7 +13,7 @@
 #include "drev/rules/diagram/schematic.h"
 #include "drev/rules/diagram/flow_diagram.h"
 
-namespace drev::entry::widgets {
+namespace drev::gui {
 
 using rules::diagram::ModulePicture;
 using rules::diagram::Placement;
@@ -198,4 +198,4 @@ bool FlowDiagramWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace drev::entry::widgets
+}  // namespace drev::gui

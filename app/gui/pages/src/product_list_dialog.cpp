@@ -9,7 +9,7 @@
 
 #include "drev/ui/form_binder.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 using rules::form::ControlId;
 
@@ -40,7 +40,7 @@ ProductListDialog::ProductListDialog(rules::form::ProductListWindow& window, QWi
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    binder_ = new ui::FormBinder(*this, window.state);
+    binder_ = new gui::FormBinder(*this, window.state);
     copyLines();
     // The list box: its lines and selection copied from the window's state, the user's
     // choice of a line handed to it.
@@ -65,4 +65,4 @@ void ProductListDialog::copyLines() {
     }
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -17,7 +17,7 @@
 #include "drev/ui/form_binder.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 // A flat button that reads as a link.
@@ -95,4 +95,4 @@ QWidget* createProjectInfoPage(rules::form::frmEntry& /*form*/, QWidget* parent)
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

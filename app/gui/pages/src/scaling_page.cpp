@@ -24,15 +24,15 @@
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 namespace {
 
 // The results grid: a bold label column, every cell computed (light grey, locked).
-class ScalingGridModel : public ui::GridModel {
+class ScalingGridModel : public gui::GridModel {
 public:
     ScalingGridModel(rules::form::FormState& state, QObject* parent)
-        : ui::GridModel(state, rules::form::kScalingGrid, {}, {}, parent) {}
+        : gui::GridModel(state, rules::form::kScalingGrid, {}, {}, parent) {}
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (index.isValid() && role == Qt::FontRole && index.column() == 0) {
@@ -41,7 +41,7 @@ public:
             return bold;
         }
         if (index.isValid() && role == Qt::BackgroundRole) return QBrush(QColor(192, 192, 192));
-        return ui::GridModel::data(index, role);
+        return gui::GridModel::data(index, role);
     }
 };
 
@@ -219,4 +219,4 @@ QWidget* createScalingPage(rules::form::frmEntry& form, QWidget* parent) {
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

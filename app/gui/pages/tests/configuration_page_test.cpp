@@ -39,7 +39,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 using rules::form::ControlId;
@@ -98,12 +98,12 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
     EXPECT_EQ(widget<QLabel>(rules::form::configuration_tab::FeedPressureCaption)->text(), "Feed Pressure:");
     EXPECT_TRUE(widget<QComboBox>(rules::form::configuration_tab::BoosterPumpOption)->isHidden());
     EXPECT_TRUE(field(rules::fldSystemFeedFlow)->isReadOnly());
-    auto* picture = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    auto* picture = dialog->findChild<gui::FlowDiagramWidget*>("Picture1");
     ASSERT_NE(picture, nullptr) << "the flow diagram";
     EXPECT_EQ(widget<QGroupBox>("FrameDrawing")->title(), "System Configuration");
     // The form's load drew the two passes into the picture, at the picture's size.
     EXPECT_FALSE(form.diagram().lines().empty());
-    EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * entry::widgets::FlowDiagramWidget::TwipsPerPixel);
+    EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * gui::FlowDiagramWidget::TwipsPerPixel);
     EXPECT_EQ(form.diagram().placement(rules::form::flow_diagram::Pass1Stage1Module)->picture, rules::diagram::ModulePicture::Red);
 }
 
@@ -202,4 +202,4 @@ TEST_F(ConfigurationPageTest, FieldsFollowTheirOrderByKeyboard) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

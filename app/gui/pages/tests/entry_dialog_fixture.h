@@ -27,7 +27,7 @@
 #include "drev/test/temp_folder.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 class EntryDialogTest : public ::testing::Test {
 protected:
@@ -79,7 +79,7 @@ protected:
     }
     template <class W>
     W* widget(const rules::form::NamedControl& control) {
-        return widget<W>(ui::FormBinder::objectNameOf(control));
+        return widget<W>(gui::FormBinder::objectNameOf(control));
     }
     static void key(QWidget* target, int qtKey, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
@@ -100,4 +100,4 @@ private:
     std::optional<test::TempFolder> settings_;
 };
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

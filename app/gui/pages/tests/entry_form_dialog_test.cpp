@@ -38,7 +38,7 @@
 #include "entry_dialog_fixture.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 // Key events register Qt's input devices in a list of its own; made before the test
@@ -261,9 +261,9 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         scaling_tab::ScaleCalculationButton,
     };
     for (const NamedControl& control : named) {
-        const QString objectName = ui::FormBinder::objectNameOf(control);
+        const QString objectName = gui::FormBinder::objectNameOf(control);
         EXPECT_TRUE(form.state.has(control)) << control.objectName;
-        EXPECT_EQ(ui::FormBinder::idOf(objectName), control.id()) << control.objectName;
+        EXPECT_EQ(gui::FormBinder::idOf(objectName), control.id()) << control.objectName;
         const QObject* bound = dialog->binder().widgetOf(control);
         ASSERT_NE(bound, nullptr) << control.objectName;
         EXPECT_EQ(bound->objectName(), objectName);
@@ -337,17 +337,17 @@ TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
 TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
     // "Update" is hidden while a tab other than the configuration is shown.
     using namespace rules::form;
-    const QString order[] = {ui::FormBinder::objectNameOf(entry_window::ProjectName),
-                             ui::FormBinder::objectNameOf(entry_window::CaseList),
-                             ui::FormBinder::objectNameOf(entry_window::AddCaseButton),
-                             ui::FormBinder::objectNameOf(entry_window::RemoveCaseButton),
-                             ui::FormBinder::objectNameOf(project_info_tab::ProjectInformation),
-                             ui::FormBinder::objectNameOf(project_info_tab::CaseNote),
-                             ui::FormBinder::objectNameOf(project_info_tab::AnalystName),
-                             ui::FormBinder::objectNameOf(project_info_tab::CompanyName),
-                             ui::FormBinder::objectNameOf(project_info_tab::UnitSet),
-                             ui::FormBinder::objectNameOf(project_info_tab::BalanceChemical),
-                             ui::FormBinder::objectNameOf(project_info_tab::CelsiusOption),
+    const QString order[] = {gui::FormBinder::objectNameOf(entry_window::ProjectName),
+                             gui::FormBinder::objectNameOf(entry_window::CaseList),
+                             gui::FormBinder::objectNameOf(entry_window::AddCaseButton),
+                             gui::FormBinder::objectNameOf(entry_window::RemoveCaseButton),
+                             gui::FormBinder::objectNameOf(project_info_tab::ProjectInformation),
+                             gui::FormBinder::objectNameOf(project_info_tab::CaseNote),
+                             gui::FormBinder::objectNameOf(project_info_tab::AnalystName),
+                             gui::FormBinder::objectNameOf(project_info_tab::CompanyName),
+                             gui::FormBinder::objectNameOf(project_info_tab::UnitSet),
+                             gui::FormBinder::objectNameOf(project_info_tab::BalanceChemical),
+                             gui::FormBinder::objectNameOf(project_info_tab::CelsiusOption),
                              "chkGuideline",
                              "LabelHalvornURL"};
     std::vector<QString> chain;
@@ -400,4 +400,4 @@ TEST_F(EntryFormDialogTest, ExitClosesAtOnce) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

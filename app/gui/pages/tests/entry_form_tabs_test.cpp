@@ -37,7 +37,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 using rules::form::ControlId;
@@ -75,7 +75,7 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
     auto* tabs = dialog->findChild<QTabWidget*>("SSTab1");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->currentIndex(), rules::form::TabProjectInfo);
-    const QString projectName = ui::FormBinder::objectNameOf(rules::form::entry_window::ProjectName);
+    const QString projectName = gui::FormBinder::objectNameOf(rules::form::entry_window::ProjectName);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(projectName)->text().toStdString(), project->Proj_Name());
     picture("entry_form_project_info.png");
 
@@ -87,14 +87,14 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
 
     clickTab(rules::form::TabScaling);
     EXPECT_EQ(form.state.at("SSTab1").value, rules::form::TabScaling) << "the sample's feed allows scaling";
-    const QString recovery = ui::FormBinder::objectNameOf(rules::form::scaling_tab::ScalingRecovery);
+    const QString recovery = gui::FormBinder::objectNameOf(rules::form::scaling_tab::ScalingRecovery);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(recovery)->text(), "75.00");
     picture("scaling_tab_no_chemicals.png");
 
     clickTab(rules::form::TabConfiguration);
     EXPECT_EQ(form.state.at("SSTab1").value, rules::form::TabConfiguration);
     EXPECT_EQ(form.state.text(rules::form::configuration_tab::PassList), "Pass 1");
-    auto* diagram = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    auto* diagram = dialog->findChild<gui::FlowDiagramWidget*>("Picture1");
     ASSERT_NE(diagram, nullptr);
     EXPECT_TRUE(diagram->isVisible());
     EXPECT_FALSE(form.diagram().lines().empty());
@@ -104,4 +104,4 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -34,7 +34,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 // Qt's list of input devices made before the test's application: the keyboard that a key
@@ -218,4 +218,4 @@ TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -17,7 +17,7 @@
 #include "drev/test/recording_host.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::entry::widgets {
+namespace drev::gui {
 namespace {
 
 using rules::form::ControlId;
@@ -184,7 +184,7 @@ TEST_F(FlowDiagramWidgetTest, TheFrameAndPictureBindByName) {
     auto* frameLayout = new QVBoxLayout(frame);
     auto* picture = new FlowDiagramWidget(f.form, frame);
     frameLayout->addWidget(picture);
-    ui::FormBinder binder(window, f.form.state);
+    gui::FormBinder binder(window, f.form.state);
     EXPECT_EQ(frame->title(), "System Configuration");
     EXPECT_EQ(binder.widgetOf({"Picture1", -1}), picture);
     f.form.state.setVisible({"Picture1", -1}, false);
@@ -192,4 +192,4 @@ TEST_F(FlowDiagramWidgetTest, TheFrameAndPictureBindByName) {
 }
 
 }  // namespace
-}  // namespace drev::entry::widgets
+}  // namespace drev::gui

@@ -30,7 +30,7 @@
 #include "drev/test/shipped_configuration.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 using rules::form::ControlId;
@@ -38,7 +38,7 @@ using rules::form::NamedControl;
 namespace scaling_tab = rules::form::scaling_tab;
 
 // The object name of a named control's widget.
-QString nameOf(const NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
+QString nameOf(const NamedControl& control) { return gui::FormBinder::objectNameOf(control); }
 
 class ScalingPageTest : public ::testing::Test {
 protected:
@@ -206,4 +206,4 @@ TEST_F(ScalingPageTest, ChoosingSofteningShowsTheLeakages) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

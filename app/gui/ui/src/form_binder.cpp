@@ -19,7 +19,7 @@
 #include "drev/base/error.h"
 #include "drev/ui/grid_model.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
 using rules::form::ColourRole;
 using rules::form::Control;
@@ -264,4 +264,4 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace drev::ui {
+namespace drev::gui {
 
 GridModel::GridModel(rules::form::FormState& state, std::string grid, std::function<bool(int, int)> editable,
                      std::function<void(int, int, const std::string&)> edited, QObject* parent)
@@ -65,4 +65,4 @@ void GridModel::reload() {
     endResetModel();
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -10,7 +10,7 @@
 
 #include "drev/ui/form_binder.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
 using rules::form::ControlId;
 
@@ -95,4 +95,4 @@ void LegacyProjectListDialog::copyList() {
     copying_ = false;
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -13,7 +13,7 @@
 #include "drev/ui/file_dialog.h"
 #include "drev/storage/globals.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
 using rules::MsgButtons;
 using rules::MsgIcon;
@@ -127,4 +127,4 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& title, con
     return folder.toStdString();
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

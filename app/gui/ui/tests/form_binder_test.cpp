@@ -14,7 +14,7 @@
 #include "drev/test/qt_app.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::ui {
+namespace drev::gui {
 namespace {
 
 using rules::form::ControlId;
@@ -131,4 +131,4 @@ TEST_F(FormBinderTest, ObjectNamesMapToControlArrays) {
 }
 
 }  // namespace
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -9,7 +9,7 @@
 #include "drev/test/qt_app.h"
 #include "drev/ui/qt_prompts.h"
 
-namespace drev::ui {
+namespace drev::gui {
 namespace {
 
 TEST(QtPrompts, MessageLineBreaksAndAnswer) {
@@ -32,4 +32,4 @@ TEST(QtPrompts, MessageLineBreaksAndAnswer) {
 }
 
 }  // namespace
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -14,7 +14,7 @@
 
 #include "drev/ui/form_binder.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
@@ -109,7 +109,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), form_([this] { acce
     layout->setColumnStretch(1, 1);
 
     form_.Form_Load();
-    binder_ = new ui::FormBinder(*this, form_.state);
+    binder_ = new gui::FormBinder(*this, form_.state);
     timer_ = new QTimer(this);
     timer_->setInterval(rules::main_window::AboutForm::kTimerInterval);
     connect(timer_, &QTimer::timeout, this, &AboutDialog::tick);
@@ -124,4 +124,4 @@ void AboutDialog::tick() {
     picture_->update();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -11,7 +11,7 @@
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/gui/windows/help_window.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 void GrowToAtLeast(QWidget& window, const QWidget& other) {
     // Outer sizes, frames included, as the user sees the two windows.
@@ -53,7 +53,7 @@ rules::main_window::EntryFormOutcome EntryFormHost::showEntryForm(const std::sha
         if (!main) return rules::MsgResult::OK;
         return main->ExitCheck().value_or(rules::MsgResult::OK);
     };
-    entry_widgets::EntryFormDialog dialog(form, owner_);
+    gui::EntryFormDialog dialog(form, owner_);
     // A finished calculation grows the main window to at least the entry form's size
     // before the form hides, so that the reports open in a window as large as the form.
     form.calculation().links.fitMainWindow = [&dialog, owner = owner_] {
@@ -81,4 +81,4 @@ void EntryFormHost::closeEntryForm() {
     if (QDialog* form = shownForm()) form->done(QDialog::Rejected);
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -15,7 +15,7 @@
 #include "drev/base/error.h"
 #include "drev/rules/settings/program_state.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 using rules::main_window::HelpCommand;
 
@@ -184,4 +184,4 @@ void HelpWindow::followLink(const QUrl& link) {
     }
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

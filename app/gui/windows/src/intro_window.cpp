@@ -8,7 +8,7 @@
 
 #include "drev/rules/main_window/startup.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 IntroWindow::IntroWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("IntroForm");
@@ -87,4 +87,4 @@ void IntroWindow::paintEvent(QPaintEvent*) {
                    "   —   Options > Project Data Entry... opens the project");
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -24,7 +24,7 @@
 #include "drev/ui/form_binder.h"
 #include "intro_window.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 using rules::main_window::MDIDrev;
 
@@ -134,7 +134,7 @@ MainWindow::MainWindow(rules::main_window::EntryFormHost& entryForm, rules::main
     buildStatusFields();
     layout->addWidget(pic3_);
 
-    binder_ = new ui::FormBinder(*this, controller_->state);
+    binder_ = new gui::FormBinder(*this, controller_->state);
     binder_->setErrorHandler([](const std::exception& e) {
         rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
     });
@@ -395,4 +395,4 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

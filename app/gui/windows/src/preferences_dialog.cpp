@@ -14,13 +14,13 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
 namespace controls = rules::main_window::preferences_window;
 
-using ui::named;   // a widget named after its control in the window's table
+using gui::named;   // a widget named after its control in the window's table
 
 // A widget named by its object name (a control outside the table).
 template <class W>
@@ -96,7 +96,7 @@ PreferencesDialog::PreferencesDialog(bool editSettings, QWidget* parent) : QDial
     controller_.EditSettings = editSettings;
     controller_.onHide = [this] { done(QDialog::Accepted); };
     controller_.Form_Load();
-    binder_ = new ui::FormBinder(*this, controller_.state);
+    binder_ = new gui::FormBinder(*this, controller_.state);
     binder_->setErrorHandler([](const std::exception& e) {
         rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
     });
@@ -117,4 +117,4 @@ void PreferencesDialog::reject() {
     QDialog::reject();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -2,7 +2,7 @@
 
 #include <QPrinterInfo>
 
-namespace drev::program {
+namespace drev::gui {
 
 std::vector<std::string> QtPrinterSystem::printerNames() const {
     std::vector<std::string> names;
@@ -17,4 +17,4 @@ rules::PrinterChoice QtPrinterSystem::defaultPrinter() const {
     return {printer.printerName().toStdString(), 1, 1};
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

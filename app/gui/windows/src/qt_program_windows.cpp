@@ -26,7 +26,7 @@
 #include "drev/gui/windows/report_window.h"
 #include "welcome_dialog.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 using rules::main_window::MDIDrev;
 using rules::main_window::ReportKind;
@@ -68,7 +68,7 @@ void BrowseOutputFileAsTyped(QPrintDialog& dialog) {
     QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, field, printers] {
         const QString chosen =
-            ui::SaveFileName(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."), field->text(), {});
+            gui::SaveFileName(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."), field->text(), {});
         if (chosen.isEmpty()) return;
         field->setText(chosen);
         printers->setCurrentIndex(printers->count() - 1);   // the PDF file printer, the list's last
@@ -243,4 +243,4 @@ void ProgramWindows::showWelcome(MDIDrev& mainWindow) {
     dialog.exec();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -38,7 +38,7 @@
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
-namespace drev::program {
+namespace drev::gui {
 
 using rules::main_window::ReportKind;
 
@@ -342,4 +342,4 @@ void ReportWindowWidget::SetCaption(const std::string& caption) {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->setWindowTitle(windowTitle());
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -13,7 +13,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
@@ -60,7 +60,7 @@ WelcomeDialog::WelcomeDialog(rules::main_window::MDIDrev& mainWindow, rules::mai
     QString readMe = QString::fromStdString(controller_.state.text("Text1"));
     readMe.replace("\r\n", "\n");
     text_->setPlainText(readMe.trimmed());
-    binder_ = new ui::FormBinder(*this, controller_.state);
+    binder_ = new gui::FormBinder(*this, controller_.state);
     binder_->setErrorHandler([](const std::exception& e) {
         rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
     });
@@ -86,4 +86,4 @@ void WelcomeDialog::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -7,11 +7,11 @@
 
 class QPlainTextEdit;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::program {
+namespace drev::gui {
 
 class WelcomeDialog : public QDialog {
     Q_OBJECT
@@ -32,9 +32,9 @@ private:
     void closedByUser();
 
     rules::main_window::frmWelcome controller_;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     bool closing_ = false;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -17,7 +17,7 @@
 #include "drev/test/main_menu.h"
 #include "windows_test_support.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 namespace {
 
 using rules::main_window::MDIDrev;
@@ -198,4 +198,4 @@ TEST_F(MainWindowWidgetsTest, AboutBoxShowsVersionAndCompany) {
 }
 
 }  // namespace
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

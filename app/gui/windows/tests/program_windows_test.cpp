@@ -52,7 +52,7 @@
 #include "windows_test_support.h"
 #include "welcome_dialog.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 namespace {
 
 using rules::main_window::ReportKind;
@@ -463,17 +463,17 @@ TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) 
     dialog.show();
     settle();
     namespace controls = rules::main_window::preferences_window;
-    auto* folder = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::ProjectFolder));
+    auto* folder = dialog.findChild<QLineEdit*>(gui::FormBinder::objectNameOf(controls::ProjectFolder));
     EXPECT_EQ(folder->text().toStdString(), files.path().string());
-    auto* language = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(controls::ReportLanguage));
+    auto* language = dialog.findChild<QComboBox*>(gui::FormBinder::objectNameOf(controls::ReportLanguage));
     EXPECT_EQ(language->currentText(), "EN - English");
-    auto* printer = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(controls::Printer));
+    auto* printer = dialog.findChild<QComboBox*>(gui::FormBinder::objectNameOf(controls::Printer));
     EXPECT_EQ(printer->currentText(), QtPrinterSystem::kPdfPrinter);
     EXPECT_FALSE(dialog.findChild<QCheckBox*>("chkHideStartWelcom")->isChecked());
-    EXPECT_EQ(dialog.findChild<QLabel*>(ui::FormBinder::objectNameOf(controls::Hint))->text(),
+    EXPECT_EQ(dialog.findChild<QLabel*>(gui::FormBinder::objectNameOf(controls::Hint))->text(),
               "Please enter your name and  company's name, then click enter.");
 
-    auto* name = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::UserName));
+    auto* name = dialog.findChild<QLineEdit*>(gui::FormBinder::objectNameOf(controls::UserName));
     name->setText("Ana Ruiz");
     emit name->textEdited(name->text());
     EXPECT_EQ(dialog.controller().state.text(controls::UserName), "Ana Ruiz");
@@ -495,7 +495,7 @@ TEST_F(ProgramWindowsTest, PreferencesEscapeStoresNothing) {
     PreferencesDialog dialog(true, window.get());
     dialog.show();
     settle();
-    auto* name = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(rules::main_window::preferences_window::UserName));
+    auto* name = dialog.findChild<QLineEdit*>(gui::FormBinder::objectNameOf(rules::main_window::preferences_window::UserName));
     name->setText("Someone Else");
     emit name->textEdited(name->text());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -548,4 +548,4 @@ TEST_F(ProgramWindowsTest, WelcomeOpenButtonHandsOverToTheOpenCommand) {
 }
 
 }  // namespace
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

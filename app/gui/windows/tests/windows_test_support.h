@@ -31,7 +31,7 @@
 #include "drev/gui/windows/printers.h"
 #include "drev/gui/windows/qt_program_windows.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 
 inline std::filesystem::path dataFolder() { return DREV_DATA_DIR; }
 inline std::filesystem::path sampleProject() {
@@ -94,7 +94,7 @@ protected:
 
     TempFolder settings{"settings"};
     TempFolder files{"files"};
-    ui::QtPrompts prompts;
+    gui::QtPrompts prompts;
     rules::PromptsHost host{prompts};
 };
 
@@ -147,4 +147,4 @@ public:
     int shown = 0;
 };
 
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

@@ -34,7 +34,7 @@ const std::string kCase = "/dataroot/tblDREVProject/tblDREVCases[1]/";
 TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
     const auto project = files.path() / "dosing.drev";
     std::vector<std::string> messages;
-    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start("", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
         FileDialogAnswer saveAs(project);
@@ -49,7 +49,7 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
 
     restart();
     std::string shown;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabScaling);
         EXPECT_TRUE(widget<QRadioButton>(form, rules::form::scaling_tab::AdjustedPHOption)->isChecked());
@@ -66,7 +66,7 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
 TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     const auto project = files.path() / "dosed.drev";
     std::string concentrateIndex;
-    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start("", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
         concentrateIndex = widget<QLineEdit>(form, rules::form::scaling_tab::TargetIndex)->text().toStdString();
@@ -80,7 +80,7 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     ASSERT_NE(std::round(pH * 100) / 100, pH) << "a pH that the field shows rounded";
 
     restart();
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabScaling);
         EXPECT_TRUE(save(form));
@@ -99,7 +99,7 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
 TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
     const auto project = sample("two_pass_blending");
     const xml::Document opened = documentOf(project);
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabConfiguration);
         for (const char* pass : {"Pass 2", "Pass 1"}) {
@@ -129,7 +129,7 @@ TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
 TEST_F(CaseIntegrityTest, ThePassOnDisplayKeepsItsFluxWhenTheBlendIsSwitched) {
     const auto project = sample("two_pass_blending");
     std::vector<std::string> shown;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabConfiguration);
         auto* flux = widget<QLineEdit>(form, rules::form::configuration_tab::AverageFlux);
@@ -161,14 +161,14 @@ TEST_F(CaseIntegrityTest, TheDerivedFlowShownAfterReopeningIsTheOneThatFollows) 
     const auto project = sample("brackish_one_pass");
     const auto derived = [](QLineEdit* field) { return field->palette().color(QPalette::Text) == QColor(0, 0, 192); };
     std::vector<bool> feedDerived, permeateDerived;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         showTab(form, rules::form::TabConfiguration);
         type(form, rules::form::configuration_tab::PermeateFlow, "75");   // the permeate flow entered: now the feed is derived
         leaveFor(form, rules::form::configuration_tab::FoulingFactor);
         feedDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::FeedFlow)));
         permeateDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::PermeateFlow)));
     }));
-    fromMainWindow("mnuOptionsEntry", [&](entry_widgets::EntryFormDialog& form) {
+    fromMainWindow("mnuOptionsEntry", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabConfiguration);
         feedDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::FeedFlow)));
@@ -192,7 +192,7 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
     const auto project = sample("seawater");
     std::vector<std::string> messages;
     double before = -1;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabScaling);
         type(form, rules::form::scaling_tab::ScalingRecovery, "75");
@@ -212,7 +212,7 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
 // anions by theirs: silica moves with calcium.
 TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabFeed);
         typeIon(form, "SiO2", "20");
@@ -238,7 +238,7 @@ TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
 TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings) {
     const auto project = sample("brackish_one_pass");
     std::string line;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         showTab(form, rules::form::TabConfiguration);
         const QString product = widget<QComboBox>(form, rules::form::configuration_tab::ElementProduct)->currentText();
         QTimer look;
@@ -265,7 +265,7 @@ TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings
 // display fields; typing into them changes nothing.
 TEST_F(CaseIntegrityTest, TheDisplayFieldsOfTheConfigurationTabLookReadOnly) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         showTab(form, rules::form::TabConfiguration);
         namespace configuration_tab = rules::form::configuration_tab;
         for (const auto& name : {configuration_tab::StageCount, configuration_tab::PassCount, configuration_tab::MaxPasses,

@@ -115,7 +115,7 @@ protected:
         drev::test::EntryFormWalk walk;
         bool saved = false;
         startMessages.clear();
-        ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
             std::size_t known = 0;
             walk = drev::test::WalkWithoutTyping(form, [&](const std::string& step) {
                 if (!trace) return;
@@ -162,7 +162,7 @@ TEST_P(SampleWalkTest, LookingThroughEveryTabFieldCaseAndUnitSavesTheProjectAsIt
 // tabs recompute its scaling when they are shown, from what the case holds.
 TEST_F(CaseWalkTest, LookingThroughADosedCaseSavesItAsItWasOpened) {
     const auto project = files.path() / "dosed.drev";
-    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start("", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
         FileDialogAnswer saveAs(project);
@@ -177,7 +177,7 @@ TEST_F(CaseWalkTest, LookingThroughADosedCaseSavesItAsItWasOpened) {
 // rounded: a scaling recovery of 75.37 %, a feed temperature of 23.46 C, a feed pH of 7.63.
 TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         showTab(form, rules::form::TabFeed);
         type(form, rules::form::feed_tab::FeedTemperature, "23.46");
@@ -199,7 +199,7 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened
 // the first case softened: every case, unit set and tab shown.
 TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes);   // "Carry over all water data?"
         showTab(form, rules::form::TabScaling);
         click(form, rules::form::scaling_tab::SofteningOption);   // the leakages as offered
@@ -224,7 +224,7 @@ TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened
 // and an analysis, pH and temperature of its own.
 TEST_F(CaseWalkTest, LookingThroughACaseOfTwoFeedsSavesItAsItWasOpened) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes, "37.5");
         showTab(form, rules::form::TabFeed);
         auto* upDown = widget<QWidget>(form, rules::form::feed_tab::FeedCountArrows);

@@ -42,7 +42,10 @@
 
 namespace drev::program::testing {
 
-using FormAction = std::function<void(entry_widgets::EntryFormDialog&)>;
+// The windows' test harness (app/gui/windows/tests), on which these tests build.
+using namespace gui::testing;
+
+using FormAction = std::function<void(gui::EntryFormDialog&)>;
 
 // Answers the next file dialog that opens while it lives with `path`.
 class FileDialogAnswer {
@@ -108,7 +111,7 @@ protected:
     }
 
     // The entry form's menu entry "&Save"; true when the project was saved.
-    static bool save(entry_widgets::EntryFormDialog& form) {
+    static bool save(gui::EntryFormDialog& form) {
         auto* entry = form.findChild<QAction*>("mnuFileSave");
         if (!entry) return false;
         entry->trigger();
@@ -124,7 +127,7 @@ protected:
     }
     template <class W>
     static W* widget(QWidget& form, const rules::form::NamedControl& control) {
-        return widget<W>(form, ui::FormBinder::objectNameOf(control));
+        return widget<W>(form, gui::FormBinder::objectNameOf(control));
     }
 
     // ---- what the engineer does in the entry form
@@ -157,7 +160,7 @@ protected:
         drev::test::settle();
     }
     // A concentration in mg/l typed into the ion grid's row of `ion`, then Enter.
-    static void typeIon(entry_widgets::EntryFormDialog& form, const char* ion, const QString& milligrams) {
+    static void typeIon(gui::EntryFormDialog& form, const char* ion, const QString& milligrams) {
         auto* grid = widget<QTableView>(form, "TDBGridIons");
         // The grid's rows are the shown feed's solutes in their order.
         const int row =
@@ -193,7 +196,7 @@ protected:
     // brackish water at pH 7.2 that needs acid at 75 % recovery), the project named, then on
     // the "Scaling" tab "User Adjusted pH Values" with the chemical the list offers, a
     // concentrate LSI of 0.5, "GO".
-    static void typeDosedCase(entry_widgets::EntryFormDialog& form) {
+    static void typeDosedCase(gui::EntryFormDialog& form) {
         showTab(form, rules::form::TabFeed);
         if (!widget<QCheckBox>(form, rules::form::feed_tab::EnterSolutesBox)->isChecked())
             click(form, rules::form::feed_tab::EnterSolutesBox);
@@ -220,7 +223,7 @@ protected:
 
 private:
     bool answer(QWidget& modal, const FormAction& inForm) {
-        auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+        auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
         if (!form) {
             startMessages.push_back(messageText(modal));
             if (auto* box = qobject_cast<QMessageBox*>(&modal)) box->button(QMessageBox::Ok)->click();

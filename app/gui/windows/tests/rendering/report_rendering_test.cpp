@@ -47,7 +47,7 @@
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 namespace {
 
 using rules::main_window::ReportKind;
@@ -338,7 +338,7 @@ protected:
         knownUser();
         bool calculationAsked = false;
         ModalAnswers answers([&](QWidget& modal) {
-            if (auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal)) {
+            if (auto* form = qobject_cast<gui::EntryFormDialog*>(&modal)) {
                 if (calculationAsked) return false;
                 calculationAsked = true;
                 auto* tabs = form->findChild<QTabWidget*>("SSTab1");
@@ -356,7 +356,7 @@ protected:
                     // The scaling of the concentrate, which the calculation's feed is taken from.
                     showTab("Scaling");
                     auto* scale = form->findChild<QPushButton*>(
-                        ui::FormBinder::objectNameOf(rules::form::scaling_tab::ScaleCalculationButton));
+                        gui::FormBinder::objectNameOf(rules::form::scaling_tab::ScaleCalculationButton));
                     EXPECT_TRUE(scale && scale->isVisible());
                     if (scale) scale->click();
                 }
@@ -593,4 +593,4 @@ INSTANTIATE_TEST_SUITE_P(Samples, ReportRendering,
                          nameOf);
 
 }  // namespace
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

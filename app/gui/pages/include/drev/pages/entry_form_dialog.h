@@ -10,11 +10,11 @@
 class QCloseEvent;
 class QShowEvent;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 class EntryFormDialog : public QDialog {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     // The form may outlive its window: its links to the window end with it.
     ~EntryFormDialog() override;
     rules::form::frmEntry& form() { return form_; }
-    ui::FormBinder& binder() { return *binder_; }
+    gui::FormBinder& binder() { return *binder_; }
 
     // Esc closes the window as its close control does.
     void reject() override;
@@ -44,9 +44,9 @@ private:
     bool widening_ = false;   // a widening is due once the pages' layouts have settled
 
     rules::form::frmEntry& form_;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;   // the form closes itself: no save check
 };
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -12,7 +12,7 @@
 
 #include "drev/rules/form/entry_form.h"
 
-namespace drev::entry::widgets {
+namespace drev::gui {
 
 class FlowDiagramWidget : public QWidget {
     Q_OBJECT
@@ -49,4 +49,4 @@ private:
     std::function<void(const std::exception&)> onError_;
 };
 
-}  // namespace drev::entry::widgets
+}  // namespace drev::gui

@@ -9,11 +9,11 @@
 
 class QListWidget;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 class ProductListDialog : public QDialog {
     Q_OBJECT
@@ -25,7 +25,7 @@ private:
 
     rules::form::ProductListWindow& window_;
     QListWidget* lines_ = nullptr;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
 };
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

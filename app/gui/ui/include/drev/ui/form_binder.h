@@ -20,7 +20,7 @@
 class QWidget;
 class QAbstractTableModel;
 
-namespace drev::ui {
+namespace drev::gui {
 
 class FormBinder : public QObject, public rules::form::FormView {
     Q_OBJECT
@@ -76,4 +76,4 @@ W* named(W* widget, const rules::form::NamedControl& control) {
     return widget;
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -8,7 +8,7 @@
 
 #include "drev/rules/form/form_state.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -36,4 +36,4 @@ private:
     std::function<void(int, int, const std::string&)> edited_;
 };
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -10,7 +10,7 @@
 
 class QListWidget;
 
-namespace drev::ui {
+namespace drev::gui {
 
 class FormBinder;
 
@@ -39,4 +39,4 @@ private:
     bool copying_ = false;
 };
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -7,7 +7,7 @@
 
 #include "drev/rules/form/prompts.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
 class QtPrompts : public rules::Prompts {
 public:
@@ -31,4 +31,4 @@ private:
     QPointer<QWidget> parent_;
 };
 
-}  // namespace drev::ui
+}  // namespace drev::gui

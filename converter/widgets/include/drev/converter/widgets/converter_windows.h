@@ -16,7 +16,7 @@
 class QListWidget;
 class QPlainTextEdit;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
@@ -26,9 +26,9 @@ class ProjectFileWriter;
 
 // Message boxes and dialogs of the converter: those of the program, except that the file
 // dialog does not remember its folder (the converter writes no setting).
-class ConverterPrompts : public ui::QtPrompts {
+class ConverterPrompts : public gui::QtPrompts {
 public:
-    using ui::QtPrompts::QtPrompts;
+    using gui::QtPrompts::QtPrompts;
     std::optional<std::string> openFile(const rules::FileDialogRequest& request) override;
 };
 
@@ -54,7 +54,7 @@ private:
     rules::form::FormState state_;
     ConverterPrompts ownPrompts_;
     std::unique_ptr<DREVProjConvert> controller_;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     QListWidget* list_ = nullptr;
     QPlainTextEdit* status_ = nullptr;
     bool copying_ = false;
@@ -77,7 +77,7 @@ private:
 
     rules::form::FormState state_;
     std::unique_ptr<ProjConvertForm> controller_;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     QListWidget* list_ = nullptr;
     QPlainTextEdit* outcome_ = nullptr;
     bool copying_ = false;

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace drev::program {
+namespace drev::gui {
 
 // `window` grown, each of its outer dimensions that is smaller than `other`'s, to
 // `other`'s; moved as far as needed to stay on its screen.
@@ -29,4 +29,4 @@ private:
     std::vector<QPointer<QDialog>> shown_;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -16,7 +16,7 @@ class QListWidget;
 class QTabWidget;
 class QTextBrowser;
 
-namespace drev::program {
+namespace drev::gui {
 
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -56,4 +56,4 @@ private:
     QTextBrowser* page_ = nullptr;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

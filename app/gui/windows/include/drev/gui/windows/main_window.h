@@ -18,11 +18,11 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::program {
+namespace drev::gui {
 
 class MainWindow : public QMainWindow, public rules::main_window::MainWindowView {
     Q_OBJECT
@@ -78,7 +78,7 @@ private:
     QWidget* pic3_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* status2_ = nullptr;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     std::map<std::string, QMenu*> menus_;
     std::map<QToolButton*, std::string> buttons_;
     QList<QAction*> childWindowActions_;
@@ -86,4 +86,4 @@ private:
     bool terminated_ = false;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

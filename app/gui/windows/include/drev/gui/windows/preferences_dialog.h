@@ -6,11 +6,11 @@
 
 #include "drev/rules/main_window/preferences.h"
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::program {
+namespace drev::gui {
 
 class PreferencesDialog : public QDialog {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
 
 private:
     rules::main_window::frmLocalData controller_;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

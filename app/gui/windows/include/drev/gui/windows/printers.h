@@ -3,7 +3,7 @@
 // every computer, so that the program always has a printer to print on.
 #include "drev/rules/settings/printer.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 class QtPrinterSystem : public rules::PrinterSystem {
 public:
@@ -12,4 +12,4 @@ public:
     rules::PrinterChoice defaultPrinter() const override;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

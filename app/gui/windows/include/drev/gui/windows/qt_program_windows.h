@@ -20,7 +20,7 @@ class QMdiSubWindow;
 class QPrintDialog;
 class QPrinter;
 
-namespace drev::program {
+namespace drev::gui {
 
 class HelpWindow;
 class MainWindow;
@@ -110,4 +110,4 @@ private:
     rules::main_window::PrinterDialog* printerDialog_ = nullptr;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -22,7 +22,7 @@ class QPageLayout;
 class QPrinter;
 class QToolBar;
 
-namespace drev::program {
+namespace drev::gui {
 
 class ReportView;
 
@@ -102,4 +102,4 @@ private:
     ReportView* view_ = nullptr;   // a child widget; null without the report viewer
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui
