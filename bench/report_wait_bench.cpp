@@ -34,7 +34,7 @@
 
 namespace {
 
-using namespace drev::journey;
+using namespace drev::program::journeys;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kLookAtTheForm = std::chrono::milliseconds(2000);

@@ -17,7 +17,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 namespace controls = rules::form;
@@ -263,4 +263,4 @@ TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
     EXPECT_FALSE(anyReportIn(home.projects()));
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -9,7 +9,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kCasesProject = "Brackish well water";
@@ -72,4 +72,4 @@ TEST(Journey, TwoCasesEachWithItsReports) {
     EXPECT_NEAR(readReport(secondCase).numberAfter("Pass permeate flow"), 0.70 * 200, 0.006);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -17,7 +17,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kBrackishProject = "Brackish well water";
@@ -153,4 +153,4 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         EXPECT_NE(difference.find("Design_Date"), std::string::npos) << difference;
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -13,7 +13,7 @@
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr unsigned kSharedFolderMask = 002;
@@ -89,4 +89,4 @@ TEST(Journey, WrittenFilesFollowTheUsersFileCreationMask) {
     }
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -17,7 +17,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kSeawaterProject = "Seawater plant";
@@ -154,4 +154,4 @@ TEST(Journey, FirstStartThenSecondStart) {
     EXPECT_EQ(start, "%PDF-");
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -18,7 +18,7 @@
 #include "drev/rules/main_window/preferences_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kQuotedSampleProject = "Brackish well water";
@@ -306,4 +306,4 @@ TEST(Journey, ErrorsOfOpeningAndSavingShowTheCriticalIcon) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -50,7 +50,7 @@
 #include "drev/gui/windows/report_window.h"
 #include "drev/gui/windows/screenshot.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 // ---------------------------------------------------------------- the link to the program
 
@@ -806,4 +806,4 @@ void Home::start(const std::vector<std::string>& arguments, const std::function<
         ADD_FAILURE() << "the program's process ended by signal " << WTERMSIG(status);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

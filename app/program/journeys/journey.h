@@ -41,7 +41,7 @@
 
 #include "drev/rules/form/named_control.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -280,4 +280,4 @@ fs::path programFolder();
 // A copy of a sample project in `folder`.
 fs::path copySample(const std::string& name, const fs::path& folder);
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 void earlierStart(Home& home) {
     home.writeSetting("Main", "User Name", "Ana Ruiz");
@@ -245,4 +245,4 @@ fs::path overviewReport(const fs::path& folder, const std::string& project, int 
     return folder / (project + digits + "Overview.html");
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

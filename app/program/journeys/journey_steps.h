@@ -8,7 +8,7 @@
 
 #include "journey.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 inline constexpr const char* kEntryForm = "drev::gui::EntryFormDialog";
 inline constexpr const char* kPreferences = "drev::gui::PreferencesDialog";
@@ -84,4 +84,4 @@ std::vector<std::string> differingValues(const fs::path& first, const fs::path& 
 fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber);
 fs::path overviewReport(const fs::path& folder, const std::string& project, int caseNumber);
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -12,7 +12,7 @@
 #include "drev/storage/numbers.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 struct Region {
@@ -110,4 +110,4 @@ TEST(Journey, NumbersTypedByAUserOfADecimalCommaRegion) { typedByAUserOf(kComma,
 
 TEST(Journey, NumbersTypedByAUserOfADecimalPointRegion) { typedByAUserOf(kPoint, kComma); }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

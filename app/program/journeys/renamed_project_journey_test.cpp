@@ -6,7 +6,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 TEST(Journey, ARenamedProjectReplacesItsOldReports) {
     Home home;
@@ -49,4 +49,4 @@ TEST(Journey, ARenamedProjectReplacesItsOldReports) {
     EXPECT_EQ(reports, (std::vector<std::string>{"Well 701.html", "Well 701Overview.html"}));
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

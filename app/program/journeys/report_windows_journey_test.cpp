@@ -17,7 +17,7 @@
 #include "journey_steps.h"
 #include "drev/gui/windows/report_window.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kProject = "Brackish well water";
@@ -150,4 +150,4 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
     EXPECT_NEAR(printed.numberAfter("Pass recovery"), 70.0, 0.006);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

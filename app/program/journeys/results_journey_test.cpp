@@ -13,7 +13,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 // The first `count` numbers after the last occurrence of `label` in the report's text.
@@ -100,4 +100,4 @@ TEST(Journey, OneWaterOneSetOfNumbersAndNoImpossibleDesignWithinTheGuidelines) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -12,7 +12,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 // The main window's menu `menu` opened with a click, whether its entry `entry` is enabled,
@@ -84,4 +84,4 @@ TEST(Journey, ResultCommandsAreOfferedOnlyForACalculatedCase) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -12,7 +12,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 const char* const kSamples[] = {"brackish_one_pass.drev", "nanofiltration.drev", "seawater.drev",
@@ -111,4 +111,4 @@ TEST(Journey, EverySampleFromEveryTab) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -11,7 +11,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr int kAdjustedFeedColumn = 2;   // the scaling grid's columns: name, feed, adjusted feed, concentrate
@@ -106,4 +106,4 @@ TEST(Journey, ShowingTheScalingTabAgainKeepsTheDoseToATargetIndex) {
     EXPECT_EQ(changed(brackishShown, brackishReopened), std::vector<std::string>{});
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -28,7 +28,7 @@
 #include "journey_steps.h"
 #include "drev/gui/windows/report_window.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 namespace configuration_tab = rules::form::configuration_tab;
@@ -249,4 +249,4 @@ TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensJourney, ::testing::Values(Screen{1366, 768}, Screen{1920, 1080}), nameOf);
 
 }  // namespace
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -7,7 +7,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kTwoPassProject = "Two-pass brackish water with permeate blending";
@@ -81,4 +81,4 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
     EXPECT_TRUE(sameReportNumbers(firstReport, detailedReport(home.documents(), kTwoPassProject, 1)));
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -16,7 +16,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kSaveQuestion = "The project has been changed. Do you want to save your project?";
@@ -108,4 +108,4 @@ TEST(Journey, ANewCalculatedProjectIsSavedFromTheQuestionOfTheEntryForm) {
         << "the case records the reports of its run";
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys
