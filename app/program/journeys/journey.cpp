@@ -118,26 +118,35 @@ void Driver::act(std::function<void()> f) {
     // The next piece of work runs once the action is done, or inside the event loop of a
     // modal window that the action opened. An action that ends the program ends here.
     try {
-        // As a desktop's window manager does, a window closed hands the activation on to
-        // the window under it (the offscreen platform has no window manager).
-        const bool activated = gui([] {
-            if (QApplication::activeWindow()) return false;
-            QWidget* next = QApplication::activeModalWidget();
-            if (!next)
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->objectName() == "MDIDrev" && top->isVisible()) next = top;
-            if (!next || !next->isVisible()) return false;
-            next->activateWindow();
-            return true;
-        });
-        if (activated) gui([] { QCoreApplication::sendPostedEvents(); });
+        activateAsWindowManager();
     } catch (const JourneyFailure&) {
         if (!programEnded()) throw;
     }
 }
 
+void Driver::activateAsWindowManager() {
+    // As a desktop's window manager does, a window closed hands the activation on to the
+    // window under it (the offscreen platform has no window manager).
+    const bool activated = gui([] {
+        // A window that has closed may still count as the active one.
+        if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return false;
+        QWidget* next = QApplication::activeModalWidget();
+        if (!next)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "MDIDrev" && top->isVisible()) next = top;
+        if (!next || !next->isVisible()) return false;
+        next->activateWindow();
+        return true;
+    });
+    if (activated) gui([] { QCoreApplication::sendPostedEvents(); });
+}
+
 void Driver::settle() {
-    for (int round = 0; round < 3; ++round) gui([] { QCoreApplication::sendPostedEvents(); QApplication::processEvents(); });
+    for (int round = 0; round < 3; ++round) {
+        gui([] { QCoreApplication::sendPostedEvents(); QApplication::processEvents(); });
+        // A window may have closed after the action that closed it had returned.
+        activateAsWindowManager();
+    }
 }
 
 void Driver::waitUntil(const std::function<bool()>& condition, const std::string& what, std::chrono::seconds limit) {
@@ -286,6 +295,8 @@ void Driver::type(const Widget& field, const std::string& text) {
     act([w = field.widget, text] {
         if (!w) return;
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        // Nothing to type: the selected text is deleted.
+        if (text.empty()) QTest::keyClick(w, Qt::Key_Delete);
         QTest::keyClicks(w, QString::fromStdString(text));
     });
 }
@@ -363,6 +374,20 @@ void Driver::showTab(const Widget& window, const std::string& caption) {
 }
 
 void Driver::menu(const Widget& window, std::initializer_list<const char*> path) {
+    menu(window, std::vector<std::string>(path.begin(), path.end()));
+}
+
+void Driver::key(const Widget& window, int key) {
+    require(window, true);
+    act([w = window.widget, key] {
+        if (!w) return;
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* target = focused && (focused == w || w->isAncestorOf(focused)) ? focused : w.data();
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+    });
+}
+
+void Driver::menu(const Widget& window, const std::vector<std::string>& path) {
     require(window, true);
     if (path.size() < 2) throw JourneyFailure("a menu path names a menu and an entry");
     auto step = path.begin();
@@ -614,7 +639,7 @@ Home::Home() {
 }
 
 Home::~Home() {
-    if (::testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
+    if (keep_ || ::testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
         std::printf("journey: the home of the failed journey is kept in %s\n", root_.c_str());
         return;
     }
@@ -721,20 +746,36 @@ extern "C" void timedOut(int) {
 
 }  // namespace
 
-void Home::start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
-                 std::chrono::seconds limit) const {
+int Home::run(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+              std::chrono::seconds limit, const fs::path& output) const {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << "fork: " << std::strerror(errno);
-    if (child == 0) runProgram(*this, arguments, script, limit);
+    if (child < 0) throw JourneyFailure("fork: " + std::string(std::strerror(errno)));
+    if (child == 0) {
+        if (!output.empty()) {
+            std::FILE* file = std::fopen(output.c_str(), "w");
+            if (file) {
+                ::dup2(::fileno(file), 1);
+                ::dup2(::fileno(file), 2);
+                std::fclose(file);
+            }
+        }
+        runProgram(*this, arguments, script, limit);
+    }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status))
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the program's run failed (its output is above)";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void Home::start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+                 std::chrono::seconds limit) const {
+    const int status = run(arguments, script, limit);
+    if (status > 128)
+        ADD_FAILURE() << "the program's process ended by signal " << status - 128;
     else
-        ADD_FAILURE() << "the program's process ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(status, 0) << "the program's run failed (its output is above)";
 }
 
 }  // namespace drev::journey

@@ -144,7 +144,8 @@ public:
     // ---- what the user does
     // A click with the mouse in the middle of the widget (it must be shown and enabled).
     void click(const Widget& widget);
-    // The field clicked, its text selected and replaced by typing `text` key by key.
+    // The field clicked, its text selected and replaced by typing `text` key by key (an
+    // empty `text`: the selected text deleted).
     void type(const Widget& field, const std::string& text);
     // Tab out of the field (its checks run on leaving it).
     void leave(const Widget& field);
@@ -157,6 +158,9 @@ public:
     // A menu of the window's menu bar opened with a click and its entries clicked, by
     // object name: {"mnuFile", "mnuFileSave"}; a submenu opens on the way.
     void menu(const Widget& window, std::initializer_list<const char*> path);
+    void menu(const Widget& window, const std::vector<std::string>& path);
+    // A key pressed and released in the window, where its focus is ("Esc": Qt::Key_Escape).
+    void key(const Widget& window, int key);
     // Check box or option button set to `on` by clicking it when it is not.
     void setChecked(const Widget& box, bool on);
 
@@ -197,6 +201,8 @@ private:
     }
     bool programEnded() const;
     Widget require(const Widget& widget, bool mustBeUsable);
+    // The window on top made the active one when none is.
+    void activateAsWindowManager();
 
     Link& link_;
 };
@@ -211,6 +217,8 @@ public:
     Home& operator=(const Home&) = delete;
 
     const fs::path& root() const { return root_; }
+    // The home stays on disk after the journey, as a failed journey's does.
+    void keep() { keep_ = true; }
     fs::path home() const { return root_ / "home"; }
     // The user's documents folder (it does not exist until the program makes it).
     fs::path documents() const { return home() / "Documents"; }
@@ -232,10 +240,17 @@ public:
     // the program ends with an error code, or the script ends with the program running.
     void start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
                std::chrono::seconds limit = 900s) const;
+    // The same start, judged by the caller: the program's process ends with 0 when the
+    // script ran through and the program ended well, else with another status (a signal
+    // gives 128 and its number). With `output` given, what the program's process prints
+    // goes into that file.
+    int run(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+            std::chrono::seconds limit = 900s, const fs::path& output = {}) const;
 
 private:
     fs::path root_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    bool keep_ = false;
 };
 
 // The shipped sample projects and the program's folder.
