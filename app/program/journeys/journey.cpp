@@ -337,19 +337,39 @@ void Driver::choose(const Widget& list, const std::string& entry) {
         }
         QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, at);
     });
-    waitUntil([w = list.widget] { return w && w->isVisible() && qobject_cast<QComboBox*>(w.data())->view()->isVisible(); },
-              "the entries of " + list.what);
+    // A message that comes instead (the field left on the click refuses its text) ends
+    // the wait at once.
+    bool message = false;
+    waitUntil(
+        [&, w = list.widget] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            message = box && box->isVisible();
+            return message || (w && w->isVisible() && qobject_cast<QComboBox*>(w.data())->view()->isVisible());
+        },
+        "the entries of " + list.what);
+    if (message) throw JourneyFailure("a message came instead of the entries of " + list.what);
     // A list that has just opened ignores a release of the mouse for a double-click's time.
     const int doubleClick = gui([] { return QApplication::doubleClickInterval(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
-    act([w = list.widget, index] {
-        auto* combo = qobject_cast<QComboBox*>(w.data());
-        if (!combo) return;
-        QAbstractItemView* view = combo->view();
-        const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
-        view->scrollTo(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
-    });
+    // A click that the open list did not take (a busy machine lays the list out late)
+    // leaves it open: the entry is clicked again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        act([w = list.widget, index] {
+            auto* combo = qobject_cast<QComboBox*>(w.data());
+            if (!combo || !combo->view()->isVisible()) return;
+            QAbstractItemView* view = combo->view();
+            const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
+            view->scrollTo(item);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+        });
+        const bool open = gui([w = list.widget] {
+            auto* combo = qobject_cast<QComboBox*>(w.data());
+            QWidget* modal = QApplication::activeModalWidget();
+            return combo && combo->view()->isVisible() && !(modal && modal->inherits("QMessageBox"));
+        });
+        if (!open) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
+    }
     const std::string chosen = text(list);
     if (chosen != entry) throw JourneyFailure(list.what + " shows \"" + chosen + "\" after choosing \"" + entry + "\"");
 }

@@ -1,8 +1,9 @@
-// The water type of a feed, chosen on the "Feed" tab and saved, is the water type of the
-// project opened again: the file keeps it with the blend's feed (its first pass), from
-// which the program reads it back. (A random walk found it lost: the choice went into the
-// feed and the system's feed, the file kept the type the pass had before, and opening
-// the file gave the feed that older type again.)
+// The water type of a feed, chosen on the "Feed" tab, is the one the reports name and the
+// project file keeps. Random walks found it lost twice: the choice went into the feed and
+// the system's feed while the file kept the type the first pass had before, so that the
+// project opened again had the older type; and a calculation from the adjusted feed of the
+// "Scaling" tab, shown before the choice, took that water's older type into the reports
+// and the file.
 #include "drev/base/xml.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "journey_steps.h"
@@ -53,6 +54,29 @@ TEST(Journey, AChosenWaterTypeIsTheWaterTypeOfTheProjectOpenedAgain) {
     });
     EXPECT_EQ(waterTypesIn(again).first, "4") << "the feed's water type once opened again";
     EXPECT_EQ(waterTypesIn(again).second, kWastewater);
+}
+
+TEST(Journey, AWaterTypeChosenAfterTheScalingTabIsTheOneCalculatedAndSaved) {
+    Home home;
+    earlierStart(home);
+    const fs::path project = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path detailed = detailedReport(home.projects(), "Brackish well water", 1);
+
+    home.start({project.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");   // the adjusted feed is calculated for the shown type
+        drev.showTab(form, "Feed");
+        drev.choose(drev.child(form, entry::form::feed_tab::WaterType), kWastewater);
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        drev.settle();
+        exitProgram(drev, "No");
+    });
+    EXPECT_TRUE(readReport(detailed).contains(kWastewater)) << "the report names the water type chosen";
+    EXPECT_FALSE(readReport(detailed).contains("Well Water")) << "the report names no other water type";
+    const auto [feedType, passType] = waterTypesIn(project);
+    EXPECT_EQ(feedType, "4");
+    EXPECT_EQ(passType, kWastewater);
 }
 
 }  // namespace drev::journey

@@ -126,10 +126,12 @@ bool temperatureCodeWord(const std::string& text) {
 
 // The fields that keep a text as typed once left, by their rules: the project's and
 // case's texts; a feed's TDS and pH that are no number (nothing is stored); the "Scaling"
-// tab's fields (they hold text; the case takes what its calculations take from them).
+// tab's fields (they hold text; the case takes what its calculations take from them); the
+// stage number of the "Configuration" tab, which no rule reads (the stage shown is the
+// stage list's).
 bool keepsTextAsTyped(const std::string& field) {
     return field.rfind("txtTitle_", 0) == 0 || field == "txtFeed_1" || field == "txtFeed_5" ||
-           field.rfind("txtScale_", 0) == 0;
+           field.rfind("txtScale_", 0) == 0 || field == "txtSysCfg_12";
 }
 
 }  // namespace
@@ -278,7 +280,7 @@ void Walker::rememberFields() {
                 // A feed temperature within 0.1 of the stored one is kept as typed.
                 if (field == "txtFeed_2" && std::fabs(*a - *b) <= 0.1 + 1e-12) continue;
             }
-            if (keepsTextAsTyped(field) && (!a || !b)) continue;
+            if (keepsTextAsTyped(field) && (!a || !b || field == "txtSysCfg_12")) continue;
             fail("a field shows what the case holds",
                  field + " showed \"" + before->second + "\" and shows \"" + text + "\" now, in the same view (" + key +
                      ") with nothing changed in between");

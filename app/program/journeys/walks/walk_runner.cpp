@@ -2,11 +2,20 @@
 // its own, set up from the seed; what the walk did and found comes back through files in
 // that home. Shrinking replays candidate action lists the same way.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "journey_steps.h"
 #include "walk.h"
@@ -120,7 +129,7 @@ Action Action::fromLine(const std::string& line) {
 
 std::string Action::describe() const {
     std::string text = kind + " " + target;
-    if (kind == "enter" || kind == "look" || kind == "choose" || kind == "units") text += " \"" + this->text + "\"";
+    if (kind == "enter" || kind == "look" || kind == "choose" || kind == "units" || kind == "ion") text += " \"" + this->text + "\"";
     if (!answer.empty()) text += " (answer " + answer + ")";
     if (!file.empty() && kind != "enter") text += " [saves as " + file + "]";
     return text;
@@ -187,43 +196,115 @@ std::string signatureOf(const Failure& failure) {
 
 }  // namespace
 
+namespace {
+
+// How many replays of the shrinking run side by side: DREV_WALK_JOBS, else half the
+// machine's cores (one to four).
+std::size_t shrinkingJobs() {
+    if (const char* jobs = std::getenv("DREV_WALK_JOBS"); jobs && *jobs) return static_cast<std::size_t>(std::max(1, std::atoi(jobs)));
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+}
+
+// Replays, each in a program of its own: this test program started again with the action
+// list in a file (DREV_WALK_REPLAY, scripts/walk's replay), so that replays run side by
+// side; a copy of this process forked while others run would not be safe. For each list,
+// whether it still fails as `failure` does.
+std::vector<bool> replaysStillFail(std::uint64_t seed, const std::vector<std::vector<Action>>& lists, const Failure& failure) {
+    std::string pattern = (fs::temp_directory_path() / "drev-walk-shrink-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no folder for the replays");
+    const fs::path folder = pattern;
+    std::vector<pid_t> started;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        std::ofstream(folder / ("replay-" + std::to_string(k) + ".txt")) << [&] {
+            std::string text;
+            for (const Action& action : lists[k]) text += action.line() + "\n";
+            return text;
+        }();
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            if (entry.rfind("DREV_WALK_", 0) != 0 && entry.rfind("GTEST_", 0) != 0) environment.push_back(entry);
+        }
+        environment.push_back("DREV_WALK_SECONDS=0");
+        environment.push_back("DREV_WALK_SEED=" + std::to_string(seed));
+        environment.push_back("DREV_WALK_REPLAY=" + (folder / ("replay-" + std::to_string(k) + ".txt")).string());
+        environment.push_back("DREV_WALK_RESULT=" + (folder / ("result-" + std::to_string(k) + ".txt")).string());
+        std::vector<std::string> arguments = {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=LongWalk.*"};
+        std::vector<char*> argv, envp;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) == 0) started.push_back(pid);
+        posix_spawn_file_actions_destroy(&quiet);
+    }
+    for (pid_t pid : started) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    std::vector<bool> failing;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const std::vector<std::string> result = linesOf(folder / ("result-" + std::to_string(k) + ".txt"));
+        Failure found;
+        if (result.size() >= 2 && result[0] == "FAIL") {
+            found.invariant = result[1];
+            for (std::size_t line = 2; line < result.size(); ++line) found.detail += (line > 2 ? "\n" : "") + result[line];
+        }
+        failing.push_back(!found.invariant.empty() && signatureOf(found) == signatureOf(failure));
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return failing;
+}
+
+}  // namespace
+
 std::vector<Action> Shrink(std::uint64_t seed, const std::vector<Action>& failing, const Failure& failure,
                            std::chrono::seconds budget) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
+    const std::size_t jobs = shrinkingJobs();
     int replays = 0;
-    const auto stillFails = [&](const std::vector<Action>& candidate) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        ++replays;
-        WalkPlan plan;
-        plan.seed = seed;
-        plan.replaying = true;
-        plan.replay = candidate;
-        const WalkOutcome outcome = RunWalk(plan);
-        return outcome.failed && signatureOf(outcome.failure) == signatureOf(failure);
-    };
-    // Delta debugging: the list cut into n parts, each part left out in turn; a shorter
-    // list that still fails is kept and cut again, else the parts are halved.
+    // Delta debugging: the list cut into n parts and each part left out in turn (several
+    // side by side); the first shorter list that still fails is kept and cut again, else
+    // the parts are halved, down to single actions.
     std::vector<Action> current = failing;
     std::size_t parts = 2;
     while (current.size() >= 2 && std::chrono::steady_clock::now() < deadline) {
         const std::size_t size = current.size();
         const std::size_t chunk = (size + parts - 1) / parts;
-        bool shorter = false;
-        for (std::size_t start = 0; start < size && !shorter; start += chunk) {
+        std::vector<std::vector<Action>> candidates;
+        for (std::size_t start = 0; start < size; start += chunk) {
             std::vector<Action> candidate(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(start));
             candidate.insert(candidate.end(), current.begin() + static_cast<std::ptrdiff_t>(std::min(size, start + chunk)),
                              current.end());
-            if (stillFails(candidate)) {
-                current = candidate;
-                parts = std::max<std::size_t>(parts - 1, 2);
-                shorter = true;
-            }
+            candidates.push_back(std::move(candidate));
+        }
+        bool shorter = false;
+        for (std::size_t from = 0; from < candidates.size() && !shorter && std::chrono::steady_clock::now() < deadline;
+             from += jobs) {
+            const std::vector<std::vector<Action>> batch(
+                candidates.begin() + static_cast<std::ptrdiff_t>(from),
+                candidates.begin() + static_cast<std::ptrdiff_t>(std::min(candidates.size(), from + jobs)));
+            const std::vector<bool> fails = replaysStillFail(seed, batch, failure);
+            replays += static_cast<int>(batch.size());
+            for (std::size_t k = 0; k < batch.size() && !shorter; ++k)
+                if (fails[k]) {
+                    current = batch[k];
+                    parts = std::max<std::size_t>(parts - 1, 2);
+                    shorter = true;
+                }
         }
         if (shorter) continue;
         if (parts >= size) break;
         parts = std::min(size, parts * 2);
     }
-    std::printf("walk: shrinking took %d replays\n", replays);
+    std::printf("walk: shrinking took %d replays, %zu side by side\n", replays, jobs);
     return current;
 }
 

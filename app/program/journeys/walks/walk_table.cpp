@@ -160,7 +160,13 @@ std::vector<Action> offerViews(Walker& walker) {
 }
 
 void choose(Walker& walker, const Action& action) {
-    walker.drev.choose(walker.drev.child(walker.form(), action.target), action.text);
+    try {
+        walker.drev.choose(walker.drev.child(walker.form(), action.target), action.text);
+    } catch (const JourneyFailure&) {
+        // A message came as the focus left a field: it is answered below, and the list
+        // keeps what it showed, as for a user who has to answer first.
+        if (walker.where() != Where::Message) throw;
+    }
     const StepOutcome outcome = walker.answerWhatComes(action);
     if (action.kind == "look") {
         // Showing another case, pass, stage or feed changes nothing; switching cases never
@@ -225,6 +231,14 @@ std::optional<std::string> fieldText(Walker& walker, const std::string& field) {
 
 void enterValue(Walker& walker, const Action& action) {
     const Widget field = walker.drev.child(walker.form(), action.target);
+    // The click into the field leaves the field that has the focus, whose check may say
+    // something first; only a field that then takes the focus is typed into.
+    walker.drev.click(field);
+    if (walker.where() == Where::Message) {
+        walker.answerWhatComes(action);
+        walker.noteEffect({Marks::May, Writes::Anything, "leave the field with the focus for " + action.target});
+        return;
+    }
     const std::string before = walker.drev.text(field);
     walker.drev.type(field, action.text);
     walker.drev.leave(field);
@@ -244,10 +258,41 @@ void enterValue(Walker& walker, const Action& action) {
     walker.noteEffect({marks, Writes::Anything, "enter \"" + action.text + "\" in " + action.target});
 }
 
+// A concentration typed into the ion table's mg/l cell of an ion, then Enter.
+std::vector<Action> offerIons(Walker& walker) {
+    std::vector<Action> offers;
+    for (const std::string& ion : walker.shown().ions) offers.push_back({"ion", "TDBGridIons", ion, "", ""});
+    return offers;
+}
+
+void completeIon(Walker& walker, Action& action, Random& random) {
+    // The ion's row in the text, the typed value after a "=": "Calcium=81.2".
+    const std::string value = textFor(walker, "TDBGridIons", walker.shown().ionTexts.at(action.text), random);
+    action.text += "=" + value;
+    answerAny(walker, action, random);
+}
+
+void typeIon(Walker& walker, const Action& action) {
+    const std::size_t at = action.text.rfind('=');
+    const std::string ion = action.text.substr(0, at), value = action.text.substr(at + 1);
+    const Widget grid = walker.drev.child(walker.form(), "TDBGridIons");
+    const int row = walker.drev.gridRow(grid, 1, ion);
+    walker.drev.typeInCell(grid, row, 3, value);
+    walker.answerWhatComes(action);
+    // A concentration changes the feed, its balance and its blend.
+    walker.noteEffect({Marks::May, Writes::Anything, "type " + value + " mg/l of " + ion});
+}
+
 void leaveField(Walker& walker, const Action& action) {
     const Widget field = walker.drev.child(walker.form(), action.target);
     const std::string before = walker.drev.text(field);
     walker.drev.click(field);
+    if (walker.where() == Where::Message) {
+        // The field that had the focus said something as it was left.
+        walker.answerWhatComes(action);
+        walker.noteEffect({Marks::May, Writes::Anything, "leave the field with the focus for " + action.target});
+        return;
+    }
     walker.drev.leave(field);
     const StepOutcome outcome = walker.answerWhatComes(action);
     const auto after = fieldText(walker, action.target);
@@ -503,6 +548,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"leave", W::EntryForm, 8, [](Walker& w) { return offerFields(w, "leave"); }, nothingToComplete, leaveField},
         // ---- the entry form: editing
         {"enter", W::EntryForm, 16, [](Walker& w) { return offerFields(w, "enter"); }, completeEntry, enterValue},
+        {"ion", W::EntryForm, 4, offerIons, completeIon, typeIon},
         {"choose", W::EntryForm, 3, offerChoices, nothingToComplete, choose},
         {"option", W::EntryForm, 3, offerOptions, answerAny, clickOption},
         {"units", W::EntryForm, 2, offerUnitSets, nothingToComplete, choose},

@@ -75,6 +75,12 @@ public:
                 if (!line.empty()) plan.replay.push_back(Action::fromLine(line));
             const WalkOutcome outcome = RunWalk(plan);
             printKnownFaults(outcome);
+            // DREV_WALK_RESULT: where the shrinking reads what the replay found.
+            if (const char* result = std::getenv("DREV_WALK_RESULT"); result && *result) {
+                std::ofstream out(result);
+                if (outcome.failed) out << "FAIL\n" << outcome.failure.invariant << "\n" << outcome.failure.detail << "\n";
+                else out << "PASS\n";
+            }
             if (outcome.failed)
                 ADD_FAILURE() << outcome.failure.invariant << ": " << outcome.failure.detail << "\n" << outcome.output;
             return;

@@ -3,6 +3,7 @@
 #include "walker.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,16 @@ const Walker::Shown& Walker::shown() {
             seen.tab = tabs->tabText(tabs->currentIndex()).remove('&').toStdString();
             for (int k = 0; k < tabs->count(); ++k)
                 if (tabs->isTabEnabled(k)) seen.tabs.push_back(tabs->tabText(k).remove('&').toStdString());
+        }
+        if (auto* grid = top->findChild<QAbstractItemView*>("TDBGridIons");
+            grid && grid->isVisible() && grid->isEnabled()) {
+            const QAbstractItemModel* model = grid->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const std::string ion = model->index(row, 1).data().toString().trimmed().toStdString();
+                if (ion.empty() || seen.ionTexts.count(ion)) continue;
+                seen.ions.push_back(ion);
+                seen.ionTexts[ion] = model->index(row, 3).data().toString().trimmed().toStdString();
+            }
         }
         for (QWidget* child : top->findChildren<QWidget*>()) {
             const std::string name = child->objectName().toStdString();
@@ -432,8 +443,9 @@ void Walker::perform(const Action& action) {
         // A replayed action applies when the table offers it now.
         bool offered = false;
         for (const Action& offer : kind.offers(*this))
-            offered = offered ||
-                      (offer.target == action.target && (offer.text.empty() || offer.text == action.text));
+            offered = offered || (offer.target == action.target &&
+                                  (offer.text.empty() || offer.text == action.text ||
+                                   (action.kind == "ion" && action.text.rfind(offer.text + "=", 0) == 0)));
         if (!offered) throw NotApplicable{};
         kind.perform(*this, action);
         return;
@@ -459,7 +471,11 @@ void Walker::run() {
         shown_.reset();
         if (trace()) std::fprintf(stderr, "walk: %d %s\n", step_ + 1, action.describe().c_str());
         try {
-            if (where() == Where::EntryForm) shown();
+            // The project's name as the form shows it before the step (a step may close it).
+            if (where() == Where::EntryForm) {
+                const auto name = shown().texts.find("txtTitle_0");
+                if (name != shown().texts.end()) model.projectName = name->second;
+            }
             record(action);   // before it is done: a crash still names it
             perform(action);
         } catch (const NotApplicable&) {

@@ -152,6 +152,9 @@ public:
         std::map<std::string, bool> checked;
         std::string tab;                            // the entry form's tab shown
         std::vector<std::string> tabs;
+        // The ion table, when it is shown and enabled: each row's ion and its mg/l text.
+        std::vector<std::string> ions;
+        std::map<std::string, std::string> ionTexts;
     };
     const Shown& shown();   // what the entry form shows now (read once per step)
     const Shown& seeAgain() {   // read again within a step
