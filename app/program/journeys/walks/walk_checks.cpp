@@ -59,6 +59,15 @@ bool writtenByCalculation(const std::string& path) {
 // each feed at its own pH, so a case of several feeds holds, once read, other carbonate
 // species than its file (at most the carbonate, bicarbonate and carbon dioxide of a feed).
 bool rewrittenByReading(const test::DocumentDifference& d, const xml::Document& saved) {
+    // The TDS of a case whose feed is entered ion by ion is the sum of its blend's solutes,
+    // which reading blends again (a file written while the blend still held the TDS of a
+    // TDS-only feed holds another).
+    if (endsWith(d.path, "/TDS") && d.path.find("/tblDREVCaseFeed") == std::string::npos &&
+        d.path.find("/tblDREVSysPasses") == std::string::npos) {
+        const std::string caseElement = "/dataroot/" + d.path.substr(0, d.path.rfind('/'));
+        const xml::Node enterIons = saved.selectSingleNode(caseElement + "/EnterIons");
+        return enterIons && enterIons.text() != "0";
+    }
     const std::size_t feedAt = d.path.find("/tblDREVCaseFeed");
     if (feedAt == std::string::npos || !endsWith(d.path, "/Concentration")) return false;
     const std::string caseElement = "/dataroot/" + d.path.substr(0, feedAt);
@@ -241,7 +250,9 @@ void Walker::checkAfterStep() {
         if (save != !name.empty())
             fail("a command is enabled only where its rule says",
                  std::string("File > Save is ") + (save ? "enabled" : "disabled") + " for a project named \"" + name + "\"");
-        // Print Results, Results and KUDA: once the current case has reports.
+        // Print Results, Results and KUDA: once the current case has reports, as the main
+        // window's activation sets them.
+        if (model.resultCommandsOfAnotherCase) return;
         const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
         const bool hasReports = index < model.calculated.size() && model.calculated[index];
         for (const std::vector<std::string>& path :

@@ -522,6 +522,7 @@ void chooseCaseInMenu(Walker& walker, const Action& action) {
     walker.drev.menu(walker.mainWindow(), split(action.target));
     walker.answerWhatComes(action);
     walker.model.currentCase = std::stoi(action.target.substr(action.target.rfind('_') + 1)) + 1;
+    walker.model.resultCommandsOfAnotherCase = true;
     const std::size_t index = static_cast<std::size_t>(walker.model.currentCase - 1);
     if (index < walker.model.calculated.size() && walker.model.calculated[index])
         walker.checkReports(walker.drev.waitForReports(60s), action.describe());

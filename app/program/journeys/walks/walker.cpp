@@ -487,6 +487,9 @@ void Walker::run() {
         }
         drev.settle();
         shown_.reset();
+        // Any step but a case or the results chosen in the main window brings a window up
+        // and closes it again, which activates the main window.
+        if (action.kind != "casemenu" && action.kind != "results") model.resultCommandsOfAnotherCase = false;
         checkAfterStep();
     }
     epilogue();

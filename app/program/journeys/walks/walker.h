@@ -90,6 +90,9 @@ struct Model {
     int scratchFiles = 0;          // files the walk has saved
     int preferredUnitSet = 1;
     bool dosedToIndex = false;     // a "GO" to a concentrate index since the project was opened
+    // The main window's result commands as its last activation set them: a case chosen in
+    // its File menu activates no window, so they stay as they were until one does.
+    bool resultCommandsOfAnotherCase = false;
     int epoch = 0;                 // counts the steps that may change what a field shows
 };
 
