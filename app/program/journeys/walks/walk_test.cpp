@@ -48,13 +48,19 @@ void walkHolds(std::uint64_t seed, int actions) {
     if (outcome.failed) reportFailure(seed, outcome, 300s);
 }
 
-// The seeds of CI: each a program start with a few dozen actions, side by side with the
-// other slow tests (CI_WALK_ACTIONS below).
-constexpr int kCiActions = 30;
+// The seeds of CI: each a program start with a few dozen actions, an entry of its own
+// beside the other slow tests (about 10 s of processor time each, sanitized). Between
+// them they start on the brackish sample (seed 3), on the nanofiltration sample in gpd
+// (seed 4), on seawater with a decimal comma (seed 10), on a new project with a decimal
+// comma in gpd (seed 14) and on the two passes re-expressed from m3/h into m3/h and bar
+// (seed 18).
+constexpr int kCiActions = 36;
 
-TEST(Walk, Seed1) { walkHolds(1, kCiActions); }
-TEST(Walk, Seed2) { walkHolds(2, kCiActions); }
 TEST(Walk, Seed3) { walkHolds(3, kCiActions); }
+TEST(Walk, Seed4) { walkHolds(4, kCiActions); }
+TEST(Walk, Seed10) { walkHolds(10, kCiActions); }
+TEST(Walk, Seed14) { walkHolds(14, kCiActions); }
+TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
 
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.

@@ -501,6 +501,19 @@ void Walker::epilogue() {
         if (where() == Where::Ended) throw InvariantBroken({"the program runs until Exit", "it ended before the closing steps"});
         answerWhatComes(Action{"close", "", "", "Cancel", ""});
     }
+    // A project changed since it was saved: File > Exit must ask, and Cancel keeps the
+    // program running (the form closed first with its File > Exit, which asks nothing).
+    if (std::any_of(model.since.begin(), model.since.end(), [](const Effect& e) { return e.marks == Marks::Must; })) {
+        if (where() == Where::EntryForm) {
+            drev.menu(form(), {"mnuFile", "mnuExit"});
+            drev.settle();
+        }
+        ++step_;
+        drev.menu(mainWindow(), {"mnuFile", "mnuFileExit"});
+        const StepOutcome exited = answerWhatComes(Action{"exit", "", "", "Cancel", ""});
+        if (!exited.asked) checkQuestion(false, "File > Exit");
+        if (drev.ended() || where() == Where::Ended) return;   // a known fault let it end
+    }
     // Save, reopen, save, reopen, save: the last two documents are the same.
     const std::vector<std::string> names = {"walk-end-1.drev", "walk-end-2.drev", "walk-end-3.drev"};
     std::vector<std::string> documents;
