@@ -333,19 +333,36 @@ void Driver::choose(const Widget& list, const std::string& entry) {
     });
     waitUntil([w = list.widget] { return w && w->isVisible() && qobject_cast<QComboBox*>(w.data())->view()->isVisible(); },
               "the entries of " + list.what);
-    // A list that has just opened ignores a release of the mouse for a double-click's time.
+    // A list that has just opened ignores a release of the mouse for a double-click's time
+    // (counted from its opening on the program's thread, which a busy machine may hold up):
+    // the entry is clicked after that time, and again while the list stays open without it.
     const int doubleClick = gui([] { return QApplication::doubleClickInterval(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
-    act([w = list.widget, index] {
+    const auto open = [w = list.widget] {
         auto* combo = qobject_cast<QComboBox*>(w.data());
-        if (!combo) return;
-        QAbstractItemView* view = combo->view();
-        const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
-        view->scrollTo(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+        return combo && combo->view()->isVisible();
+    };
+    for (int attempt = 0; attempt < 3 && gui(open); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
+        act([w = list.widget, index] {
+            auto* combo = qobject_cast<QComboBox*>(w.data());
+            if (!combo || !combo->view()->isVisible()) return;
+            QAbstractItemView* view = combo->view();
+            const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
+            view->scrollTo(item);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+        });
+        // The list takes the entry once it has closed (a style may flash the entry first, in
+        // an event loop of its own, before the list closes and takes it).
+        try {
+            waitUntil([&open] { return !open(); }, "the entries of " + list.what + " to close", 5s);
+        } catch (const JourneyFailure&) {
+        }
+    }
+    const bool taken = gui([w = list.widget, index] {
+        auto* combo = qobject_cast<QComboBox*>(w.data());
+        return combo && combo->currentIndex() == index;
     });
-    const std::string chosen = text(list);
-    if (chosen != entry) throw JourneyFailure(list.what + " shows \"" + chosen + "\" after choosing \"" + entry + "\"");
+    if (!taken) throw JourneyFailure(list.what + " shows \"" + text(list) + "\" after choosing \"" + entry + "\"");
 }
 
 void Driver::showTab(const Widget& window, const std::string& caption) {
