@@ -113,7 +113,7 @@ function(drev_tests name)
     # is included, which GCC would take for a header.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest drev_test_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       DREV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       DREV_DATA_DIR="${CMAKE_BINARY_DIR}/bin/data")

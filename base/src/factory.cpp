@@ -18,6 +18,10 @@ struct Registry {
     std::map<std::string, Entry> entries;  // keyed by the folded ProgID
 };
 
+// The classes that can be made by name, for the life of the process: a registry, not
+// program state. Libraries register their classes (the engine its XMLEngine) before they
+// are made; an entry is a type and the way to make one, the same in every run, so it
+// cannot change a result, and a program state's reset has nothing of it to reset.
 Registry& registry() {
     static Registry instance;
     return instance;

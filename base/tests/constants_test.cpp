@@ -55,7 +55,6 @@ TEST(UnitFactors, AgreeWithEachOtherAndWithTheTemperatureScales) {
     // Sodium chloride, and half of it as the salinity relation rounds it (to 0.01 g/mol).
     EXPECT_DOUBLE_EQ(molar_mass::SodiumChloride, 58.443);
     EXPECT_NEAR(molar_mass::HalfSodiumChloride, molar_mass::SodiumChloride / 2, 0.005);
-    EXPECT_NEAR(molar_mass::BoricAcid - molar_mass::Borate, 1.0, 1e-12);   // one proton
     struct Point {
         double celsius, fahrenheit;
     };

@@ -172,7 +172,7 @@ TEST(NumberWriter, GermanLocaleWritesTheSameText) {
     for (int i = 0; i < 5; ++i) underC[i] = WriteNumber(values[i]);
     const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
     if (!german) german = std::setlocale(LC_ALL, "de_DE");
-    if (!german) GTEST_SKIP() << "no German locale on this machine";
+    ASSERT_NE(german, nullptr) << "the locale de_DE.UTF-8 is not installed (scripts/setup installs it)";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(WriteNumber(values[i]), underC[i]);
     EXPECT_DOUBLE_EQ(ReadLeadingNumber("12.5"), 12.5);
     std::setlocale(LC_ALL, "C");

@@ -10,6 +10,7 @@
 
 #include "drev/base/ole_date.h"
 #include "drev/base/xml.h"
+#include "drev/test/temp_folder.h"
 
 using namespace drev;
 using namespace drev::xml;
@@ -176,8 +177,12 @@ TEST(Xml, ParseErrorsCarryCodeReasonAndLine) {
 }
 
 TEST(Xml, ExternalEntitiesAreNeverRead) {
-    auto secret = std::filesystem::temp_directory_path() / "drev_xml_secret.txt";
+    // The file the document points at exists and is readable: a parser that followed the
+    // reference would find its text.
+    const test::TempFolder folder("drev-xml", "secret");
+    const auto secret = folder.path() / "secret.txt";
     { std::ofstream(secret) << "TOP-SECRET"; }
+    ASSERT_TRUE(std::ifstream(secret).good()) << secret;
     std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret.string() +
                       "\">]>\n<r>&x;</r>";
     try {
@@ -190,7 +195,6 @@ TEST(Xml, ExternalEntitiesAreNeverRead) {
     std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"file://" + secret.string() + "\">\n<r>ok</r>";
     Document d2 = Document::parse(dtd);
     EXPECT_EQ(d2.root().text(), "ok");
-    std::filesystem::remove(secret);
 }
 
 // The parser stops at the first fault, and that fault is the one reported: a later fault

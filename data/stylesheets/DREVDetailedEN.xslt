@@ -391,7 +391,11 @@
                   </xsl:choose>
                 </xsl:when>
                 <xsl:otherwise>
-                  <xsl:text>No. </xsl:text><xsl:value-of select="@StreamNumber"/><br/>
+                  <!-- A stream without a code (the fresh feed before a recycle joins) is
+                       headed by its name alone. -->
+                  <xsl:if test="normalize-space(@StreamNumber) != ''">
+                    <xsl:text>No. </xsl:text><xsl:value-of select="@StreamNumber"/><br/>
+                  </xsl:if>
                   <xsl:call-template name="stream-name"/>
                 </xsl:otherwise>
               </xsl:choose>
@@ -500,6 +504,7 @@
     </xsl:variable>
     <xsl:choose>
       <xsl:when test=". = '-None-'">None.</xsl:when>
+      <xsl:when test=". = 'ZeroFlux' and @P1">Stage <xsl:value-of select="@P1"/> gives no real permeate: in at least one of its elements the feed pressure does not overcome the osmotic pressure (net driving pressure at or below zero), or the permeate is saltier than the feed. Raise the feed pressure, or lower the recovery or the number of elements.</xsl:when>
       <xsl:when test=". = 'ZeroFlux'">At least one element produces no permeate (zero flux): review the number of elements and the feed pressure.</xsl:when>
       <xsl:when test=". = 'TempLow'">The feed temperature is at the lower limit of the operating range (0 °C, 32 °F).</xsl:when>
       <xsl:when test=". = 'TempHigh'">The feed temperature is 45 °C (113 °F) or higher: check the temperature limit of the elements.</xsl:when>
@@ -743,7 +748,7 @@ table.data .l { text-align: left; }
 table.data .n { text-align: right; }
 table.data tr.total th, table.data tr.total td { border-top: 1px solid #c9d4de; }
 table.analysis { width: auto; min-width: 50%; }
-table.analysis tbody th { padding-right: 28px; }
+table.analysis tbody th { padding-right: 28px; white-space: nowrap; }
 table.analysis td, table.analysis thead th { padding-left: 18px; }
 table.analysis thead th.l { padding-left: 3px; }
 td.code { font-weight: bold; color: #0b5a8f; }
@@ -777,7 +782,7 @@ table.elements { display: inline-table; width: 48.5%; margin-right: 1%; vertical
   table.header th, table.header td, table.summary th, table.summary td, table.data th, table.data td { padding: 1px 4px; }
   /* Room between numbers of up to seven digits and two decimals. */
   table.data td.n { padding-left: 7px; }
-  table.data th { font-size: 6.5pt; }
+  table.data th { font-size: 7.5pt; }
   table.data { margin-bottom: 4px; }
   div.keep, table, tr { break-inside: avoid; page-break-inside: avoid; }
   h2, h3, caption { break-after: avoid; page-break-after: avoid; }

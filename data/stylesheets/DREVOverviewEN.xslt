@@ -299,6 +299,7 @@
     </xsl:variable>
     <xsl:choose>
       <xsl:when test=". = '-None-'">None.</xsl:when>
+      <xsl:when test=". = 'ZeroFlux' and @P1">Stage <xsl:value-of select="@P1"/> gives no real permeate: in at least one of its elements the feed pressure does not overcome the osmotic pressure (net driving pressure at or below zero), or the permeate is saltier than the feed. Raise the feed pressure, or lower the recovery or the number of elements.</xsl:when>
       <xsl:when test=". = 'ZeroFlux'">At least one element produces no permeate (zero flux): review the number of elements and the feed pressure.</xsl:when>
       <xsl:when test=". = 'TempLow'">The feed temperature is at the lower limit of the operating range (0 °C, 32 °F).</xsl:when>
       <xsl:when test=". = 'TempHigh'">The feed temperature is 45 °C (113 °F) or higher: check the temperature limit of the elements.</xsl:when>
@@ -398,7 +399,7 @@ p.footnote { font-size: 7.5pt; color: #5b6b7b; border-top: 1px solid #c9d4de; pa
   .report { max-width: none; padding: 0; }
   h2 { break-after: avoid; page-break-after: avoid; }
   div.pass, table, tr { break-inside: avoid; page-break-inside: avoid; }
-  table.data th { font-size: 6.5pt; }
+  table.data th { font-size: 7.5pt; }
 }
   </xsl:template>
 

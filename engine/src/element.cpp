@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
@@ -172,16 +176,22 @@ std::int16_t Element::perform_calculations(bool Refine) {
         if (M.B_value_Na_stream.Count() < static_cast<long>(n))
             raise(err::SubscriptOutOfRange,
                   "The membrane has fewer B values than the run has solutes", "Element");
+        // The charge groups and their reciprocal molar masses are formed again only when a
+        // charge or a molar mass differs from the last call's (a new solute list): the
+        // same values give the same groups.
+        bool sameSolutes = w.groups.perMolarMass.size() == n;
         for (std::size_t i = 0; i < n; ++i) {
             const Solute& solute = fed[i];
-            w.charge[i] = solute.Ionic_Charge();
-            w.molarMass[i] = chk::divisor(solute.Molecular_Weight(), "molecular weight of a solute");
+            const int charge = solute.Ionic_Charge();
+            const double molarMass = chk::divisor(solute.Molecular_Weight(), "molecular weight of a solute");
+            sameSolutes = sameSolutes && w.charge[i] == charge && w.molarMass[i] == molarMass;
+            w.charge[i] = charge;
+            w.molarMass[i] = molarMass;
             w.diffusion[i] = solute.Diffusion_Constant();
-            w.molar[i] = chk::div(solute.Concentration, solute.Molecular_Weight(),
-                                  "molecular weight of a solute");
+            w.molar[i] = chk::div(solute.Concentration, molarMass, "molecular weight of a solute");
             w.bNa[i] = M.B_value_Na_stream.Item(static_cast<long>(i + 1)).Value;
         }
-        w.groups.form(w.charge, w.molarMass);
+        if (!sameSolutes) w.groups.form(w.charge, w.molarMass);
         // Found again only when the solute list changed: keys are unique without regard to
         // case, so the solute found last time, when it still bears the name, is the one.
         if (!(w.carbonicAcid < n && equalsIgnoreCase(Ws[w.carbonicAcid].ID, "H2CO3"))) {
@@ -287,11 +297,39 @@ std::int16_t Element::perform_calculations(bool Refine) {
     auto averageAndWall = [&](double averageFlow) {
         const double Wf = W.flow;
         const double perAverageFlow = 1.0 / averageFlow;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double pi = p[i];
-            double a = (w.feed[i] * Wf - (Wf - averageFlow) * pi) * perAverageFlow;
-            if (a < 0) a = w.feed[i] / 2;
-            x[i] = a > 0 ? std::max((a - pi) * w.beta[i] + pi, a) : a;
+        // Both sides of each choice are formed and one is taken; each value is the one the
+        // branches would give, NaN included.
+        const double* feed = w.feed.data();
+        const double* beta = w.beta.data();
+        const double* permeate = p.data();
+        double* wallOut = x.data();
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Two solutes at a time, every operation the one of the loop below in its order:
+        // max_pd(a, r) is (a > r ? a : r), which is std::max(r, a).
+        {
+            const __m128d flowIn = _mm_set1_pd(Wf), flowLeft = _mm_set1_pd(Wf - averageFlow);
+            const __m128d perFlow = _mm_set1_pd(perAverageFlow), two = _mm_set1_pd(2.0), zero = _mm_setzero_pd();
+            for (; i + 2 <= n; i += 2) {
+                const __m128d f = _mm_loadu_pd(feed + i), pi = _mm_loadu_pd(permeate + i);
+                const __m128d balance =
+                    _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(f, flowIn), _mm_mul_pd(flowLeft, pi)), perFlow);
+                const __m128d negative = _mm_cmplt_pd(balance, zero);
+                const __m128d a =
+                    _mm_or_pd(_mm_and_pd(negative, _mm_div_pd(f, two)), _mm_andnot_pd(negative, balance));
+                const __m128d raised =
+                    _mm_max_pd(a, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(a, pi), _mm_loadu_pd(beta + i)), pi));
+                const __m128d positive = _mm_cmpgt_pd(a, zero);
+                _mm_storeu_pd(wallOut + i, _mm_or_pd(_mm_and_pd(positive, raised), _mm_andnot_pd(positive, a)));
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            const double pi = permeate[i];
+            const double balance = (feed[i] * Wf - (Wf - averageFlow) * pi) * perAverageFlow;
+            const double a = balance < 0 ? feed[i] / 2 : balance;
+            const double raised = std::max((a - pi) * beta[i] + pi, a);
+            wallOut[i] = a > 0 ? raised : a;
         }
         X.flow = averageFlow;
     };
@@ -329,8 +367,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass);
                 // Carbon dioxide passes unchanged; no solute ends above its feed value.
                 p[h] = w.feed[h];
-                for (std::size_t i = 0; i < n; ++i)
-                    if (p[i] > w.feed[i]) p[i] = w.feed[i];
+                for (std::size_t i = 0; i < n; ++i) p[i] = std::min(p[i], w.feed[i]);
                 solution::correctChargeImbalance(permeate);
 
                 bool innerDone = true;

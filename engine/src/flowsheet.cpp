@@ -409,7 +409,7 @@ void ROSystem::reportMissedSetpoints() {
                            WriteNumberBare(reached) + " gpm (the pump is limited to " +
                            WriteNumberBare(Pump::MaximumPressure) + " psi).";
         notices_.push_back(text);
-        if (Host) Host->notify(text);
+        if (Host && NotifyMissedSetpoints) Host->notify(text);
     }
 }
 

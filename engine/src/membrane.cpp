@@ -18,6 +18,7 @@ Membrane::Membrane(const colComponents& components) {
     const std::size_t n = static_cast<std::size_t>(components.Count());
     Dm_.assign(n, 0.0);
     saltPairs_.assign(n * n, std::numeric_limits<double>::quiet_NaN());
+    formedSaltPairs_.reserve(n);
     molar_.assign(n, 0.0);
     passing_.assign(n, 0.0);
 

@@ -66,6 +66,7 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux) {
             // pairing after CalculateDms and kept.
             double& Bs = saltPairs_[c * n + a];
             if (std::isnan(Bs)) {
+                formedSaltPairs_.push_back(c * n + a);
                 Bs = 0;
                 if (Dm_[c] != 0 && Dm_[a] != 0)
                     Bs = chk::div(zc - za, zc / Dm_[a] - za / Dm_[c], "salt-pair coefficient");

@@ -1,6 +1,9 @@
 // Per-solute B values of a membrane at the conditions of its feed stream: weighting of
 // the three reference waters by the feed's Na, Mg and Ca, then the pH and temperature
 // factors.
+// Sources: the weights, the pH factors and the temperature factor's coefficients are
+// empirical fits, source unknown (membrane.h); the temperature factor has the Arrhenius
+// form (permeability.h).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -127,17 +130,28 @@ void Membrane::CalculateDms() {
 
     sort_ion_array_by_Dm(CationIndex_, CationCount());
     sort_ion_array_by_Dm(AnionIndex_, AnionCount());
-    // The salt pairs' coefficients follow the new Dm values.
-    saltPairs_.assign(n * n, std::numeric_limits<double>::quiet_NaN());
+    // The salt pairs' coefficients follow the new Dm values: the pairs formed since the
+    // last call are forgotten, the others were never formed.
+    for (const std::size_t pair : formedSaltPairs_) saltPairs_[pair] = std::numeric_limits<double>::quiet_NaN();
+    formedSaltPairs_.clear();
 }
 
 void Membrane::sort_ion_array_by_Dm(std::vector<int>& array_name, int array_size) const {
     if (array_size < 2) return;
     if (static_cast<std::size_t>(array_size) > array_name.size())
         raise(err::SubscriptOutOfRange, "Ion list shorter than the size to sort", "Membrane");
-    // Every position is checked once; the comparisons then read the values directly.
-    for (int i = 0; i < array_size; ++i) Dm(array_name[static_cast<std::size_t>(i)]);
+    // Every position is checked once (what Dm raises); the comparisons then read the
+    // values directly.
+    for (int i = 0; i < array_size; ++i) {
+        const int position = array_name[static_cast<std::size_t>(i)];
+        if (position < 1 || static_cast<std::size_t>(position) > Dm_.size()) Dm(position);
+    }
     auto dmOf = [&](int entry) { return Dm_[static_cast<std::size_t>(array_name[static_cast<std::size_t>(entry)] - 1)]; };
+    // A list already in ascending order stays as it is: the exchange sort swaps nothing in
+    // it. The Dm values move little from one element to the next, so this is the rule.
+    bool ascending = true;
+    for (int i = 1; i < array_size && ascending; ++i) ascending = !(dmOf(i) < dmOf(i - 1));
+    if (ascending) return;
     // Exchange sort with a strict comparison: entries of equal Dm are not swapped directly.
     for (int i = 0; i < array_size - 1; ++i)
         for (int j = i + 1; j < array_size; ++j)

@@ -15,6 +15,22 @@
 // sum of both, e = z·c/M meq/L; a side without any charge is left at 0.
 // Kinematic viscosity, m²/s: ν = (2.66906 x² + 1.01784 x + 1.004) · 1E-6 ·
 // exp(−2187 (1/298.15 − 1/(T + 273.15))), x the dissolved solids in kg/L, at most 0.25.
+//
+// Sources, units and validity:
+//  - osmotic pressure: van 't Hoff's law π = φ · Σm · R · T with the gas constant in psi,
+//    R = 0.083145 L·bar/(mol·K) = 1.206 psi·L/(mol·K), a kilogram of water taken as a
+//    litre (molalities in mol/kg, T in K).
+//    The osmotic coefficient φ has the form of the Debye–Hückel theory with its function
+//    σ(x) (as in Harned & Owen, "The Physical Chemistry of Electrolytic Solutions", and
+//    Robinson & Stokes, "Electrolyte Solutions"), at x = √I, and a cation–anion
+//    interaction term of the Brønsted–Guggenheim kind; its coefficients (0.47,
+//    1.535333333, 0.001676, 0.054623) and the factor 1 + 7.2E-7 · TDS are an empirical
+//    fit, source unknown (range of validity not stated by the source; TDS in mg/L, T in °C).
+//  - charge balance: a rule of the program, no fitted numbers.
+//  - kinematic viscosity: empirical fit, source unknown (dissolved solids capped at
+//    250 000 mg/L; range of validity not stated by the source). Its 1.004 mm²/s is pure
+//    water's kinematic viscosity at 20 °C, taken here at the 25 °C reference of the
+//    Arrhenius term as the fit has it.
 #include <algorithm>
 #include <cstddef>
 #include <span>
@@ -28,14 +44,16 @@ namespace drev::engine::solution {
 
 inline constexpr double MilligramsPerKilogram = 1.0e6;   // mg/L of water taken as mg/kg
 // Osmotic coefficient: Debye-Hückel slope factors and the temperature line of the
-// cation-anion interaction term, each used as the correlation gives it.
+// cation-anion interaction term, each used as the correlation gives it (empirical fit,
+// source unknown; see the file comment).
 inline constexpr double DebyeHuckelFactor = 0.47;
 inline constexpr double DebyeHuckelSlope = 1.535333333;
 inline constexpr double InteractionSlope = 0.001676;     // per °C
 inline constexpr double InteractionIntercept = 0.054623;
-inline constexpr double OsmoticGasFactor = 1.206;        // psi per (mol/kg · K)
+inline constexpr double OsmoticGasFactor = 1.206;        // psi per (mol/kg · K): the gas constant R
 inline constexpr double OsmoticSalinityFactor = 0.00000072;  // per mg/L
-// Kinematic viscosity of a salt solution at 25 °C and its Arrhenius temperature term.
+// Kinematic viscosity of a salt solution at 25 °C and its Arrhenius temperature term
+// (empirical fit, source unknown).
 inline constexpr double ViscositySolidsCap = 250000.0;   // mg/L
 inline constexpr double ViscosityQuadratic = 2.66906;
 inline constexpr double ViscosityLinear = 1.01784;

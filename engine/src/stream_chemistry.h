@@ -10,7 +10,8 @@
 
 namespace drev::engine::chemistry {
 
-// Ion product of water, (mol/L)², taken the same at every temperature.
+// Ion product of water, (mol/L)², taken the same at every temperature: the textbook value
+// at 25 °C.
 inline constexpr double Kw = 1.0e-14;
 // Below this hydroxide concentration (mol/L) the stream's pH field, not its hydroxide,
 // gives the starting pH of the equilibrium calculations.

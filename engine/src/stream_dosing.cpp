@@ -1,4 +1,6 @@
 // pH adjustment by dosing an acid or a base, and degasification of carbon dioxide.
+// Sources: the proton balance and mass action (no fitted numbers); Henry's law for the
+// carbon dioxide left after degassing, its constant an empirical fit of unknown source.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -20,7 +22,9 @@ const DosingChemical& dosingChemical(std::string_view name) {
           "Unknown dosing chemical \"" + std::string(name) + "\": expected NaOH, HCl or H2SO4", "AdjustpH");
 }
 
-// Henry constant of carbon dioxide, mol/(L·atm), at T kelvin and dissolved solids in mg/L.
+// Henry constant of carbon dioxide, mol/(L·atm), at T kelvin and dissolved solids in mg/L
+// (Henry's law; the coefficients are an empirical fit, source unknown; range of validity
+// not stated by the source). About 0.033 mol/(L·atm) at 25 °C in pure water.
 double henryConstant(double T, double tds) {
     const double lnKH = -0.0001478 * T * T + chk::div(21541.52, T, "absolute temperature") - 574.70126 +
                         89.892 * chk::ln(T, "absolute temperature") +

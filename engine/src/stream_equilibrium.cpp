@@ -1,5 +1,13 @@
 // Carbonate and borate equilibrium of a stream: the dissociation-constant fits and the
 // Newton solution of the proton balance (Rebalance).
+//
+// Sources: the fits are those of the water chemistry (model/src/chemistry/constants.cpp
+// names each coefficient's source): boric acid after Mesmer, Baes & Sweeton (1972) with
+// terms of unknown source; carbonic acid with the temperature terms of Harned & Davis
+// (1943) and Harned & Scholes (1941), constants, salinity and seawater terms of unknown
+// source; the density fit of the salinity of unknown source. Here T = t + 273.15 for all
+// three (the water chemistry takes 273.16 for the carbonic-acid fits). Temperatures in °C
+// (t) and K (T), salinity in g/kg, ionic strength in mol/L, amounts in mol/L.
 #include <cmath>
 #include <limits>
 #include <string>

@@ -1,5 +1,10 @@
 // Physical properties of a stream: osmotic pressure, viscosities, diffusivity and the
 // charge-balance correction (the formulas in solution_properties.h).
+// Sources: the dynamic viscosity of water below 20 °C is the equation of Hardy &
+// Cottington (1949, J. Res. NBS 42, 573), from 20 °C on that of Swindells (NBS), as the
+// handbooks give them (valid 0–100 °C; Pa·s, °C); the diffusivity scales with T/μ after
+// Stokes–Einstein from 1.5E-9 m²/s at 298 K and 0.0008904 Pa·s (reference value: source
+// unknown).
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/engine/stream.h"

@@ -9,6 +9,7 @@
 #include "drev/base/factory.h"
 #include "drev/base/host.h"
 #include "drev/base/number_text.h"
+#include "drev/base/plant_limits.h"
 #include "drev/engine/blend_split.h"
 #include "drev/engine/collections.h"
 #include "drev/engine/element.h"
@@ -49,8 +50,8 @@ double attributeNumber(const Node& node, std::string_view name) {
 // from them. Values to which the units give a meaning stay: an efficiency of 0 (taken as
 // 0.8), a pH-adjustment target of 0 or less (no adjustment), a set point above the system
 // feed (a pass recycle can make the pass feed larger).
-constexpr double MinimumFeedTemperature = 0.0;     // °C, a valid case (the program warns)
-constexpr double FeedTemperatureBound = 100.0;     // °C, boiling: not reached
+// The ranges that the program's fields and its input check take are the plant's
+// (drev/base/plant_limits.h): a value the program refuses is refused here too.
 constexpr double MaximumPH = 14.0;
 
 // What one system document may declare. Every stream, membrane and element carries a value
@@ -88,13 +89,22 @@ struct Range {
     double highest;
     bool lowestExcluded = false;   // the value must lie above `lowest`
     const char* reason = nullptr;  // what the range rests on, when it is not plain
+    bool highestExcluded = false;  // the value must lie below `highest`
+
+    // A range of the plant's, with what it rests on.
+    static constexpr Range of(const plant_limits::Span& span, const char* reason = nullptr) {
+        return {span.lowest, span.highest, !span.lowestIncluded, reason, !span.highestIncluded};
+    }
 };
 
 void requireRange(double value, const std::string& what, const std::string& unit, const Range& range) {
-    const bool inside = (range.lowestExcluded ? value > range.lowest : value >= range.lowest) && value <= range.highest;
-    if (inside) return;
-    std::string rule = range.lowestExcluded ? "it must lie above " + WriteNumberBare(range.lowest) + " and at most "
-                                            : "it must lie from " + WriteNumberBare(range.lowest) + " to ";
+    const bool aboveLowest = range.lowestExcluded ? value > range.lowest : value >= range.lowest;
+    const bool belowHighest = range.highestExcluded ? value < range.highest : value <= range.highest;
+    if (aboveLowest && belowHighest) return;
+    std::string rule = range.lowestExcluded ? "it must lie above " + WriteNumberBare(range.lowest)
+                                            : "it must lie from " + WriteNumberBare(range.lowest);
+    if (range.lowestExcluded) rule += range.highestExcluded ? " and below " : " and at most ";
+    else rule += range.highestExcluded ? " up to, not including, " : " to ";
     rule += WriteNumberBare(range.highest) + unit;
     if (range.reason) rule += std::string(" (") + range.reason + ")";
     impossibleValue(what, value, unit, rule);
@@ -103,14 +113,19 @@ void requireRange(double value, const std::string& what, const std::string& unit
 // Ranges of the document's values, in the engine's units.
 namespace ranges {
 constexpr Range Fraction{0, 1};
-constexpr Range Pressure{0, 10000, false, "eight times the highest rating of any spiral-wound element"};   // psi
-constexpr Range Flow{0, 1e7, false, "a hundred times the largest plants built"};                       // gpm
-constexpr Range Concentration{0, 1e6, false, "a litre of water holds less than a kilogram of salt"};   // mg/L
+constexpr Range Pressure = Range::of(plant_limits::PressurePsig,
+                                     "eight times the highest rating of any spiral-wound element");   // psi
+// A permeate drawn off by suction stands below the atmosphere, never below a full vacuum.
+constexpr Range BackPressure = Range::of(plant_limits::BackPressurePsig,
+                                         "from a full vacuum to eight times the highest rating of any element");   // psi
+constexpr Range Flow{0, plant_limits::MostFlowGpm, false, "a hundred times the largest plants built"};   // gpm
+constexpr Range Concentration = Range::of(plant_limits::ConcentrationMgL,
+                                          "a litre of water holds less than a kilogram of salt");   // mg/L
 constexpr Range MolecularWeight{0, 1000, true};                      // g/mol
 constexpr Range DiffusionConstant{0, 100, true};                     // 1e-9 m²/s
 constexpr Range IonicCharge{-10, 10};
 constexpr Range Permeability{0, 0.01, true, "14.4 gfd/psi"};         // A value, gpm/(ft²·psi)
-constexpr Range FoulingFactor{0, 1, true, "1 for a clean membrane"};
+constexpr Range FoulingFactor = Range::of(plant_limits::FoulingFactor, "1 for a membrane as new");
 constexpr Range PercentSolids{0, 100};                               // %
 constexpr Range TemperatureCoefficient{-20000, 20000};               // K
 constexpr Range PassageCoefficient{0, 10000, false, "carbon dioxide passes nearly freely at about 6"};   // B value, gpm/ft²
@@ -124,7 +139,12 @@ constexpr Range CorrelationExponent{-5, 5};
 constexpr Range TubeDiameter{0, 12};                                 // in
 constexpr Range OpenTubeDiameter{0, 12, true, "the permeate-side losses flow through it"};   // in
 constexpr Range TubeLength{0, 240};                                  // in
-constexpr Range PumpTolerance{0, 100};                               // %
+// A pump closes its loop when the flow, or the bracket of pressures it searches, lies within
+// the tolerance of itself; a number holds about 16 digits, so a tolerance below 1E-12 %
+// can never be met and the loop would jump back until the engine gives up.
+constexpr Range PumpTolerance{1.0e-12, 100, false, "a number holds 16 digits: a tighter loop never closes"};   // %
+constexpr Range FeedPH = Range::of(plant_limits::WaterPH, "the pH of a water");
+constexpr Range FeedTemperature = Range::of(plant_limits::WaterTemperatureC, "liquid water, as the engine calculates it");   // °C
 }  // namespace ranges
 
 // Reads a system document into a flowsheet.
@@ -378,11 +398,10 @@ private:
         }
         requireRange(feed.flow, "The flow of the system feed", " gpm", ranges::Flow);
         requireRange(feed.Pressure, "The pressure of the system feed", " psi", ranges::Pressure);
-        if (!(feed.pH >= 0 && feed.pH <= MaximumPH))
-            impossibleValue("The pH of the system feed", feed.pH, "", "a pH lies between 0 and 14");
-        if (!(feed.temperature >= MinimumFeedTemperature && feed.temperature < FeedTemperatureBound))
-            impossibleValue("The temperature of the system feed", feed.temperature, " °C",
-                            "the engine calculates water from 0 °C up to, not including, 100 °C");
+        // A feed pH of 0 is none: the equilibrium would start the feed at 1 mol/L of acid
+        // that its analysis does not hold.
+        requireRange(feed.pH, "The pH of the system feed", "", ranges::FeedPH);
+        requireRange(feed.temperature, "The temperature of the system feed", " °C", ranges::FeedTemperature);
     }
 
     void ReadConvergence(const Node& node) {
@@ -482,7 +501,7 @@ private:
             } else if (name == "permeateBackPressure") {
                 stage.Permeate_Backpressure = textNumber(child);
                 requireRange(stage.Permeate_Backpressure, "The permeate back pressure of " + describe(stage), " psi",
-                             ranges::Pressure);
+                             ranges::BackPressure);
             }
             else if (name == "numberOfPressureVessels") {
                 stage.Number_of_Pressure_Vessels = ToInteger16(textNumber(child));
@@ -757,6 +776,7 @@ xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
     system.Host = host_.get();
     system.JumpLimit = JumpLimit;
     system.ToleranceFactor = ToleranceFactor;
+    system.NotifyMissedSetpoints = NotifyMissedSetpoints;
     ions_->Solver().ToleranceFactor = ToleranceFactor;
     ReadDocument(root, system, ions_.get());
 
@@ -768,6 +788,8 @@ xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
                   "No stream from the system feed reaches " + DocumentReader::describe(*unit) + ".", Source);
 
     system.DoCalc();
+    // Notices that the flowsheet kept from the host are recorded all the same.
+    if (!NotifyMissedSetpoints) notices_.insert(notices_.end(), system.Notices().begin(), system.Notices().end());
     return WriteResults(system);
 }
 

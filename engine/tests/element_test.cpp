@@ -433,6 +433,29 @@ TEST(Element, RepeatedCallsAgree) {
     EXPECT_NEAR(rig.c(rig.permeate, "NA"), sodium, 1e-2 * sodium);
 }
 
+TEST(Element, AMolarMassChangedBetweenCallsCountsAtTheNextCall) {
+    // The element keeps what it derives from the solutes' charges and molar masses from
+    // call to call; a molar mass changed in between must count as it would for an element
+    // that knew it from the start. Both second calls start from the same permeate.
+    ElementRig travelled, fresh;
+    fresh.components.Item("K").Molecular_Weight = 45.0;
+    for (ElementRig* rig : {&travelled, &fresh}) {
+        rig->feedWith(brackish, 46, 180, 20, 7.6);
+        rig->feed.Solute().Item("K").Concentration = 400;
+        rig->feed.Solute().Item("CL").Concentration += 363;
+        ASSERT_EQ(rig->run(), element_status::Solved);
+    }
+    travelled.components.Item("K").Molecular_Weight = 45.0;
+    fresh.permeate.copy_from(travelled.permeate);
+    ASSERT_EQ(travelled.run(), element_status::Solved);
+    ASSERT_EQ(fresh.run(), element_status::Solved);
+    EXPECT_EQ(travelled.permeate.flow, fresh.permeate.flow);
+    for (const Solute& s : fresh.permeate.Solute()) {
+        EXPECT_EQ(travelled.c(travelled.permeate, s.ID.c_str()), s.Concentration) << s.ID;
+        EXPECT_EQ(travelled.c(travelled.concentrate, s.ID.c_str()), fresh.c(fresh.concentrate, s.ID.c_str())) << s.ID;
+    }
+}
+
 // ---- nanofiltration hook ----
 
 // Passes a tenth of every charged solute of the working feed; counts its calls.

@@ -2,7 +2,9 @@
 // pH and temperature), and the permeate composition at a flux.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "drev/base/error.h"
@@ -260,6 +262,51 @@ TEST(PassageCoefficients, IonListsAreSortedByBValue) {
     EXPECT_THROW(rig.membrane.RetrieveIonicDms(tooSmall), Error);
 }
 
+// The order sort_ion_array_by_Dm promises: the exchange sort with a strict comparison,
+// started from the list as it stands (ties keep the order that sort gives them).
+std::vector<int> exchangeSorted(std::vector<int> list, const Membrane& m) {
+    for (std::size_t i = 0; i + 1 < list.size(); ++i)
+        for (std::size_t j = i + 1; j < list.size(); ++j)
+            if (m.Dm(list[j]) < m.Dm(list[i])) std::swap(list[i], list[j]);
+    return list;
+}
+
+TEST(PassageCoefficients, IonListsTakeTheExchangeSortsOrderWhetherInOrderOrNot) {
+    MembraneRig rig;
+    // Ties on purpose: Na = Cl = SiO2, K = SO4, Mg = H3BO3.
+    rig.setB({{"NA", 3e-5}, {"K", 4e-5}, {"MG", 1e-5}, {"CA", 2e-5}, {"CL", 3e-5}, {"SO4", 4e-5},
+              {"SIO2", 3e-5}, {"H3BO3", 1e-5}});
+    rig.feedMolar({{"NA", 10}, {"CL", 10}});
+    rig.membrane.CalculateDms();
+    // Every arrangement of five of the eight positions (ascending ones among them), and a
+    // list sorted twice stays as the first sort left it.
+    std::vector<int> positions = {1, 2, 3, 4, 5, 6, 7, 8};
+    int checked = 0;
+    do {
+        std::vector<int> list(positions.begin(), positions.begin() + 5);
+        const std::vector<int> expected = exchangeSorted(list, rig.membrane);
+        rig.membrane.sort_ion_array_by_Dm(list, 5);
+        ASSERT_EQ(list, expected) << "arrangement " << checked;
+        rig.membrane.sort_ion_array_by_Dm(list, 5);
+        ASSERT_EQ(list, expected) << "arrangement " << checked << ", sorted again";
+        ++checked;
+    } while (std::next_permutation(positions.begin(), positions.end()));
+    EXPECT_EQ(checked, 40320);
+    // Only the first array_size entries take part; a position outside the run is error 9
+    // whether the list is in order or not.
+    std::vector<int> partly = {3, 1, 2};
+    rig.membrane.sort_ion_array_by_Dm(partly, 2);
+    EXPECT_EQ(partly, (std::vector<int>{3, 1, 2}));   // Mg (1e-5) before Na (3e-5): in order
+    for (std::vector<int> bad : {std::vector<int>{3, 9}, std::vector<int>{9, 3}, std::vector<int>{0, 1}}) {
+        try {
+            rig.membrane.sort_ion_array_by_Dm(bad, 2);
+            ADD_FAILURE() << "no error for " << bad[0] << ", " << bad[1];
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, err::SubscriptOutOfRange);
+        }
+    }
+}
+
 // ---- permeate at a flux (perform_calculations) ----
 
 TEST(MembranePerformance, SodiumChloridePassesAsOneSalt) {
@@ -335,6 +382,48 @@ TEST(MembranePerformance, ZeroBValuesAtZeroFluxPassNothing) {
     MembraneRig rig;   // every B value 0
     rig.passAt({{"NA", 1}, {"CL", 1}, {"SIO2", 1}}, 0);
     for (const char* id : {"NA", "CL", "SIO2"}) EXPECT_EQ(rig.permeateMolar(id), 0) << id;
+}
+
+TEST(MembranePerformance, SaltPairsFollowTheBValuesOfTheLastFeed) {
+    // One membrane through feeds whose reference-water weighting gives other B values (and,
+    // for the third, another order of the ions), each permeate compared with that of a
+    // membrane that saw only this feed: no salt pair keeps a coefficient of a feed before.
+    auto setUp = [](MembraneRig& rig) {
+        rig.setB("NA", 2e-5, 6e-5, 1e-5);
+        rig.setB("K", 3e-5, 1e-5, 5e-5);
+        rig.setB("MG", 1e-5, 3e-5, 2e-5);
+        rig.setB("CA", 2e-5, 1e-5, 4e-5);
+        rig.setB("CL", 4e-5, 2e-5, 3e-5);
+        rig.setB("SO4", 1e-5, 5e-5, 2e-5);
+        rig.setB("SIO2", 2e-5, 2e-5, 2e-5);
+    };
+    const std::vector<std::vector<std::pair<const char*, double>>> feeds = {
+        {{"NA", 10}, {"K", 1}, {"MG", 0.5}, {"CA", 0.5}, {"CL", 11}, {"SO4", 1}, {"SIO2", 1}},
+        {{"NA", 1}, {"K", 1}, {"MG", 8}, {"CA", 1}, {"CL", 4}, {"SO4", 8}, {"SIO2", 1}},
+        {{"NA", 1}, {"K", 2}, {"MG", 1}, {"CA", 9}, {"CL", 13}, {"SO4", 5.5}, {"SIO2", 1}}};
+    MembraneRig travelled;
+    setUp(travelled);
+    std::vector<std::vector<int>> orders;
+    for (const auto& feed : feeds) {
+        for (Solute& s : travelled.feed.Solute()) s.Concentration = 0;
+        for (const auto& [id, mmol] : feed) {
+            Solute& s = travelled.feed.Solute().Item(id);
+            s.Concentration = mmol * s.Molecular_Weight();
+        }
+        travelled.membrane.CalculateDms();
+        travelled.membrane.perform_calculations(0.01);
+        travelled.membrane.perform_calculations(0.02);   // the pairs formed are kept for this one
+        orders.push_back(travelled.membrane.CationIndex());
+
+        MembraneRig fresh;
+        setUp(fresh);
+        fresh.feed.copy_from(travelled.feed);
+        fresh.membrane.CalculateDms();
+        fresh.membrane.perform_calculations(0.02);
+        for (const Solute& s : fresh.permeate.Solute())
+            EXPECT_EQ(travelled.permeate.Solute().Item(s.ID).Concentration, s.Concentration) << s.ID;
+    }
+    EXPECT_NE(orders[0], orders[2]);   // the cations changed their order on the way
 }
 
 TEST(MembranePerformance, UnsetStreamIsObjectNotSet) {

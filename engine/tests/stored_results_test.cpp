@@ -12,6 +12,7 @@
 #include "drev/base/xml.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/test/stored_results.h"
+#include "drev/test/temp_folder.h"
 #include "plant_test_support.h"
 
 namespace drev::engine {
@@ -108,11 +109,10 @@ TEST(StoredResults, AMovedNumberIsNamedWithItsPlaceAndTolerance) {
 
 TEST(StoredResults, TheDocumentGivesBackWhatWasWritten) {
     const test::stored::Results written = storedPlant();
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("drev_stored_results_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".xml");
+    const test::TempFolder folder("drev-stored-results", "document");
+    const auto path = folder.path() / "results.xml";
     std::ofstream(path) << test::stored::documentText(written, "a & b");
     const test::stored::Results read = test::stored::readDocument(path);
-    std::filesystem::remove(path);
     ASSERT_EQ(read.size(), written.size());
     for (std::size_t k = 0; k < read.size(); ++k) {
         EXPECT_EQ(read[k].name, written[k].name);

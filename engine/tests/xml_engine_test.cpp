@@ -469,11 +469,15 @@ TEST(XmlEngineErrors, ImpossibleValuesAreRefusedNamingUnitFieldAndValue) {
          "The pump efficiency of the stage 'P1 S1' is -0.8: an efficiency is a fraction between 0 and 1 (0 stands "
          "for 0.8)."},
         {variable("50", "80"), "The pump efficiency of the stage 'P1 S1' is 80:"},
-        {feed(25, "-5"), "The pH of the system feed is -5: a pH lies between 0 and 14."},
+        {feed(25, "-5"), "The pH of the system feed is -5: it must lie above 0 and below 14 (the pH of a water)."},
         {feed(25, "14.2"), "The pH of the system feed is 14.2:"},
+        // A pH of 0 is no water's (the program's feed fields refuse it too): it is refused,
+        // not taken as 7 nor started from as 1 mol/L of acid that the analysis does not hold.
+        {feed(25, "0"), "The pH of the system feed is 0: it must lie above 0 and below 14"},
+        {feed(25, "14"), "The pH of the system feed is 14:"},
         {feed(100, "7.6"),
-         "The temperature of the system feed is 100 °C: the engine calculates water from 0 °C up to, not including, "
-         "100 °C."},
+         "The temperature of the system feed is 100 °C: it must lie from 0 up to, not including, 100 °C (liquid "
+         "water, as the engine calculates it)."},
         {feed(-0.5, "7.6"), "The temperature of the system feed is -0.5 °C:"},
     };
     for (const Impossible& c : cases) {
@@ -507,7 +511,7 @@ TEST(XmlEngineErrors, ValuesOutsideTheirPhysicalRangeAreRefused) {
     };
     const std::vector<OutOfRange> cases = {
         {"negative fouling factor", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>-1<"),
-         "The fouling factor of membrane 'BW' is -1: it must lie above 0 and at most 1 (1 for a clean membrane)."},
+         "The fouling factor of membrane 'BW' is -1: it must lie above 0 and at most 2 (1 for a membrane as new)."},
         {"fouling factor 0", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>0<"),
          "The fouling factor of membrane 'BW' is 0:"},
         {"fouling factor 1e300", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>1e300<"),
@@ -545,14 +549,22 @@ TEST(XmlEngineErrors, ValuesOutsideTheirPhysicalRangeAreRefused) {
          "The concentration of 'CL' in the system feed is 1E+300 mg/L:"},
         {"pump pressure of 1e300", replaced(plain, "boost=\"150\"", "boost=\"1e300\""),
          "The boost of the fixed pump of the stage 'P1 S1' is 1E+300 psi: it must lie from 0 to 10000 psi"},
-        {"negative back pressure", replaced(plain, "<permeateBackPressure>0<", "<permeateBackPressure>-1<"),
-         "The permeate back pressure of the stage 'P1 S1' is -1 psi:"},
+        // A permeate drawn off by suction may stand below the atmosphere, never below a full vacuum.
+        {"back pressure below a full vacuum", replaced(plain, "<permeateBackPressure>0<", "<permeateBackPressure>-15<"),
+         "The permeate back pressure of the stage 'P1 S1' is -15 psi: it must lie from -14.7 to 10000 psi"},
         {"negative plumbing drop", replaced(plain, "<pressureDropInPlumbing>5<", "<pressureDropInPlumbing>-5<"),
          "The pressure drop in the plumbing of the stage 'P1 S1' is -5 psi:"},
         {"set point of 1e300", replaced(pumped, "setpoint=\"20\"", "setpoint=\"1e300\""),
          "The set point of the variable pump of the stage 'P1 S1' is 1E+300 gpm:"},
         {"negative pump tolerance", replaced(pumped, "tolerance=\"0.01\"", "tolerance=\"-0.01\""),
-         "The tolerance of the variable pump of the stage 'P1 S1' is -0.01 %: it must lie from 0 to 100 %."},
+         "The tolerance of the variable pump of the stage 'P1 S1' is -0.01 %: it must lie from 1E-12 to 100 %"},
+        // A loop asked to close more tightly than a number can tell never closes: it jumped
+        // back 2000 times before the engine gave up.
+        {"pump tolerance of 0", replaced(pumped, "tolerance=\"0.01\"", "tolerance=\"0\""),
+         "The tolerance of the variable pump of the stage 'P1 S1' is 0 %: it must lie from 1E-12 to 100 % (a number "
+         "holds 16 digits: a tighter loop never closes)."},
+        {"fouling factor above 2", replaced(plain, "<foulingFactor>0.85<", "<foulingFactor>2.5<"),
+         "The fouling factor of membrane 'BW' is 2.5: it must lie above 0 and at most 2 (1 for a membrane as new)."},
     };
     for (const OutOfRange& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,6 +590,17 @@ TEST(XmlEngineErrors, TheFuzzedFeedChannelsAreRefusedAtOnce) {
             << e.Description;
     }
     EXPECT_EQ(found, 4);
+}
+
+// The seawater sample with its pump's tolerance set to 0 (found by fuzzing: 2000 jumps back,
+// 33 to 109 s, before the engine gave up) is refused at once.
+TEST(XmlEngineErrors, APumpToleranceOf0IsRefusedAtOnce) {
+    const std::filesystem::path input =
+        std::filesystem::path(DREV_SOURCE_DIR) / "fuzz/corpus/system_document_fuzz/pump_tolerance_0.xml";
+    const Error e = raised([&] { run(xml::Document::parseFile(input)); });
+    EXPECT_EQ(e.Number, err::InvalidArgument);
+    EXPECT_EQ(e.Description.rfind("The tolerance of the variable pump of the stage 'P1 S1' is 0 %:", 0), 0u)
+        << e.Description;
 }
 
 // A feed without a temperature keeps the stream's initial 0 °C and is calculated at it.
@@ -658,16 +681,32 @@ TEST(XmlEngineErrors, ADocumentBeyondThePlantLimitsIsRefused) {
     EXPECT_EQ(atLimit.Description, "the pH adjustment point 'A0' has no feed stream.");
 }
 
-TEST(XmlEngineErrors, ALoopThatCannotCloseFailsAfter2000Jumps) {
-    // A tolerance of 0 can never be met: the pump loop jumps back until the limit.
+TEST(XmlEngineErrors, ALoopThatCannotCloseFailsAtTheJumpLimit) {
+    // A pump loop that needs more jumps back than the limit allows fails with the limit named.
     const std::string doc = withUnits(stageText(
-        "P1 S1", 1, 2, 3, 1, 1, "<variablePump stream=\"2\" setpoint=\"10\" tolerance=\"0\" efficiency=\"0.8\"/>"));
-    const Error e = raised([&] { run(doc); });
+        "P1 S1", 1, 2, 3, 1, 1, "<variablePump stream=\"2\" setpoint=\"10\" tolerance=\"0.01\" efficiency=\"0.8\"/>"));
+    XMLEngine engine;
+    engine.JumpLimit = 2;
+    const xml::Document document = xml::Document::parse(doc);
+    const Error e = raised([&] { engine.RunSystem(document); });
     EXPECT_EQ(e.Number, err::EngineNotConverged);
     EXPECT_EQ(e.Source, "DoCalc");
     EXPECT_EQ(e.Description,
-              "The DREV calculation engine failed to converge in 2000 iterations.  Please review your design and "
+              "The DREV calculation engine failed to converge in 2 iterations.  Please review your design and "
               "make changes to allow DREV to complete the calculation.");
+}
+
+// The tightest tolerance the door takes is met on every sample plant.
+TEST(XmlEngineErrors, TheTightestPumpToleranceIsMet) {
+    for (const char* name : {"one_stage_brackish.xml", "seawater.xml", "two_pass_recycle_blend.xml",
+                             "two_stage_brackish.xml"}) {
+        xml::Document doc = loadSample(name);
+        for (xml::Node pump : doc.selectNodes("//variablePump")) pump.setAttribute("tolerance", "1E-12");
+        XMLEngine engine;
+        const xml::Document result = engine.RunSystem(doc);
+        EXPECT_TRUE(engine.Notices().empty()) << name;
+        EXPECT_TRUE(result.selectNodes("//variablePump[@setpointMissed]").empty()) << name;
+    }
 }
 
 TEST(XmlEngineErrors, ErrorsOfTheUnitsLeaveWithSourceDoCalc) {
@@ -770,8 +809,7 @@ TEST(XmlEngineOutput, ByteIdenticalAcrossRunsAndUnderAGermanLocale) {
         german = std::locale("de_DE.UTF-8");
     } catch (const std::runtime_error&) {
         std::locale::global(previous);
-        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (Debian package: locales); "
-                        "the German-locale check did not run";
+        FAIL() << "the locale de_DE.UTF-8 is not installed (scripts/setup installs it)";
     }
     std::locale::global(german);
     const std::string savedC = std::setlocale(LC_ALL, nullptr);

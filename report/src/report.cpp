@@ -76,6 +76,7 @@ std::optional<fs::path> findIgnoringCase(const fs::path& folder, const std::stri
 // Writes `text` to `target` through a new file beside it that is renamed over the target
 // once complete; the new file is removed when anything fails.
 void replaceFile(const fs::path& target, const std::string& text) {
+    // Numbers the temporary files of the process apart; only their names depend on it.
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto failure = [&](const std::string& reason) {

@@ -63,13 +63,10 @@ void writeAnalysisAfterTDS(model::cDREVProjItem& item, xml::Node element, model:
         element.setAttribute("pH", NotApplicable);
         element.setAttribute("CO2", NotApplicable);
     }
-    double boron = 0;   // mmol/L of the borate species
     for (const auto& solute : *water.Impurities()) {
         const std::string& name = solute->Component()->Short_Name();
         const double concentration = solute->Concentration()->Value();
         setNamedAttribute(element, name, FormatValue(concentration));
-        if (name == "H3BO3") boron += chk::div(concentration, molar_mass::BoricAcid, "boron from H3BO3");
-        if (name == "H2BO3") boron += chk::div(concentration, molar_mass::Borate, "boron from H2BO3");
         // The dissolved carbonic acid gives the CO2 of every water, entered by ion or not.
         // Its concentration is n × M × 1000 mg/L in its component's own molar mass M, as
         // the water chemistry and the engine write every species: CO2 = c × 44 / M (the
@@ -80,7 +77,7 @@ void writeAnalysisAfterTDS(model::cDREVProjItem& item, xml::Node element, model:
                                                              solute->Component()->WM()->Value(),
                                                              "CO2 from the molar mass of H2CO3")));
     }
-    element.setAttribute("Boron", FormatValue(chk::finite(molar_mass::Boron * boron, "boron")));
+    element.setAttribute("Boron", FormatValue(BoronAsB(water)));
 }
 
 void writeAnalysis(model::cDREVProjItem& item, xml::Node element, model::cWater& water) {

@@ -5,7 +5,22 @@
 #include <cstdio>
 #include <string>
 
+#include "drev/base/checked.h"
+#include "drev/base/constants.h"
+#include "drev/model/model.h"
+
 namespace drev::report {
+
+double BoronAsB(model::cWater& water) {
+    double boron = 0;   // mmol/L
+    for (const auto& solute : *water.Impurities()) {
+        const std::string& name = solute->Component()->Short_Name();
+        const double concentration = solute->Concentration()->Value();
+        if ((name != "H3BO3" && name != "H2BO3") || concentration == 0.0) continue;
+        boron += chk::div(concentration, solute->Component()->WM()->Value(), "boron: the molar mass of " + name);
+    }
+    return chk::finite(molar_mass::Boron * boron, "boron");
+}
 
 std::string FormatValue(double value, Pattern pattern) {
     if (!std::isfinite(value)) return NotANumber;

@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -122,12 +121,15 @@ bool isOneDocument(xmlDocPtr output) {
     return elements == 1;
 }
 
-// The bytes of a stylesheet file.
+// The bytes of a stylesheet file, read in blocks (a report reads both stylesheets whole
+// to check them against the compiled ones: about 20 µs for the shipped ones).
 std::string readStyleSheet(const std::filesystem::path& styleSheet) {
     std::ifstream in(styleSheet, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) fail(err::FileAccess, styleSheet, "cannot be read");
     if (!in.is_open()) fail(err::FileAccess, styleSheet, "cannot be opened");
+    std::string bytes;
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) fail(err::FileAccess, styleSheet, "cannot be read");
     return bytes;
 }
 
@@ -163,8 +165,12 @@ std::shared_ptr<xsltStylesheet> compile(const std::filesystem::path& styleSheet,
 }
 
 // The compiled stylesheets of this process by file, each with the bytes it was compiled
-// from: a file whose bytes changed is compiled again. (A change only to a file that the
-// stylesheet imports is not seen.)
+// from: each stylesheet is compiled once per program run, and again whenever its file's
+// bytes differ from those. A cache that cannot change a result: the bytes are compared
+// in full at every report (not the file's time and size, which a copy that keeps the
+// time, or two writes within the clock's step, leave alike), and libxslt only reads a
+// compiled stylesheet while it applies it. (A change only to a file that the stylesheet
+// imports is not seen; the shipped stylesheets import none.)
 class CompiledStyleSheets {
 public:
     std::shared_ptr<xsltStylesheet> get(const std::filesystem::path& styleSheet, Messages& messages) {

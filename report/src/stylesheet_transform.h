@@ -11,7 +11,8 @@ namespace drev::report::detail {
 
 // The serialised output (as the stylesheet's xsl:output asks) of `results` transformed
 // by the stylesheet file `styleSheet`. The file is read at every call; it is compiled
-// again only when its bytes changed. Errors: 75 a stylesheet that cannot be read,
+// once per program run, and again only when its bytes changed (a cache that cannot
+// change a result). Errors: 75 a stylesheet that cannot be read,
 // 1000 one that is not well-formed, 321 one that is not a usable stylesheet, a
 // transform that fails or stops, or an output that is not one well-formed document.
 // Each text names the file.

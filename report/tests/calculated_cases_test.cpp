@@ -14,6 +14,7 @@
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
 #include "drev/report/result_values.h"
+#include "drev/rules/scaling/feed_scaling.h"
 #include "report_cases.h"
 
 namespace drev::report::testing {
@@ -142,12 +143,14 @@ void expectSoundPass(const CalculatedCase& c, int p) {
     EXPECT_NEAR(numberAt(d, P + "/SpecificEnergy", "Value"), power / product / 0.06, Rounding + Rounding / product / 0.06);
     EXPECT_EQ(d.selectSingleNode(P + "/SpecificEnergy").attribute("Units"), "kWh/kgal");
 
-    // Boron of the permeate from the model's two borate species.
+    // Boron of the permeate from the model's two borate species, each by the molar mass
+    // of its component.
     auto permeate = pass.permeate_stream();
     double boron = 0;
     for (const auto& solute : *permeate->Impurities()) {
-        if (solute->Component()->Short_Name() == "H3BO3") boron += solute->Concentration()->Value() / 61.83;
-        if (solute->Component()->Short_Name() == "H2BO3") boron += solute->Concentration()->Value() / 60.83;
+        const std::string& name = solute->Component()->Short_Name();
+        if (name == "H3BO3" || name == "H2BO3")
+            boron += solute->Concentration()->Value() / solute->Component()->WM()->Value();
     }
     EXPECT_EQ(d.selectSingleNode(P + "/PassStreams/Permeate").attribute("Boron"), FormatValue(10.81 * boron));
     EXPECT_GT(10.81 * boron, 0.01);
@@ -228,6 +231,40 @@ TEST_F(CalculatedCases, StageRecycle) {
     EXPECT_NEAR(numberAt(d, S + "Stream5", "Flow"), numberAt(d, S + "Concentrate", "Flow") + 20, 2 * Rounding);
     EXPECT_NEAR(numberAt(d, "/DREVresult/Pass/StageSummary/Stage[1]/FeedFlow", "Value"),
                 numberAt(d, S + "AdjustedFeed", "Flow"), 2 * Rounding);
+}
+
+TEST_F(CalculatedCases, BoronIsOneNumberInEitherFormAndThroughThePass) {
+    // Seawater of 25.7 mg/L boric acid, 4.493 mg/L of boron, split at its pH of 8.1 as the
+    // feed tab splits it: about a sixth of it borate, both held as mg/L of boric acid.
+    RecordingHost seen;
+    storage::state().Host = &seen;
+    auto project = buildProject(seawaterDesign());
+    auto item = project->Proj_Cases()->Item(1);
+    item->Balance_Chem()->Descs()->Add("Na");
+    item->Balance_Chem()->Descs()->Add("Cl");
+    auto feed = item->WaterFeeds()->Item(1);
+    const double neutral = entry::cDREVFeed().BoronNeutralFraction(feed->pH(), "Na", "Cl", feed);
+    ASSERT_LT(neutral, 0.9);
+    feed->Impurities()->Item(feed->fdSoluteIndex("H3BO3"))->Concentration()->Value(neutral * 25.7);
+    feed->Impurities()->Item(feed->fdSoluteIndex("H2BO3"))->Concentration()->Value((1 - neutral) * 25.7);
+    calculateAndComplete(project, seen);
+    storage::state().Host = nullptr;
+    xml::Document d;
+    Report(shippedStyleSheets()).GenResults(project, 1, "DREV v2.0 ConfigDB 2.0.0", d);
+
+    // The raw feed and the feed to the first stage, one water in two forms: one boron.
+    const std::string S = "/DREVresult/Pass/PassStreams/";
+    EXPECT_EQ(d.selectSingleNode(S + "RawFeed").attribute("Boron"), "4.49");
+    EXPECT_EQ(d.selectSingleNode(S + "AdjustedFeed").attribute("Boron"), "4.49");
+    cSystemPass& pass = *item->System()->Passes()->Item(1);
+    EXPECT_NEAR(BoronAsB(*pass.Stages()->Item(1)->feed_stream()), 25.7 * 10.81 / 61.83, 1e-9);
+
+    // Boron as B enters the pass as it leaves it, to the engine's convergence and the
+    // result document's digits (1e-6 of the boron that enters).
+    const double in = pass.feed_stream()->Flow()->Value() * BoronAsB(*pass.feed_stream());
+    const double out = pass.permeate_stream()->Flow()->Value() * BoronAsB(*pass.permeate_stream()) +
+                       pass.Concentrate_Stream()->Flow()->Value() * BoronAsB(*pass.Concentrate_Stream());
+    EXPECT_NEAR(out, in, 1e-6 * in);
 }
 
 TEST_F(CalculatedCases, BothEnglishStylesheetsGiveXhtml) {

@@ -170,6 +170,13 @@ TEST(CreateReport, ReadsTheStylesheetAgainAtEveryRun) {
     writeFile(folder / "DREVDetailedEN.xslt", pageStylesheet("bravo"));   // same size, new text
     report.CreateReport(resultDocument(), folder / "r.html");
     EXPECT_NE(readFile(folder / "r.html").find("bravo Plant A"), std::string::npos);
+    // The compiled stylesheet is kept by its bytes, not by the file's time and size: a
+    // stylesheet copied in with the time of the one it replaces is still seen.
+    const fs::file_time_type compiledAt = fs::last_write_time(folder / "DREVDetailedEN.xslt");
+    writeFile(folder / "DREVDetailedEN.xslt", pageStylesheet("delta"));   // same size again
+    fs::last_write_time(folder / "DREVDetailedEN.xslt", compiledAt);
+    report.CreateReport(resultDocument(), folder / "r.html");
+    EXPECT_NE(readFile(folder / "r.html").find("delta Plant A"), std::string::npos);
     writeFile(folder / "DREVDetailedEN.xslt", "<broken");
     EXPECT_EQ(errorNumberOf([&] { report.CreateReport(resultDocument(), folder / "r.html"); }), err::XmlParse);
 }

@@ -348,8 +348,20 @@ TEST(WaterAnalysis, BoronFromBoricAcidAndBorate) {
     setSolute(*water, "H3BO3", 61.83);
     EXPECT_EQ(analysis(*water).attribute("Boron"), "10.81");   // one mmol/L of boron
     setSolute(*water, "H3BO3", 0);
+    // Borate held, as the configuration holds it, as mg/L of boric acid (61.83 g/mol) …
+    setSolute(*water, "H2BO3", 61.83);
+    EXPECT_EQ(analysis(*water).attribute("Boron"), "10.81");
+    // … or in a component of its own molar mass: each form by the mass it is held as.
+    auto borate = water->Impurities()->Item(water->fdSoluteIndex("H2BO3"));
+    borate->Component()->WM()->Value(60.83);
     setSolute(*water, "H2BO3", 60.83);
     EXPECT_EQ(analysis(*water).attribute("Boron"), "10.81");
+    // Split 0.5 mmol/L each way at the configuration's masses.
+    borate->Component()->WM()->Value(61.83);
+    setSolute(*water, "H3BO3", 30.915);
+    setSolute(*water, "H2BO3", 30.915);
+    EXPECT_EQ(analysis(*water).attribute("Boron"), "10.81");
+    setSolute(*water, "H3BO3", 0);
     setSolute(*water, "H2BO3", 0);
     EXPECT_EQ(analysis(*water).attribute("Boron"), "0.00");
 

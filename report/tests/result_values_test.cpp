@@ -55,7 +55,8 @@ TEST(FormatValue, AVariantThatHoldsNoNumberIsNaN) {
 TEST(FormatValue, APeriodWhateverTheLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is not installed (scripts/setup installs it)";
     EXPECT_EQ(FormatValue(1234.5), "1234.50");
     EXPECT_EQ(FormatValue(-0.25, Pattern::OneDecimal), "-0.2");   // -0.25 rounds to even in binary
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -2,7 +2,12 @@
 // result document's warnings, values and sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,10 @@ struct Sentence {
 TEST(EnglishStylesheets, OneSentencePerWarningCodeWithItsParameters) {
     const std::vector<Sentence> sentences = {
         {{"ZeroFlux"}, "At least one element produces no permeate (zero flux): review the number of elements and the feed pressure."},
+        {{"ZeroFlux", "P1", "2"},
+         "Stage 2 gives no real permeate: in at least one of its elements the feed pressure does not overcome the "
+         "osmotic pressure (net driving pressure at or below zero), or the permeate is saltier than the feed. Raise "
+         "the feed pressure, or lower the recovery or the number of elements."},
         {{"TempLow"}, "The feed temperature is at the lower limit of the operating range (0 °C, 32 °F)."},
         {{"TempHigh"}, "The feed temperature is 45 °C (113 °F) or higher: check the temperature limit of the elements."},
         {{"TempBeyondLimit"}, "The feed temperature lies outside the range the design program calculates and was limited to it."},
@@ -298,11 +307,57 @@ TEST(EnglishStylesheets, TheFreshFeedOfARecycleIsNamedAndTheRawFeedsBoronExplain
     }
     EXPECT_TRUE(hasText(render(results, "DREVDetailedEN.xslt"), note));
 
+    // The stream analyses head each column by the stream's number and name; the fresh
+    // feed has no number, and its column its name alone.
+    const xml::Document detailed = render(results, "DREVDetailedEN.xslt");
+    std::vector<std::string> heads;
+    for (const xml::Node& th : detailed.selectNodes("//*[local-name()='table'][contains(@class, 'analysis')]"
+                                                    "/*[local-name()='thead']//*[local-name()='th']"))
+        heads.push_back(drev::test::squeezed(th.text()));
+    EXPECT_NE(std::find(heads.begin(), heads.end(), "No. 3Feed to first stage"), heads.end()) << ::testing::PrintToString(heads);
+    EXPECT_NE(std::find(heads.begin(), heads.end(), "Fresh feed, before the recycle joins"), heads.end())
+        << ::testing::PrintToString(heads);
+    for (const std::string& head : heads)
+        if (head.rfind("No.", 0) == 0)
+            EXPECT_TRUE(head.size() > 4 && std::isalnum(static_cast<unsigned char>(head[4])))
+                << "a column headed \"" << head << "\" without its number";
+
     // A raw feed that holds borate itself needs no note.
     setSolute(*handCase(*project).WaterFed(), "H2BO3", 2.1);
     xml::Document split;
     Report(DREV_DATA_DIR).GenResults(project, 1, "DREV v2.0", split);
     EXPECT_FALSE(hasText(render(split, "DREVDetailedEN.xslt"), note));
+}
+
+}  // namespace
+}  // namespace drev::report::testing
+
+namespace drev::report::testing {
+namespace {
+
+// Every report stylesheet of the data folder (each report language's) prints no text
+// smaller than 7.5 pt, on screen or on paper.
+TEST(ReportStylesheets, NoTextSmallerThanSevenAndAHalfPoints) {
+    constexpr double kSmallestPoints = 7.5;
+    int sheets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DREV_DATA_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".xslt" || name.rfind("DREV", 0) != 0) continue;
+        ++sheets;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string css = text.str();
+        static const std::regex size(R"(font-size:\s*([0-9.]+)\s*(pt|px))");
+        int sizes = 0;
+        for (auto m = std::sregex_iterator(css.begin(), css.end(), size); m != std::sregex_iterator(); ++m, ++sizes) {
+            // 96 pixels to the inch, 72 points: a pixel is 0.75 pt.
+            const double points = std::stod((*m)[1]) * ((*m)[2] == "px" ? 0.75 : 1.0);
+            EXPECT_GE(points, kSmallestPoints) << name << ": " << m->str();
+        }
+        EXPECT_GT(sizes, 0) << name;
+    }
+    EXPECT_GE(sheets, 2) << "the detailed and the overview stylesheet of at least one language";
 }
 
 }  // namespace

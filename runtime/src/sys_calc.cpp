@@ -1,5 +1,6 @@
 #include "drev/runtime/sys_calc.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "drev/runtime/result_loading.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/system_document.h"
+#include "drev/runtime/user_words.h"
 
 namespace drev::runtime {
 
@@ -22,6 +24,9 @@ public:
     explicit XMLEngineAdapter(std::shared_ptr<engine::XMLEngine> engine) : engine_(std::move(engine)) {}
     xml::Document RunSystem(const xml::Document& sysDoc, UserHost* host) override {
         engine_->Host = host;
+        // The engine's notice names the pump by the document's identifiers; the caller tells
+        // the user from the result document's marks (PassesMissingSetpoint).
+        engine_->NotifyMissedSetpoints = false;
         return engine_->RunSystem(sysDoc);
     }
 
@@ -62,9 +67,13 @@ void DREVSysCalc::RunSysCalc(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Do
     xml::Document sysDoc;
     StreamMap map;
     BuildSystemXml(system, sysDoc, map);
-    {
+    try {
         std::shared_ptr<CalculationEngine> engine = createEngine();
         oResults = engine->RunSystem(sysDoc, host);
+    } catch (const Error& error) {
+        // The engine names what it refuses by the document's identifiers: the user reads
+        // the places of the case instead.
+        throw Error(error.Number, InUserWords(error.Description), error.Source);
     }  // the engine is released before the results are loaded
     LoadResults(oResults, system, map);
 }
@@ -73,6 +82,15 @@ void registerClasses() {
     ClassFactory::Register<DREVSysCalc>(SysCalcProgId, std::function<std::shared_ptr<DREVSysCalc>()>(
                                                            [] { return std::make_shared<DREVSysCalc>(); }));
     if (!ClassFactory::IsRegistered(EngineProgId)) engine::registerClasses();
+}
+
+std::vector<std::int16_t> PassesMissingSetpoint(const xml::Document& oResults) {
+    std::vector<std::int16_t> passes;
+    for (const std::string& stage : StagesMissingSetpoint(oResults)) {
+        const std::int16_t pass = detail::ReadStageUnitId(stage).pass;
+        if (std::find(passes.begin(), passes.end(), pass) == passes.end()) passes.push_back(pass);
+    }
+    return passes;
 }
 
 std::vector<std::string> StagesMissingSetpoint(const xml::Document& oResults) {

@@ -203,15 +203,19 @@ TEST_F(EndToEnd, TheEnginesQuestionGoesToTheCallersHost) {
 
 TEST_F(EndToEnd, ASetPointBeyondThePumpIsReportedNotPassedAsGood) {
     // 99 % recovery of a brackish water needs far more than the pump's 2000 psi: the engine
-    // tells the host and marks the stage; met set points leave the list empty.
+    // marks the stage, and the caller tells the user in the user's names (the engine's own
+    // notice names the document's stage and stream: it is not passed on); met set points
+    // leave the lists empty.
     auto design = brackishOnePassTwoStages();
     design.passes[0].setPoint = 0.99 * design.feedFlow;
     calculate(design);
     EXPECT_EQ(StagesMissingSetpoint(results), std::vector<std::string>{"P1 S1"});
-    EXPECT_FALSE(host.notices.empty());
+    EXPECT_EQ(PassesMissingSetpoint(results), std::vector<std::int16_t>{1});
+    EXPECT_TRUE(host.notices.empty());
 
     calculate(brackishOnePassTwoStages());
     EXPECT_TRUE(StagesMissingSetpoint(results).empty());
+    EXPECT_TRUE(PassesMissingSetpoint(results).empty());
 }
 
 TEST_F(EndToEnd, AnEngineErrorReachesTheCallerAndTheSystemIsUntouched) {

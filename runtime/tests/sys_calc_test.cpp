@@ -47,9 +47,12 @@ TEST(RunSysCalc, WithoutAHostTheEngineGetsNone) {
     EXPECT_EQ(engine.state->hosts[0], nullptr);
 }
 
-TEST(RunSysCalc, EngineErrorsPassUnchangedAndTheSystemIsUntouched) {
+// The engine's errors reach the caller with their number and source, their texts in the
+// user's words (InUserWords); the system is left as it was.
+TEST(RunSysCalc, EngineErrorsPassInTheUsersWordsAndTheSystemIsUntouched) {
     struct Case {
         long number;
+        const char* engineText;
         const char* description;
         const char* source;
     };
@@ -57,12 +60,16 @@ TEST(RunSysCalc, EngineErrorsPassUnchangedAndTheSystemIsUntouched) {
         {err::EngineNotConverged,
          "The DREV calculation engine failed to converge in 2000 iterations.  Please review your design and make "
          "changes to allow DREV to complete the calculation.",
+         "The DREV calculation engine failed to converge in 2000 iterations.  Please review your design and make "
+         "changes to allow DREV to complete the calculation.",
          "DoCalc"},
-        {err::EngineLoopsNotClosed, "Failed to close loops with items: P1 S1", "SetCalcOrder"},
-        {err::DivisionByZero, "Division by zero", "DoCalc"},
+        {err::EngineLoopsNotClosed, "Failed to close loops with items:  Stage(P1 S1) Convergence(P1 C1)",
+         "The recycles of the design cannot be put into an order of calculation.  Please review your design.",
+         "SetCalcOrder"},
+        {err::DivisionByZero, "Division by zero", "Division by zero", "DoCalc"},
     };
     for (const Case& c : cases) {
-        ScopedFakeEngine engine([&c](const xml::Document&) -> xml::Document { raise(c.number, c.description, c.source); });
+        ScopedFakeEngine engine([&c](const xml::Document&) -> xml::Document { raise(c.number, c.engineText, c.source); });
         auto system = buildSystem(smallTwoPass());
         const std::string before = snapshot(*system);
         xml::Document results = xml::Document::withRoot("older");

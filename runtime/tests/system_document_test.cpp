@@ -50,7 +50,7 @@ TEST_P(SystemDocumentFixture, SameUnderAGermanLocale) {
     try {
         german = std::locale("de_DE.UTF-8");
     } catch (const std::runtime_error&) {
-        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+        FAIL() << "the locale de_DE.UTF-8 is not installed (scripts/setup installs it)";
     }
     const std::locale previous = std::locale::global(german);
     char probe[16];

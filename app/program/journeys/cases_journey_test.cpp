@@ -22,6 +22,7 @@ double passRecovery(const fs::path& report) { return readReport(report).numberAf
 TEST(Journey, TwoCasesEachWithItsReports) {
     Home home;
     earlierStart(home);
+    home.setScreen(1366, 768);   // a laptop's: the README's picture of the report windows
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
     const fs::path firstCase = detailedReport(home.projects(), kCasesProject, 1);
     const fs::path secondCase = detailedReport(home.projects(), kCasesProject, 2);

@@ -5,36 +5,15 @@
 
 #include <fstream>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 #include "journey_steps.h"
 #include "legacy_fixture.h"
 
-extern char** environ;
-
 namespace drev::journey {
 namespace {
 
 constexpr const char* kLegacyProject = "Brackish well water";
-
-// LegacyImport UPGRADE database folder: the converter's own command line; its exit code.
-int convertFromCommandLine(const fs::path& database, const fs::path& folder) {
-    const std::string program = (programFolder() / "LegacyImport").string();
-    std::vector<std::string> line{program, "UPGRADE", database.string(), folder.string()};
-    std::vector<char*> argv;
-    for (std::string& argument : line) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace
 

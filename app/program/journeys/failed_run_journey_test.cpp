@@ -1,17 +1,14 @@
 // Failed calculations of a project in °F, each run three times: an impossible design (a
-// fouling factor of 1.5, which the entry form takes and the run refuses, as the engine
-// does at its own door: a membrane cannot pass more than when it was new), and reports
-// that cannot be written (the settings of an earlier version ask for a report language
+// back pressure of 3000 psig on both stages, which the entry form and the run's checks
+// take: no pump overcomes it, so the feed pump misses its set point and the case gives no
+// permeate), and reports that cannot be written (the settings of an earlier version ask for a report language
 // whose stylesheets are not installed).
 // Each failure shows its message and leaves the entry form open; saved, the project holds
 // everything the engineer entered as before the run, and the reports of the last good
 // run stay on disk, unchanged.
-#include <QApplication>
-#include <QMessageBox>
-
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -21,35 +18,6 @@ namespace drev::journey {
 namespace {
 
 constexpr const char* kBrackishProject = "Brackish well water";
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Calculation > Run that fails: every message of the run answered OK (the engine's notice
-// of a pump that cannot reach its set point may come before the error); returns the last
-// message, the error. The entry form stays open.
-std::string failingRun(Driver& drev, const Widget& form) {
-    drev.menu(form, {"mnuCal", "mnuCalRun"});
-    std::string last;
-    for (;;) {
-        if (!calculationAsks(drev, form)) throw JourneyFailure("the calculation succeeded");
-        const Message message = drev.message();
-        const bool notice = drev.gui([&] {
-            auto* box = qobject_cast<QMessageBox*>(message.box.widget.data());
-            return box && box->icon() == QMessageBox::Information;
-        });
-        drev.answer(message, "OK");
-        last = message.text;
-        if (!notice) break;   // the run's error: the run is over
-    }
-    drev.settle();
-    if (!drev.isShown(form)) throw JourneyFailure("the entry form closed after the failure");
-    return last;
-}
 
 // What a failed run may change in the file: the engine's results in the streams and
 // pumps that the file keeps (the system's recovery, each pass's feed and permeate flows and
@@ -98,14 +66,22 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
 
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, entry::form::configuration_tab::FoulingFactor), "1.5");   // fouling factor
-        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+        enterImpossibleBackPressure(drev, form);
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(impossible);
         for (int run = 1; run <= 3; ++run) {
-            const std::string error = failingRun(drev, form);
-            EXPECT_NE(error.find("fouling factor"), std::string::npos) << "run " << run << ": " << error;
+            std::vector<std::string> notices;
+            const std::string error = failingRun(drev, form, &notices);
+            EXPECT_EQ(error.rfind("Case 1 gives no permeate:", 0), 0u) << "run " << run << ": " << error;
+            // The pump's notice names the pass and its permeate flow, in the form's numbers
+            // (it named "stage P1 S1", "stream 2" and 15 digits).
+            ASSERT_EQ(notices.size(), 1u) << "run " << run;
+            EXPECT_EQ(notices[0].rfind("Pass 1: the feed pump cannot bring the permeate flow up to its set point of "
+                                       "150.00 gpm: at its highest pressure, 2,000 psig, the pass gives ",
+                                       0),
+                      0u)
+                << notices[0];
+            EXPECT_EQ(notices[0].find("stream"), std::string::npos) << notices[0];
             EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});

@@ -7,7 +7,7 @@
 // Second start: the project of the first opened; its reports shown by Results (detailed
 // and overview, as the first run wrote them); Calculation > Run from the "Configuration"
 // tab with no other tab visited gives the same reports (in the folder of the project
-// opened); Print Results writes a PDF.
+// opened, which replace those of the first); Print Results writes a PDF.
 #include <QApplication>
 
 #include <fstream>
@@ -136,11 +136,16 @@ TEST(Journey, FirstStartThenSecondStart) {
     EXPECT_NEAR(concentrate[0] + permeate[0], feedFlow, 0.011);
 
     // The second start reads the settings of the first and writes the same reports, now
-    // in the folder of the project that it opened.
+    // in the folder of the project that it opened; they replace those the case records.
+    const fs::path firstReports = home.root() / "first start";
+    fs::create_directories(firstReports);
+    fs::copy_file(detailed, firstReports / "detailed.html");
+    fs::copy_file(overviewReport(home.documents(), kSeawaterProject, 1), firstReports / "overview.html");
     home.start({}, [&](Driver& drev) { secondStart(drev, home, home.documents()); });
-    EXPECT_TRUE(sameReportNumbers(detailed, detailedReport(home.projects(), kSeawaterProject, 1)));
-    EXPECT_TRUE(sameReportNumbers(overviewReport(home.documents(), kSeawaterProject, 1),
-                                  overviewReport(home.projects(), kSeawaterProject, 1)));
+    EXPECT_TRUE(sameReportNumbers(firstReports / "detailed.html", detailedReport(home.projects(), kSeawaterProject, 1)));
+    EXPECT_TRUE(sameReportNumbers(firstReports / "overview.html", overviewReport(home.projects(), kSeawaterProject, 1)));
+    EXPECT_FALSE(fs::exists(detailed)) << "the reports of the first start's folder were replaced";
+    EXPECT_FALSE(fs::exists(overviewReport(home.documents(), kSeawaterProject, 1)));
     const fs::path pdf = home.projects() / (std::string(kSeawaterProject) + "01.pdf");
     ASSERT_TRUE(fs::is_regular_file(pdf)) << "Print Results to the PDF printer";
     std::ifstream printed(pdf, std::ios::binary);

@@ -3,8 +3,6 @@
 // folder of its own and runs this journey there). The welcome window starts the converter
 // installed beside the program, and the program calculates a sample and writes both
 // reports, its stylesheets found where the report library looks for them.
-#include <cstdlib>
-
 #include "journey_steps.h"
 
 namespace drev::journey {
@@ -18,12 +16,9 @@ bool runsInstalled() {
 
 }  // namespace
 
-TEST(Journey, InstalledProgram) {
-    if (!runsInstalled()) {
-        // The test installed_program says it installed the tree.
-        if (std::getenv("DREV_JOURNEY_INSTALLED")) FAIL() << programFolder() << " is no installed program's folder";
-        GTEST_SKIP() << "runs in an installed tree (the test installed_program installs one)";
-    }
+// Disabled in the build tree: the test installed_program runs it in the tree it installs.
+TEST(Journey, DISABLED_InstalledProgram) {
+    ASSERT_TRUE(runsInstalled()) << programFolder() << " is no installed program's folder";
     Home home;
     earlierStart(home);
     home.writeSetting("Main", "Show Welcome", "True");

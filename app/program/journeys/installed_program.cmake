@@ -14,7 +14,8 @@ foreach(component "" journeys)
     message(FATAL_ERROR "cmake --install failed: ${installed}")
   endif()
 endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env DREV_JOURNEY_INSTALLED=1 ${PREFIX}/bin/journey_tests --gtest_filter=Journey.InstalledProgram --gtest_brief=1
+execute_process(COMMAND ${PREFIX}/bin/journey_tests --gtest_filter=Journey.DISABLED_InstalledProgram
+                        --gtest_also_run_disabled_tests --gtest_brief=1
                 RESULT_VARIABLE journey)
 file(REMOVE_RECURSE ${PREFIX})
 if(NOT journey EQUAL 0)

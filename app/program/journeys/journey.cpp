@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -38,6 +39,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,7 +116,10 @@ bool Driver::programEnded() const {
 }
 
 void Driver::act(std::function<void()> f) {
-    post(std::move(f));
+    post([this, f = std::move(f)] {
+        lastActionStarted_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        f();
+    });
     // The next piece of work runs once the action is done, or inside the event loop of a
     // modal window that the action opened. An action that ends the program ends here.
     try {
@@ -348,12 +353,17 @@ void Driver::choose(const Widget& list, const std::string& entry) {
         },
         "the entries of " + list.what);
     if (message) throw JourneyFailure("a message came instead of the entries of " + list.what);
-    // A list that has just opened ignores a release of the mouse for a double-click's time.
+    // A list that has just opened ignores a release of the mouse for a double-click's time
+    // (counted from its opening on the program's thread, which a busy machine may hold up):
+    // the entry is clicked after that time, and again while the list stays open without it.
     const int doubleClick = gui([] { return QApplication::doubleClickInterval(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
-    // A click that the open list did not take (a busy machine lays the list out late)
-    // leaves it open: the entry is clicked again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto open = [w = list.widget] {
+        auto* combo = qobject_cast<QComboBox*>(w.data());
+        QWidget* modal = QApplication::activeModalWidget();
+        return combo && combo->view()->isVisible() && !(modal && modal->inherits("QMessageBox"));
+    };
+    for (int attempt = 0; attempt < 3 && gui(open); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
         act([w = list.widget, index] {
             auto* combo = qobject_cast<QComboBox*>(w.data());
             if (!combo || !combo->view()->isVisible()) return;
@@ -362,16 +372,18 @@ void Driver::choose(const Widget& list, const std::string& entry) {
             view->scrollTo(item);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
         });
-        const bool open = gui([w = list.widget] {
-            auto* combo = qobject_cast<QComboBox*>(w.data());
-            QWidget* modal = QApplication::activeModalWidget();
-            return combo && combo->view()->isVisible() && !(modal && modal->inherits("QMessageBox"));
-        });
-        if (!open) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
+        // The list takes the entry once it has closed (a style may flash the entry first, in
+        // an event loop of its own, before the list closes and takes it).
+        try {
+            waitUntil([&open] { return !open(); }, "the entries of " + list.what + " to close", 5s);
+        } catch (const JourneyFailure&) {
+        }
     }
-    const std::string chosen = text(list);
-    if (chosen != entry) throw JourneyFailure(list.what + " shows \"" + chosen + "\" after choosing \"" + entry + "\"");
+    const bool taken = gui([w = list.widget, index] {
+        auto* combo = qobject_cast<QComboBox*>(w.data());
+        return combo && combo->currentIndex() == index;
+    });
+    if (!taken) throw JourneyFailure(list.what + " shows \"" + text(list) + "\" after choosing \"" + entry + "\"");
 }
 
 void Driver::showTab(const Widget& window, const std::string& caption) {
@@ -395,16 +407,6 @@ void Driver::showTab(const Widget& window, const std::string& caption) {
 
 void Driver::menu(const Widget& window, std::initializer_list<const char*> path) {
     menu(window, std::vector<std::string>(path.begin(), path.end()));
-}
-
-void Driver::key(const Widget& window, int key) {
-    require(window, true);
-    act([w = window.widget, key] {
-        if (!w) return;
-        QWidget* focused = QApplication::focusWidget();
-        QWidget* target = focused && (focused == w || w->isAncestorOf(focused)) ? focused : w.data();
-        QTest::keyClick(target, static_cast<Qt::Key>(key));
-    });
 }
 
 void Driver::menu(const Widget& window, const std::vector<std::string>& path) {
@@ -452,6 +454,49 @@ void Driver::menu(const Widget& window, const std::vector<std::string>& path) {
         });
         if (next) current = next;
     }
+}
+
+void Driver::clickAt(const Widget& widget, QPoint point) {
+    require(widget, true);
+    act([w = widget.widget, point] {
+        if (w) QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, point);
+    });
+    settle();
+}
+
+void Driver::press(const Widget& widget, Qt::Key key) {
+    require(widget, true);
+    act([w = widget.widget, key] {
+        if (!w) return;
+        QWidget* target = QApplication::focusWidget();
+        if (!target || (target != w && !w->isAncestorOf(target))) {
+            // A web view takes its keys in the child that it hands the focus to.
+            target = w->focusProxy() ? w->focusProxy() : w.data();
+            target->setFocus(Qt::OtherFocusReason);
+        }
+        QTest::keyClick(target, key);
+    });
+    settle();
+}
+
+Widget Driver::openMenu(const Widget& window, const char* name) {
+    require(window, true);
+    const std::string top = name;
+    const bool usable = gui([&] {
+        QMenuBar* bar = window.widget->findChild<QMenuBar*>();
+        QAction* action = bar ? actionNamed(bar->actions(), top.c_str()) : nullptr;
+        return action && action->isVisible() && action->isEnabled() && action->menu();
+    });
+    if (!usable) throw JourneyFailure(window.what + ": no usable menu " + top);
+    act([w = window.widget, top] {
+        QMenuBar* bar = w->findChild<QMenuBar*>();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(actionNamed(bar->actions(), top.c_str())).center());
+    });
+    QPointer<QMenu> menu = gui([&] {
+        return QPointer<QMenu>(actionNamed(window.widget->findChild<QMenuBar*>()->actions(), top.c_str())->menu());
+    });
+    waitUntil([menu] { return menu && menu->isVisible(); }, "the menu " + top + " to open", 10s);
+    return {menu.data(), "the menu " + top};
 }
 
 void Driver::setChecked(const Widget& box, bool on) {
@@ -518,16 +563,31 @@ void Driver::typeInCell(const Widget& table, int row, int column, const std::str
 }
 
 void Driver::screenshot(const fs::path& file) {
-    const bool saved = gui([&] {
-        QWidget* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == "MDIDrev" && top->isVisible()) window = top;
-        // Before the main window shows, the window that stands alone.
-        if (!window) window = QApplication::activeModalWidget();
-        if (!window) window = QApplication::activeWindow();
-        return window && program::saveScreenshot(*window, QString::fromStdString(file.string()));
-    });
-    if (!saved) throw JourneyFailure("no picture of the windows in " + file.string());
+    // The windows as they are drawn now: the main window with what stands over it, or
+    // before the main window shows, the window that stands alone.
+    auto picture = [this] {
+        return gui([] {
+            QWidget* window = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "MDIDrev" && top->isVisible()) window = top;
+            if (!window) window = QApplication::activeModalWidget();
+            if (!window) window = QApplication::activeWindow();
+            return window ? program::grabWithWindowsOnTop(*window) : QImage();
+        });
+    };
+    // A web view draws its page in steps: the picture is taken once two grabs 300 ms apart
+    // are alike (the last one after 10 s).
+    QImage last = picture();
+    for (int attempt = 0; attempt < 33 && !last.isNull(); ++attempt) {
+        std::this_thread::sleep_for(300ms);
+        settle();
+        QImage next = picture();
+        const bool resting = next == last;
+        last = std::move(next);
+        if (resting) break;
+    }
+    if (last.isNull() || !last.save(QString::fromStdString(file.string()), "PNG"))
+        throw JourneyFailure("no picture of the windows in " + file.string());
 }
 
 void Driver::fileDialog(const fs::path& file) {
@@ -616,12 +676,16 @@ double ReportText::numberAfter(const std::string& label) const {
     return after.front();
 }
 
-ReportText readReport(const fs::path& file) {
+std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw JourneyFailure("no report " + file.string());
     std::stringstream bytes;
     bytes << in.rdbuf();
-    QString html = QString::fromStdString(bytes.str());
+    return bytes.str();
+}
+
+ReportText readReport(const fs::path& file) {
+    if (!std::ifstream(file, std::ios::binary)) throw JourneyFailure("no report " + file.string());
+    QString html = QString::fromStdString(bytesOf(file));
     html.remove(QRegularExpression("<(script|style)[^>]*>.*?</\\1>", QRegularExpression::DotMatchesEverythingOption |
                                                                         QRegularExpression::CaseInsensitiveOption));
     html.replace(QRegularExpression("<[^>]*>"), " ");
@@ -702,15 +766,17 @@ extern "C" void timedOut(int) {
     ::setenv("XDG_DATA_HOME", (home.root() / "data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home.root() / "cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (home.root() / "runtime").c_str(), 1);
-    // The offscreen platform with a desktop screen of 1280 x 1024 pixels at 96 dpi.
+    // The offscreen platform with the journey's desktop screen at 96 dpi.
     const fs::path screen = home.root() / "screen.json";
-    std::ofstream(screen) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    std::ofstream(screen) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": )" << home.screen().first
+                          << R"(, "height": )" << home.screen().second
+                          << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
     // The user works in the United States unless the journey says otherwise: the numbers
     // a journey types and expects are in that region's style.
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     for (const auto& [name, value] : home.environment()) ::setenv(name.c_str(), value.c_str(), 1);
+    ::umask(static_cast<mode_t>(home.umask()));
     std::signal(SIGALRM, timedOut);
     ::alarm(static_cast<unsigned>(limit.count()));
 
@@ -759,7 +825,7 @@ extern "C" void timedOut(int) {
         link.started = true;
     }
     scriptThread.join();
-    if (code != 0) ADD_FAILURE() << "journey: the program ended with the code " << code;
+    if (code != home.expectedExitCode()) ADD_FAILURE() << "journey: the program ended with the code " << code;
     std::fflush(stdout);
     std::exit(::testing::Test::HasFailure() ? 1 : 0);
 }

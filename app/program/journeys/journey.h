@@ -75,6 +75,9 @@ struct ReportText {
 };
 ReportText readReport(const fs::path& file);
 
+// The bytes of a file (empty when it cannot be read).
+std::string bytesOf(const fs::path& file);
+
 // The one project document of a project file, as text.
 std::string projectDocument(const fs::path& projectFile);
 
@@ -105,6 +108,11 @@ public:
     // Runs `f` there; returns once it is done, or once it waits in a modal window that it
     // opened.
     void act(std::function<void()> f);
+    // When the last action (a click, a key) began on the GUI thread: the moment the user
+    // did it, from which a benchmark times what the user then waits for.
+    std::chrono::steady_clock::time_point lastActionStarted() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastActionStarted_.load()));
+    }
 
     // ---- waiting
     // Waits until `condition` (run on the GUI thread) holds; fails after `limit`.
@@ -159,8 +167,17 @@ public:
     // object name: {"mnuFile", "mnuFileSave"}; a submenu opens on the way.
     void menu(const Widget& window, std::initializer_list<const char*> path);
     void menu(const Widget& window, const std::vector<std::string>& path);
-    // A key pressed and released in the window, where its focus is ("Esc": Qt::Key_Escape).
-    void key(const Widget& window, int key);
+    // A click with the mouse at `point` of the widget (in its own pixels), as the user
+    // clicks a part of a picture; the widget is not scrolled into view first.
+    void clickAt(const Widget& widget, QPoint point);
+    // A key pressed and released on the widget (Qt::Key_Escape): the widget inside it that
+    // has the focus gets it, and what that leaves goes on to the window; when the focus is
+    // elsewhere, the widget takes the focus first (a web view in the child that takes its
+    // keys).
+    void press(const Widget& widget, Qt::Key key);
+    // A menu of the window's menu bar opened with a click on its title and left open;
+    // returns the menu. Esc on it closes it again.
+    Widget openMenu(const Widget& window, const char* name);
     // Check box or option button set to `on` by clicking it when it is not.
     void setChecked(const Widget& box, bool on);
 
@@ -183,7 +200,8 @@ public:
     // The files that the main window's report windows show now.
     std::vector<fs::path> reportWindowFiles();
 
-    // A picture of the main window with what stands over it, as PNG.
+    // A picture of the main window with what stands over it, as PNG, once its drawing has
+    // come to rest (a report's page is drawn in steps).
     void screenshot(const fs::path& file);
 
     static constexpr std::chrono::seconds kPatience = 180s;
@@ -205,6 +223,7 @@ private:
     void activateAsWindowManager();
 
     Link& link_;
+    std::atomic<std::chrono::steady_clock::rep> lastActionStarted_{0};
 };
 
 // The journey's own home: the settings, the application data and the projects folder in
@@ -233,11 +252,19 @@ public:
     // An environment variable of the user's session for every start ("LC_ALL", "de_DE.UTF-8";
     // without one the user's locale is en_US.UTF-8).
     void setEnvironment(const std::string& name, const std::string& value) { environment_.emplace_back(name, value); }
+    // The file-creation mask of the user's session (022 unless set).
+    void setUmask(unsigned mask) { umask_ = mask; }
+    unsigned umask() const { return umask_; }
     const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
+    // The user's desktop screen, in pixels at 96 dpi (1280 x 1024 unless the journey says
+    // otherwise): the program's windows open within it.
+    void setScreen(int width, int height) { screen_ = {width, height}; }
+    std::pair<int, int> screen() const { return screen_; }
 
     // Starts the program with `arguments` on its command line and runs `script` beside
     // it; returns once the program has ended. The journey fails when the script fails,
-    // the program ends with an error code, or the script ends with the program running.
+    // the program ends with an error code (other than the one expected), or the script
+    // ends with the program running.
     void start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
                std::chrono::seconds limit = 900s) const;
     // The same start, judged by the caller: the program's process ends with 0 when the
@@ -246,10 +273,17 @@ public:
     // goes into that file.
     int run(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
             std::chrono::seconds limit = 900s, const fs::path& output = {}) const;
+    // The code the program is to end with in the next starts: 0 unless set (a start-up that
+    // gives up ends with 1).
+    void expectExitCode(int code) { expectedExitCode_ = code; }
+    int expectedExitCode() const { return expectedExitCode_; }
 
 private:
     fs::path root_;
     std::vector<std::pair<std::string, std::string>> environment_;
+    std::pair<int, int> screen_{1280, 1024};
+    unsigned umask_ = 022;
+    int expectedExitCode_ = 0;
     bool keep_ = false;
 };
 

@@ -5,9 +5,11 @@
 #include <QRegularExpression>
 
 #include "drev/base/xml.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/test/document_values.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <csignal>
@@ -15,7 +17,11 @@
 #include <cstdio>
 #include <thread>
 
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace drev::journey {
 
@@ -83,6 +89,20 @@ int endStartedConverters(const Home& home) {
     return static_cast<int>(started.size());
 }
 
+int convertFromCommandLine(const fs::path& database, const fs::path& folder) {
+    const std::string program = (programFolder() / "LegacyImport").string();
+    std::vector<std::string> line{program, "UPGRADE", database.string(), folder.string()};
+    std::vector<char*> argv;
+    for (std::string& argument : line) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home) {
     const Widget convert = drev.button(welcome, "Convert DREV 5x Database to DREV 6");
     if (!drev.isEnabled(convert)) throw JourneyFailure("the convert button is disabled: no LegacyImport beside the program");
@@ -118,6 +138,32 @@ std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& f
     drev.showTab(form, "Configuration");
     drev.menu(form, {"mnuCal", "mnuCalRun"});
     return drev.waitForReports();
+}
+
+std::string failingRun(Driver& drev, const Widget& form, std::vector<std::string>* notices) {
+    drev.menu(form, {"mnuCal", "mnuCalRun"});
+    std::string last;
+    for (;;) {
+        if (!calculationAsks(drev, form)) throw JourneyFailure("the calculation succeeded");
+        const Message message = drev.message();
+        const bool notice = drev.gui([&] {
+            auto* box = qobject_cast<QMessageBox*>(message.box.widget.data());
+            return box && box->icon() == QMessageBox::Information;
+        });
+        drev.answer(message, "OK");
+        last = message.text;
+        if (!notice) break;   // the run's error: the run is over
+        if (notices) notices->push_back(message.text);
+    }
+    drev.settle();
+    if (!drev.isShown(form)) throw JourneyFailure("the entry form closed after the failure");
+    return last;
+}
+
+void enterImpossibleBackPressure(Driver& drev, const Widget& form) {
+    drev.showTab(form, "Configuration");
+    drev.type(drev.child(form, entry::form::configuration_tab::BackPressure), "3000");
+    drev.click(drev.child(form, entry::form::configuration_tab::PassList));
 }
 
 void exitProgram(Driver& drev, const std::string& saveAnswer) {

@@ -34,6 +34,10 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
 // run, and says how many there were.
 int endStartedConverters(const Home& home);
 
+// LegacyImport UPGRADE database folder: the converter beside the program run from its own
+// command line, as a program of the user's session; its exit code.
+int convertFromCommandLine(const fs::path& database, const fs::path& folder);
+
 // The welcome window's convert button clicked ("Launching Convert Utility" answered):
 // the converter program beside the program must start once (it is then ended).
 void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home);
@@ -48,6 +52,15 @@ std::string answerMessage(Driver& drev, const std::string& button);
 // The "Configuration" tab shown, Calculation > Run, and the reports that the main window
 // then shows (detailed, overview).
 std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form);
+
+// Calculation > Run that fails: every message of the run answered OK (the notice of a pump
+// that cannot reach its set point may come before the error, and goes into `notices`);
+// returns the last message, the error. The entry form stays open.
+std::string failingRun(Driver& drev, const Widget& form, std::vector<std::string>* notices = nullptr);
+
+// On the Configuration tab of the entry form, a back pressure of 3000 psig on every stage of
+// pass 1 (of the one-pass sample, in psig): a design the run takes and that gives no permeate.
+void enterImpossibleBackPressure(Driver& drev, const Widget& form);
 
 // File > Exit of the main window; the save question, when it comes, answered with
 // `saveAnswer`; then the program ends.

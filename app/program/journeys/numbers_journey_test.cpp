@@ -2,7 +2,8 @@
 // the feed temperature on the "Feed" tab, a back pressure on the "Configuration" tab and
 // a recovery on the "Scaling" tab, each typed first in the other region's style, saved,
 // then in the user's own style, saved again. The first file holds what the sample held
-// (the back pressure's rule for a text that is no number: none), the second the typed
+// (a feed temperature that is no number shows the stored one again once the field is
+// left, and so does a text of letters; the back pressure shows none), the second the typed
 // numbers; a decimal comma is never a grouping mark.
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -21,10 +22,11 @@ struct Region {
     const char* recovery;       // 7.5 %
     const char* temperatureShown;
     const char* backPressureShown;
+    const char* sampleTemperatureShown;   // 25 °C
 };
 
-constexpr Region kComma{"de_DE.UTF-8", "1,8", "1,5", "7,5", "1,8", "1,50"};
-constexpr Region kPoint{"en_US.UTF-8", "1.8", "1.5", "7.5", "1.8", "1.50"};
+constexpr Region kComma{"de_DE.UTF-8", "1,8", "1,5", "7,5", "1,8", "1,50", "25,0"};
+constexpr Region kPoint{"en_US.UTF-8", "1.8", "1.5", "7.5", "1.8", "1.50", "25.0"};
 
 // What a saved project holds of the three values.
 struct Held {
@@ -71,10 +73,13 @@ void typedByAUserOf(const Region& own, const Region& other) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         typeAndSave(drev, form, other, refused);
-        // No number: the Feed and Scaling fields keep the text as typed, the back pressure
+        // No number: the feed temperature shows the stored one again, the back pressure
         // shows none.
         drev.showTab(form, "Feed");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::feed_tab::FeedTemperature)), other.temperature);
+        const Widget temperature = drev.child(form, entry::form::feed_tab::FeedTemperature);
+        EXPECT_EQ(drev.text(temperature), own.sampleTemperatureShown) << other.temperature << " refused";
+        drev.enter(temperature, "abc");
+        EXPECT_EQ(drev.text(temperature), own.sampleTemperatureShown) << "abc refused";
         drev.showTab(form, "Configuration");
         EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::BackPressure)), "None");
 

@@ -5,18 +5,14 @@
 // empty, the user is told once in a message box, and again when printing.
 #include <QApplication>
 
-#include <cstdlib>
-
 #include "journey_steps.h"
 
 namespace drev::journey {
 
-TEST(Journey, ReportsWithoutTheReportViewer) {
-    if (fs::exists(programFolder() / DREV_REPORT_VIEW_FILE)) {
-        if (std::getenv("DREV_JOURNEY_WITHOUT_VIEWER"))
-            FAIL() << programFolder() << " holds the report viewer " << DREV_REPORT_VIEW_FILE;
-        GTEST_SKIP() << "runs without the report viewer (the test report_viewer_missing lays such a folder out)";
-    }
+// Disabled in the build tree: the test report_viewer_missing runs it in the folder it lays out.
+TEST(Journey, DISABLED_ReportsWithoutTheReportViewer) {
+    ASSERT_FALSE(fs::exists(programFolder() / DREV_REPORT_VIEW_FILE))
+        << programFolder() << " holds the report viewer " << DREV_REPORT_VIEW_FILE;
     Home home;
     earlierStart(home);
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());

@@ -6,8 +6,8 @@ file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER})
 file(CREATE_LINK ${JOURNEYS} ${FOLDER}/journey_tests COPY_ON_ERROR)
 file(CREATE_LINK ${DATA} ${FOLDER}/data SYMBOLIC)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env DREV_JOURNEY_WITHOUT_VIEWER=1 ${FOLDER}/journey_tests
-                        --gtest_filter=Journey.ReportsWithoutTheReportViewer --gtest_brief=1
+execute_process(COMMAND ${FOLDER}/journey_tests --gtest_filter=Journey.DISABLED_ReportsWithoutTheReportViewer
+                        --gtest_also_run_disabled_tests --gtest_brief=1
                 RESULT_VARIABLE journey)
 file(REMOVE_RECURSE ${FOLDER})
 if(NOT journey EQUAL 0)

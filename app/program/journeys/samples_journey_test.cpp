@@ -4,6 +4,7 @@
 // ion with carbonate, else with the raw feed. The same feed gives the same reports,
 // whichever tab calculated.
 #include <QApplication>
+#include <QCursor>
 
 #include <map>
 #include <optional>
@@ -46,9 +47,18 @@ std::optional<fs::path> calculateFrom(Driver& drev, const Widget& form, const st
         const Message question = drev.message();
         if (question.text.find("rough calculation") == std::string::npos)
             throw JourneyFailure("the calculation from the " + tab + " tab: " + question.text);
+        // The run is under way: the pointer is the hourglass.
+        const bool hourglass = drev.gui([] {
+            const QCursor* pointer = QApplication::overrideCursor();
+            return pointer && pointer->shape() == Qt::WaitCursor;
+        });
+        if (!hourglass) throw JourneyFailure("no hourglass while the calculation from the " + tab + " tab runs");
         drev.answer(question, "Yes");
     }
     const auto [detailed, overview] = drev.waitForReports();
+    // The run has ended: the pointer is the arrow again.
+    if (drev.gui([] { return QApplication::overrideCursor() != nullptr; }))
+        throw JourneyFailure("the hourglass stays after the calculation from the " + tab + " tab");
     fs::copy_file(detailed, copy, fs::copy_options::overwrite_existing);
     return copy;
 }

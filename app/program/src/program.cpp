@@ -100,6 +100,9 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
             return nullptr;
         }
         mainWindow->show();
+        // The browser engine of the report windows starts in the background once the
+        // windows of start-up are drawn and the program waits for the user.
+        windows.prepareReportWindows();
         if (!screenshot.isEmpty()) {
             // The first event loop is that of the first project's entry form (or of a
             // message before it): the picture is taken there, and every loop ends.

@@ -68,12 +68,12 @@ std::string withoutReturns(std::string text) {
     return text;
 }
 
-// The element product that no configuration describes, as the entry form says when it
-// shows each of the two stages.
+// The element product that no configuration describes, as the project's opening says it,
+// once for both stages (it said "Err #: 5 … On Assignment of Element Data." per stage).
 constexpr const char* kUnknownProductShown =
-    "Err #: 5\nThe configuration data do not describe the element product \"NO-SUCH-ELEMENT\" completely: no "
-    "element type, no membrane, no B values. The element cannot be calculated until its product is one the "
-    "configuration describes.\nOn Assignment of Element Data.";
+    "Case 1, pass 1, stages 1 and 2: the configuration data do not describe the element product \"NO-SUCH-ELEMENT\" "
+    "completely: no element type, no membrane, no B values. The element cannot be calculated until its product is "
+    "one the configuration describes.";
 
 // The reproducers of the report, each with every message the user now sees (none that
 // names an internal fault), asked for in turn from the menu and from the Configuration
@@ -85,18 +85,16 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         std::vector<std::string> shown = {};   // messages of the form before the command's
     };
     const Case cases[] = {
-        {"foul_neg.drev", "Case 1, pass 1: the fouling factor -1 lies outside its range; it must be above 0 and at most 1."},
+        {"foul_neg.drev", "Case 1, pass 1: the fouling factor -1 lies outside its range; it must be above 0 and at most 2."},
+        // One refusal per value: the pass's fouling factor copied into each stage's elements
+        // was named three times.
         {"foul_1e300.drev",
-         "Case 1, pass 1: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1.\n"
-         "Case 1, pass 1, stage 1: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1.\n"
-         "Case 1, pass 1, stage 2: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 1."},
+         "Case 1, pass 1: the fouling factor 1E+300 lies outside its range; it must be above 0 and at most 2."},
         {"booster_1e300.drev",
-         "Case 1, pass 1, stage 1: the booster pressure 1E+300 psig lies outside its range; it must be at least 0 psig "
-         "and at most 10000 psig.\n"
-         "Case 1, pass 1, stage 2: the booster pressure 1E+300 psig lies outside its range; it must be at least 0 psig "
-         "and at most 10000 psig."},
+         "Case 1, pass 1, stages 1 and 2: the booster pressure 1E+300 psig lies outside its range; it must be at least "
+         "0 psig and at most 10000 psig."},
         {"rec_1.drev",
-         "Case 1, pass 1: the recovery 1 lies outside its range; it must be above 0 and below 1.\n"
+         "Case 1, pass 1: the recovery 100 % lies outside its range; it must be above 0 % and below 100 %.\n"
          "Case 1, pass 1: the permeate flow 200 gpm is not below the feed flow 200 gpm: some water must leave as "
          "concentrate."},
         {"tds_only_1e300.drev",
@@ -114,14 +112,14 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "and at most 1000000 mg/L."},
         {"blend_neg.drev",
          "Case 1: the permeate blend flow -50 gpm lies outside its range; it must be above 0 gpm and at most 150 gpm."},
-        {"ref_balance_idx.drev", "Case 1: the balance chemical -1 is none of the configuration's (1, 2, 3)."},
+        {"ref_balance_idx.drev",
+         "Case 1: the balance chemical is none that the configuration offers; choose one of NaCl, CaCl2, CaSO4 on the "
+         "Project Info tab."},
         {"ref_no_stage.drev", "Case 1, pass 1: the pass has no stage."},
         {"ref_product_unknown.drev",
-         "Case 1, pass 1, stage 1: the element product \"NO-SUCH-ELEMENT\" is not one the configuration describes; "
-         "choose a product of the list.\n"
-         "Case 1, pass 1, stage 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration describes; "
-         "choose a product of the list.",
-         {kUnknownProductShown, kUnknownProductShown}},
+         "Case 1, pass 1, stages 1 and 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration "
+         "describes; choose a product of the list.",
+         {kUnknownProductShown}},
         // Its report ended in "Subscript out of range": the pass's streams show a stage
         // recycle as a branch of the last stage's concentrate.
         {"stage_recycle_from_first_stage.drev",

@@ -47,7 +47,7 @@ TEST_F(FormLifeCycleTest, LoadShowsTheProjectAndLeavesItUnchanged) {
     auto project = defaultProject(2);
     project->Proj_Info("Well field 3");
     project->Unit()->RName("stale name");
-    entry::state().ProjChanged = true;
+    entry::state().ProjChanged = false;
     entry::state().CurCase = 2;
     load(project);
 
@@ -73,6 +73,20 @@ TEST_F(FormLifeCycleTest, LoadShowsTheProjectAndLeavesItUnchanged) {
         EXPECT_EQ(rules.PermeateFlowOrder[pass], 3);
     }
     EXPECT_EQ(rules.FeedFlowOrder[0], 0) << "the slot of no pass";
+}
+
+// A change made before the form opened (an edit, or a calculation that closed the form)
+// still asks to be saved after the form was shown again; loading adds no change of its own,
+// also when it writes into the project (a first case for a project without one).
+TEST_F(FormLifeCycleTest, LoadKeepsTheChangedFlagAsItWas) {
+    for (const bool changedBefore : {false, true}) {
+        for (const int cases : {0, 2}) {
+            form = std::make_unique<frmEntry>();
+            entry::state().ProjChanged = changedBefore;
+            load(cases == 0 ? std::make_shared<model::cDREVProject>() : defaultProject(cases));
+            EXPECT_EQ(entry::state().ProjChanged, changedBefore) << cases << " cases, changed before: " << changedBefore;
+        }
+    }
 }
 
 TEST_F(FormLifeCycleTest, LoadSetsTheEntryOrdersOfThePassFlows) {

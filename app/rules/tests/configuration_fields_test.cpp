@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Flux", fldAverageFlux, "12", 1, 1, "", fluxShown, 12, "12.00"},
         FieldCase{"FluxNegative", fldAverageFlux, "-1", 1, 1, kFluxPositiveText, permeate, 150, "15.00"},
         FieldCase{"FoulingTwo", fldFoulingFactor, "2", 1, 1, "", fouling, 2, "2"},
+        FieldCase{"FoulingOneAndAHalf", fldFoulingFactor, "1.5", 1, 1, "", fouling, 1.5, "1.5"},
         FieldCase{"FoulingAboveTwo", fldFoulingFactor, "2.01", 1, 1, "", fouling, 0.85, "0.85"},
         FieldCase{"FoulingZero", fldFoulingFactor, "0", 1, 1, "", fouling, 0.85, "0.85"},
         FieldCase{"FeedPressureZeroIsCalculated", fldFeedPressure, "0", 1, 1, "", passPump, 0.000001, "None"},
@@ -95,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"BoostPressureBelowLimitBar", fldFeedPressure, "130", 3, 2, "", booster2, 130, "130"},
         FieldCase{"BackPressureZero", fldBackPressure, "0", 1, 2, "", backPressure2, 0, "None"},
         FieldCase{"BackPressure", fldBackPressure, "5", 1, 2, "", backPressure2, 5, "5.00"},
+        // A permeate drawn off by suction: down to a full vacuum, -14.7 psig (-1.013 bar), the
+        // range the run's check takes; below it the field shows the stage's again.
+        FieldCase{"BackPressureNegative", fldBackPressure, "-5", 1, 2, "", backPressure2, -5, "-5.00"},
+        FieldCase{"BackPressureFullVacuum", fldBackPressure, "-14.7", 1, 2, "", backPressure2, -14.7, "-14.70"},
+        FieldCase{"BackPressureBelowVacuum", fldBackPressure, "-15", 1, 2, "", backPressure2, 0, "None"},
+        FieldCase{"BackPressureVacuumBar", fldBackPressure, "-1.01", 3, 2, "", backPressure2, -1.01, "-1.01"},
+        FieldCase{"BackPressureBelowVacuumBar", fldBackPressure, "-1.02", 3, 2, "", backPressure2, 0, "None"},
         FieldCase{"VesselsZero", fldVessels, "0", 1, 1, kVesselCountText, vessels1, 1, "1"},
         FieldCase{"Vessels", fldVessels, "5", 1, 1, "", vessels1, 5, "5"},
         FieldCase{"VesselsHalfRoundsToEven", fldVessels, "2.5", 1, 1, "", vessels1, 2, "2.5"},

@@ -1,6 +1,6 @@
 // Numbers typed into the "Feed" tab in the user's regional style: what each text gives the
-// case, or that it is no number (left as typed, nothing stored, no message); and a value
-// shown in the style of the region.
+// case, or that it is no number (nothing stored, no message; a temperature shows the stored
+// one again, a TDS or pH stays as typed); and a value shown in the style of the region.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,19 +62,20 @@ TEST_P(FeedNumbers, ATypedTextIsTheNumberOfTheUsersRegionOrNone) {
     EXPECT_EQ(field(c.field), c.shown ? c.shown : c.text);
 }
 
-// The brackish feed: 25 °C, pH 7.6; as a TDS, 2000 mg/L. A TDS keeps its text as typed.
+// The brackish feed: 25 °C, pH 7.6; as a TDS, 2000 mg/L. A TDS keeps its text as typed; a
+// temperature that is no number shows the stored one again.
 INSTANTIATE_TEST_SUITE_P(
     Texts, FeedNumbers,
     ::testing::Values(
-        FeedEntry{"CommaInTheUS", feed_tab::FeedTemperature, false, "1,8", kUSUser, std::nullopt, nullptr},
+        FeedEntry{"CommaInTheUS", feed_tab::FeedTemperature, false, "1,8", kUSUser, std::nullopt, "25.0"},
         FeedEntry{"PointInTheUS", feed_tab::FeedTemperature, false, "1.8", kUSUser, 1.8, "1.8"},
         FeedEntry{"CommaInGermany", feed_tab::FeedTemperature, false, "1,8", kGermanUser, 1.8, "1,8"},
-        FeedEntry{"PointInGermany", feed_tab::FeedTemperature, false, "1.8", kGermanUser, std::nullopt, nullptr},
+        FeedEntry{"PointInGermany", feed_tab::FeedTemperature, false, "1.8", kGermanUser, std::nullopt, "25,0"},
         FeedEntry{"HalfAwayFromZero", feed_tab::FeedTemperature, false, "18,25", kGermanUser, 18.25, "18,3"},
         FeedEntry{"ExponentE", feed_tab::FeedTemperature, false, "2E1", kUSUser, 20.0, "20.0"},
-        FeedEntry{"ExponentD", feed_tab::FeedTemperature, false, "1D2", kUSUser, std::nullopt, nullptr},
-        FeedEntry{"Infinity", feed_tab::FeedTemperature, false, "inf", kUSUser, std::nullopt, nullptr},
-        FeedEntry{"NotANumber", feed_tab::FeedTemperature, false, "nan", kGermanUser, std::nullopt, nullptr},
+        FeedEntry{"ExponentD", feed_tab::FeedTemperature, false, "1D2", kUSUser, std::nullopt, "25.0"},
+        FeedEntry{"Infinity", feed_tab::FeedTemperature, false, "inf", kUSUser, std::nullopt, "25.0"},
+        FeedEntry{"NotANumber", feed_tab::FeedTemperature, false, "nan", kGermanUser, std::nullopt, "25,0"},
         FeedEntry{"PHCommaInTheUS", feed_tab::FeedPH, false, "7,5", kUSUser, std::nullopt, nullptr},
         FeedEntry{"PHCommaInGermany", feed_tab::FeedPH, false, "7,5", kGermanUser, 7.5, "7,5"},
         FeedEntry{"TdsGroupedInTheUS", feed_tab::Tds, true, "1,234", kUSUser, 1234.0, nullptr},

@@ -236,8 +236,12 @@ TEST_F(FeedPanelTest, TemperatureWithinATenthIsNotStoredAgain) {
     EXPECT_TRUE(typeAndLeave(feed_tab::FeedTemperature, "25.05"));
     EXPECT_EQ(feed()->Temperature()->Value(), 25.0);
     EXPECT_EQ(field(feed_tab::FeedTemperature), "25.05");
-    EXPECT_TRUE(typeAndLeave(feed_tab::FeedTemperature, "warm"));   // not a number: nothing stored, text kept
-    EXPECT_EQ(field(feed_tab::FeedTemperature), "warm");
+    // A text that is no number: nothing stored, the stored temperature shown again.
+    for (const char* notANumber : {"warm", "1,5", ""}) {
+        EXPECT_TRUE(typeAndLeave(feed_tab::FeedTemperature, notANumber)) << notANumber;
+        EXPECT_EQ(field(feed_tab::FeedTemperature), "25.0") << notANumber;
+        EXPECT_EQ(feed()->Temperature()->Value(), 25.0) << notANumber;
+    }
     EXPECT_TRUE(typeAndLeave(feed_tab::FeedTemperature, "30"));
     EXPECT_EQ(feed()->Temperature()->Value(), 30.0);
     EXPECT_EQ(field(feed_tab::FeedTemperature), "30.0");

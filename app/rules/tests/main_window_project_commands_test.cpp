@@ -63,6 +63,20 @@ TEST_F(ProjectCommandsTest, YesSavesUnderTheChosenNameBeforeTheNewProject) {
     EXPECT_EQ(entryForm.shown.size(), 1u);   // then the new project
 }
 
+TEST_F(ProjectCommandsTest, TheProposedFileNameStaysInTheFolderShown) {
+    const struct {
+        const char* projectName;
+        const char* proposal;
+    } cases[] = {{"../../Plant A", "_.._Plant A.drev"}, {"Plant\nA\t2", "PlantA2.drev"}, {"..", "MyDREVProject.drev"}};
+    for (const auto& c : cases) {
+        MDIDrev& w = withChangedProject(c.projectName);
+        prompts.answer(MsgResult::Yes).answerText(std::nullopt);
+        EXPECT_EQ(w.ExitCheck(), MsgResult::Cancel);
+        ASSERT_FALSE(prompts.dialogs.empty());
+        EXPECT_EQ(prompts.dialogs.back().fileName, c.proposal) << c.projectName;
+    }
+}
+
 TEST_F(ProjectCommandsTest, AnUnsavedYesAnswersCancel) {
     // "Yes, save" with the Save As dialog cancelled: nothing is dropped.
     MDIDrev& w = withChangedProject("");
@@ -160,7 +174,7 @@ TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
     EXPECT_EQ(w.CurrentProject, entryForm.shown[0]);
     EXPECT_EQ(storage::state().ProjectFile, path);
     EXPECT_EQ(entry::state().ProjectDir, folder.path().string() + "/");
-    EXPECT_TRUE(entry::state().ProjChanged);   // until the entry form's load clears it
+    EXPECT_FALSE(entry::state().ProjChanged) << "a project as it was read";
 }
 
 TEST_F(ProjectCommandsTest, OpenConvertsEveryCaseToThePreferredUnitSet) {

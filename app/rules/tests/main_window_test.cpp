@@ -272,6 +272,39 @@ TEST_F(MainWindowTest, ChoosingACaseShowsItsReportsOnlyWhenItHasResults) {
     EXPECT_EQ(windows.calls, std::vector<std::string>{"results"});
 }
 
+// The result commands follow the current case without an activation of the window: when
+// the entry form gives the project back and when a case is chosen in the File menu.
+TEST_F(MainWindowTest, ResultCommandsFollowTheCaseWithoutAnActivation) {
+    MDIDrev& w = mainWindow();
+    ASSERT_TRUE(w.Form_Load());
+    EXPECT_FALSE(w.state.at("mnuOptionResults").enabled) << "the empty project of the load";
+    auto resultCommands = [&] {
+        std::vector<bool> enabled;
+        for (const char* entry : {"mnuFilePrint", "mnuOptionResults", "mnuOptionsEconomicEval"})
+            enabled.push_back(w.state.at(entry).enabled);
+        return enabled;
+    };
+    const std::vector<bool> none{false, false, false}, all{true, true, true};
+
+    w.CurrentProject = brackishProject("Two cases");
+    entryForm.onShow = [&](const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome&) {
+        project->Proj_Cases()->Item(1)->ResultFileName(folder.file("Two cases01"));
+        auto added = std::make_shared<model::cDREVProjItem>();
+        added->ItemNum(2);
+        project->Proj_Cases()->Add(added);
+        entry::state().CurCase = 1;
+    };
+    w.mnuOptionsEntry_Click();
+    EXPECT_EQ(resultCommands(), all) << "the calculated case, back from the entry form";
+    w.state.userClicked({"mnuPCase", 1});
+    EXPECT_EQ(resultCommands(), none) << "case 2 chosen: never calculated";
+    w.state.userClicked({"mnuPCase", 0});
+    EXPECT_EQ(resultCommands(), all) << "case 1 chosen again";
+
+    w.Startup();
+    EXPECT_EQ(resultCommands(), none) << "a new project";
+}
+
 TEST_F(MainWindowTest, EntryFormClosedAfterACalculationShowsTheReports) {
     MDIDrev& w = mainWindow();
     ASSERT_TRUE(w.Form_Load());

@@ -6,7 +6,9 @@
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/scaling/scaling_calculation_panel.h"
 #include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/scaling/scaling_tab.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::entry::testing {
@@ -226,16 +228,21 @@ TEST_F(AdjustedFeedButton, SofteningTakesDefaultLeakagesForEmptyFields) {
     }
 }
 
-TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
+// A scaling recovery that leaves no concentrate is refused by the input check before the
+// scaling calculation (which answered "Recovery value beyond 100%.") and the flux question.
+TEST_F(AdjustedFeedButton, AnImpossibleScalingRecoveryStopsBeforeTheScalingCalculation) {
     ScopedFailingEngine failing;
     auto p = scalingCase(0);
     passOf(p)->Ave_Flux()->Value(90);
+    const double recoveryBefore = p->Proj_Cases()->Item(1)->ScalingRecovery();
     state().setText(form::scaling_tab::ScalingRecovery, "100");   // a concentration factor without end
     click(form::configuration_tab::CalculateWithAdjustedFeed);
     ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_EQ(prompts.messages[0].text, "Recovery value beyond 100%.");
-    EXPECT_EQ(prompts.messages[0].title, "Error on Scaling Calculation");
-    EXPECT_FALSE(p->Proj_Cases()->Item(1)->ScalingAcidWater());
+    EXPECT_EQ(prompts.messages[0].text, "The case cannot be calculated:\r\nCase 1: the scaling recovery 100 % lies "
+                                        "outside its range; it must be at least 0 % and below 100 %.");
+    EXPECT_EQ(prompts.messages[0].title, "");   // the program's title, as every refusal of the run
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ScalingRecovery(), recoveryBefore);
+    EXPECT_FALSE(engineRan());
 
     // A text the scaling tab does not take as a number is none here either ("1,5" is no
     // number with digit groups of three; it was read as 15 %).
@@ -245,6 +252,67 @@ TEST_F(AdjustedFeedButton, ScalingErrorStopsBeforeTheFluxQuestion) {
         click(form::configuration_tab::CalculateWithAdjustedFeed);
         EXPECT_EQ(shown(), std::vector<std::string>{"Enter recovery for scaling calculation."}) << text;
     }
+}
+
+// Calculation > Run with the adjusted feed calculates the current case's own adjusted feed
+// first whenever the form has not calculated it from what the case holds now: opened from a
+// file it holds only its pH and temperature (the engine was given a feed without its
+// ions), and after an edit of the feed it holds the water of before. Once calculated and
+// unchanged, the run takes it as it stands.
+TEST_F(AdjustedFeedButton, TheMenuRunCalculatesTheCasesAdjustedFeedUnlessItIsCurrent) {
+    ScopedFailingEngine failing;
+    auto p = scalingCase(0);
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    const form::ScalingCalculationPanel& scaling = form->scaling().calculation();
+    auto calcium = [](model::cWater& water) {
+        return water.Impurities()->Item(water.fdSoluteIndex("Ca"))->Concentration()->Value();
+    };
+    auto run = [&] {
+        prompts.messages.clear();
+        form->CalcButtonIndex = 1;   // the adjusted feed, as the "Configuration" tab offers it
+        state().userClicked(form::ControlId{"mnuCalRun", -1});
+        EXPECT_TRUE(engineRan()) << (shown().empty() ? "" : shown().front());
+    };
+    EXPECT_FALSE(scaling.AdjustedFeedCalculated(item)) << "a case just opened";
+    run();
+    EXPECT_NEAR(calcium(*item->System()->feed_stream()), calcium(*item->WaterFed()), 1e-9);
+    EXPECT_GT(calcium(*item->System()->feed_stream()), 0);
+    EXPECT_TRUE(scaling.AdjustedFeedCalculated(item));
+
+    // The feed edited: the adjusted feed is stale, and the run calculates it again.
+    auto ca = item->WaterFeeds()->Item(1)->Impurities()->Item(item->WaterFeeds()->Item(1)->fdSoluteIndex("Ca"));
+    ca->Concentration()->Value(ca->Concentration()->Value() + 20);
+    EXPECT_FALSE(scaling.AdjustedFeedCalculated(item));
+    const double edited = ca->Concentration()->Value();
+    run();
+    EXPECT_NEAR(calcium(*item->System()->feed_stream()), edited, 1e-9);
+    EXPECT_TRUE(scaling.AdjustedFeedCalculated(item));
+
+    // Unchanged since: the run takes the adjusted feed as it stands (a dose that the
+    // "Scaling" tab reached another way stays).
+    item->Fed_Adjusted()->Impurities()->Item(item->Fed_Adjusted()->fdSoluteIndex("Ca"))->Concentration()->Value(33);
+    run();
+    EXPECT_NEAR(calcium(*item->System()->feed_stream()), 33, 1e-9);
+}
+
+// The menu run checks the input before it calculates the adjusted feed: a calcium of
+// -1000 mg/L gave "Negative number to a fractional power (cube root of the salinity)"
+// under "Error on Scaling Calculation".
+TEST_F(AdjustedFeedButton, TheMenuRunChecksTheInputBeforeTheAdjustedFeed) {
+    ScopedFailingEngine failing;
+    auto p = scalingCase(0);
+    p->Proj_Name("Plant");
+    auto feed = p->Proj_Cases()->Item(1)->WaterFeeds()->Item(1);
+    feed->Impurities()->Item(feed->fdSoluteIndex("Ca"))->Concentration()->Value(-1000);
+    form->CalcButtonIndex = 1;
+    state().userClicked(form::ControlId{"mnuCalRun", -1});
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_EQ(prompts.messages[0].text,
+              "The case cannot be calculated:\r\nCase 1, feed water 1: the concentration of Ca -1000 mg/L lies outside "
+              "its range; it must be at least 0 mg/L and at most 1000000 mg/L.");
+    EXPECT_EQ(prompts.messages[0].title, "");
+    EXPECT_FALSE(form->scaling().calculation().AdjustedFeedCalculated(p->Proj_Cases()->Item(1)));
 }
 
 // ------------------------------------------------------------------ the run

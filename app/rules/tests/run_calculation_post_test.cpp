@@ -81,18 +81,37 @@ TEST_F(PostRun, ZeroFluxAndGuidelineCodesGoIntoThePassTheyConcern) {
     auto p = projectOf(design);
     integration::addPass(*p, design, integration::PassLayout{.product = "BW8-4000XLE", .stages = {{3, 6}}, .recovery = 0.8});
     calculateOnly(p);
-    // An element of the first pass that gives no permeate.
+    // An element of the first pass's second stage that gives no permeate.
     passOf(p, 1)->Stages()->Item(2)->PressureVessels()->PV()->Elements()->Item(6)->permeate_stream()->Flow()->Value(0);
     CompleteCalculatedCase(p, 1, {"Na", "Cl"});
 
     const auto first = texts(passOf(p, 1)->DesignInfo());
     const auto second = texts(passOf(p, 2)->DesignInfo());
-    EXPECT_EQ(first, std::vector<std::string>{"ZeroFlux"});
+    EXPECT_EQ(first, std::vector<std::string>{"ZeroFlux|2"});
     ASSERT_FALSE(second.empty());
     for (const auto& code : second) {
         EXPECT_TRUE(code.rfind("ElementRecoveryExceeded|BW8-4000XLE|", 0) == 0 ||
                     code.rfind("ConcentrateTooLow|BW8-4000XLE|", 0) == 0)
             << code;
+    }
+}
+
+TEST_F(PostRun, DesignsWhosePressureDoesNotOvercomeTheOsmoticPressureNameTheirStages) {
+    // Seawater (about 370 psi of osmotic pressure) fed at 100 psig by stage 1's own pump:
+    // the engine finds a trickle of permeate almost as salty as the feed.
+    auto seawater = projectOf(integration::seawaterDesign());
+    passOf(seawater)->Stages()->Item(1)->BoosterPump()->Pressure()->Value(100);
+    // The brackish water at 99 % recovery: its concentrate reaches about 190,000 mg/L.
+    auto design = brackishDesign();
+    design.recovery = 0.99;
+    auto brackish = projectOf(design);
+    const std::pair<std::shared_ptr<cDREVProject>, std::vector<std::string>> cases[] = {
+        {seawater, {"ZeroFlux|1"}}, {brackish, {"ZeroFlux|1", "ZeroFlux|2"}}};
+    for (const auto& [p, expected] : cases) {
+        ASSERT_TRUE(CalculateCase(request(p))) << (prompts.messages.empty() ? "" : prompts.messages.back().text);
+        auto info = texts(passOf(p)->DesignInfo());
+        info.resize(std::min(info.size(), expected.size()));
+        EXPECT_EQ(info, expected);
     }
 }
 

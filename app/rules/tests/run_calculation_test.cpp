@@ -186,9 +186,9 @@ TEST_F(CalculationRun, AReportThatCannotTakeItsNameLeavesTheOldReports) {
     EXPECT_EQ(item->ResultOverviewFileName(), base + "Overview");
 }
 
-TEST_F(CalculationRun, RecordedNamesDeleteOnlyTheFilesOfThisRunsBase) {
-    // A project file may name any file as its reports; only the files of the base this
-    // run computes are touched.
+TEST_F(CalculationRun, RecordedNamesDeleteOnlyReportFiles) {
+    // A project file may name any file as its reports; only files that carry a report's
+    // name are removed.
     const fs::path elsewhere = folder() / "elsewhere";
     fs::create_directories(elsewhere);
     for (const char* name : {"victim.html", "victim.xml", "notes.htm"}) write(elsewhere / name, "keep");
@@ -203,36 +203,65 @@ TEST_F(CalculationRun, RecordedNamesDeleteOnlyTheFilesOfThisRunsBase) {
     EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
 }
 
+TEST_F(CalculationRun, TheReportsOfAnEarlierNameGiveWayToTheNewOnes) {
+    // The project was calculated as "Old plant" in another folder, then renamed: the run
+    // replaces the reports the case records by those of the new name.
+    const fs::path earlier = folder() / "earlier";
+    fs::create_directories(earlier);
+    for (const char* name : {"Old plant01.html", "Old plant01Overview.html", "Old plant01.xml", "Old plant02.html"})
+        write(earlier / name, "old");
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    item->ResultFileName((earlier / "Old plant01").string());
+    item->ResultOverviewFileName((earlier / "Old plant01Overview").string());
+
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_EQ(filesIn(earlier), (std::vector<std::string>{"Old plant02.html"})) << "another case's report stays";
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
+    EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
+    EXPECT_EQ(item->ResultOverviewFileName(), (projects() / "Plant01Overview").string());
+}
+
 struct Deletion {
     const char* recorded;                 // relative to the folder; "" for none
-    std::vector<std::string> remaining;   // of Case01.html, Case01Overview.html, Case01.xml, Other.html, Other.xml
+    std::vector<std::string> remaining;   // of the files below
 };
 
-TEST_F(CalculationRun, DeleteResultFilesTakesOnlyFilesOfTheBase) {
+TEST_F(CalculationRun, DeleteResultFilesTakesTheReportFilesOfTheName) {
+    const char* const files[] = {"Case01.html", "Case01Overview.html", "Case01.xml", "Old07.html",
+                                 "Old07Overview.html", "Old07.xml", "Notes.html", "Notes.xml", "Case1.html"};
     const std::vector<Deletion> cases = {
-        {"Case01", {"Case01Overview.html", "Other.html", "Other.xml"}},
-        {"Case01Overview", {"Case01.html", "Case01.xml", "Other.html", "Other.xml"}},
-        {"CASE01.HTML", {"Case01.html", "Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
-        {"Case01.html", {"Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
-        {"Other", {"Case01.html", "Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
-        {"", {"Case01.html", "Case01.xml", "Case01Overview.html", "Other.html", "Other.xml"}},
-        {"Sub/../Case01", {"Case01Overview.html", "Other.html", "Other.xml"}},
+        {"Case01", {"Case01Overview.html", "Case1.html", "Notes.html", "Notes.xml", "Old07.html", "Old07.xml",
+                    "Old07Overview.html"}},
+        {"Case01Overview", {"Case01.html", "Case01.xml", "Case1.html", "Notes.html", "Notes.xml", "Old07.html",
+                            "Old07.xml", "Old07Overview.html"}},
+        {"Old07", {"Case01.html", "Case01.xml", "Case01Overview.html", "Case1.html", "Notes.html", "Notes.xml",
+                   "Old07Overview.html"}},
+        {"Old07.html", {"Case01.html", "Case01.xml", "Case01Overview.html", "Case1.html", "Notes.html", "Notes.xml",
+                        "Old07.xml", "Old07Overview.html"}},
+        // No report's name: the case number has two digits at least.
+        {"Notes", {"Case01.html", "Case01.xml", "Case01Overview.html", "Case1.html", "Notes.html", "Notes.xml",
+                   "Old07.html", "Old07.xml", "Old07Overview.html"}},
+        {"Case1", {"Case01.html", "Case01.xml", "Case01Overview.html", "Case1.html", "Notes.html", "Notes.xml",
+                   "Old07.html", "Old07.xml", "Old07Overview.html"}},
+        {"", {"Case01.html", "Case01.xml", "Case01Overview.html", "Case1.html", "Notes.html", "Notes.xml", "Old07.html",
+              "Old07.xml", "Old07Overview.html"}},
     };
     for (const Deletion& c : cases) {
         const fs::path dir = folder() / "delete";
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const char* name : {"Case01.html", "Case01Overview.html", "Case01.xml", "Other.html", "Other.xml"})
-            write(dir / name, "x");
+        for (const char* name : files) write(dir / name, "x");
         const std::string recorded = *c.recorded ? (dir / c.recorded).string() : std::string();
-        DeleteResultFiles(recorded, (dir / "Case01").string());
+        DeleteResultFiles(recorded);
         EXPECT_EQ(filesIn(dir), c.remaining) << c.recorded;
     }
-    // A folder of the base's name is no file: left alone, and no error.
+    // A folder of a report's name is no file: left alone, and no error.
     const fs::path dir = folder() / "delete";
     fs::remove(dir / "Case01.xml");
     fs::create_directories(dir / "Case01.xml");
-    DeleteResultFiles((dir / "Case01").string(), (dir / "Case01").string());
+    DeleteResultFiles((dir / "Case01").string());
     EXPECT_TRUE(fs::is_directory(dir / "Case01.xml"));
 }
 
@@ -243,6 +272,18 @@ TEST(ResultFileNames, CleaningReplacesTheFourteenCharacters) {
     EXPECT_EQ(CleanResultFileName("`~<>&@=+|\\/?,%"), "______________");
     EXPECT_EQ(CleanResultFileName("Plant: \"A\" *1* ."), "Plant: \"A\" *1* .") << "all others stay";
     EXPECT_EQ(CleanResultFileName(""), "");
+}
+
+// Names that would hide the reports (a leading dot) or carry control characters into them.
+TEST(ResultFileNames, CleaningDropsLeadingDotsAndControlCharacters) {
+    struct Case {
+        std::string name, cleaned;
+    };
+    for (const Case& c : {Case{"../../Plant", "_.._Plant"}, Case{".hidden", "hidden"}, Case{"...", ""},
+                          Case{"Plant\tA\nB\r", "PlantAB"}, Case{"\t.x", "x"}, Case{"A\x7f\x01" "B", "AB"},
+                          Case{"N\xc2\x85" "E\xc2\xa0L", "NE\xc2\xa0L"}, Case{"Plant. 2.", "Plant. 2."},
+                          Case{"K\xc3\xb6ln", "K\xc3\xb6ln"}})
+        EXPECT_EQ(CleanResultFileName(c.name), c.cleaned) << c.name;
 }
 
 TEST(ResultFileNames, HtmlNameOfARecordedName) {

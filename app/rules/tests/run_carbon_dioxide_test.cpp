@@ -35,6 +35,7 @@ double number(const std::string& text) {
 constexpr double kSulfuricAcid = 98.079;   // H2SO4, two protons per mole
 constexpr double kBicarbonate = 61.017;    // HCO3
 constexpr double kCarbonDioxide = 44.01;   // CO2
+constexpr double kCarbonate = 60.009;      // CO3
 
 class CarbonDioxide : public CalculationFormTest {};
 
@@ -56,29 +57,38 @@ TEST_F(CarbonDioxide, OneValuePerWaterInTheTabTheResultDocumentAndBothReports) {
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
 
     const auto& grid = state().grid(form::kScalingGrid);
-    constexpr int kHCO3 = 6, kCO2 = 7;                     // rows of the grid
+    constexpr int kHCO3 = 6, kCO2 = 7, kCO3 = 8;           // rows of the grid
     constexpr int kFeed = 2, kAdjusted = 3;   // its columns
     auto cell = [&](int row, int col) { return number(grid.at(row, col)); };
     cDREVProjItem& item = *project->Proj_Cases()->Item(1);
     const double dose = item.AcidAdded()->Value();   // mg/L of H2SO4
 
-    // Hand count: each mole of H2SO4 gives two protons; each proton turns one mole of
-    // HCO3 into one of CO2 (HCO3- + H+ -> CO2 + H2O). For the dose D in mg/L:
-    //   HCO3 lost   = 2 D / 98.079 × 61.017  mg/L
-    //   CO2 gained  = 2 D / 98.079 × 44.01   mg/L
-    // 66.38 mg/L of H2SO4 are 0.6768 mmol/L, 1.3536 mmol/L of protons: 82.59 mg/L of HCO3
-    // become 59.57 mg/L of CO2 (82.89 mg/L of HCO3 lost would be 59.79 mg/L of CO2). The
-    // tab re-speciates the carbonate at the new pH with formula weights of 61, 44 and 60,
-    // so the count holds to 1 %.
+    // Hand count: each mole of H2SO4 gives two protons; a proton turns one mole of CO3
+    // into HCO3 (CO3-- + H+ -> HCO3-) and one mole of HCO3 into CO2 (HCO3- + H+ -> CO2 +
+    // H2O). The feed's carbonate at pH 7.6 (1.44 mg/L, 0.024 mmol/L) is gone at pH 6.5, so
+    // for the dose D in mg/L and the carbonate lost c in mmol/L:
+    //   CO2 gained  = (2 D / 98.079 - c) × 44.01     mg/L
+    //   HCO3 lost   = (2 D / 98.079 - 2 c) × 61.017  mg/L
+    // 67.93 mg/L of H2SO4 are 1.385 mmol/L of protons: 0.024 of them turn the carbonate into
+    // bicarbonate, 1.361 turn bicarbonate into 59.9 mg/L of CO2, and the bicarbonate loses
+    // 1.337 mmol/L, 81.6 mg/L. The tab re-speciates the carbonate at the new pH with formula
+    // weights of 61, 44 and 60, so the count holds to 1 %.
     const double protons = 2 * dose / kSulfuricAcid;   // mmol/L
+    const double carbonateLost = (cell(kCO3, kFeed) - cell(kCO3, kAdjusted)) / kCarbonate;
     const double bicarbonateLost = cell(kHCO3, kFeed) - cell(kHCO3, kAdjusted);
     const double carbonDioxideGained = cell(kCO2, kAdjusted) - cell(kCO2, kFeed);
-    std::printf("dose %.2f mg/L H2SO4: HCO3 %.2f -> %.2f, CO2 %.2f -> %.2f mg/L\n", dose, cell(kHCO3, kFeed),
-                cell(kHCO3, kAdjusted), cell(kCO2, kFeed), cell(kCO2, kAdjusted));
+    std::printf("dose %.2f mg/L H2SO4: HCO3 %.2f -> %.2f, CO2 %.2f -> %.2f, CO3 %.2f -> %.2f mg/L\n", dose,
+                cell(kHCO3, kFeed), cell(kHCO3, kAdjusted), cell(kCO2, kFeed), cell(kCO2, kAdjusted),
+                cell(kCO3, kFeed), cell(kCO3, kAdjusted));
     EXPECT_GT(dose, 50);
-    EXPECT_NEAR(bicarbonateLost, protons * kBicarbonate, 0.01 * protons * kBicarbonate);
-    EXPECT_NEAR(carbonDioxideGained, protons * kCarbonDioxide, 0.01 * protons * kCarbonDioxide);
-    EXPECT_NEAR(carbonDioxideGained, bicarbonateLost / kBicarbonate * kCarbonDioxide, 0.01 * carbonDioxideGained);
+    EXPECT_GT(carbonateLost, 0.02);
+    const double bicarbonateByHand = (protons - 2 * carbonateLost) * kBicarbonate;
+    const double carbonDioxideByHand = (protons - carbonateLost) * kCarbonDioxide;
+    EXPECT_NEAR(bicarbonateLost, bicarbonateByHand, 0.01 * bicarbonateByHand);
+    EXPECT_NEAR(carbonDioxideGained, carbonDioxideByHand, 0.01 * carbonDioxideByHand);
+    // Carbon is kept: the CO2 gained is the bicarbonate and the carbonate lost.
+    EXPECT_NEAR(carbonDioxideGained, (bicarbonateLost / kBicarbonate + carbonateLost) * kCarbonDioxide,
+                0.01 * carbonDioxideGained);
 
     // Calculated with the adjusted feed, from the configuration tab's Calculation > Run.
     state().userSetValue(form::ControlId{"SSTab1"}, form::TabConfiguration);

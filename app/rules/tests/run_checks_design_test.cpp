@@ -310,6 +310,72 @@ TEST_F(ProgramGlobalsTest, ObsoleteFlagIsTheNinthFieldOfTheCatalogueRecord) {
     EXPECT_NE(entry::state().DrevMain, nullptr);   // made on first use
 }
 
+// ------------------------------------------------------------------ elements without real permeate
+
+// An element as the engine leaves it: pressures in psig, osmotic pressures in psi, TDS in
+// mg/L. As given it is driven by (200 + 190) / 2 − 0 − (20 + 40) / 2 = 165 psi.
+struct ElementState {
+    double permeateFlow = 5;
+    double feedPressure = 200, concentratePressure = 190, permeatePressure = 0;
+    double feedOsmotic = 20, concentrateOsmotic = 40;
+    double feedTds = 2000, permeateTds = 20;
+};
+
+std::shared_ptr<cElement> calculatedElement(const ElementState& s) {
+    auto e = element("BW-A", {.feed = 20, .permeate = s.permeateFlow, .concentrate = 15, .pressure = s.feedPressure});
+    e->Concentrate_Stream()->Pressure(quantity(s.concentratePressure, storage::puPsig, "psig"));
+    e->permeate_stream()->Pressure(quantity(s.permeatePressure, storage::puPsig, "psig"));
+    e->feed_stream()->OsmoticPressure(quantity(s.feedOsmotic, storage::puPsig, "psi"));
+    e->Concentrate_Stream()->OsmoticPressure(quantity(s.concentrateOsmotic, storage::puPsig, "psi"));
+    e->feed_stream()->TDS()->Value(s.feedTds);
+    e->permeate_stream()->TDS()->Value(s.permeateTds);
+    return e;
+}
+
+struct ElementCase {
+    const char* what;
+    ElementState state;
+    bool noRealPermeate;
+};
+
+class ZeroFlux : public ::testing::TestWithParam<ElementCase> {};
+
+TEST_P(ZeroFlux, NamesTheStageOfAnElementWithoutRealPermeate) {
+    const ElementCase& c = GetParam();
+    auto pass = std::make_shared<cSystemPass>();
+    addStage(*pass, 1, {calculatedElement({}), calculatedElement(c.state), calculatedElement({})});
+    CheckZeroFlux(pass);
+    EXPECT_EQ(texts(*pass->DesignInfo()), c.noRealPermeate ? Strings{"ZeroFlux|1"} : Strings{}) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, ZeroFlux,
+    ::testing::Values(
+        ElementCase{"driven by 165 psi", {}, false},
+        // (40 + 20) / 2 = 30 psi applied against 30 psi of osmotic pressure: 0 drives nothing.
+        ElementCase{"net driving pressure 0", {.feedPressure = 40, .concentratePressure = 20}, true},
+        ElementCase{"net driving pressure 0.01 psi", {.feedPressure = 40, .concentratePressure = 20.02}, false},
+        // A permeate back pressure of 170 psig leaves 195 − 170 = 25 psi against 30.
+        ElementCase{"held back by its permeate pressure", {.permeatePressure = 170}, true},
+        ElementCase{"far below the osmotic pressure", {.feedPressure = 95, .concentratePressure = 91.6,
+                                                       .feedOsmotic = 360, .concentrateOsmotic = 360}, true},
+        ElementCase{"no permeate flow", {.permeateFlow = 0}, true},
+        ElementCase{"a negative permeate flow", {.permeateFlow = -0.001}, true},
+        ElementCase{"permeate saltier than its feed", {.permeateTds = 2000.01}, true},
+        ElementCase{"permeate as salty as its feed", {.permeateTds = 2000}, false}));
+
+TEST(ZeroFluxStages, OneEntryPerStageInOrderAddedToWhatThePassHolds) {
+    auto pass = std::make_shared<cSystemPass>();
+    pass->DesignInfo()->Add("TempHigh");
+    const ElementState undriven{.feedPressure = 40, .concentratePressure = 20};
+    addStage(*pass, 2, {calculatedElement({}), calculatedElement({})});
+    addStage(*pass, 1, {calculatedElement(undriven), calculatedElement({}), calculatedElement(undriven)});
+    addStage(*pass, 1, {});   // a vessel without elements
+    addStage(*pass, 1, {calculatedElement({}), calculatedElement({.permeateFlow = 0})});
+    CheckZeroFlux(pass);
+    EXPECT_EQ(texts(*pass->DesignInfo()), (Strings{"TempHigh", "ZeroFlux|2", "ZeroFlux|4"}));
+}
+
 TEST(CollectionContains, ComparesWholeTextsWithTheirLetterCase) {
     TextCollection collection;
     EXPECT_FALSE(CollectionContains(collection, ""));

@@ -28,7 +28,11 @@ TEST_F(InputChecks, SamplesAndUnwiseValuesPass) {
     auto pass = item->System()->Passes()->Item(1);
     item->WaterFed()->Temperature()->Value(70);                             // above the high warning
     pass->Pump()->Pressure()->Value(1500);                                  // above any element's rating
-    pass->fouling_factor(1.0);                                              // new membranes
+    pass->fouling_factor(1.5);                                              // better than the catalogue's
+    for (const auto& stage : *pass->Stages()) {
+        stage->BackPressure()->Value(-5);                                   // permeate drawn off by suction
+        for (const auto& element : *stage->PressureVessels()->PV()->Elements()) element->Membrane()->fouling_factor(1.5);
+    }
     pass->Recovery(0.95);
     pass->permeate_stream()->Flow()->Value(pass->feed_stream()->Flow()->Value() * 0.95);
     pass->Stages()->Item(2)->BoosterPump()->Pressure()->Value(9000);        // within the limit
@@ -55,17 +59,46 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
     auto stage = [](cDREVProjItem& item, int s) { return item.System()->Passes()->Item(1)->Stages()->Item(s); };
     const std::vector<Case> cases = {
         {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->fouling_factor(0.0); },
-         "Case 1, pass 1: the fouling factor 0 lies outside its range; it must be above 0 and at most 1."},
+         "Case 1, pass 1: the fouling factor 0 lies outside its range; it must be above 0 and at most 2."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Pump()->Efficiency(1.5F); },
          "Case 1, pass 1: the feed pump efficiency 1.5 lies outside its range; it must be above 0 and at most 1."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->fouling_factor(nan); },
-         "Case 1, pass 1: the fouling factor NaN is not a number; it must be above 0 and at most 1."},
+         "Case 1, pass 1: the fouling factor NaN is not a number; it must be above 0 and at most 2."},
         {storage::usM3hBar, [&](cDREVProjItem& i) { pass(i)->Pump()->Pressure()->Value(-1); },
          "Case 1, pass 1: the feed pressure -1 bar lies outside its range; it must be at least 0 bar and at most "
-         "689.4757"},
+         "689.4 bar."},
+        // Below a full vacuum (-14.7 psig, -1.014 bar): the back pressure of a permeate drawn off
+        // by suction may lie below the atmosphere, never below that.
+        {storage::usM3hBar, [&](cDREVProjItem& i) { stage(i, 2)->BackPressure()->Value(-1.1); },
+         "Case 1, pass 1, stage 2: the back pressure -1.1 bar lies outside its range; it must be at least -1.013 bar "
+         "and at most 689.4 bar."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Recovery(1.0); pass(i)->permeate_stream()->Flow()->Value(100); },
+         "Case 1, pass 1: the recovery 100 % lies outside its range; it must be above 0 % and below 100 %."},
+        // A system without passes (it ended in "The stream '0' of the system feed is not
+        // declared before its use.").
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { i.System()->Passes()->Remove(1); },
+         "Case 1: pass 1 is missing: the system has no pass to calculate; give it one on the Configuration tab "
+         "(Number of Passes)."},
+        // A value in every stage is named once, with its stages.
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             stage(i, 1)->BoosterPump()->Pressure()->Value(1e300);
+             stage(i, 2)->BoosterPump()->Pressure()->Value(1e300);
+         },
+         "Case 1, pass 1, stages 1 and 2: the booster pressure 1E+300 psig lies outside its range; it must be at "
+         "least 0 psig and at most 10000 psig."},
+        // The pass's fouling factor is copied into each stage's elements: named once.
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             pass(i)->fouling_factor(-1);
+             for (int s : {1, 2})
+                 for (const auto& element : *stage(i, s)->PressureVessels()->PV()->Elements())
+                     element->Membrane()->fouling_factor(-1);
+         },
+         "Case 1, pass 1: the fouling factor -1 lies outside its range; it must be above 0 and at most 2."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { stage(i, 2)->BackPressure()->Value(inf); },
-         "Case 1, pass 1, stage 2: the back pressure inf psig lies outside its range; it must be at least 0 psig and at "
-         "most 10000 psig."},
+         "Case 1, pass 1, stage 2: the back pressure inf psig lies outside its range; it must be at least -14.7 psig "
+         "and at most 10000 psig."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->feed_stream()->Flow()->Value(2e7); },
          "Case 1, pass 1: the feed flow 20000000 gpm lies outside its range; it must be above 0 gpm and at most "
          "10000000 gpm."},
@@ -86,7 +119,8 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
              water->Impurities()->Item(water->fdSoluteIndex("Na"))->Concentration()->Value(600000);
              water->Impurities()->Item(water->fdSoluteIndex("Cl"))->Concentration()->Value(600000);
          },
-         "Case 1, feed water 1: the sum of the concentrations 12"},
+         "Case 1, feed water 1: the concentrations add up to 1201000 mg/L; all together they must be at most 1000000 "
+         "mg/L."},
         // The pass's streams show a stage recycle as a branch of the last stage's concentrate.
         {storage::usGpmPsig,
          [&](cDREVProjItem& i) {
@@ -97,7 +131,8 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
          "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
          "the concentrate of the last stage (stage 2)."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { i.Balance_Chem()->ID(7); },
-         "Case 1: the balance chemical 7 is none of the configuration's (1, 2, 3)."},
+         "Case 1: the balance chemical is none that the configuration offers; choose one of NaCl, CaCl2, CaSO4 on the "
+         "Project Info tab."},
         // Without a pass pump pressure the pumps' pressures are fixed: a back pressure and a
         // plumbing drop that take all of the booster's pressure leave nothing to drive permeate.
         {storage::usGpmPsig,
@@ -152,7 +187,7 @@ TEST_F(InputChecks, ARefusedRunLeavesTheCaseAsItWas) {
     EXPECT_FALSE(CalculateCase(request(p)));
     ASSERT_EQ(prompts.messages.size(), 1u);
     const std::string expected = "The case cannot be calculated:\r\nCase 1, pass 1: the fouling factor -1 lies outside "
-                                 "its range; it must be above 0 and at most 1.";
+                                 "its range; it must be above 0 and at most 2.";
     EXPECT_EQ(prompts.messages[0].text, expected);
     EXPECT_NE(contents(folder() / "DREV.log").find("On calculation: " + expected), std::string::npos);
     EXPECT_EQ(item->AcidAdded()->Value(), 12.5);
@@ -178,12 +213,32 @@ TEST_F(InputChecks, AStageRecycleSwitchedOnWithoutARecycleIsNamed) {
 
 // A variable feed pump that reaches its limit against a back pressure it cannot overcome
 // gives no permeate: the run says so instead of dividing by the permeate flow.
+// The pump's notice names the pass and its permeate flow; the failed run leaves the passes as
+// entered (it left the permeate flow it reached, 0, which the next run refused as a value
+// no plant can have), so the next run says the same.
 TEST_F(InputChecks, ARunWithoutPermeateSaysSoBeforeAnyReport) {
     auto p = projectOf(brackishDesign());
     for (const auto& stage : *passOf(p)->Stages()) stage->BackPressure()->Value(3000);
-    EXPECT_FALSE(CalculateCase(request(p)));
-    ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_EQ(prompts.messages.back().text.rfind("Case 1 gives no permeate (", 0), 0u) << prompts.messages.back().text;
+    const double permeate = passOf(p)->permeate_stream()->Flow()->Value();
+    const double feed = passOf(p)->feed_stream()->Flow()->Value();
+    const double pumpPressure = passOf(p)->Pump()->Pressure()->Value();
+    const std::string noPermeate =
+        "Case 1 gives no permeate: the pumps cannot overcome the back pressure, the losses in the plumbing and the "
+        "osmotic pressure. No report was written.";
+    for (int run = 1; run <= 2; ++run) {
+        prompts.messages.clear();
+        EXPECT_FALSE(CalculateCase(request(p)));
+        ASSERT_EQ(prompts.messages.size(), 2u) << "run " << run;
+        EXPECT_EQ(prompts.messages[0].text.rfind("Pass 1: the feed pump cannot bring the permeate flow up to its set "
+                                                 "point of ",
+                                                 0),
+                  0u)
+            << prompts.messages[0].text;
+        EXPECT_EQ(prompts.messages[1].text, noPermeate) << "run " << run;
+        EXPECT_EQ(passOf(p)->permeate_stream()->Flow()->Value(), permeate);
+        EXPECT_EQ(passOf(p)->feed_stream()->Flow()->Value(), feed);
+        EXPECT_EQ(passOf(p)->Pump()->Pressure()->Value(), pumpPressure);
+    }
     EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
 }
 

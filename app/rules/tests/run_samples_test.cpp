@@ -3,9 +3,13 @@
 // warnings its water and design call for and no other. With DREV_WRITE_SAMPLES=1 in the
 // environment the test writes the samples again from their designs first (run it so after
 // a change of a design or of the project file format, and commit the files).
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "case_tab_test_support.h"
 #include "run_calculation_test_support.h"
@@ -108,14 +112,48 @@ const std::vector<Sample> kSamples = {
     {"nanofiltration.drev", nanofiltration, 1, {{"StiffDavisHigh", "AntiscalantsRequired"}}, true},
 };
 
-class SampleProjects : public CalculationFormTest {};
+class SampleProjects : public CalculationFormTest {
+protected:
+    // Each feed of the project entered once more as on the "Feed" tab, as a feed typed ion
+    // by ion is stored: its bicarbonate typed (carbon dioxide and carbonate derived from
+    // it), then its pH entered (carbonate and boron split at that pH, the water balanced).
+    // Returns the largest change of a concentration, relative to its size.
+    double enterAsOnTheFeedTab(const std::shared_ptr<cDREVProject>& project) {
+        auto feeds = project->Proj_Cases()->Item(1)->WaterFeeds();
+        std::vector<std::vector<double>> before;
+        for (const auto& feed : *feeds) {
+            before.emplace_back();
+            for (const auto& solute : *feed->Impurities()) before.back().push_back(solute->Concentration()->Value());
+        }
+        form = std::make_unique<frmEntry>();
+        load(project);
+        double largest = 0;
+        for (std::int32_t f = 1; f <= feeds->Count(); ++f) {
+            auto feed = feeds->Item(f);
+            feed->BalanceCarbonates();
+            EXPECT_TRUE(form->feed().feedPH().SetWaterPH(feed, feed->pH()));
+            for (std::int32_t k = 1; k <= feed->Impurities()->Count(); ++k) {
+                const double was = before[static_cast<std::size_t>(f - 1)][static_cast<std::size_t>(k - 1)];
+                const double is = feed->Impurities()->Item(k)->Concentration()->Value();
+                if (is != was) largest = std::max(largest, std::fabs(is - was) / std::max(std::fabs(was), 1e-3));
+            }
+        }
+        form.reset();
+        return largest;
+    }
+};
 
 TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor) {
     const bool rewrite = std::getenv("DREV_WRITE_SAMPLES") != nullptr;
     for (const Sample& sample : kSamples) {
         SCOPED_TRACE(sample.file);
         if (rewrite) {
-            ASSERT_TRUE(storage::cDREVMain().SaveProject(sample.design(), samplePath(sample.file).string()));
+            // Entered until entering again changes nothing: the split depends a little on
+            // the balance it leaves, and each entry moves the figures some 10^4 times less.
+            auto designed = sample.design();
+            for (int entry = 0; entry < 10 && enterAsOnTheFeedTab(designed) > 1e-14; ++entry) {
+            }
+            ASSERT_TRUE(storage::cDREVMain().SaveProject(designed, samplePath(sample.file).string()));
         }
         auto project = openProject(samplePath(sample.file).string());
         ASSERT_TRUE(project);
@@ -175,6 +213,26 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
         EXPECT_TRUE(fs::exists(base + ".html"));
         EXPECT_TRUE(fs::exists(base + "Overview.html"));
     }
+}
+
+// The feeds of every sample are stored as the "Feed" tab stores them: entering them again
+// changes no concentration. (On the raw feed's path the calculation takes a feed's split
+// as it is stored.)
+TEST_F(SampleProjects, FeedsAreStoredSplitAtTheirPHAsTheFeedTabStoresThem) {
+    for (const Sample& sample : kSamples) {
+        // Changes within the 15 significant digits the file keeps (of 1e-3 mg/L at least).
+        auto project = openProject(samplePath(sample.file).string());
+        ASSERT_TRUE(project) << sample.file;
+        EXPECT_LE(enterAsOnTheFeedTab(project), 1e-13) << sample.file;
+    }
+    // The seawater's boron: a sixth or so borate at pH 8.1, the total as typed, 25.7 mg/L of
+    // boric acid (4.49 mg/L of boron).
+    auto seawater = openProject(samplePath("seawater.drev").string())->Proj_Cases()->Item(1)->WaterFeeds()->Item(1);
+    const double boricAcid = seawater->Impurities()->Item(seawater->fdSoluteIndex("H3BO3"))->Concentration()->Value();
+    const double borate = seawater->Impurities()->Item(seawater->fdSoluteIndex("H2BO3"))->Concentration()->Value();
+    EXPECT_NEAR(boricAcid + borate, 25.7, 1e-9);
+    EXPECT_GT(borate / (boricAcid + borate), 0.1);
+    EXPECT_LT(borate / (boricAcid + borate), 0.3);
 }
 
 }  // namespace

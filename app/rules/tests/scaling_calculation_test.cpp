@@ -1,7 +1,9 @@
 // The scaling calculation commands of the "Scaling" tab: the gate, the missing entries,
 // dosing to a target pH or concentrate index, the LSI-or-S&DSI rule, errors of the
 // calculation and the project's temperature unit.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "scaling_tab_test_support.h"
 
@@ -9,8 +11,6 @@ namespace drev::entry::form::testing {
 namespace {
 
 using ScalingCalculationTest = ScalingTabTest;
-
-const char* const kCalculationError103 = "Error on scaling calculation (Error #:103)\r\nRecovery value beyond 100%.";
 
 TEST_F(ScalingCalculationTest, NoChemicalsTakesRecoveryAndTemperatureFromTheFields) {
     fill("80", "30");
@@ -53,21 +53,59 @@ TEST_F(ScalingCalculationTest, AMissingRecoveryIsReportedBeforeAMissingTemperatu
     EXPECT_FALSE(calculated(*item));
 }
 
-TEST_F(ScalingCalculationTest, AFailedCalculationClosesTheGateExceptAfterSoftening) {
-    fill("100", "25");   // a concentration factor without end
-    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
-    ASSERT_EQ(prompts.texts(), (std::vector<std::string>{kCalculationError103}));
-    EXPECT_FALSE(form->ScalingFeedOK);
-    // Nothing more until the feed tab opens the gate again.
-    tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
-    EXPECT_EQ(prompts.messages.size(), 1U);
-
-    open(drev::test::brackishFeed());
-    prompts.messages.clear();
-    fill("100", "25");
-    state().userSetValue(scaling_tab::SofteningOption, 1);
-    ASSERT_EQ(prompts.texts(), (std::vector<std::string>{kCalculationError103}));
-    EXPECT_TRUE(form->ScalingFeedOK);
+// Every command of the tab checks what the calculation reads as the calculate command
+// does, before the calculation: a value no water can have is named with its place and
+// range (it gave "Negative number to a fractional power", "Overflow" or "Recovery value
+// beyond 100%."), nothing is calculated, and the gate closes as after a failed
+// calculation, so that showing the tab hands over to the "Feed" tab.
+TEST_F(ScalingCalculationTest, AValueNoWaterCanHaveIsRefusedBeforeEveryCommandCalculates) {
+    const std::string heading = "The scaling calculation cannot be made:\r\n";
+    struct Case {
+        const char* name;
+        const char* recovery;
+        const char* temperature;
+        std::function<void(model::cDREVProjItem&)> change;
+        std::string line;
+    };
+    auto feed = [](model::cDREVProjItem& i) { return i.WaterFeeds()->Item(1); };
+    const Case cases[] = {
+        {"recovery of 100 %", "100", "25", [](model::cDREVProjItem&) {},
+         "Case 1: the scaling recovery 100 % lies outside its range; it must be at least 0 % and below 100 %."},
+        {"negative calcium", "75", "25",
+         [&](model::cDREVProjItem& i) {
+             feed(i)->Impurities()->Item(feed(i)->fdSoluteIndex("Ca"))->Concentration()->Value(-1000);
+         },
+         "Case 1, feed water 1: the concentration of Ca -1000 mg/L lies outside its range; it must be at least 0 "
+         "mg/L and at most 1000000 mg/L."},
+        {"feed pH of 1e300", "75", "25", [&](model::cDREVProjItem& i) { feed(i)->pH(1e300); },
+         "Case 1, feed water 1: the pH 1E+300 lies outside its range; it must be above 0 and below 14."},
+        {"temperature of 1e300", "75", "1E300", [](model::cDREVProjItem&) {},
+         "Case 1: the scaling temperature 1E+300 °C lies outside its range; it must be at least 0 °C and below 100 "
+         "°C."},
+    };
+    const NamedControl* commands[] = {&scaling_tab::ScaleCalculationButton, &scaling_tab::DoseToPHButton,
+                                      &scaling_tab::SofteningOption};
+    for (const Case& c : cases)
+        for (const NamedControl* command : commands) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::string(command->objectName));
+            open(drev::test::brackishFeed());
+            prompts.messages.clear();
+            fill(c.recovery, c.temperature);
+            c.change(*item);
+            if (*command == scaling_tab::SofteningOption) {
+                state().userSetValue(scaling_tab::SofteningOption, 1);
+            } else {
+                if (*command == scaling_tab::DoseToPHButton) state().setText(scaling_tab::AdjustedPH, "7");
+                tab().cmdCalScale_Click(command->index);
+            }
+            ASSERT_EQ(prompts.texts(), (std::vector<std::string>{heading + c.line}));
+            EXPECT_EQ(prompts.messages[0].title, "");   // the program's title
+            EXPECT_FALSE(calculated(*item));
+            EXPECT_FALSE(form->ScalingFeedOK);
+            // Nothing more until the feed tab opens the gate again.
+            tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
+            EXPECT_EQ(prompts.messages.size(), 1U);
+        }
 }
 
 TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH) {

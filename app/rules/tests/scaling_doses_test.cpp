@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_steps.h"
@@ -329,6 +330,61 @@ TEST_F(FeedScalingTest, ASecondRunOnTheSameCaseGivesTheSameResult) {
     EXPECT_NEAR(item->AcidAdded()->Value(), dose, 1e-4);
     EXPECT_NEAR(mgL(*item->Fed_Adjusted(), "Cl"), chloride, 1e-4);
 }
+
+// A search for a target index leaves the adjusted feed, and the dose, that dosing to the
+// pH it found gives: the search treats the raw feed with the ions that balance its charge,
+// as dosing to a pH does, so that a case calculated again at its stored pH keeps its dose.
+struct SearchThenPH {
+    const char* water;   // "brackish" or "seawater"
+    std::int32_t mode;   // smDoseToLSI or smDoseToSDSI
+    double startPH;
+    double target;
+};
+
+class FeedScalingSearchThenPH : public FeedScalingTest, public ::testing::WithParamInterface<SearchThenPH> {};
+
+TEST_P(FeedScalingSearchThenPH, DosingToThePHFoundGivesTheDoseFound) {
+    const SearchThenPH k = GetParam();
+    FeedDesign design = std::string(k.water) == "seawater" ? seawaterFeed() : brackishFeed();
+    design.dosingChemical = "H2SO4";
+    auto item = buildFeedCase(design);
+    // The raw feed's charge is not balanced: the balanced water holds more sodium or chloride.
+    auto raw = item->WaterFed();
+    raw->CalBalanceIonConc("Na", "Cl");
+    double balancing = 0;   // mg/L
+    for (const char* ion : {"Na", "Cl"}) {
+        const auto solute = raw->Impurities()->Item(raw->fdSoluteIndex(ion));
+        balancing += std::fabs(solute->Balance_Conc()->Value() - solute->Concentration()->Value());
+    }
+    ASSERT_GT(balancing, 1.0) << "mg/L of balancing ions";
+
+    // The tab, shown, has calculated the case once: the raw feed has its hydroxide, whose
+    // first computation moves the carbonate constants by a relative 1e-8.
+    ASSERT_TRUE(run(item, smNoChemicals).result);
+    const Outcome search = run(item, k.mode, k.startPH, k.target, 0.01);
+    ASSERT_TRUE(search.result) << search.number << " " << search.text;
+    const double pH = item->Fed_Adjusted()->pH();
+    const double dose = item->AcidAdded()->Value();
+    ASSERT_NE(pH, item->WaterFed()->pH()) << "the search dosed";
+    std::vector<double> searched;
+    for (const auto& solute : *item->Fed_Adjusted()->Impurities()) searched.push_back(solute->Concentration()->Value());
+    const double temperature = item->Fed_Adjusted()->Temperature()->Value();
+
+    const Outcome atPH = run(item, smDoseToPH, pH);
+    ASSERT_TRUE(atPH.result) << atPH.number << " " << atPH.text;
+    EXPECT_NEAR(item->AcidAdded()->Value(), dose, 1e-9 * dose);
+    EXPECT_EQ(item->Fed_Adjusted()->Temperature()->Value(), temperature) << "the scaling temperature";
+    auto adjusted = item->Fed_Adjusted()->Impurities();
+    ASSERT_EQ(static_cast<std::size_t>(adjusted->Count()), searched.size());
+    for (std::int32_t k2 = 1; k2 <= adjusted->Count(); ++k2)
+        EXPECT_NEAR(adjusted->Item(k2)->Concentration()->Value(), searched[k2 - 1], 1e-9 * searched[k2 - 1] + 1e-12)
+            << adjusted->Item(k2)->Component()->Short_Name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FeedScalingSearchThenPH,
+                         ::testing::Values(SearchThenPH{"brackish", smDoseToLSI, 7.6, 0.5},
+                                           SearchThenPH{"brackish", smDoseToLSI, 7.0, -0.5},
+                                           SearchThenPH{"seawater", smDoseToSDSI, 8.1, 0.1}));
 
 // ------------------------------------------------------------------ target S&DSI
 

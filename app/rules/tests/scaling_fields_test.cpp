@@ -79,11 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"PHOf7", scaling_tab::AdjustedPH, "7", "", "7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScalingFieldsTest, ARecoveryOf100PassesTheRangeCheckAndFailsTheCalculation) {
+// At 100 % no concentrate would be left to judge: the field takes what the calculation
+// takes, below 100 (it passed the range check and failed the calculation with "Recovery
+// value beyond 100%.").
+TEST_F(ScalingFieldsTest, ARecoveryOf100IsRefusedByTheRangeCheck) {
     fill("100", "25");
     tab().fields().ValidateScalingInput();
-    EXPECT_EQ(prompts.texts(),
-              (std::vector<std::string>{"Error on scaling calculation (Error #:103)\r\nRecovery value beyond 100%."}));
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Recovery must be below 100%."}));
+    EXPECT_EQ(field(scaling_tab::ScalingRecovery), "75.00");
+    EXPECT_FALSE(calculated(*item));
 }
 
 TEST_F(ScalingFieldsTest, TheRangeCheckStopsQuietlyAtAFieldWithoutANumber) {

@@ -72,7 +72,10 @@ struct ReferenceBValues {
 };
 
 // The lists read from the program's configuration, by membrane code; read again once
-// another configuration has taken its place.
+// another configuration has taken its place. A cache that cannot change a result: it is
+// keyed by the table index of the current configuration (programTables) and the membrane
+// code, and is emptied when another index takes the place of the one it was filled from;
+// the lists are what that document gives for the code, and nothing changes them in place.
 class ReferenceBValueCache {
 public:
     std::optional<ReferenceBValues> find(const std::shared_ptr<const config::TableIndex>& tables,
@@ -279,7 +282,16 @@ bool LoadElementTypeData(const std::shared_ptr<model::cElement>& Element) {
     return !row.isNull();
 }
 
-void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
+namespace {
+
+// What the assignment could not do: an error number and its description; number 0 for an
+// element complete from its product's data.
+struct AssignmentProblem {
+    long number = 0;
+    std::string description;
+};
+
+AssignmentProblem assign(const std::shared_ptr<model::cElement>& Element) {
     try {
         if (!Element) raise(drev::err::ObjectNotSet, "No element to assign.", "AssignElementData");
         Element->ProdName(TranslateProductName(Element->ProdName()));
@@ -291,17 +303,30 @@ void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
         const bool elementRow = LoadElementTypeData(Element);
 
         const auto missing = missingData(*Element, *membrane, elementRow, membraneRow, bValueRows);
-        if (missing.empty()) return;
+        if (missing.empty()) return {};
         std::string description = "The configuration data do not describe the element product \"" +
                                   Element->ProdName() + "\" completely: ";
         for (std::size_t i = 0; i < missing.size(); ++i) description += (i ? ", " : "") + missing[i];
         description += ". The element cannot be calculated until its product is one the configuration describes.";
-        reportAssignmentError(drev::err::InvalidArgument, description);
+        return {drev::err::InvalidArgument, description};
     } catch (const Error& error) {
-        reportAssignmentError(error.Number, error.Description);
+        return {error.Number, error.Description};
     } catch (const std::exception& error) {
-        reportAssignmentError(drev::err::InvalidArgument, error.what());
+        return {drev::err::InvalidArgument, error.what()};
     }
+}
+
+}  // namespace
+
+void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
+    const AssignmentProblem problem = assign(Element);
+    if (problem.number != 0) reportAssignmentError(problem.number, problem.description);
+}
+
+std::string AssignElementDataQuietly(const std::shared_ptr<model::cElement>& Element) {
+    const AssignmentProblem problem = assign(Element);
+    if (problem.number == 0) return {};
+    return problem.description.empty() ? drev::standardDescription(problem.number) : problem.description;
 }
 
 }  // namespace drev::storage

@@ -63,6 +63,12 @@ std::optional<std::string> firstFieldText(const std::vector<xml::Node>& rows, st
     return std::nullopt;
 }
 
+// A cache that cannot change a result: the index of the configuration document that is
+// current, keyed by that document's address. The index holds the document, so no other
+// document can take the address while it is kept; a document made current in its place
+// (start-up, a test) is indexed anew at the next look-up. The document is never changed
+// in place (start-up reads it whole; a new configuration is a new document), so the rows
+// an index gives are the document's rows.
 std::shared_ptr<const TableIndex> programTables() {
     static std::mutex mutex;
     static std::shared_ptr<const TableIndex> index;

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,16 +22,55 @@ namespace fs = std::filesystem;
 
 std::string systemReason(int number) { return std::system_category().message(number); }
 
-// The name of every temporary of a save of the file starts with this text.
-std::string temporaryPrefix(const fs::path& file) {
-    std::string prefix = ".";
-    prefix += file.filename().string();
-    prefix += ".saving-";
-    return prefix;
+constexpr std::string_view kSavingMark = ".saving-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// The digits of the random number that tells the temporaries of one file apart (32 bits).
+constexpr std::size_t kMostNumberDigits = 10;
+// The longest file name, in bytes, where the file system does not say.
+constexpr std::size_t kUsualLongestName = 255;
+
+// The longest file name the folder's file system takes, in bytes.
+std::size_t longestNameIn(const fs::path& folder) {
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : kUsualLongestName;
+}
+
+// A checksum of a name (64-bit FNV-1a) as 16 hexadecimal digits: the same on every
+// machine and in every run, so that the next open finds what a killed save left.
+std::string nameChecksum(const std::string& name) {
+    std::uint64_t sum = 0xcbf29ce484222325ULL;
+    for (const char c : name) {
+        sum ^= static_cast<unsigned char>(c);
+        sum *= 0x100000001b3ULL;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(sum));
+    return digits;
+}
+
+// The beginning of the names of the temporaries of a save of the file with its whole
+// name, before their number: ".NAME.saving-".
+std::string fullTemporaryPrefix(const fs::path& file) { return "." + file.filename().string() + std::string(kSavingMark); }
+
+// The beginning of the names of the temporaries of a save of the file, before their
+// number: ".NAME.saving-", or, where a name of that beginning could be longer than the
+// folder's file system takes, the file's name shortened to its first bytes (never a
+// character cut in two), "~" and a checksum of the whole name:
+// ".NAME-BEGINNING~CHECKSUM.saving-".
+std::string temporaryPrefix(const fs::path& folder, const fs::path& file) {
+    const std::string name = file.filename().string();
+    const std::size_t added = 1 + kSavingMark.size() + kMostNumberDigits + kTemporarySuffix.size();
+    const std::size_t longest = longestNameIn(folder);
+    if (name.size() + added <= longest) return fullTemporaryPrefix(file);
+    const std::string checksum = nameChecksum(name);
+    const std::size_t room = longest > added + 1 + checksum.size() ? longest - added - 1 - checksum.size() : 0;
+    std::size_t cut = std::min(room, name.size());
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return "." + name.substr(0, cut) + "~" + checksum + std::string(kSavingMark);
 }
 
 bool isTemporaryOf(const std::string& name, const std::string& prefix) {
-    constexpr std::string_view suffix = ".tmp";
+    constexpr std::string_view suffix = kTemporarySuffix;
     if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
@@ -58,13 +100,16 @@ std::optional<fs::path> resolveLinks(const fs::path& requested, std::string& rea
 
 fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
-// Temporaries that earlier saves of the file left when they were killed.
+// Temporaries that earlier saves of the file left when they were killed, of either
+// naming: a name too long for a whole-name temporary of every number still takes one of
+// a short number.
 void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
-    const std::string prefix = temporaryPrefix(target);
+    const std::string prefix = temporaryPrefix(folder, target);
+    const std::string fullPrefix = fullTemporaryPrefix(target);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!isTemporaryOf(name, prefix)) continue;
+        if (!isTemporaryOf(name, prefix) && !isTemporaryOf(name, fullPrefix)) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) fs::remove(it->path(), ignored);
     }
@@ -131,7 +176,8 @@ public:
 private:
     std::string temporaryName(const fs::path& folder, const fs::path& target) const {
         std::random_device random;
-        return (folder / (temporaryPrefix(target) + std::to_string(random()) + ".tmp")).string();
+        return (folder / (temporaryPrefix(folder, target) + std::to_string(random()) + std::string(kTemporarySuffix)))
+            .string();
     }
 
     bool openUnnamed(const fs::path& folder, mode_t mode) {

@@ -11,8 +11,10 @@ namespace drev::storage::detail {
 //   and then renamed over the file, and the folder is flushed too, so that a crash or a
 //   power cut leaves the old file or the new one;
 // - the temporary has no name while it is written, where the file system allows it, so
-//   that a program killed midway leaves nothing behind; a named one (".NAME.saving-N.tmp")
-//   left by an earlier save of the same file is removed;
+//   that a program killed midway leaves nothing behind; a named one (".NAME.saving-N.tmp",
+//   or, for a name too long to take that much more, ".BEGINNING~CHECKSUM.saving-N.tmp"
+//   with the name's first bytes and a checksum of it) left by an earlier save of the same
+//   file is removed;
 // - a symbolic link stays a link and the file it names gets the content;
 // - the file keeps its permissions (and its owner and group where the system allows);
 // - a read-only file is refused, and nothing is written.
@@ -20,8 +22,8 @@ namespace drev::storage::detail {
 // system's reason, and leaves the file and the folder as they were.
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source);
 
-// Removes the named temporaries (".NAME.saving-N.tmp") that saves of the file at path left
-// when they were killed, where the file system gives no unnamed temporary: the files of
+// Removes the named temporaries (".NAME.saving-N.tmp" and the shortened form above) that
+// saves of the file at path left when they were killed, where the file system gives no unnamed temporary: the files of
 // exactly that naming beside the file (beside the file a symbolic link names), plain files
 // only. Nothing else is touched, and a temporary that cannot be removed is left.
 void RemoveSaveTemporaries(const std::filesystem::path& path);

@@ -28,7 +28,7 @@ void ResetStorageState() { state() = StorageState{}; }
 
 void ShowStorageMessage(const std::string& text) {
     if (storage::state().Host) {
-        storage::state().Host->notify(text);
+        storage::state().Host->notifyError(text);
         return;
     }
     // No one to show it to (a tool without a window): the message must not be lost.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "drev/base/xml.h"
 #include "drev/base/xml_schema.h"
@@ -23,7 +25,8 @@ struct ProjectArchive {
 std::shared_ptr<const ProjectArchive> CurrentProjectArchive();
 
 // Holds the archive for the length of one read or save, so that each case, feed, pass and
-// stage that asks for it gets it without the schema file being looked at again.
+// stage that asks for it gets it without the schema file being looked at again. Holders
+// nest (each lives on the stack of its operation) and end in the reverse order.
 class ProjectArchiveInUse {
 public:
     ProjectArchiveInUse();
@@ -34,6 +37,41 @@ public:
 
 private:
     std::shared_ptr<const ProjectArchive> archive_;
+    std::shared_ptr<const ProjectArchive> previous_;   // the archive in use before this one
+};
+
+// The elements of the project being read whose product the configuration does not describe
+// (AssignElementDataQuietly): each problem once, with the stages it stands in, told in one
+// message when the whole project has been read.
+class ElementDataProblems {
+public:
+    // Becomes the collection of the read in progress while it lives.
+    ElementDataProblems();
+    ~ElementDataProblems();
+    ElementDataProblems(const ElementDataProblems&) = delete;
+    ElementDataProblems& operator=(const ElementDataProblems&) = delete;
+
+    // The collection of the read in progress; none outside a read.
+    static ElementDataProblems* current();
+
+    std::int32_t caseNumber = 0;   // the case being read
+    void add(const std::string& description, std::int16_t pass, std::int16_t stage);
+    // "Case 1, pass 1, stages 1 and 2: the configuration data do not describe …", one
+    // paragraph per problem; empty when there is none.
+    std::string text() const;
+
+private:
+    struct Place {
+        std::int32_t caseNumber;
+        std::int16_t pass;
+        std::vector<std::int16_t> stages;
+    };
+    struct Problem {
+        std::string description;
+        std::vector<Place> places;
+    };
+    std::vector<Problem> problems_;
+    ElementDataProblems* outer_;
 };
 
 // A child field element that must be present; error 321 naming it when it is not.

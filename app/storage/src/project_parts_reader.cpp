@@ -193,8 +193,14 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
             element->Membrane()->MType(membraneType);
             if (k == 1) {
                 // The product's data from the configuration; the pass's fouling factor,
-                // when it has one, rules the membrane's.
-                AssignElementData(element);
+                // when it has one, rules the membrane's. A product the configuration does
+                // not describe is told once for the whole project, with its stages.
+                if (auto* problems = detail::ElementDataProblems::current()) {
+                    const std::string problem = AssignElementDataQuietly(element);
+                    if (!problem.empty()) problems->add(problem, Pass->ID(), stage->ID());
+                } else {
+                    AssignElementData(element);
+                }
                 auto membrane = element->Membrane();
                 if (Pass->fouling_factor() > 0 && Pass->fouling_factor() != membrane->fouling_factor())
                     membrane->fouling_factor(Pass->fouling_factor());
@@ -209,5 +215,49 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
         stages->Add(stage);
     }
 }
+
+namespace detail {
+namespace {
+thread_local ElementDataProblems* currentProblems = nullptr;
+}  // namespace
+
+ElementDataProblems::ElementDataProblems() : outer_(currentProblems) { currentProblems = this; }
+ElementDataProblems::~ElementDataProblems() { currentProblems = outer_; }
+ElementDataProblems* ElementDataProblems::current() { return currentProblems; }
+
+void ElementDataProblems::add(const std::string& description, std::int16_t pass, std::int16_t stage) {
+    Problem* problem = nullptr;
+    for (Problem& known : problems_)
+        if (known.description == description) problem = &known;
+    if (!problem) problem = &problems_.emplace_back(Problem{description, {}});
+    if (!problem->places.empty() && problem->places.back().caseNumber == caseNumber && problem->places.back().pass == pass)
+        problem->places.back().stages.push_back(stage);
+    else
+        problem->places.push_back({caseNumber, pass, {stage}});
+}
+
+std::string ElementDataProblems::text() const {
+    std::string text;
+    for (const Problem& problem : problems_) {
+        if (!text.empty()) text += "\r\n\r\n";
+        for (std::size_t k = 0; k < problem.places.size(); ++k) {
+            const Place& place = problem.places[k];
+            if (k > 0) text += "; ";
+            text += (k == 0 ? "Case " : "case ") + std::to_string(place.caseNumber) + ", pass " +
+                    std::to_string(place.pass) + (place.stages.size() == 1 ? ", stage " : ", stages ");
+            for (std::size_t s = 0; s < place.stages.size(); ++s) {
+                if (s > 0) text += s + 1 == place.stages.size() ? " and " : ", ";
+                text += std::to_string(place.stages[s]);
+            }
+        }
+        // The description as the rest of the sentence.
+        std::string description = problem.description;
+        if (description.starts_with("The ")) description[0] = 't';
+        text += ": " + description;
+    }
+    return text;
+}
+
+}  // namespace detail
 
 }  // namespace drev::storage

@@ -86,6 +86,7 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
+    detail::ElementDataProblems elementProblems;
     try {
         project->ID(0);
         const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
@@ -110,6 +111,10 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         // does not parse, with the reason, which names the field where one is to blame.
         return cannotOpen(e.Description);
     }
+
+    // Elements whose product the configuration does not describe: told once, with their
+    // stages (the run refuses the case until a product of the list is chosen).
+    if (const std::string problems = elementProblems.text(); !problems.empty()) ShowStorageMessage(problems);
 
     // The project is complete: only now does it replace the open document.
     storage::state().ProjDoc = std::move(document);
@@ -165,7 +170,8 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
 
         // Elements that files of earlier versions lack.
         system->EnablePWTdP(GetNodeValue(types, caseElement, "EnablePWTdP", TypedValue::OfBoolean(true)).AsBoolean());
-        item->DateLastUpdated(field("Design_Date").AsDate());
+        // A date the converter could not store is left empty: the case then has no date.
+        item->DateLastUpdated(GetNodeValue(types, caseElement, "Design_Date", TypedValue::OfDate(0)).AsDate());
         system->BlendPermeate(GetNodeValue(types, caseElement, "BlendPermeate", TypedValue::OfBoolean(false)).AsBoolean());
         system->BlendPermeateFlow()->Value(
             GetNodeValue(types, caseElement, "BlendPermeateFlow", TypedValue::OfReal(FieldKind::Double, 0.0)).AsDouble());
@@ -198,6 +204,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         auto item = cases->Item(k);
         const xml::Node& caseElement = caseElements[static_cast<std::size_t>(k - 1)];
         LoadFeeds(item, caseElement);
+        if (auto* problems = detail::ElementDataProblems::current()) problems->caseNumber = item->ItemNum();
         LoadPasses(item, caseElement);
 
         auto system = item->System();

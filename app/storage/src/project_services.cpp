@@ -23,24 +23,36 @@ std::filesystem::file_time_type modificationTime(const std::filesystem::path& fi
     return ec ? std::filesystem::file_time_type{} : time;
 }
 
-// The archive of the read or save under way, and how many hold it.
+// The archive of the read or save under way: the outermost ProjectArchiveInUse sets it for
+// its lifetime, a nested one finds it set, and each puts back what it found, so that it
+// is empty between operations (an exception leaving the operation included). It is the
+// state of one operation, not of the program: the program state outlives operations, and
+// its reset (a new program state) would drop the archive from under a read or save. It
+// cannot change a result: it is the archive that CurrentProjectArchive gave when the
+// operation began, and it only keeps every part of one read or save on that archive
+// should the schema file change meanwhile. Reads and saves run on the program's thread.
 std::shared_ptr<const ProjectArchive> g_archiveInUse;
-int g_holdersOfTheArchive = 0;
 
 }  // namespace
 
-ProjectArchiveInUse::ProjectArchiveInUse() : archive_(CurrentProjectArchive()) {
-    if (g_holdersOfTheArchive++ == 0) g_archiveInUse = archive_;
+ProjectArchiveInUse::ProjectArchiveInUse() : archive_(CurrentProjectArchive()), previous_(g_archiveInUse) {
+    if (!g_archiveInUse) g_archiveInUse = archive_;
 }
 
-ProjectArchiveInUse::~ProjectArchiveInUse() {
-    if (--g_holdersOfTheArchive == 0) g_archiveInUse.reset();
-}
+ProjectArchiveInUse::~ProjectArchiveInUse() { g_archiveInUse = previous_; }
 
 std::shared_ptr<const ProjectArchive> CurrentProjectArchive() {
     if (g_archiveInUse) return g_archiveInUse;
     // The schemas are compiled once per data folder; a changed project schema file is
     // compiled again, so that the field kinds always follow the schema that validates.
+    // A cache that cannot change a result: it is keyed by the data folder and the
+    // modification time of its project schema, the one file of the folder that the
+    // archive's project reading and writing and its field types take from it (the base
+    // document is read at each new project, and the configuration schema it compiles too
+    // is not used through it: start-up opens the configuration with an archive of its own).
+    // Another data folder or a schema file written since builds it again. (A schema file
+    // replaced by one bearing the same modification time to the clock's resolution would
+    // not be noticed.)
     static std::shared_ptr<const ProjectArchive> cached;
     static std::filesystem::path cachedFolder;
     static std::filesystem::file_time_type cachedTime;

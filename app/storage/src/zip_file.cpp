@@ -323,7 +323,7 @@ std::optional<xml::Document> ZipFile::CreateProject(UserHost* host) const {
     try {
         LoadProject(document, dataFolder_ / TemplateFile);
     } catch (const xml::ParseError& e) {
-        if (host) host->notify("Unable to create a new project.  The reason was: \r\n" + e.Reason);
+        if (host) host->notifyError("Unable to create a new project.  The reason was: \r\n" + e.Reason);
         return std::nullopt;
     }
     return document;

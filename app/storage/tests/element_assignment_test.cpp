@@ -351,5 +351,24 @@ TEST_F(AssignElementDataTest, AReplacedConfigurationIsReadAtOnce) {
     EXPECT_EQ(names(second->Membrane()->B_value_Na_stream()), std::vector<std::string>{"Na"});
 }
 
+// The B values kept for a membrane code are those of the configuration they were read
+// from: a configuration that gives the same code other B values is read afresh, while the
+// elements of the first keep theirs.
+TEST_F(AssignElementDataTest, TheBValuesOfAReplacedConfigurationAreReadAgain) {
+    auto first = element("BW8-4000");
+    AssignElementData(first);
+    ASSERT_EQ(first->Membrane()->MTypeCode(), "BWM-A");
+    EXPECT_EQ(first->Membrane()->B_value_Na_stream()->Item(1)->Qty()->Value(), 0.05);
+
+    auto changed = std::make_shared<xml::Document>(storage::state().CfgDoc->clone());
+    changed->selectSingleNode("/dataroot/qry_BVAL[Membrane='BWM-A'][Ion_2='Na']/B_Val").setText("0.07");
+    storage::state().CfgDoc = changed;
+    auto second = element("BW8-4000");
+    AssignElementData(second);
+    ASSERT_EQ(second->Membrane()->MTypeCode(), "BWM-A");
+    EXPECT_EQ(second->Membrane()->B_value_Na_stream()->Item(1)->Qty()->Value(), 0.07);
+    EXPECT_EQ(first->Membrane()->B_value_Na_stream()->Item(1)->Qty()->Value(), 0.05);
+}
+
 }  // namespace
 }  // namespace drev::storage

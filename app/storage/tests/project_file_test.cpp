@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -467,6 +468,59 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     ASSERT_TRUE(open(writeProject("readable.drev", document)));
     EXPECT_EQ(storage::state().WaterTypeList->Count(), waterTypes + 1);
     EXPECT_EQ(storage::state().WaterTypeList->Item(waterTypes + 1)->RName(), "Brackwasser, neu");
+}
+
+// The project schema of the data folder is compiled once, and again when its file has been
+// written since: a schema that names another root refuses the file, and the shipped one,
+// written back, opens it again.
+TEST_F(ProjectSaveOpenTest, AChangedProjectSchemaIsReadAgain) {
+    const fs::path file = existingFile();
+    ASSERT_TRUE(open(file));
+    const fs::path schemaFile = folder / ZipFile::ProjectSchemaFile;
+    std::stringstream text;
+    text << std::ifstream(schemaFile, std::ios::binary).rdbuf();
+    const std::string shipped = text.str();
+    const std::string root = R"(name="dataroot")";
+    std::string otherRoot = shipped;
+    const std::size_t at = otherRoot.find(root);
+    ASSERT_NE(at, std::string::npos);
+    otherRoot.replace(at, root.size(), R"(name="otherroot")");
+    // Each write gets a time of its own, whatever the resolution of the file system's clock.
+    const auto firstWritten = fs::last_write_time(schemaFile);
+    auto rewrite = [&](const std::string& schema, int secondsLater) {
+        std::ofstream(schemaFile, std::ios::binary | std::ios::trunc) << schema;
+        fs::last_write_time(schemaFile, firstWritten + std::chrono::seconds(secondsLater));
+    };
+
+    rewrite(otherRoot, 2);
+    host.messages.clear();
+    EXPECT_FALSE(open(file));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind("Error in GetProject() routine loading the project file: ", 0), 0u)
+        << host.messages[0];
+
+    rewrite(shipped, 4);
+    host.messages.clear();
+    EXPECT_TRUE(open(file));
+    for (const auto& message : host.messages) ADD_FAILURE() << message;
+}
+
+// A case whose design date is empty (the converter leaves a date it cannot store empty)
+// opens without a date; its next save stamps the time of saving, and the file opens again.
+TEST_F(ProjectSaveOpenTest, AnEmptyDesignDateIsACaseWithoutADate) {
+    xml::Document document = templateDocument();
+    document.selectSingleNode("//tblDREVCases/Design_Date").setText("");
+    auto read = open(writeProject("dateless.drev", document));
+    ASSERT_TRUE(read);
+    for (const auto& message : host.messages) ADD_FAILURE() << message;
+    EXPECT_EQ(read->Proj_Cases()->Item(1)->DateLastUpdated(), 0.0);
+
+    const fs::path again = folder / "dated.drev";
+    const OleDate before = oleDateNow();
+    ASSERT_TRUE(main.SaveProject(read, again.string()));
+    auto reread = open(again);
+    ASSERT_TRUE(reread);
+    EXPECT_GE(reread->Proj_Cases()->Item(1)->DateLastUpdated(), std::floor(before * 86400) / 86400);
 }
 
 // Where the file system gives no unnamed temporary, a save killed midway leaves its named

@@ -168,6 +168,63 @@ TEST_F(ZipFileSaveTest, StaleTemporariesOfTheSameFileAreRemoved) {
     EXPECT_EQ(load(file), "two");
 }
 
+// The file system takes names of 255 bytes, and a save's temporary adds up to 23 to the
+// name: every length saves, and leaves nothing beside the file.
+TEST_F(ZipFileSaveTest, NamesOfEveryLengthSave) {
+    std::vector<std::string> names;
+    for (const std::size_t bytes : {std::size_t{232}, std::size_t{233}, std::size_t{236}, std::size_t{255}})
+        names.push_back(std::string(bytes - 5, 'p') + ".drev");
+    std::string twoByteLetters;
+    for (int k = 0; k < 125; ++k) twoByteLetters += "\xc3\xb6";   // o umlaut
+    names.push_back(twoByteLetters + ".drev");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        zip().SaveProject(document("one"), folder / name);
+        zip().SaveProject(document("two"), folder / name);
+        EXPECT_EQ(load(folder / name), "two");
+        EXPECT_EQ(temporaries(folder), std::vector<std::string>{});
+    }
+}
+
+// The temporaries of a name too long for ".NAME.saving-N.tmp" are named by the name's first
+// bytes (never a letter cut in two), "~" and a checksum of the whole name; those that
+// killed saves left go with the next save, and so do those of the whole name that a
+// shorter number let fit. The names here are what the program gives them on every machine.
+TEST_F(ZipFileSaveTest, TemporariesOfLongNamesThatKilledSavesLeftAreRemoved) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> left;
+    };
+    std::string twoByteLetters;
+    for (int k = 0; k < 125; ++k) twoByteLetters += "\xc3\xb6";
+    std::string cutBeforeALetter;
+    for (int k = 0; k < 107; ++k) cutBeforeALetter += "\xc3\xb6";   // 214 of the 215 bytes free
+    const std::vector<Case> cases = {
+        {std::string(250, 'p') + ".drev",
+         {"." + std::string(215, 'p') + "~739e474965958538.saving-4294967295.tmp",
+          "." + std::string(215, 'p') + "~739e474965958538.saving-1.tmp"}},
+        {std::string(235, 'q') + ".drev",
+         {"." + std::string(215, 'q') + "~e1808aa3d85121b5.saving-123.tmp",
+          "." + std::string(235, 'q') + ".drev.saving-7.tmp", "." + std::string(235, 'q') + ".drev.saving-42.tmp"}},
+        {twoByteLetters + ".drev", {"." + cutBeforeALetter + "~b1faae286d304f7f.saving-99.tmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.size());
+        zip().SaveProject(document("one"), folder / c.file);
+        for (const std::string& name : c.left) {
+            ASSERT_LE(name.size(), 255u);
+            std::ofstream(folder / name) << "half a project";
+        }
+        // Alike, but of another file: stays.
+        const std::string other = "." + std::string(215, 'p') + "~0000000000000000.saving-1.tmp";
+        std::ofstream(folder / other) << "half of another project";
+        zip().SaveProject(document("two"), folder / c.file);
+        EXPECT_EQ(temporaries(folder), std::vector<std::string>{other});
+        EXPECT_EQ(load(folder / c.file), "two");
+        fs::remove(folder / other);
+    }
+}
+
 // A save killed at any moment leaves the old file or the new one, never a damaged file;
 // a temporary it may leave is gone after the next save. The child saves a project of a
 // megabyte over and over; it is killed after a different time each round.

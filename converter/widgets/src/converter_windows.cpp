@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "drev/converter/legacy_conversion.h"
+#include "drev/ui/file_dialog.h"
 #include "drev/ui/form_binder.h"
 
 namespace drev::converter {
@@ -74,8 +74,8 @@ void guarded(QWidget* window, F&& action) {
 }  // namespace
 
 std::optional<std::string> ConverterPrompts::openFile(const entry::FileDialogRequest& request) {
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(request.title),
-                                                      QString::fromStdString(request.folder), qtFilter(request.filter));
+    const QString path = ui::OpenFileName(QApplication::activeWindow(), QString::fromStdString(request.title),
+                                          QString::fromStdString(request.folder), qtFilter(request.filter));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
 }

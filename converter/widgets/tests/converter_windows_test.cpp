@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,9 +113,11 @@ TEST_F(ConverterWindowsTest, TestWindowCopiesStateBothWays) {
     EXPECT_EQ(window.outcomeBox()->toPlainText().toStdString(), file.string() + " loaded successfully!");
 }
 
+// The window after a conversion renders to a picture of its own size: for the
+// documentation in DREV_SCREENSHOT_DIR, else in the test's folder.
 TEST_F(ConverterWindowsTest, Screenshot) {
-    const char* target = std::getenv("DREV_SCREENSHOT_DIR");
-    if (!target) GTEST_SKIP() << "DREV_SCREENSHOT_DIR not set";
+    const char* documentation = std::getenv("DREV_SCREENSHOT_DIR");
+    const fs::path target = documentation ? fs::path(documentation) : folder;
     ConversionWindow window(writer, &prompts);
     window.show();
     typeAndLeave(window.findChild<QLineEdit*>("txtInFile"), database.string());
@@ -124,8 +127,10 @@ TEST_F(ConverterWindowsTest, Screenshot) {
     window.state().setText({"txtInFile"}, "/home/engineer/Documents/DREV5 projects.mdb");
     window.state().setText({"txtOutFolder"}, "/home/engineer/Documents/DREV 6 projects");
     QCoreApplication::processEvents();
-    const fs::path file = fs::path(target) / "conversion_form.png";
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(file.string())));
+    const fs::path file = target / "conversion_form.png";
+    ASSERT_TRUE(window.grab().save(QString::fromStdString(file.string())));
+    const QImage picture(QString::fromStdString(file.string()));
+    EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatioF());
 }
 
 }  // namespace

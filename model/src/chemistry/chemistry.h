@@ -9,6 +9,19 @@
 // Every division, logarithm, root and power goes through drev::chk, so an arithmetic
 // fault raises drev::Error (11 division by zero, 5 invalid argument, 6 overflow) and
 // never leaves a NaN or an infinity behind.
+//
+// Where the laws and fits come from (details beside each formula and in the .cpp files):
+//  - equivalents, ionic strength I = ½ Σ m z² (Lewis & Randall's definition), the mass
+//    action of the carbonate and borate systems, the proton balance: textbook chemistry,
+//    no fitted numbers;
+//  - dissociation constants of boric and carbonic acid: partly published fits (Mesmer,
+//    Baes & Sweeton 1972; Harned & Davis 1943; Harned & Scholes 1941), partly empirical
+//    fits of unknown source (constants.cpp says which coefficient is which);
+//  - Kw = 1e-14 (mol/L)²: the textbook value at 25 °C, used at every temperature;
+//  - solubility products of the sulfates, CaF2 and Mg(OH)2 and the silica solubility:
+//    empirical fits, source unknown (saturation.cpp);
+//  - the Stiff & Davis index: Stiff & Davis (1952); its K(I, T): empirical fit, source
+//    unknown (stiff_davis.cpp).
 #include <span>
 #include <string>
 #include <vector>
@@ -18,7 +31,8 @@ namespace drev::model::chemistry {
 // ---------------------------------------------------------------- constants and units
 
 // Ion product of water Kw [mol²/L²], taken as constant at every temperature wherever
-// the hydroxide follows from the pH.
+// the hydroxide follows from the pH: the textbook value at 25 °C (pKw 14.00; 14.73 at
+// 5 °C and 13.41 at 45 °C in truth).
 inline constexpr double kWaterIonProduct = 1e-14;
 
 // Unit index of a temperature quantity that holds degrees Fahrenheit.
@@ -183,7 +197,8 @@ namespace drev::model::chemistry {
 double calciumSulfateFitStrength(double ionicStrength);
 double sulfateFitStrength(double ionicStrength);
 
-// Solubility products [(mol/L)²] fitted in the ionic strength I:
+// Solubility products [(mol/L)²] fitted in the ionic strength I (empirical fits, source
+// unknown; I in mol/kg, read within 0.01 … 1.8; temperature not taken into account):
 //   CaSO4  8e-5 + 0.0022 X − 0.0004 X²                 (X from calciumSulfateFitStrength)
 //   BaSO4  −3e-11 + 1e-8 X − 2e-9 X² for I ≥ 0.026, else the constant 2.3e-10
 //   SrSO4  1e-7 + 3e-5 X − 9e-6 X²                      (X from sulfateFitStrength)
@@ -192,14 +207,15 @@ double bariumSulfateKsp(double ionicStrength);
 double strontiumSulfateKsp(double ionicStrength);
 inline constexpr double kBariumSulfateFitFrom = 0.026;    // I below which BaSO4 is constant
 inline constexpr double kBariumSulfateLowKsp = 2.3e-10;   // (mol/L)²
-inline constexpr double kCalciumFluorideKsp = 5.2e-11;    // (mol/L)³
+inline constexpr double kCalciumFluorideKsp = 5.2e-11;    // (mol/L)³; source unknown
 // Magnesium hydroxide A I² + B I + C [(mol/L)³], I not limited; without coefficients of
 // its own the product is kMagnesiumHydroxideKsp.
 double magnesiumHydroxideKsp(double a, double b, double c, double ionicStrength);
-inline constexpr double kMagnesiumHydroxideKsp = 1.2e-11;
+inline constexpr double kMagnesiumHydroxideKsp = 1.2e-11;   // (mol/L)³; source unknown
 
 // Solubility of silica [mg/L] at T [°C] and pH: S = 2 T + 75, times 1.8634 − 0.1232 pH
-// below pH 7.0, unchanged from 7.0 to 7.8, times 0.0087 e^(0.6042 pH) above 7.8.
+// below pH 7.0, unchanged from 7.0 to 7.8, times 0.0087 e^(0.6042 pH) above 7.8
+// (empirical fit, source unknown; range of validity not stated by the source).
 double silicaSolubility(double celsius, double pH);
 
 // 100 × ion product ÷ (solubility × safety factor) [%]; a safety factor of 0 is an
@@ -209,6 +225,10 @@ double percentSaturation(double ionProduct, double solubility, double safetyFact
 
 // ------------------------------------------------------- Stiff & Davis stability index
 
+// The index of Stiff & Davis (1952, "A method for predicting the tendency of oil field
+// waters to deposit calcium carbonate", Trans. AIME 195, 213); the three pieces below
+// for its K are an empirical fit, source unknown (I in mol/kg, T in °C; range of validity
+// not stated by the source).
 // K of the index at ionic strength I [mol/kg] and T [°C]:
 //   I < 0.5        0.925 log10 I + 3.9075 − 0.0192 T
 //   0.5 ≤ I < 1.1  0.7788 log10 I + 3.88 − 0.0188 T
@@ -216,7 +236,9 @@ double percentSaturation(double ionProduct, double solubility, double safetyFact
 // An ionic strength of 0 or less in a logarithmic range is an error 5, not −∞.
 double stiffDavisK(double ionicStrength, double celsius);
 // S&DSI = pH − pCa − pAlk − K with pCa = 5.0 − log10(2.5 Ca), pAlk = 4.69897 −
-// log10(0.82 HCO3); calcium and bicarbonate in mg/L, both above 0.
+// log10(0.82 HCO3); calcium and bicarbonate in mg/L, both above 0. (2.5 Ca and 0.82 HCO3
+// are mg/L as CaCO3; 5.0 = log10 100000 and 4.69897 = log10 50000 turn them into
+// −log10 of mol/L of calcium and eq/L of alkalinity.)
 double stiffDavisIndex(double pH, double calcium, double bicarbonate, double ionicStrength, double celsius);
 
 }  // namespace drev::model::chemistry

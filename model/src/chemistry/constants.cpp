@@ -1,5 +1,25 @@
 // Dissociation constants of boric and carbonic acid as functions of temperature and
 // salt content, and the share of each carbonate species at a pH.
+//
+// Sources, units and validity of the coefficients (each function below says which of its
+// terms come from where):
+//  - pKaBoricAcid: the temperature terms of pKb are the fit of Mesmer, Baes & Sweeton
+//    (1972, "Acidity measurements at elevated temperatures. VI. Boric acid equilibria",
+//    Inorg. Chem. 11, 537) for B(OH)3 + OH⁻ ⇌ B(OH)4⁻ (T in K); the ionic-strength terms,
+//    the pKw fit, the dielectric-constant fit and the activity term are an empirical fit,
+//    source unknown. The whole is taken as valid at 0–50 °C up to seawater strength (the
+//    program's range; no source states it).
+//  - carbonicSalinity: the density polynomial is an empirical fit, source unknown
+//    (°C and mg/L of sodium chloride; range of validity not stated by the source).
+//  - pK1Carbonic, pK2Carbonic: the 1/T and T terms are those of Harned & Davis (1943,
+//    J. Am. Chem. Soc. 65, 2030; pK1 = 3404.71/T − 14.8435 + 0.032786 T) and Harned &
+//    Scholes (1941, J. Am. Chem. Soc. 63, 1706; pK2 = 2902.39/T − 6.4980 + 0.02379 T),
+//    both measured at 0–50 °C in pure water. The constants here differ from theirs
+//    (−14.809 for −14.8435, −6.416 for −6.4980: 0.035 and 0.082 higher at every
+//    temperature), and the salinity and seawater terms are an empirical fit, source unknown
+//    (salinity in g/kg; range of validity not stated by the source).
+//  - carbonateFraction: the mass-action law of the two dissociations (no fitted numbers).
+// Units: temperatures in °C (T) or K (TK), salinity in g/kg, ionic strength in mol/L.
 
 #include "chemistry/chemistry.h"
 #include "drev/base/checked.h"
@@ -17,6 +37,14 @@ double chargeSum(std::span<const Ion> ions) {
     return chk::finite(sum, "charge sum");
 }
 
+// pKa = pKw − pKb + D(I). pKb: Mesmer, Baes & Sweeton (1972) in T [K]
+// (1573.21, 28.6059, 0.012078, 13.2258); its ionic-strength terms (0.325, 0.00033,
+// 0.0912) source unknown. pKw (4217.08…, 4.38394…, 0.0142187…): empirical fit, source
+// unknown (14.00 at 25 °C). Dielectric constant of water (87.73, 0.3983, 0.0008424, T in
+// °C): empirical fit, source unknown. D(I): the extended Debye–Hückel form
+// −2A√I / (1 + B·a·√I) with A ∝ (εT)^−1.5 (3628000) and B·a ∝ (εT)^−0.5 (181.08), plus
+// linear and I^1.5 terms (0.266, 0.00052, 0.035, 0.000488): coefficients an empirical
+// fit, source unknown.
 double pKaBoricAcid(double celsius, double chargeSum) {
     const double T = celsius;
     const double TK = T + unit_factor::KelvinOffset;
@@ -38,6 +66,8 @@ double pKaBoricAcid(double celsius, double chargeSum) {
     return chk::finite(pKw - pKb + activity, "pKa of boric acid");
 }
 
+// The nine density coefficients (kg/L, T in °C, X in mg/L): empirical fit, source
+// unknown; 0.001 turns mg/L into g/L.
 double carbonicSalinity(double celsius, double chargeSum) {
     const double T = celsius;
     const double X = molar_mass::HalfSodiumChloride * chargeSum;  // sodium chloride equivalent [mg/L]
@@ -53,9 +83,17 @@ namespace {
 constexpr double kSeawaterSalinity = 34.99;
 }  // namespace
 
+// 3404.71/T and 0.032786 T: Harned & Davis (1943); −14.809 (theirs −14.8435), the cube
+// root of the salinity (0.15747) and the seawater terms above 34.99 g/kg (9.14286e-05,
+// 0.0013143, 9.5e-05, 0.00355, 0.014; about 35 g/kg and 25 °C): empirical fit, source
+// unknown.
 double pK1Carbonic(double celsius, double salinity) {
     const double T = celsius;
     const double S = salinity;
+    // 273.16 K, the triple point of water, not the 273.15 of KelvinOffset: the carbonic-acid
+    // constants of a water have always been evaluated so here (the engine's streams take
+    // 273.15), and the stored results rest on it; between 0 and 50 °C the difference moves
+    // pK1 and pK2 by less than 3e-4.
     const double TK = T + 273.16;
     double pK1 = chk::div(3404.71, TK, "absolute temperature") + 0.032786 * TK - 14.809 -
                  0.15747 * chk::pow(S, 1.0 / 3.0, "cube root of the salinity");
@@ -65,10 +103,14 @@ double pK1Carbonic(double celsius, double salinity) {
     return chk::finite(pK1, "pK1 of carbonic acid");
 }
 
+// 2902.39/T and 0.02379 T: Harned & Scholes (1941); −6.416 (theirs −6.4980), the salinity
+// terms (0.38533, 0.000193433, 0.05121) and the seawater terms above 34.99 g/kg
+// (0.000102283, 4e-08, 0.0085829, 0.00018381, 6e-05, 0.0012): empirical fit, source
+// unknown.
 double pK2Carbonic(double celsius, double salinity) {
     const double T = celsius;
     const double S = salinity;
-    const double TK = T + 273.16;
+    const double TK = T + 273.16;   // the triple point, as in pK1Carbonic
     double pK2 = chk::div(2902.39, TK, "absolute temperature") + 0.02379 * TK - 6.416 -
                  0.38533 * chk::pow(S, 1.0 / 3.0, "cube root of the salinity") -
                  0.000193433 * S * TK + 0.05121 * S;

@@ -1,4 +1,6 @@
 // Equivalents, ion totals, the balancing ion and the ionic strength of a water.
+// Source: definitions (equivalents |z|·C/M; ionic strength ½ Σ m z² of Lewis & Randall);
+// no fitted numbers. Concentrations mg/L, molar masses g/mol, molality mol/kg.
 #include <cstdlib>
 
 #include "chemistry/chemistry.h"

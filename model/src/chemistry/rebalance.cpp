@@ -1,6 +1,8 @@
 // The rebalance solver: the pH at which the borate and carbonate species of a water
 // agree with their dissociation constants while total boron, total carbonate and the
 // proton balance stay as they were.
+// Source: mass action and proton balance (no fitted numbers), solved by Newton's method;
+// amounts in mol/L, the constants from constants.cpp.
 #include <cmath>
 
 #include "chemistry/chemistry.h"

@@ -3,6 +3,8 @@
 // saturation is 100 × ion product ÷ (Ksp × SF), with Ksp from fits in the ionic
 // strength (silica: a solubility in mg/L from temperature and pH) and the safety factor
 // SF from the case's table of salt records.
+// Source: every Ksp fit and the silica solubility here is an empirical fit, source unknown
+// (units and ranges in chemistry.h); the ion products use molar concentrations (mol/L).
 #include <cmath>
 #include <cstdlib>
 #include <memory>

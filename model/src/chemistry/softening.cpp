@@ -2,6 +2,7 @@
 // down to their leakages, barium and strontium removed completely, and sodium takes
 // their place equivalent for equivalent (E meq/L removed → 23 × E mg/L of Na⁺); the
 // water is then charge-balanced with sodium and chloride.
+// Source: the stoichiometry of the exchange (no fitted numbers); mg/L and meq/L.
 #include <cstdlib>
 #include <memory>
 #include <string_view>

@@ -1,5 +1,7 @@
 // Stiff & Davis stability index: the calcium carbonate scaling index of waters of high
 // ionic strength, S&DSI = pH − pCa − pAlk − K(I, T).
+// Source: the index is that of Stiff & Davis (1952); the pieces of K(I, T) are an
+// empirical fit, source unknown (I in mol/kg, T in °C; see chemistry.h).
 #include <memory>
 
 #include "chemistry/chemistry.h"

@@ -2,6 +2,9 @@
 // charge balance, ionic strength, TDS, dissociation constants, the carbonate gas
 // equilibrium and pH, carbonate re-speciation and the rebalance solver.
 // The formulas themselves are in chemistry.h; this file reads and writes the water.
+// Sources: chemistry.h and constants.cpp (published fits and fits of unknown source); the
+// rules here are mass balances and the mass action of carbonic acid, no fitted numbers
+// but the TDS rule of ReCalcTDSonScale (source unknown).
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -328,6 +331,7 @@ double cWater::CalcGasEquilibrium(CalEquilibrium uOpt, std::int32_t& lngErrNum, 
                     carbonicAcid->Balance_Conc()->Value(bicarbonate->Balance_Conc()->Value() * factor);
                     carbonicAcid->Equiv_Conc()->Value(bicarbonate->Equiv_Conc()->Value() * factor);
                 }
+                // mmol/L, as nHCO3: Equi_CO2 holds mmol/L.
                 const double co2 = fHCO3 != 0.0 ? fH2CO3 / fHCO3 * nHCO3 : 0.0;
                 Equi_CO2(chk::finite(co2, "equilibrium CO2"));
                 result = Equi_CO2();
@@ -375,7 +379,8 @@ double cWater::ReCalcTDSonScale() {
     const double co2New = carbon * CarbonDioxide * chem::carbonateFraction(int(TypeCabonate::H3CO3), pH(), K1, K2);
     const double carbonateNew = carbon * rounded::Carbonate * chem::carbonateFraction(int(TypeCabonate::CO3), pH(), K1, K2);
 
-    // 26 mg/L of dissolved solids per meq/L of bicarbonate lost or carbonate gained.
+    // 26 mg/L of dissolved solids per meq/L of bicarbonate lost or carbonate gained (a rule
+    // of the program, source unknown).
     const double tdsNew = TDS()->Value() - (bicarbonateOld - bicarbonateNew) * 26.0 / 61.0 -
                           (carbonateNew - carbonateOld) * 26.0 / 30.0;
 
@@ -384,7 +389,7 @@ double cWater::ReCalcTDSonScale() {
     carbonate->Concentration()->Value(carbonateNew);
     bicarbonate->Concentration()->Value(bicarbonateNew);
     TDS()->Value(tdsNew);
-    Equi_CO2(co2New / CarbonDioxide);
+    Equi_CO2(co2New / CarbonDioxide);   // back to mmol/L
     CalEquivConc();
     return tdsNew;
 }

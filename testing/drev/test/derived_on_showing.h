@@ -36,10 +36,9 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   and any blended flow);
 // - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
 //   scaling calculation of the "Scaling" tab gives it (of several feeds, their blend's);
-//   and its dosing chemical, to none;
-// - the dose of a case dosed to a concentrate index, which the tab calculates again to
-//   the adjusted pH the case holds: the search for the index left the raw feed's charge
-//   balance out of the adjusted feed, the calculation to a pH takes it in (0.01 %).
+//   and its dosing chemical, to none.
+// The dose of a case dosed to a target pH or concentrate index is no such value: the tab
+// calculates it again at the adjusted pH the case holds, on the water its dosing treated.
 // `saved`: the later of the two documents.
 inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& saved) {
     const std::size_t caseAt = d.path.find("tblDREVCases");
@@ -57,8 +56,6 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
 
     if (ofCase && endsWith("/TDS")) return *before == 0 || std::fabs(*after - *before) <= 1e-3 * *before;
     if (endsWith("/TotalArea")) return true;
-    if (ofCase && endsWith("/Dosing_Chem_Added"))
-        return numberAtPath(saved, caseElement + "/Scaling_Type") == 1 && std::fabs(*after - *before) <= 1e-4 * *before;
     if (endsWith("/Concentration")) return *before == 0 && *after <= 1e-6;
     if (ofCase && endsWith("/Recovery")) {
         const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");

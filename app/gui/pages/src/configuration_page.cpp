@@ -309,6 +309,24 @@ QGroupBox* diagramFrame(entry::form::frmEntry& form, QWidget* page) {
     return frame;
 }
 
+// The frames show other controls for another pass or stage (a side feed, a booster, the
+// notes of calculated flows, recycle and blending): a control hidden keeps its room, so
+// that the frames keep their size and the flow diagram below them keeps its place and
+// scale, and the page its width. (The check box of the permeate tube's pressure drop is
+// shown or hidden for the whole run of the program.)
+void keepRoomOfHiddenControls(QWidget* page) {
+    for (const char* frameName : {"fraSystem", "fraSysCfgPas", "fraStage"}) {
+        auto* frame = page->findChild<QGroupBox*>(frameName);
+        if (!frame) continue;
+        for (QWidget* control : frame->findChildren<QWidget*>()) {
+            if (control->objectName().isEmpty() || control->objectName() == "chkPWTdP") continue;
+            QSizePolicy policy = control->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            control->setSizePolicy(policy);
+        }
+    }
+}
+
 }  // namespace
 
 QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
@@ -337,6 +355,7 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
     layout->addLayout(frames);
     layout->addWidget(diagramFrame(form, page), 1);
     p.chainTabOrder();
+    keepRoomOfHiddenControls(page);
 
     // The element product list opens as a modal dialog over the form.
     form.system().links.showProductList = [page](entry::form::ProductListWindow& list) {

@@ -18,9 +18,14 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 #include "drev/pages/tab_pages.h"
 #include "drev/rules/case/case_editing.h"
@@ -140,7 +145,11 @@ QWidget* buildTopArea(QWidget* parent) {
     project->setColumnStretch(5, 1);
     layout->addLayout(project, 1);
 
-    auto* totals = new QGridLayout;
+    // The system totals: the frame fraProcess of the configuration's rules, which hide it
+    // when the pump pressures make the system's flows results of the calculation.
+    auto* process = named(new QWidget(frame), "fraProcess");
+    auto* totals = new QGridLayout(process);
+    totals->setContentsMargins(0, 0, 0, 0);
     namespace configuration_tab = entry::form::configuration_tab;
     const struct {
         entry::form::NamedControl label;
@@ -154,18 +163,23 @@ QWidget* buildTopArea(QWidget* parent) {
                  configuration_tab::SystemPermeateFlowUnit}};
     int row = 0;
     for (const auto& r : rows) {
-        totals->addWidget(named(new QLabel(frame), r.label), row, 0, Qt::AlignRight);
-        totals->addWidget(total(frame, r.field), row, 1);
-        totals->addWidget(named(new QLabel(frame), r.unit), row, 2);
+        totals->addWidget(named(new QLabel(process), r.label), row, 0, Qt::AlignRight);
+        totals->addWidget(total(process, r.field), row, 1);
+        totals->addWidget(named(new QLabel(process), r.unit), row, 2);
         ++row;
     }
     totals->setColumnMinimumWidth(2, 40);
-    layout->addLayout(totals);
+    // Hidden, the totals keep their room: the top area and the tabs below stay in place.
+    QSizePolicy keep = process->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    process->setSizePolicy(keep);
+    layout->addWidget(process);
     return frame;
 }
 
 // A tab page in a scroll area that asks for the page's whole size, so that the window
-// opens showing all of the page when the screen has room for it.
+// opens showing all of the page when the screen has room for it; it says when the page's
+// layout changes (another pass shown, a list filled).
 class PageScrollArea : public QScrollArea {
 public:
     explicit PageScrollArea(QWidget* parent) : QScrollArea(parent) {
@@ -178,11 +192,31 @@ public:
         const int margin = 2 * frameWidth();
         return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(margin, margin);
     }
+    // How much wider an area of `shown` size must be for the page to fit without
+    // scrolling sideways, beside the up-and-down scroll bar when the page is taller.
+    int missingWidth(QSize shown) const {
+        const QWidget* page = widget();
+        if (!page) return 0;
+        const QSize needed = page->minimumSizeHint().expandedTo(page->minimumSize());
+        const int bar = needed.height() > shown.height() - 2 * frameWidth()
+                            ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+                            : 0;
+        return needed.width() + bar + 2 * frameWidth() - shown.width();
+    }
+    std::function<void()> onPageLayout;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QScrollArea::event(event);
+        if (event->type() == QEvent::LayoutRequest && onPageLayout) onPageLayout();
+        return handled;
+    }
 };
 
-QWidget* scrolling(QWidget* page, QWidget* parent) {
+QWidget* scrolling(QWidget* page, QWidget* parent, std::function<void()> onPageLayout) {
     auto* area = new PageScrollArea(parent);
     area->setWidget(page);
+    area->onPageLayout = std::move(onPageLayout);
     return area;
 }
 
@@ -196,11 +230,21 @@ EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) :
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("SSTab1");
-    // Each page scrolls when the screen is smaller than the page.
-    tabs->addTab(scrolling(createConfigurationPage(form, tabs), tabs), "Configuration");
-    tabs->addTab(scrolling(createScalingPage(form, tabs), tabs), "Scaling");
-    tabs->addTab(scrolling(createFeedPage(form, tabs), tabs), "Feed");
-    tabs->addTab(scrolling(createProjectInfoPage(form, tabs), tabs), "Project Info");
+    // Each page scrolls when the screen is smaller than the page; a page that grows wider
+    // widens the window where the screen has room (once its layout has settled).
+    auto pageLayoutChanged = [this] {
+        if (!loaded_ || widening_) return;
+        widening_ = true;
+        QTimer::singleShot(0, this, [this] {
+            widening_ = false;
+            widenForPages();
+        });
+    };
+    tabs->addTab(scrolling(createConfigurationPage(form, tabs), tabs, pageLayoutChanged), "Configuration");
+    tabs->addTab(scrolling(createScalingPage(form, tabs), tabs, pageLayoutChanged), "Scaling");
+    tabs->addTab(scrolling(createFeedPage(form, tabs), tabs, pageLayoutChanged), "Feed");
+    tabs->addTab(scrolling(createProjectInfoPage(form, tabs), tabs, pageLayoutChanged), "Project Info");
+    connect(tabs, &QTabWidget::currentChanged, this, pageLayoutChanged);
     layout->addWidget(tabs, 1);
 
     auto* status = new QStatusBar(this);
@@ -247,16 +291,45 @@ void EntryFormDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (loaded_) return;
     loaded_ = true;
-    // The window opens at the size of its pages, as far as the screen has room for it
-    // with the window's frame, centred on the screen.
+    guarded([this] { form_.caseEditing().Form_Load(); });
+    // Once loaded (the lists filled, the case shown), the window takes the size of its
+    // pages, as far as the screen has room for it with the window's frame, centred on the
+    // screen.
+    if (layout()) layout()->activate();
     if (const QScreen* display = screen()) {
         const QRect room = display->availableGeometry();
         const QSize frame = frameGeometry().size() - size();
         const QSize wanted = sizeHint().expandedTo(size()).boundedTo(room.size() - frame);
         if (wanted != size()) resize(wanted);
-        move(room.center() - QPoint((wanted.width() + frame.width()) / 2, (wanted.height() + frame.height()) / 2));
+        // Pages cut short scroll up and down: their scroll bar stands beside them.
+        if (layout()) layout()->activate();
+        widenForPages();
+        const QSize outer = size() + frame;
+        move(room.topLeft() + QPoint((room.width() - outer.width()) / 2, (room.height() - outer.height()) / 2));
     }
-    guarded([this] { form_.caseEditing().Form_Load(); });
+}
+
+void EntryFormDialog::widenForPages() {
+    const QScreen* display = screen();
+    if (!display || !isVisible()) return;
+    int missing = 0;
+    // Every page has the room of the page shown (the pages not shown are laid out when
+    // they are shown).
+    const auto* tabs = findChild<QTabWidget*>("SSTab1");
+    if (!tabs || !tabs->currentWidget()) return;
+    const QSize shown = tabs->currentWidget()->size();
+    for (int k = 0; k < tabs->count(); ++k)
+        missing = std::max(missing, static_cast<const PageScrollArea*>(tabs->widget(k))->missingWidth(shown));
+    if (missing <= 0) return;
+    const QRect room = display->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const int width = std::min(this->width() + missing, room.width() - frame.width());
+    if (width <= this->width()) return;
+    resize(width, height());
+    // Widened, the window stays on its screen.
+    const int left = std::max(room.left(), std::min(frameGeometry().left(), room.right() + 1 - (width + frame.width())));
+    move(left, frameGeometry().top());
+    if (layout()) layout()->activate();
 }
 
 bool EntryFormDialog::event(QEvent* event) {

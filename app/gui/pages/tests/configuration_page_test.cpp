@@ -109,7 +109,7 @@ TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
 
 TEST_F(ConfigurationPageTest, TypingAndLeavingReachTheCase) {
     auto* feed = field(entry::fldFeedFlow);
-    if (!focus(feed)) GTEST_SKIP() << "the platform gives the window no focus";
+    ASSERT_TRUE(focus(feed)) << "the platform gives the window no focus";
     typeInto(feed, "240");
     EXPECT_TRUE(entry::state().ProjChanged);
     field(entry::fldFoulingFactor)->setFocus();   // leaving applies the rule
@@ -120,7 +120,7 @@ TEST_F(ConfigurationPageTest, TypingAndLeavingReachTheCase) {
 
 TEST_F(ConfigurationPageTest, EnterAppliesAndMovesToTheNextField) {
     auto* permeate = field(entry::fldPermeateFlow);
-    if (!focus(permeate)) GTEST_SKIP() << "the platform gives the window no focus";
+    ASSERT_TRUE(focus(permeate)) << "the platform gives the window no focus";
     typeInto(permeate, "160");
     key(permeate, Qt::Key_Return);
     QApplication::processEvents();

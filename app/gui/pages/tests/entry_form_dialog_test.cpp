@@ -372,7 +372,7 @@ TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
     auto* name = widget<QLineEdit>(entry::form::entry_window::ProjectName);
     name->setFocus();
     QApplication::processEvents();
-    if (QApplication::focusWidget() != name) GTEST_SKIP() << "the platform gives the window no focus";
+    ASSERT_EQ(QApplication::focusWidget(), name) << "the platform gives the window no focus";
     key(name, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(entry::form::entry_window::CaseList));

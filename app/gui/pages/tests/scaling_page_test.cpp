@@ -123,6 +123,12 @@ TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {
     ASSERT_EQ(model->columnCount(), 4);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Feed");
     EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), "Concentrate");
+    // The concentrate's tool tip says which water it is; the feeds need none.
+    const QString concentrate = model->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(concentrate.contains("adjusted feed concentrated at the scaling recovery")) << concentrate.toStdString();
+    EXPECT_TRUE(concentrate.contains("the concentrate in the reports is the calculated pass's")) << concentrate.toStdString();
+    EXPECT_FALSE(model->headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model->headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), "pH");
     EXPECT_EQ(model->data(model->index(0, 3)).toString(),
               QString::fromStdString(form->state.grid(entry::form::kScalingGrid).at(1, 4)));

@@ -202,7 +202,9 @@ void FormBinder::copyToWidget(const ControlId& id) {
         if (button->isCheckable()) button->setChecked(c.value != 0);
         applyCommon(*button, c);
     } else if (auto* action = qobject_cast<QAction*>(object)) {
-        if (!c.text.empty()) action->setText(text);
+        // A separator's caption "-" only says what it is: a separator with a text would
+        // show that text beside its line.
+        if (!c.text.empty() && !action->isSeparator()) action->setText(text);
         action->setVisible(c.visible);
         action->setEnabled(c.enabled);
         action->setToolTip(QString::fromStdString(c.toolTip));

@@ -35,10 +35,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-    const auto& captions = state_.grid(grid_).captions;
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    const auto& grid = state_.grid(grid_);
+    const auto& texts = role == Qt::DisplayRole ? grid.captions : grid.captionToolTips;
     auto column = static_cast<std::size_t>(section + 1);
-    return column < captions.size() ? QString::fromStdString(captions[column]) : QString();
+    if (role == Qt::ToolTipRole) {
+        if (column >= texts.size() || texts[column].empty()) return {};   // no tool tip
+        return QString::fromStdString(texts[column]);
+    }
+    return column < texts.size() ? QString::fromStdString(texts[column]) : QString();
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

@@ -1,7 +1,6 @@
 #include "drev/ui/qt_prompts.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "drev/rules/settings/settings.h"
+#include "drev/ui/file_dialog.h"
 #include "drev/storage/globals.h"
 
 namespace drev::ui {
@@ -103,8 +103,7 @@ std::optional<std::string> QtPrompts::openFile(const entry::FileDialogRequest& r
     const std::string kind = kindOf(request);
     QString folder = QString::fromStdString(request.folder.empty() ? lastFolder(kind) : request.folder);
     QString start = request.fileName.empty() ? folder : folder + "/" + QString::fromStdString(request.fileName);
-    QString path = QFileDialog::getOpenFileName(owner(), QString::fromStdString(request.title), start,
-                                                qtFilter(request.filter));
+    QString path = OpenFileName(owner(), QString::fromStdString(request.title), start, qtFilter(request.filter));
     if (path.isEmpty()) return std::nullopt;
     rememberFolder(kind, path);
     return path.toStdString();
@@ -114,19 +113,16 @@ std::optional<std::string> QtPrompts::saveFile(const entry::FileDialogRequest& r
     const std::string kind = kindOf(request);
     QString folder = QString::fromStdString(request.folder.empty() ? lastFolder(kind) : request.folder);
     QString start = request.fileName.empty() ? folder : folder + "/" + QString::fromStdString(request.fileName);
-    QFileDialog dialog(owner(), QString::fromStdString(request.title), start, qtFilter(request.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Whether an existing file may be replaced is the rules' question, asked through a message.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    QString path = dialog.selectedFiles().first();
+    QString path = SaveFileName(owner(), QString::fromStdString(request.title), start, qtFilter(request.filter),
+                                QString::fromStdString(request.defaultExtension));
+    if (path.isEmpty()) return std::nullopt;
     rememberFolder(kind, path);
     return path.toStdString();
 }
 
 std::optional<std::string> QtPrompts::chooseFolder(const std::string& title, const std::string& start) {
-    QString folder = QFileDialog::getExistingDirectory(owner(), QString::fromStdString(title), QString::fromStdString(start));
+    QString folder = FolderName(owner(), QString::fromStdString(title), QString::fromStdString(start));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
 }

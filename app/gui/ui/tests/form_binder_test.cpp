@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -84,6 +85,21 @@ TEST_F(FormBinderTest, StateReachesTheWidgets) {
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(menu->text(), "&Option");
     EXPECT_EQ(check->text(), "Option");
+}
+
+// A menu separator carries the caption "-" in the form; the menu shows its line alone.
+TEST_F(FormBinderTest, ASeparatorShowsNoCaption) {
+    state.declare("mnuSep", ControlKind::Menu, "-");
+    QMenu menuOfWindow(&window);
+    menuOfWindow.addAction("Before");
+    QAction* line = menuOfWindow.addSeparator();
+    line->setObjectName("mnuSep");
+    menuOfWindow.addAction("After");
+    FormBinder separatorBinder(menuOfWindow, state);
+    EXPECT_TRUE(line->isSeparator());
+    EXPECT_TRUE(line->text().isEmpty()) << line->text().toStdString();
+    state.setVisible({"mnuSep"}, false);
+    EXPECT_FALSE(line->isVisible()) << "its visibility is still the form's";
 }
 
 TEST_F(FormBinderTest, ALongTextWrittenByARuleShowsItsStart) {

@@ -1,12 +1,34 @@
 #include "entry_form_host.h"
 
+#include <QScreen>
+
+#include <algorithm>
+
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/main_window/main_window.h"
+#include "drev/rules/run/calculation_commands.h"
 #include "drev/pages/entry_form_dialog.h"
 #include "help_window.h"
 
 namespace drev::program {
+
+void GrowToAtLeast(QWidget& window, const QWidget& other) {
+    // Outer sizes, frames included, as the user sees the two windows.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize outer = window.frameGeometry().size();
+    const QSize wanted = outer.expandedTo(other.frameGeometry().size());
+    if (wanted == outer) return;
+    QPoint topLeft = window.frameGeometry().topLeft();
+    // Grown, the window stays on its screen where the screen has room for it.
+    if (const QScreen* screen = window.screen()) {
+        const QRect room = screen->availableGeometry();
+        topLeft.setX(std::max(room.left(), std::min(topLeft.x(), room.right() + 1 - wanted.width())));
+        topLeft.setY(std::max(room.top(), std::min(topLeft.y(), room.bottom() + 1 - wanted.height())));
+    }
+    window.resize(wanted - frame);
+    window.move(topLeft);
+}
 
 entry::shell::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_ptr<model::cDREVProject>& project) {
     entry::form::frmEntry form;
@@ -32,6 +54,15 @@ entry::shell::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_pt
         return main->ExitCheck().value_or(entry::MsgResult::OK);
     };
     entry_widgets::EntryFormDialog dialog(form, owner_);
+    // A finished calculation grows the main window to at least the entry form's size
+    // before the form hides, so that the reports open in a window as large as the form.
+    form.calculation().links.fitMainWindow = [&dialog, owner = owner_] {
+        if (owner) GrowToAtLeast(*owner, dialog);
+    };
+    // The hourglass while a calculation runs (the main window counts its busy spells).
+    form.calculation().links.busy = [](bool busy) {
+        if (auto* main = entry::shell::MainWindow()) main->View().setBusy(busy);
+    };
     // Help > Contents opens the program's help window over the form: a window of the form,
     // so the form's modality leaves it usable.
     HelpWindow* help = nullptr;

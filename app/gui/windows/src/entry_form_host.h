@@ -12,6 +12,10 @@ class QWidget;
 
 namespace drev::program {
 
+// `window` grown, each of its outer dimensions that is smaller than `other`'s, to
+// `other`'s; moved as far as needed to stay on its screen.
+void GrowToAtLeast(QWidget& window, const QWidget& other);
+
 class EntryFormHost : public entry::shell::EntryFormHost {
 public:
     void setOwner(QWidget* owner) { owner_ = owner; }

@@ -1,8 +1,11 @@
 #include "program_windows.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +17,7 @@
 
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/kuda_export.h"
+#include "drev/ui/file_dialog.h"
 #include "help_window.h"
 #include "main_window.h"
 #include "preferences_dialog.h"
@@ -56,10 +60,26 @@ entry::PrinterChoice ChoiceOf(const QPrinter& printer) {
     return choice;
 }
 
+void BrowseOutputFileAsTyped(QPrintDialog& dialog) {
+    auto* field = dialog.findChild<QLineEdit*>("filename");
+    auto* browse = dialog.findChild<QAbstractButton*>("fileBrowser");
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    if (!field || !browse || !printers) return;   // the platform's own print dialog
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, field, printers] {
+        const QString chosen =
+            ui::SaveFileName(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."), field->text(), {});
+        if (chosen.isEmpty()) return;
+        field->setText(chosen);
+        printers->setCurrentIndex(printers->count() - 1);   // the PDF file printer, the list's last
+    });
+}
+
 std::optional<entry::PrinterChoice> QtPrinterDialog::Show(const entry::PrinterChoice& preset) {
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinter(printer, preset);
     QPrintDialog dialog(&printer, owner_);
+    BrowseOutputFileAsTyped(dialog);
     dialog.setWindowTitle("Print Options");
     // Orientation and copies are what the options are about: the dialog opens with its
     // options shown.
@@ -72,7 +92,7 @@ std::optional<entry::PrinterChoice> QtPrinterDialog::Show(const entry::PrinterCh
 
 // ---------------------------------------------------------------- report windows
 
-MdiReportWindows::MdiReportWindows(MainWindow& mainWindow) : mainWindow_(mainWindow) {
+MdiReportWindows::MdiReportWindows(MainWindow& mainWindow) : mainWindow_(mainWindow), pool_(mainWindow) {
     // A report window that becomes active enables the printing commands.
     QObject::connect(&mainWindow_.mdiArea(), &QMdiArea::subWindowActivated, &mainWindow_, [](QMdiSubWindow* window) {
         if (!window) return;
@@ -92,22 +112,26 @@ ReportWindowWidget* MdiReportWindows::activeReport() const {
 
 entry::shell::ReportWindow& MdiReportWindows::Window(ReportKind kind) {
     if (QMdiSubWindow* loaded = subWindow(kind)) return static_cast<ReportWindowWidget*>(loaded->widget())->controller();
-    // The report viewer is loaded with the first report window; when it cannot be, the
-    // user is told once, and each window says why it stays empty.
+    // The window's page: one kept ready, else a new one. When the report viewer cannot be
+    // loaded, the user is told once, and each window says why it stays empty.
     std::string viewerError;
-    const MakeReportView makeView = LoadReportViewModule(&viewerError);
-    if (!makeView && !viewerErrorShown_) {
+    ReportView* view = pool_.take(&viewerError);
+    if (!view && !viewerErrorShown_) {
         viewerErrorShown_ = true;
         entry::prompts().message(viewerError, entry::MsgButtons::OK, entry::MsgIcon::Critical);
     }
-    auto* report = new ReportWindowWidget(kind, mainWindow_.controller(), makeView, viewerError);
+    auto* report = new ReportWindowWidget(kind, mainWindow_.controller(), view, viewerError);
     QMdiSubWindow* child = mainWindow_.mdiArea().addSubWindow(report);
     // Closing the window unloads it: the next Results command makes and loads a new one.
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowTitle(report->windowTitle());
     child->resize(720, 420);
     windows_[kind] = child;
-    report->onUnload = [this, kind] { windows_.erase(kind); };
+    // Closed, it hands its page back blank for the next window.
+    report->onUnload = [this, kind, report] {
+        windows_.erase(kind);
+        pool_.giveBack(report->releaseView());
+    };
     report->controller().Form_Load();
     return report->controller();
 }
@@ -141,6 +165,7 @@ void MdiReportWindows::PlaceAtLeftEdge(ReportKind kind) {
 ProgramWindows::ProgramWindows() {
     confirmPrint = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, owner_);
+        BrowseOutputFileAsTyped(dialog);
         return dialog.exec() == QDialog::Accepted;
     };
 }
@@ -154,6 +179,10 @@ HelpWindow* ProgramWindows::helpWindow() const { return help_.data(); }
 void ProgramWindows::setOwner(QWidget* owner) {
     owner_ = owner;
     if (auto* main = qobject_cast<MainWindow*>(owner)) reports_ = std::make_unique<MdiReportWindows>(*main);
+}
+
+void ProgramWindows::prepareReportWindows() {
+    if (reports_) reports_->pool().warmUp();
 }
 
 void ProgramWindows::showResults(MDIDrev& mainWindow) {

@@ -4,6 +4,7 @@
 // print options, the help window, the user-data and welcome windows, and the KUDA
 // workbook export. The B-value editor is not part of this build (UnavailableWindows).
 #include <QPointer>
+#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -13,10 +14,11 @@
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/main_window/welcome.h"
+#include "report_view_pool.h"
 
 class QMdiSubWindow;
+class QPrintDialog;
 class QPrinter;
-class QWidget;
 
 namespace drev::program {
 
@@ -27,6 +29,11 @@ class ReportWindowWidget;
 // The printer of a printer choice: a printer of the computer, or Qt's PDF file printer.
 void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice);
 entry::PrinterChoice ChoiceOf(const QPrinter& printer);
+
+// The print dialog's "..." beside its output file opens a file dialog that takes a typed
+// name as it stands (drev/ui/file_dialog.h; Qt's own reads double quotes as a list of
+// names), and the file chosen, as the print dialog has it, is printed as PDF.
+void BrowseOutputFileAsTyped(QPrintDialog& dialog);
 
 // The printer dialog of Qt, over a printer set up from the preset.
 class QtPrinterDialog : public entry::shell::PrinterDialog {
@@ -53,9 +60,12 @@ public:
     QMdiSubWindow* subWindow(entry::shell::ReportKind kind) const;
     // The report window that is active in the main window, if any.
     ReportWindowWidget* activeReport() const;
+    // The pages kept ready for the report windows.
+    ReportViewPool& pool() { return pool_; }
 
 private:
     MainWindow& mainWindow_;
+    ReportViewPool pool_;
     std::map<entry::shell::ReportKind, QPointer<QMdiSubWindow>> windows_;
     bool viewerErrorShown_ = false;   // the report viewer could not be loaded, and the user knows
 };
@@ -67,6 +77,9 @@ public:
 
     // The main window that owns the windows (set once it exists).
     void setOwner(QWidget* owner);
+    // The main window is shown: the report windows' pages are made ready in the
+    // background (report_view_pool.h).
+    void prepareReportWindows();
 
     void showResults(entry::shell::MDIDrev& mainWindow) override;
     void showInputData(entry::shell::MDIDrev& mainWindow) override;

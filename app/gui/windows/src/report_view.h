@@ -6,6 +6,7 @@
 // interface is all that the program and the module share: plain virtual calls and
 // callbacks, nothing that either side must export to the other.
 #include <QPageLayout>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -20,7 +21,8 @@ namespace drev::program {
 
 class ReportView {
 public:
-    // The view is a child widget of the window it was made for, which deletes it.
+    // The view is a child widget of the widget it was made for or handed to, which
+    // deletes it.
     virtual QWidget* widget() = 0;
 
     virtual void load(const QUrl& page) = 0;
@@ -29,6 +31,9 @@ public:
     virtual void reload() = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
+    // Forgets every page before and after the one shown (a view that showed other pages
+    // before it came to its window).
+    virtual void clearHistory() = 0;
 
     // The page shown: its address, its title as the browser gives it (its address when
     // it has none), its laid-out size in CSS pixels.
@@ -37,6 +42,10 @@ public:
     virtual QSizeF contentsSize() const = 0;
     // The text of the page shown, handed to `done` once the browser has read it.
     virtual void readText(std::function<void(const QString&)> done) = 0;
+    // How far the page shown is scrolled (CSS pixels from its top left), and a scroll back
+    // to its start.
+    virtual QPointF scrollPosition() const = 0;
+    virtual void scrollToStart() = 0;
 
     // Printouts are written in the background; onPdfWritten and onPrinted say when they end.
     virtual void printToPdf(const QString& file, const QPageLayout& layout) = 0;

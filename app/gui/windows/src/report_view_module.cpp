@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -68,10 +69,14 @@ public:
     void reload() override { QWebEngineView::reload(); }
     bool canGoBack() const override { return history()->canGoBack(); }
     bool canGoForward() const override { return history()->canGoForward(); }
+    void clearHistory() override { history()->clear(); }
     QUrl url() const override { return QWebEngineView::url(); }
     QString title() const override { return QWebEngineView::title(); }
     QSizeF contentsSize() const override { return page()->contentsSize(); }
     void readText(std::function<void(const QString&)> done) override { page()->toPlainText(std::move(done)); }
+    QPointF scrollPosition() const override { return page()->scrollPosition(); }
+    // The page's own script stays off; the program's scroll runs in a world of its own.
+    void scrollToStart() override { page()->runJavaScript("window.scrollTo(0, 0);", QWebEngineScript::ApplicationWorld); }
     void printToPdf(const QString& file, const QPageLayout& layout) override { QWebEngineView::printToPdf(file, layout); }
     void print(QPrinter& printer) override { QWebEngineView::print(&printer); }
 };

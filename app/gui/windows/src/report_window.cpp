@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -18,8 +19,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "drev/rules/main_window/help.h"
 #include "report_view.h"
@@ -73,6 +80,24 @@ bool waitForView(Arm arm, Disarm disarm, int milliseconds) {
     return result.value_or(false);
 }
 
+// The permissions the user's file-creation mask leaves of read and write for all, which a
+// file the program creates gets (the browser engine creates its PDF readable by its owner
+// alone).
+mode_t newFileMode() {
+    // The mask as the system tells it ("Umask:\t0022"); where it does not, set and put back.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0) continue;
+        char* end = nullptr;
+        const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+        if (end != line.c_str() + 6 && mask <= 0777) return 0666 & ~static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // The link as the report wrote it: a page beside the shown one by its relative path, a
 // place on the shown page by its fragment, anything else as it stands.
 QString linkText(const QUrl& url, const QUrl& current) {
@@ -85,9 +110,12 @@ QString linkText(const QUrl& url, const QUrl& current) {
 
 }  // namespace
 
-ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow,
-                                       ReportView* (*makeView)(QWidget*), const std::string& viewerError, QWidget* parent)
-    : QWidget(parent), viewerError_(makeView ? std::string() : viewerError), controller_(kind, *this, mainWindow) {
+ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow, ReportView* view,
+                                       const std::string& viewerError, QWidget* parent)
+    : QWidget(parent),
+      hasViewer_(view != nullptr),
+      viewerError_(view ? std::string() : viewerError),
+      controller_(kind, *this, mainWindow) {
     setObjectName(entry::shell::ReportFormName(kind));
     setWindowTitle(QString::fromStdString(controller_.Caption));
     auto* layout = new QVBoxLayout(this);
@@ -119,7 +147,7 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
 
     toolbar_->actions().at(0)->setEnabled(false);
     toolbar_->actions().at(1)->setEnabled(false);
-    if (!makeView) {
+    if (!view) {
         // Without the report viewer the window says why where the report would be.
         auto* reason = new QLabel(QString::fromStdString(viewerError_), this);
         reason->setObjectName("lblNoReportViewer");
@@ -129,10 +157,12 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
         layout->addWidget(reason, 1);
         return;
     }
-    view_ = makeView(this);
+    view_ = view;
+    view_->widget()->setParent(this);
     view_->widget()->setObjectName("brwWebBrowser");
     view_->widget()->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(view_->widget(), 1);
+    view_->widget()->show();   // a kept page was hidden while it waited
 
     // A link clicked leads only to pages beside the report; an http or https address opens
     // in the web browser; everything else is refused.
@@ -147,6 +177,13 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
     view_->onLoadStarted = [this] { loading_ = true; };
     view_->onLoadFinished = [this](bool ok) {
         loading_ = false;
+        // The browser loads the page it shows again as a reload, which keeps its place on
+        // the page: Home shows the report from its start.
+        if (std::exchange(homing_, false) && ok) view_->scrollToStart();
+        // A kept page comes with the pages it showed for an earlier window: a new window
+        // starts its history with its report.
+        if (!firstPageLoaded_) view_->clearHistory();
+        firstPageLoaded_ = true;
         toolbar_->actions().at(0)->setEnabled(view_->canGoBack());
         toolbar_->actions().at(1)->setEnabled(view_->canGoForward());
         // The page has been read: its name becomes the caption.
@@ -156,6 +193,20 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
 }
 
 ReportWindowWidget::~ReportWindowWidget() = default;
+
+ReportView* ReportWindowWidget::releaseView() {
+    ReportView* view = view_;
+    if (!view) return nullptr;
+    view_ = nullptr;
+    loading_ = false;
+    view->onLoadStarted = nullptr;
+    view->onLoadFinished = nullptr;
+    view->onPdfWritten = nullptr;
+    view->onPrinted = nullptr;
+    view->onLinkClicked = nullptr;
+    layout()->removeWidget(view->widget());
+    return view;
+}
 
 void ReportWindowWidget::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
@@ -176,24 +227,28 @@ QString ReportWindowWidget::title() const {
 
 QSizeF ReportWindowWidget::contentsSize() const { return view_ ? view_->contentsSize() : QSizeF(); }
 
+QPointF ReportWindowWidget::scrollPosition() const { return view_ ? view_->scrollPosition() : QPointF(); }
+
 bool ReportWindowWidget::waitUntilLoaded(int milliseconds) {
     if (!loading_) return !location().isEmpty();
     return waitFor(this, &ReportWindowWidget::pageLoaded, [](bool ok) { return ok; }, milliseconds);
 }
 
-QString ReportWindowWidget::pageText() {
+QString ReportWindowWidget::pageText(int milliseconds) {
     if (!view_) return {};
-    // The text arrives later; a window closed meanwhile must not be written to.
-    auto text = std::make_shared<QString>();
+    // The text arrives later (or at once); a window closed meanwhile must not be written to.
+    auto text = std::make_shared<std::optional<QString>>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
     view_->readText([text, waiting](const QString& result) {
         *text = result;
         if (waiting) waiting->quit();
     });
-    QTimer::singleShot(kPrintTimeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return *text;
+    if (!*text) {
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return text->value_or(QString());
 }
 
 bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layout) {
@@ -205,7 +260,8 @@ bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layo
     ReportView* view = view_;
     const QPointer<QWidget> alive(view->widget());
     const auto outer = view->onPdfWritten;
-    return waitForView(
+    const bool newFile = !QFileInfo::exists(file);
+    const bool printed = waitForView(
         [&](auto done) {
             view->onPdfWritten = [done, file, outer](const QString& written, bool ok) {
                 if (outer) outer(written, ok);
@@ -217,6 +273,10 @@ bool ReportWindowWidget::printToPdf(const QString& file, const QPageLayout& layo
             if (alive) view->onPdfWritten = outer;
         },
         kPrintTimeoutMs);
+    // A new printout may be read as the user's other files are (a file it replaced keeps
+    // its own permissions).
+    if (printed && newFile) ::chmod(QFile::encodeName(file).constData(), newFileMode());
+    return printed;
 }
 
 bool ReportWindowWidget::print(QPrinter& printer) {
@@ -263,8 +323,12 @@ void ReportWindowWidget::Refresh() {
     loading_ = true;
     view_->reload();
 }
+// The browser's home page is the report that the window was opened with, shown from its
+// start.
 void ReportWindowWidget::GoHome() {
-    if (!controller_.StartingAddress.empty()) Navigate(controller_.StartingAddress);
+    if (!view_ || controller_.StartingAddress.empty()) return;
+    homing_ = true;
+    Navigate(controller_.StartingAddress);
 }
 
 std::string ReportWindowWidget::LocationName() const {

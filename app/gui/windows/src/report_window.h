@@ -3,8 +3,10 @@
 // current case as a web browser lays it out, with Back, Forward, Refresh and Home on its
 // toolbar; its caption follows the report's title, and it prints the report as the
 // browser prints it. Bound thinly to its rules (ReportWindow). The browser is a module
-// of its own, loaded with the first report window (report_view.h); when it cannot be
-// loaded the window says why in place of the report, and shows and prints nothing.
+// of its own (report_view.h) whose pages the main window keeps ready (report_view_pool.h);
+// when it cannot be loaded the window says why in place of the report, and shows and
+// prints nothing.
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -27,17 +29,18 @@ class ReportView;
 class ReportWindowWidget : public QWidget, public entry::shell::ReportWindowView {
     Q_OBJECT
 public:
-    // `makeView` null: the report viewer could not be loaded, for the reason `viewerError`.
-    ReportWindowWidget(entry::shell::ReportKind kind, entry::shell::MDIDrev& mainWindow,
-                       ReportView* (*makeView)(QWidget*), const std::string& viewerError = {},
-                       QWidget* parent = nullptr);
+    // `view`: the page the window shows its report in, made or kept for it (it becomes
+    // the window's child); null when the report viewer could not be loaded, for the
+    // reason `viewerError`.
+    ReportWindowWidget(entry::shell::ReportKind kind, entry::shell::MDIDrev& mainWindow, ReportView* view,
+                       const std::string& viewerError = {}, QWidget* parent = nullptr);
     ~ReportWindowWidget() override;
 
     entry::shell::ReportWindow& controller() { return controller_; }
     QToolBar& toolbar() { return *toolbar_; }
     // False when the report viewer could not be loaded (viewerError says why): the window
     // shows and prints nothing.
-    bool hasViewer() const { return view_ != nullptr; }
+    bool hasViewer() const { return hasViewer_; }
     const std::string& viewerError() const { return viewerError_; }
 
     // The page shown: its address, its title, and whether it is still being loaded.
@@ -46,11 +49,14 @@ public:
     bool loading() const { return loading_; }
     // The size of the page as laid out (CSS pixels): taller than the window, it scrolls.
     QSizeF contentsSize() const;
+    // How far the page shown is scrolled (CSS pixels from its top left).
+    QPointF scrollPosition() const;
     // Runs the event loop until the page being loaded has been laid out; false when that
     // takes longer than `milliseconds` or the page could not be loaded.
     bool waitUntilLoaded(int milliseconds = 30000);
-    // The text of the page shown, as the browser reads it.
-    QString pageText();
+    // The text of the page shown, as the browser reads it; empty when it has not come
+    // within `milliseconds`.
+    QString pageText(int milliseconds = 120000);
 
     // Prints the page shown on the printer: a PDF printer gets the browser's own PDF (text
     // stays text), any other printer the browser's pages. Waits until the printout is
@@ -63,6 +69,9 @@ public:
     // The window has been closed (unloaded): the host forgets it.
     std::function<void()> onUnload;
     bool unloaded() const { return unloaded_; }
+    // The window's page taken from it (it shows nothing more), for the next window; null
+    // without the report viewer or once taken.
+    ReportView* releaseView();
 
     // ReportWindowView
     void Navigate(const std::string& file) override;
@@ -83,6 +92,9 @@ protected:
 private:
     bool unloaded_ = false;
     bool loading_ = false;
+    bool homing_ = false;   // Home loads the report: shown from its start once laid out
+    bool hasViewer_ = false;
+    bool firstPageLoaded_ = false;
     std::string viewerError_;
 
     entry::shell::ReportWindow controller_;

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -24,11 +26,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "drev/rules/main_window/preferences.h"
 #include "drev/rules/main_window/report_windows.h"
@@ -41,6 +46,7 @@
 #include "preferences_dialog.h"
 #include "printers.h"
 #include "program_windows.h"
+#include "report_view_pool.h"
 #include "report_window.h"
 #include "screenshot.h"
 #include "windows_test_support.h"
@@ -205,6 +211,75 @@ TEST_F(ProgramWindowsTest, ReportToolbarGoesBackForwardAndHome) {
     EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), detailed->title());
 }
 
+// Runs the event loop, waiting for events as the program does, until `condition` holds;
+// false after `seconds`.
+bool settleUntil(const std::function<bool()>& condition, int seconds = 120) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > seconds * 1000) return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+TEST_F(ProgramWindowsTest, ReportPagesAreMadeReadyInTheBackgroundAndKeptWithoutTheirPast) {
+    // Made ready once the program waits for the user, before any report is asked for.
+    windows.prepareReportWindows();
+    ReportViewPool& pool = windows.reports()->pool();
+    ASSERT_TRUE(settleUntil([&] { return pool.warm(); }));
+    EXPECT_EQ(pool.readyPages(), ReportViewPool::kKept);
+    QWidget* kept = window->findChild<QWidget*>("keptReportViews");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->isVisible());
+    const QList<QWidget*> ready = kept->findChildren<QWidget*>("keptReportView", Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(ready.size(), 2);
+
+    // The Results command's windows show their reports in those pages.
+    calculatedSample();
+    window->controller().mnuOptionResults_Click();
+    settle();
+    for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) {
+        ASSERT_TRUE(report(kind));
+        QWidget* page = report(kind)->findChild<QWidget*>("brwWebBrowser");
+        EXPECT_TRUE(ready.contains(page)) << "a new page for " << entry::shell::ReportFormName(kind);
+        ASSERT_TRUE(report(kind)->waitUntilLoaded());
+        EXPECT_FALSE(report(kind)->toolbar().findChild<QAction*>("Back")->isEnabled());
+    }
+    EXPECT_EQ(pool.readyPages(), 0u);
+    EXPECT_NE(report(ReportKind::Detailed)->pageText().indexOf("Brackish well water"), -1);
+
+    // The detailed window goes to another page; the next run writes a new report in the
+    // same file; both windows close (as before the entry form opens).
+    ReportWindowWidget* detailed = report(ReportKind::Detailed);
+    detailed->Navigate((files.path() / "Brackish well water01Overview.html").string());
+    ASSERT_TRUE(detailed->waitUntilLoaded());
+    std::ofstream((files.path() / "Brackish well water01.html").string())
+        << "<html><head><title>Second run</title></head><body><p>The report of the second run</p></body></html>";
+    window->closeChildWindows();
+    ASSERT_TRUE(settleUntil([&] { return pool.readyPages() == ReportViewPool::kKept; }));
+
+    // Results again: the kept pages show the new report from its start, nothing before it,
+    // nothing of what they showed.
+    window->controller().mnuOptionResults_Click();
+    settle();
+    for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) {
+        ASSERT_TRUE(report(kind));
+        EXPECT_TRUE(ready.contains(report(kind)->findChild<QWidget*>("brwWebBrowser")));
+        ASSERT_TRUE(report(kind)->waitUntilLoaded());
+        EXPECT_FALSE(report(kind)->toolbar().findChild<QAction*>("Back")->isEnabled());
+        EXPECT_FALSE(report(kind)->toolbar().findChild<QAction*>("Forward")->isEnabled());
+    }
+    const QString text = report(ReportKind::Detailed)->pageText();
+    EXPECT_NE(text.indexOf("The report of the second run"), -1) << text.left(300).toStdString();
+    EXPECT_EQ(text.indexOf("Brackish well water"), -1);
+    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), "Second run");
+    EXPECT_EQ(report(ReportKind::Detailed)->location(),
+              QUrl::fromLocalFile(QString::fromStdString((files.path() / "Brackish well water01.html").string())));
+}
+
 TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportHeader) {
     calculatedSample();
     window->controller().mnuOptionResults_Click();
@@ -301,6 +376,34 @@ TEST_F(ProgramWindowsTest, PrintOptionsDialogGivesBackTheCopiesChosenInIt) {
     EXPECT_EQ(chosen->deviceName, QtPrinterSystem::kPdfPrinter);
     EXPECT_EQ(chosen->copies, 3);
     EXPECT_EQ(chosen->orientation, 1);
+}
+
+// The print dialog's "..." beside its output file takes a typed name with double quotes
+// as it stands (Qt's own file dialog took the quoted part alone), and the file is printed
+// as PDF.
+TEST_F(ProgramWindowsTest, PrintDialogsOutputFileTakesATypedNameAsItStands) {
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    ConfigurePrinter(printer, {QtPrinterSystem::kPdfPrinter, 1, 1});
+    printer.setOutputFileName(folder.filePath("report.pdf"));
+    QPrintDialog dialog(&printer, window.get());
+    BrowseOutputFileAsTyped(dialog);
+    auto* browse = dialog.findChild<QAbstractButton*>("fileBrowser");
+    auto* field = dialog.findChild<QLineEdit*>("filename");
+    ASSERT_TRUE(browse && field) << "the print dialog's output file and its button";
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = files ? files->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name || !files->isVisible()) return;
+        timer.stop();
+        name->setText("My \"best\" report.pdf");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(name, &enter);
+    });
+    timer.start(5);
+    browse->click();
+    EXPECT_EQ(field->text().toStdString(), folder.filePath("My \"best\" report.pdf").toStdString());
 }
 
 TEST_F(ProgramWindowsTest, AutoTileMenuEntryTogglesItsCheckMark) {

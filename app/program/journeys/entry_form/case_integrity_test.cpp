@@ -198,7 +198,7 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
         type(form, entry::form::scaling_tab::ScalingRecovery, "75");
         click(form, entry::form::scaling_tab::AdjustedPHOption);   // sulfuric acid to the raw feed's pH
         before = form.form().currentCase()->AcidAdded()->Value();
-        type(form, entry::form::scaling_tab::TargetIndex, "3");   // a concentrate S&DSI that no acid dose gives
+        type(form, entry::form::scaling_tab::TargetIndex, "5");   // a concentrate S&DSI that no acid dose gives
         click(form, entry::form::scaling_tab::DoseToIndexButton);
         EXPECT_TRUE(save(form));
         messages = answers.texts;

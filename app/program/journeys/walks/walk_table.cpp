@@ -461,7 +461,7 @@ std::vector<Action> offerClose(Walker& walker) {
 void closeForm(Walker& walker, const Action& action) {
     const Widget form = walker.form();
     if (action.target == "Esc")
-        walker.drev.key(form, Qt::Key_Escape);
+        walker.drev.press(form, Qt::Key_Escape);
     else
         walker.drev.menu(form, split(action.target));
     const StepOutcome outcome = walker.answerWhatComes(action);

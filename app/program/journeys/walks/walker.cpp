@@ -298,7 +298,7 @@ StepOutcome Walker::answerWhatComes(const Action& action) {
             continue;
         }
         // Any other window: closed with Esc, as a user who did not mean to open it.
-        drev.key(drev.modal("QDialog"), Qt::Key_Escape);
+        drev.press(drev.modal("QDialog"), Qt::Key_Escape);
     }
     throw InvariantBroken({"the program takes input again", action.describe() + " brought up more than 40 windows"});
 }

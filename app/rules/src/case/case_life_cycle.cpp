@@ -86,6 +86,10 @@ std::string CaseEditing::BuildVersionMessage() const {
 
 void CaseEditing::Form_Load() {
     FormState& state = form_.state;
+    // Loading shows the project; what it writes on the way (the unit-set name, a first case
+    // for a project without one) is no change of the engineer's. A change made before the
+    // form opened (an edit, or a calculation that closed the form) still asks to be saved.
+    const bool changedBefore = entry::state().ProjChanged;
 
     VersionMessage = BuildVersionMessage();
     state.setVisible(ControlId{"chkPWTdP", -1}, entry::state().HasPWTdPComponent);
@@ -163,7 +167,7 @@ void CaseEditing::Form_Load() {
     state.setValue(ControlId{"SSTab1", -1}, TabProjectInfo);
 
     form_.FormLoaded = true;
-    entry::state().ProjChanged = false;
+    entry::state().ProjChanged = changedBefore;
     form_.CalcDone = false;
     form_.ScalingShown = false;
 }

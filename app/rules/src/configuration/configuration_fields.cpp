@@ -102,7 +102,8 @@ void SystemTab::temperatureLeft() {
 
     if (item->ScalingRecovery() <= 0) {
         const auto recovery = storage::ReadEntry(state.text(scaling_tab::ScalingRecovery),
-                                                 systab::NumberRange::positive().atMost(100.0));
+                                                 systab::NumberRange::positive().below(
+                                                     plant_limits::ScalingRecoveryPercent.highest));
         if (recovery.accepted()) {
             item->ScalingRecovery(recovery.value / 100);
         } else {

@@ -14,15 +14,16 @@ using storage::NumberRange;
 // One row per field, with the form in which the tab shows the field from the case. A
 // text that is no number restores the field, or writes "None" where the field's rules
 // say so; the ranges that depend on the case (the pass recovery, the temperature, the
-// pass recycle, the blend flow) are checked by the tab.
+// pass recycle, the blend flow, the back pressure) are checked by the tab.
 inline constexpr storage::NumberField<SysCfgField> kSysCfgFields[] = {
     {fldPermeateFlow, NumberForm::magnitude(), NumberRange::positive()},
     {fldFeedFlow, NumberForm::magnitude(), NumberRange::positive()},
     {fldRecovery, NumberForm::magnitude()},
-    {fldFoulingFactor, "0.00", NumberRange::positive().atMost(2.0)},
+    {fldFoulingFactor, "0.00", NumberRange::of(plant_limits::FoulingFactor)},
     {fldFeedPressure, NumberForm::magnitude()},
     {fldPassRecycle, NumberForm::magnitude()},
     {fldConcRatio, "0.0##", NumberRange::positive()},
+    // The back pressure's range is the plant's in the project's pressure unit (the tab's).
     {fldBackPressure, "0.00"},
     {fldSystemRecovery, NumberForm::magnitude()},
     {fldSystemFeedFlow, NumberForm::magnitude()},

@@ -1,5 +1,6 @@
 // The element product of the stages, the product pick list of the design guideline, and
 // the fouling factor of a pass's membranes.
+#include "drev/base/plant_limits.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/rules/settings/program_state.h"
@@ -13,8 +14,8 @@
 namespace drev::entry {
 namespace {
 
-// The fouling factors a membrane can be given: above 0 and at most 2.
-bool foulingInRange(double factor) { return factor > 0 && factor <= 2; }
+// The fouling factors a membrane can be given: the plant's range, above 0 and at most 2.
+bool foulingInRange(double factor) { return plant_limits::FoulingFactor.holds(factor); }
 
 std::shared_ptr<model::colElements> elementsOf(const std::shared_ptr<model::cStage>& stage) {
     return stage->PressureVessels()->PV()->Elements();

@@ -12,6 +12,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/pick_list_choice.h"
 #include "drev/rules/run/design_checks.h"
+#include "drev/rules/run/input_checks.h"
 #include "drev/rules/settings/program_state.h"
 #include "configuration_tab_support.h"
 
@@ -59,6 +60,12 @@ bool StagesAndVesselsPanel::stageFieldLeft(int index) {
         break;
     case fldBackPressure: {
         const double pressure = value ? *value : 0.0;
+        // Below a full vacuum no plant has a back pressure: the field shows the stage's again.
+        if (!BackPressureRange(*form_.CurrentProject).holds(pressure)) {
+            const double stored = stage->BackPressure()->Value();
+            writeField(index, stored == 0 ? form_.NoneText : shownIn(fldBackPressure, stored));
+            break;
+        }
         writeField(index, pressure == 0 ? form_.NoneText : shownIn(fldBackPressure, pressure));
         if (tab_.SameBackPressure) {
             for (const auto& each : *pass->Stages()) each->BackPressure()->Value(pressure);

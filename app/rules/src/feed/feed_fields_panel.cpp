@@ -134,8 +134,17 @@ void FeedFieldsPanel::applyTDS() {
 // ---------------------------------------------------------------- temperature
 
 bool FeedFieldsPanel::checkFeedTemperature() {
+    if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
     const auto typed = ReadNumber(text(feed_tab::FeedTemperature));
-    if (!typed) return true;   // not a number: nothing is stored, the text stays as typed
+    if (!typed) {
+        // A text that is no number is refused: the field shows the stored temperature again,
+        // which changes nothing of the project.
+        auto feed = currentFeed();
+        const bool changedBefore = entry::state().ProjChanged;
+        show(feed_tab::FeedTemperature, (feed ? feed->Temperature() : item()->WaterFed()->Temperature())->Value());
+        entry::state().ProjChanged = changedBefore;
+        return true;
+    }
     double temperature = *typed;
     bool accepted = false;
     const std::string code =

@@ -30,7 +30,7 @@ inline constexpr storage::NumberField<FeedField> kFeedFields[] = {
     {FeedTemperature, "0.0"},
     {FeedFlow, storage::NumberForm::magnitude()},
     {FeedPercent, "#0.0#", storage::NumberRange::between(0.0, 100.0)},
-    {FeedPH, "#0.0#", storage::NumberRange::above(0.0).below(14.0)},
+    {FeedPH, "#0.0#", storage::NumberRange::of(plant_limits::WaterPH)},
     {BlendedPH, "#0.0#"},
 };
 

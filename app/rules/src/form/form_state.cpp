@@ -15,6 +15,7 @@ void CellGrid::resize(int rows, int columns) {
     columns_ = columns;
     cells_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), {});
     captions.resize(static_cast<std::size_t>(columns) + 1);
+    captionToolTips.resize(static_cast<std::size_t>(columns) + 1);
     rowColour.assign(static_cast<std::size_t>(rows) + 1, ColourRole::Normal);
 }
 

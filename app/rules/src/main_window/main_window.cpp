@@ -22,6 +22,9 @@ namespace drev::entry::shell {
 namespace {
 
 
+// The main window's rules while they exist (set by their constructor, cleared by their
+// destructor): not a cache and not program state, a way to reach the one window, which
+// lives as long as the program's start-up keeps it.
 MDIDrev*& mainWindowInstance() {
     static MDIDrev* instance = nullptr;
     return instance;
@@ -102,6 +105,7 @@ bool MDIDrev::Form_Load() {
             view_.centre();
         },
         [this] { setStatus(CurrentProject->Proj_Name()); },
+        [this] { showCommandStates(); },
     };
     for (const auto& step : steps) {
         for (;;) {
@@ -121,7 +125,9 @@ bool MDIDrev::Form_Load() {
     return true;
 }
 
-void MDIDrev::Form_Activate() {
+void MDIDrev::Form_Activate() { showCommandStates(); }
+
+void MDIDrev::showCommandStates() {
     state.setEnabled({"mnuFileSave", -1}, CurrentProject && !CurrentProject->Proj_Name().empty());
     bool hasResults = false;
     try {
@@ -197,6 +203,7 @@ void MDIDrev::Startup() {
     entry::state().ProjChanged = false;
     entry::state().Defaults.DefScalingAcidWater = 0;
     setStatus(CurrentProject->Proj_Name());
+    showCommandStates();
 }
 
 void MDIDrev::mnuOptionsEntry_Click() {
@@ -209,6 +216,7 @@ void MDIDrev::mnuOptionsEntry_Click() {
     if (showing != entryShowings_) return;
     if (outcome.CurrentProject) CurrentProject = outcome.CurrentProject;
     BuildCaseMenu();
+    showCommandStates();
     if (outcome.CalcDone) mnuOptionResults_Click();
 }
 
@@ -237,6 +245,7 @@ void MDIDrev::mnuPCase_Click(int index) {
     for (int k = 0; k < kCaseMenuEntries; ++k) setCheckMark({"mnuPCase", k}, k == index);
     entry::state().CurCase = static_cast<std::int16_t>(index + 1);
     closeChildWindows();
+    showCommandStates();
     if (!CurrentProject) return;
     auto cases = CurrentProject->Proj_Cases();
     if (entry::state().CurCase <= cases->Count() && !cases->Item(entry::state().CurCase)->ResultFileName().empty()) mnuOptionResults_Click();

@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/log_writer.h"
 #include "drev/rules/main_window/main_window.h"
 #include "drev/rules/main_window/startup.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
@@ -114,7 +116,7 @@ bool MDIDrev::projectFileReadable(const std::string& path) {
         }
     }
     prompts().message("The project file " + path + " could not be opened." + kCrLf + kCrLf + reason,
-                      MsgButtons::OK, MsgIcon::Exclamation);
+                      MsgButtons::OK, MsgIcon::Critical);
     return false;
 }
 
@@ -125,6 +127,7 @@ void MDIDrev::OpenProject() {
     if (!project) {
         CurrentProject.reset();
         entry::state().ProjChanged = false;
+        showCommandStates();
         return;
     }
     const storage::cDREVMain lookups;
@@ -146,7 +149,9 @@ void MDIDrev::OpenProject() {
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
-    entry::state().ProjChanged = true;
+    // A project as it was read: re-expressing it in the preferred units is no change.
+    entry::state().ProjChanged = false;
+    showCommandStates();
 }
 
 // ---------------------------------------------------------------- Save and Save As
@@ -177,7 +182,7 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         saved = storage::cDREVMain().SaveProject(project, file);
     } catch (const Error& e) {
         prompts().message("The project could not be saved to " + file + "." + kCrLf + kCrLf + e.Description,
-                          MsgButtons::OK, MsgIcon::Exclamation);
+                          MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
     if (!saved) return false;
@@ -205,7 +210,10 @@ std::string MDIDrev::ShowProjectFileDialog(int mode, std::string& folder, bool n
     request.defaultExtension = "drev";
     request.folder = folder.empty() ? entry::state().ProgramFolder.string() : folder;
     if (mode == 2) {
-        const std::string name = CurrentProject ? CurrentProject->Proj_Name() : std::string();
+        // The project's name proposed as the file's, cleaned as the reports' names are: a
+        // name such as "../x" or one with a line break must not propose another folder or
+        // a name no one typed.
+        const std::string name = CurrentProject ? CleanResultFileName(trim(CurrentProject->Proj_Name())) : std::string();
         request.fileName = name.empty() ? "MyDREVProject.drev" : name + ".drev";
     }
     for (;;) {

@@ -124,7 +124,9 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         entry::state().BalanceChem = 1;
         entry::state().Defaults = storage::InitProgramData(dataFolder / "Drev.bin", Today());
 
-        if (!CreateRegistryKey()) {
+        // Stored settings that can be read let the program start (those it cannot store
+        // then hold for the run); without them, settings that can be made.
+        if (!OpenRegistryKey() && !CreateRegistryKey()) {
             prompts().message(std::string("Unable to Create Required Registry Key.") + "\r" + "DREV will now abort.");
             return false;
         }

@@ -77,16 +77,28 @@ void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
     if (Ready) form_.state.setVisible(hint, false);
 }
 
+bool CalculationCommands::inputAccepted(const ScalingInput* scaling) {
+    try {
+        CheckCalculationInput(form_.CurrentProject, entry::state().CurCase, scaling);
+    } catch (const Error& refusal) {
+        ReportCalculationError(refusal.Description);
+        return false;
+    }
+    return true;
+}
+
 void CalculationCommands::cmdCal_Click(int Index) {
     form_.CalcButtonIndex = Index;
     // Values that no plant can have end the click before the scaling calculation and the
-    // flux question work on them, as they end the run.
-    try {
-        CheckCalculationInput(form_.CurrentProject, entry::state().CurCase);
-    } catch (const Error& refusal) {
-        ReportCalculationError(refusal.Description);
-        return;
+    // flux question work on them, as they end the run; with the adjusted feed, the
+    // temperature and recovery of its scaling calculation too.
+    ScalingInput scaling;
+    if (Index == 1) {
+        scaling.temperature = fieldNumber(configuration_tab::OperatingTemperature);
+        if (scaling.temperature && *scaling.temperature <= 0) scaling.temperature.reset();   // asked for below
+        if (const std::optional<double> recovery = fieldNumber(scaling_tab::ScalingRecovery)) scaling.recovery = *recovery / 100;
     }
+    if (!inputAccepted(Index == 1 ? &scaling : nullptr)) return;
     if (Index == 1) {
         const float temperature = ToSingle(fieldNumber(configuration_tab::OperatingTemperature).value_or(0.0));
         if (temperature <= 0) {
@@ -111,6 +123,14 @@ bool CalculationCommands::refreshScaling(float temperature) {
 
 bool CalculationCommands::calculateAdjustedFeed(float temperature) {
     auto item = form_.currentCase();
+    // From the feed waters the case holds now, blended as the "Scaling" tab blends them
+    // before it calculates: an edit on the "Feed" tab changes the feed waters, not the blend.
+    if (item->EnterIons() && item->WaterFeeds()->Count() > 0) {
+        for (const auto& feed : *item->WaterFeeds())
+            feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
+        item->CalWaterMixture();
+        item->WaterFed()->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
+    }
     const std::int16_t temperatureUnit = form_.CurrentProject->Temperature_Unit();
     std::int32_t errorNumber = 0;
     std::string errorText;
@@ -153,18 +173,31 @@ bool CalculationCommands::calculateAdjustedFeed(float temperature) {
 }
 
 void CalculationCommands::mnuCalRun_FromMenu() {
-    // The "Configuration" tab offers the adjusted feed before the "Scaling" tab has ever
-    // computed it (after opening a file it holds only its pH and temperature): it is
-    // computed first, at the case's scaling recovery and the operating temperature shown.
-    if (form_.CalcButtonIndex == kAdjustedFeedSource && !form_.ScalingShown) {
-        auto adjusted = form_.currentCase()->Fed_Adjusted();
-        const float temperature =
-            ToSingle(fieldNumber(configuration_tab::OperatingTemperature).value_or(adjusted->Temperature()->Value()));
+    // The adjusted feed chosen: the current case's own adjusted feed is calculated first
+    // unless this form's last scaling calculation of that case gave it from the feed and
+    // scaling choices the case holds now. Whatever the "Scaling" tab showed for another
+    // case, a case opened from a file (which keeps only the adjusted feed's pH and
+    // temperature), added, copied or edited since holds none; it is calculated at the
+    // case's scaling recovery and the operating temperature shown, as the button does.
+    auto item = form_.currentCase();
+    const bool adjustedFirst = form_.CalcButtonIndex == kAdjustedFeedSource &&
+                               !form_.scaling().calculation().AdjustedFeedCalculated(item);
+    double temperature = 0.0;
+    ScalingInput scaling;
+    if (adjustedFirst) {
+        temperature =
+            fieldNumber(configuration_tab::OperatingTemperature).value_or(item->Fed_Adjusted()->Temperature()->Value());
+        if (temperature > 0) scaling.temperature = temperature;
+        scaling.recovery = item->ScalingRecovery();
+    }
+    // The same check as the run's, before the scaling calculation works on the values.
+    if (!inputAccepted(adjustedFirst ? &scaling : nullptr)) return;
+    if (adjustedFirst) {
         if (temperature <= 0) {
             prompts().message(kEnterTemperatureText, MsgButtons::OK, MsgIcon::None, kEnterTemperatureTitle);
             return;
         }
-        if (!calculateAdjustedFeed(temperature)) return;
+        if (!calculateAdjustedFeed(ToSingle(temperature))) return;
     }
     mnuCalRun_Click();
 }

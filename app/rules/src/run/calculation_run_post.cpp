@@ -30,7 +30,9 @@ public:
             auto info = pass->DesignInfo();
             for (auto k = info->Count(); k >= 1; --k) info->Remove(k);
         }
-        if (item_->HasZeroFlux()) passes->Item(1)->DesignInfo()->Add(std::string(DesignWarningCode::ZeroFlux));
+        // Each pass names its stages without real permeate: a last element without any
+        // permeate, and any element that the applied pressure does not drive.
+        for (const auto& pass : *passes) CheckZeroFlux(pass);
         addFeedTemperatureWarning(*system);
 
         auto permeate = system->permeate_stream();

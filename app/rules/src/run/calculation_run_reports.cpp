@@ -95,22 +95,32 @@ private:
     fs::path path_;
 };
 
-// The old files of a recorded name that are files of `base` (see DeleteResultFiles). A
-// name that is no path has none: the new reports are written over it or beside it.
-std::vector<fs::path> ownResultFiles(const std::string& recordedName, const std::string& base) {
+// A file that carries the name of a report of this program: the project name, the case
+// number of at least two digits and, for the overview, "Overview", then ".html" (".htm"
+// in names of earlier versions) or, for the result document of earlier versions, ".xml".
+bool carriesReportName(const fs::path& file) {
+    const std::string extension = foldCase(file.extension().string());
+    if (extension != ".html" && extension != ".htm" && extension != ".xml") return false;
+    std::string stem = file.stem().string();
+    constexpr std::string_view kOverview = "Overview";
+    if (stem.size() > kOverview.size() && stem.ends_with(kOverview)) stem.resize(stem.size() - kOverview.size());
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return stem.size() >= 2 && digit(stem[stem.size() - 1]) && digit(stem[stem.size() - 2]);
+}
+
+// The old files of a recorded report name (see DeleteResultFiles): plain files that carry a
+// report's name, so that a name written into a project file by hand removes no other file.
+std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
     std::vector<fs::path> found;
     try {
         if (trim(recordedName).empty()) return found;
-        const fs::path ownFiles[] = {base + ".html", base + "Overview.html", base + ".xml"};
-        auto addIfOwn = [&](const fs::path& file) {
-            for (const fs::path& own : ownFiles) {
-                if (!sameFile(file, own)) continue;
-                std::error_code error;
-                if (fs::is_regular_file(fs::symlink_status(own, error))) found.push_back(own);
-            }
+        auto addIfReport = [&](const fs::path& file) {
+            std::error_code error;
+            if (carriesReportName(file) && fs::is_regular_file(fs::symlink_status(file, error)))
+                found.push_back(file);
         };
-        addIfOwn(GetResultsHtmlName(recordedName));
-        if (!containsHtm(recordedName)) addIfOwn(recordedName + ".xml");
+        addIfReport(GetResultsHtmlName(recordedName));
+        if (!containsHtm(recordedName)) addIfReport(recordedName + ".xml");
     } catch (...) {
         found.clear();
     }
@@ -176,9 +186,21 @@ private:
 }  // namespace
 
 std::string CleanResultFileName(const std::string& name) {
-    std::string cleaned = name;
-    for (char& c : cleaned)
-        if (kReplacedCharacters.find(c) != std::string_view::npos) c = '_';
+    std::string cleaned;
+    cleaned.reserve(name.size());
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(name[k]);
+        // Control characters (C0, DEL, and C1 as UTF-8 writes them) have no place in a file name.
+        if (byte < 0x20 || byte == 0x7F) continue;
+        if (byte == 0xC2 && k + 1 < name.size() && static_cast<unsigned char>(name[k + 1]) >= 0x80 &&
+            static_cast<unsigned char>(name[k + 1]) <= 0x9F) {
+            ++k;
+            continue;
+        }
+        cleaned += kReplacedCharacters.find(name[k]) != std::string_view::npos ? '_' : name[k];
+    }
+    // A name that begins with a dot would hide the reports.
+    cleaned.erase(0, cleaned.find_first_not_of('.'));
     return cleaned;
 }
 
@@ -217,8 +239,8 @@ std::string ReportVersionText() {
     return storage::state().AppTitle + " ConfigDB " + version;
 }
 
-void DeleteResultFiles(const std::string& recordedName, const std::string& base) {
-    for (const fs::path& own : ownResultFiles(recordedName, base)) {
+void DeleteResultFiles(const std::string& recordedName) {
+    for (const fs::path& own : ownResultFiles(recordedName)) {
         // A file that cannot be deleted stays: the new reports are written over it.
         std::error_code error;
         fs::remove(own, error);
@@ -241,12 +263,13 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     generator->CreateReport(results, overview.path(), version, "DREVOverview" + language + ".xslt");
     generator.reset();
 
-    // Both reports are complete: the old ones of this base give way.
+    // Both reports are complete: the old ones give way, those the case records (of an
+    // earlier name of the project, or of an earlier folder) and those of this base.
     ReportSwap swap;
     try {
         for (const std::string& recorded :
              {item->ResultFileName(), item->ResultOverviewFileName(), base, base + "Overview"})
-            for (const fs::path& old : ownResultFiles(recorded, base)) swap.setAside(old);
+            for (const fs::path& old : ownResultFiles(recorded)) swap.setAside(old);
         swap.moveIn(detailed);
         swap.moveIn(overview);
     } catch (...) {

@@ -1,4 +1,4 @@
-// Design warnings: feed temperature, design guidelines of the elements of a pass, obsolete
+// Design warnings: elements without real permeate, feed temperature, design guidelines of the elements of a pass, obsolete
 // products and the solubility warnings of a pass's concentrate.
 #include "drev/rules/run/design_checks.h"
 
@@ -262,6 +262,37 @@ void CheckDesignGuidelines(const std::shared_ptr<model::cSystemPass>& pass, std:
     }
 
     addSolubilityWarnings(*concentrate, *warnings);
+}
+
+namespace {
+
+// An element whose applied pressure does not overcome the osmotic pressure, or whose
+// permeate comes out saltier than its feed, makes no real permeate, whatever flow the
+// engine's flux search settled on.
+bool givesNoRealPermeate(model::cElement& element) {
+    auto feed = element.feed_stream();
+    auto permeate = element.permeate_stream();
+    auto concentrate = element.Concentrate_Stream();
+    if (permeate->Flow()->Value() <= 0.0) return true;
+    const double applied =
+        (feed->Pressure()->Value() + concentrate->Pressure()->Value()) / 2.0 - permeate->Pressure()->Value();
+    const double osmotic = (feed->OsmoticPressure()->Value() + concentrate->OsmoticPressure()->Value()) / 2.0;
+    const double netDriving = chk::finite(applied - osmotic, "net driving pressure of an element");
+    return netDriving <= 0.0 || permeate->TDS()->Value() > feed->TDS()->Value();
+}
+
+}  // namespace
+
+void CheckZeroFlux(const std::shared_ptr<model::cSystemPass>& pass) {
+    if (!pass) raise(err::ObjectNotSet, "There is no pass to check for elements without permeate.", "CheckZeroFlux");
+    auto info = pass->DesignInfo();
+    for (const auto& stage : *pass->Stages()) {
+        for (const auto& element : *stage->PressureVessels()->PV()->Elements()) {
+            if (!givesNoRealPermeate(*element)) continue;
+            info->Add(DesignWarning(DesignWarningCode::ZeroFlux, {std::to_string(stage->ID())}));
+            break;
+        }
+    }
 }
 
 std::string CheckElementObsolete(const std::string& product) {

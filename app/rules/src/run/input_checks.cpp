@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/plant_limits.h"
+#include "drev/base/text.h"
+#include "drev/rules/case/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
@@ -17,73 +20,109 @@
 namespace drev::entry {
 namespace input_checks {
 
-// Limits beyond which a number has no meaning for a membrane plant, in the engine's units.
-// Flows: a hundred times the largest plants built (about 180,000 gpm of permeate).
-constexpr double kMostFlowGpm = 1.0e7;
-// Pressures: eight times the highest rating of any spiral-wound element (1,200 psig).
-constexpr double kMostPressurePsig = 1.0e4;
-// Dissolved solids: a litre of water holds less than a kilogram of them.
-constexpr double kMostDissolvedMgL = 1.0e6;
-// Water is liquid from 0 °C up to, not including, 100 °C, as the engine calculates it.
-constexpr double kLowestTemperatureC = 0.0;
-constexpr double kTemperatureBoundC = 100.0;
+using plant_limits::Span;
+using Range = Span;
+
 constexpr double kHighestPH = 14.0;
 // The shares of the feed waters add up to 1 within this (they are single-precision).
 constexpr double kShareTotalTolerance = 1.0e-3;
+// A number the message computes (a limit in the project's units, a sum) is shown with at
+// most this many significant digits.
+constexpr int kShownDigits = 4;
 
-// A range of a value: its ends, each included or not; an infinite end is open.
-struct Range {
-    double low;
-    bool lowIncluded;
-    double high;
-    bool highIncluded;
-
-    bool holds(double value) const {
-        if (!std::isfinite(value)) return false;
-        const bool aboveLow = lowIncluded ? value >= low : value > low;
-        const bool belowHigh = highIncluded ? value <= high : value < high;
-        return aboveLow && belowHigh;
-    }
-};
-
-// A value as the message names it: in the plain form of the user's region; a value that
-// is not finite by its kind.
+// A value as the message names it: as it was entered (the plain form of the user's
+// region); a value that is not finite by its kind.
 std::string shown(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     return storage::ShowPlainNumber(value);
 }
 
-// "above 0 and at most 1", "at least 0 psig and at most 10000 psig".
+// A number the message computes, rounded to kShownDigits significant digits; `inward`
+// rounds an end of a range towards its inside (up for a lowest value, down for a highest),
+// so that a value shown inside the range is never refused.
+std::string computed(double value, int inward = 0) {
+    if (!std::isfinite(value) || value == 0.0) return shown(value);
+    const double scale = std::pow(10.0, kShownDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    const double scaled = value * scale;
+    double rounded = std::round(scaled);
+    if (inward > 0) rounded = std::ceil(scaled - 1e-9);
+    if (inward < 0) rounded = std::floor(scaled + 1e-9);
+    return storage::ShowPlainNumber(rounded / scale);
+}
+
+// "above 0 and at most 2", "at least -14.7 psig and at most 10000 psig".
 std::string rangeText(const Range& range, const std::string& unit) {
     std::string text;
-    if (std::isfinite(range.low)) text = (range.lowIncluded ? "at least " : "above ") + shown(range.low) + unit;
-    if (std::isfinite(range.high)) {
+    if (std::isfinite(range.lowest))
+        text = (range.lowestIncluded ? "at least " : "above ") + computed(range.lowest, 1) + unit;
+    if (std::isfinite(range.highest)) {
         if (!text.empty()) text += " and ";
-        text += (range.highIncluded ? "at most " : "below ") + shown(range.high) + unit;
+        text += (range.highestIncluded ? "at most " : "below ") + computed(range.highest, -1) + unit;
     }
     return text;
 }
 
-// The problems found, each on a line of its own that names the case.
+// The problems found, each on a line of its own that names the case. A value refused in
+// several stages of a pass (one back pressure for all stages, one booster pressure copied)
+// is named once, with the stages it stands in.
 class Findings {
 public:
     explicit Findings(std::string caseName) : caseName_(std::move(caseName)) {}
 
-    void add(const std::string& where, const std::string& text) { lines_.push_back(caseName_ + where + ": " + text); }
+    void add(const std::string& where, const std::string& text) { lines_.push_back({caseName_ + where, text, {}}); }
     // A value outside its range; `unit` with its leading blank ("" for none).
     void outside(const std::string& where, const std::string& field, double value, const Range& range,
                  const std::string& unit = {}) {
         if (range.holds(value)) return;
-        const std::string what = std::isnan(value) ? " is not a number" : " lies outside its range";
-        add(where, "the " + field + " " + shown(value) + (std::isnan(value) ? "" : unit) + what + "; it must be " +
-                       rangeText(range, unit) + ".");
+        add(where, refusal(field, value, range, unit));
     }
-    std::vector<std::string> lines() && { return std::move(lines_); }
+    // The same for a value of a stage of a pass.
+    void outsideInStage(std::int32_t pass, std::int32_t stage, const std::string& field, double value,
+                        const Range& range, const std::string& unit = {}) {
+        if (range.holds(value)) return;
+        addInStage(pass, stage, refusal(field, value, range, unit));
+    }
+    // A problem of a stage of a pass; the same problem of several stages is one line.
+    void addInStage(std::int32_t pass, std::int32_t stage, const std::string& text) {
+        const std::string where = ", pass " + std::to_string(pass);
+        for (Line& line : lines_)
+            if (line.place == caseName_ + where && !line.stages.empty() && line.text == text) {
+                line.stages.push_back(stage);
+                return;
+            }
+        lines_.push_back({caseName_ + where, text, {stage}});
+    }
+    std::vector<std::string> lines() && {
+        std::vector<std::string> texts;
+        for (const Line& line : lines_) texts.push_back(line.place + stagesText(line.stages) + ": " + line.text);
+        return texts;
+    }
 
 private:
+    struct Line {
+        std::string place;
+        std::string text;
+        std::vector<std::int32_t> stages;   // of a stage value; empty otherwise
+    };
+    static std::string refusal(const std::string& field, double value, const Range& range, const std::string& unit) {
+        const std::string what = std::isnan(value) ? " is not a number" : " lies outside its range";
+        return "the " + field + " " + shown(value) + (std::isnan(value) ? "" : unit) + what + "; it must be " +
+               rangeText(range, unit) + ".";
+    }
+    // ", stage 2", ", stages 1 and 2", ", stages 1, 2 and 3".
+    static std::string stagesText(const std::vector<std::int32_t>& stages) {
+        if (stages.empty()) return {};
+        std::string text = stages.size() == 1 ? ", stage " : ", stages ";
+        for (std::size_t k = 0; k < stages.size(); ++k) {
+            if (k > 0) text += k + 1 == stages.size() ? " and " : ", ";
+            text += std::to_string(stages[k]);
+        }
+        return text;
+    }
+
     std::string caseName_;
-    std::vector<std::string> lines_;
+    std::vector<Line> lines_;
 };
 
 // Quantities in the project's units, their limits converted from the engine's.
@@ -107,14 +146,19 @@ public:
     }
 
     // Ranges of a flow, a pressure and a temperature in the project's units.
-    Range flowAboveZero() const { return {0.0, false, flow(kMostFlowGpm), true}; }
-    Range flowAtLeastZero() const { return {0.0, true, flow(kMostFlowGpm), true}; }
-    Range pressureAtLeastZero() const { return {0.0, true, pressure(kMostPressurePsig), true}; }
+    Range flowAboveZero() const { return {0.0, false, flow(plant_limits::MostFlowGpm), true}; }
+    Range flowAtLeastZero() const { return {0.0, true, flow(plant_limits::MostFlowGpm), true}; }
+    Range pressureAtLeastZero() const { return inPressureUnit(plant_limits::PressurePsig); }
+    Range backPressure() const { return inPressureUnit(plant_limits::BackPressurePsig); }
     Range liquidWater() const {
-        return {temperature(kLowestTemperatureC), true, temperature(kTemperatureBoundC), false};
+        const Span& water = plant_limits::WaterTemperatureC;
+        return {temperature(water.lowest), water.lowestIncluded, temperature(water.highest), water.highestIncluded};
     }
 
 private:
+    Range inPressureUnit(const Span& psig) const {
+        return {pressure(psig.lowest), psig.lowestIncluded, pressure(psig.highest), psig.highestIncluded};
+    }
     static double convert(std::int16_t to, storage::UnitCategory category, double value, std::int16_t from) {
         if (entry::state().DrevMain) return entry::state().DrevMain->ConvertUnit(to, category, value, from);
         return storage::cDREVMain().ConvertUnit(to, category, value, from);
@@ -125,12 +169,15 @@ private:
     std::int16_t temperature_;
 };
 
-constexpr Range kFraction{0.0, false, 1.0, true};          // above 0, at most 1
+constexpr Range kEfficiency{0.0, false, 1.0, true};        // a pump's, above 0, at most 1
 constexpr Range kShare{0.0, true, 1.0, true};              // a feed water's share
-constexpr Range kRecovery{0.0, false, 1.0, false};         // above 0, below 1
-constexpr Range kPH{0.0, false, kHighestPH, false};        // as the feed fields take it
+constexpr Range kRecoveryPercent{0.0, false, 100.0, false};   // above 0 %, below 100 %
+// The scaling recovery: at 100 % no concentrate would be left to judge.
+constexpr Range kScalingRecoveryPercent = plant_limits::ScalingRecoveryPercent;
+constexpr Range kPH = plant_limits::WaterPH;
 constexpr Range kNotNegative{0.0, true, std::numeric_limits<double>::infinity(), false};
-constexpr Range kDissolved{0.0, true, kMostDissolvedMgL, true};
+constexpr Range kDissolved = plant_limits::ConcentrationMgL;
+constexpr Range kFoulingFactor = plant_limits::FoulingFactor;
 
 std::string passText(std::int32_t pass) { return ", pass " + std::to_string(pass); }
 std::string stageText(std::int32_t pass, std::int32_t stage) {
@@ -142,6 +189,13 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
     found.outside("", "feed temperature", fed->Temperature()->Value(), units.liquidWater(), units.temperatureUnit());
     const double adjustedPH = item.Fed_Adjusted()->pH();
     if (adjustedPH != 0.0) found.outside("", "adjusted feed pH", adjustedPH, kPH);
+    // The adjusted feed's temperature is the feed's unless it was set apart (0, or the mark
+    // of a new case: not yet).
+    const double adjustedTemperature = item.Fed_Adjusted()->Temperature()->Value();
+    if (adjustedTemperature != 0.0 && adjustedTemperature != kScalingNotRunMark &&
+        !(adjustedTemperature == fed->Temperature()->Value()))
+        found.outside("", "adjusted feed temperature", adjustedTemperature, units.liquidWater(),
+                      units.temperatureUnit());
     if (!item.EnterIons()) {
         found.outside("", "feed TDS", fed->TDS()->Value(), kDissolved, " " + fed->TDS()->Unit());
         return;
@@ -163,11 +217,12 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
             eachInRange = eachInRange && kDissolved.holds(mgL);
             if (std::isfinite(mgL) && mgL > 0.0) dissolved += mgL;
         }
-        if (eachInRange && dissolved > kMostDissolvedMgL)
-            found.outside(where, "sum of the concentrations", dissolved, kDissolved, " mg/L");
+        if (eachInRange && dissolved > plant_limits::MostDissolvedMgL)
+            found.add(where, "the concentrations add up to " + computed(dissolved) +
+                                 " mg/L; all together they must be at most " + computed(kDissolved.highest) + " mg/L.");
     }
     if (feeds->Count() > 0 && std::isfinite(shares) && std::fabs(shares - 1.0) > kShareTotalTolerance)
-        found.add("", "the shares of the feed waters add up to " + shown(shares * 100.0) +
+        found.add("", "the shares of the feed waters add up to " + computed(shares * 100.0) +
                           " %; together they must make 100 %.");
 }
 
@@ -177,9 +232,10 @@ void checkBalanceChemical(model::cDREVProjItem& item, Findings& found) {
     std::string known;
     for (const auto& chemical : *storage::state().BalanceChemList) {
         if (chemical->ID() == id) return;
-        known += (known.empty() ? "" : ", ") + std::to_string(chemical->ID());
+        known += (known.empty() ? "" : ", ") + trim(chemical->RName());
     }
-    found.add("", "the balance chemical " + std::to_string(id) + " is none of the configuration's (" + known + ").");
+    found.add("", "the balance chemical is none that the configuration offers; choose one of " + known +
+                      " on the Project Info tab.");
 }
 
 // A stage with a pump of fixed pressure ahead of it: the back pressure and the drop in the
@@ -208,40 +264,45 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
     // The pass pump's efficiency is that of its first stage.
     // An efficiency of 0 is none entered: the engine takes its usual pump efficiency.
     if (passPressure > 0.0 && pass.Pump()->Efficiency() != 0.0)
-        found.outside(passText(passNumber), "feed pump efficiency", pass.Pump()->Efficiency(), kFraction);
+        found.outside(passText(passNumber), "feed pump efficiency", pass.Pump()->Efficiency(), kEfficiency);
     const double firstBoost = stages->Item(1)->BoosterPump()->Pressure()->Value();
     // A booster of the first stage replaces the pass pump (the run sets its pressure to 0).
     const bool fixedPumps = !(passPressure > 0.0) || firstBoost > 0.0;
     double available = 0.0;
     for (std::int32_t s = 1; s <= stages->Count(); ++s) {
         auto stage = stages->Item(s);
-        const std::string where = stageText(passNumber, s);
         if (stage->Num_PVs() < 1)
-            found.add(where, "the stage has " + std::to_string(stage->Num_PVs()) + " pressure vessels; it needs one at least.");
+            found.addInStage(passNumber, s, "the stage has " + std::to_string(stage->Num_PVs()) +
+                                                " pressure vessels; it needs one at least.");
         auto vessel = stage->PressureVessels()->PV();
         if (vessel->Num_Elements() < 1)
-            found.add(where, "the vessels hold " + std::to_string(vessel->Num_Elements()) +
-                                 " elements; each needs one at least.");
+            found.addInStage(passNumber, s, "the vessels hold " + std::to_string(vessel->Num_Elements()) +
+                                                " elements; each needs one at least.");
         auto elements = vessel->Elements();
         if (elements->Count() >= 1) {
             auto element = elements->Item(1);
             if (!(element->Effective_Surface_Area()->Value() > 0.0) || !(element->Membrane()->A_value()->Value() > 0.0))
-                found.add(where, "the element product \"" + element->ProdName() +
-                                     "\" is not one the configuration describes; choose a product of the list.");
-            found.outside(where, "fouling factor", element->Membrane()->fouling_factor(), kFraction);
+                found.addInStage(passNumber, s, "the element product \"" + element->ProdName() +
+                                                    "\" is not one the configuration describes; choose a product of "
+                                                    "the list.");
+            // The pass's fouling factor is copied into every element: a stage's is named
+            // only where it differs from the pass's.
+            const double fouling = element->Membrane()->fouling_factor();
+            if (!(fouling == pass.fouling_factor()) && !(std::isnan(fouling) && std::isnan(pass.fouling_factor())))
+                found.outsideInStage(passNumber, s, "fouling factor", fouling, kFoulingFactor);
         }
         auto booster = stage->BoosterPump();
-        found.outside(where, "booster pressure", booster->Pressure()->Value(), units.pressureAtLeastZero(),
-                      units.pressureUnit());
+        found.outsideInStage(passNumber, s, "booster pressure", booster->Pressure()->Value(),
+                             units.pressureAtLeastZero(), units.pressureUnit());
         if (booster->Pressure()->Value() > 0.0 && booster->Efficiency() != 0.0)
-            found.outside(where, "booster pump efficiency", booster->Efficiency(), kFraction);
-        found.outside(where, "back pressure", stage->BackPressure()->Value(), units.pressureAtLeastZero(),
-                      units.pressureUnit());
-        found.outside(where, "pressure drop in the plumbing", stage->PressDropInPlumbing()->Value(),
-                      units.pressureAtLeastZero(), units.pressureUnit());
-        found.outside(where, "recycle flow", stage->RecircleStream()->Flow()->Value(), units.flowAtLeastZero(),
-                      units.flowUnit());
-        found.outside(where, "recycle ratio", stage->RecircleRatio(), kNotNegative);
+            found.outsideInStage(passNumber, s, "booster pump efficiency", booster->Efficiency(), kEfficiency);
+        found.outsideInStage(passNumber, s, "back pressure", stage->BackPressure()->Value(), units.backPressure(),
+                             units.pressureUnit());
+        found.outsideInStage(passNumber, s, "pressure drop in the plumbing", stage->PressDropInPlumbing()->Value(),
+                             units.pressureAtLeastZero(), units.pressureUnit());
+        found.outsideInStage(passNumber, s, "recycle flow", stage->RecircleStream()->Flow()->Value(),
+                             units.flowAtLeastZero(), units.flowUnit());
+        found.outsideInStage(passNumber, s, "recycle ratio", stage->RecircleRatio(), kNotNegative);
 
         const double boost = booster->Pressure()->Value();
         if (fixedPumps && std::isfinite(boost) && boost > 0.0) available += boost;
@@ -277,10 +338,14 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
 void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings& found) {
     auto system = item.System();
     auto passes = system->Passes();
+    if (passes->Count() == 0)
+        found.add("", "pass 1 is missing: the system has no pass to calculate; give it one on the Configuration "
+                      "tab (Number of Passes).");
     for (std::int32_t p = 1; p <= passes->Count(); ++p) {
         auto pass = passes->Item(p);
         const std::string where = passText(p);
-        found.outside(where, "recovery", pass->Recovery(), kRecovery);
+        // The recovery as the tab shows it, in percent.
+        found.outside(where, "recovery", pass->Recovery() * 100.0, kRecoveryPercent, " %");
         const double feed = pass->feed_stream()->Flow()->Value();
         const double permeate = pass->permeate_stream()->Flow()->Value();
         found.outside(where, "feed flow", feed, units.flowAboveZero(), units.flowUnit());
@@ -288,7 +353,7 @@ void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings
         if (std::isfinite(feed) && std::isfinite(permeate) && feed > 0.0 && permeate >= feed)
             found.add(where, "the permeate flow " + shown(permeate) + units.flowUnit() + " is not below the feed flow " +
                                  shown(feed) + units.flowUnit() + ": some water must leave as concentrate.");
-        found.outside(where, "fouling factor", pass->fouling_factor(), kFraction);
+        found.outside(where, "fouling factor", pass->fouling_factor(), kFoulingFactor);
         found.outside(where, "feed pressure", pass->Pump()->Pressure()->Value(), units.pressureAtLeastZero(),
                       units.pressureUnit());
         found.outside(where, "recycle flow", pass->SideStream(), units.flowAtLeastZero(), units.flowUnit());
@@ -301,15 +366,28 @@ void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings
         const std::int32_t n = passes->Count();
         const double source = n > 1 ? passes->Item(n - 1)->permeate_stream()->Flow()->Value()
                                     : item.WaterFed()->Flow()->Value();
-        const Range blend{0.0, false, std::isfinite(source) && source > 0.0 ? source : units.flow(kMostFlowGpm), true};
+        const Range blend{0.0, false,
+                          std::isfinite(source) && source > 0.0 ? source : units.flow(plant_limits::MostFlowGpm), true};
         found.outside("", "permeate blend flow", system->BlendPermeateFlow()->Value(), blend, units.flowUnit());
     }
 }
 
+void checkScaling(model::cDREVProjItem& item, const ScalingInput& scaling, const ProjectUnits& units,
+                  Findings& found) {
+    if (scaling.temperature && !(*scaling.temperature == item.WaterFed()->Temperature()->Value()))
+        found.outside("", "scaling temperature", *scaling.temperature, units.liquidWater(), units.temperatureUnit());
+    if (scaling.recovery)
+        found.outside("", "scaling recovery", *scaling.recovery * 100.0, kScalingRecoveryPercent, " %");
+}
+
 }  // namespace input_checks
 
+plant_limits::Span BackPressureRange(const model::cDREVProject& project) {
+    return input_checks::ProjectUnits(project).backPressure();
+}
+
 std::vector<std::string> FindImpossibleInput(const std::shared_ptr<model::cDREVProject>& project,
-                                             std::int16_t caseNumber) {
+                                             std::int16_t caseNumber, const ScalingInput* scaling) {
     using namespace input_checks;
     if (!project) return {};
     auto item = project->Proj_Cases()->Item(caseNumber);
@@ -317,16 +395,35 @@ std::vector<std::string> FindImpossibleInput(const std::shared_ptr<model::cDREVP
     const ProjectUnits units(*project);
     checkFeedWaters(*item, units, found);
     checkBalanceChemical(*item, found);
+    if (scaling) checkScaling(*item, *scaling, units, found);
     checkPasses(*item, units, found);
     return std::move(found).lines();
 }
 
-void CheckCalculationInput(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
-    const std::vector<std::string> lines = FindImpossibleInput(project, caseNumber);
-    if (lines.empty()) return;
-    std::string text = "The case cannot be calculated:";
+std::vector<std::string> FindImpossibleScalingInput(const std::shared_ptr<model::cDREVProject>& project,
+                                                    std::int16_t caseNumber, const ScalingInput& scaling) {
+    using namespace input_checks;
+    if (!project) return {};
+    auto item = project->Proj_Cases()->Item(caseNumber);
+    Findings found("Case " + std::to_string(item->ItemNum()));
+    const ProjectUnits units(*project);
+    // The scaling calculation balances with the form's ions, not through the case's chemical.
+    checkFeedWaters(*item, units, found);
+    checkScaling(*item, scaling, units, found);
+    return std::move(found).lines();
+}
+
+std::string RefusalText(const char* heading, const std::vector<std::string>& lines) {
+    std::string text = heading;
     for (const std::string& line : lines) text += "\r\n" + line;
-    raise(err::InvalidArgument, text, "CheckCalculationInput");
+    return text;
+}
+
+void CheckCalculationInput(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
+                           const ScalingInput* scaling) {
+    const std::vector<std::string> lines = FindImpossibleInput(project, caseNumber, scaling);
+    if (lines.empty()) return;
+    raise(err::InvalidArgument, RefusalText(kCalculationRefused, lines), "CheckCalculationInput");
 }
 
 }  // namespace drev::entry

@@ -1,5 +1,7 @@
 // The scaling calculation of a case: preparation of the raw and the adjusted feed, the
 // concentration factor, the treatment of the adjusted feed by mode, and the boron split.
+// Sources: mass balances (the concentration factor 1 / (1 − recovery)); the chemistry it
+// calls names its own sources. No fitted numbers here.
 #include "drev/rules/scaling/feed_scaling.h"
 
 #include <algorithm>
@@ -45,13 +47,22 @@ double nextTrialPH(double pH, double step, double error) {
     return std::clamp(chk::finite(pH - step * error, "trial pH"), kLowestTrialPH, kHighestTrialPH);
 }
 
-// The adjusted feed made again from the raw feed (its concentrations, not balanced),
-// keeping the adjusted feed's pH.
-void resetAdjustedFeed(model::cDREVProjItem& item) {
+// The adjusted feed as the calculation starts it: the raw feed with the ions that balance
+// its charge, at the scaling temperature.
+void prepareAdjustedFeed(model::cDREVProjItem& item, float T) {
     auto raw = item.WaterFed();
     auto adjusted = item.Fed_Adjusted();
+    item.CpWaterData(raw, adjusted, true);
+    adjusted->Temperature()->Value(static_cast<double>(T));
+}
+
+// The adjusted feed made again as the calculation started it, keeping its pH: every round
+// of a dosing search, and the dose at the pH it found, treat the water that dosing to that
+// pH treats, so that a calculation to the pH found gives the dose the search found.
+void resetAdjustedFeed(model::cDREVProjItem& item, float T) {
+    auto adjusted = item.Fed_Adjusted();
     const double pH = adjusted->pH();
-    item.CpWaterData(raw, adjusted, false);
+    prepareAdjustedFeed(item, T);
     adjusted->pH(pH);
 }
 
@@ -103,11 +114,12 @@ double concentrateIndex(model::cDREVProjItem& item, const DosingSearch& search) 
 }
 
 // Modes 2 and 4: the adjusted feed's pH is moved until the concentrate's index is within
-// tol of the target. Each round resets the adjusted feed from the raw feed (from the
-// second on), re-speciates it at the trial pH, doses it and forms the concentrate. ErrNum
-// set, or round maxRounds + 1 (error 104), ends the search with the adjusted feed put back
-// as the first evaluation left it; otherwise the adjusted feed is evaluated once more at
-// the pH found and the concentrate reports the target itself.
+// tol of the target. Each round makes the adjusted feed again from the balanced raw feed
+// (from the second on), re-speciates it at the trial pH, doses it and forms the
+// concentrate. ErrNum set, or round maxRounds + 1 (error 104), ends the search with the
+// adjusted feed put back as the first evaluation left it (and so does an error raised by
+// the chemistry, which then goes on to the caller); otherwise the adjusted feed is
+// evaluated once more at the pH found and the concentrate reports the target itself.
 void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& search, double CF, float T, double pH,
                             double target, double tol, std::int16_t maxRounds, std::int32_t& ErrNum,
                             std::string& ErrText) {
@@ -122,25 +134,33 @@ void doseToConcentrateIndex(model::cDREVProjItem& item, const DosingSearch& sear
     if (std::fabs(error) >= tol) {
         backup = backupOfAdjustedFeed(item);
         std::int32_t rounds = 0;
-        while (std::fabs(error) >= tol) {
-            ++rounds;
-            if (rounds > 1) resetAdjustedFeed(item);
-            adjusted->pH(nextTrialPH(adjusted->pH(), search.step, error));
-            search.round(item, CF, T, ErrNum, ErrText);
-            if (ErrNum != 0) break;
-            if (rounds > maxRounds) {
-                ErrNum = scaling_errors::NotConverged;
-                ErrText = search.notConvergedText(rounds);
-                break;
+        try {
+            while (std::fabs(error) >= tol) {
+                ++rounds;
+                if (rounds > 1) resetAdjustedFeed(item, T);
+                adjusted->pH(nextTrialPH(adjusted->pH(), search.step, error));
+                search.round(item, CF, T, ErrNum, ErrText);
+                if (ErrNum != 0) break;
+                if (rounds > maxRounds) {
+                    ErrNum = scaling_errors::NotConverged;
+                    ErrText = search.notConvergedText(rounds);
+                    break;
+                }
+                error = concentrateIndex(item, search) - target;
             }
-            error = concentrateIndex(item, search) - target;
+        } catch (const std::exception&) {
+            // A trial pH whose water the chemistry cannot evaluate (an ionic strength
+            // driven below 0) fails the search like a numbered error: the adjusted feed
+            // and the dose as they were, then the error goes on to the caller.
+            restoreAdjustedFeed(item, backup, doseBefore);
+            throw;
         }
     }
 
     if (std::fabs(error) >= tol && ErrNum != 0) {
         if (backup) restoreAdjustedFeed(item, backup, doseBefore);
     } else {
-        resetAdjustedFeed(item);
+        resetAdjustedFeed(item, T);
         // The concentrate's LSI that these leave is overwritten below in mode 2 and kept in mode 4.
         if (search.finishAtFeedPH && adjusted->pH() == item.WaterFed()->pH())
             CalcScalingAtFeedPH(item, T, CF, ErrNum, ErrText);
@@ -171,8 +191,7 @@ bool calcScaling(model::cDREVProjItem& item, std::int32_t mode, float T, double 
     raw->CalOHonPH();
     raw->CalBalanceIonConc(sCat, sAnion);
     auto adjusted = item.Fed_Adjusted();
-    item.CpWaterData(raw, adjusted, true);
-    adjusted->Temperature()->Value(static_cast<double>(T));
+    prepareAdjustedFeed(item, T);
 
     // A recovery of 100 % or more, or a side stream that leaves no concentrate, gives no
     // concentrate to evaluate.

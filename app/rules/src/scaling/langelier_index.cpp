@@ -1,4 +1,6 @@
 // Langelier saturation index of a water and of its concentrate at a concentration factor.
+// Source: the index of Langelier (1936); the temperature and TDS terms of pK2 − pKs are an
+// empirical fit, source unknown (scaling_steps.h gives them with their units).
 #include <cmath>
 
 #include "drev/base/checked.h"

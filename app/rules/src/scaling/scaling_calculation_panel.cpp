@@ -8,6 +8,7 @@
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_commands.h"
 #include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/run/input_checks.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
@@ -38,8 +39,48 @@ void ScalingCalculationPanel::CalcScalingFor(const std::shared_ptr<model::cDREVP
                                              float temperature, double pH, double target, double rmCa, double rmMg,
                                              std::int16_t temperatureUnit, std::int32_t& ErrNum, std::string& ErrText,
                                              std::int16_t maxRounds, double& tol) {
+    // A case's record goes with any calculation of it: a failed one may have rebuilt part
+    // of its adjusted feed.
+    std::erase_if(calculated_, [&](const CalculatedCase& entry) {
+        const auto held = entry.item.lock();
+        return !held || held == item;
+    });
     entry::CalcScalingFor(item, mode, temperature, pH, target, rmCa, rmMg, temperatureUnit, ErrNum, ErrText,
                           maxRounds, tol, form_.BalanceCation, form_.BalanceAnion);
+    if (ErrNum == 0 && item) calculated_.push_back({item, basisOf(*item)});
+}
+
+ScalingCalculationPanel::AdjustedFeedBasis ScalingCalculationPanel::basisOf(model::cDREVProjItem& item) {
+    AdjustedFeedBasis basis;
+    std::vector<double>& n = basis.numbers;
+    n = {item.EnterIons() ? 1.0 : 0.0, static_cast<double>(item.ScalingType()), item.ScalingRecovery(),
+         static_cast<double>(item.Balance_Chem()->ID()), item.ScalingAcidWater() ? 1.0 : 0.0};
+    for (const auto& feed : *item.WaterFeeds()) {
+        n.push_back(feed->pH());
+        n.push_back(feed->Temperature()->Value());
+        n.push_back(feed->Feeding_Fraction());
+        for (const auto& solute : *feed->Impurities()) n.push_back(solute->Concentration()->Value());
+    }
+    basis.dosingChemical = item.Dosing_Chem()->RName();
+    return basis;
+}
+
+bool ScalingCalculationPanel::AdjustedFeedCalculated(const std::shared_ptr<model::cDREVProjItem>& item) const {
+    if (!item) return false;
+    for (const CalculatedCase& entry : calculated_)
+        if (entry.item.lock() == item) return entry.basis == basisOf(*item);
+    return false;
+}
+
+bool ScalingCalculationPanel::inputRefused(double temperature) {
+    auto item = form_.currentCase();
+    const ScalingInput scaling{temperature, item->ScalingRecovery()};
+    const std::vector<std::string> lines =
+        FindImpossibleScalingInput(form_.CurrentProject, entry::state().CurCase, scaling);
+    if (lines.empty()) return false;
+    prompts().message(RefusalText(kScalingRefused, lines));
+    form_.ScalingFeedOK = false;
+    return true;
 }
 
 void ScalingCalculationPanel::ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item) {
@@ -112,9 +153,14 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
         form_.diagram().RefreshDiagram();
     }
 
-    const float temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature));
+    const double temperatureField = tab_.fields().fieldValue(scaling_tab::ScalingTemperature);
     const double pH = tab_.fields().fieldValue(scaling_tab::AdjustedPH);
     item->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100);
+    if (inputRefused(temperatureField)) {
+        tab_.results().ShowAntiscalantNote();
+        return;
+    }
+    const float temperature = ToSingle(temperatureField);
     std::int32_t errorNumber = 0;
     std::string errorText;
     if (Index == scaling_tab::DoseToIndexButton.index) {
@@ -165,9 +211,10 @@ void ScalingCalculationPanel::CalcScalingNoAdjust() {
     float temperature = 0;
     std::int32_t errorNumber = 0;
     std::string errorText;
-    SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError(
         [&] { form_.currentCase()->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100); });
+    if (inputRefused(tab_.fields().fieldValue(scaling_tab::ScalingTemperature))) return;
+    SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::OriginalFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(false); });
     SkipOnError([&] {
@@ -204,9 +251,10 @@ void ScalingCalculationPanel::CalcScalingSoftened() {
     std::string errorText;
     SkipOnError([&] { calcium = tab_.fields().fieldValue(scaling_tab::CalciumLeakage); });
     SkipOnError([&] { magnesium = tab_.fields().fieldValue(scaling_tab::MagnesiumLeakage); });
-    SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError(
         [&] { form_.currentCase()->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100); });
+    if (inputRefused(tab_.fields().fieldValue(scaling_tab::ScalingTemperature))) return;
+    SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption); });
     SkipOnError([&] { form_.currentCase()->ScalingAcidWater(true); });
     SkipOnError([&] {

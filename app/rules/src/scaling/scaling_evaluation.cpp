@@ -1,6 +1,9 @@
 // The adjusted feed and the concentrate of a case evaluated once the adjusted feed's pH
 // (or its softening) has been set: dosing, concentrate, LSI, Stiff & Davis index and
 // saturations of the raw feed, the adjusted feed and the concentrate.
+// Sources: the indices and saturations name theirs (langelier_index.cpp, and the water
+// chemistry); the change of ionic strength here is its definition ½ Σ m z² with
+// whole-gram molar masses, no fitted numbers.
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/rules/scaling/feed_scaling.h"

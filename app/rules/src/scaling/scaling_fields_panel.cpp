@@ -126,8 +126,10 @@ void ScalingFieldsPanel::ValidateScalingInput() {
         storage::ReadField(kScalingFields, scaling_tab::ScalingRecovery, state().text(scaling_tab::ScalingRecovery));
     if (!recovery.isNumber()) return;
     if (!recovery.accepted()) {
-        prompts().message(recovery.value > 100 ? "Recovery can not be greater than 100%."
-                                               : "Recovery must be greater than 0.");
+        // At 100 % itself no concentrate would be left to judge.
+        prompts().message(recovery.value > 100    ? "Recovery can not be greater than 100%."
+                          : recovery.value == 100 ? "Recovery must be below 100%."
+                                                  : "Recovery must be greater than 0.");
         restoreRecovery();
         return;
     }

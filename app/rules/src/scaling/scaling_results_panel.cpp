@@ -50,6 +50,7 @@ void ScalingResultsPanel::InitScalingGrid() {
     FillScalingResults(form_.currentCase());
 
     grid.captions = {"", "", "Feed", "Adj. Feed", "Concentrate"};   // 1-based: the label column has none
+    grid.captionToolTips = {"", "", "", "", kScalingConcentrateToolTip};
     state().gridChanged(kScalingGrid);
 }
 

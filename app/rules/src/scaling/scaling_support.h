@@ -18,7 +18,8 @@ constexpr const char* kField = "txtScale";
 inline constexpr storage::NumberField<NamedControl> kScalingFields[] = {
     {scaling_tab::AdjustedPH, "0.0#", storage::NumberRange::between(0.0, 14.0)},
     {scaling_tab::ScalingTemperature, "0.0"},
-    {scaling_tab::ScalingRecovery, storage::NumberForm::magnitude(), storage::NumberRange::between(0.0, 100.0)},
+    {scaling_tab::ScalingRecovery, storage::NumberForm::magnitude(),
+     storage::NumberRange::of(plant_limits::ScalingRecoveryPercent)},
     {scaling_tab::TargetIndex, "0.000"},
     {scaling_tab::MagnesiumLeakage, storage::NumberForm::plain(), storage::NumberRange::atLeast(0.0)},
     {scaling_tab::CalciumLeakage, storage::NumberForm::plain(), storage::NumberRange::positive()},

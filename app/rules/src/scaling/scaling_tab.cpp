@@ -92,6 +92,7 @@ void ScalingTab::declare() {
     CellGrid& grid = s.declareGrid(kScalingGrid);
     grid.resize(kScalingGridRows, kScalingGridColumns);
     grid.captions = {"", "", "Feed", "Adj. Feed", "Concentrate"};
+    grid.captionToolTips = {"", "", "", "", kScalingConcentrateToolTip};
     options_.layoutForOption(0);
 
     // ---- events: each panel answers its own controls

@@ -5,8 +5,14 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,20 +31,69 @@ namespace drev::entry {
 namespace {
 
 // Empty: the user's settings; otherwise the INI file of that folder.
+// Where the settings are kept, for the process: like the user's home it names the store
+// that the program state's settings are read from and written to, and is not part of that
+// state. A program state's reset leaves it, so that a test's settings folder (set before
+// and cleared after the test) holds through the resets the test makes; a portable
+// installation sets it once.
 std::filesystem::path& settingsFolder() {
     static std::filesystem::path folder;
     return folder;
+}
+
+// Settings written in this run that the settings file did not take ("Section/Name" →
+// value): they hold until the program ends.
+std::map<std::string, std::string>& keptForTheRun() {
+    static std::map<std::string, std::string> kept;
+    return kept;
+}
+// The log has said once in this run that settings are kept only for it.
+bool& keepingLogged() {
+    static bool logged = false;
+    return logged;
 }
 
 // The unit sets 1 to 4, and the most copies a print may ask for.
 constexpr std::int16_t kLargestUnitSet = 4;
 constexpr int kMostCopies = 999;
 
-std::unique_ptr<QSettings> openSettings() {
-    if (settingsFolder().empty()) {
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Marsk", "DREV");
+// What stands at the settings file's place.
+enum class SettingsPlace {
+    Missing,     // nothing: no setting stored yet
+    PlainFile,   // a plain file, or a link to one
+    Other,       // anything else: a folder, a device, a pipe, a socket, a link to nothing
+};
+
+SettingsPlace settingsPlace(const std::filesystem::path& file) {
+    struct stat link {};
+    if (::lstat(file.c_str(), &link) != 0) return errno == ENOENT ? SettingsPlace::Missing : SettingsPlace::Other;
+    struct stat target {};
+    if (::stat(file.c_str(), &target) != 0) return SettingsPlace::Other;
+    return S_ISREG(target.st_mode) ? SettingsPlace::PlainFile : SettingsPlace::Other;
+}
+
+// Why the settings file cannot take a setting; empty when it can. A plain file without any
+// write permission counts as read-only even where the system would let this user write it
+// (the administrator, for one).
+std::string whyNotWritable(const std::filesystem::path& file) {
+    switch (settingsPlace(file)) {
+    case SettingsPlace::Other: return "it is not a plain file";
+    case SettingsPlace::Missing: return {};
+    case SettingsPlace::PlainFile: break;
     }
-    auto file = settingsFolder() / "DREV.ini";
+    struct stat target {};
+    if (::stat(file.c_str(), &target) != 0) return std::strerror(errno);
+    if ((target.st_mode & 0222) == 0) return "the file is read-only";
+    if (::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// The settings, or nothing when the settings file's place holds something other than a
+// plain file: such a thing is never opened (reading a pipe or a device would wait for
+// ever).
+std::unique_ptr<QSettings> openSettings() {
+    const std::filesystem::path file = SettingsFile();
+    if (settingsPlace(file) == SettingsPlace::Other) return nullptr;
     return std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
 }
 
@@ -74,28 +129,75 @@ std::optional<bool> truthValue(const std::string& text) {
 
 }  // namespace
 
-void UseSettingsFolder(const std::filesystem::path& folder) { settingsFolder() = folder; }
+void UseSettingsFolder(const std::filesystem::path& folder) {
+    settingsFolder() = folder;
+    keptForTheRun().clear();
+    keepingLogged() = false;
+}
+
+std::filesystem::path SettingsFile() {
+    if (!settingsFolder().empty()) return settingsFolder() / "DREV.ini";
+    // Where the settings of the organisation "Marsk" and the application "DREV" are kept
+    // in INI form: the user's configuration folder.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::filesystem::path(folder.toStdString()) / "Marsk" / "DREV.ini";
+}
 
 std::string GetRegistryValue(const std::string& section, const std::string& name, const std::string& defaultText) {
-    auto settings = openSettings();
-    QVariant stored = settings->value(keyOf(section, name));
-    if (!stored.isValid()) return defaultText;
-    std::string text = stored.toString().toStdString();
+    const QString key = keyOf(section, name);
+    std::string text;
+    if (auto kept = keptForTheRun().find(key.toStdString()); kept != keptForTheRun().end()) {
+        text = kept->second;
+    } else {
+        auto settings = openSettings();
+        if (!settings) return defaultText;
+        QVariant stored = settings->value(key);
+        if (!stored.isValid()) return defaultText;
+        text = stored.toString().toStdString();
+    }
     if (text.size() > kMaxSettingLength) return defaultText;
     return text;
 }
 
 bool SetRegistryValue(const std::string& section, const std::string& name, const std::string& value) {
-    auto settings = openSettings();
-    if (!settings->isWritable()) return false;
-    settings->setValue(keyOf(section, name), QString::fromStdString(value));
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    const QString key = keyOf(section, name);
+    const std::filesystem::path file = SettingsFile();
+    std::string problem = whyNotWritable(file);
+    if (problem.empty()) {
+        if (auto settings = openSettings(); settings && settings->isWritable()) {
+            settings->setValue(key, QString::fromStdString(value));
+            settings->sync();
+            if (settings->status() == QSettings::NoError) {
+                keptForTheRun().erase(key.toStdString());
+                return true;
+            }
+        }
+        problem = "the file cannot be written";
+    }
+    // Not stored: the value holds for the rest of the run, and the log says so once.
+    keptForTheRun()[key.toStdString()] = value;
+    if (!keepingLogged() && !entry::state().LogFile.empty()) {
+        keepingLogged() = true;
+        try {
+            shell::WriteLogEntry("The settings cannot be stored in " + file.string() + " (" + problem +
+                                     "): those changed in this run hold until the program ends.",
+                                 entry::state().LogFile);
+        } catch (const std::exception&) {
+            // A log that cannot be written changes nothing more.
+        }
+    }
+    return false;
+}
+
+bool OpenRegistryKey() {
+    const std::filesystem::path file = SettingsFile();
+    return settingsPlace(file) == SettingsPlace::PlainFile && ::access(file.c_str(), R_OK) == 0;
 }
 
 bool CreateRegistryKey() {
+    if (!whyNotWritable(SettingsFile()).empty()) return false;
     auto settings = openSettings();
-    if (!settings->isWritable()) return false;
+    if (!settings || !settings->isWritable()) return false;
     settings->sync();
     return settings->status() == QSettings::NoError;
 }

@@ -9,8 +9,7 @@ namespace drev {
 namespace molar_mass {
 
 inline constexpr double Boron = 10.81;            // B: boron is typed and reported as mg/L of B
-inline constexpr double BoricAcid = 61.83;        // H3BO3: boron is held as mg/L of H3BO3
-inline constexpr double Borate = 60.83;           // H2BO3−
+inline constexpr double BoricAcid = 61.83;        // H3BO3: boron is held as mg/L of H3BO3, borate too
 inline constexpr double Sodium = 22.99;           // Na: a TDS-only feed is taken as NaCl
 inline constexpr double Chloride = 35.453;        // Cl
 inline constexpr double SodiumChloride = Sodium + Chloride;  // NaCl, 58.443

@@ -12,6 +12,9 @@ public:
     virtual bool askYesNo(const std::string& text) = 0;
     // A notice the user only acknowledges.
     virtual void notify(const std::string& text) = 0;
+    // An error the user only acknowledges (shown as an error where the host tells them
+    // apart; a notice otherwise).
+    virtual void notifyError(const std::string& text) { notify(text); }
 };
 
 }  // namespace drev

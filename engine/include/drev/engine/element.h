@@ -14,6 +14,12 @@
 /// Units: flow gpm, pressure psi, temperature °C, concentrations mg/L, flux gpm/ft²
 /// (×1440 = gfd), membrane area m² (×10.764 = ft²); feed-channel height and path length in
 /// m; permeate-side diameters and lengths of the element construction in inches.
+///
+/// Sources: the flux law is the solution-diffusion model (Lonsdale, Merten & Riley 1965);
+/// the permeability, polarization, passage and osmotic models are those of
+/// permeability.h, polarization.h, membrane.h and solution_properties.h, which name their
+/// own sources. The constants below are limits and tolerances of the numerical solution,
+/// not physics.
 #include <cstdint>
 #include <memory>
 #include <span>

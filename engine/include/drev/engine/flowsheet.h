@@ -121,6 +121,11 @@ public:
     /// of the program; the readers hand it to the units they make. The accuracy checks
     /// solve a plant once more at 0.01 for a reference solution.
     double ToleranceFactor = 1;
+    /// A variable pump that cannot reach its set point is told to the host (the notice in
+    /// the document's words, which names its stage and stream by their identifiers). A
+    /// caller that tells the user itself, in the user's names, from the result document's
+    /// `setpointMissed` mark turns it off; the notice is recorded either way.
+    bool NotifyMissedSetpoints = true;
     bool RoughCalculation() const { return roughCalculation_; }
 
     /// Creates a unit owned by the flowsheet; the readers link it to its streams.
@@ -135,7 +140,7 @@ public:
     const std::vector<std::unique_ptr<Unit>>& Units() const { return units_; }
 
     /// The notices of the last solution (a variable pump that could not reach its set
-    /// point); each was also given to the host.
+    /// point); each was also given to the host (NotifyMissedSetpoints).
     const std::vector<std::string>& Notices() const { return notices_; }
 
 private:

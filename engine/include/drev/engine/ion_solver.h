@@ -17,6 +17,11 @@
 // per day with the area in ft², so that J·area is the permeate flow per day and J/B is
 // dimensionless.
 //
+// Sources: the transport is the Nernst–Planck equation (diffusion and electromigration,
+// no convective term) under electroneutrality; the downhill simplex is that of Nelder &
+// Mead (1965, Computer Journal 7, 308). No fitted numbers: the B values come with the
+// membrane, the constants below are limits and tolerances of the numerical solution.
+//
 // The solver keeps its last solution between calls (a later element with the same number
 // of species may start from it), so one object belongs to one engine, never to the process.
 #include <array>

@@ -15,6 +15,15 @@
 ///
 /// Everything per solute is indexed by the component's position in the run's component
 /// list, which is also its position in the solute list of every stream of the run.
+///
+/// Sources: C_p = C_f · B / (B + J) is the solution-diffusion model (Lonsdale, Merten &
+/// Riley 1965, J. Appl. Polym. Sci. 9, 1341); Bs is the Nernst–Hartley form of a salt's
+/// diffusivity with B values in place of diffusion constants. The weights of the reference
+/// waters, the boron temperature coefficient, the pH and silica factors
+/// (membrane_constants) and the sharing of the divalent cations are empirical fits and
+/// rules, source unknown; range of validity not stated by the source (pH type 2 holds the
+/// pH within 5.5 … 8 and the osmotic pressure below 200 psi).
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -161,6 +170,9 @@ private:
     // Bs of the pair of cation c and anion a by solute position − 1 (c · n + a),
     // gpm/ft²; NaN until the pair is first formed after CalculateDms.
     std::vector<double> saltPairs_;
+    // The entries of saltPairs_ formed since the last CalculateDms, which it resets: a
+    // solve forms a few pairs of the n² (one per ion used up in the pairing).
+    std::vector<std::size_t> formedSaltPairs_;
 };
 
 }  // namespace drev::engine

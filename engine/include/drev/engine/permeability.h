@@ -12,6 +12,12 @@
 ///
 /// Units: A values in gpm/(ft²·psi) (×1440 = gfd/psi), pressures in psi, temperatures in °C,
 /// leaf length in the unit of the element construction.
+///
+/// Sources: the temperature factor is the Arrhenius form; tanh(r)/r is the efficiency of a
+/// fin (here the permeate leaf) of the textbook heat-transfer form. Every coefficient below
+/// (compaction rows, temperature slopes, series resistance, osmotic factor, leaf factor)
+/// is an empirical fit, source unknown; range of validity not stated by the source (the
+/// model takes the osmotic pressure up to OsmoticLimit, 2000 psi).
 
 namespace drev::engine {
 

@@ -10,6 +10,15 @@
 /// constants D in 1e-9 m²/s). Ions diffuse with the charge-coupled effective diffusivity
 ///   1/D'_j = 1/D_j − z_j·Σ(z·m/D) / Σ(z²·m).
 /// Pressure drop (Fanning friction f = a·Re^b): ΔP = a·0.289629342·Re^b·(L/dh)·v² in psi.
+///
+/// Sources: β = exp(J/k) is the film theory of concentration polarization (e.g. Mulder,
+/// "Basic Principles of Membrane Technology"); Sh = a·Re^b·Sc^(1/3) is the power-law form of
+/// the Chilton–Colburn analogy (Chilton & Colburn 1934); ΔP = 4f·(L/dh)·ρv²/2 is Fanning's
+/// friction law. For one salt the effective diffusivity above is the Nernst–Hartley
+/// diffusivity (z₊ − z₋)·D₊·D₋ / (z₊·D₊ − z₋·D₋) of the salt; the form for many ions is a rule
+/// of the program, source unknown. The coefficients a and b come with each element's
+/// data (not from this code); the constants below are unit factors. Range of validity: that
+/// of the element's correlations, not stated here.
 #include <cstddef>
 #include <span>
 

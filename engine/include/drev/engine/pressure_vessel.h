@@ -23,6 +23,13 @@
 ///   connector: ΔP = (0.5 (1 − β²) + L · f / d + (1 − β_out²)²) · vc² · 31.2 / 4651.2
 /// with flows in ft³/s (gpm / 448.83114), diameters and lengths in inches (divided by 12
 /// to feet where the formula wants feet), losses in psi.
+///
+/// Sources: the friction loss is the Darcy–Weisbach equation with the smooth-tube friction
+/// factor of Filonenko (1954), f = (1.82 log10 Re − 1.64)⁻², for turbulent flow; the
+/// expansion loss (1 − β²)² is the Borda–Carnot loss and 0.5 (1 − β²) the usual
+/// approximation of a sudden contraction's loss; water at 62.4 lb/ft³ and 0.00067197
+/// lb/(ft·s) (about 1.0 mPa·s, water near 20 °C). The program applies these at every
+/// Reynolds number of the permeate flow.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -10,7 +10,7 @@
 /// sequential solution. Pump power, kW:
 ///     power = Q · boost / (efficiency · 1714 · 1.341)
 /// (gpm · psi / 1714 gives horsepower; 1.341 hp per kW); an efficiency of 0 is taken as
-/// 0.8.
+/// 0.8. Source: the hydraulic power Q·Δp and the definitions of the units; no fitted numbers.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -58,6 +58,10 @@ public:
     /// ion model): 1 for the program. At 0.01 the engine gives the tight reference against
     /// which the accuracy of its iterations is measured.
     double ToleranceFactor = 1;
+    /// Whether a variable pump that cannot reach its set point is told to the host
+    /// (ROSystem::NotifyMissedSetpoints); it is recorded in Notices() and marked
+    /// `setpointMissed` in the result document either way.
+    bool NotifyMissedSetpoints = true;
     /// The charge-coupled ion model that every element of the engine's runs uses when
     /// the calculation refines a nanofiltration membrane; it keeps its last solution from
     /// run to run.

@@ -21,7 +21,9 @@ public:
     double IonStrength();             // computes, stores and returns the ionic strength
     // ---- stored values ----
     Property<double> StiffDavis;                  // Stiff & Davis stability index
-    Property<double> Equi_CO2;                    // carbon dioxide concentration at equilibrium
+    // Carbon dioxide at equilibrium, in mmol/L, not in the mg/L of the concentrations
+    // (× 44 g/mol gives the mg/L that the scaling results show).
+    Property<double> Equi_CO2;
     Property<double> Lsi;                         // Langelier saturation index
     // ---- chemistry members (water_members.cpp) ----
     double TotalCations();

@@ -24,6 +24,13 @@ std::string FormatValue(int value);
 /// A variant: a number is formatted with the pattern; empty, text or an object is "NaN".
 std::string FormatValue(const model::Variant& value, Pattern pattern = Pattern::TwoDecimals);
 
+/// Boron as B of a water [mg/L]: its boric acid ("H3BO3") and borate ("H2BO3"), each
+/// turned into moles by the molar mass of the component it is held as (the configuration
+/// holds both forms as mg/L of boric acid, as the feed tab and the engine do), times the
+/// 10.81 g/mol of boron. So a water gives the same boron however its pH splits it. 0 for
+/// a water without them; a held form whose component has no molar mass is an error.
+double BoronAsB(model::cWater& water);
+
 /// The text with every "(" and ")" removed: "Mg(OH)2" -> "MgOH2".
 std::string StripParentheses(std::string_view text);
 

@@ -13,6 +13,7 @@
 /// among them (0x800403E8 no convergence, 0x800403E9 loops not closed). When the engine
 /// fails, or its result document does not fit the system, nothing is written into the
 /// system.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,15 +52,20 @@ public:
     /// Calculates `oDREVSys` and writes the results into it. `oResults` is not read; once
     /// the engine has returned it holds the engine's result document. The engine's
     /// refinement question and notices go to `host` (without one the question is
-    /// answered No).
+    /// answered No), except the engine library's notice of a pump that misses its set
+    /// point, which names the document's identifiers: the caller tells that one in the
+    /// user's names (PassesMissingSetpoint).
     void RunSysCalc(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults,
                     UserHost* host = nullptr);
 };
 
 /// The identifiers ("P1 S1" …) of the stages whose controlled pump could not bring its
-/// stream to the set point in the run that produced `oResults` (the engine marks them;
-/// its host was told). Empty when every set point was met.
+/// stream to the set point in the run that produced `oResults` (the engine marks them).
+/// Empty when every set point was met.
 std::vector<std::string> StagesMissingSetpoint(const xml::Document& oResults);
+/// The numbers of the passes (1, 2) whose feed pump could not bring the pass's permeate
+/// to its set point in that run, each once, in the order of the document.
+std::vector<std::int16_t> PassesMissingSetpoint(const xml::Document& oResults);
 
 /// Registers DREVSysCalc under "DREVrt2.DREVSysCalc", and the engine library's XMLEngine
 /// under "DREVCalcEngine.XMLEngine" unless a class is registered under that name already.

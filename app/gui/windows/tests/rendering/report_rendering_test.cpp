@@ -3,9 +3,10 @@
 // menu, the main window opens the two reports, and File > Print Results writes each to a
 // PDF file. Headless Chromium shows and prints the same report files. Both printouts must
 // hold every word of the report once and whole (no word broken, no column cut off, no two
-// numbers run together), keep no heading at the foot of a page, and stay within their
-// page counts on A4. With DREV_SCREENSHOT_DIR set, the pictures of the documentation
-// (the program's window and printout beside Chromium's) are written there.
+// numbers run together), keep the analyses' row labels on one line, keep no heading at the
+// foot of a page, and keep their page counts on A4. With DREV_SCREENSHOT_DIR set, the
+// pictures of the documentation (the program's window and printout beside Chromium's) are
+// written there.
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -186,13 +187,17 @@ QStringList wordsOf(const QString& text) {
     return words;
 }
 
+// Row labels of the analyses that a narrow column would break: each stays on its line
+// whatever the number of columns beside it.
+const char* const kRowLabels[] = {"Bicarbonate, HCO3", "Carbon dioxide, CO2"};
+
 // Checks of one printout against the words of its report as the browser shows them.
-void expectSoundPrintout(const QString& pdf, const QStringList& shownWords, const QStringList& headings, int pageLimit,
+void expectSoundPrintout(const QString& pdf, const QStringList& shownWords, const QStringList& headings, int pageCount,
                          const std::string& label) {
     SCOPED_TRACE(label);
     const std::vector<Page> pages = pagesOf(pdf);
     ASSERT_FALSE(pages.empty());
-    EXPECT_LE(static_cast<int>(pages.size()), pageLimit);
+    EXPECT_EQ(static_cast<int>(pages.size()), pageCount);
 
     // Every word of the report once and whole: a column cut off loses its words, a word
     // broken inside gives pieces, two values run together give a word of neither.
@@ -212,6 +217,15 @@ void expectSoundPrintout(const QString& pdf, const QStringList& shownWords, cons
                     << "page " << p + 1 << ": \"" << line[k - 1].text.toStdString() << "\" runs into \""
                     << line[k].text.toStdString() << "\"";
             EXPECT_LE(line.back().right, page.width) << "page " << p + 1 << ": " << lineText(line).toStdString();
+        }
+        for (const auto& line : lines) {
+            const QString text = lineText(line);
+            for (const char* rowLabel : kRowLabels) {
+                const QString first = QString(rowLabel).section(' ', 0, 0);
+                if (line.front().text == first)
+                    EXPECT_TRUE(text.startsWith(rowLabel)) << "page " << p + 1 << ": the label \"" << rowLabel
+                                                           << "\" broken: " << text.toStdString();
+            }
         }
         // A heading never closes a page that more follows.
         if (p + 1 < pages.size() && !lines.empty()) {
@@ -310,7 +324,7 @@ struct RenderCase {
     const char* name;             // of the pictures
     const char* sample;           // project file of data/samples
     bool tdsOnly;                 // the user unticks "Specify individual solutes" first
-    int detailedPages, overviewPages;   // at most, on A4
+    int detailedPages, overviewPages;   // on A4
 };
 
 std::string nameOf(const ::testing::TestParamInfo<RenderCase>& info) { return info.param.name; }
@@ -372,7 +386,8 @@ protected:
             return false;
         });
         ASSERT_TRUE(start("\"" + project.string() + "\""));
-        mainWindow->resize(1280, 900);
+        // The most common laptop screen.
+        mainWindow->resize(1366, 768);
         ASSERT_TRUE(calculationAsked);
     }
 
@@ -571,10 +586,10 @@ TEST(ReportColumns, SevenDigitFlowsStandApartInPrint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ReportRendering,
-                         ::testing::Values(RenderCase{"brackish", "brackish_one_pass.drev", false, 3, 1},
-                                           RenderCase{"two_pass", "two_pass_blending.drev", false, 4, 2},
-                                           RenderCase{"seawater", "seawater.drev", false, 3, 1},
-                                           RenderCase{"tds_only", "brackish_one_pass.drev", true, 3, 1}),
+                         ::testing::Values(RenderCase{"brackish", "brackish_one_pass.drev", false, 2, 1},
+                                           RenderCase{"two_pass", "two_pass_blending.drev", false, 3, 1},
+                                           RenderCase{"seawater", "seawater.drev", false, 2, 1},
+                                           RenderCase{"tds_only", "brackish_one_pass.drev", true, 2, 1}),
                          nameOf);
 
 }  // namespace

@@ -21,6 +21,9 @@ namespace drev::storage {
 // value) is reported the same way, so that no later calculation runs on zeros or on the
 // numbers of a previous product unnoticed.
 void AssignElementData(const std::shared_ptr<model::cElement>& Element);
+// The same without the message: what AssignElementData would report, empty when the
+// element is complete. The project reader collects these and tells them once.
+std::string AssignElementDataQuietly(const std::shared_ptr<model::cElement>& Element);
 
 // Step 1: the current name of a product (XREF_PRODUCT_TRANSLATION, name untrimmed); the
 // name unchanged when it has no translation. One translation per call.

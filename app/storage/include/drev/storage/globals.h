@@ -9,7 +9,9 @@
 
 namespace drev::storage {
 
-// Shows a message through state().Host.
+// Shows an error message of the storage routines (a project file that cannot be read, a
+// base document of projects that does not parse, element data that cannot be assigned)
+// through state().Host, as an error.
 void ShowStorageMessage(const std::string& text);
 
 // Builds the cached lists from the configuration document, in the order of start-up:

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "drev/base/plant_limits.h"
 #include "drev/storage/formatting.h"
 
 namespace drev::storage {
@@ -161,6 +162,10 @@ struct NumberRange {
 
     // Every number.
     static constexpr NumberRange any() { return {}; }
+    // A range of the plant's (drev/base/plant_limits.h), in the unit it is written in.
+    static constexpr NumberRange of(const plant_limits::Span& span) {
+        return {span.lowest, span.lowestIncluded, span.highest, span.highestIncluded};
+    }
     // Above 0, 0 itself refused.
     static constexpr NumberRange positive() { return above(0); }
     static constexpr NumberRange above(double lowest) { return {lowest, false}; }

@@ -75,8 +75,9 @@ public:
     // caller that asks whether a file is a project archive before it opens it.
     static void CheckProjectArchive(const std::filesystem::path& path);
     // The base document of a saved project, from the template in the data folder. A
-    // template that does not parse or validate is reported through host with the
-    // message "Unable to create a new project.  The reason was: " and gives nothing.
+    // template that does not parse or validate is reported through host, as an error,
+    // with the message "Unable to create a new project.  The reason was: " and gives
+    // nothing.
     std::optional<xml::Document> CreateProject(UserHost* host) const;
     // Increments the configuration version in CFGversion.xml and dates it now.
     xml::Document CreateCFG() const;

@@ -36,6 +36,12 @@ protected:
 private:
     // Runs a rule of the form; an error becomes a message box.
     template <class F> void guarded(F&& rule);
+    // The window made wider, as far as its screen has room, when a page no longer fits its
+    // width (beside its up-and-down scroll bar, where it has one): pages scroll sideways
+    // only on a screen too narrow for them.
+    void widenForPages();
+
+    bool widening_ = false;   // a widening is due once the pages' layouts have settled
 
     entry::form::frmEntry& form_;
     ui::FormBinder* binder_ = nullptr;

@@ -85,8 +85,10 @@ public:
     int columns() const { return columns_; }
     std::string& at(int row, int column);
     const std::string& at(int row, int column) const;
-    // Captions of the columns, 1-based; and per row an optional colour.
+    // Captions of the columns, 1-based, each with an optional tool tip; and per row an
+    // optional colour.
     std::vector<std::string> captions;
+    std::vector<std::string> captionToolTips;
     std::vector<ColourRole> rowColour;   // index 0 unused
 
 private:

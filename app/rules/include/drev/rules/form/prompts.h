@@ -49,8 +49,9 @@ public:
     }
 };
 
-// The engine's and the storage layer's questions and notices answered through the
-// program's prompts: a Yes/No box and an OK box titled with the program title.
+// The engine's and the storage layer's questions, notices and errors answered through the
+// program's prompts: a Yes/No box, an OK box and an OK box with the critical icon, titled
+// with the program title.
 class PromptsHost : public UserHost {
 public:
     explicit PromptsHost(Prompts& prompts) : prompts_(prompts) {}
@@ -58,6 +59,7 @@ public:
         return prompts_.message(text, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
     }
     void notify(const std::string& text) override { prompts_.message(text, MsgButtons::OK, MsgIcon::Information); }
+    void notifyError(const std::string& text) override { prompts_.message(text, MsgButtons::OK, MsgIcon::Critical); }
 
 private:
     Prompts& prompts_;

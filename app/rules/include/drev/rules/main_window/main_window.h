@@ -136,8 +136,7 @@ public:
     // settings, the window centred. An error asks Abort, Retry or Ignore; false: Abort
     // (the program ends).
     bool Form_Load();
-    // Activation: Save enabled for a named project; Print Results, Results and KUDA for a
-    // current case with results.
+    // Activation: the commands' states (showCommandStates).
     void Form_Activate();
     // Resizing tiles the child windows while "Auto Tile on Resize" has its check mark.
     void Form_Resize();
@@ -201,6 +200,11 @@ public:
 
 private:
     void declareControls();
+    // Save enabled for a named project; Print Results, Results and KUDA for a current case
+    // with results. Set on every activation of the window, and whenever the open project or
+    // its current case changes (a window system need not activate the main window when a
+    // window over it closes, and choosing a case activates nothing).
+    void showCommandStates();
     void storeWindowValues(bool withAutoTile);
     bool saveAs();
     // Reads the chosen file; false (the open project kept) when it is missing or no

@@ -60,7 +60,7 @@ std::filesystem::path LocateProgramFiles(const StartupOptions& options);
 using ShowMainWindow = std::function<MDIDrev*()>;
 
 // Runs start-up. True when the program goes on in the main window; false when it ended:
-// the settings cannot be kept ("Unable to Create Required Registry Key."), the
+// the settings can neither be read nor made ("Unable to Create Required Registry Key."), the
 // configuration document does not parse or breaks its schema ("Unable to load the
 // Configuration Database."), the main window's load was aborted, or any other error
 // ("An error (Number: n) has occurred on startup:", also written to the log file). On

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/run/input_checks.h"
 
 namespace drev::entry::form {
 
@@ -54,9 +55,11 @@ public:
     // lblTitle(7) is hidden. Without CheckName a ready system shows the hint.
     void IsReadyToRun(bool CheckName, bool& Ready);
 
-    // A "Perform Calculations" button: Index 1 first checks the operating temperature and
-    // refreshes the scaling calculation of the case (a contradicting dosing pH offers the
-    // raw feed instead); both then ask about a high flux and run the calculation.
+    // A "Perform Calculations" button: the input check first (Index 1 with the operating
+    // temperature and scaling recovery of its fields); Index 1 then checks the operating
+    // temperature and refreshes the scaling calculation of the case (a contradicting dosing
+    // pH offers the raw feed instead); both then ask about a high flux and run the
+    // calculation.
     void cmdCal_Click(int Index);
 
     // The high-flux question: Yes (go on) unless a pass whose first stage has no feed
@@ -68,12 +71,17 @@ public:
     // form's balance ions. On success CalcDone is set, the main window fitted and the form
     // hidden (its showing ends); on failure the form stays as it was, the error shown.
     void mnuCalRun_Click();
-    // The menu entry "&Run": the calculate command; with the adjusted feed chosen but not
-    // yet computed in this form (the "Scaling" tab not shown), the scaling calculation of
-    // the case's scaling type runs first, as the button's does.
+    // The menu entry "&Run": the input check, then the calculate command; with the
+    // adjusted feed chosen while the current case holds none that this form calculated
+    // from what the case holds now (ScalingCalculationPanel::AdjustedFeedCalculated), the
+    // scaling calculation of the case's scaling type runs first, as the button's does.
     void mnuCalRun_FromMenu();
 
 private:
+    // The input check of the run (with the scaling calculation's own inputs when it comes
+    // first): false, its message shown and logged, when the case holds a value no plant
+    // can have.
+    bool inputAccepted(const ScalingInput* scaling);
     // The number in a text box; empty when it holds none.
     std::optional<double> fieldNumber(const ControlId& field) const;
     // The scaling calculation of cmdCal(1): the recovery from its field, then the adjusted

@@ -111,6 +111,17 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results,
                      UserHost* host = nullptr, bool* inEngineUnits = nullptr);
 
+// After the engine (the case in the engine's units): each pass whose feed pump could not
+// bring its permeate up to the set point is told to `host` (the program's prompts when
+// null) in the user's words: MissedSetpointNotice.
+void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
+                         const xml::Document& results, UserHost* host = nullptr);
+// "Pass 1: the feed pump cannot bring the permeate flow up to its set point of 100 gpm: at
+// its highest pressure, 2000 psig, the pass gives 55.73 gpm." in the project's flow and
+// pressure units, the numbers as the "Configuration" tab shows them; the pass's flows in
+// the engine's units.
+std::string MissedSetpointNotice(const model::cDREVProject& project, model::cSystemPass& pass);
+
 // After the engine: a system that gives no permeate (flows in the engine's units) raises
 // error 5 naming the case, before any step divides by its permeate flow.
 void RequirePermeate(model::cDREVProjItem& item);
@@ -119,8 +130,9 @@ void RequirePermeate(model::cDREVProjItem& item);
 
 // On a case that the engine has just calculated:
 //   - the case in the user's units; area and average flux of every pass and stage;
-//   - every pass's DesignInfo emptied; "ZeroFlux" and "TempLow"/"TempHigh" (the system
-//     feed's temperature in °C) into the first pass's;
+//   - every pass's DesignInfo emptied; "ZeroFlux|" & stage into each pass's for every
+//     stage with an element without real permeate (CheckZeroFlux); "TempLow"/"TempHigh"
+//     (the system feed's temperature in °C) into the first pass's;
 //   - the system's permeate and concentrate balanced, with their saturations, LSI and
 //     S&DSI;
 //   - per pass: concentrate and permeate balanced with their indices and carbonate
@@ -136,8 +148,9 @@ void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project,
 
 // ======== 4. reports (calculation_run_reports.cpp)
 
-// The project name as a file name: each of ` ~ < > & @ = + | \ / ? , % becomes "_";
-// nothing else changes.
+// The project name as a file name: each of ` ~ < > & @ = + | \ / ? , % becomes "_",
+// control characters are dropped, and so are the dots it would begin with (which would
+// hide the reports); nothing else changes.
 std::string CleanResultFileName(const std::string& name);
 
 // The file of a recorded report name: the name itself when it contains ".htm" (any letter
@@ -154,17 +167,19 @@ std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, 
 std::string ReportVersionText();
 
 // The old report files of a recorded name (GetResultsHtmlName of it, and the name &
-// ".xml" unless it names an ".htm" file), each deleted only when it is one of the files
-// of `base` (base & ".html", base & "Overview.html", base & ".xml") and a normal file.
-// Never fails: a file that cannot be deleted is left.
-void DeleteResultFiles(const std::string& recordedName, const std::string& base);
+// ".xml" unless it names an ".htm" file), each deleted when it is a normal file that
+// carries a report's name: the case number of at least two digits, for the overview
+// followed by "Overview", then ".html", ".htm" or ".xml" ("Plant A01.html",
+// "Plant A01Overview.html"). Never fails: a file that cannot be deleted is left.
+void DeleteResultFiles(const std::string& recordedName);
 
 // The two reports of the case: the result document through "DREVreport2.Report"
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
 // language entry::state().ReportLanguage ("EN" when none). Both are written under temporary names
 // first; only when both are complete do they replace the old reports (the old files of
-// the recorded names that are files of this base, and the legacy base & ".xml"), all
+// the case's recorded names as DeleteResultFiles takes them, of an earlier project name or
+// folder too, and those of this base with the legacy base & ".xml"), all
 // together or not at all: the old files are set aside under backup names beside them,
 // both new reports take their names, and then the backups are deleted. The case then
 // records ResultFileName = base and ResultOverviewFileName = base & "Overview". On an

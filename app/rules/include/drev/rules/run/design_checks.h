@@ -4,7 +4,8 @@
 // The report stylesheets turn the codes into words; only codes and parameters live here.
 //
 // Where the warnings go (the calculation run stores them):
-//   DesignInfo of the first pass:   ZeroFlux, TempLow, TempHigh
+//   DesignInfo of the pass checked: ZeroFlux, with the stage that gives no real permeate
+//   DesignInfo of the first pass:   TempLow, TempHigh
 //   DesignInfo of the pass checked: the element codes (recovery, flows, pressure, obsolete)
 //   Warnings of the pass's concentrate: LangelierHigh, StiffDavisHigh, SaturatedChem,
 //                                       AntiscalantsRequired
@@ -20,6 +21,8 @@
 namespace drev::entry {
 
 namespace DesignWarningCode {
+// Parameter: the stage (its ID). Without one, at least one element of the case gives no
+// permeate.
 inline constexpr std::string_view ZeroFlux = "ZeroFlux";
 inline constexpr std::string_view TempLow = "TempLow";
 inline constexpr std::string_view TempHigh = "TempHigh";
@@ -70,6 +73,17 @@ std::string CheckFeedTemperature(double& temperature, std::int16_t unitCode, boo
 // Any other failure (a unit that does not convert, no configuration document) raises
 // the error; codes added before it stay.
 void CheckDesignGuidelines(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t smallCommercial);
+
+// "ZeroFlux|" & the stage's ID added to the pass's DesignInfo, once for each stage (in
+// order) with an element that gives no real permeate:
+//   - its permeate flow is 0 or less;
+//   - its net driving pressure is 0 or less: the applied pressure, the mean of its feed
+//     and concentrate pressures less its permeate pressure, does not exceed the mean
+//     osmotic pressure of its feed and concentrate;
+//   - or its permeate's TDS exceeds its feed's.
+// Reads the element streams as the engine left them, in any one pressure unit; a stage
+// without elements gives nothing.
+void CheckZeroFlux(const std::shared_ptr<model::cSystemPass>& pass);
 
 // "ElementObsolete|" & product when the product's catalogue record (nine fields, the
 // ninth its obsolete flag) flags it obsolete: a numeric flag whose whole-number value is

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drev/model/model.h"
 #include "drev/rules/scaling/scaling_tab_panel.h"
@@ -27,13 +28,41 @@ public:
     void CalcScalingNoAdjust();
     void CalcScalingSoftened();
     // The scaling calculation of the case with a temperature in temperatureUnit and the
-    // form's balance ions; failures only through ErrNum and ErrText.
+    // form's balance ions; failures only through ErrNum and ErrText. A calculation that
+    // succeeds is recorded for the case (AdjustedFeedCalculated).
     void CalcScalingFor(const std::shared_ptr<model::cDREVProjItem>& item, std::int32_t mode, float temperature,
                         double pH, double target, double rmCa, double rmMg, std::int16_t temperatureUnit,
                         std::int32_t& ErrNum, std::string& ErrText, std::int16_t maxRounds, double& tol);
     // "Concentrate LSI:" with the concentrate's LSI, or "Concentrate S&&DSI:" with its
     // S&DSI, beside scaling_tab::TargetIndex, by the index rule of the case.
     void ShowConcentrateIndex(const std::shared_ptr<model::cDREVProjItem>& item);
+
+    // The case holds the adjusted feed that a scaling calculation of this form gave it from
+    // the feed waters and scaling choices it holds now. Not so for a case this form has not
+    // calculated (opened from a file, added or copied), nor once its feed waters, its
+    // scaling type, dosing or balance chemical or its scaling recovery changed, nor after
+    // a failed calculation; a switch to another case and back keeps it.
+    bool AdjustedFeedCalculated(const std::shared_ptr<model::cDREVProjItem>& item) const;
+
+private:
+    // The tab's commands check what the calculation reads as the calculate command does
+    // (the feed waters, the temperature and the scaling recovery):
+    // true, with the check's message shown, when a value lies outside its range; the
+    // refusal ends the command as a failed calculation does (ScalingFeedOK cleared).
+    bool inputRefused(double temperature);
+
+    // What an adjusted feed was calculated from, for one case.
+    struct AdjustedFeedBasis {
+        std::vector<double> numbers;
+        std::string dosingChemical;
+        bool operator==(const AdjustedFeedBasis&) const = default;
+    };
+    static AdjustedFeedBasis basisOf(model::cDREVProjItem& item);
+    struct CalculatedCase {
+        std::weak_ptr<model::cDREVProjItem> item;
+        AdjustedFeedBasis basis;
+    };
+    std::vector<CalculatedCase> calculated_;
 };
 
 }  // namespace drev::entry::form

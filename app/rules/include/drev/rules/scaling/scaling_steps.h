@@ -12,6 +12,12 @@
 namespace drev::entry::scaling_steps {
 
 // ------------------------------------------------------------- Langelier index
+//
+// The Langelier saturation index (Langelier 1936, "The analytical control of
+// anti-corrosion water treatment", J. AWWA 28, 1500): LSI = pH − pHs with
+// pHs = (pK2 − pKs) + pCa + pAlk. The term C = pK2 − pKs below, its temperature pieces in
+// °F and its TDS pieces in mg/L, is an empirical fit, source unknown; range of validity
+// not stated by the source (the program applies it at any temperature and TDS).
 
 // Temperature term K of the pH of saturation, from F = 1.8 T + 32, in three quadratic
 // pieces (each boundary belongs to the lower piece; the pieces do not join exactly):
@@ -40,7 +46,8 @@ double CalcLSIonWaterConc(model::cWater& water, double CF, float T, std::int32_t
 double BoronNeutralFraction(double pH, const std::string& sCat, const std::string& sAnion, model::cWater& water);
 
 // The sulfate [mg/L] of the adjusted feed when its pH change from the raw feed is made
-// with sulfuric acid: the raw feed's sulfate plus the protons that the change consumes —
+// with sulfuric acid (stoichiometry with whole-gram molar masses, no fitted numbers;
+// Equi_CO2 in mmol/L): the raw feed's sulfate plus the protons that the change consumes —
 // hydroxide neutralised, hydrogen ion added, carbon dioxide formed, carbonate turned into
 // bicarbonate — each counted as the 48 mg of sulfate per mmol that the acid brings:
 //   X = SO4(raw) + 48000 (10^(pH(raw) − 14) − 10^(pH(adj) − 14))

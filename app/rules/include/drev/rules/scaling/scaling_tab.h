@@ -45,6 +45,12 @@ inline constexpr const char* kAdjustedPHResetText =
     "pH value in adjusted feed will be changed to the same value as the original feed.";
 inline constexpr int kScalingGridRows = 14;    // 8 water values and 6 saturations
 inline constexpr int kScalingGridColumns = 4;  // labels, feed, adjusted feed, concentrate
+// What the grid's "Concentrate" is, told by its column's tool tip: not the concentrate of
+// the calculated pass.
+inline constexpr const char* kScalingConcentrateToolTip =
+    "The adjusted feed concentrated at the scaling recovery: every ion multiplied by 1/(1 - recovery) and the pH "
+    "raised by log10 of that factor, without splitting its carbonate again at that pH. A quick estimate of "
+    "scaling; the concentrate in the reports is the calculated pass's concentrate, a different water.";
 
 // The antiscalant note of the tab (scaling_tab::AntiscalantNote).
 inline constexpr const char* kAntiscalantNote =

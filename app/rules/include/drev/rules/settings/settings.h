@@ -17,14 +17,26 @@ inline constexpr const char* kPrinterSection = "Printer";
 inline constexpr std::size_t kMaxSettingLength = 254;
 
 // Keeps the settings in an INI file in `folder` instead of the user's settings (tests,
-// and a portable installation). An empty path returns to the user's settings.
+// and a portable installation). An empty path returns to the user's settings. Either
+// way a new run begins: values held for the run (SetRegistryValue) are forgotten.
 void UseSettingsFolder(const std::filesystem::path& folder);
 
-// One value of a section, or the default when it is missing, unreadable or too long.
+// The settings file: DREV.ini in the user's configuration folder ("Marsk/DREV.ini"), or
+// in the folder UseSettingsFolder gave. Only a plain file (or a link to one) there is ever
+// read or written.
+std::filesystem::path SettingsFile();
+
+// One value of a section, or the default when it is missing, unreadable or too long. A
+// value that this run could not store reads as it was written.
 std::string GetRegistryValue(const std::string& section, const std::string& name, const std::string& defaultText);
-// Writes one value (creating the section); true when it was stored.
+// Writes one value (creating the section); true when it was stored. A value the settings
+// file does not take (read-only, or no plain file) holds until the program ends, and the
+// log file says so once per run.
 bool SetRegistryValue(const std::string& section, const std::string& name, const std::string& value);
-// Makes sure the settings can be written; true when they can.
+// True when stored settings can be read: the settings file is a readable plain file.
+bool OpenRegistryKey();
+// Makes sure the settings can be written; true when they can (a plain file that is not
+// read-only, or none yet where one can be made).
 bool CreateRegistryKey();
 
 // Mirrors the stored settings into the program's globals (drev/rules/settings/program_state.h):

@@ -1,0 +1,266 @@
+// The calculate commands of the entry form, as a user gives them: every command checks the
+// input first and says what is wrong in the user's words; the menu's run calculates the
+// current case's own adjusted feed after a switch of cases; a field takes what the run
+// takes; a project naming an unknown element product says so once.
+// The reproducers stand in fixtures/calc beside this file.
+#include <QApplication>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
+#include "journey_steps.h"
+
+namespace drev::journey {
+namespace {
+
+namespace controls = entry::form;
+
+constexpr const char* kSuctionSampleProject = "Brackish well water";
+
+fs::path copyCalculationFixture(const std::string& name, const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path copy = folder / name;
+    fs::copy_file(fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures/calc" / name, copy,
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    return copy;
+}
+
+std::string lineBreaksOnly(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The messages that a command shows, each answered OK, once the program has handled the
+// command's events (none when it showed none).
+std::vector<std::string> messagesAnsweredAfter(Driver& drev, const Widget& /*form*/) {
+    std::vector<std::string> texts;
+    for (;;) {
+        drev.settle();
+        const bool boxOnTop = drev.gui([] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && top->inherits("QMessageBox");
+        });
+        if (!boxOnTop) return texts;
+        const Message message = drev.message();
+        texts.push_back(lineBreaksOnly(message.text));
+        drev.answer(message, "OK");
+    }
+}
+
+// The entry form's File > Exit; a question to save the project answered No.
+void closeEntryForm(Driver& drev, const Widget& form) {
+    drev.menu(form, {"mnuFile", "mnuExit"});
+    drev.settle();
+    if (drev.gui([] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && top->inherits("QMessageBox");
+        }))
+        answerMessage(drev, "No");
+    drev.waitUntil([w = form.widget] { return !w || !w->isVisible(); }, "the entry form to close");
+}
+
+bool anyReportIn(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".html") return true;
+    return false;
+}
+
+}  // namespace
+
+// Open the brackish sample, add a case with its water data, show case 1's Scaling tab,
+// choose case 2, show the Configuration tab, Calculation > Run: the run failed with "The B
+// value of membrane 'BW-400 -ff: .85' names 'Ca', which the soluteVector does not declare."
+// (case 2's adjusted feed had never been calculated, while the form had shown case 1's).
+TEST(Journey, TheMenuRunAfterACaseSwitchCalculatesTheCasesOwnAdjustedFeed) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.click(drev.child(form, controls::entry_window::AddCaseButton));
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+        drev.choose(drev.child(form, controls::entry_window::CaseList), "1");
+        drev.showTab(form, "Scaling");
+        drev.choose(drev.child(form, controls::entry_window::CaseList), "2");
+        drev.showTab(form, "Configuration");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        const std::vector<std::string> shown = messagesAnsweredAfter(drev, form);
+        EXPECT_EQ(shown, std::vector<std::string>{}) << "case 2 calculates";
+        const auto reports = drev.waitForReports();
+        EXPECT_EQ(reports.first, detailedReport(home.projects(), kSuctionSampleProject, 2));
+        exitProgram(drev, "No");
+    });
+}
+
+// Right after opening a project, Calculation > Run from the Configuration tab calculated
+// the adjusted feed first, and that step answered before the input checks ("Negative number
+// to a fractional power (cube root of the salinity)", "Power (hydroxide of the pH): result
+// is not a finite number", "Overflow" under an empty title, "Recovery value beyond 100%.").
+// Every calculate command now checks first: the menu, the Perform Calculations button and
+// the Scaling tab, which gives way to the Feed tab where the value is mended.
+TEST(Journey, EveryCalculateCommandChecksTheInputFirst) {
+    Home home;
+    earlierStart(home);
+    struct Case {
+        const char* file;
+        const char* line;      // of the run's refusal
+        bool scalingTab;       // the Scaling tab calculates the case's feed
+    };
+    const Case cases[] = {
+        {"conc_neg.drev",
+         "Case 1, feed water 1: the concentration of Ca -1000 mg/L lies outside its range; it must be at least 0 mg/L "
+         "and at most 1000000 mg/L.",
+         true},
+        {"feedph_1e300.drev", "Case 1, feed water 1: the pH 1E+300 lies outside its range; it must be above 0 and below 14.",
+         true},
+        {"temp_1e300.drev",
+         "Case 1: the feed temperature 1E+300 °C lies outside its range; it must be at least 0 °C and below 100 °C.",
+         true},
+        {"rec_1.drev", "Case 1, pass 1: the recovery 100 % lies outside its range; it must be above 0 % and below 100 %.",
+         false},
+    };
+    std::vector<fs::path> files;
+    for (const Case& c : cases) files.push_back(copyCalculationFixture(c.file, home.projects()));
+    constexpr const char* kRefused = "The case cannot be calculated:\n";
+
+    home.start({files[0].string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(c.file);
+            if (k > 0) form = openProject(drev, form, files[k]);
+
+            drev.showTab(form, "Configuration");
+            drev.menu(form, {"mnuCal", "mnuCalRun"});
+            std::vector<std::string> shown = messagesAnsweredAfter(drev, form);
+            ASSERT_EQ(shown.size(), 1u) << "Calculation > Run";
+            EXPECT_EQ(shown[0].rfind(kRefused, 0), 0u) << "Calculation > Run: " << shown[0];
+            EXPECT_NE(shown[0].find(c.line), std::string::npos) << "Calculation > Run: " << shown[0];
+
+            for (const auto& button : {controls::configuration_tab::CalculateWithAdjustedFeed,
+                                       controls::configuration_tab::CalculateWithRawFeed}) {
+                const Widget perform = drev.child(form, button);
+                if (!drev.isShown(perform)) continue;
+                drev.click(perform);
+                shown = messagesAnsweredAfter(drev, form);
+                ASSERT_EQ(shown.size(), 1u) << "Perform Calculations";
+                EXPECT_EQ(shown[0].rfind(kRefused, 0), 0u) << "Perform Calculations: " << shown[0];
+                EXPECT_NE(shown[0].find(c.line), std::string::npos) << "Perform Calculations: " << shown[0];
+            }
+
+            if (c.scalingTab) {
+                drev.showTab(form, "Scaling");
+                shown = messagesAnsweredAfter(drev, form);
+                ASSERT_EQ(shown.size(), 1u) << "the Scaling tab";
+                EXPECT_EQ(shown[0].rfind("The scaling calculation cannot be made:\n", 0), 0u) << shown[0];
+                EXPECT_NE(shown[0].find(c.line), std::string::npos) << "the Scaling tab: " << shown[0];
+            }
+        }
+        closeEntryForm(drev, form);
+        exitProgram(drev, "No");
+    });
+    EXPECT_FALSE(anyReportIn(home.projects()));
+    std::ifstream log(home.logFile());
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    for (const Case& c : cases) EXPECT_NE(logged.find(c.line), std::string::npos) << c.file;
+}
+
+// A fouling factor of 1.5 and a back pressure of -5 psig (a permeate drawn off by suction)
+// were taken by their fields and refused by the run; the field and the run now take one
+// range: both calculate, and a back pressure below a full vacuum is not taken.
+TEST(Journey, TheFieldsTakeWhatTheRunTakes) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "suction.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, controls::configuration_tab::FoulingFactor), "1.5");
+        const Widget back = drev.child(form, controls::configuration_tab::BackPressure);
+        drev.enter(back, "-15");   // below a full vacuum
+        EXPECT_EQ(drev.text(back), "None") << "the stage's back pressure shown again";
+        drev.enter(back, "-5");
+        EXPECT_EQ(drev.text(back), "-5.00");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        EXPECT_EQ(messagesAnsweredAfter(drev, form), std::vector<std::string>{});
+        drev.waitForReports();
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(saved);
+        exitProgram(drev, "No");
+    });
+    const std::vector<std::string> changed = differingValues(sample, saved);
+    auto holds = [&](const std::string& path, const std::string& value) {
+        for (const std::string& line : changed)
+            if (line.find(path) != std::string::npos && line.ends_with("| " + value)) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds("tblDREVSysPasses[1]/fouling_factor", "1.5"));
+    EXPECT_TRUE(holds("tblDREVSysStages[1]/Back_Pressure", "-5"));
+    EXPECT_TRUE(holds("tblDREVSysStages[2]/Back_Pressure", "-5"));
+}
+
+// A project naming an element product the configuration does not describe: at open, one
+// message in the user's words (there were two "Err #: 5 … On Assignment of Element Data.");
+// the run's refusal names both stages in one line. A case without passes (case 2 of a
+// project, chosen while the run is offered for case 1) is refused before the run naming the
+// missing pass (it ended in "The stream '0' of the system feed
+// is not declared before its use.").
+TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
+    Home home;
+    earlierStart(home);
+    const fs::path unknown = copyCalculationFixture("ref_product_unknown.drev", home.projects());
+    const fs::path noPass = copyCalculationFixture("ref_case_without_pass.drev", home.projects());
+
+    home.start({unknown.string()}, [&](Driver& drev) {
+        std::vector<std::string> atOpen;
+        for (;;) {
+            drev.waitUntil(
+                [] {
+                    QWidget* top = QApplication::activeModalWidget();
+                    return top && (top->inherits("QMessageBox") || top->inherits(kEntryForm));
+                },
+                "a message or the entry form");
+            if (!drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); })) break;
+            const Message message = drev.message();
+            atOpen.push_back(lineBreaksOnly(message.text));
+            drev.answer(message, "OK");
+        }
+        ASSERT_EQ(atOpen.size(), 1u) << (atOpen.empty() ? "" : atOpen[0] + "\n" + atOpen.back());
+        EXPECT_EQ(atOpen[0].find("Err #"), std::string::npos) << atOpen[0];
+        EXPECT_NE(atOpen[0].find("NO-SUCH-ELEMENT"), std::string::npos) << atOpen[0];
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Feed");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        std::vector<std::string> shown = messagesAnsweredAfter(drev, form);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0],
+                  "The case cannot be calculated:\nCase 1, pass 1, stages 1 and 2: the element product "
+                  "\"NO-SUCH-ELEMENT\" is not one the configuration describes; choose a product of the list.");
+
+        // Case 2 of this project has no pass: chosen on the Feed tab, where the run stays offered.
+        form = openProject(drev, form, noPass);
+        drev.showTab(form, "Feed");
+        drev.choose(drev.child(form, controls::entry_window::CaseList), "2");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        shown = messagesAnsweredAfter(drev, form);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], "The case cannot be calculated:\nCase 2: pass 1 is missing: the system has no pass to "
+                            "calculate; give it one on the Configuration tab (Number of Passes).");
+        closeEntryForm(drev, form);
+        exitProgram(drev, "No");
+    });
+    EXPECT_FALSE(anyReportIn(home.projects()));
+}
+
+}  // namespace drev::journey

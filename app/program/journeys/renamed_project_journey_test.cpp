@@ -1,0 +1,48 @@
+// A renamed project takes its reports along: the sample calculated, renamed, calculated
+// again; the reports of the old name are gone, those of the new name are on disk and in the
+// main window. A failed calculation after that leaves the reports of the new name as they
+// were.
+#include "drev/rules/case/case_controls.h"
+#include "journey_steps.h"
+
+namespace drev::journey {
+
+TEST(Journey, ARenamedProjectReplacesItsOldReports) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path oldDetailed = detailedReport(home.projects(), "Brackish well water", 1);
+    const fs::path oldOverview = overviewReport(home.projects(), "Brackish well water", 1);
+    const fs::path newDetailed = detailedReport(home.projects(), "Well 7", 1);
+    const fs::path newOverview = overviewReport(home.projects(), "Well 7", 1);
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        EXPECT_EQ(runFromConfiguration(drev, form), std::make_pair(oldDetailed, oldOverview));
+
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.enter(drev.child(form, entry::form::entry_window::ProjectName), "Well 7");
+        EXPECT_EQ(runFromConfiguration(drev, form), std::make_pair(newDetailed, newOverview));
+        EXPECT_FALSE(fs::exists(oldDetailed)) << "the detailed report of the old name";
+        EXPECT_FALSE(fs::exists(oldOverview)) << "the overview of the old name";
+
+        // A calculation that fails (a back pressure that leaves no permeate) keeps the reports.
+        const std::string detailed = bytesOf(newDetailed), overview = bytesOf(newOverview);
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        enterImpossibleBackPressure(drev, form);
+        EXPECT_EQ(failingRun(drev, form).rfind("Case 1 gives no permeate", 0), 0u);
+        EXPECT_EQ(bytesOf(newDetailed), detailed);
+        EXPECT_EQ(bytesOf(newOverview), overview);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    std::vector<std::string> reports;
+    for (const auto& entry : fs::directory_iterator(home.projects()))
+        if (entry.path().extension() == ".html") reports.push_back(entry.path().filename().string());
+    std::sort(reports.begin(), reports.end());
+    EXPECT_EQ(reports, (std::vector<std::string>{"Well 701.html", "Well 701Overview.html"}));
+}
+
+}  // namespace drev::journey

@@ -1,0 +1,109 @@
+// Showing a tab never changes a stored dose: a case dosed with acid to a target
+// concentrate index (an LSI of 0.5 for the brackish sample, an S&DSI of 0.1 for the
+// seawater sample) is saved, the "Feed" and the "Scaling" tab are shown again, and the
+// project saved again holds the same dose at the same pH; the tab shows the adjusted feed
+// as GO left it. The project saved again opens, shows its tabs and saves as it was.
+#include <QAbstractItemView>
+
+#include <map>
+
+#include "drev/base/xml.h"
+#include "drev/rules/scaling/scaling_controls.h"
+#include "journey_steps.h"
+
+namespace drev::journey {
+namespace {
+
+constexpr int kAdjustedFeedColumn = 2;   // the scaling grid's columns: name, feed, adjusted feed, concentrate
+
+// The entry form's File > Save As into `file`.
+void saveAs(Driver& drev, const Widget& form, const fs::path& file) {
+    drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+    drev.fileDialog(file);
+}
+
+// The scaling grid's column of the adjusted feed, row name to text.
+std::map<std::string, std::string> adjustedFeedShown(Driver& drev, const Widget& form) {
+    const Widget grid = drev.child(form, "TDBGridScaling");
+    return drev.gui([&] {
+        std::map<std::string, std::string> shown;
+        auto* view = qobject_cast<QAbstractItemView*>(grid.widget.data());
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown[model->index(row, 0).data().toString().trimmed().toStdString()] =
+                model->index(row, kAdjustedFeedColumn).data().toString().toStdString();
+        return shown;
+    });
+}
+
+// The values of two saved projects that differ, the design date of each save left out.
+std::vector<std::string> changed(const fs::path& first, const fs::path& second) {
+    std::vector<std::string> differences;
+    for (const std::string& difference : differingValues(first, second))
+        if (difference.find("/Design_Date = ") == std::string::npos) differences.push_back(difference);
+    return differences;
+}
+
+std::string caseValue(const fs::path& project, const std::string& name) {
+    return xml::Document::parse(projectDocument(project))
+        .selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/" + name)
+        .text();
+}
+
+// The sample opened in `form`, "User Adjusted pH Values", the target index typed, GO;
+// saved into `dosed`; then the "Feed" tab and the "Scaling" tab shown again and the
+// project saved into `shownAgain`. The grid shows the adjusted feed as GO left it.
+void doseThenShowAgain(Driver& drev, const Widget& form, const std::string& target, const fs::path& dosed,
+                       const fs::path& shownAgain) {
+    drev.showTab(form, "Scaling");
+    drev.click(drev.child(form, entry::form::scaling_tab::AdjustedPHOption));
+    drev.type(drev.child(form, entry::form::scaling_tab::TargetIndex), target);
+    drev.click(drev.child(form, entry::form::scaling_tab::DoseToIndexButton));
+    drev.settle();
+    const auto afterGo = adjustedFeedShown(drev, form);
+    saveAs(drev, form, dosed);
+    drev.showTab(form, "Feed");
+    drev.showTab(form, "Scaling");
+    EXPECT_EQ(adjustedFeedShown(drev, form), afterGo) << "the adjusted feed shown again";
+    // GO shows the target itself; shown again, the concentrate's index at the pH found,
+    // within the search's tolerance of it.
+    const std::string index = drev.text(drev.child(form, entry::form::scaling_tab::TargetIndex));
+    EXPECT_NEAR(std::stod(index), std::stod(target), 0.01) << index;
+    saveAs(drev, form, shownAgain);
+}
+
+}  // namespace
+
+TEST(Journey, ShowingTheScalingTabAgainKeepsTheDoseToATargetIndex) {
+    Home home;
+    earlierStart(home);
+    const fs::path brackish = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path seawater = copySample("seawater.drev", home.projects());
+    const fs::path brackishDosed = home.projects() / "brackish dosed.drev";
+    const fs::path brackishShown = home.projects() / "brackish shown again.drev";
+    const fs::path brackishReopened = home.projects() / "brackish reopened.drev";
+    const fs::path seawaterDosed = home.projects() / "seawater dosed.drev";
+    const fs::path seawaterShown = home.projects() / "seawater shown again.drev";
+
+    home.start({brackish.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        doseThenShowAgain(drev, form, "0.5", brackishDosed, brackishShown);   // concentrate LSI
+        form = openProject(drev, form, seawater);
+        doseThenShowAgain(drev, form, "0.1", seawaterDosed, seawaterShown);   // concentrate S&DSI
+        // The project saved after showing, opened again and looked at.
+        form = openProject(drev, form, brackishShown);
+        drev.showTab(form, "Scaling");
+        drev.showTab(form, "Feed");
+        drev.showTab(form, "Scaling");
+        saveAs(drev, form, brackishReopened);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    for (const fs::path& dosed : {brackishDosed, seawaterDosed})
+        ASSERT_GT(std::stod(caseValue(dosed, "Dosing_Chem_Added")), 0) << dosed << ": GO dosed acid";
+    EXPECT_EQ(changed(brackishDosed, brackishShown), std::vector<std::string>{});
+    EXPECT_EQ(changed(seawaterDosed, seawaterShown), std::vector<std::string>{});
+    EXPECT_EQ(changed(brackishShown, brackishReopened), std::vector<std::string>{});
+}
+
+}  // namespace drev::journey

@@ -1,0 +1,252 @@
+// The windows on the screens engineers have: a laptop's 1366 × 768 and a desktop's
+// 1920 × 1080. On each, one start of the program: the entry form on the two-pass sample
+// fits the screen on every tab without scrolling sideways, also once pass 2 is shown; the
+// flow diagram keeps its place when the pass or stage shown changes, so that a second
+// click lands where the user sees the part; the File menu shows its separators as lines;
+// after a calculation the main window is at least as large as the entry form was; the
+// report window's Home shows the report from its start; and on the one-pass sample a
+// feed pressure given for stage 1 hides the system totals, which the calculation then
+// finds. With DREV_SCREENSHOT_DIR set, the pictures of each step are written there, named
+// after the screen ("…_1366x768.png").
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <map>
+#include <string>
+
+#include "drev/pages/flow_diagram_widget.h"
+#include "drev/rules/configuration/configuration_controls.h"
+#include "journey_steps.h"
+#include "report_window.h"
+
+namespace drev::journey {
+namespace {
+
+namespace configuration_tab = entry::form::configuration_tab;
+
+struct Screen {
+    int width, height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+std::string nameOf(const ::testing::TestParamInfo<Screen>& info) { return "Screen" + info.param.name(); }
+
+// How the tab shown scrolls: its sideways and its up-and-down scroll bar shown.
+struct Scrolling {
+    bool sideways = false, upAndDown = false;
+};
+Scrolling tabScrolling(Driver& drev, const Widget& form) {
+    drev.settle();
+    return drev.gui([&] {
+        auto* tabs = form.widget->findChild<QTabWidget*>("SSTab1");
+        auto* area = tabs ? qobject_cast<QAbstractScrollArea*>(tabs->currentWidget()) : nullptr;
+        if (!area) throw JourneyFailure("the tab shown is no scrolling page");
+        return Scrolling{area->horizontalScrollBar()->isVisible(), area->verticalScrollBar()->isVisible()};
+    });
+}
+
+// The window lies within the screen, its frame included.
+bool onScreen(Driver& drev, const Widget& window) {
+    return drev.gui([&] {
+        const QRect screen = window.widget->screen()->availableGeometry();
+        return screen.contains(window.widget->frameGeometry());
+    });
+}
+
+QSize outerSize(Driver& drev, const Widget& window) {
+    return drev.gui([&] { return window.widget->frameGeometry().size(); });
+}
+
+// The page of the tab that holds the widget (what its scroll area scrolls).
+QWidget* pageOf(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) return area->widget();
+    throw JourneyFailure("no scrolling page holds " + widget->objectName().toStdString());
+}
+
+// The flow diagram scrolled into view, as the user scrolls down to it.
+void scrollToDiagram(Driver& drev, const Widget& picture) {
+    drev.gui([&] {
+        for (QWidget* up = picture.widget->parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(picture.widget, 0, 0);
+    });
+    drev.settle();
+}
+
+// Where the flow diagram draws each part that a click selects on its page: the box of
+// each part in the page's pixels (wherever the page is scrolled to), found through the
+// picture's own hit test, point by point.
+using DiagramParts = std::map<std::string, QRect>;
+DiagramParts diagramParts(Driver& drev, const Widget& picture) {
+    return drev.gui([&] {
+        auto* diagram = qobject_cast<entry::widgets::FlowDiagramWidget*>(picture.widget.data());
+        if (!diagram) throw JourneyFailure("Picture1 is no flow diagram");
+        QWidget* page = pageOf(diagram);
+        DiagramParts parts;
+        for (int y = 0; y < diagram->height(); y += 2)
+            for (int x = 0; x < diagram->width(); x += 2)
+                if (const auto part = diagram->controlAt({x, y})) {
+                    const QRect point(diagram->mapTo(page, QPoint(x, y)), QSize(1, 1));
+                    QRect& box = parts[part->text()];
+                    box = box.isNull() ? point : box.united(point);
+                }
+        return parts;
+    });
+}
+
+std::string describe(const DiagramParts& parts) {
+    std::string text;
+    for (const auto& [part, box] : parts)
+        text += part + " at " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
+                std::to_string(box.width()) + "x" + std::to_string(box.height()) + "; ";
+    return text;
+}
+
+// The user scrolls down to the diagram and clicks the middle of a part where the page
+// showed it before.
+void clickPart(Driver& drev, const Widget& picture, const QRect& onPage) {
+    scrollToDiagram(drev, picture);
+    const QPoint at = drev.gui([&] { return picture.widget->mapFrom(pageOf(picture.widget), onPage.center()); });
+    drev.clickAt(picture, at);
+}
+
+// The detailed report's window, its page and its toolbar's Home button.
+struct ReportWindowParts {
+    Widget page, home;
+    drev::program::ReportWindowWidget* window = nullptr;
+};
+ReportWindowParts detailedReportWindow(Driver& drev) {
+    const Widget window = drev.child(drev.mainWindow(), "frmResults");
+    return drev.gui([&] {
+        auto* report = qobject_cast<drev::program::ReportWindowWidget*>(window.widget.data());
+        if (!report) throw JourneyFailure("frmResults is no report window");
+        QWidget* home = report->toolbar().widgetForAction(report->toolbar().findChild<QAction*>("Home"));
+        return ReportWindowParts{{report->findChild<QWidget*>("brwWebBrowser"), "the detailed report's page"},
+                                 {home, "the detailed report's Home button"},
+                                 report};
+    });
+}
+
+double reportScrolledDown(Driver& drev, drev::program::ReportWindowWidget* window) {
+    return drev.gui([window] { return window->scrollPosition().y(); });
+}
+
+class ScreensJourney : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
+    const Screen screen = GetParam();
+    const std::string size = screen.name();
+    Home home;
+    earlierStart(home);
+    home.setScreen(screen.width, screen.height);
+    const fs::path twoPasses = copySample("two_pass_blending.drev", home.projects());
+    const fs::path onePass = copySample("brackish_one_pass.drev", home.projects());
+
+    home.start({twoPasses.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        EXPECT_TRUE(onScreen(drev, form)) << "the entry form lies within the screen";
+
+        // Every tab fits the screen's width; the desktop's screen shows each whole.
+        for (const char* tab : {"Project Info", "Feed", "Scaling", "Configuration"}) {
+            drev.showTab(form, tab);
+            const Scrolling scrolling = tabScrolling(drev, form);
+            EXPECT_FALSE(scrolling.sideways) << tab << ": a sideways scroll bar";
+            if (screen.height >= 1080) EXPECT_FALSE(scrolling.upAndDown) << tab << ": an up-and-down scroll bar";
+        }
+
+        // Where the flow diagram draws its parts on the page.
+        const Widget picture = drev.child(form, "Picture1");
+        scrollToDiagram(drev, picture);
+        const DiagramParts drawn = diagramParts(drev, picture);
+        const std::string pass1Stage2 = "ImageModule(2)", pass2Stage2 = "ImageModule(7)";
+        ASSERT_TRUE(drawn.count(pass1Stage2) && drawn.count(pass2Stage2)) << describe(drawn);
+
+        // Pass 2 shown: still no sideways scrolling, and the drawing where it was.
+        drev.choose(drev.child(form, configuration_tab::PassList), "Pass 2");
+        EXPECT_FALSE(tabScrolling(drev, form).sideways) << "pass 2: a sideways scroll bar";
+        EXPECT_EQ(describe(diagramParts(drev, picture)), describe(drawn)) << "pass 2 moved the drawing";
+        documentationPicture(drev, "screens_configuration_pass2_" + size + ".png");
+
+        // Clicks on two parts where the drawing showed them at first: each selects its own.
+        clickPart(drev, picture, drawn.at(pass1Stage2));
+        EXPECT_EQ(drev.text(drev.child(form, configuration_tab::PassList)), "Pass 1");
+        EXPECT_EQ(drev.text(drev.child(form, configuration_tab::StageList)), "Stage 2");
+        EXPECT_EQ(describe(diagramParts(drev, picture)), describe(drawn)) << "pass 1, stage 2 moved the drawing";
+        clickPart(drev, picture, drawn.at(pass2Stage2));
+        EXPECT_EQ(drev.text(drev.child(form, configuration_tab::PassList)), "Pass 2");
+        EXPECT_EQ(drev.text(drev.child(form, configuration_tab::StageList)), "Stage 2");
+        EXPECT_EQ(describe(diagramParts(drev, picture)), describe(drawn)) << "pass 2, stage 2 moved the drawing";
+        EXPECT_FALSE(tabScrolling(drev, form).sideways) << "pass 2, stage 2: a sideways scroll bar";
+
+        // The File menu: its separators are lines without a caption.
+        const Widget file = drev.openMenu(form, "mnuFile");
+        const std::string captions = drev.gui([&] {
+            std::string shown;
+            for (QAction* action : qobject_cast<QMenu*>(file.widget.data())->actions())
+                if (action->isSeparator() && action->isVisible() && !action->text().isEmpty())
+                    shown += "\"" + action->text().toStdString() + "\" ";
+            return shown;
+        });
+        EXPECT_EQ(captions, "") << "separators with captions";
+        documentationPicture(drev, "screens_entry_menu_file_" + size + ".png");
+        drev.press(file, Qt::Key_Escape);
+
+        // The calculation: the main window then is at least as large as the entry form.
+        const QSize formSize = outerSize(drev, form);
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        drev.waitForReports();
+        const QSize mainSize = outerSize(drev, drev.mainWindow());
+        EXPECT_GE(mainSize.width(), formSize.width());
+        EXPECT_GE(mainSize.height(), formSize.height());
+        EXPECT_TRUE(onScreen(drev, drev.mainWindow())) << "the main window lies within the screen";
+        documentationPicture(drev, "screens_reports_" + size + ".png");
+
+        // The detailed report at its end (the End key), then Home: the report from its start.
+        const ReportWindowParts report = detailedReportWindow(drev);
+        drev.press(report.page, Qt::Key_End);
+        drev.waitUntil([&] { return report.window->scrollPosition().y() > 0; }, "the report to scroll to its end", 30s);
+        documentationPicture(drev, "screens_report_end_" + size + ".png");
+        drev.click(report.home);
+        drev.waitUntil([&] { return !report.window->loading() && report.window->scrollPosition().y() == 0; },
+                       "Home to show the report from its start", 30s);
+        // It stays there once the page has come to rest.
+        drev.gui([] {
+            QElapsedTimer rest;
+            rest.start();
+            while (rest.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        });
+        EXPECT_EQ(reportScrolledDown(drev, report.window), 0.0);
+        documentationPicture(drev, "screens_report_home_" + size + ".png");
+
+        // One pass with a feed pressure for stage 1: the system's flows are the
+        // calculation's, and their totals are hidden.
+        form = openProject(drev, drev.mainWindow(), onePass);
+        drev.showTab(form, "Configuration");
+        EXPECT_FALSE(tabScrolling(drev, form).sideways) << "one pass: a sideways scroll bar";
+        const entry::form::NamedControl totals[] = {configuration_tab::SystemRecovery, configuration_tab::SystemFeedFlow,
+                                                    configuration_tab::SystemPermeateFlow};
+        for (const auto& total : totals) EXPECT_TRUE(drev.isShown(drev.child(form, total))) << total.objectName;
+        drev.enter(drev.child(form, configuration_tab::FeedPressure), "150");
+        EXPECT_FALSE(drev.isShown(drev.child(form, configuration_tab::PermeateFlow))) << "the permeate flow is calculated";
+        for (const auto& total : totals)
+            EXPECT_FALSE(drev.isShown(drev.child(form, total))) << total.objectName << " of a pass with a feed pressure";
+        EXPECT_FALSE(tabScrolling(drev, form).sideways) << "one pass with a feed pressure: a sideways scroll bar";
+        documentationPicture(drev, "screens_totals_hidden_" + size + ".png");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreensJourney, ::testing::Values(Screen{1366, 768}, Screen{1920, 1080}), nameOf);
+
+}  // namespace
+}  // namespace drev::journey
