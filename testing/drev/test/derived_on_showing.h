@@ -36,12 +36,23 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   and any blended flow);
 // - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
 //   scaling calculation of the "Scaling" tab gives it (of several feeds, their blend's);
-//   and its dosing chemical, to none.
+//   and its dosing chemical, to none;
+// - a pass's stage recycle tick, cleared when the pass is shown and none of its stages
+//   has a recycle flow, ratio or source (a tick without a recycle to go with it).
 // The dose of a case dosed to a target pH or concentrate index is no such value: the tab
 // calculates it again at the adjusted pH the case holds, on the water its dosing treated.
 // `saved`: the later of the two documents.
 inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& saved) {
     const std::size_t caseAt = d.path.find("tblDREVCases");
+    if (caseAt != std::string::npos && d.before == "true" && d.after == "false" &&
+        d.path.size() > 12 && d.path.compare(d.path.size() - 12, 12, "/StageRecirc") == 0) {
+        const std::string pass = "/dataroot/" + d.path.substr(0, d.path.size() - 12);
+        for (const xml::Node& stage : saved.selectNodes(pass + "/tblDREVSysStages"))
+            for (const char* field : {"RecFrom", "RecRatio", "RecStream"})
+                if (const xml::Node value = stage.selectSingleNode(field); value && fileNumber(value.text()).value_or(0.0) != 0)
+                    return false;
+        return true;
+    }
     const auto before = detail::numberOf(d.before), after = detail::numberOf(d.after);
     if (caseAt == std::string::npos || !before || !after) return false;
     const auto endsWith = [&](const std::string& tail) {
