@@ -79,8 +79,8 @@ TEST(ConfigurationDocument, SchemaRefusesARowWithoutAFieldOrWithTextInANumber) {
         // Convertion missing
         "<dataroot><XREF_LEN_UNIT><UnitIndex>1</UnitIndex><Unit>ft</Unit></XREF_LEN_UNIT></dataroot>",
         // a word where a number belongs
-        "<dataroot><XREF_SPARE_SALTS><SaltName>CaSO4</SaltName><A_KSP>x</A_KSP><B_KSP>0</B_KSP>"
-        "<C_KSP>0</C_KSP><SafetyFactor>1</SafetyFactor></XREF_SPARE_SALTS></dataroot>",
+        ("<dataroot><XREF_SPARE_SALTS><SaltName>CaSO4</SaltName><A_KSP>x</A_KSP><B_KSP>0</B_KSP>"
+         "<C_KSP>0</C_KSP><SafetyFactor>1</SafetyFactor></XREF_SPARE_SALTS></dataroot>"),
         // a table the document does not know
         "<dataroot><XREF_UNKNOWN/></dataroot>",
     };

@@ -6,9 +6,6 @@
 // Each failure shows its message and leaves the entry form open; saved, the project holds
 // everything the engineer entered as before the run, and the reports of the last good
 // run stay on disk, unchanged.
-#include <QApplication>
-#include <QMessageBox>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,29 +18,6 @@ namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kBrackishProject = "Brackish well water";
-
-// Calculation > Run that fails: every message of the run answered OK (the notice of a pump
-// that cannot reach its set point may come before the error, and goes into `notices`);
-// returns the last message, the error. The entry form stays open.
-std::string failingRun(Driver& drev, const Widget& form, std::vector<std::string>* notices = nullptr) {
-    drev.menu(form, {"mnuCal", "mnuCalRun"});
-    std::string last;
-    for (;;) {
-        if (!calculationAsks(drev, form)) throw JourneyFailure("the calculation succeeded");
-        const Message message = drev.message();
-        const bool notice = drev.gui([&] {
-            auto* box = qobject_cast<QMessageBox*>(message.box.widget.data());
-            return box && box->icon() == QMessageBox::Information;
-        });
-        drev.answer(message, "OK");
-        last = message.text;
-        if (!notice) break;   // the run's error: the run is over
-        if (notices) notices->push_back(message.text);
-    }
-    drev.settle();
-    if (!drev.isShown(form)) throw JourneyFailure("the entry form closed after the failure");
-    return last;
-}
 
 // What a failed run may change in the file: the engine's results in the streams and
 // pumps that the file keeps (the system's recovery, each pass's feed and permeate flows and
@@ -92,9 +66,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
 
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, rules::form::configuration_tab::BackPressure), "3000");   // psig, both stages
-        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
+        enterImpossibleBackPressure(drev, form);
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(impossible);
         for (int run = 1; run <= 3; ++run) {

@@ -3,11 +3,8 @@
 // project saved (and saved again over itself), the printout to PDF, a new KUDA workbook,
 // the log file of a failed calculation and the projects of the converter are all
 // readable and writable by the group (0664).
-#include <QApplication>
-
 #include <sys/stat.h>
 
-#include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 #include "legacy_fixture.h"
 #include "drev/storage/project_schema_types.h"
@@ -64,11 +61,8 @@ TEST(Journey, WrittenFilesFollowTheUsersFileCreationMask) {
         // A calculation that fails goes into the log file.
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, rules::form::configuration_tab::FoulingFactor), "1.5");
-        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
-        drev.menu(form, {"mnuCal", "mnuCalRun"});
-        answerMessage(drev, "OK");
+        enterImpossibleBackPressure(drev, form);
+        failingRun(drev, form);
 
         // The engineer's own conversion, a program of the same session.
         ASSERT_EQ(convertFromCommandLine(database, converted), 0);

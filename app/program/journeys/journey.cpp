@@ -123,26 +123,35 @@ void Driver::act(std::function<void()> f) {
     // The next piece of work runs once the action is done, or inside the event loop of a
     // modal window that the action opened. An action that ends the program ends here.
     try {
-        // As a desktop's window manager does, a window closed hands the activation on to
-        // the window under it (the offscreen platform has no window manager).
-        const bool activated = gui([] {
-            if (QApplication::activeWindow()) return false;
-            QWidget* next = QApplication::activeModalWidget();
-            if (!next)
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->objectName() == "MDIDrev" && top->isVisible()) next = top;
-            if (!next || !next->isVisible()) return false;
-            next->activateWindow();
-            return true;
-        });
-        if (activated) gui([] { QCoreApplication::sendPostedEvents(); });
+        activateAsWindowManager();
     } catch (const JourneyFailure&) {
         if (!programEnded()) throw;
     }
 }
 
+void Driver::activateAsWindowManager() {
+    // As a desktop's window manager does, a window closed hands the activation on to the
+    // window under it (the offscreen platform has no window manager).
+    const bool activated = gui([] {
+        // A window that has closed may still count as the active one.
+        if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return false;
+        QWidget* next = QApplication::activeModalWidget();
+        if (!next)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "MDIDrev" && top->isVisible()) next = top;
+        if (!next || !next->isVisible()) return false;
+        next->activateWindow();
+        return true;
+    });
+    if (activated) gui([] { QCoreApplication::sendPostedEvents(); });
+}
+
 void Driver::settle() {
-    for (int round = 0; round < 3; ++round) gui([] { QCoreApplication::sendPostedEvents(); QApplication::processEvents(); });
+    for (int round = 0; round < 3; ++round) {
+        gui([] { QCoreApplication::sendPostedEvents(); QApplication::processEvents(); });
+        // A window may have closed after the action that closed it had returned.
+        activateAsWindowManager();
+    }
 }
 
 void Driver::waitUntil(const std::function<bool()>& condition, const std::string& what, std::chrono::seconds limit) {
@@ -291,6 +300,8 @@ void Driver::type(const Widget& field, const std::string& text) {
     act([w = field.widget, text] {
         if (!w) return;
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        // Nothing to type: the selected text is deleted.
+        if (text.empty()) QTest::keyClick(w, Qt::Key_Delete);
         QTest::keyClicks(w, QString::fromStdString(text));
     });
 }
@@ -331,21 +342,48 @@ void Driver::choose(const Widget& list, const std::string& entry) {
         }
         QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, at);
     });
-    waitUntil([w = list.widget] { return w && w->isVisible() && qobject_cast<QComboBox*>(w.data())->view()->isVisible(); },
-              "the entries of " + list.what);
-    // A list that has just opened ignores a release of the mouse for a double-click's time.
+    // A message that comes instead (the field left on the click refuses its text) ends
+    // the wait at once.
+    bool message = false;
+    waitUntil(
+        [&, w = list.widget] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            message = box && box->isVisible();
+            return message || (w && w->isVisible() && qobject_cast<QComboBox*>(w.data())->view()->isVisible());
+        },
+        "the entries of " + list.what);
+    if (message) throw JourneyFailure("a message came instead of the entries of " + list.what);
+    // A list that has just opened ignores a release of the mouse for a double-click's time
+    // (counted from its opening on the program's thread, which a busy machine may hold up):
+    // the entry is clicked after that time, and again while the list stays open without it.
     const int doubleClick = gui([] { return QApplication::doubleClickInterval(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
-    act([w = list.widget, index] {
+    const auto open = [w = list.widget] {
         auto* combo = qobject_cast<QComboBox*>(w.data());
-        if (!combo) return;
-        QAbstractItemView* view = combo->view();
-        const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
-        view->scrollTo(item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+        QWidget* modal = QApplication::activeModalWidget();
+        return combo && combo->view()->isVisible() && !(modal && modal->inherits("QMessageBox"));
+    };
+    for (int attempt = 0; attempt < 3 && gui(open); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(doubleClick + 50));
+        act([w = list.widget, index] {
+            auto* combo = qobject_cast<QComboBox*>(w.data());
+            if (!combo || !combo->view()->isVisible()) return;
+            QAbstractItemView* view = combo->view();
+            const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
+            view->scrollTo(item);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(item).center());
+        });
+        // The list takes the entry once it has closed (a style may flash the entry first, in
+        // an event loop of its own, before the list closes and takes it).
+        try {
+            waitUntil([&open] { return !open(); }, "the entries of " + list.what + " to close", 5s);
+        } catch (const JourneyFailure&) {
+        }
+    }
+    const bool taken = gui([w = list.widget, index] {
+        auto* combo = qobject_cast<QComboBox*>(w.data());
+        return combo && combo->currentIndex() == index;
     });
-    const std::string chosen = text(list);
-    if (chosen != entry) throw JourneyFailure(list.what + " shows \"" + chosen + "\" after choosing \"" + entry + "\"");
+    if (!taken) throw JourneyFailure(list.what + " shows \"" + text(list) + "\" after choosing \"" + entry + "\"");
 }
 
 void Driver::showTab(const Widget& window, const std::string& caption) {
@@ -368,6 +406,10 @@ void Driver::showTab(const Widget& window, const std::string& caption) {
 }
 
 void Driver::menu(const Widget& window, std::initializer_list<const char*> path) {
+    menu(window, std::vector<std::string>(path.begin(), path.end()));
+}
+
+void Driver::menu(const Widget& window, const std::vector<std::string>& path) {
     require(window, true);
     if (path.size() < 2) throw JourneyFailure("a menu path names a menu and an entry");
     auto step = path.begin();
@@ -681,7 +723,7 @@ Home::Home() {
 }
 
 Home::~Home() {
-    if (::testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
+    if (keep_ || ::testing::Test::HasFailure() || std::uncaught_exceptions() > 0) {
         std::printf("journey: the home of the failed journey is kept in %s\n", root_.c_str());
         return;
     }
@@ -790,20 +832,36 @@ extern "C" void timedOut(int) {
 
 }  // namespace
 
-void Home::start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
-                 std::chrono::seconds limit) const {
+int Home::run(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+              std::chrono::seconds limit, const fs::path& output) const {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << "fork: " << std::strerror(errno);
-    if (child == 0) runProgram(*this, arguments, script, limit);
+    if (child < 0) throw JourneyFailure("fork: " + std::string(std::strerror(errno)));
+    if (child == 0) {
+        if (!output.empty()) {
+            std::FILE* file = std::fopen(output.c_str(), "w");
+            if (file) {
+                ::dup2(::fileno(file), 1);
+                ::dup2(::fileno(file), 2);
+                std::fclose(file);
+            }
+        }
+        runProgram(*this, arguments, script, limit);
+    }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status))
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the program's run failed (its output is above)";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void Home::start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+                 std::chrono::seconds limit) const {
+    const int status = run(arguments, script, limit);
+    if (status > 128)
+        ADD_FAILURE() << "the program's process ended by signal " << status - 128;
     else
-        ADD_FAILURE() << "the program's process ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(status, 0) << "the program's run failed (its output is above)";
 }
 
 }  // namespace drev::program::journeys

@@ -152,7 +152,8 @@ public:
     // ---- what the user does
     // A click with the mouse in the middle of the widget (it must be shown and enabled).
     void click(const Widget& widget);
-    // The field clicked, its text selected and replaced by typing `text` key by key.
+    // The field clicked, its text selected and replaced by typing `text` key by key (an
+    // empty `text`: the selected text deleted).
     void type(const Widget& field, const std::string& text);
     // Tab out of the field (its checks run on leaving it).
     void leave(const Widget& field);
@@ -165,6 +166,7 @@ public:
     // A menu of the window's menu bar opened with a click and its entries clicked, by
     // object name: {"mnuFile", "mnuFileSave"}; a submenu opens on the way.
     void menu(const Widget& window, std::initializer_list<const char*> path);
+    void menu(const Widget& window, const std::vector<std::string>& path);
     // A click with the mouse at `point` of the widget (in its own pixels), as the user
     // clicks a part of a picture; the widget is not scrolled into view first.
     void clickAt(const Widget& widget, QPoint point);
@@ -217,6 +219,8 @@ private:
     }
     bool programEnded() const;
     Widget require(const Widget& widget, bool mustBeUsable);
+    // The window on top made the active one when none is.
+    void activateAsWindowManager();
 
     Link& link_;
     std::atomic<std::chrono::steady_clock::rep> lastActionStarted_{0};
@@ -232,6 +236,8 @@ public:
     Home& operator=(const Home&) = delete;
 
     const fs::path& root() const { return root_; }
+    // The home stays on disk after the journey, as a failed journey's does.
+    void keep() { keep_ = true; }
     fs::path home() const { return root_ / "home"; }
     // The user's documents folder (it does not exist until the program makes it).
     fs::path documents() const { return home() / "Documents"; }
@@ -261,6 +267,12 @@ public:
     // ends with the program running.
     void start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
                std::chrono::seconds limit = 900s) const;
+    // The same start, judged by the caller: the program's process ends with 0 when the
+    // script ran through and the program ended well, else with another status (a signal
+    // gives 128 and its number). With `output` given, what the program's process prints
+    // goes into that file.
+    int run(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+            std::chrono::seconds limit = 900s, const fs::path& output = {}) const;
     // The code the program is to end with in the next starts: 0 unless set (a start-up that
     // gives up ends with 1).
     void expectExitCode(int code) { expectedExitCode_ = code; }
@@ -272,6 +284,7 @@ private:
     std::pair<int, int> screen_{1280, 1024};
     unsigned umask_ = 022;
     int expectedExitCode_ = 0;
+    bool keep_ = false;
 };
 
 // The shipped sample projects and the program's folder.

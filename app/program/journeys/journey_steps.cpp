@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "drev/base/xml.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/test/document_values.h"
 
@@ -137,6 +138,32 @@ std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& f
     drev.showTab(form, "Configuration");
     drev.menu(form, {"mnuCal", "mnuCalRun"});
     return drev.waitForReports();
+}
+
+std::string failingRun(Driver& drev, const Widget& form, std::vector<std::string>* notices) {
+    drev.menu(form, {"mnuCal", "mnuCalRun"});
+    std::string last;
+    for (;;) {
+        if (!calculationAsks(drev, form)) throw JourneyFailure("the calculation succeeded");
+        const Message message = drev.message();
+        const bool notice = drev.gui([&] {
+            auto* box = qobject_cast<QMessageBox*>(message.box.widget.data());
+            return box && box->icon() == QMessageBox::Information;
+        });
+        drev.answer(message, "OK");
+        last = message.text;
+        if (!notice) break;   // the run's error: the run is over
+        if (notices) notices->push_back(message.text);
+    }
+    drev.settle();
+    if (!drev.isShown(form)) throw JourneyFailure("the entry form closed after the failure");
+    return last;
+}
+
+void enterImpossibleBackPressure(Driver& drev, const Widget& form) {
+    drev.showTab(form, "Configuration");
+    drev.type(drev.child(form, rules::form::configuration_tab::BackPressure), "3000");
+    drev.click(drev.child(form, rules::form::configuration_tab::PassList));
 }
 
 void exitProgram(Driver& drev, const std::string& saveAnswer) {

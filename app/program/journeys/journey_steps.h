@@ -53,6 +53,15 @@ std::string answerMessage(Driver& drev, const std::string& button);
 // then shows (detailed, overview).
 std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form);
 
+// Calculation > Run that fails: every message of the run answered OK (the notice of a pump
+// that cannot reach its set point may come before the error, and goes into `notices`);
+// returns the last message, the error. The entry form stays open.
+std::string failingRun(Driver& drev, const Widget& form, std::vector<std::string>* notices = nullptr);
+
+// On the Configuration tab of the entry form, a back pressure of 3000 psig on every stage of
+// pass 1 (of the one-pass sample, in psig): a design the run takes and that gives no permeate.
+void enterImpossibleBackPressure(Driver& drev, const Widget& form);
+
 // File > Exit of the main window; the save question, when it comes, answered with
 // `saveAnswer`; then the program ends.
 void exitProgram(Driver& drev, const std::string& saveAnswer = "No");

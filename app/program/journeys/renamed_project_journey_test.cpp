@@ -3,7 +3,6 @@
 // main window. A failed calculation after that leaves the reports of the new name as they
 // were.
 #include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -28,15 +27,12 @@ TEST(Journey, ARenamedProjectReplacesItsOldReports) {
         EXPECT_FALSE(fs::exists(oldDetailed)) << "the detailed report of the old name";
         EXPECT_FALSE(fs::exists(oldOverview)) << "the overview of the old name";
 
-        // A calculation that fails (a fouling factor no membrane has) keeps the reports.
+        // A calculation that fails (a back pressure that leaves no permeate) keeps the reports.
         const std::string detailed = bytesOf(newDetailed), overview = bytesOf(newOverview);
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, rules::form::configuration_tab::FoulingFactor), "1.5");
-        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
-        drev.menu(form, {"mnuCal", "mnuCalRun"});
-        EXPECT_NE(answerMessage(drev, "OK").find("fouling factor"), std::string::npos);
+        enterImpossibleBackPressure(drev, form);
+        EXPECT_EQ(failingRun(drev, form).rfind("Case 1 gives no permeate", 0), 0u);
         EXPECT_EQ(bytesOf(newDetailed), detailed);
         EXPECT_EQ(bytesOf(newOverview), overview);
         drev.menu(form, {"mnuFile", "mnuExit"});

@@ -11,6 +11,7 @@
 #include "drev/base/ole_date.h"
 #include "drev/rules/case/case_defaults.h"
 #include "drev/rules/case/default_feed_water.h"
+#include "drev/rules/run/input_checks.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
@@ -185,6 +186,16 @@ TEST_F(CaseDefaultsTest, DefaultCaseValueByValue) {
     EXPECT_GT(element->Effective_Surface_Area()->Value(), 0);
     EXPECT_EQ(element->Membrane()->fouling_factor(), 0.85) << "the pass's fouling factor rules";
     EXPECT_GT(element->Membrane()->B_value_Na_stream()->Count(), 0);
+}
+
+// A new project calculates as it is: nothing of the default case, in any unit set, is a
+// value the calculation refuses (its scaling not yet run included).
+TEST_F(CaseDefaultsTest, TheDefaultCasePassesTheInputChecks) {
+    for (const std::int16_t unitSet : {storage::usGpmPsig, storage::usGpdPsig, storage::usM3hBar, storage::usM3dBar}) {
+        rules::state().UnitIndex = unitSet;
+        auto project = newProject();
+        EXPECT_EQ(FindImpossibleInput(project, 1), std::vector<std::string>{}) << "unit set " << unitSet;
+    }
 }
 
 TEST_F(CaseDefaultsTest, EveryElementOfAVesselIsItsOwnCopyOfTheFirst) {

@@ -20,6 +20,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
+#include "drev/test/derived_on_showing.h"
 #include "drev/test/entry_form_walk.h"
 #include "drev/test/environment.h"
 #include "drev/test/project_document_diff.h"
@@ -32,65 +33,6 @@ namespace {
 constexpr double kRoundTripTolerance = 1e-9;
 // Zero-valued quantities, absolute.
 constexpr double kZeroTolerance = 1e-12;
-
-double numberAt(const xml::Document& document, const std::string& path) {
-    const xml::Node node = document.selectSingleNode(path);
-    return node ? drev::test::fileNumber(node.text()).value_or(0.0) : 0.0;
-}
-
-// What showing a case derives again from what the engineer entered, and so may differ
-// from a file that was not written by the program (the samples hold 0 where a value is
-// derived) or that was written after another calculation:
-// - a case's total dissolved solids: stored as 0 (to be summed from the solutes), or
-//   summed again with or without the ions that balance the blend's charge (0.1 %);
-// - a concentration of 0 raised to the chemistry's floor of calcium, carbonate or
-//   bicarbonate (at most 1e-6 mg/l);
-// - a pass's membrane area, summed from its elements when the pass is shown, in the area
-//   unit of the unit set in force (a case not shown since the unit set changed keeps the
-//   area in the unit before);
-// - the system recovery, to the system's permeate over its feed (the last pass's permeate
-//   and any blended flow);
-// - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
-//   scaling calculation of the "Scaling" tab gives it (of several feeds, their blend's);
-//   and its dosing chemical, to none.
-// The dose of a case dosed to a target pH or concentrate index is no such value: the tab
-// calculates it again at the adjusted pH the case holds, on the water its dosing treated.
-bool derivedOnShowing(const drev::test::DocumentDifference& d, const xml::Document& saved) {
-    const std::size_t caseAt = d.path.find("tblDREVCases");
-    const auto before = drev::test::detail::numberOf(d.before), after = drev::test::detail::numberOf(d.after);
-    if (caseAt == std::string::npos || !before || !after) return false;
-    const auto endsWith = [&](const std::string& tail) {
-        return d.path.size() >= tail.size() && d.path.compare(d.path.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    // The case the difference lies in, as an XPath of the saved document; a field of the
-    // case itself stands right below it.
-    const std::size_t caseEnd = d.path.find('/', caseAt);
-    const std::string caseElement = "/dataroot/" + d.path.substr(0, caseEnd);
-    const bool ofCase = d.path.find('/', caseEnd + 1) == std::string::npos;
-    const auto near = [](double a, double b) { return std::fabs(a - b) <= kRoundTripTolerance * std::fabs(b); };
-
-    if (ofCase && endsWith("/TDS")) return *before == 0 || std::fabs(*after - *before) <= 1e-3 * *before;
-    if (endsWith("/TotalArea")) return true;
-    if (endsWith("/Concentration")) return *before == 0 && *after <= 1e-6;
-    if (ofCase && endsWith("/Recovery")) {
-        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
-        if (passes.empty()) return false;
-        double permeate = drev::test::fileNumber(passes.back().selectSingleNode("Perm_Flow").text()).value_or(0.0);
-        if (saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true")
-            permeate += numberAt(saved, caseElement + "/BlendPermeateFlow");
-        return near(*after, permeate / numberAt(saved, caseElement + "/Feed_Flow"));
-    }
-    if (ofCase && endsWith("/Dosing_Chem_Idx"))
-        return numberAt(saved, caseElement + "/Scaling_Type") != 1 && *after == 0;
-    if (ofCase && endsWith("/pH")) {
-        // The raw feed's pH: of one feed its own; of several, their blend's.
-        const auto feeds = saved.selectNodes(caseElement + "/tblDREVCaseFeed");
-        return numberAt(saved, caseElement + "/Scaling_Type") != 1 &&
-               (feeds.size() > 1 ||
-                near(*after, drev::test::fileNumber(feeds.front().selectSingleNode("PH").text()).value_or(0.0)));
-    }
-    return false;
-}
 
 std::vector<std::string> sampleProjects() {
     std::vector<std::string> names;
@@ -141,7 +83,7 @@ protected:
         const xml::Document written = documentOf(project);
         auto differences =
             drev::test::DocumentDifferences(opened, written, {"Design_Date"}, kRoundTripTolerance, kZeroTolerance);
-        std::erase_if(differences, [&](const auto& d) { return derivedOnShowing(d, written); });
+        std::erase_if(differences, [&](const auto& d) { return drev::test::DerivedOnShowing(d, written); });
         EXPECT_TRUE(differences.empty()) << "changed without typing:\n"
                                          << drev::test::DescribeDifferences(differences);
     }

@@ -220,8 +220,8 @@ std::shared_ptr<model::cDREVProjItem> buildDefaultCase(model::cDREVProject& proj
     detail::SetEntryModeAndBlend(*item, sums);
     InitCaseFeedWater(item);
     // Markers of a scaling calculation not yet run; not temperatures.
-    item->Fed_Adjusted()->Temperature()->Value(-50);
-    item->Fed_Rejected()->Temperature()->Value(-50);
+    item->Fed_Adjusted()->Temperature()->Value(kScalingNotRunMark);
+    item->Fed_Rejected()->Temperature()->Value(kScalingNotRunMark);
 
     // The system.
     buildPasses(*item, units);

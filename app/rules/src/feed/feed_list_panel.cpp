@@ -193,9 +193,9 @@ void FeedListPanel::FillWaterTypeList() {
 
 // ---------------------------------------------------------------- the water type
 
-// Choosing the water type of the feed shown: the feed takes it, the blend and the system's
-// feed the highest among the feeds; then the element guideline of the water type (with a
-// pass shown) or the first pass is shown.
+// Choosing the water type of the feed shown: the feed takes it, the blend, the system's
+// feed and the first pass's feed the highest among the feeds; then the element guideline
+// of the water type (with a pass shown) or the first pass is shown.
 void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     auto item = form_.currentCase();
     SystemTab& system = form_.system();
@@ -216,6 +216,11 @@ void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     auto systemFeed = item->System()->feed_stream();
     systemFeed->Water_Type(blend->Water_Type());
     systemFeed->ID(blend->ID());
+    // The project file keeps the blend's water type with the first pass, whose feed it is,
+    // and opening the file gives the blend and the feeds that type again: the first pass's
+    // feed takes the name too (its identifier is the run's stream number, left alone).
+    if (auto passes = item->System()->Passes(); passes->Count() >= 1)
+        passes->Item(1)->feed_stream()->Water_Type(blend->Water_Type());
     if (p > 0) {
         system.rules().LookupElementGuideline(static_cast<std::int16_t>(waterType));
         system.rules().CheckElementProductForWaterType(item->System()->Passes()->Item(1), 1);

@@ -201,6 +201,9 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     }
     tab_.ionGrid().ComputeIonTableValues(feed);
     caseItem->CalWaterMixture();
+    // Ion by ion, the blend's TDS is the sum of its solutes: the TDS entered alone belonged
+    // to the sodium chloride water the blend was, which a single feed's copy leaves behind.
+    blend->TDS()->Value(0.0);
     tab_.ionGrid().SumFeedIonConcentrations();
     tab_.ionGrid().refreshIonGrid();
     s.setToolTip(feed_tab::EnterSolutesBox, kUncheckTip);

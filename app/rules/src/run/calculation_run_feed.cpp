@@ -92,6 +92,11 @@ void PrepareCalculationFeed(const std::shared_ptr<model::cDREVProject>& project,
     }
 
     auto system = item->System();
+    // The water type is the blend's, as the engineer chose it on the "Feed" tab, whichever
+    // water the run calculates: the adjusted feed keeps the type the blend had when the
+    // scaling calculation made it. The design guidelines, the reports and the project file
+    // take it from the first pass's feed.
+    if (const std::string type = item->WaterFed()->Water_Type(); !type.empty()) system->feed_stream()->Water_Type(type);
     auto passes = system->Passes();
     if (passes->Count() >= 1) {
         auto systemFeed = system->feed_stream();

@@ -9,6 +9,7 @@
 #include "drev/base/error.h"
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
+#include "drev/rules/case/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
@@ -188,9 +189,11 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
     found.outside("", "feed temperature", fed->Temperature()->Value(), units.liquidWater(), units.temperatureUnit());
     const double adjustedPH = item.Fed_Adjusted()->pH();
     if (adjustedPH != 0.0) found.outside("", "adjusted feed pH", adjustedPH, kPH);
-    // The adjusted feed's temperature is the feed's unless it was set apart (0: not yet).
+    // The adjusted feed's temperature is the feed's unless it was set apart (0, or the mark
+    // of a new case: not yet).
     const double adjustedTemperature = item.Fed_Adjusted()->Temperature()->Value();
-    if (adjustedTemperature != 0.0 && !(adjustedTemperature == fed->Temperature()->Value()))
+    if (adjustedTemperature != 0.0 && adjustedTemperature != kScalingNotRunMark &&
+        !(adjustedTemperature == fed->Temperature()->Value()))
         found.outside("", "adjusted feed temperature", adjustedTemperature, units.liquidWater(),
                       units.temperatureUnit());
     if (!item.EnterIons()) {

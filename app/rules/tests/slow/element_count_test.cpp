@@ -1,12 +1,16 @@
 // Every element count from 1 to 16 per vessel calculates in every stage of each shipped
 // sample project, as the user does it: the sample opened, the count typed into each stage's
-// "elements per vessel" field on the Configuration tab, Calculate clicked (the engine, the
-// post-run chemistry and both reports), every question answered Yes (the refinement of
+// "elements per vessel" field on the Configuration tab, the "Perform Calculations" button
+// that the tab shows clicked (for the samples' feeds, entered ion by ion, the one of the
+// adjusted feed: the scaling calculation, the engine, the post-run chemistry and both
+// reports), every question answered Yes (the refinement of
 // nanofiltration, a flux above the guideline's for short vessels). A count of 0 is
 // refused: typed, with the tab's message; held by a project file, with the run's message
 // naming the stage (before the run starts, as the engine does at its own door). 64
 // calculate commands: labelled slow.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "../run_calculation_test_support.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -32,6 +36,21 @@ protected:
         return project;
     }
 
+    // The "Perform Calculations" button that the Configuration tab shows, clicked as the
+    // user does: the one of the feed the next calculation takes (the adjusted feed of the
+    // "Scaling" tab for a feed entered ion by ion with carbonate, else the raw feed). A
+    // button that is hidden or disabled is no user's to click: the test fails then.
+    // Returns the button clicked (none when the test failed).
+    std::optional<form::NamedControl> clickShownCalculateButton() {
+        std::vector<form::NamedControl> shown;
+        for (const form::NamedControl& button : form::configuration_tab::CalculateButtons)
+            if (state().at(button).visible && state().at(button).enabled) shown.push_back(button);
+        EXPECT_EQ(shown.size(), 1u) << "the Configuration tab shows one calculate button";
+        if (shown.size() != 1) return std::nullopt;
+        state().userClicked(shown.front());
+        return shown.front();
+    }
+
     // The user chooses a pass and a stage in the tab's pick lists and types the count into
     // the stage's elements-per-vessel field; false: the field keeps the focus.
     bool typeElementsPerVessel(int pass, int stage, const std::string& count) {
@@ -54,7 +73,9 @@ TEST_F(ElementCountSweep, EveryCountFromOneTo16CalculatesInEverySample) {
             for (int p = 1; p <= system->Passes()->Count(); ++p)
                 for (int s = 1; s <= system->Passes()->Item(p)->Stages()->Count(); ++s)
                     ASSERT_TRUE(typeElementsPerVessel(p, s, std::to_string(count)));
-            state().userClicked(form::configuration_tab::CalculateWithRawFeed);
+            // The samples' feeds are entered ion by ion, with carbonate: the tab offers the
+            // calculation of the adjusted feed.
+            ASSERT_EQ(clickShownCalculateButton(), form::configuration_tab::CalculateWithAdjustedFeed);
 
             ASSERT_TRUE(form->CalcDone) << (prompts.messages.empty() ? "" : prompts.messages.back().text);
             for (const auto& pass : *system->Passes()) {
@@ -94,7 +115,7 @@ TEST_F(ElementCountSweep, NoElementsPerVesselIsRefused) {
     const auto empty = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(2)->PressureVessels()->PV();
     while (empty->Elements()->Count() > 0) empty->Elements()->Remove(1);
     empty->Num_Elements(0);
-    state().userClicked(form::configuration_tab::CalculateWithRawFeed);
+    clickShownCalculateButton();
     EXPECT_FALSE(form->CalcDone);
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_NE(prompts.messages.back().text.find("Case 1, pass 1, stage 2: the vessels hold 0 elements"), std::string::npos)

@@ -120,7 +120,6 @@ private:
     double feedFlowPerDay_ = 0;
     double fluxPerDay_ = 0;
     SpeciesArray TrialPermeate{};
-    SpeciesArray BulkMolar{};
     SpeciesArray WallMolar{};
     SpeciesArray Residual{};
     SpeciesArray lastSolution_{};

@@ -25,6 +25,10 @@ inline constexpr const char* kMultipleFeedsText =
     "The file contains multiple feeds. This program only reads the first feed and you need to add additional "
     "feeds after loading the data.";
 
+// The temperature that marks the adjusted feed and the concentrate of a case whose scaling
+// calculation has not run yet: a mark, not a temperature.
+inline constexpr double kScalingNotRunMark = -50;
+
 // Builds one complete case from the defaults and appends it to Project.Proj_Cases.
 //   NewProject  true: the project takes the unit set of the settings (rules::state().UnitIndex, 0 made
 //               1); false: a case for an open project, whose unit set is kept.

@@ -1,0 +1,60 @@
+// A feed switched from a TDS alone to an analysis ion by ion: the blend's TDS is then the sum
+// of its ions, also in the file. A random walk found the TDS typed before kept by the blend
+// of the single new feed: the file said 2000 mg/L of a water whose ions were all 0, and the
+// case shown again said 0 (and saved that).
+#include <string>
+#include <vector>
+
+#include "drev/base/xml.h"
+#include "drev/rules/case/case_controls.h"
+#include "drev/rules/feed/feed_controls.h"
+#include "journey_steps.h"
+
+namespace drev::program::journeys {
+namespace {
+
+// The TDS of case 2's blended feed as the file holds it [mg/L].
+double secondCaseTds(const fs::path& project) {
+    const xml::Document document = xml::Document::parse(projectDocument(project));
+    return std::stod(document.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases[2]/TDS").text());
+}
+
+}  // namespace
+
+TEST(Journey, AFeedGivenIonByIonAfterATdsAloneKeepsTheTdsOfItsIons) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path ticked = home.projects() / "ticked.drev";
+    const fs::path shownAgain = home.projects() / "shown again.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        // A case of the defaults: its feed is a TDS alone.
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
+        EXPECT_EQ(answerMessage(drev, "No"), "Carry over all water data?");
+        drev.showTab(form, "Feed");
+        drev.setChecked(drev.child(form, rules::form::feed_tab::EnterSolutesBox), true);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(ticked);
+        drev.settle();
+        // The form closed and opened again from the toolbar shows the case again.
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        drev.click(drev.child(drev.mainWindow(), "imgSysButtonWidget"));
+        form = entryForm(drev);
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(shownAgain);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    // A new feed without ions: the blend holds the chemistry's floors only (µg/L at most).
+    EXPECT_LT(secondCaseTds(ticked), 1e-3) << "the TDS of the ions, not the TDS typed before";
+    // Showing the case changes nothing but the date of each save.
+    std::vector<std::string> changed = differingValues(ticked, shownAgain);
+    std::erase_if(changed, [](const std::string& value) { return value.find("/Design_Date = ") != std::string::npos; });
+    EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
+}  // namespace drev::program::journeys

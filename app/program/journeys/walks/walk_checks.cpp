@@ -1,0 +1,304 @@
+// The invariants of a walk (walk.h), checked where a step makes them observable: at the
+// save question, at every save, at every message, after a calculation, when a field is
+// left, and after every step (what is enabled, what the fields show).
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "drev/base/xml.h"
+#include "drev/test/derived_on_showing.h"
+#include "drev/test/file_number.h"
+#include "drev/test/project_document_diff.h"
+#include "journey_steps.h"
+#include "walker.h"
+
+namespace drev::program::journeys::walk::detail {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// ---------------------------------------------------------------- what a step may write
+
+// What a calculation writes into the case besides its reports (a failed run too, once the
+// engine has given its results back): the streams' and pumps' results that the file keeps
+// (the system's recovery; each pass's flows, pressures, area and flux; each stage's feed
+// flow, recovery and pump pressure), the report file names, and what the run derives
+// before the engine (the adjusted feed of the scaling calculation, the blend's totals).
+bool writtenByCalculation(const std::string& path) {
+    static const char* const caseResults[] = {"/Recovery", "/Rsults_File", "/TDS", "/pH", "/Dosing_Chem_Added",
+                                              "/Dosing_Chem_Idx", "/Temperature", "/Feed_Flow"};
+    const bool inPass = path.find("/tblDREVSysPasses") != std::string::npos;
+    const bool inStage = path.find("/tblDREVSysStages") != std::string::npos;
+    if (!inPass) {
+        for (const char* result : caseResults)
+            if (endsWith(path, result) && path.find("/tblDREVCaseFeed") == std::string::npos) return true;
+        return false;
+    }
+    if (inStage) {
+        for (const char* result : {"/Recovery", "/Feed_Flow", "/PumpPressure"})
+            if (endsWith(path, result)) return true;
+        return false;
+    }
+    for (const char* result : {"/Perm_Flow", "/Feed_Flow", "/Feed_Pressure", "/Exit_Pressure", "/TotalArea",
+                               "/Ave_Flux", "/Recovery"})
+        if (endsWith(path, result)) return true;
+    return false;
+}
+
+// What reading a project file rewrites: blending several feeds re-splits the carbonate of
+// each feed at its own pH, so a case of several feeds holds, once read, other carbonate
+// species than its file (at most the carbonate, bicarbonate and carbon dioxide of a feed).
+bool rewrittenByReading(const test::DocumentDifference& d, const xml::Document& saved) {
+    // The TDS of a case whose feed is entered ion by ion is the sum of its blend's solutes,
+    // which reading blends again (a file written while the blend still held the TDS of a
+    // TDS-only feed holds another).
+    if (endsWith(d.path, "/TDS") && d.path.find("/tblDREVCaseFeed") == std::string::npos &&
+        d.path.find("/tblDREVSysPasses") == std::string::npos) {
+        const std::string caseElement = "/dataroot/" + d.path.substr(0, d.path.rfind('/'));
+        const xml::Node enterIons = saved.selectSingleNode(caseElement + "/EnterIons");
+        return enterIons && enterIons.text() != "0";
+    }
+    const std::size_t feedAt = d.path.find("/tblDREVCaseFeed");
+    if (feedAt == std::string::npos || !endsWith(d.path, "/Concentration")) return false;
+    const std::string caseElement = "/dataroot/" + d.path.substr(0, feedAt);
+    return saved.selectNodes(caseElement + "/tblDREVCaseFeed").size() > 1;
+}
+
+std::string whatOf(const std::vector<Effect>& effects, bool (*keep)(const Effect&)) {
+    std::string text;
+    for (const Effect& e : effects)
+        if (keep(e)) text += (text.empty() ? "" : "; ") + e.what;
+    return text.empty() ? "nothing" : text;
+}
+
+// ---------------------------------------------------------------- the user's words
+
+// A message that a user can read: none of the program's own names, stream numbers or raw
+// error numbers. Empty when the text passes, else what is wrong with it.
+std::string notInUserWords(const std::string& text, const std::string& title) {
+    std::string trimmed = text;
+    trimmed.erase(0, trimmed.find_first_not_of(" \r\n\t"));
+    if (trimmed.empty()) return "the message is empty";
+    if (title.empty()) return "the message has no title";
+    struct Rule {
+        const char* pattern;
+        const char* problem;
+    };
+    static const Rule rules[] = {
+        // A name of the program's code: lower and upper case run together (soluteVector,
+        // cDREVProject), or words joined by an underscore (Fed_Adjusted).
+        {R"(\b[a-z]+[A-Z]+[a-z]+[A-Za-z]*\b)", "it names a name of the program's code"},
+        {R"(\b[A-Za-z]+_[A-Za-z_]+\b)", "it names a name of the program's code"},
+        // The engine's numbering of streams and units, which the engineer never sees.
+        {R"(\bstream\s*'?-?[0-9]+'?)", "it names a stream by the engine's number"},
+        {R"(\bP[0-9]+\s*S[0-9]+\b)", "it names a stage by the engine's code"},
+        // A number shown with more decimals than any field or report shows.
+        {R"([0-9][.,][0-9]{6,})", "it shows a number with many decimals"},
+        // An error number with nothing to say what went wrong.
+        {R"(^\s*(error|Error|ERROR)?\s*(number|Number)?\s*[:#]?\s*-?[0-9]+\s*\.?\s*$)", "it is an error number alone"},
+        // The arithmetic's own words, without the value or the place they concern.
+        {R"(^\s*(Overflow|Division by zero|Invalid procedure call or argument|Negative number to a fractional power)\s*\.?\s*$)",
+         "it is the arithmetic's own error text"},
+    };
+    for (const Rule& rule : rules) {
+        const std::regex pattern(rule.pattern);
+        std::smatch found;
+        if (std::regex_search(trimmed, found, pattern)) {
+            const std::string word = found.str();
+            // Units and chemistry that contain such runs are the user's words.
+            static const char* const words[] = {"kWh", "mEq", "meqL"};
+            if (std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; })) continue;
+            return std::string(rule.problem) + " (\"" + word + "\")";
+        }
+    }
+    return {};
+}
+
+// The code words a temperature field shows as its message ("TempLow", "TempHigh",
+// "TempBeyondLimit", titled "Temperature Warning" or "Wrong Temperature"): the fields'
+// rules show the warning's code itself; the reports turn the same codes into words.
+bool temperatureCodeWord(const std::string& text) {
+    return text == "TempLow" || text == "TempHigh" || text == "TempBeyondLimit";
+}
+
+// ---------------------------------------------------------------- fields
+
+// The fields that keep a text as typed once left, by their rules: the project's and
+// case's texts; a feed's TDS and pH that are no number (nothing is stored); the "Scaling"
+// tab's fields (they hold text; the case takes what its calculations take from them); the
+// stage number of the "Configuration" tab, which no rule reads (the stage shown is the
+// stage list's).
+bool keepsTextAsTyped(const std::string& field) {
+    return field.rfind("txtTitle_", 0) == 0 || field == "txtFeed_1" || field == "txtFeed_5" ||
+           field.rfind("txtScale_", 0) == 0 || field == "txtSysCfg_12";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Walker's checks
+
+void Walker::fail(const std::string& invariant, const std::string& detail) {
+    Failure failure{invariant, "step " + std::to_string(step_ + 1) + ": " + detail};
+    const std::string known = KnownFaultOf(failure, model);
+    if (known.empty()) throw InvariantBroken(failure);
+    // A fault that is being mended: noted, and the walk goes on.
+    std::ofstream(records_ / "walk-known.txt", std::ios::app)
+        << known << " | " << failure.invariant << " | " << failure.detail.substr(0, failure.detail.find('\n')) << "\n";
+}
+
+void Walker::checkQuestion(bool asked, const std::string& command) {
+    const bool must = std::any_of(model.since.begin(), model.since.end(), [](const Effect& e) { return e.marks == Marks::Must; });
+    const bool may = std::any_of(model.since.begin(), model.since.end(), [](const Effect& e) { return e.marks != Marks::Never; });
+    if (must && !asked)
+        fail("a changed project gets the save question",
+             command + " did not ask to save, although since " + model.baselineWhat + " the walk did: " +
+                 whatOf(model.since, [](const Effect& e) { return e.marks == Marks::Must; }));
+    if (asked && !may)
+        fail("an unchanged project gets no save question",
+             command + " asked to save, although since " + model.baselineWhat + " the walk only did: " +
+                 whatOf(model.since, [](const Effect&) { return true; }));
+}
+
+void Walker::checkMessage(const std::string& text, const std::string& title) {
+    if (temperatureCodeWord(text)) return;
+    const std::string problem = notInUserWords(text, title);
+    if (!problem.empty()) fail("a message is in the user's words", "\"" + text + "\" (title \"" + title + "\"): " + problem);
+}
+
+void Walker::checkReports(const std::pair<fs::path, fs::path>& shown, const std::string& what) {
+    for (const fs::path& report : {shown.first, shown.second}) {
+        std::error_code error;
+        if (!fs::is_regular_file(report, error) || fs::file_size(report, error) == 0)
+            fail("a calculation writes both reports", what + " shows " + report.string() + ", which is not on disk");
+    }
+    if (shown.first == shown.second) fail("a calculation writes both reports", what + " shows one report twice");
+}
+
+void Walker::noteSaved(const fs::path& file, const std::string& what) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) fail("a save writes the project", what + " wrote no " + file.string());
+    const std::string document = drev.gui([&] { return projectDocument(file); });
+    const bool looked = std::none_of(model.since.begin(), model.since.end(),
+                                     [](const Effect& e) { return e.writes == Writes::Anything; });
+    if (model.baseline && looked) {
+        // Since the document was last saved or opened the walk only looked, or calculated:
+        // what changed is what a rule derives when a case is shown, what reading rewrites
+        // and what a calculation writes.
+        const bool calculated = std::any_of(model.since.begin(), model.since.end(),
+                                            [](const Effect& e) { return e.writes == Writes::Results; });
+        const xml::Document before = xml::Document::parse(*model.baseline);
+        const xml::Document after = xml::Document::parse(document);
+        auto differences = test::DocumentDifferences(before, after, {"Design_Date"}, test::kDerivedRoundTrip, 1e-12);
+        std::erase_if(differences, [&](const test::DocumentDifference& d) {
+            return test::DerivedOnShowing(d, after) || (model.baselineOpened && rewrittenByReading(d, after)) ||
+                   (calculated && writtenByCalculation(d.path));
+        });
+        if (!differences.empty())
+            fail(calculated ? "a calculation leaves what the engineer entered" : "looking changes nothing in the document",
+                 what + " wrote another document than " + model.baselineWhat + ", although the walk since only did: " +
+                     whatOf(model.since, [](const Effect&) { return true; }) + "\n" + test::DescribeDifferences(differences));
+    }
+    model.baseline = document;
+    model.baselineOpened = false;
+    model.baselineWhat = "the save of " + file.filename().string();
+    model.since.clear();
+    model.loadsSince = 0;
+    model.projectFile = file.string();
+}
+
+void Walker::checkFieldLeft(const std::string& field, const std::string& before, const std::string& typed,
+                            const std::string& after, const StepOutcome& outcome) {
+    (void)before;
+    (void)outcome;
+    if (keepsTextAsTyped(field)) return;
+    if (!readNumber(typed) && after == typed && !typed.empty())
+        fail("a field shows what the case holds", field + " keeps \"" + typed + "\", which is no number, once left");
+}
+
+void Walker::checkAfterStep() {
+    const Where at = where();
+    if (at == Where::EntryForm) {
+        const Shown& s = shown();
+        const auto text = [&](const std::string& name) {
+            const auto found = s.texts.find(name);
+            return found == s.texts.end() ? std::string() : found->second;
+        };
+        model.projectName = text("txtTitle_0");
+        if (const auto chosen = s.chosen.find("cboPick_0"); chosen != s.chosen.end())
+            if (const auto number = readNumber(chosen->second)) model.currentCase = static_cast<int>(*number);
+        // One of the two "Perform Calculations" buttons at most.
+        const bool raw = std::find(s.buttons.begin(), s.buttons.end(), "cmdCal_0") != s.buttons.end();
+        const bool adjusted = std::find(s.buttons.begin(), s.buttons.end(), "cmdCal_1") != s.buttons.end();
+        if (raw && adjusted) fail("a command is enabled only where its rule says", "both calculate buttons are shown");
+        rememberFields();
+    } else if (at == Where::MainWindow) {
+        const Widget main = mainWindow();
+        std::string name = model.projectName;
+        name.erase(0, name.find_first_not_of(' '));
+        // Save: once the project has a name.
+        const bool save = menuUsable(main, {"mnuFile", "mnuFileSave"});
+        if (save != !name.empty())
+            fail("a command is enabled only where its rule says",
+                 std::string("File > Save is ") + (save ? "enabled" : "disabled") + " for a project named \"" + name + "\"");
+        // Print Results, Results and KUDA: once the current case has reports, as the main
+        // window's activation sets them.
+        if (model.resultCommandsOfAnotherCase) return;
+        const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
+        const bool hasReports = index < model.calculated.size() && model.calculated[index];
+        for (const std::vector<std::string>& path :
+             {std::vector<std::string>{"mnuOptions", "mnuOptionResults"}, std::vector<std::string>{"mnuFile", "mnuFilePrint"},
+              std::vector<std::string>{"mnuOptions", "mnuOptionsEconomicEval"}}) {
+            const bool enabled = menuUsable(main, path);
+            if (enabled != hasReports)
+                fail("a command is enabled only where its rule says",
+                     path[0] + " > " + path[1] + " is " + (enabled ? "enabled" : "disabled") + " for case " +
+                         std::to_string(model.currentCase) + ", which " + (hasReports ? "has" : "has no") + " reports");
+        }
+    }
+}
+
+void Walker::rememberFields() {
+    // The fields of this view of the case, as shown now; shown again without a change in
+    // between, they must show the same (what the case holds). Texts that a field keeps as
+    // typed are left out, and so are the system totals (a sum over every pass).
+    const Shown& s = shown();
+    const std::string key = viewKey();
+    FieldMemo& memo = memo_[key];
+    if (memo.epoch == model.epoch) {
+        for (const auto& [field, text] : s.texts) {
+            const auto before = memo.texts.find(field);
+            if (before == memo.texts.end() || before->second == text) continue;
+            const auto a = readNumber(before->second), b = readNumber(text);
+            if (a && b) {
+                // The same number in another form: equal within half a unit of the last
+                // digit the shorter text shows.
+                const auto decimalsOf = [](const std::string& t) {
+                    const std::size_t at = t.find_first_of(".,");
+                    return at == std::string::npos ? 0 : static_cast<int>(t.size() - at - 1);
+                };
+                const int decimals = std::min(decimalsOf(before->second), decimalsOf(text));
+                if (std::fabs(*a - *b) <= 0.5 * std::pow(10.0, -decimals) + 1e-12) continue;
+                // A feed temperature within 0.1 of the stored one is kept as typed.
+                if (field == "txtFeed_2" && std::fabs(*a - *b) <= 0.1 + 1e-12) continue;
+            }
+            if (keepsTextAsTyped(field) && (!a || !b || field == "txtSysCfg_12")) continue;
+            fail("a field shows what the case holds",
+                 field + " showed \"" + before->second + "\" and shows \"" + text + "\" now, in the same view (" + key +
+                     ") with nothing changed in between");
+        }
+    }
+    memo.epoch = model.epoch;
+    memo.texts = s.texts;
+}
+
+}  // namespace drev::program::journeys::walk::detail

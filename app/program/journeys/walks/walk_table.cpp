@@ -1,0 +1,595 @@
+// The table of user actions of the random walks (walker.h): for each kind of action, where
+// it is offered, how often (relative weights), which concrete actions it offers among the
+// widgets that are shown and enabled now, how a random walk completes one (the text typed,
+// the answer to a question, the name a save dialog gets), and how it is done through the
+// widgets, with what its rule lets it change: the save question it may bring later (Marks)
+// and what it may change in the saved document (Writes).
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "journey_steps.h"
+#include "walker.h"
+
+namespace drev::program::journeys::walk::detail {
+
+namespace {
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', from)) {
+        parts.push_back(path.substr(from, at - from));
+        from = at + 1;
+    }
+    parts.push_back(path.substr(from));
+    return parts;
+}
+
+// The lists that only choose what the form shows: the case, the pass, the stage, the feed.
+bool viewList(const std::string& list) {
+    return list == "cboPick_0" || list == "cboPick_6" || list == "cboPick_12" || list == "cboPick_8";
+}
+
+// The fields whose numbers the rules never take as a change of the project: the maximum
+// pass count, the stage's element total, the system totals, the stage count and the
+// recycle source (which its own check marks).
+bool fieldNeverMarks(const std::string& field) {
+    for (const char* name : {"txtSysCfg_0", "txtSysCfg_11", "txtSysCfg_13", "txtSysCfg_14", "txtSysCfg_15",
+                             "txtSysCfg_20", "txtSysCfg_23"})
+        if (field == name) return true;
+    return false;
+}
+
+// The entries of a shown list other than the one it shows.
+std::vector<Action> otherEntries(Walker& walker, const char* kind, const std::string& list) {
+    std::vector<Action> offers;
+    const auto& s = walker.shown();
+    const auto entries = s.entries.find(list);
+    if (entries == s.entries.end() || !contains(s.lists, list)) return offers;
+    for (const std::string& entry : entries->second)
+        if (entry != s.chosen.at(list) && !entry.empty()) offers.push_back({kind, list, entry, "", ""});
+    return offers;
+}
+
+void answerAny(Walker&, Action& action, Random& random) { action.answer = random.percent(50) ? "Yes" : "No"; }
+void answerSaveQuestion(Walker& walker, Action& action, Random& random) {
+    static const std::vector<std::string> answers = {"Yes", "No", "No", "Cancel"};
+    action.answer = random.pick(answers);
+    action.file = walker.nextScratchFile();
+}
+void nothingToComplete(Walker&, Action&, Random&) {}
+
+// A text for a field: a number near the one it shows (a whole number one or two away), or
+// a text no field takes; the project's texts get names.
+std::string textFor(Walker& walker, const std::string& field, const std::string& current, Random& random) {
+    if (field.rfind("txtTitle_", 0) == 0) {
+        static const std::vector<std::string> names = {"Walk plant", "Plant A/B", "untitled", "", "Well 7 - North",
+                                                       "Brackish well water"};
+        std::string name = random.pick(names);
+        if (name == current) name += " 2";
+        return name;
+    }
+    if (random.percent(30)) {
+        const std::vector<std::string> refused = {"abc", "-1", "0", walker.decimalComma() ? "1.5" : "1,5", "",
+                                                  "1E999", "99999999"};
+        std::string text = random.pick(refused);
+        if (text == current) text = "abc";
+        return text;
+    }
+    const auto value = walker.readNumber(current);
+    if (!value || *value == 0) {
+        static const std::vector<double> plausible = {1, 5, 25, 0.5, 75};
+        const double v = random.pick(plausible);
+        return walker.numberText(v, v == std::floor(v) ? 0 : 1);
+    }
+    const std::size_t separator = current.find_first_of(walker.decimalComma() ? "," : ".");
+    const int decimals = separator == std::string::npos ? 0 : std::min(3, static_cast<int>(current.size() - separator - 1));
+    double next = 0;
+    if (decimals == 0 && std::fabs(*value) < 1e6) {
+        static const std::vector<int> steps = {-2, -1, 1, 2};
+        next = *value + random.pick(steps);
+        if (next < 1) next = *value + 1;
+    } else {
+        next = *value * (0.8 + 0.4 * random.unit());
+        const double unit = std::pow(10.0, -decimals);
+        next = std::round(next / unit) * unit;
+        if (std::fabs(next - *value) < unit / 2) next += unit;
+    }
+    return walker.numberText(next, decimals);
+}
+
+// ---------------------------------------------------------------- entry form actions
+
+std::vector<Action> offerTabs(Walker& walker) {
+    std::vector<Action> offers;
+    for (const std::string& tab : walker.shown().tabs)
+        if (tab != walker.shown().tab) offers.push_back({"tab", tab, "", "", ""});
+    return offers;
+}
+
+// Calculation > Run as a tab's showing sets it: disabled on the "Project Info" tab;
+// on the "Configuration" tab enabled only for a project whose name is neither empty nor
+// "untitled" (a case is ready to run), with one calculate button at most.
+void checkRunCommand(Walker& walker, const std::string& tab) {
+    if (walker.where() != Where::EntryForm) return;
+    const Walker::Shown& s = walker.seeAgain();
+    if (s.tab != tab) return;
+    const bool run = walker.menuUsable(walker.form(), {"mnuCal", "mnuCalRun"});
+    std::string name = s.texts.count("txtTitle_0") ? s.texts.at("txtTitle_0") : std::string();
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tab == "Project Info" && run)
+        walker.fail("a command is enabled only where its rule says", "Calculation > Run is enabled on the Project Info tab");
+    const bool named = !name.empty() && lower != "untitled";
+    if (tab == "Configuration" && !named &&
+        (run || contains(s.buttons, "cmdCal_0") || contains(s.buttons, "cmdCal_1")))
+        walker.fail("a command is enabled only where its rule says",
+                    "a calculation is offered for a project named \"" + name + "\"");
+}
+
+void showTab(Walker& walker, const Action& action) {
+    walker.drev.showTab(walker.form(), action.target);
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    checkRunCommand(walker, action.target);
+    // Showing a tab writes nothing the engineer entered. The "Configuration" and "Scaling"
+    // tabs write numbers into their fields as they show (the operating temperature; the
+    // scaling results of the calculation the tab runs again), which may mark the project.
+    Effect effect{Marks::Never, Writes::Nothing, "show the " + action.target + " tab"};
+    if (action.target == "Scaling" || action.target == "Configuration") effect.marks = Marks::May;
+    effect.showsScaling = action.target == "Scaling" && outcome.messages.empty();
+    walker.noteEffect(effect);
+}
+
+std::vector<Action> offerViews(Walker& walker) {
+    std::vector<Action> offers;
+    for (const char* list : {"cboPick_0", "cboPick_6", "cboPick_12", "cboPick_8"})
+        for (Action& action : otherEntries(walker, "look", list)) offers.push_back(std::move(action));
+    return offers;
+}
+
+void choose(Walker& walker, const Action& action) {
+    try {
+        walker.drev.choose(walker.drev.child(walker.form(), action.target), action.text);
+    } catch (const JourneyFailure&) {
+        // A message came as the focus left a field: it is answered below, and the list
+        // keeps what it showed, as for a user who has to answer first.
+        if (walker.where() != Where::Message) throw;
+    }
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (action.kind == "look") {
+        // Showing another case, pass, stage or feed changes nothing; switching cases never
+        // marks the project as changed.
+        walker.noteEffect({outcome.messages.empty() ? Marks::Never : Marks::May, Writes::Nothing,
+                           "show " + action.target + " " + action.text});
+        if (action.target == "cboPick_0")
+            if (const auto number = walker.readNumber(action.text)) walker.model.currentCase = static_cast<int>(*number);
+        return;
+    }
+    walker.noteEffect({Marks::May, Writes::Anything, "choose " + action.text + " in " + action.target});
+}
+
+std::vector<Action> offerChoices(Walker& walker) {
+    std::vector<Action> offers;
+    for (const std::string& list : walker.shown().lists) {
+        // The unit set is an action of its own; the stored systems list is empty.
+        if (viewList(list) || list == "cboPick_5" || list == "cboPick_10") continue;
+        for (Action& action : otherEntries(walker, "choose", list)) offers.push_back(std::move(action));
+    }
+    return offers;
+}
+
+std::vector<Action> offerUnitSets(Walker& walker) { return otherEntries(walker, "units", "cboPick_5"); }
+
+std::vector<Action> offerOptions(Walker& walker) {
+    std::vector<Action> offers;
+    const auto& s = walker.shown();
+    for (const std::string& option : s.options) {
+        // An option button already chosen is not clicked again; check boxes toggle.
+        const bool radio = option.rfind("opt", 0) == 0 || option.rfind("Opt", 0) == 0;
+        if (radio && s.checked.at(option)) continue;
+        offers.push_back({"option", option, "", "", ""});
+    }
+    return offers;
+}
+
+void clickOption(Walker& walker, const Action& action) {
+    walker.drev.click(walker.drev.child(walker.form(), action.target));
+    walker.answerWhatComes(action);
+    walker.noteEffect({Marks::May, Writes::Anything, "click " + action.target});
+}
+
+std::vector<Action> offerFields(Walker& walker, const char* kind) {
+    std::vector<Action> offers;
+    for (const std::string& field : walker.shown().fields) offers.push_back({kind, field, "", "", ""});
+    return offers;
+}
+
+void completeEntry(Walker& walker, Action& action, Random& random) {
+    action.text = textFor(walker, action.target, walker.shown().texts.at(action.target), random);
+    answerAny(walker, action, random);
+}
+
+// The field's text once the step is over, when it is still shown.
+std::optional<std::string> fieldText(Walker& walker, const std::string& field) {
+    if (walker.where() != Where::EntryForm) return std::nullopt;
+    const Widget widget = walker.drev.child(walker.form(), field);
+    if (!walker.drev.isShown(widget)) return std::nullopt;
+    return walker.drev.text(widget);
+}
+
+void enterValue(Walker& walker, const Action& action) {
+    const Widget field = walker.drev.child(walker.form(), action.target);
+    // The click into the field leaves the field that has the focus, whose check may say
+    // something first; only a field that then takes the focus is typed into.
+    walker.drev.click(field);
+    if (walker.where() == Where::Message) {
+        walker.answerWhatComes(action);
+        walker.noteEffect({Marks::May, Writes::Anything, "leave the field with the focus for " + action.target});
+        return;
+    }
+    const std::string before = walker.drev.text(field);
+    walker.drev.type(field, action.text);
+    walker.drev.leave(field);
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    const auto after = fieldText(walker, action.target);
+    if (after) walker.checkFieldLeft(action.target, before, action.text, *after, outcome);
+    // A number typed marks the project changed by the field's rules; a value the field
+    // took (it shows the number typed, no message) must.
+    const auto typed = walker.readNumber(action.text);
+    const auto shown = after ? walker.readNumber(*after) : std::nullopt;
+    const bool taken = typed && shown && *after != before && outcome.messages.empty() &&
+                       std::fabs(*typed - *shown) <= 1e-9 * std::max(1.0, std::fabs(*typed));
+    const bool text = action.target.rfind("txtTitle_", 0) == 0;
+    Marks marks = Marks::May;
+    if ((taken && !fieldNeverMarks(action.target)) || (text && after && *after == action.text && action.text != before))
+        marks = Marks::Must;
+    walker.noteEffect({marks, Writes::Anything, "enter \"" + action.text + "\" in " + action.target});
+}
+
+// A concentration typed into the ion table's mg/l cell of an ion, then Enter.
+std::vector<Action> offerIons(Walker& walker) {
+    std::vector<Action> offers;
+    for (const std::string& ion : walker.shown().ions) offers.push_back({"ion", "TDBGridIons", ion, "", ""});
+    return offers;
+}
+
+void completeIon(Walker& walker, Action& action, Random& random) {
+    // The ion's row in the text, the typed value after a "=": "Calcium=81.2".
+    const std::string value = textFor(walker, "TDBGridIons", walker.shown().ionTexts.at(action.text), random);
+    action.text += "=" + value;
+    answerAny(walker, action, random);
+}
+
+void typeIon(Walker& walker, const Action& action) {
+    const std::size_t at = action.text.rfind('=');
+    const std::string ion = action.text.substr(0, at), value = action.text.substr(at + 1);
+    const Widget grid = walker.drev.child(walker.form(), "TDBGridIons");
+    const int row = walker.drev.gridRow(grid, 1, ion);
+    walker.drev.typeInCell(grid, row, 3, value);
+    walker.answerWhatComes(action);
+    // A concentration changes the feed, its balance and its blend.
+    walker.noteEffect({Marks::May, Writes::Anything, "type " + value + " mg/l of " + ion});
+}
+
+void leaveField(Walker& walker, const Action& action) {
+    const Widget field = walker.drev.child(walker.form(), action.target);
+    const std::string before = walker.drev.text(field);
+    walker.drev.click(field);
+    if (walker.where() == Where::Message) {
+        // The field that had the focus said something as it was left.
+        walker.answerWhatComes(action);
+        walker.noteEffect({Marks::May, Writes::Anything, "leave the field with the focus for " + action.target});
+        return;
+    }
+    walker.drev.leave(field);
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    const auto after = fieldText(walker, action.target);
+    if (after && *after != before && outcome.messages.empty())
+        walker.fail("leaving a field without typing changes nothing",
+                    action.target + " showed \"" + before + "\" and shows \"" + *after + "\" once left without typing");
+    // Leaving a field of the "Scaling" tab runs its calculation again, which writes its
+    // numbers into the fields (they mark the project).
+    const bool scaling = action.target.rfind("txtScale_", 0) == 0;
+    walker.noteEffect({scaling || !outcome.messages.empty() ? Marks::May : Marks::Never,
+                       outcome.messages.empty() ? Writes::Nothing : Writes::Anything, "leave " + action.target});
+}
+
+std::vector<Action> offerButtons(Walker& walker, const char* kind, std::initializer_list<const char*> names) {
+    std::vector<Action> offers;
+    for (const char* name : names)
+        if (contains(walker.shown().buttons, name)) offers.push_back({kind, name, "", "", ""});
+    return offers;
+}
+
+void pressOrMenu(Walker& walker, const Action& action) {
+    if (action.target.find('/') != std::string::npos)
+        walker.drev.menu(walker.form(), split(action.target));
+    else
+        walker.drev.click(walker.drev.child(walker.form(), action.target));
+}
+
+std::vector<Action> offerAddCase(Walker& walker) {
+    std::vector<Action> offers = offerButtons(walker, "addcase", {"cmdCalCase_0"});
+    if (walker.menuUsable(walker.form(), {"mnuFile", "mnuOptCase", "mnuOptCaseAdd"}))
+        offers.push_back({"addcase", "mnuFile/mnuOptCase/mnuOptCaseAdd", "", "", ""});
+    return offers;
+}
+
+void addCase(Walker& walker, const Action& action) {
+    const std::size_t cases = walker.shown().entries.at("cboPick_0").size();
+    pressOrMenu(walker, action);
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    const bool added = walker.where() == Where::EntryForm && walker.seeAgain().entries.at("cboPick_0").size() > cases;
+    // Adding (a copy of the case shown, or a case of the default data) marks the project;
+    // the limit of cases refuses it with a message. A new case has no reports.
+    walker.noteEffect({added ? Marks::Must : Marks::May, Writes::Anything,
+                       "add a case (" + action.answer + " to carry over the water)"});
+    if (added) {
+        if (walker.model.calculated.size() < cases) walker.model.calculated.resize(cases, false);
+        walker.model.calculated.push_back(false);
+    }
+    (void)outcome;
+}
+
+std::vector<Action> offerRemoveCase(Walker& walker) {
+    std::vector<Action> offers = offerButtons(walker, "removecase", {"cmdCalCase_1"});
+    if (walker.menuUsable(walker.form(), {"mnuFile", "mnuOptCase", "mnuOptCaseDelete"}))
+        offers.push_back({"removecase", "mnuFile/mnuOptCase/mnuOptCaseDelete", "", "", ""});
+    return offers;
+}
+
+void removeCase(Walker& walker, const Action& action) {
+    const std::size_t cases = walker.shown().entries.at("cboPick_0").size();
+    const int current = walker.model.currentCase;
+    pressOrMenu(walker, action);
+    walker.answerWhatComes(action);
+    const bool removed = walker.where() == Where::EntryForm && walker.seeAgain().entries.at("cboPick_0").size() < cases;
+    if (!removed && cases > 1 && action.answer == "Yes")
+        walker.fail("a case is removed when the engineer says so", "case " + std::to_string(current) + " is still there after Yes");
+    walker.noteEffect({removed ? Marks::Must : Marks::Never, removed ? Writes::Anything : Writes::Nothing,
+                       "remove case " + std::to_string(current) + " (" + action.answer + ")"});
+    if (removed && current >= 1 && static_cast<std::size_t>(current) <= walker.model.calculated.size())
+        walker.model.calculated.erase(walker.model.calculated.begin() + (current - 1));
+}
+
+void go(Walker& walker, const Action& action) {
+    walker.drev.click(walker.drev.child(walker.form(), action.target));
+    walker.answerWhatComes(action);
+    // The scaling calculations change the case's adjusted feed and dose; the numbers
+    // they write into the fields mark the project.
+    Effect effect{Marks::May, Writes::Anything, "GO " + action.target};
+    effect.doseToIndex = action.target == "cmdCalScale_1";
+    if (effect.doseToIndex) walker.model.dosedToIndex = true;
+    walker.noteEffect(effect);
+}
+
+void balance(Walker& walker, const Action& action) {
+    walker.drev.click(walker.drev.child(walker.form(), action.target));
+    walker.answerWhatComes(action);
+    walker.noteEffect({Marks::May, Writes::Anything, "balance with " + action.target});
+}
+
+std::vector<Action> offerCalculations(Walker& walker) {
+    std::vector<Action> offers = offerButtons(walker, "calculate", {"cmdCal_0", "cmdCal_1"});
+    if (walker.menuUsable(walker.form(), {"mnuCal", "mnuCalRun"})) offers.push_back({"calculate", "mnuCal/mnuCalRun", "", "", ""});
+    return offers;
+}
+
+void calculate(Walker& walker, const Action& action) {
+    pressOrMenu(walker, action);
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    walker.awaitReportsOfCalculation(action, outcome);
+}
+
+// ---------------------------------------------------------------- project files
+
+Widget windowOnTop(Walker& walker) {
+    return walker.where() == Where::EntryForm ? walker.form() : walker.mainWindow();
+}
+
+std::vector<Action> offerMenu(Walker& walker, const char* kind, const std::vector<std::string>& path) {
+    if (!walker.menuUsable(windowOnTop(walker), path)) return {};
+    std::string joined;
+    for (const std::string& part : path) joined += (joined.empty() ? "" : "/") + part;
+    return {{kind, joined, "", "", ""}};
+}
+
+void save(Walker& walker, const Action& action) {
+    walker.drev.menu(windowOnTop(walker), split(action.target));
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (outcome.saved)
+        walker.noteSaved(outcome.savedTo, action.describe());
+    else if (!walker.model.projectFile.empty() && outcome.messages.empty())
+        walker.noteSaved(walker.model.projectFile, action.describe());
+}
+
+std::vector<Action> offerOpen(Walker& walker) {
+    std::vector<Action> offers;
+    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    for (const std::string& file : walker.projectFiles()) offers.push_back({"open", file, "", "", ""});
+    return offers;
+}
+
+// After a command that may ask to save first: the save question checked, the save the
+// answer Yes made noted; true when the command went on (no Cancel).
+bool afterSaveQuestion(Walker& walker, const Action& action, const StepOutcome& outcome, const std::string& command) {
+    if (!outcome.asked) walker.checkQuestion(false, command);
+    if (outcome.asked && outcome.askedAnswer == "Cancel") return false;
+    if (outcome.saved) walker.noteSaved(outcome.savedTo, "Yes to the save question of " + command);
+    (void)action;
+    return true;
+}
+
+void open(Walker& walker, const Action& action) {
+    walker.drev.menu(windowOnTop(walker), {"mnuFile", "mnuFileOpen"});
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (!afterSaveQuestion(walker, action, outcome, "File > Open")) return;
+    if (!outcome.openedDialog) walker.fail("File > Open opens a project", "File > Open showed no file dialog");
+    walker.drev.modal(kEntryForm);
+    walker.noteOpened(walker.home.projects() / action.target);
+    walker.noteFormLoaded();
+}
+
+void newProject(Walker& walker, const Action& action) {
+    walker.drev.menu(windowOnTop(walker), split(action.target));
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (!afterSaveQuestion(walker, action, outcome, "File > New")) return;
+    walker.drev.modal(kEntryForm);
+    walker.noteNewProject();
+    walker.noteFormLoaded();
+}
+
+std::vector<Action> offerClose(Walker& walker) {
+    std::vector<Action> offers = offerMenu(walker, "close", {"mnuFile", "mnuFileClose"});
+    offers.push_back({"close", "Esc", "", "", ""});
+    for (Action& exit : offerMenu(walker, "close", {"mnuFile", "mnuExit"})) offers.push_back(std::move(exit));
+    return offers;
+}
+
+void closeForm(Walker& walker, const Action& action) {
+    const Widget form = walker.form();
+    if (action.target == "Esc")
+        walker.drev.press(form, Qt::Key_Escape);
+    else
+        walker.drev.menu(form, split(action.target));
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (action.target == "mnuFile/mnuExit") {
+        // File > Exit of the form closes it without asking; the project stays changed.
+        if (outcome.asked) walker.fail("an unchanged project gets no save question", "the entry form's File > Exit asked to save");
+        return;
+    }
+    const std::string command = action.target == "Esc" ? "Esc in the entry form" : "the entry form's File > Close";
+    if (!afterSaveQuestion(walker, action, outcome, command)) return;
+    if (outcome.asked && outcome.askedAnswer == "No") {
+        // No: the changes stay in the project, which is no longer taken as changed.
+        walker.model.since.clear();
+        walker.model.baseline.reset();
+        walker.model.baselineWhat = "No to the save question";
+    }
+}
+
+// ---------------------------------------------------------------- main window actions
+
+std::vector<Action> offerEntryForm(Walker& walker) {
+    std::vector<Action> offers = offerMenu(walker, "form", {"mnuOptions", "mnuOptionsEntry"});
+    offers.push_back({"form", "imgSysButtonWidget", "", "", ""});
+    return offers;
+}
+
+void openEntryForm(Walker& walker, const Action& action) {
+    const Widget main = walker.mainWindow();
+    if (action.target.find('/') != std::string::npos)
+        walker.drev.menu(main, split(action.target));
+    else
+        walker.drev.click(walker.drev.child(main, action.target));
+    walker.drev.modal(kEntryForm);
+    walker.noteFormLoaded();
+    walker.noteEffect({Marks::Never, Writes::Nothing, "open the entry form"});
+}
+
+void showResults(Walker& walker, const Action& action) {
+    walker.drev.menu(walker.mainWindow(), split(action.target));
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (!outcome.messages.empty()) return;
+    walker.checkReports(walker.drev.waitForReports(60s), action.describe());
+    walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
+}
+
+std::vector<Action> offerCaseMenu(Walker& walker) {
+    std::vector<Action> offers;
+    const Widget main = walker.mainWindow();
+    for (int k = 0; k < 10; ++k) {
+        const std::vector<std::string> path = {"mnuFile", "mnuPCase_" + std::to_string(k)};
+        if (walker.menuUsable(main, path) && !walker.menuChecked(main, path))
+            offers.push_back({"casemenu", "mnuFile/mnuPCase_" + std::to_string(k), "", "", ""});
+    }
+    return offers;
+}
+
+void chooseCaseInMenu(Walker& walker, const Action& action) {
+    walker.drev.menu(walker.mainWindow(), split(action.target));
+    walker.answerWhatComes(action);
+    walker.model.currentCase = std::stoi(action.target.substr(action.target.rfind('_') + 1)) + 1;
+    walker.model.resultCommandsOfAnotherCase = true;
+    const std::size_t index = static_cast<std::size_t>(walker.model.currentCase - 1);
+    if (index < walker.model.calculated.size() && walker.model.calculated[index])
+        walker.checkReports(walker.drev.waitForReports(60s), action.describe());
+    walker.noteEffect({Marks::Never, Writes::Nothing, "choose case " + std::to_string(walker.model.currentCase) + " in the File menu"});
+}
+
+// ---------------------------------------------------------------- what is left open
+
+std::vector<Action> offerAnswers(Walker& walker) {
+    (void)walker;
+    return {{"answer", "", "", "", ""}};
+}
+
+void answer(Walker& walker, const Action& action) { walker.answerWhatComes(action); }
+
+}  // namespace
+
+const std::vector<ActionKind>& ActionTable() {
+    using W = Where;
+    static const std::vector<ActionKind> table = {
+        // ---- the entry form: looking
+        {"tab", W::EntryForm, 14, offerTabs, nothingToComplete, showTab},
+        {"look", W::EntryForm, 8, offerViews, nothingToComplete, choose},
+        {"leave", W::EntryForm, 8, [](Walker& w) { return offerFields(w, "leave"); }, nothingToComplete, leaveField},
+        // ---- the entry form: editing
+        {"enter", W::EntryForm, 16, [](Walker& w) { return offerFields(w, "enter"); }, completeEntry, enterValue},
+        {"ion", W::EntryForm, 4, offerIons, completeIon, typeIon},
+        {"choose", W::EntryForm, 3, offerChoices, nothingToComplete, choose},
+        {"option", W::EntryForm, 3, offerOptions, answerAny, clickOption},
+        {"units", W::EntryForm, 2, offerUnitSets, nothingToComplete, choose},
+        {"addcase", W::EntryForm, 2, offerAddCase, answerAny, addCase},
+        {"removecase", W::EntryForm, 2, offerRemoveCase, answerAny, removeCase},
+        {"go", W::EntryForm, 4,
+         [](Walker& w) { return offerButtons(w, "go", {"cmdCalScale_0", "cmdCalScale_1", "cmdCalScale_2"}); }, answerAny, go},
+        {"balance", W::EntryForm, 2,
+         [](Walker& w) {
+             return offerButtons(w, "balance", {"CommandAdjustConc_0", "CommandAdjustConc_1", "CommandAdjustConc_2",
+                                                "CommandAdjustConc_3", "CommandAdjustConc_4"});
+         },
+         answerAny, balance},
+        {"calculate", W::EntryForm, 6, offerCalculations, answerAny, calculate},
+        // ---- the entry form: the project's files and the form itself
+        {"save", W::EntryForm, 3, [](Walker& w) { return offerMenu(w, "save", {"mnuFile", "mnuFileSave"}); },
+         [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
+        {"saveas", W::EntryForm, 2, [](Walker& w) { return offerMenu(w, "saveas", {"mnuFile", "mnuFileSaveAs"}); },
+         [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
+        {"open", W::EntryForm, 2, offerOpen, answerSaveQuestion, open},
+        {"new", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
+         answerSaveQuestion, newProject},
+        {"close", W::EntryForm, 3, offerClose, answerSaveQuestion, closeForm},
+        // ---- the main window
+        {"form", W::MainWindow, 12, offerEntryForm, nothingToComplete, openEntryForm},
+        {"results", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "results", {"mnuOptions", "mnuOptionResults"}); },
+         nothingToComplete, showResults},
+        {"casemenu", W::MainWindow, 2, offerCaseMenu, nothingToComplete, chooseCaseInMenu},
+        {"save", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "save", {"mnuFile", "mnuFileSave"}); },
+         [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
+        {"saveas", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "saveas", {"mnuFile", "mnuFileSaveAs"}); },
+         [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
+        {"open", W::MainWindow, 2, offerOpen, answerSaveQuestion, open},
+        {"new", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
+         answerSaveQuestion, newProject},
+        // ---- whatever stands open
+        {"answer", W::Message, 1, offerAnswers, answerAny, answer},
+        {"answer", W::OtherDialog, 1, offerAnswers, answerAny, answer},
+    };
+    return table;
+}
+
+}  // namespace drev::program::journeys::walk::detail

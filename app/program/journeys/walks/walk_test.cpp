@@ -1,0 +1,129 @@
+// Random walks of user actions through the program (walk.h): a fixed set of seeds that CI
+// runs, each a few dozen actions in a program start of its own, and, with
+// DREV_WALK_SECONDS set (scripts/walk), walks for that long from DREV_WALK_SEED (or a seed
+// of the clock) on. A failing walk prints its seed and the shortest action list found
+// that still fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "walk.h"
+
+namespace drev::program::journeys::walk {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What a failing walk prints: the seed, the invariant and the shrunk action list.
+void reportFailure(std::uint64_t seed, const WalkOutcome& outcome, std::chrono::seconds shrinking) {
+    std::printf("walk: seed %llu failed after %zu actions; its program printed at the end:\n%s\n",
+                static_cast<unsigned long long>(seed), outcome.performed.size(), outcome.output.c_str());
+    const std::vector<Action> shrunk = Shrink(seed, outcome.performed, outcome.failure, shrinking);
+    // The shrunk list in a file, to replay it: DREV_WALK_REPLAY=FILE scripts/walk 0 SEED.
+    const fs::path file = outcome.home / "walk-shrunk.txt";
+    std::ofstream out(file);
+    for (const Action& action : shrunk) out << action.line() << "\n";
+    ADD_FAILURE() << FailureReport(seed, outcome.failure, shrunk) << "Replay it: DREV_WALK_REPLAY=" << file.string()
+                  << " DREV_WALK_TRACE=1 scripts/walk 0 " << seed << "\n";
+}
+
+void printKnownFaults(const WalkOutcome& outcome) {
+    for (const std::string& fault : outcome.knownFaults) std::printf("walk: known fault met: %s\n", fault.c_str());
+}
+
+// One walk of CI: `actions` actions from `seed`.
+void walkHolds(std::uint64_t seed, int actions) {
+    WalkPlan plan;
+    plan.seed = seed;
+    plan.actions = actions;
+    const WalkOutcome outcome = RunWalk(plan);
+    std::printf("walk: seed %llu, %zu actions performed\n", static_cast<unsigned long long>(seed), outcome.performed.size());
+    printKnownFaults(outcome);
+    if (outcome.failed) reportFailure(seed, outcome, 300s);
+}
+
+// The seeds of CI: each a program start with a few dozen actions, an entry of its own
+// beside the other slow tests (about 10 s of processor time each, sanitized). Between
+// them they start on the brackish sample (seed 3), on the nanofiltration sample in gpd
+// (seed 4), on seawater with a decimal comma (seed 10), on a new project with a decimal
+// comma in gpd (seed 14) and on the two passes re-expressed from m3/h into m3/h and bar
+// (seed 18).
+constexpr int kCiActions = 36;
+
+TEST(Walk, Seed3) { walkHolds(3, kCiActions); }
+TEST(Walk, Seed4) { walkHolds(4, kCiActions); }
+TEST(Walk, Seed10) { walkHolds(10, kCiActions); }
+TEST(Walk, Seed14) { walkHolds(14, kCiActions); }
+TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
+
+// Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
+// from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
+class LongWalk : public ::testing::Test {
+public:
+    void TestBody() override {
+        const auto seconds = std::chrono::seconds(std::atoll(std::getenv("DREV_WALK_SECONDS")));
+        const char* given = std::getenv("DREV_WALK_SEED");
+        std::uint64_t seed = given && *given ? std::strtoull(given, nullptr, 10) : std::random_device{}() % 1000000 + 1000;
+        // DREV_WALK_REPLAY names a file of actions (a failing walk's list): they are
+        // replayed once from the seed, every step on the standard error stream.
+        if (const char* replay = std::getenv("DREV_WALK_REPLAY"); replay && *replay) {
+            WalkPlan plan;
+            plan.seed = seed;
+            plan.replaying = true;
+            std::ifstream in(replay);
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty()) plan.replay.push_back(Action::fromLine(line));
+            const WalkOutcome outcome = RunWalk(plan);
+            printKnownFaults(outcome);
+            // DREV_WALK_RESULT: where the shrinking reads what the replay found.
+            if (const char* result = std::getenv("DREV_WALK_RESULT"); result && *result) {
+                std::ofstream out(result);
+                if (outcome.failed) out << "FAIL\n" << outcome.failure.invariant << "\n" << outcome.failure.detail << "\n";
+                else out << "PASS\n";
+            }
+            if (outcome.failed)
+                ADD_FAILURE() << outcome.failure.invariant << ": " << outcome.failure.detail << "\n" << outcome.output;
+            return;
+        }
+        const auto end = std::chrono::steady_clock::now() + seconds;
+        std::size_t actions = 0, walks = 0;
+        std::string seeds;
+        do {
+            WalkPlan plan;
+            plan.seed = seed;
+            plan.actions = 40;
+            const WalkOutcome outcome = RunWalk(plan);
+            ++walks;
+            actions += outcome.performed.size();
+            seeds += (seeds.empty() ? "" : " ") + std::to_string(seed);
+            std::printf("walk: seed %llu, %zu actions performed\n", static_cast<unsigned long long>(seed),
+                        outcome.performed.size());
+            printKnownFaults(outcome);
+            std::fflush(stdout);
+            if (outcome.failed) {
+                reportFailure(seed, outcome, 1800s);
+                break;
+            }
+            ++seed;
+        } while (std::chrono::steady_clock::now() < end);
+        std::printf("walk: %zu walks, %zu actions performed; seeds %s\n", walks, actions, seeds.c_str());
+    }
+};
+
+// The long walks exist only when asked for: CI never lists them.
+const bool kLongWalkRegistered = [] {
+    const char* seconds = std::getenv("DREV_WALK_SECONDS");
+    if (!seconds || !*seconds) return false;
+    ::testing::RegisterTest("LongWalk", "ForTheGivenTime", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new LongWalk; });
+    return true;
+}();
+
+}  // namespace
+}  // namespace drev::program::journeys::walk

@@ -1,0 +1,553 @@
+// The walker inside the program's process (walker.h): what it sees, how it chooses, how it
+// answers what comes up, and the model it keeps of the project.
+#include "walker.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "drev/storage/numbers.h"
+#include "journey_steps.h"
+
+namespace drev::program::journeys::walk::detail {
+
+namespace {
+
+constexpr const char* kSaveQuestion = "The project has been changed. Do you want to save your project?";
+
+bool trace() { return std::getenv("DREV_WALK_TRACE") != nullptr; }
+
+QAction* actionAt(QWidget* window, const std::vector<std::string>& path) {
+    if (!window || path.empty()) return nullptr;
+    QMenuBar* bar = window->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    QList<QAction*> actions = bar->actions();
+    QAction* found = nullptr;
+    for (const std::string& name : path) {
+        found = nullptr;
+        for (QAction* action : actions)
+            if (action->objectName() == QString::fromStdString(name)) found = action;
+        if (!found) return nullptr;
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return found;
+}
+
+// The caption of a message box's button without its access key.
+std::string captionOf(QAbstractButton* button) { return button->text().remove('&').toStdString(); }
+
+}  // namespace
+
+Walker::Walker(Driver& driver, const Home& walkHome, const WalkPlan& plan, const fs::path& records)
+    : drev(driver), home(walkHome), plan_(plan), records_(records) {
+    actions_.open(records_ / "walk-actions.txt", std::ios::trunc);
+    for (const auto& [name, value] : home.environment())
+        if (name == "LC_ALL") decimalComma_ = value.rfind("de_", 0) == 0;
+}
+
+// ---------------------------------------------------------------- what the user sees
+
+Where Walker::where() {
+    if (drev.ended()) return Where::Ended;
+    try {
+        return drev.gui([] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top) return Where::MainWindow;
+            if (top->inherits("QMessageBox")) return Where::Message;
+            if (top->inherits(kEntryForm)) return Where::EntryForm;
+            return Where::OtherDialog;
+        });
+    } catch (const JourneyFailure&) {
+        if (drev.ended()) return Where::Ended;
+        throw;
+    }
+}
+
+Widget Walker::form() {
+    QPointer<QWidget> found = drev.gui([] {
+        QWidget* top = QApplication::activeModalWidget();
+        return QPointer<QWidget>(top && top->inherits(kEntryForm) ? top : nullptr);
+    });
+    if (!found) throw JourneyFailure("the entry form is not on top");
+    return {found, "the entry form"};
+}
+
+const Walker::Shown& Walker::shown() {
+    if (shown_) return *shown_;
+    const Widget window = form();
+    shown_ = drev.gui([&] {
+        Shown seen;
+        QWidget* top = window.widget.data();
+        if (!top) return seen;
+        if (auto* tabs = top->findChild<QTabWidget*>("SSTab1")) {
+            seen.tab = tabs->tabText(tabs->currentIndex()).remove('&').toStdString();
+            for (int k = 0; k < tabs->count(); ++k)
+                if (tabs->isTabEnabled(k)) seen.tabs.push_back(tabs->tabText(k).remove('&').toStdString());
+        }
+        if (auto* grid = top->findChild<QAbstractItemView*>("TDBGridIons");
+            grid && grid->isVisible() && grid->isEnabled()) {
+            const QAbstractItemModel* model = grid->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const std::string ion = model->index(row, 1).data().toString().trimmed().toStdString();
+                if (ion.empty() || seen.ionTexts.count(ion)) continue;
+                seen.ions.push_back(ion);
+                seen.ionTexts[ion] = model->index(row, 3).data().toString().trimmed().toStdString();
+            }
+        }
+        for (QWidget* child : top->findChildren<QWidget*>()) {
+            const std::string name = child->objectName().toStdString();
+            if (name.empty() || !child->isVisible()) continue;
+            if (auto* edit = qobject_cast<QLineEdit*>(child)) {
+                // The editors inside lists and tables have names of Qt's own.
+                if (name.rfind("qt_", 0) == 0 || qobject_cast<QComboBox*>(child->parentWidget())) continue;
+                seen.texts[name] = edit->text().toStdString();
+                if (edit->isEnabled() && !edit->isReadOnly() && (edit->focusPolicy() & Qt::ClickFocus))
+                    seen.fields.push_back(name);
+            } else if (auto* list = qobject_cast<QComboBox*>(child)) {
+                seen.chosen[name] = list->currentText().toStdString();
+                std::vector<std::string> entries;
+                for (int k = 0; k < list->count(); ++k) entries.push_back(list->itemText(k).toStdString());
+                seen.entries[name] = entries;
+                if (list->isEnabled()) seen.lists.push_back(name);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+                if (!button->isEnabled()) continue;
+                if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child)) {
+                    seen.options.push_back(name);
+                    seen.checked[name] = button->isChecked();
+                } else if (qobject_cast<QPushButton*>(child)) {
+                    seen.buttons.push_back(name);
+                }
+            }
+        }
+        for (auto* names : {&seen.fields, &seen.lists, &seen.options, &seen.buttons}) std::sort(names->begin(), names->end());
+        return seen;
+    });
+    return *shown_;
+}
+
+bool Walker::menuUsable(const Widget& window, const std::vector<std::string>& path) {
+    return drev.gui([&] {
+        QAction* action = actionAt(window.widget.data(), path);
+        if (!action) return false;
+        // Every menu on the way must be usable too.
+        for (std::size_t k = 1; k < path.size(); ++k) {
+            QAction* up = actionAt(window.widget.data(), std::vector<std::string>(path.begin(), path.begin() + k));
+            if (!up || !up->isVisible() || !up->isEnabled()) return false;
+        }
+        return action->isVisible() && action->isEnabled();
+    });
+}
+
+bool Walker::menuChecked(const Widget& window, const std::vector<std::string>& path) {
+    return drev.gui([&] {
+        QAction* action = actionAt(window.widget.data(), path);
+        return action && action->isChecked();
+    });
+}
+
+std::vector<std::string> Walker::projectFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home.projects()))
+        if (entry.path().extension() == ".drev") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Walker::nextScratchFile() { return "walk-" + std::to_string(++model.scratchFiles) + ".drev"; }
+
+std::string Walker::numberText(double value, int decimals) const {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string shown = text;
+    if (decimalComma_) std::replace(shown.begin(), shown.end(), '.', ',');
+    return shown;
+}
+
+std::optional<double> Walker::readNumber(const std::string& text) const {
+    static const auto comma = storage::NumberLocaleNamed("de_DE.UTF-8");
+    static const auto point = storage::NumberLocaleNamed("en_US.UTF-8");
+    const auto& locale = decimalComma_ ? comma : point;
+    if (!locale) return std::nullopt;
+    return storage::ReadNumber(text, *locale);
+}
+
+// ---------------------------------------------------------------- answering what comes
+
+StepOutcome Walker::answerWhatComes(const Action& action) {
+    StepOutcome outcome;
+    for (int round = 0; round < 40; ++round) {
+        // A step may end the program (File > Exit): then nothing more comes.
+        try {
+            drev.settle();
+        } catch (const JourneyFailure&) {
+            if (drev.ended()) return outcome;
+            throw;
+        }
+        if (drev.ended()) return outcome;
+        struct Top {
+            std::string kind, text, title;
+            std::vector<std::string> buttons;
+            int mode = 0;   // file dialogs: 1 open, 2 save
+        };
+        std::optional<Top> seen;
+        try {
+            seen = drev.gui([] {
+            Top seen;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return seen;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen.kind = "message";
+                seen.text = box->text().toStdString();
+                seen.title = box->windowTitle().toStdString();
+                for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(captionOf(button));
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                seen.kind = "file";
+                seen.mode = dialog->acceptMode() == QFileDialog::AcceptOpen ? 1 : 2;
+            } else if (qobject_cast<QInputDialog*>(modal)) {
+                seen.kind = "input";
+            } else if (!modal->inherits(kEntryForm)) {
+                seen.kind = std::string("dialog ") + modal->metaObject()->className();
+            }
+            return seen;
+            });
+        } catch (const JourneyFailure&) {
+            if (drev.ended()) return outcome;
+            throw;
+        }
+        const Top& top = *seen;
+        if (top.kind.empty()) return outcome;
+        if (trace()) std::fprintf(stderr, "walk:   %s %s\n", top.kind.c_str(), top.text.c_str());
+
+        if (top.kind == "message") {
+            const bool has = [&](const std::string& caption) {
+                return std::find(top.buttons.begin(), top.buttons.end(), caption) != top.buttons.end();
+            }("Yes");
+            std::string answer = "OK";
+            if (top.text == kSaveQuestion) {
+                outcome.asked = true;
+                outcome.askedAnswer = action.answer.empty() ? "No" : action.answer;
+                answer = outcome.askedAnswer;
+                checkQuestion(true, action.describe());
+                if (answer != "Yes") outcome.declined = true;
+                // Yes saves to the project's file, or asks for one (the file dialog below).
+                if (answer == "Yes" && !model.projectFile.empty()) {
+                    outcome.saved = true;
+                    outcome.savedTo = model.projectFile;
+                }
+            } else if (top.text.find("Are you sure you want to overwrite the file?") != std::string::npos) {
+                answer = "Yes";   // the walk names its files itself; a name it reuses is meant
+            } else {
+                outcome.messages.push_back(top.text);
+                checkMessage(top.text, top.title);
+                if (has) {
+                    answer = action.answer == "Yes" ? "Yes" : "No";
+                    if (answer == "No") outcome.declined = true;
+                } else if (std::find(top.buttons.begin(), top.buttons.end(), "OK") == top.buttons.end()) {
+                    answer = top.buttons.empty() ? "OK" : top.buttons.front();
+                }
+            }
+            if (std::find(top.buttons.begin(), top.buttons.end(), answer) == top.buttons.end())
+                answer = answer == "Cancel" && std::find(top.buttons.begin(), top.buttons.end(), "No") != top.buttons.end()
+                             ? "No"
+                             : top.buttons.front();
+            drev.answer(drev.message(), answer);
+            continue;
+        }
+        if (top.kind == "file") {
+            if (top.mode == 1) {
+                // File > Open: the action's file.
+                drev.fileDialog(home.projects() / action.target);
+                outcome.openedDialog = true;
+            } else {
+                const std::string name = action.file.empty() ? nextScratchFile() : action.file;
+                drev.fileDialog(home.projects() / name);
+                outcome.saved = true;
+                outcome.savedTo = home.projects() / name;
+            }
+            continue;
+        }
+        if (top.kind == "input") {
+            const Widget dialog = drev.modal("QInputDialog");
+            if (action.answer == "Cancel") {
+                drev.click(drev.button(dialog, "Cancel"));
+                outcome.declined = true;
+            } else {
+                drev.type(drev.child(dialog, "qt_inputdlg_lineedit"), numberText(40, 0));
+                drev.click(drev.button(dialog, "OK"));
+            }
+            continue;
+        }
+        // Any other window: closed with Esc, as a user who did not mean to open it.
+        drev.press(drev.modal("QDialog"), Qt::Key_Escape);
+    }
+    throw InvariantBroken({"the program takes input again", action.describe() + " brought up more than 40 windows"});
+}
+
+void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome) {
+    const bool formShown = where() == Where::EntryForm;
+    if (formShown || drev.ended()) {
+        // No reports: a message must have said why, or a question was declined.
+        if (outcome.messages.empty() && !outcome.declined)
+            fail("a calculation ends unexplained", action.describe() + " neither wrote the reports nor said why");
+        noteEffect({Marks::May, Writes::Results, action.describe() + " (refused or failed)"});
+        return;
+    }
+    std::pair<fs::path, fs::path> reports;
+    try {
+        reports = drev.waitForReports(120s);
+    } catch (const JourneyFailure& failure) {
+        fail("a calculation ends unexplained", action.describe() + ": " + failure.what());
+        return;
+    }
+    checkReports(reports, action.describe());
+    if (model.currentCase >= 1) {
+        if (model.calculated.size() < static_cast<std::size_t>(model.currentCase))
+            model.calculated.resize(static_cast<std::size_t>(model.currentCase), false);
+        model.calculated[static_cast<std::size_t>(model.currentCase - 1)] = true;
+    }
+    noteEffect({Marks::Must, Writes::Results, action.describe()});
+}
+
+// ---------------------------------------------------------------- the model
+
+void Walker::noteEffect(Effect effect) {
+    // A step that may write into the case may change what any field shows.
+    if (effect.writes != Writes::Nothing) ++model.epoch;
+    model.since.push_back(std::move(effect));
+}
+
+void Walker::noteFormLoaded() {
+    // The entry form's loading: loads after a step that must mark the project are what
+    // the known fault of the form's load (walk_known_faults.cpp) depends on.
+    const bool marked = std::any_of(model.since.begin(), model.since.end(),
+                                    [](const Effect& e) { return e.marks == Marks::Must; });
+    if (marked) ++model.loadsSince;
+    ++model.epoch;
+}
+
+void Walker::noteNewProject() {
+    model.dosedToIndex = false;
+    model.projectFile.clear();
+    model.baseline.reset();
+    model.baselineOpened = false;
+    model.baselineWhat = "a new project";
+    model.since.clear();
+    model.loadsSince = 0;
+    model.calculated.assign(1, false);
+    model.currentCase = 1;
+    ++model.epoch;
+}
+
+void Walker::noteOpened(const fs::path& file) {
+    model.dosedToIndex = false;
+    model.projectFile = file.string();
+    model.since.clear();
+    model.loadsSince = 0;
+    model.baselineOpened = true;
+    model.baselineWhat = "opened " + file.filename().string();
+    model.baseline.reset();
+    ++model.epoch;
+    const std::string document = drev.gui([&] { return projectDocument(file); });
+    const xml::Document read = xml::Document::parse(document);
+    // A file in another unit set than the engineer's is re-expressed on opening: the
+    // walker knows the document again after the next save.
+    const auto unitSet = [&](const char* field) { return read.selectSingleNode(std::string("/dataroot/tblDREVProject/") + field).text(); };
+    const int flow = std::atoi(unitSet("Flow_Unit_Idx").c_str());
+    if (flow == model.preferredUnitSet) model.baseline = document;
+    model.calculated.clear();
+    for (const xml::Node& item : read.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
+        const xml::Node results = item.selectSingleNode("Rsults_File");
+        model.calculated.push_back(results && !results.text().empty());
+    }
+    model.currentCase = 1;
+}
+
+// ---------------------------------------------------------------- the walk
+
+void Walker::record(const Action& action) {
+    actions_ << action.line() << '\n';
+    actions_.flush();
+}
+
+std::string Walker::viewKey() const {
+    if (!shown_) return {};
+    const Shown& s = *shown_;
+    const auto chosen = [&](const char* list) {
+        const auto found = s.chosen.find(list);
+        return found == s.chosen.end() ? std::string() : found->second;
+    };
+    return chosen("cboPick_0") + "|" + s.tab + "|" + chosen("cboPick_6") + "|" + chosen("cboPick_12") + "|" +
+           chosen("cboPick_8") + "|" + chosen("cboPick_5");
+}
+
+void Walker::start() {
+    // The program opens the entry form on the project of its command line, or on a new one.
+    const Widget first = drev.modal(kEntryForm);
+    (void)first;
+    noteFormLoaded();
+}
+
+Action Walker::choose(Random& random) {
+    const Where at = where();
+    struct Offer {
+        const ActionKind* kind;
+        std::vector<Action> actions;
+    };
+    std::vector<Offer> offers;
+    int total = 0;
+    for (const ActionKind& kind : ActionTable()) {
+        if (kind.where != at) continue;
+        std::vector<Action> actions = kind.offers(*this);
+        if (actions.empty()) continue;
+        total += kind.weight;
+        offers.push_back({&kind, std::move(actions)});
+    }
+    if (offers.empty()) throw InvariantBroken({"the walk can go on", "no action of the table applies where the walk stands"});
+    int ticket = random.below(total);
+    for (Offer& offer : offers) {
+        if (ticket >= offer.kind->weight) {
+            ticket -= offer.kind->weight;
+            continue;
+        }
+        Action action = random.pick(offer.actions);
+        offer.kind->complete(*this, action, random);
+        return action;
+    }
+    return offers.back().actions.front();
+}
+
+void Walker::perform(const Action& action) {
+    const Where at = where();
+    for (const ActionKind& kind : ActionTable()) {
+        if (action.kind != kind.kind || kind.where != at) continue;
+        // A replayed action applies when the table offers it now.
+        bool offered = false;
+        for (const Action& offer : kind.offers(*this))
+            offered = offered || (offer.target == action.target &&
+                                  (offer.text.empty() || offer.text == action.text ||
+                                   (action.kind == "ion" && action.text.rfind(offer.text + "=", 0) == 0)));
+        if (!offered) throw NotApplicable{};
+        kind.perform(*this, action);
+        return;
+    }
+    throw NotApplicable{};
+}
+
+void Walker::run() {
+    start();
+    Random random(plan_.seed);
+    const int steps = plan_.replaying ? static_cast<int>(plan_.replay.size()) : plan_.actions;
+    for (step_ = 0; step_ < steps; ++step_) {
+        drev.settle();
+        shown_.reset();
+        if (where() == Where::Ended) throw InvariantBroken({"the program runs until Exit", "it ended before step " + std::to_string(step_ + 1)});
+        Action action;
+        if (plan_.replaying) {
+            action = plan_.replay[static_cast<std::size_t>(step_)];
+        } else {
+            if (where() == Where::EntryForm) shown();
+            action = choose(random);
+        }
+        shown_.reset();
+        if (trace()) std::fprintf(stderr, "walk: %d %s\n", step_ + 1, action.describe().c_str());
+        try {
+            // The project's name as the form shows it before the step (a step may close it).
+            if (where() == Where::EntryForm) {
+                const auto name = shown().texts.find("txtTitle_0");
+                if (name != shown().texts.end()) model.projectName = name->second;
+            }
+            record(action);   // before it is done: a crash still names it
+            perform(action);
+        } catch (const NotApplicable&) {
+            if (!plan_.replaying) throw InvariantBroken({"the table offers what applies", action.describe()});
+            // Replays only: the action is left out of what was performed.
+            actions_ << "#skipped" << '\n';
+            actions_.flush();
+            continue;
+        }
+        drev.settle();
+        shown_.reset();
+        // Any step but a case or the results chosen in the main window brings a window up
+        // and closes it again, which activates the main window.
+        if (action.kind != "casemenu" && action.kind != "results") model.resultCommandsOfAnotherCase = false;
+        checkAfterStep();
+    }
+    epilogue();
+}
+
+void Walker::epilogue() {
+    // Whatever stands open is answered as a user who wants out does.
+    for (int round = 0; round < 10 && where() != Where::EntryForm && where() != Where::MainWindow; ++round) {
+        if (where() == Where::Ended) throw InvariantBroken({"the program runs until Exit", "it ended before the closing steps"});
+        answerWhatComes(Action{"close", "", "", "Cancel", ""});
+    }
+    // A project changed since it was saved: File > Exit must ask, and Cancel keeps the
+    // program running (the form closed first with its File > Exit, which asks nothing).
+    if (std::any_of(model.since.begin(), model.since.end(), [](const Effect& e) { return e.marks == Marks::Must; })) {
+        if (where() == Where::EntryForm) {
+            drev.menu(form(), {"mnuFile", "mnuExit"});
+            drev.settle();
+        }
+        ++step_;
+        drev.menu(mainWindow(), {"mnuFile", "mnuFileExit"});
+        const StepOutcome exited = answerWhatComes(Action{"exit", "", "", "Cancel", ""});
+        if (!exited.asked) checkQuestion(false, "File > Exit");
+        if (drev.ended() || where() == Where::Ended) return;   // a known fault let it end
+    }
+    // Save, reopen, save, reopen, save: the last two documents are the same.
+    const std::vector<std::string> names = {"walk-end-1.drev", "walk-end-2.drev", "walk-end-3.drev"};
+    std::vector<std::string> documents;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const Widget window = where() == Where::EntryForm ? form() : mainWindow();
+        const Action saveAs{"saveas", "mnuFile/mnuFileSaveAs", "", "No", names[k]};
+        drev.menu(window, {"mnuFile", "mnuFileSaveAs"});
+        const StepOutcome saved = answerWhatComes(saveAs);
+        if (!saved.saved) throw InvariantBroken({"save and reopen is stable", "Save As did not write " + names[k]});
+        noteSaved(saved.savedTo, "the closing Save As " + names[k]);
+        documents.push_back(drev.gui([&] { return projectDocument(saved.savedTo); }));
+        if (k + 1 == names.size()) break;
+        const Widget now = where() == Where::EntryForm ? form() : mainWindow();
+        const Action open{"open", names[k], "", "No", ""};
+        drev.menu(now, {"mnuFile", "mnuFileOpen"});
+        const StepOutcome opened = answerWhatComes(open);
+        if (opened.asked) checkQuestion(true, "File > Open right after Save As");
+        noteOpened(saved.savedTo);
+        noteFormLoaded();
+    }
+    const auto differences = test::DocumentDifferences(xml::Document::parse(documents[1]),
+                                                       xml::Document::parse(documents[2]), {"Design_Date"}, 1e-12, 1e-15);
+    if (!differences.empty())
+        fail("save and reopen is stable", "the documents of the second and third save differ:\n" +
+                                              test::DescribeDifferences(differences));
+    // Exit: the project was just saved, so nothing is asked.
+    if (where() == Where::EntryForm) {
+        drev.menu(form(), {"mnuFile", "mnuExit"});
+        drev.settle();
+    }
+    drev.menu(mainWindow(), {"mnuFile", "mnuFileExit"});
+    const StepOutcome exited = answerWhatComes(Action{"exit", "", "", "No", ""});
+    if (!exited.asked) checkQuestion(false, "File > Exit");
+    drev.waitForProgramEnd();
+}
+
+}  // namespace drev::program::journeys::walk::detail

@@ -1,0 +1,227 @@
+#pragma once
+// The walker inside the program's process: it looks at what the program shows, draws the
+// next action from the table (walk_table.cpp) or takes it from a replayed list, performs it
+// through the journey's Driver, answers what comes up, and checks the invariants
+// (walk_checks.cpp) after the step. What it keeps about the project (the file it is saved
+// to, the document last saved or opened, what each step since then may have changed) is
+// its own model, built from its actions and from the files the program writes, never read
+// from the program's memory.
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journey.h"
+#include "walk.h"
+
+namespace drev::program::journeys::walk::detail {
+
+// A reproducible stream of random numbers (SplitMix64): the same seed gives the same walk
+// on every machine and library.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 … n-1 (n > 0).
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    bool percent(int chance) { return below(100) < chance; }
+    // A value in [0, 1).
+    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    template <class T>
+    const T& pick(const std::vector<T>& from) {
+        return from[static_cast<std::size_t>(below(static_cast<int>(from.size())))];
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Where the user is: what takes the input now.
+enum class Where { MainWindow, EntryForm, Message, OtherDialog, Ended };
+
+// How a step may mark the project changed (the save question that follows), by its rule.
+enum class Marks { Never, May, Must };
+// What a step may change in the document that the next save writes.
+enum class Writes { Nothing, Results, Anything };
+
+struct Effect {
+    Marks marks = Marks::Never;
+    Writes writes = Writes::Nothing;
+    std::string what;   // the step, for the failure texts
+    bool showsScaling = false;   // the step showed the "Scaling" tab (it calculates again)
+    bool doseToIndex = false;    // a "GO" to a concentrate index
+};
+
+// An invariant that does not hold: ends the walk.
+class InvariantBroken : public JourneyFailure {
+public:
+    explicit InvariantBroken(Failure failure)
+        : JourneyFailure(failure.invariant + ": " + failure.detail), failure_(std::move(failure)) {}
+    const Failure& failure() const { return failure_; }
+
+private:
+    Failure failure_;
+};
+
+// A replayed action that does not apply now (its widget is hidden, disabled or gone).
+struct NotApplicable {};
+
+// What the walker knows of the project, from its own steps and the files written.
+struct Model {
+    std::string projectFile;   // the file Save writes to; empty until saved or opened
+    std::string projectName;   // the name the entry form last showed
+    int currentCase = 1;       // as the entry form's case list or the File menu last showed it
+    std::vector<bool> calculated;   // per case: it has reports (of a run or of the file)
+    // The document last saved or opened, when the walker knows it: after a save; after
+    // an open of a file in the preferred unit set (another is re-expressed on reading).
+    std::optional<std::string> baseline;
+    bool baselineOpened = false;   // read from a file: the reading may rewrite parts of it
+    std::string baselineWhat;      // "opened x.drev", "saved walk-3.drev"
+    std::vector<Effect> since;     // the steps since then
+    int loadsSince = 0;            // entry form loads since the first step that must mark the project
+    int scratchFiles = 0;          // files the walk has saved
+    int preferredUnitSet = 1;
+    bool dosedToIndex = false;     // a "GO" to a concentrate index since the project was opened
+    // The main window's result commands as its last activation set them: a case chosen in
+    // its File menu activates no window, so they stay as they were until one does.
+    bool resultCommandsOfAnotherCase = false;
+    int epoch = 0;                 // counts the steps that may change what a field shows
+};
+
+// The texts of the shown fields of one view of a case (its case, tab, pass, stage and
+// feed), as they stood once the walker last saw them, and the epoch they belong to.
+struct FieldMemo {
+    int epoch = -1;
+    std::map<std::string, std::string> texts;
+};
+
+class Walker;
+
+// One kind of action of the table: where it is offered, how often, which concrete
+// actions it offers now, how a random walk completes one (text, answer) and how it is
+// done through the widgets.
+struct ActionKind {
+    const char* kind;
+    Where where;
+    int weight;
+    std::function<std::vector<Action>(Walker&)> offers;
+    std::function<void(Walker&, Action&, Random&)> complete;
+    std::function<void(Walker&, const Action&)> perform;
+};
+const std::vector<ActionKind>& ActionTable();
+
+// What a step brought up.
+struct StepOutcome {
+    bool asked = false;              // the save question came
+    std::string askedAnswer;
+    std::vector<std::string> messages;   // other message boxes, in order
+    bool declined = false;           // a question was answered No or Cancel
+    bool saved = false;              // a file was written by a save during the step
+    fs::path savedTo;
+    bool openedDialog = false;       // a file dialog of File > Open took a file
+    bool cancelledDialog = false;
+};
+
+class Walker {
+public:
+    Walker(Driver& drev, const Home& home, const WalkPlan& plan, const fs::path& records);
+
+    // The whole walk: the start, the steps, the closing round trip and Exit.
+    void run();
+
+    // ---- for the action table
+    Driver& drev;
+    const Home& home;
+    Model model;
+    Where where();
+    Widget form();        // the entry form (it must be on top)
+    Widget mainWindow() { return drev.mainWindow(); }
+    // The widgets of the window on top that are shown and enabled, by object name (in
+    // name order): line edits that take typing, lists, option buttons and check boxes,
+    // push buttons.
+    struct Shown {
+        std::vector<std::string> fields, lists, options, buttons;
+        std::map<std::string, std::string> texts;   // every shown field's text, read-only ones too
+        std::map<std::string, std::vector<std::string>> entries;   // each list's entries
+        std::map<std::string, std::string> chosen;  // each list's shown entry
+        std::map<std::string, bool> checked;
+        std::string tab;                            // the entry form's tab shown
+        std::vector<std::string> tabs;
+        // The ion table, when it is shown and enabled: each row's ion and its mg/l text.
+        std::vector<std::string> ions;
+        std::map<std::string, std::string> ionTexts;
+    };
+    const Shown& shown();   // what the entry form shows now (read once per step)
+    const Shown& seeAgain() {   // read again within a step
+        shown_.reset();
+        return shown();
+    }
+    // Whether the menu entry at `path` of the window is shown and enabled.
+    bool menuUsable(const Widget& window, const std::vector<std::string>& path);
+    bool menuChecked(const Widget& window, const std::vector<std::string>& path);
+    // The files the walk may open: the samples copied into the projects folder and the
+    // files it has written, by name.
+    std::vector<std::string> projectFiles();
+    std::string nextScratchFile();   // a name for the next file a save dialog gets
+
+    // Answers what the step brings up until the program takes input again: questions by
+    // the action's answer, notices with OK, file dialogs with the action's file.
+    StepOutcome answerWhatComes(const Action& action);
+    void noteEffect(Effect effect);
+    void noteSaved(const fs::path& file, const std::string& what);
+    void noteOpened(const fs::path& file);
+    void noteNewProject();
+    void noteFormLoaded();
+    // The checks a step makes where it happens (walk_checks.cpp).
+    void checkQuestion(bool asked, const std::string& command);
+    void checkMessage(const std::string& text, const std::string& title);
+    void checkReports(const std::pair<fs::path, fs::path>& shown, const std::string& what);
+    void checkFieldLeft(const std::string& field, const std::string& before, const std::string& typed,
+                        const std::string& after, const StepOutcome& outcome);
+    void checkAfterStep();
+    // An invariant that does not hold: the walk ends, unless it is a known fault
+    // (walk_known_faults.cpp), which is noted and passed.
+    void fail(const std::string& invariant, const std::string& detail);
+
+    // A number typed in the user's region ("1.5" or "1,5").
+    std::string numberText(double value, int decimals) const;
+    std::optional<double> readNumber(const std::string& text) const;
+    bool decimalComma() const { return decimalComma_; }
+
+    // The reports a calculation shows once the entry form has closed after it.
+    void awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome);
+
+    int step() const { return step_; }
+
+private:
+    void start();
+    Action choose(Random& random);
+    void perform(const Action& action);
+    void epilogue();
+    void record(const Action& action);
+    void rememberFields();
+    std::string viewKey() const;
+
+    WalkPlan plan_;
+    fs::path records_;
+    std::ofstream actions_;
+    bool decimalComma_ = false;
+    int step_ = 0;
+    std::optional<Shown> shown_;
+    std::map<std::string, FieldMemo> memo_;
+    Effect pending_;
+};
+
+// The known faults (walk_known_faults.cpp): the name of the fault a failure is, empty when
+// it is none of them.
+std::string KnownFaultOf(const Failure& failure, const Model& model);
+
+}  // namespace drev::program::journeys::walk::detail
