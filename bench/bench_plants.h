@@ -37,7 +37,7 @@ inline xml::Document engineSample(std::string_view file) {
 // The system document of case 1 of a shipped sample project: the program's start-up,
 // the project opened as the program opens it, the feed prepared with Na and Cl as the
 // balance ions, then what the calculate command's engine phase does before the runtime
-// bridge writes the document (entry::CalculateSystem): the case in the engine's units, no
+// bridge writes the document (rules::CalculateSystem): the case in the engine's units, no
 // pass pump pressure where the first stage has a booster of its own, the flow network
 // and the stream identifiers.
 inline xml::Document sampleProjectDocument(std::string_view file) {
@@ -52,7 +52,7 @@ inline xml::Document sampleProjectDocument(std::string_view file) {
     if (!project) raise(err::FileNotFound, "The sample project " + std::string(file) + " does not open.");
     auto item = project->Proj_Cases()->Item(1);
     bool boronRemoved = false;
-    entry::PrepareCalculationFeed(project, 1, 0, entry::BalanceIons{"Na", "Cl"}, boronRemoved);
+    rules::PrepareCalculationFeed(project, 1, 0, rules::BalanceIons{"Na", "Cl"}, boronRemoved);
     storage::ConvertProjectToCalcUnits(item);
     auto system = item->System();
     for (const auto& pass : *system->Passes())

@@ -27,15 +27,15 @@ using namespace drev::model;
 using namespace drev::integration;
 
 // Answers every question with its safe answer; the plant asks none.
-class SilentPrompts : public entry::Prompts {
+class SilentPrompts : public rules::Prompts {
 public:
-    using entry::Prompts::message;
-    entry::MsgResult message(const entry::MessageRequest& request) override {
-        return request.buttons == entry::MsgButtons::YesNo ? entry::MsgResult::No : entry::MsgResult::OK;
+    using rules::Prompts::message;
+    rules::MsgResult message(const rules::MessageRequest& request) override {
+        return request.buttons == rules::MsgButtons::YesNo ? rules::MsgResult::No : rules::MsgResult::OK;
     }
     std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> openFile(const entry::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const entry::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> openFile(const rules::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> saveFile(const rules::FileDialogRequest&) override { return {}; }
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
 };
 
@@ -49,24 +49,24 @@ struct Program {
         folder = base / ("drev_calculate_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "settings");
         // The user's project folder and English reports, from settings of the benchmark's own.
-        entry::UseSettingsFolder(folder / "settings");
-        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", folder.string());
-        entry::SetRegistryValue(entry::kMainSection, "Language", "EN");
+        rules::UseSettingsFolder(folder / "settings");
+        rules::SetRegistryValue(rules::kMainSection, "ProjectFileDirectory", folder.string());
+        rules::SetRegistryValue(rules::kMainSection, "Language", "EN");
         // Start-up's steps: the program and its log in that folder with the shipped data,
         // the configuration and the components; the project folder; the settings.
-        entry::shell::StartupOptions programFiles;
+        rules::main_window::StartupOptions programFiles;
         programFiles.programFolder = programFiles.logFolder = folder;
         programFiles.dataFolder = dataFolder();
         startUp(host, nullptr, programFiles);
-        entry::state().ProjectDir = entry::FindProjectFileDirectory();
-        entry::LoadSettings();
-        entry::state().Prompts = &prompts;
+        rules::state().ProjectDir = rules::FindProjectFileDirectory();
+        rules::LoadSettings();
+        rules::state().Prompts = &prompts;
     }
     ~Program() {
-        entry::UseSettingsFolder({});
+        rules::UseSettingsFolder({});
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
-        entry::state().Prompts = nullptr;
+        rules::state().Prompts = nullptr;
     }
     RecordingHost host;
     SilentPrompts prompts;
@@ -95,35 +95,35 @@ std::shared_ptr<cDREVProject> twoPassPlant() {
     return project;
 }
 
-entry::CalculationRequest requestFor(const std::shared_ptr<cDREVProject>& project) {
-    entry::CalculationRequest request;
+rules::CalculationRequest requestFor(const std::shared_ptr<cDREVProject>& project) {
+    rules::CalculationRequest request;
     request.project = project;
     request.caseNumber = 1;
     return request;
 }
 
-const entry::BalanceIons kIons{"Na", "Cl"};
+const rules::BalanceIons kIons{"Na", "Cl"};
 
 void BM_CalculateCommand(benchmark::State& state) {
     auto project = twoPassPlant();
     for (auto _ : state)
-        if (!entry::CalculateCase(requestFor(project))) state.SkipWithError("the calculation failed");
+        if (!rules::CalculateCase(requestFor(project))) state.SkipWithError("the calculation failed");
 }
 
 void BM_FeedPreparation(benchmark::State& state) {
     auto project = twoPassPlant();
     bool boronRemoved = false;
-    for (auto _ : state) entry::PrepareCalculationFeed(project, 1, 0, kIons, boronRemoved);
+    for (auto _ : state) rules::PrepareCalculationFeed(project, 1, 0, kIons, boronRemoved);
 }
 
 void BM_BridgeAndEngine(benchmark::State& state) {
     auto project = twoPassPlant();
     auto item = project->Proj_Cases()->Item(1);
     bool boronRemoved = false;
-    entry::PrepareCalculationFeed(project, 1, 0, kIons, boronRemoved);
+    rules::PrepareCalculationFeed(project, 1, 0, kIons, boronRemoved);
     for (auto _ : state) {
         xml::Document results;
-        entry::CalculateSystem(item, results);
+        rules::CalculateSystem(item, results);
         state.PauseTiming();
         storage::ConvertProjectToUserUnits(project, 1, false);
         state.ResumeTiming();
@@ -134,11 +134,11 @@ void BM_PostRun(benchmark::State& state) {
     auto project = twoPassPlant();
     auto item = project->Proj_Cases()->Item(1);
     bool boronRemoved = false;
-    entry::PrepareCalculationFeed(project, 1, 0, kIons, boronRemoved);
+    rules::PrepareCalculationFeed(project, 1, 0, kIons, boronRemoved);
     xml::Document results;
-    entry::CalculateSystem(item, results);
+    rules::CalculateSystem(item, results);
     for (auto _ : state) {
-        entry::CompleteCalculatedCase(project, 1, kIons);
+        rules::CompleteCalculatedCase(project, 1, kIons);
         state.PauseTiming();
         storage::ConvertProjectToCalcUnits(item);   // as the engine leaves the case
         state.ResumeTiming();
@@ -147,8 +147,8 @@ void BM_PostRun(benchmark::State& state) {
 
 void BM_Reports(benchmark::State& state) {
     auto project = twoPassPlant();
-    if (!entry::CalculateCase(requestFor(project))) state.SkipWithError("the calculation failed");
-    for (auto _ : state) entry::WriteCaseReports(project, 1);
+    if (!rules::CalculateCase(requestFor(project))) state.SkipWithError("the calculation failed");
+    for (auto _ : state) rules::WriteCaseReports(project, 1);
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ using namespace drev;
 constexpr int kCases = 10;
 
 // Answers every message with its first button; a benchmark shows nothing.
-class SilentPrompts : public entry::Prompts {
+class SilentPrompts : public rules::Prompts {
 public:
-    entry::MsgResult message(const entry::MessageRequest&) override { return entry::MsgResult::OK; }
+    rules::MsgResult message(const rules::MessageRequest&) override { return rules::MsgResult::OK; }
     std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> openFile(const entry::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const entry::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> openFile(const rules::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> saveFile(const rules::FileDialogRequest&) override { return {}; }
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
 };
 
@@ -62,18 +62,18 @@ struct Startup {
         folder = std::filesystem::temp_directory_path() / ("drev_case_defaults_bench_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        entry::UseSettingsFolder(folder);
-        entry::SetRegistryValue(entry::kMainSection, "User Name", "Benchmark");
-        entry::SetRegistryValue(entry::kMainSection, "UnitIndex", "1");
-        entry::SetRegistryValue(entry::kMainSection, "BalanceChem", "1");
+        rules::UseSettingsFolder(folder);
+        rules::SetRegistryValue(rules::kMainSection, "User Name", "Benchmark");
+        rules::SetRegistryValue(rules::kMainSection, "UnitIndex", "1");
+        rules::SetRegistryValue(rules::kMainSection, "BalanceChem", "1");
         integration::startUp(host, nullptr, test::shippedProgramFiles(folder));
-        entry::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
-        entry::LoadSettings();
-        entry::CheckSettingsAgainstConfiguration();
-        entry::state().Prompts = &prompts;
+        rules::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
+        rules::LoadSettings();
+        rules::CheckSettingsAgainstConfiguration();
+        rules::state().Prompts = &prompts;
     }
     ~Startup() {
-        entry::UseSettingsFolder({});
+        rules::UseSettingsFolder({});
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -87,7 +87,7 @@ Startup& startup() {
 // A project of one case from the defaults as they stand.
 std::shared_ptr<model::cDREVProjItem> defaultCase() {
     auto project = std::make_shared<model::cDREVProject>();
-    if (!entry::InitProjectFromDefaults(project, true, true)) return nullptr;
+    if (!rules::InitProjectFromDefaults(project, true, true)) return nullptr;
     return project->Proj_Cases()->Item(1);
 }
 
@@ -96,8 +96,8 @@ void BM_NewProjectOfTenCases(benchmark::State& state) {
     for (auto _ : state) {
         auto project = std::make_shared<model::cDREVProject>();
         for (int c = 0; c < kCases; ++c) {
-            entry::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
-            if (!entry::InitProjectFromDefaults(project, true, c == 0)) state.SkipWithError("a default case failed");
+            rules::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
+            if (!rules::InitProjectFromDefaults(project, true, c == 0)) state.SkipWithError("a default case failed");
         }
         benchmark::DoNotOptimize(project->Proj_Cases()->Count());
     }
@@ -115,7 +115,7 @@ void copyEachIteration(benchmark::State& state, const std::shared_ptr<model::cDR
 
 void BM_CopyDefaultCase(benchmark::State& state) {
     startup();
-    entry::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
+    rules::state().Defaults = storage::InitProgramData(defaultDataFile(), today());
     auto source = defaultCase();
     if (!source) state.SkipWithError("the default case failed");
     copyEachIteration(state, source);
@@ -124,7 +124,7 @@ BENCHMARK(BM_CopyDefaultCase)->Unit(benchmark::kMillisecond)->Repetitions(9)->Re
 
 void BM_CopyCaseOfTwoPasses(benchmark::State& state) {
     startup();
-    auto& d = entry::state().Defaults;
+    auto& d = rules::state().Defaults;
     d = storage::InitProgramData(defaultDataFile(), today());
     d.DefNumPasses = 2;
     for (int p = 1; p <= 2; ++p) {

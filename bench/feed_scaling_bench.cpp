@@ -16,7 +16,7 @@
 namespace {
 
 using namespace drev;
-using namespace drev::entry;
+using namespace drev::rules;
 
 constexpr float kTemperature = 25.0F;   // °C
 constexpr std::int16_t kRounds = 20;

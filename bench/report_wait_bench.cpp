@@ -30,11 +30,11 @@
 #include <thread>
 
 #include "journey_steps.h"
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
 namespace {
 
-using namespace drev::journey;
+using namespace drev::program::journeys;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kLookAtTheForm = std::chrono::milliseconds(2000);
@@ -66,7 +66,7 @@ private:
     bool shown() const {
         bool detailed = false, overview = false;
         for (QMdiSubWindow* child : area_->subWindowList()) {
-            auto* report = qobject_cast<drev::program::ReportWindowWidget*>(child->widget());
+            auto* report = qobject_cast<drev::gui::ReportWindowWidget*>(child->widget());
             if (!child->isVisible() || !report || report->loading() || !report->location().isLocalFile()) continue;
             detailed = detailed || report->objectName() == "frmResults";
             overview = overview || report->objectName() == "frmOverview";

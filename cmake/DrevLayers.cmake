@@ -34,7 +34,7 @@ set(DREV_LAYER_FOLDERS
 set(DREV_LAYER_INCLUDE_FOLDERS
     base/include model/include engine/include runtime/include report/include
     app/storage/include app/storage/src app/rules/include app/rules/src
-    app/gui/ui/include app/gui/pages/include app/gui/windows/src
+    app/gui/ui/include app/gui/pages/include app/gui/windows/include app/gui/windows/src
     converter/include converter/widgets/include
     app/program/include app/program/src
     tools/catalogue tools/data tools/screenshots

@@ -23,7 +23,7 @@ namespace {
 // The schemas lie in DREV's data folder: beside the program, or installed in
 // ../share/drev/data.
 std::filesystem::path dataFolder() {
-    return drev::entry::shell::FindDataFolder(QCoreApplication::applicationDirPath().toStdString());
+    return drev::rules::main_window::FindDataFolder(QCoreApplication::applicationDirPath().toStdString());
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace drev::converter {
 
-using entry::form::ControlId;
-using entry::form::ControlKind;
+using rules::form::ControlId;
+using rules::form::ControlKind;
 
 namespace {
 
@@ -22,7 +22,7 @@ const ControlId kStatus{"txtConvertStatus"};
 
 }  // namespace
 
-DREVProjConvert::DREVProjConvert(entry::form::FormState& form, entry::Prompts& prompts, const ProjectFileWriter& writer)
+DREVProjConvert::DREVProjConvert(rules::form::FormState& form, rules::Prompts& prompts, const ProjectFileWriter& writer)
     : form_(form), prompts_(prompts), writer_(writer) {
     form_.declare("Label1", ControlKind::Label, "Select DREV 5.* project database to convert:");
     form_.declare("txtInFile", ControlKind::TextBox);
@@ -81,7 +81,7 @@ void DREVProjConvert::LoadProjectList() {
     } catch (const Error& e) {
         std::string reason = e.Description;
         if (e.Number == err::LegacyTableMissing) reason = "'" + fileName_ + "' is not a DREV v5 Project database.";
-        prompts_.message(ErrorReport(e.Number, reason, kLineBreak), entry::MsgButtons::OK, entry::MsgIcon::Critical,
+        prompts_.message(ErrorReport(e.Number, reason, kLineBreak), rules::MsgButtons::OK, rules::MsgIcon::Critical,
                          Caption);
         closeDatabase();
         form_.setCaption(kLabel2, "");
@@ -96,8 +96,8 @@ void DREVProjConvert::Convert() {
     const std::string folder = form_.at(kOutFolder).text;
     if (trim(folder).empty()) {
         // An empty folder would put the files into the root of the file system.
-        prompts_.message("Select the folder to write the DREV 6 files into.", entry::MsgButtons::OK,
-                         entry::MsgIcon::Exclamation, Caption);
+        prompts_.message("Select the folder to write the DREV 6 files into.", rules::MsgButtons::OK,
+                         rules::MsgIcon::Exclamation, Caption);
         form_.setFocus(kOutFolder);
         return;
     }
@@ -116,8 +116,8 @@ void DREVProjConvert::Convert() {
             form_.setText(kStatus, status);
         } catch (const Error& e) {
             // The conversion stops at the failing project; those before it stay written.
-            prompts_.message(ErrorReport(e.Number, e.Description, kLineBreak), entry::MsgButtons::OK,
-                             entry::MsgIcon::Critical, Caption);
+            prompts_.message(ErrorReport(e.Number, e.Description, kLineBreak), rules::MsgButtons::OK,
+                             rules::MsgIcon::Critical, Caption);
             return;
         }
     }
@@ -125,7 +125,7 @@ void DREVProjConvert::Convert() {
 
 void DREVProjConvert::onClick(const ControlId& id) {
     if (id.name == "btnBrowse") {
-        entry::FileDialogRequest request;
+        rules::FileDialogRequest request;
         request.folder = ProjectFolderSetting();
         request.filter = "DREV 5 Projects (*.mdb)|*.mdb";
         const auto chosen = prompts_.openFile(request);

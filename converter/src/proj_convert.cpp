@@ -18,14 +18,14 @@
 namespace drev::converter {
 
 std::string RegGetString(const std::string& Section, const std::string& ValueName, const std::string& Default) {
-    return entry::GetRegistryValue(Section, ValueName, Default);
+    return rules::GetRegistryValue(Section, ValueName, Default);
 }
 
 std::string ProjectFolderSetting() {
     // The user's documents folder stands for "\My Documents".
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty()) documents = QDir::homePath();
-    return RegGetString(entry::kMainSection, "ProjectFileDirectory", documents.toStdString());
+    return RegGetString(rules::kMainSection, "ProjectFileDirectory", documents.toStdString());
 }
 
 std::string LegacyDatabasePassword() { return RegGetString("LegacyImport", "DatabasePassword", ""); }

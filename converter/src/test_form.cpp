@@ -9,8 +9,8 @@
 
 namespace drev::converter {
 
-using entry::form::ControlId;
-using entry::form::ControlKind;
+using rules::form::ControlId;
+using rules::form::ControlKind;
 
 namespace {
 
@@ -25,7 +25,7 @@ const ControlId kText3{"Text3"};
 
 }  // namespace
 
-ProjConvertForm::ProjConvertForm(entry::form::FormState& form, const ProjectFileWriter& writer,
+ProjConvertForm::ProjConvertForm(rules::form::FormState& form, const ProjectFileWriter& writer,
                                  std::filesystem::path dataFolder)
     : form_(form), writer_(writer), dataFolder_(std::move(dataFolder)) {
     form_.declare("Label1", ControlKind::Label, "MDB file:");

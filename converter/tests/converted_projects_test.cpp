@@ -30,10 +30,10 @@ protected:
         folder = fs::temp_directory_path() / ("drev_converted_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "out");
-        entry::UseSettingsFolder(folder);
+        rules::UseSettingsFolder(folder);
     }
     void TearDown() override {
-        entry::UseSettingsFolder({});
+        rules::UseSettingsFolder({});
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         IntegrationTest::TearDown();

@@ -19,8 +19,8 @@ namespace drev::converter {
 namespace {
 
 namespace fs = std::filesystem;
-using entry::form::ControlId;
-using entry::form::FormState;
+using rules::form::ControlId;
+using rules::form::FormState;
 using test::JetTable;
 using test::JetType;
 using test::JetValue;
@@ -31,13 +31,13 @@ protected:
         folder = fs::temp_directory_path() / ("drev_forms_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "out");
-        entry::UseSettingsFolder(folder);
-        entry::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "out").string());
+        rules::UseSettingsFolder(folder);
+        rules::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "out").string());
         database = folder / "old projects.mdb";
         test::writeProjectDatabase(database, {{1, test::jetText("Zulu")}, {2, test::jetText("alpha")}, {3, test::jetText("Mike/1")}});
     }
     void TearDown() override {
-        entry::UseSettingsFolder({});
+        rules::UseSettingsFolder({});
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }

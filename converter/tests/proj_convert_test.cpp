@@ -70,10 +70,10 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder / "out");
         fs::create_directories(folder / "settings");
-        entry::UseSettingsFolder(folder / "settings");
+        rules::UseSettingsFolder(folder / "settings");
     }
     void TearDown() override {
-        entry::UseSettingsFolder({});
+        rules::UseSettingsFolder({});
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
@@ -151,12 +151,12 @@ TEST_F(BatchTest, AnEmptyFolderArgumentTakesTheProjectFolderSetting) {
     const fs::path db = database({{1, test::jetText("A")}});
     const fs::path projects = folder / "my projects";
     fs::create_directories(projects);
-    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", projects.string()));
+    ASSERT_TRUE(rules::SetRegistryValue("Main", "ProjectFileDirectory", projects.string()));
     EXPECT_EQ(run(db, ""), 0) << messages.str();
     EXPECT_TRUE(fs::exists(projects / "A.DREV"));
 
     // A setting that holds an empty folder is refused rather than taken for the root.
-    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", ""));
+    ASSERT_TRUE(rules::SetRegistryValue("Main", "ProjectFileDirectory", ""));
     EXPECT_EQ(run(db, ""), 1);
     EXPECT_NE(messages.str().find("No folder"), std::string::npos) << messages.str();
 }
@@ -164,9 +164,9 @@ TEST_F(BatchTest, AnEmptyFolderArgumentTakesTheProjectFolderSetting) {
 TEST_F(BatchTest, ASettingLongerThan254CharactersReadsAsAbsent) {
     const std::string documents = ProjectFolderSetting();   // nothing stored: the documents folder
     ASSERT_FALSE(documents.empty());
-    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", std::string(300, 'x')));
+    ASSERT_TRUE(rules::SetRegistryValue("Main", "ProjectFileDirectory", std::string(300, 'x')));
     EXPECT_EQ(ProjectFolderSetting(), documents);
-    ASSERT_TRUE(entry::SetRegistryValue("Main", "ProjectFileDirectory", std::string(254, 'x')));
+    ASSERT_TRUE(rules::SetRegistryValue("Main", "ProjectFileDirectory", std::string(254, 'x')));
     EXPECT_EQ(ProjectFolderSetting(), std::string(254, 'x'));
 }
 

@@ -243,7 +243,7 @@ TEST_F(CalculatedCases, BoronIsOneNumberInEitherFormAndThroughThePass) {
     item->Balance_Chem()->Descs()->Add("Na");
     item->Balance_Chem()->Descs()->Add("Cl");
     auto feed = item->WaterFeeds()->Item(1);
-    const double neutral = entry::cDREVFeed().BoronNeutralFraction(feed->pH(), "Na", "Cl", feed);
+    const double neutral = rules::cDREVFeed().BoronNeutralFraction(feed->pH(), "Na", "Cl", feed);
     ASSERT_LT(neutral, 0.9);
     feed->Impurities()->Item(feed->fdSoluteIndex("H3BO3"))->Concentration()->Value(neutral * 25.7);
     feed->Impurities()->Item(feed->fdSoluteIndex("H2BO3"))->Concentration()->Value((1 - neutral) * 25.7);

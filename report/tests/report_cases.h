@@ -31,7 +31,7 @@ using namespace drev::integration;
 // with the balance ions of NaCl, on the case as the engine left it).
 inline void calculateAndComplete(const std::shared_ptr<cDREVProject>& project, UserHost& host) {
     calculateInEngineUnits(project, 1, host);
-    entry::CompleteCalculatedCase(project, 1, {"Na", "Cl"});
+    rules::CompleteCalculatedCase(project, 1, {"Na", "Cl"});
 }
 
 // The brackish well water of the integration tests with potassium, nitrate, silica,

@@ -63,7 +63,7 @@ using test::shippedConfiguration;
 // `configuration`) and the lookup lists, then the components, in start-up's order and
 // through its own steps and registration. The storage messages go to `host`.
 inline void startUp(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr,
-                    const entry::shell::StartupOptions& programFiles = test::shippedProgramFiles()) {
+                    const rules::main_window::StartupOptions& programFiles = test::shippedProgramFiles()) {
     test::loadShippedConfiguration(host, std::move(configuration), programFiles);
     drev::program::RegisterComponents();
 }
@@ -73,10 +73,10 @@ class IntegrationTest : public ::testing::Test {
 protected:
     // Each test starts from a fresh program state and leaves none behind.
     void SetUp() override {
-        entry::ResetProgramState();
+        rules::ResetProgramState();
         startUp(host);
     }
-    void TearDown() override { entry::ResetProgramState(); }
+    void TearDown() override { rules::ResetProgramState(); }
 
     RecordingHost host;
 };
@@ -356,7 +356,7 @@ inline void calculateInEngineUnits(const std::shared_ptr<cDREVProject>& project,
     fed->CalcGasEquilibrium(CalEquilibrium::calCOO, errorNumber, errorText);
     if (errorNumber != 0) raise(errorNumber, errorText, "CalcGasEquilibrium");
     const double celsius = toUnit(tuCelsius, ucTemperature, fed->Temperature()->Value(), project->Temperature_Unit());
-    fed->Lsi(entry::cDREVFeed().CalcLSIonWaterConc(fed, 1.0, static_cast<float>(celsius), errorNumber, errorText));
+    fed->Lsi(rules::cDREVFeed().CalcLSIonWaterConc(fed, 1.0, static_cast<float>(celsius), errorNumber, errorText));
     fed->StiffDavis(item->CalStiffDavis(static_cast<Wtyp>(-1), celsius, static_cast<float>(fed->pH()), fed));
     item->CalcSaturation(fed);
     auto systemFeed = item->System()->feed_stream();
@@ -369,7 +369,7 @@ inline void calculateInEngineUnits(const std::shared_ptr<cDREVProject>& project,
 
     try {
         xml::Document results;
-        entry::CalculateSystem(item, results, &host);   // the calculate command's engine phase
+        rules::CalculateSystem(item, results, &host);   // the calculate command's engine phase
     } catch (...) {
         ConvertProjectToUserUnits(project, caseNumber, false);
         throw;

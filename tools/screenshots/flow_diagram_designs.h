@@ -113,19 +113,19 @@ inline std::shared_ptr<model::cDREVProject> diagramProject(const DiagramCase& de
 
 // Messages of the entry form while a DiagramForm lives: recorded, answered with their
 // first button (no test framework here: the screenshot tool uses it too).
-class RecordedPrompts : public entry::Prompts {
+class RecordedPrompts : public rules::Prompts {
 public:
-    entry::MsgResult message(const entry::MessageRequest& request) override {
+    rules::MsgResult message(const rules::MessageRequest& request) override {
         messages.push_back(request.text);
-        return request.buttons == entry::MsgButtons::YesNo || request.buttons == entry::MsgButtons::YesNoCancel
-                   ? entry::MsgResult::Yes
-                   : entry::MsgResult::OK;
+        return request.buttons == rules::MsgButtons::YesNo || request.buttons == rules::MsgButtons::YesNoCancel
+                   ? rules::MsgResult::Yes
+                   : rules::MsgResult::OK;
     }
     std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> openFile(const entry::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const entry::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> openFile(const rules::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const rules::FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
     std::vector<std::string> messages;
 };
@@ -138,41 +138,41 @@ public:
 // of feed_cases.h).
 class DiagramForm {
 public:
-    explicit DiagramForm(std::shared_ptr<model::cDREVProject> project) : previousPrompts_(entry::state().Prompts) {
-        entry::state().Prompts = &prompts;
-        entry::state().CurCase = 1;
+    explicit DiagramForm(std::shared_ptr<model::cDREVProject> project) : previousPrompts_(rules::state().Prompts) {
+        rules::state().Prompts = &prompts;
+        rules::state().CurCase = 1;
         form.CurrentProject = std::move(project);
         form.caseEditing().SetFlowUnitCaption("gpm");
         form.caseEditing().SetPressureUnitCaption("psig");
         // The pass and stage lists' own handlers, the choice recorded first.
-        for (const auto& list : {entry::form::configuration_tab::PassList, entry::form::configuration_tab::StageList})
-            entry::form::onPick(form, list, entry::form::PickEffect::Navigation,
-                                [this, list](const entry::form::PickedEntry& entry) {
+        for (const auto& list : {rules::form::configuration_tab::PassList, rules::form::configuration_tab::StageList})
+            rules::form::onPick(form, list, rules::form::PickEffect::Navigation,
+                                [this, list](const rules::form::PickedEntry& entry) {
                                     pickClicks.push_back(form.state.text(list));
-                                    if (list == entry::form::configuration_tab::PassList) form.system().PassChosen(entry);
+                                    if (list == rules::form::configuration_tab::PassList) form.system().PassChosen(entry);
                                     else form.system().StageChosen(entry);
                                 });
         form.system().FillPassList(form.currentCase()->System()->Passes());
     }
-    ~DiagramForm() { entry::state().Prompts = previousPrompts_; }
+    ~DiagramForm() { rules::state().Prompts = previousPrompts_; }
     DiagramForm(const DiagramForm&) = delete;
     DiagramForm& operator=(const DiagramForm&) = delete;
 
     // Selects a pass and a stage in the pick lists, as the user would, and forgets the clicks.
     void select(int pass, int stage) {
-        form.state.selectText(entry::form::configuration_tab::PassList, "Pass " + std::to_string(pass));
-        form.state.selectText(entry::form::configuration_tab::StageList, "Stage " + std::to_string(stage));
+        form.state.selectText(rules::form::configuration_tab::PassList, "Pass " + std::to_string(pass));
+        form.state.selectText(rules::form::configuration_tab::StageList, "Stage " + std::to_string(stage));
         pickClicks.clear();
     }
 
-    entry::form::FlowDiagram& diagram() { return form.diagram(); }
+    rules::form::FlowDiagram& diagram() { return form.diagram(); }
 
     RecordedPrompts prompts;
-    entry::form::frmEntry form;
+    rules::form::frmEntry form;
     std::vector<std::string> pickClicks;   // the texts the pass and stage lists were set to, in order
 
 private:
-    entry::Prompts* previousPrompts_;
+    rules::Prompts* previousPrompts_;
 };
 
 }  // namespace drev::test

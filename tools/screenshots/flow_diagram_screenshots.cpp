@@ -77,17 +77,17 @@ public:
 // title, the program's files located through start-up's own step (the shipped data folder,
 // the log in `logFolder`), the configuration archive and the lists built from it.
 void loadShippedConfiguration(drev::UserHost& host, const std::filesystem::path& logFolder) {
-    namespace shell = drev::entry::shell;
+    namespace main_window = drev::rules::main_window;
     auto& storage = drev::storage::state();
-    storage.AppTitle = shell::ProgramTitle();
+    storage.AppTitle = main_window::ProgramTitle();
     storage.Host = &host;
-    shell::StartupOptions programFiles;
+    main_window::StartupOptions programFiles;
     programFiles.programFolder = QCoreApplication::applicationDirPath().toStdString();
     programFiles.dataFolder = DREV_DATA_DIR;
     programFiles.logFolder = logFolder;
-    shell::LocateProgramFiles(programFiles);
+    main_window::LocateProgramFiles(programFiles);
     auto document = std::make_shared<drev::xml::Document>();
-    drev::storage::ZipFile(storage.DataFolder).LoadCFG(*document, drev::entry::state().CfgDBFile);
+    drev::storage::ZipFile(storage.DataFolder).LoadCFG(*document, drev::rules::state().CfgDBFile);
     storage.CfgDoc = document;
     drev::storage::LoadLookupLists(*storage.CfgDoc);
 }
@@ -103,9 +103,9 @@ bool shoot(const DiagramCase& design, int pass, int stage, const std::string& fi
     frame->setObjectName("FrameDrawing");
     layout->addWidget(frame);
     auto* frameLayout = new QVBoxLayout(frame);
-    auto* picture = new drev::entry::widgets::FlowDiagramWidget(f.form, frame);
+    auto* picture = new drev::gui::FlowDiagramWidget(f.form, frame);
     frameLayout->addWidget(picture);
-    drev::ui::FormBinder binder(window, f.form.state);
+    drev::gui::FormBinder binder(window, f.form.state);
 
     f.diagram().RefreshDiagram();
     window.resize(820, 460);

@@ -15,26 +15,26 @@
 #include <cstdio>
 #include <memory>
 
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
 #include "drev/ui/qt_prompts.h"
 #include "drev/program/components.h"
-#include "main_window.h"
-#include "printers.h"
-#include "program_windows.h"
-#include "screenshot.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
+#include "drev/gui/windows/screenshot.h"
 
 namespace {
 
 using namespace drev;
 
 // The entry form is not part of these pictures: it closes at once.
-class ClosedEntryForm : public entry::shell::EntryFormHost {
+class ClosedEntryForm : public rules::main_window::EntryFormHost {
 public:
-    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
+    rules::main_window::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
         return {project, false};
     }
     void closeEntryForm() override {}
@@ -45,7 +45,7 @@ void settle() {
 }
 
 // Opens a menu and the submenus named after it, each beside the entry that opens it.
-void openMenus(program::MainWindow& window, const std::vector<std::string>& names) {
+void openMenus(gui::MainWindow& window, const std::vector<std::string>& names) {
     QMenu* previous = nullptr;
     for (const std::string& name : names) {
         QMenu* menu = window.menu(name);
@@ -62,7 +62,7 @@ void openMenus(program::MainWindow& window, const std::vector<std::string>& name
     }
 }
 
-void closeMenus(program::MainWindow& window) {
+void closeMenus(gui::MainWindow& window) {
     for (const char* name : {"mnuKUDANew", "mnuOptionsEconomicEval", "mnuFile", "mnuOptions", "mnuWindow", "mnuHelp"})
         if (QMenu* menu = window.menu(name)) menu->hide();
     settle();
@@ -82,28 +82,28 @@ int main(int argc, char** argv) {
     QDir().mkpath(output.path());
 
     QTemporaryDir settings;
-    entry::UseSettingsFolder(settings.path().toStdString());
-    entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
-    entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water Engineering");
-    entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", QDir::tempPath().toStdString());
+    rules::UseSettingsFolder(settings.path().toStdString());
+    rules::SetRegistryValue(rules::kMainSection, "User Name", "Ana Ruiz");
+    rules::SetRegistryValue(rules::kMainSection, "Company Name", "Marsk Water Engineering");
+    rules::SetRegistryValue(rules::kMainSection, "ProjectFileDirectory", QDir::tempPath().toStdString());
 
-    ui::QtPrompts prompts;
-    entry::state().Prompts = &prompts;
-    entry::PromptsHost host(prompts);
+    gui::QtPrompts prompts;
+    rules::state().Prompts = &prompts;
+    rules::PromptsHost host(prompts);
     storage::state().Host = &host;
-    program::QtPrinterSystem printers;
-    program::ProgramWindows windows;
+    gui::QtPrinterSystem printers;
+    gui::ProgramWindows windows;
     ClosedEntryForm entryForm;
-    std::unique_ptr<program::MainWindow> window;
+    std::unique_ptr<gui::MainWindow> window;
 
-    entry::shell::StartupOptions options;
+    rules::main_window::StartupOptions options;
     options.programFolder = QCoreApplication::applicationDirPath().toStdString();
     options.logFolder = settings.path().toStdString();
     options.commandLine = argv[2];
     options.printers = &printers;
     options.registerComponents = drev::program::RegisterComponents;
-    const bool running = entry::shell::Main(options, windows, [&]() -> entry::shell::MDIDrev* {
-        window = std::make_unique<program::MainWindow>(entryForm, windows);
+    const bool running = rules::main_window::Main(options, windows, [&]() -> rules::main_window::MDIDrev* {
+        window = std::make_unique<gui::MainWindow>(entryForm, windows);
         prompts.setParent(window.get());
         if (!window->controller().Form_Load()) return nullptr;
         window->show();
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     auto save = [&](const QString& name) {
         settle();
-        if (!program::saveScreenshot(*window, output.filePath(name))) ++failures;
+        if (!gui::saveScreenshot(*window, output.filePath(name))) ++failures;
     };
     const std::vector<std::pair<std::vector<std::string>, QString>> menus = {
         {{"mnuFile"}, "main_window_menu_file.png"},
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     window->showIntro();
     save("main_window_intro.png");
     {
-        program::AboutDialog about(window.get());
+        gui::AboutDialog about(window.get());
         about.show();
         for (int k = 0; k < 4; ++k) about.tick();
         save("about_box.png");

@@ -17,10 +17,10 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
-namespace controls = entry::form;
+namespace controls = rules::form;
 
 constexpr const char* kSuctionSampleProject = "Brackish well water";
 
@@ -263,4 +263,4 @@ TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
     EXPECT_FALSE(anyReportIn(home.projects()));
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

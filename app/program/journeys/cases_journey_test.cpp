@@ -9,7 +9,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kCasesProject = "Brackish well water";
@@ -30,13 +30,13 @@ TEST(Journey, TwoCasesEachWithItsReports) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         // Add: a copy of the case shown, with its water data.
-        drev.click(drev.child(form, entry::form::entry_window::AddCaseButton));
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
         EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::entry_window::CaseList)), "2");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::CaseList)), "2");
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::FeedFlow)), "200.00") << "the copy's feed flow";
-        drev.type(drev.child(form, entry::form::configuration_tab::Recovery), "70");   // recovery, %
-        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::FeedFlow)), "200.00") << "the copy's feed flow";
+        drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "70");   // recovery, %
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         auto shown = drev.waitForReports();
         EXPECT_EQ(shown.first, secondCase);
@@ -45,7 +45,7 @@ TEST(Journey, TwoCasesEachWithItsReports) {
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::entry_window::CaseList)), "1");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::CaseList)), "1");
         shown = runFromConfiguration(drev, form);
         EXPECT_EQ(shown.first, firstCase);
         EXPECT_EQ(shown.second, overviewReport(home.projects(), kCasesProject, 1));
@@ -72,4 +72,4 @@ TEST(Journey, TwoCasesEachWithItsReports) {
     EXPECT_NEAR(readReport(secondCase).numberAfter("Pass permeate flow"), 0.70 * 200, 0.006);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

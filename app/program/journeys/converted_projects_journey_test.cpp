@@ -13,7 +13,7 @@
 #include "drev/base/xml.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 // File > Open of the entry form (a changed project not saved): the file typed into the file
@@ -85,4 +85,4 @@ TEST(Journey, ConvertedProjectsWithDatesBeyondAnyDateOpenAndSave) {
     }
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

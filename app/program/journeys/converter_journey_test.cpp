@@ -10,7 +10,7 @@
 #include "journey_steps.h"
 #include "legacy_fixture.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kLegacyProject = "Brackish well water";
@@ -58,4 +58,4 @@ TEST(Journey, ConverterFromTheWelcomeWindow) {
     EXPECT_NEAR(report.numberAfter("Pass permeate flow"), 150.0, 0.006);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

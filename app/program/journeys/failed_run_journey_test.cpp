@@ -14,7 +14,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kBrackishProject = "Brackish well water";
@@ -57,7 +57,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Project Info");
-        drev.click(drev.child(form, entry::form::project_info_tab::FahrenheitOption));   // Fahrenheit
+        drev.click(drev.child(form, rules::form::project_info_tab::FahrenheitOption));   // Fahrenheit
         runFromConfiguration(drev, form);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(calculated);
@@ -82,7 +82,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
                       0u)
                 << notices[0];
             EXPECT_EQ(notices[0].find("stream"), std::string::npos) << notices[0];
-            EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
+            EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(afterImpossible);
@@ -104,7 +104,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         for (int run = 1; run <= 3; ++run) {
             const std::string error = failingRun(drev, form);
             EXPECT_NE(error.find("DREVDetailedZH.xslt"), std::string::npos) << "the missing file named: " << error;
-            EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
+            EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(afterNoReport);
@@ -125,4 +125,4 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         EXPECT_NE(difference.find("Design_Date"), std::string::npos) << difference;
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

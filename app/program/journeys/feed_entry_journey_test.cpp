@@ -10,7 +10,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 // The TDS of case 2's blended feed as the file holds it [mg/L].
@@ -31,10 +31,10 @@ TEST(Journey, AFeedGivenIonByIonAfterATdsAloneKeepsTheTdsOfItsIons) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         // A case of the defaults: its feed is a TDS alone.
-        drev.click(drev.child(form, entry::form::entry_window::AddCaseButton));
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
         EXPECT_EQ(answerMessage(drev, "No"), "Carry over all water data?");
         drev.showTab(form, "Feed");
-        drev.setChecked(drev.child(form, entry::form::feed_tab::EnterSolutesBox), true);
+        drev.setChecked(drev.child(form, rules::form::feed_tab::EnterSolutesBox), true);
         drev.settle();
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(ticked);
@@ -57,4 +57,4 @@ TEST(Journey, AFeedGivenIonByIonAfterATdsAloneKeepsTheTdsOfItsIons) {
     EXPECT_EQ(changed, std::vector<std::string>{});
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -10,7 +10,7 @@
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr unsigned kSharedFolderMask = 002;
@@ -83,4 +83,4 @@ TEST(Journey, WrittenFilesFollowTheUsersFileCreationMask) {
     }
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

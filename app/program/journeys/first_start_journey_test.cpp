@@ -17,7 +17,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kSeawaterProject = "Seawater plant";
@@ -34,29 +34,29 @@ void firstStart(Driver& drev, const Home& home, fs::path& reportFolder) {
     reportFolder = answerFirstStart(drev, "Ana Ruiz", "Marsk Water");
     // No welcome window is set up: a new project opens in the entry form.
     Widget form = entryForm(drev);
-    drev.enter(drev.child(form, entry::form::entry_window::ProjectName), kSeawaterProject);
+    drev.enter(drev.child(form, rules::form::entry_window::ProjectName), kSeawaterProject);
 
     drev.showTab(form, "Feed");
-    drev.choose(drev.child(form, entry::form::feed_tab::WaterType), "Seawater, Open Intake, SDI < 5");
+    drev.choose(drev.child(form, rules::form::feed_tab::WaterType), "Seawater, Open Intake, SDI < 5");
     drev.setChecked(drev.child(form, "ChkEnterSolutes"), true);
     const Widget grid = drev.child(form, "TDBGridIons");
     for (const auto& [ion, mgL] : kSeawater) drev.typeInCell(grid, drev.gridRow(grid, kIonNameColumn, ion), kMgLColumn, mgL);
-    drev.enter(drev.child(form, entry::form::feed_tab::FeedTemperature), "25");
-    drev.enter(drev.child(form, entry::form::feed_tab::FeedPH), "8.1");
+    drev.enter(drev.child(form, rules::form::feed_tab::FeedTemperature), "25");
+    drev.enter(drev.child(form, rules::form::feed_tab::FeedPH), "8.1");
 
     drev.showTab(form, "Configuration");
-    drev.enter(drev.child(form, entry::form::configuration_tab::Vessels), "8");    // pressure vessels
-    drev.enter(drev.child(form, entry::form::configuration_tab::ElementsPerVessel), "7");    // elements per vessel
-    EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::StageElements)), "56") << "elements in the stage";
-    EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::ElementProduct)), "SW8-4000HR") << "the seawater element of the water type";
+    drev.enter(drev.child(form, rules::form::configuration_tab::Vessels), "8");    // pressure vessels
+    drev.enter(drev.child(form, rules::form::configuration_tab::ElementsPerVessel), "7");    // elements per vessel
+    EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::StageElements)), "56") << "elements in the stage";
+    EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::ElementProduct)), "SW8-4000HR") << "the seawater element of the water type";
     // Each value typed, then the next field clicked.
-    drev.type(drev.child(form, entry::form::configuration_tab::FeedFlow), "280");    // feed flow, gpm
-    drev.type(drev.child(form, entry::form::configuration_tab::Recovery), "45");     // recovery, %
+    drev.type(drev.child(form, rules::form::configuration_tab::FeedFlow), "280");    // feed flow, gpm
+    drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "45");     // recovery, %
 
     // The adjusted feed's button, since the feed is entered ion by ion with carbonate.
-    const Widget calculate = drev.child(form, entry::form::configuration_tab::CalculateWithAdjustedFeed);
+    const Widget calculate = drev.child(form, rules::form::configuration_tab::CalculateWithAdjustedFeed);
     EXPECT_EQ(drev.text(calculate), "Perform Calculations");
-    EXPECT_FALSE(drev.isShown(drev.child(form, entry::form::configuration_tab::CalculateWithRawFeed)));
+    EXPECT_FALSE(drev.isShown(drev.child(form, rules::form::configuration_tab::CalculateWithRawFeed)));
     drev.click(calculate);
     const auto [detailed, overview] = drev.waitForReports();
     EXPECT_EQ(detailed, detailedReport(reportFolder, kSeawaterProject, 1));
@@ -154,4 +154,4 @@ TEST(Journey, FirstStartThenSecondStart) {
     EXPECT_EQ(start, "%PDF-");
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

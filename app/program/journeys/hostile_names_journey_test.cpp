@@ -18,7 +18,7 @@
 #include "drev/rules/main_window/preferences_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kQuotedSampleProject = "Brackish well water";
@@ -98,12 +98,12 @@ TEST(Journey, ProjectFilesOfTheLongestNamesSave) {
     home.start({long240.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         EXPECT_FALSE(fs::exists(killed)) << "the open removes what a killed save of the file left";
-        drev.enter(drev.child(form, entry::form::entry_window::ProjectName), "Plant of a long name");
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Plant of a long name");
         drev.menu(form, {"mnuFile", "mnuFileSave"});
         EXPECT_EQ(messageOnTop(drev), "");
 
         form = openProject(drev, form, longest);
-        drev.enter(drev.child(form, entry::form::entry_window::ProjectName), "Plant of the longest name");
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Plant of the longest name");
         drev.menu(form, {"mnuFile", "mnuFileSave"});
         EXPECT_EQ(messageOnTop(drev), "");
         drev.menu(form, {"mnuFile", "mnuExit"});
@@ -140,7 +140,7 @@ TEST(Journey, NamesTypedWithDoubleQuotesSaveAndOpenAsTyped) {
         EXPECT_EQ(messageOnTop(drev), "");
 
         form = openProject(drev, form, quoted);
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::entry_window::ProjectName)), kQuotedSampleProject)
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), kQuotedSampleProject)
             << "the file typed is the file opened";
         drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev);
@@ -175,7 +175,7 @@ TEST(Journey, AReadOnlySettingsFileLetsTheProgramStart) {
     auto changeProjectFolder = [&](Driver& drev) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsPreferences"});
         const Widget user = drev.modal(kPreferences);
-        drev.type(drev.child(user, entry::shell::preferences_window::ProjectFolder), otherFolder.string());
+        drev.type(drev.child(user, rules::main_window::preferences_window::ProjectFolder), otherFolder.string());
         drev.click(drev.button(user, "OK"));
         drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
         const Widget dialog = openFileDialog(drev, drev.mainWindow());
@@ -306,4 +306,4 @@ TEST(Journey, ErrorsOfOpeningAndSavingShowTheCriticalIcon) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -5,7 +5,7 @@
 // reports, its stylesheets found where the report library looks for them.
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 bool runsInstalled() {
@@ -40,4 +40,4 @@ TEST(Journey, DISABLED_InstalledProgram) {
                 0.006);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

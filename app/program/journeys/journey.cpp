@@ -47,10 +47,10 @@
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
 #include "program.h"
-#include "report_window.h"
-#include "screenshot.h"
+#include "drev/gui/windows/report_window.h"
+#include "drev/gui/windows/screenshot.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 // ---------------------------------------------------------------- the link to the program
 
@@ -572,7 +572,7 @@ void Driver::screenshot(const fs::path& file) {
                 if (top->objectName() == "MDIDrev" && top->isVisible()) window = top;
             if (!window) window = QApplication::activeModalWidget();
             if (!window) window = QApplication::activeWindow();
-            return window ? program::grabWithWindowsOnTop(*window) : QImage();
+            return window ? gui::grabWithWindowsOnTop(*window) : QImage();
         });
     };
     // A web view draws its page in steps: the picture is taken once two grabs 300 ms apart
@@ -604,8 +604,8 @@ namespace {
 // The report file a report window shows once its page has been laid out; empty while it
 // loads or when the window shows no report.
 fs::path shownReport(QWidget* content) {
-    auto* window = qobject_cast<drev::program::ReportWindowWidget*>(content);
-    if (!window) window = content->findChild<drev::program::ReportWindowWidget*>();
+    auto* window = qobject_cast<drev::gui::ReportWindowWidget*>(content);
+    if (!window) window = content->findChild<drev::gui::ReportWindowWidget*>();
     if (!window || window->loading() || !window->location().isLocalFile()) return {};
     return window->location().toLocalFile().toStdString();
 }
@@ -696,7 +696,7 @@ ReportText readReport(const fs::path& file) {
 
 std::string projectDocument(const fs::path& projectFile) {
     xml::Document document;
-    storage::ZipFile(entry::shell::FindDataFolder(programFolder())).LoadProject(document, projectFile);
+    storage::ZipFile(rules::main_window::FindDataFolder(programFolder())).LoadProject(document, projectFile);
     return document.toString(true);
 }
 
@@ -864,4 +864,4 @@ void Home::start(const std::vector<std::string>& arguments, const std::function<
         EXPECT_EQ(status, 0) << "the program's run failed (its output is above)";
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -41,7 +41,7 @@
 
 #include "drev/rules/form/named_control.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -137,7 +137,7 @@ public:
     // The child widget of that object name (the form's control name and index:
     // "txtSysCfg_24", "cmdCal_1").
     Widget child(const Widget& parent, const std::string& objectName);
-    Widget child(const Widget& parent, const entry::form::NamedControl& control) {
+    Widget child(const Widget& parent, const rules::form::NamedControl& control) {
         return child(parent, std::string(control.objectName));
     }
     // The push button of a window with that caption (its "&" ignored).
@@ -293,4 +293,4 @@ fs::path programFolder();
 // A copy of a sample project in `folder`.
 fs::path copySample(const std::string& name, const fs::path& folder);
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -23,7 +23,7 @@
 
 extern char** environ;
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 void earlierStart(Home& home) {
     home.writeSetting("Main", "User Name", "Ana Ruiz");
@@ -45,7 +45,7 @@ bool calculationAsks(Driver& drev, const Widget& form) {
 
 fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company) {
     const Widget user = drev.modal(kPreferences);
-    namespace controls = entry::shell::preferences_window;
+    namespace controls = rules::main_window::preferences_window;
     const fs::path folder = drev.text(drev.child(user, controls::ProjectFolder));
     if (!fs::is_directory(folder))
         throw JourneyFailure("the first start proposes the project folder " + folder.string() + ", which does not exist");
@@ -162,8 +162,8 @@ std::string failingRun(Driver& drev, const Widget& form, std::vector<std::string
 
 void enterImpossibleBackPressure(Driver& drev, const Widget& form) {
     drev.showTab(form, "Configuration");
-    drev.type(drev.child(form, entry::form::configuration_tab::BackPressure), "3000");
-    drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+    drev.type(drev.child(form, rules::form::configuration_tab::BackPressure), "3000");
+    drev.click(drev.child(form, rules::form::configuration_tab::PassList));
 }
 
 void exitProgram(Driver& drev, const std::string& saveAnswer) {
@@ -272,4 +272,4 @@ fs::path overviewReport(const fs::path& folder, const std::string& project, int 
     return folder / (project + digits + "Overview.html");
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

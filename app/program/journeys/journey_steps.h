@@ -8,11 +8,11 @@
 
 #include "journey.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
-inline constexpr const char* kEntryForm = "drev::entry_widgets::EntryFormDialog";
-inline constexpr const char* kPreferences = "drev::program::PreferencesDialog";
-inline constexpr const char* kWelcome = "drev::program::WelcomeDialog";
+inline constexpr const char* kEntryForm = "drev::gui::EntryFormDialog";
+inline constexpr const char* kPreferences = "drev::gui::PreferencesDialog";
+inline constexpr const char* kWelcome = "drev::gui::WelcomeDialog";
 
 // Settings of an earlier start: a user and company (no user-information window at start)
 // and the journey's projects folder as the project folder.
@@ -93,4 +93,4 @@ std::vector<std::string> differingValues(const fs::path& first, const fs::path& 
 fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber);
 fs::path overviewReport(const fs::path& folder, const std::string& project, int caseNumber);
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -12,7 +12,7 @@
 #include "drev/storage/numbers.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 struct Region {
@@ -53,11 +53,11 @@ Held heldIn(const fs::path& project) {
 // The three texts typed into the sample and left; the project saved as `saved`.
 void typeAndSave(Driver& drev, const Widget& form, const Region& style, const fs::path& saved) {
     drev.showTab(form, "Feed");
-    drev.enter(drev.child(form, entry::form::feed_tab::FeedTemperature), style.temperature);
+    drev.enter(drev.child(form, rules::form::feed_tab::FeedTemperature), style.temperature);
     drev.showTab(form, "Configuration");
-    drev.enter(drev.child(form, entry::form::configuration_tab::BackPressure), style.backPressure);
+    drev.enter(drev.child(form, rules::form::configuration_tab::BackPressure), style.backPressure);
     drev.showTab(form, "Scaling");
-    drev.enter(drev.child(form, entry::form::scaling_tab::ScalingRecovery), style.recovery);
+    drev.enter(drev.child(form, rules::form::scaling_tab::ScalingRecovery), style.recovery);
     drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
     drev.fileDialog(saved);
 }
@@ -76,18 +76,18 @@ void typedByAUserOf(const Region& own, const Region& other) {
         // No number: the feed temperature shows the stored one again, the back pressure
         // shows none.
         drev.showTab(form, "Feed");
-        const Widget temperature = drev.child(form, entry::form::feed_tab::FeedTemperature);
+        const Widget temperature = drev.child(form, rules::form::feed_tab::FeedTemperature);
         EXPECT_EQ(drev.text(temperature), own.sampleTemperatureShown) << other.temperature << " refused";
         drev.enter(temperature, "abc");
         EXPECT_EQ(drev.text(temperature), own.sampleTemperatureShown) << "abc refused";
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::BackPressure)), "None");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::BackPressure)), "None");
 
         typeAndSave(drev, form, own, taken);
         drev.showTab(form, "Feed");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::feed_tab::FeedTemperature)), own.temperatureShown);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::feed_tab::FeedTemperature)), own.temperatureShown);
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::BackPressure)), own.backPressureShown);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::BackPressure)), own.backPressureShown);
         drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev, "No");
     });
@@ -110,4 +110,4 @@ TEST(Journey, NumbersTypedByAUserOfADecimalCommaRegion) { typedByAUserOf(kComma,
 
 TEST(Journey, NumbersTypedByAUserOfADecimalPointRegion) { typedByAUserOf(kPoint, kComma); }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -5,7 +5,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 TEST(Journey, ARenamedProjectReplacesItsOldReports) {
     Home home;
@@ -22,7 +22,7 @@ TEST(Journey, ARenamedProjectReplacesItsOldReports) {
 
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.enter(drev.child(form, entry::form::entry_window::ProjectName), "Well 7");
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Well 7");
         EXPECT_EQ(runFromConfiguration(drev, form), std::make_pair(newDetailed, newOverview));
         EXPECT_FALSE(fs::exists(oldDetailed)) << "the detailed report of the old name";
         EXPECT_FALSE(fs::exists(oldOverview)) << "the overview of the old name";
@@ -45,4 +45,4 @@ TEST(Journey, ARenamedProjectReplacesItsOldReports) {
     EXPECT_EQ(reports, (std::vector<std::string>{"Well 701.html", "Well 701Overview.html"}));
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -7,7 +7,7 @@
 
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 
 // Disabled in the build tree: the test report_viewer_missing runs it in the folder it lays out.
 TEST(Journey, DISABLED_ReportsWithoutTheReportViewer) {
@@ -50,4 +50,4 @@ TEST(Journey, DISABLED_ReportsWithoutTheReportViewer) {
     EXPECT_TRUE(fs::is_regular_file(overviewReport(home.projects(), "Brackish well water", 1)));
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -15,20 +15,20 @@
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kProject = "Brackish well water";
 
 // The report window of that name ("frmResults", "frmOverview") shown in the main window.
-program::ReportWindowWidget* reportWindow(const char* name) {
+gui::ReportWindowWidget* reportWindow(const char* name) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() != "MDIDrev") continue;
         for (QMdiSubWindow* child : top->findChild<QMdiArea*>()->subWindowList())
             if (child->isVisible() && child->widget() && child->widget()->objectName() == name)
-                return qobject_cast<program::ReportWindowWidget*>(child->widget());
+                return qobject_cast<gui::ReportWindowWidget*>(child->widget());
     }
     return nullptr;
 }
@@ -39,7 +39,7 @@ ReportText shownText(Driver& drev, const char* name) {
     std::string state;
     for (int attempt = 0; attempt < 12; ++attempt) {
         const std::string text = drev.gui([&] {
-            program::ReportWindowWidget* window = reportWindow(name);
+            gui::ReportWindowWidget* window = reportWindow(name);
             if (!window) return std::string();
             state = window->location().toString().toStdString() + (window->loading() ? " (loading)" : "");
             return window->pageText(10000).simplified().toStdString();
@@ -58,7 +58,7 @@ double shownRecovery(Driver& drev) {
 
 bool toolbarButtonEnabled(Driver& drev, const char* window, const char* key) {
     return drev.gui([&] {
-        program::ReportWindowWidget* shown = reportWindow(window);
+        gui::ReportWindowWidget* shown = reportWindow(window);
         return shown && shown->toolbar().findChild<QAction*>(key)->isEnabled();
     });
 }
@@ -66,7 +66,7 @@ bool toolbarButtonEnabled(Driver& drev, const char* window, const char* key) {
 // The report window closed as a user closes a child window: Ctrl+F4.
 void closeReportWindow(Driver& drev, const char* name) {
     drev.act([name] {
-        if (program::ReportWindowWidget* window = reportWindow(name)) {
+        if (gui::ReportWindowWidget* window = reportWindow(name)) {
             auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
             frame->mdiArea()->setActiveSubWindow(frame);
             QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);
@@ -78,8 +78,8 @@ void closeReportWindow(Driver& drev, const char* name) {
 // A new pass recovery typed on the Configuration tab and Calculation > Run.
 void runWithRecovery(Driver& drev, const Widget& form, const std::string& recovery) {
     drev.showTab(form, "Configuration");
-    drev.type(drev.child(form, entry::form::configuration_tab::Recovery), recovery);
-    drev.click(drev.child(form, entry::form::configuration_tab::PassList));
+    drev.type(drev.child(form, rules::form::configuration_tab::Recovery), recovery);
+    drev.click(drev.child(form, rules::form::configuration_tab::PassList));
     drev.menu(form, {"mnuCal", "mnuCalRun"});
 }
 
@@ -128,7 +128,7 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
         // A second case at 65 %, then case 1 from the File menu: each case's report.
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
-        drev.click(drev.child(form, entry::form::entry_window::AddCaseButton));
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
         EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
         runWithRecovery(drev, form, "65");
         shown = drev.waitForReports();
@@ -150,4 +150,4 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
     EXPECT_NEAR(printed.numberAfter("Pass recovery"), 70.0, 0.006);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

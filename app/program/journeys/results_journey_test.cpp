@@ -13,7 +13,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 // The first `count` numbers after the last occurrence of `label` in the report's text.
@@ -88,7 +88,7 @@ TEST(Journey, OneWaterOneSetOfNumbersAndNoImpossibleDesignWithinTheGuidelines) {
 
         // Stage 1 fed at 100 psig against some 370 psi of osmotic pressure.
         drev.showTab(form, "Configuration");
-        drev.enter(drev.child(form, entry::form::configuration_tab::FeedPressure), "100");
+        drev.enter(drev.child(form, rules::form::configuration_tab::FeedPressure), "100");
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         const auto [detailed, overview] = drev.waitForReports();
         for (const fs::path& report : {detailed, overview}) {
@@ -100,4 +100,4 @@ TEST(Journey, OneWaterOneSetOfNumbersAndNoImpossibleDesignWithinTheGuidelines) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -12,7 +12,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 // The main window's menu `menu` opened with a click, whether its entry `entry` is enabled,
@@ -69,7 +69,7 @@ TEST(Journey, ResultCommandsAreOfferedOnlyForACalculatedCase) {
         for (const char* carryOver : {"Yes", "No"}) {
             drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
             form = entryForm(drev);
-            drev.click(drev.child(form, entry::form::entry_window::AddCaseButton));
+            drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
             EXPECT_EQ(answerMessage(drev, carryOver), "Carry over all water data?");
             drev.menu(form, {"mnuFile", "mnuExit"});
             EXPECT_EQ(resultCommands(drev), kNone) << "an added case, water data carried over: " << carryOver;
@@ -84,4 +84,4 @@ TEST(Journey, ResultCommandsAreOfferedOnlyForACalculatedCase) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

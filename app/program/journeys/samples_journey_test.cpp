@@ -12,7 +12,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 const char* const kSamples[] = {"brackish_one_pass.drev", "nanofiltration.drev", "seawater.drev",
@@ -86,7 +86,7 @@ TEST(Journey, EverySampleFromEveryTab) {
                 Feed feed = std::string(tab) == "Feed" ? Feed::Raw : Feed::Adjusted;
                 if (std::string(tab) == "Configuration") {
                     drev.showTab(form, tab);
-                    const Widget adjusted = drev.child(form, entry::form::configuration_tab::CalculateWithAdjustedFeed);
+                    const Widget adjusted = drev.child(form, rules::form::configuration_tab::CalculateWithAdjustedFeed);
                     feed = drev.isShown(adjusted) ? Feed::Adjusted : Feed::Raw;
                 }
                 const auto copy = calculateFrom(drev, form, tab, home.root() / (name + "-" + tab + ".html"));
@@ -111,4 +111,4 @@ TEST(Journey, EverySampleFromEveryTab) {
     });
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -11,7 +11,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr int kAdjustedFeedColumn = 2;   // the scaling grid's columns: name, feed, adjusted feed, concentrate
@@ -56,9 +56,9 @@ std::string caseValue(const fs::path& project, const std::string& name) {
 void doseThenShowAgain(Driver& drev, const Widget& form, const std::string& target, const fs::path& dosed,
                        const fs::path& shownAgain) {
     drev.showTab(form, "Scaling");
-    drev.click(drev.child(form, entry::form::scaling_tab::AdjustedPHOption));
-    drev.type(drev.child(form, entry::form::scaling_tab::TargetIndex), target);
-    drev.click(drev.child(form, entry::form::scaling_tab::DoseToIndexButton));
+    drev.click(drev.child(form, rules::form::scaling_tab::AdjustedPHOption));
+    drev.type(drev.child(form, rules::form::scaling_tab::TargetIndex), target);
+    drev.click(drev.child(form, rules::form::scaling_tab::DoseToIndexButton));
     drev.settle();
     const auto afterGo = adjustedFeedShown(drev, form);
     saveAs(drev, form, dosed);
@@ -67,7 +67,7 @@ void doseThenShowAgain(Driver& drev, const Widget& form, const std::string& targ
     EXPECT_EQ(adjustedFeedShown(drev, form), afterGo) << "the adjusted feed shown again";
     // GO shows the target itself; shown again, the concentrate's index at the pH found,
     // within the search's tolerance of it.
-    const std::string index = drev.text(drev.child(form, entry::form::scaling_tab::TargetIndex));
+    const std::string index = drev.text(drev.child(form, rules::form::scaling_tab::TargetIndex));
     EXPECT_NEAR(std::stod(index), std::stod(target), 0.01) << index;
     saveAs(drev, form, shownAgain);
 }
@@ -106,4 +106,4 @@ TEST(Journey, ShowingTheScalingTabAgainKeepsTheDoseToATargetIndex) {
     EXPECT_EQ(changed(brackishShown, brackishReopened), std::vector<std::string>{});
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -26,12 +26,12 @@
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
-namespace configuration_tab = entry::form::configuration_tab;
+namespace configuration_tab = rules::form::configuration_tab;
 
 struct Screen {
     int width, height;
@@ -88,7 +88,7 @@ void scrollToDiagram(Driver& drev, const Widget& picture) {
 using DiagramParts = std::map<std::string, QRect>;
 DiagramParts diagramParts(Driver& drev, const Widget& picture) {
     return drev.gui([&] {
-        auto* diagram = qobject_cast<entry::widgets::FlowDiagramWidget*>(picture.widget.data());
+        auto* diagram = qobject_cast<gui::FlowDiagramWidget*>(picture.widget.data());
         if (!diagram) throw JourneyFailure("Picture1 is no flow diagram");
         QWidget* page = pageOf(diagram);
         DiagramParts parts;
@@ -122,12 +122,12 @@ void clickPart(Driver& drev, const Widget& picture, const QRect& onPage) {
 // The detailed report's window, its page and its toolbar's Home button.
 struct ReportWindowParts {
     Widget page, home;
-    drev::program::ReportWindowWidget* window = nullptr;
+    drev::gui::ReportWindowWidget* window = nullptr;
 };
 ReportWindowParts detailedReportWindow(Driver& drev) {
     const Widget window = drev.child(drev.mainWindow(), "frmResults");
     return drev.gui([&] {
-        auto* report = qobject_cast<drev::program::ReportWindowWidget*>(window.widget.data());
+        auto* report = qobject_cast<drev::gui::ReportWindowWidget*>(window.widget.data());
         if (!report) throw JourneyFailure("frmResults is no report window");
         QWidget* home = report->toolbar().widgetForAction(report->toolbar().findChild<QAction*>("Home"));
         return ReportWindowParts{{report->findChild<QWidget*>("brwWebBrowser"), "the detailed report's page"},
@@ -136,7 +136,7 @@ ReportWindowParts detailedReportWindow(Driver& drev) {
     });
 }
 
-double reportScrolledDown(Driver& drev, drev::program::ReportWindowWidget* window) {
+double reportScrolledDown(Driver& drev, drev::gui::ReportWindowWidget* window) {
     return drev.gui([window] { return window->scrollPosition().y(); });
 }
 
@@ -232,7 +232,7 @@ TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
         form = openProject(drev, drev.mainWindow(), onePass);
         drev.showTab(form, "Configuration");
         EXPECT_FALSE(tabScrolling(drev, form).sideways) << "one pass: a sideways scroll bar";
-        const entry::form::NamedControl totals[] = {configuration_tab::SystemRecovery, configuration_tab::SystemFeedFlow,
+        const rules::form::NamedControl totals[] = {configuration_tab::SystemRecovery, configuration_tab::SystemFeedFlow,
                                                     configuration_tab::SystemPermeateFlow};
         for (const auto& total : totals) EXPECT_TRUE(drev.isShown(drev.child(form, total))) << total.objectName;
         drev.enter(drev.child(form, configuration_tab::FeedPressure), "150");
@@ -249,4 +249,4 @@ TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensJourney, ::testing::Values(Screen{1366, 768}, Screen{1920, 1080}), nameOf);
 
 }  // namespace
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

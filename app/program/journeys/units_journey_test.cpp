@@ -7,7 +7,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kTwoPassProject = "Two-pass brackish water with permeate blending";
@@ -30,14 +30,14 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Project Info");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::project_info_tab::UnitSet)), "Flow: m3/h, Pressure: bar");
-        drev.click(drev.child(form, entry::form::project_info_tab::FahrenheitOption));   // Fahrenheit
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::project_info_tab::UnitSet)), "Flow: m3/h, Pressure: bar");
+        drev.click(drev.child(form, rules::form::project_info_tab::FahrenheitOption));   // Fahrenheit
 
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0") << "25 °C in °F";
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperatureUnit)), "F");
-        drev.setChecked(drev.child(form, entry::form::configuration_tab::StageRecycleBox), true);
-        drev.enter(drev.child(form, entry::form::configuration_tab::StageRecycleFlow), kRecycleFlow);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "77.0") << "25 °C in °F";
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperatureUnit)), "F");
+        drev.setChecked(drev.child(form, rules::form::configuration_tab::StageRecycleBox), true);
+        drev.enter(drev.child(form, rules::form::configuration_tab::StageRecycleFlow), kRecycleFlow);
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         const auto [detailed, overview] = drev.waitForReports();
         fs::copy_file(detailed, firstReport);
@@ -72,8 +72,8 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
     home.start({saved.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::OperatingTemperature)), "77.0");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::configuration_tab::StageRecycleFlow)), "3.20");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "77.0");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::StageRecycleFlow)), "3.20");
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         drev.waitForReports();
         exitProgram(drev, "No");
@@ -81,4 +81,4 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
     EXPECT_TRUE(sameReportNumbers(firstReport, detailedReport(home.documents(), kTwoPassProject, 1)));
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -16,7 +16,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kSaveQuestion = "The project has been changed. Do you want to save your project?";
@@ -67,9 +67,9 @@ TEST(Journey, ACalculatedProjectAsksToBeSavedAfterTheEntryFormWasShownAgain) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Configuration");
-        drev.type(drev.child(form, entry::form::configuration_tab::Recovery), "70");
-        drev.click(drev.child(form, entry::form::configuration_tab::PassList));
-        drev.click(drev.child(form, entry::form::configuration_tab::CalculateWithAdjustedFeed));
+        drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "70");
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
+        drev.click(drev.child(form, rules::form::configuration_tab::CalculateWithAdjustedFeed));
         drev.waitForReports();
 
         form = entryFormFromToolbar(drev);
@@ -92,7 +92,7 @@ TEST(Journey, ANewCalculatedProjectIsSavedFromTheQuestionOfTheEntryForm) {
 
     home.start({}, [&](Driver& drev) {
         Widget form = entryForm(drev);
-        drev.enter(drev.child(form, entry::form::entry_window::ProjectName), "New plant");
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "New plant");
         runFromConfiguration(drev, form);
 
         form = entryFormFromToolbar(drev);
@@ -108,4 +108,4 @@ TEST(Journey, ANewCalculatedProjectIsSavedFromTheQuestionOfTheEntryForm) {
         << "the case records the reports of its run";
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

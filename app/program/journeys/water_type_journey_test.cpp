@@ -8,7 +8,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "journey_steps.h"
 
-namespace drev::journey {
+namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kWastewater = "Wastewater, Membrane Pretreatment, SDI < 3";
@@ -32,7 +32,7 @@ TEST(Journey, AChosenWaterTypeIsTheWaterTypeOfTheProjectOpenedAgain) {
     home.start({project.string()}, [&](Driver& drev) {
         const Widget form = entryForm(drev);
         drev.showTab(form, "Feed");
-        drev.choose(drev.child(form, entry::form::feed_tab::WaterType), kWastewater);
+        drev.choose(drev.child(form, rules::form::feed_tab::WaterType), kWastewater);
         drev.menu(form, {"mnuFile", "mnuFileSave"});
         drev.settle();
         drev.menu(form, {"mnuFile", "mnuExit"});
@@ -45,7 +45,7 @@ TEST(Journey, AChosenWaterTypeIsTheWaterTypeOfTheProjectOpenedAgain) {
     home.start({project.string()}, [&](Driver& drev) {
         const Widget form = entryForm(drev);
         drev.showTab(form, "Feed");
-        EXPECT_EQ(drev.text(drev.child(form, entry::form::feed_tab::WaterType)), kWastewater);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::feed_tab::WaterType)), kWastewater);
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(again);
         drev.settle();
@@ -66,7 +66,7 @@ TEST(Journey, AWaterTypeChosenAfterTheScalingTabIsTheOneCalculatedAndSaved) {
         const Widget form = entryForm(drev);
         drev.showTab(form, "Scaling");   // the adjusted feed is calculated for the shown type
         drev.showTab(form, "Feed");
-        drev.choose(drev.child(form, entry::form::feed_tab::WaterType), kWastewater);
+        drev.choose(drev.child(form, rules::form::feed_tab::WaterType), kWastewater);
         runFromConfiguration(drev, form);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
         drev.settle();
@@ -79,4 +79,4 @@ TEST(Journey, AWaterTypeChosenAfterTheScalingTabIsTheOneCalculatedAndSaved) {
     EXPECT_EQ(passType, kWastewater);
 }
 
-}  // namespace drev::journey
+}  // namespace drev::program::journeys

@@ -27,18 +27,18 @@
 #include "drev/storage/numbers.h"
 #include "drev/ui/qt_prompts.h"
 #include "drev/program/components.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "program_windows.h"
-#include "screenshot.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
+#include "drev/gui/windows/screenshot.h"
 
 namespace drev::program {
 
 int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     // The program's one state, current from here to the end (after every window).
-    entry::ProgramState programState;
-    const entry::CurrentProgramState current(programState);
+    rules::ProgramState programState;
+    const rules::CurrentProgramState current(programState);
     // The report windows' web views draw with the windows' OpenGL contexts: shared before
     // the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -65,33 +65,33 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
         }
     }
 
-    ui::QtPrompts prompts;
-    entry::state().Prompts = &prompts;
-    entry::PromptsHost host(prompts);
+    gui::QtPrompts prompts;
+    rules::state().Prompts = &prompts;
+    rules::PromptsHost host(prompts);
     storage::state().Host = &host;
-    QtPrinterSystem printers;
-    ProgramWindows windows;
-    EntryFormHost entryForm;
+    gui::QtPrinterSystem printers;
+    gui::ProgramWindows windows;
+    gui::EntryFormHost entryForm;
 
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<gui::MainWindow> mainWindow;
     bool pictureTaken = false;
     if (!screenshot.isEmpty()) {
         // A window that waits for an answer nobody gives: the picture of it, what it says,
         // and the end, without going on behind it.
         QTimer::singleShot(screenshotLimit, &app, [&] {
             if (pictureTaken) return;
-            if (!saveScreenshotOfWhatIsShown(screenshot))
+            if (!gui::saveScreenshotOfWhatIsShown(screenshot))
                 std::fprintf(stderr, "drev: cannot write the screenshot %s\n", qPrintable(screenshot));
             const double seconds = std::chrono::duration<double>(screenshotLimit).count();
             const std::string waited = storage::ShowNumber(seconds, "0.0", storage::StoredNumberLocale());
             std::fprintf(stderr, "drev: no project was open after %s s; waiting for %s\n", waited.c_str(),
-                         qPrintable(describeModalWindow()));
+                         qPrintable(gui::describeModalWindow()));
             std::fflush(stderr);
             std::_Exit(3);
         });
     }
-    const auto showMainWindow = [&]() -> entry::shell::MDIDrev* {
-        mainWindow = std::make_unique<MainWindow>(entryForm, windows);
+    const auto showMainWindow = [&]() -> rules::main_window::MDIDrev* {
+        mainWindow = std::make_unique<gui::MainWindow>(entryForm, windows);
         prompts.setParent(mainWindow.get());
         windows.setOwner(mainWindow.get());
         entryForm.setOwner(mainWindow.get());
@@ -110,7 +110,7 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
                 // The windows' layouts first, so that the picture shows them laid out.
                 QCoreApplication::sendPostedEvents();
                 QApplication::processEvents();
-                if (!saveScreenshot(*mainWindow, screenshot))
+                if (!gui::saveScreenshot(*mainWindow, screenshot))
                     std::fprintf(stderr, "drev: cannot write the screenshot %s\n", qPrintable(screenshot));
                 pictureTaken = true;
                 QCoreApplication::exit(0);
@@ -119,15 +119,15 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
         return &mainWindow->controller();
     };
 
-    entry::shell::StartupOptions options;
+    rules::main_window::StartupOptions options;
     options.programFolder = QCoreApplication::applicationDirPath().toStdString();
     options.logFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
     options.commandLine = project.join(' ').toStdString();
     options.printers = &printers;
     options.registerComponents = drev::program::RegisterComponents;
-    if (!entry::shell::Main(options, windows, showMainWindow)) return 1;
+    if (!rules::main_window::Main(options, windows, showMainWindow)) return 1;
     if (!screenshot.isEmpty()) {
-        if (!pictureTaken) saveScreenshot(*mainWindow, screenshot);
+        if (!pictureTaken) gui::saveScreenshot(*mainWindow, screenshot);
         return 0;
     }
     const int result = QApplication::exec();

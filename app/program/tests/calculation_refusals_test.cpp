@@ -35,7 +35,7 @@ protected:
         bool asked = false;
         ModalAnswers answers([&](QWidget& modal) {
             if (recordMessage(modal)) return false;
-            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+            auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
             // The form again, once the messages of the command are answered.
             if (!form || asked) return false;
             asked = true;
@@ -46,8 +46,8 @@ protected:
                     form->findChild<QAction*>("mnuCalRun")->trigger();
                 } else {
                     tabs->setCurrentIndex(0);
-                    using entry::form::configuration_tab::CalculateWithAdjustedFeed,
-                        entry::form::configuration_tab::CalculateWithRawFeed;
+                    using rules::form::configuration_tab::CalculateWithAdjustedFeed,
+                        rules::form::configuration_tab::CalculateWithRawFeed;
                     const bool adjusted = form->form().state.at(CalculateWithAdjustedFeed).visible;
                     button = adjusted ? 1 : 0;
                     form->form().state.userClicked(adjusted ? CalculateWithAdjustedFeed : CalculateWithRawFeed);
@@ -135,7 +135,7 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         const Command command = k++ % 2 == 0 ? Command::MenuRun : Command::CalculateButton;
         const std::string label = std::string(c.file) + (command == Command::MenuRun ? " from the menu" : " from the button");
         fs::remove(files.path() / "DREV.log");
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         int button = -1;
         const bool stayedOpen = calculate(fixture("app/program/tests/fixtures/calc") / c.file, command, button);
         if (button >= 0) buttons.insert(button);
@@ -144,12 +144,12 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         shown.push_back(expected);
         EXPECT_EQ(messages, shown) << label;
         EXPECT_TRUE(stayedOpen) << label;
-        EXPECT_FALSE(entry::state().ProjChanged) << label;
+        EXPECT_FALSE(rules::state().ProjChanged) << label;
         EXPECT_NE(withoutReturns(log()).find("On calculation: " + expected), std::string::npos) << label << "\n" << log();
         for (const auto& entry : fs::directory_iterator(files.path()))
             EXPECT_NE(entry.path().extension(), ".html") << label << ": " << entry.path();
         mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
+        rules::main_window::ReleaseGlobalObjects();
     }
     EXPECT_EQ(buttons, (std::set<int>{0, 1})) << "both buttons refuse";
 }

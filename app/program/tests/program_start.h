@@ -18,13 +18,16 @@
 
 #include "drev/rules/main_window/startup.h"
 #include "drev/pages/entry_form_dialog.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "program_windows.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
 #include "windows_test_support.h"
 
 namespace drev::program::testing {
+
+// The windows' test harness (app/gui/windows/tests), on which these tests build.
+using namespace gui::testing;
 
 namespace fs = std::filesystem;
 
@@ -64,7 +67,7 @@ protected:
     std::function<bool(QWidget&)> closeFormRecordingMessages() {
         return [this](QWidget& modal) {
             if (recordMessage(modal)) return false;
-            auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+            auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
             if (!form) return false;
             formShown = true;
             form->done(QDialog::Rejected);

@@ -18,8 +18,8 @@
 #include "drev/storage/zip_file.h"
 #include "drev/test/environment.h"
 #include "drev/ui/form_binder.h"
-#include "help_window.h"
-#include "preferences_dialog.h"
+#include "drev/gui/windows/help_window.h"
+#include "drev/gui/windows/preferences_dialog.h"
 #include "program_start.h"
 
 namespace drev::program::testing {
@@ -29,7 +29,7 @@ class ProgramStartupTest : public ProgramStart {
 protected:
     // The entry form shown: its project's name; the form is closed.
     static bool closeEntryForm(QWidget& modal, std::string& projectName) {
-        auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+        auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
         if (!form) return false;
         projectName = form->form().CurrentProject ? form->form().CurrentProject->Proj_Name() : "(none)";
         form->done(QDialog::Rejected);
@@ -41,15 +41,15 @@ TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
     std::vector<std::string> seen;
     std::string projectName;
     ModalAnswers answers([&](QWidget& modal) {
-        if (auto* user = qobject_cast<PreferencesDialog*>(&modal)) {
+        if (auto* user = qobject_cast<gui::PreferencesDialog*>(&modal)) {
             seen.push_back(mainWindow ? "user data after the main window" : "user data");
             // The full window, on the project folder of the settings.
             EXPECT_TRUE(user->controller().EditSettings);
-            namespace controls = entry::shell::preferences_window;
-            EXPECT_EQ(user->findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::ProjectFolder))->text().toStdString(),
+            namespace controls = rules::main_window::preferences_window;
+            EXPECT_EQ(user->findChild<QLineEdit*>(gui::FormBinder::objectNameOf(controls::ProjectFolder))->text().toStdString(),
                       files.path().string());
-            auto type = [user](const entry::form::NamedControl& field, const char* text) {
-                auto* edit = user->findChild<QLineEdit*>(ui::FormBinder::objectNameOf(field));
+            auto type = [user](const rules::form::NamedControl& field, const char* text) {
+                auto* edit = user->findChild<QLineEdit*>(gui::FormBinder::objectNameOf(field));
                 edit->setText(text);
                 emit edit->textEdited(text);
             };
@@ -64,8 +64,8 @@ TEST_F(ProgramStartupTest, EmptySettingsAskForTheUserBeforeTheMainWindow) {
     });
     ASSERT_TRUE(start());
     EXPECT_EQ(seen, (std::vector<std::string>{"user data", "entry form over the main window"}));
-    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", ""), "Ana Ruiz");
-    EXPECT_EQ(entry::state().CompanyName, "Marsk Water");
+    EXPECT_EQ(rules::GetRegistryValue(rules::kMainSection, "User Name", ""), "Ana Ruiz");
+    EXPECT_EQ(rules::state().CompanyName, "Marsk Water");
     ASSERT_TRUE(mainWindow->controller().CurrentProject);
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Count(), 1);   // a new project
     EXPECT_EQ(mainWindow->windowTitle(), "DREV v2.0");
@@ -75,7 +75,7 @@ TEST_F(ProgramStartupTest, BrokenConfigurationArchiveShowsItsMessageAndEnds) {
     knownUser();
     const std::string archive = (files.path() / "broken.DREVDB").string();
     storage::ZipFile(dataFolder()).SaveCFG(xml::Document::withRoot("notTheConfiguration"), archive);
-    entry::SetRegistryValue(entry::kMainSection, "CFGDBName", archive);
+    rules::SetRegistryValue(rules::kMainSection, "CFGDBName", archive);
     std::string message;
     ModalAnswers answers([&](QWidget& modal) {
         message = messageText(modal);
@@ -109,7 +109,7 @@ TEST_F(ProgramStartupTest, TheEntryFormShowsNumbersInTheUsersRegionalStyle) {
         const drev::test::ScopedEnvironment user("LC_ALL", c.locale);
         std::string feedFlow, projectName;
         ModalAnswers answers([&](QWidget& modal) {
-            if (auto* field = modal.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(entry::form::feed_tab::FeedFlow)))
+            if (auto* field = modal.findChild<QLineEdit*>(gui::FormBinder::objectNameOf(rules::form::feed_tab::FeedFlow)))
                 feedFlow = field->text().toStdString();
             return closeEntryForm(modal, projectName);
         });
@@ -117,7 +117,7 @@ TEST_F(ProgramStartupTest, TheEntryFormShowsNumbersInTheUsersRegionalStyle) {
         EXPECT_EQ(projectName, "Brackish well water") << c.locale;
         EXPECT_EQ(feedFlow, c.feedFlow) << c.locale;
         mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
+        rules::main_window::ReleaseGlobalObjects();
     }
 }
 
@@ -127,11 +127,11 @@ TEST_F(ProgramStartupTest, EntryFormHelpContentsOpensTheHelpWindowOverTheForm) {
     int helpTab = -1;
     std::string projectName;
     ModalAnswers answers([&](QWidget& modal) {
-        auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+        auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
         if (!form) return false;
         form->form().caseEditing().mnuHelpContent_Click();
         // A window of the modal form, so that the form's modality leaves it usable.
-        if (auto* help = form->findChild<HelpWindow*>()) {
+        if (auto* help = form->findChild<gui::HelpWindow*>()) {
             helpShown = help->isVisible();
             helpTab = help->tabs().currentIndex();
         }

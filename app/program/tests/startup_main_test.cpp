@@ -13,7 +13,7 @@
 #include "drev/program/components.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,14 +30,14 @@ protected:
     void readSettings() override {}
 
     bool start(const std::string& commandLine = {}) {
-        shell::StartupOptions options;
+        main_window::StartupOptions options;
         options.programFolder = folder.path();
         options.dataFolder = integration::dataFolder();
         options.logFolder = folder.path() / "log";
         options.commandLine = commandLine;
         options.printers = &printers;
         options.registerComponents = drev::program::RegisterComponents;
-        return shell::Main(options, windows, [this]() -> MDIDrev* {
+        return main_window::Main(options, windows, [this]() -> MDIDrev* {
             order.push_back("main window");
             MDIDrev& w = mainWindow();
             return w.Form_Load() ? &w : nullptr;
@@ -63,17 +63,17 @@ TEST_F(StartupTest, EmptySettingsShowTheUserInformationBeforeTheMainWindow) {
     ASSERT_TRUE(start());
     EXPECT_EQ(order, (std::vector<std::string>{"preferences", "main window"}));
     EXPECT_EQ(storage::state().AppTitle, "DREV v2.0");
-    EXPECT_FALSE(entry::state().HasPWTdPComponent);   // the optional component is not there
+    EXPECT_FALSE(rules::state().HasPWTdPComponent);   // the optional component is not there
     // The first run stores the unit set and balance chemical it takes.
     EXPECT_EQ(GetRegistryValue(kMainSection, "UnitIndex", ""), "1");
     EXPECT_EQ(GetRegistryValue(kMainSection, "BalanceChem", ""), "1");
     // No command line, no welcome window: a new project in the entry form.
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);
-    EXPECT_EQ(entry::state().CurCase, 1);
+    EXPECT_EQ(rules::state().CurCase, 1);
     ASSERT_TRUE(storage::state().CfgDoc);
     ASSERT_TRUE(storage::state().UnitSetList);
-    ASSERT_TRUE(entry::state().DrevMain);
+    ASSERT_TRUE(rules::state().DrevMain);
     EXPECT_TRUE(ClassFactory::IsRegistered("DREVrt2.DREVSysCalc"));
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -97,7 +97,7 @@ TEST_F(StartupTest, BrokenConfigurationArchiveEndsWithItsMessageAndNoLog) {
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(order.empty());   // no main window
     EXPECT_FALSE(storage::state().CfgDoc);
-    EXPECT_FALSE(entry::state().DrevMain);
+    EXPECT_FALSE(rules::state().DrevMain);
     EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
 }
 
@@ -130,7 +130,7 @@ TEST_F(StartupTest, QuotedCommandLinePathOpensThatProject) {
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Name(), "Plant A");
     EXPECT_EQ(storage::state().ProjectFile, path);
-    EXPECT_FALSE(entry::state().OpenFromCmdLine);
+    EXPECT_FALSE(rules::state().OpenFromCmdLine);
     EXPECT_TRUE(prompts.dialogs.empty());   // no file dialog
 }
 
@@ -200,30 +200,30 @@ TEST_F(StartupTest, ProgramFilesComeFromTheProgramLogAndDataFolders) {
     knownUser();
     // The state of a program before start-up, answering through the test's prompts.
     ResetProgramState();
-    entry::state().Prompts = &prompts;
+    rules::state().Prompts = &prompts;
     storage::state().Host = &promptsHost;
     ASSERT_TRUE(start());
     const fs::path data = integration::dataFolder();
-    EXPECT_EQ(entry::state().ProgramFolder, folder.path());
-    EXPECT_EQ(entry::state().LogFile, folder.path() / "log" / "DREV.log");
+    EXPECT_EQ(rules::state().ProgramFolder, folder.path());
+    EXPECT_EQ(rules::state().LogFile, folder.path() / "log" / "DREV.log");
     EXPECT_EQ(storage::state().DataFolder, data);
-    EXPECT_EQ(entry::state().CfgDBFile, (data / "DREVCFG.DREVDB").string());
-    EXPECT_EQ(entry::state().HelpFile, (data / "help" / "drev2.html").string());
-    EXPECT_TRUE(fs::is_regular_file(entry::state().HelpFile)) << "the help file is shipped";
-    EXPECT_EQ(entry::state().Printers, &printers);
+    EXPECT_EQ(rules::state().CfgDBFile, (data / "DREVCFG.DREVDB").string());
+    EXPECT_EQ(rules::state().HelpFile, (data / "help" / "drev2.html").string());
+    EXPECT_TRUE(fs::is_regular_file(rules::state().HelpFile)) << "the help file is shipped";
+    EXPECT_EQ(rules::state().Printers, &printers);
 }
 
 // Without a data folder in the options the data folder is FindDataFolder's, and the help
 // file and archive are looked for there.
 TEST_F(StartupTest, ProgramFilesWithoutADataFolderUseTheOneBesideTheProgram) {
-    shell::StartupOptions options;
+    main_window::StartupOptions options;
     options.programFolder = folder.path() / "bin";
     options.logFolder = folder.path() / "log";
-    EXPECT_EQ(shell::LocateProgramFiles(options), folder.path() / "bin" / "data");
+    EXPECT_EQ(main_window::LocateProgramFiles(options), folder.path() / "bin" / "data");
     EXPECT_EQ(storage::state().DataFolder, folder.path() / "bin" / "data");
-    EXPECT_EQ(entry::state().CfgDBFile, (folder.path() / "bin" / "data" / "DREVCFG.DREVDB").string());
-    EXPECT_EQ(entry::state().HelpFile, (folder.path() / "bin" / "data" / "help" / "drev2.html").string());
-    EXPECT_EQ(entry::state().Printers, nullptr);
+    EXPECT_EQ(rules::state().CfgDBFile, (folder.path() / "bin" / "data" / "DREVCFG.DREVDB").string());
+    EXPECT_EQ(rules::state().HelpFile, (folder.path() / "bin" / "data" / "help" / "drev2.html").string());
+    EXPECT_EQ(rules::state().Printers, nullptr);
 }
 
 TEST(StartupCommandLine, QuotesAreTakenOffEachEnd) {
@@ -234,36 +234,36 @@ TEST(StartupCommandLine, QuotesAreTakenOffEachEnd) {
     for (const Case& c : {Case{"\"C:\\p\\a.drev\"", "C:\\p\\a.drev"}, Case{"\"a.drev", "a.drev"},
                           Case{"  /p/a.drev  ", "/p/a.drev"}, Case{"a\"b.drev", "a\"b.drev"}, Case{"   ", ""},
                           Case{"\"\"", ""}, Case{"\"", ""}})
-        EXPECT_EQ(shell::ProjectFromCommandLine(c.commandLine), c.file) << c.commandLine;
+        EXPECT_EQ(main_window::ProjectFromCommandLine(c.commandLine), c.file) << c.commandLine;
 }
 
 TEST(StartupDataFolder, BesideTheProgramElseTheInstalledShareFolder) {
     TempFolder root;
     const fs::path bin = root.path() / "bin";
     fs::create_directories(bin);
-    EXPECT_EQ(shell::FindDataFolder(bin), bin / "data");   // neither: the folder beside the program
+    EXPECT_EQ(main_window::FindDataFolder(bin), bin / "data");   // neither: the folder beside the program
 
     const fs::path installed = root.path() / "share" / "drev" / "data";
     fs::create_directories(installed);
     std::ofstream(installed / "DREVCFG.DREVDB") << "archive";
-    EXPECT_EQ(shell::FindDataFolder(bin), installed);
+    EXPECT_EQ(main_window::FindDataFolder(bin), installed);
 
     fs::create_directories(bin / "data");
     std::ofstream(bin / "data" / "DREVCFG.DREVDB") << "archive";
-    EXPECT_EQ(shell::FindDataFolder(bin), bin / "data");
+    EXPECT_EQ(main_window::FindDataFolder(bin), bin / "data");
 }
 
 TEST(LogWriter, AppendsAndReportsAFileItCannotWrite) {
     TempFolder root;
     const fs::path log = root.path() / "new folder" / "DREV.log";
-    shell::WriteLogEntry("first", log);
-    shell::WriteLogEntry("second", log);
+    main_window::WriteLogEntry("first", log);
+    main_window::WriteLogEntry("second", log);
     std::ifstream in(log, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str().substr(19), "  first\r\n" + text.str().substr(19 + 9, 19) + "  second\r\n");
     try {
-        shell::WriteLogEntry("third", root.path());   // a folder, not a file
+        main_window::WriteLogEntry("third", root.path());   // a folder, not a file
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number, err::FileAccess);
@@ -271,4 +271,4 @@ TEST(LogWriter, AppendsAndReportsAFileItCannotWrite) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

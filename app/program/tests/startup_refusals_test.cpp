@@ -23,7 +23,7 @@ TEST_F(StartupRefusalsTest, AUnitSetOutOfRangeIsTakenAsTheFirstAndStored) {
                           Case{"40000", true}}) {
         const std::string label = std::string(c.stored) + (c.withProject ? " with the sample" : " new project");
         knownUser();
-        entry::SetRegistryValue(entry::kMainSection, "UnitIndex", c.stored);
+        rules::SetRegistryValue(rules::kMainSection, "UnitIndex", c.stored);
         messages.clear();
         formShown = false;
         fs::remove(files.path() / "DREV.log");
@@ -31,7 +31,7 @@ TEST_F(StartupRefusalsTest, AUnitSetOutOfRangeIsTakenAsTheFirstAndStored) {
         ASSERT_TRUE(start(c.withProject ? sampleProject().string() : std::string())) << label;
         EXPECT_TRUE(formShown) << label;
         EXPECT_EQ(messages, std::vector<std::string>{}) << label;
-        EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "UnitIndex", "missing"), "1") << label;
+        EXPECT_EQ(rules::GetRegistryValue(rules::kMainSection, "UnitIndex", "missing"), "1") << label;
         ASSERT_TRUE(mainWindow->controller().CurrentProject) << label;
         EXPECT_EQ(mainWindow->controller().CurrentProject->Unit()->ID(), 1) << label;
         EXPECT_NE(log().find("The setting Main \"UnitIndex\" = \"" + std::string(c.stored) +
@@ -39,7 +39,7 @@ TEST_F(StartupRefusalsTest, AUnitSetOutOfRangeIsTakenAsTheFirstAndStored) {
                   std::string::npos)
             << label << ": " << log();
         mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
+        rules::main_window::ReleaseGlobalObjects();
     }
 }
 
@@ -47,38 +47,38 @@ TEST_F(StartupRefusalsTest, AUnitSetOutOfRangeIsTakenAsTheFirstAndStored) {
 TEST_F(StartupRefusalsTest, TheSettingsFileOfTheReportStartsWithTheSample) {
     fs::copy_file(fixture("app/program/tests/fixtures/DREV.ini.unitindex_32767"), settings.path() / "DREV.ini",
                   fs::copy_options::overwrite_existing);
-    entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", files.path().string());
+    rules::SetRegistryValue(rules::kMainSection, "ProjectFileDirectory", files.path().string());
     ModalAnswers answers(closeFormRecordingMessages());
     ASSERT_TRUE(start(sampleProject().string()));
     EXPECT_TRUE(formShown);
     EXPECT_EQ(messages, std::vector<std::string>{});
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Name(), "Brackish well water");
-    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "UnitIndex", "missing"), "1");
+    EXPECT_EQ(rules::GetRegistryValue(rules::kMainSection, "UnitIndex", "missing"), "1");
 }
 
 // Every other setting out of its range reads as absent, with a line in the log.
 TEST_F(StartupRefusalsTest, OtherSettingsOutOfRangeReadAsTheirDefaults) {
     knownUser();
     for (auto [section, name, value] :
-         {std::tuple{entry::kMainSection, "BalanceChem", "99"}, std::tuple{entry::kMainSection, "IncludeIon", "7"},
-          std::tuple{entry::kMainSection, "Language Index", "99"},
-          std::tuple{entry::kMainSection, "Language", "../../../tmp/x"},
-          std::tuple{entry::kMainSection, "CFGKey", "1,2,3"}, std::tuple{entry::kPrinterSection, "Orientation", "9"},
-          std::tuple{entry::kPrinterSection, "Copies", "-3"}})
-        entry::SetRegistryValue(section, name, value);
+         {std::tuple{rules::kMainSection, "BalanceChem", "99"}, std::tuple{rules::kMainSection, "IncludeIon", "7"},
+          std::tuple{rules::kMainSection, "Language Index", "99"},
+          std::tuple{rules::kMainSection, "Language", "../../../tmp/x"},
+          std::tuple{rules::kMainSection, "CFGKey", "1,2,3"}, std::tuple{rules::kPrinterSection, "Orientation", "9"},
+          std::tuple{rules::kPrinterSection, "Copies", "-3"}})
+        rules::SetRegistryValue(section, name, value);
     ModalAnswers answers(closeFormRecordingMessages());
     ASSERT_TRUE(start());
     EXPECT_TRUE(formShown);
     EXPECT_EQ(messages, std::vector<std::string>{});
-    EXPECT_EQ(entry::state().BalanceChem, 1);
-    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "BalanceChem", "missing"), "1");
+    EXPECT_EQ(rules::state().BalanceChem, 1);
+    EXPECT_EQ(rules::GetRegistryValue(rules::kMainSection, "BalanceChem", "missing"), "1");
     EXPECT_EQ(mainWindow->controller().CurrentProject->Proj_Cases()->Item(1)->Balance_Chem()->ID(), 1);
-    EXPECT_EQ(entry::state().IncludeIon, 1);
-    EXPECT_EQ(entry::state().LanguageIndex, 0);
-    EXPECT_EQ(entry::state().ReportLanguage, "");
-    EXPECT_EQ(entry::state().CfgKey, storage::DefaultConfigKey());
-    EXPECT_EQ(entry::state().PrinterOrientation, 1);
-    EXPECT_EQ(entry::state().PrinterCopies, 1);
+    EXPECT_EQ(rules::state().IncludeIon, 1);
+    EXPECT_EQ(rules::state().LanguageIndex, 0);
+    EXPECT_EQ(rules::state().ReportLanguage, "");
+    EXPECT_EQ(rules::state().CfgKey, storage::DefaultConfigKey());
+    EXPECT_EQ(rules::state().PrinterOrientation, 1);
+    EXPECT_EQ(rules::state().PrinterCopies, 1);
     const std::string written = log();
     for (const char* line : {"Main \"BalanceChem\" = \"99\" lies outside the chemicals' identifiers",
                              "Main \"IncludeIon\" = \"7\" lies outside -1 to 1; the default 1 is used",
@@ -94,18 +94,18 @@ TEST_F(StartupRefusalsTest, OtherSettingsOutOfRangeReadAsTheirDefaults) {
 // another key does not.
 TEST_F(StartupRefusalsTest, TheConfigurationKeySettingOpensTheArchive) {
     knownUser();
-    entry::SetRegistryValue(entry::kMainSection, "CFGKey", storage::KeyTableToText(storage::DefaultConfigKey()));
+    rules::SetRegistryValue(rules::kMainSection, "CFGKey", storage::KeyTableToText(storage::DefaultConfigKey()));
     {
         ModalAnswers answers(closeFormRecordingMessages());
         ASSERT_TRUE(start());
         EXPECT_TRUE(formShown);
     }
     mainWindow.reset();
-    entry::shell::ReleaseGlobalObjects();
+    rules::main_window::ReleaseGlobalObjects();
 
     storage::KeyTable other = storage::DefaultConfigKey();
     other[0] ^= 1;
-    entry::SetRegistryValue(entry::kMainSection, "CFGKey", storage::KeyTableToText(other));
+    rules::SetRegistryValue(rules::kMainSection, "CFGKey", storage::KeyTableToText(other));
     ModalAnswers answers(closeFormRecordingMessages());
     EXPECT_FALSE(start());
     ASSERT_EQ(messages.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(StartupRefusalsTest, AConfigurationArchiveNotAsShippedEndsTheStartUp) {
     for (const char* archive : {"config_hmac_flipped.DREVDB", "config_unencrypted_accepted.DREVDB"}) {
         knownUser();
         const fs::path file = fixture("app/storage/tests/fixtures") / archive;
-        entry::SetRegistryValue(entry::kMainSection, "CFGDBName", file.string());
+        rules::SetRegistryValue(rules::kMainSection, "CFGDBName", file.string());
         messages.clear();
         ModalAnswers answers(closeFormRecordingMessages());
         EXPECT_FALSE(start()) << archive;

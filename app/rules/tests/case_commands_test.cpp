@@ -6,7 +6,7 @@
 #include "drev/test/errors.h"
 #include "case_tab_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -55,13 +55,13 @@ TEST_F(FormCaseCommandsTest, TenCasesAreTheLimitByDefault) {
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
 
     prompts.messages.clear();
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     state().userClicked(ControlId{"mnuOptCaseAdd", -1});
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 10);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, kLimitText);
     EXPECT_EQ(prompts.messages[0].title, storage::state().AppTitle);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, CaseLimitComesFromTheSettings) {
@@ -98,8 +98,8 @@ TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
     feedThroughPassOne(*source, 321, 0.75);
     project->ID(12);
     load(project);
-    state().userSelected(entry::form::entry_window::CaseList, 1);   // case 2
-    entry::state().ProjChanged = false;
+    state().userSelected(rules::form::entry_window::CaseList, 1);   // case 2
+    rules::state().ProjChanged = false;
     add(MsgResult::Yes);
 
     ASSERT_EQ(project->Proj_Cases()->Count(), 4);
@@ -109,10 +109,10 @@ TEST_F(FormCaseCommandsTest, CarryingOverCopiesTheCurrentCaseAsTheNextNumber) {
     EXPECT_NE(copy->WaterFed(), source->WaterFed());
     EXPECT_EQ(copy->WaterFed()->Flow()->Value(), 321);
     EXPECT_EQ(copy->System()->Passes()->Count(), source->System()->Passes()->Count());
-    EXPECT_EQ(entry::state().CurCase, 4);
-    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2", "3", "4"));
-    EXPECT_EQ(text(entry::form::entry_window::CaseList), "4");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_EQ(rules::state().CurCase, 4);
+    EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2", "3", "4"));
+    EXPECT_EQ(text(rules::form::entry_window::CaseList), "4");
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
@@ -128,7 +128,7 @@ TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
     ASSERT_EQ(project->Proj_Cases()->Count(), 2);
     auto added = project->Proj_Cases()->Item(2);
     EXPECT_EQ(added->ItemNum(), 2);
-    EXPECT_EQ(entry::state().CurCase, 2);
+    EXPECT_EQ(rules::state().CurCase, 2);
     EXPECT_NE(added->System(), first->System());
     EXPECT_NE(added->System()->Passes()->Item(1), first->System()->Passes()->Item(1));
     EXPECT_DOUBLE_EQ(added->System()->Passes()->Item(1)->Recovery(), 0.42) << "the previous case's system";
@@ -138,9 +138,9 @@ TEST_F(FormCaseCommandsTest, DefaultCaseKeepsThePreviousSystemAndFeedFlow) {
     EXPECT_EQ(added->WaterFeeds()->Item(1)->Temperature()->Unit_Index(), 2);
     EXPECT_NE(added->WaterFeeds()->Item(1)->Impurities()->Item(1)->Concentration()->Value(), 999)
         << "the default water analysis";
-    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
-    EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2"));
+    EXPECT_EQ(text(rules::form::entry_window::CaseList), "2");
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere) {
@@ -155,16 +155,16 @@ TEST_F(FormCaseCommandsTest, FailedDefaultCaseLeavesProjectListAndFlagAsTheyWere
     without->selectSingleNode("/dataroot/qry_Component[Short_Name='SO4']").remove();
     storage::state().CfgDoc = without;
 
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     add(MsgResult::No);
     EXPECT_EQ(project->Proj_Cases()->Count(), 2);
     EXPECT_EQ(project->Proj_Cases()->Item(2), last);
     EXPECT_EQ(last->System()->Passes(), passesBefore) << "nothing is copied onto the last case";
     EXPECT_EQ(last->Note(), lastNote);
-    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
-    EXPECT_EQ(text(entry::form::entry_window::CaseList), "1");
-    EXPECT_EQ(entry::state().CurCase, 1);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2"));
+    EXPECT_EQ(text(rules::form::entry_window::CaseList), "1");
+    EXPECT_EQ(rules::state().CurCase, 1);
+    EXPECT_FALSE(rules::state().ProjChanged);
     ASSERT_EQ(prompts.messages.size(), 2u) << "the question, then why the case could not be built";
     EXPECT_NE(prompts.messages[1].text.find("SO4"), std::string::npos) << prompts.messages[1].text;
 }
@@ -193,7 +193,7 @@ TEST_F(FormCaseCommandsTest, FailedSystemCopyLeavesTheProjectAsItWas) {
         project->Temperature_Unit(2);
         project->Analyzer()->PersonName("Bo Lind");
         project->Analyzer()->Company("Lind Water");
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
 
         prompts.answer(c.carryOver);
         EXPECT_EQ(drev::test::errorNumberOf([&] { state().userClicked(ControlId{"mnuOptCaseAdd", -1}); }),
@@ -210,10 +210,10 @@ TEST_F(FormCaseCommandsTest, FailedSystemCopyLeavesTheProjectAsItWas) {
         EXPECT_EQ(project->Temperature_Unit(), 2) << answer;
         EXPECT_EQ(project->Analyzer()->PersonName(), "Bo Lind") << answer;
         EXPECT_EQ(project->Analyzer()->Company(), "Lind Water") << answer;
-        EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2")) << answer;
-        EXPECT_EQ(text(entry::form::entry_window::CaseList), "1") << answer;
-        EXPECT_EQ(entry::state().CurCase, 1) << answer;
-        EXPECT_FALSE(entry::state().ProjChanged) << answer;
+        EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2")) << answer;
+        EXPECT_EQ(text(rules::form::entry_window::CaseList), "1") << answer;
+        EXPECT_EQ(rules::state().CurCase, 1) << answer;
+        EXPECT_FALSE(rules::state().ProjChanged) << answer;
         EXPECT_EQ(prompts.messages.size(), 1u) << answer << ": only the question";
     }
 }
@@ -237,7 +237,7 @@ TEST_F(FormCaseCommandsTest, TheOnlyCaseCannotBeRemoved) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "You need at least one case in the project.");
     EXPECT_EQ(prompts.messages[0].title, "This Case Can Not Be Deleted");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
@@ -253,8 +253,8 @@ TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
         std::vector<std::shared_ptr<model::cDREVProjItem>> former;
         for (const auto& item : *project->Proj_Cases()) former.push_back(item);
         load(project);
-        state().userSelected(entry::form::entry_window::CaseList, c.removed - 1);
-        entry::state().ProjChanged = false;
+        state().userSelected(rules::form::entry_window::CaseList, c.removed - 1);
+        rules::state().ProjChanged = false;
         prompts.answer(MsgResult::Yes);
         state().userClicked(ControlId{"mnuOptCaseDelete", -1});
 
@@ -266,9 +266,9 @@ TEST_F(FormCaseCommandsTest, RemovingAskAndRenumbers) {
         EXPECT_THAT(numbers(), ElementsAre(1, 2)) << c.removed;
         for (int k = 0; k < 2; ++k)
             EXPECT_EQ(project->Proj_Cases()->Item(k + 1), former[static_cast<std::size_t>(c.formerLeft[k] - 1)]);
-        EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
+        EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2"));
         EXPECT_EQ(form->currentCase(), former[static_cast<std::size_t>(c.formerShown - 1)]) << c.removed;
-        EXPECT_TRUE(entry::state().ProjChanged);
+        EXPECT_TRUE(rules::state().ProjChanged);
     }
 }
 
@@ -276,14 +276,14 @@ TEST_F(FormCaseCommandsTest, NoToTheQuestionOrNoChosenCaseRemovesNothing) {
     auto project = defaultProject(2);
     load(project);
     prompts.answer(MsgResult::No);
-    state().userSelected(entry::form::entry_window::CaseList, 1);
-    entry::state().ProjChanged = false;
+    state().userSelected(rules::form::entry_window::CaseList, 1);
+    rules::state().ProjChanged = false;
     state().userClicked(ControlId{"mnuOptCaseDelete", -1});
     EXPECT_EQ(project->Proj_Cases()->Count(), 2);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 
     prompts.messages.clear();
-    state().setListIndex(entry::form::entry_window::CaseList, -1);
+    state().setListIndex(rules::form::entry_window::CaseList, -1);
     state().userClicked(ControlId{"mnuOptCaseDelete", -1});
     EXPECT_EQ(project->Proj_Cases()->Count(), 2);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -294,17 +294,17 @@ TEST_F(FormCaseCommandsTest, NoToTheQuestionOrNoChosenCaseRemovesNothing) {
 TEST_F(FormCaseCommandsTest, ResetNumbersTheCasesByPositionAndLeavesTheRestAlone) {
     auto project = defaultProject(3);
     load(project);
-    state().userSelected(entry::form::entry_window::CaseList, 1);
+    state().userSelected(rules::form::entry_window::CaseList, 1);
     project->Proj_Cases()->Item(3)->ItemNum(5);
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     editing().mnuOptCaseReset_Click();
     EXPECT_THAT(numbers(), ElementsAre(1, 2, 3));
-    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2", "3"));
-    EXPECT_EQ(entry::state().CurCase, 2);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2", "3"));
+    EXPECT_EQ(rules::state().CurCase, 2);
+    EXPECT_FALSE(rules::state().ProjChanged);
     editing().mnuOptImport_Click();   // does nothing
     EXPECT_THAT(numbers(), ElementsAre(1, 2, 3));
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -17,7 +17,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::model;
@@ -42,9 +42,9 @@ std::shared_ptr<cDREVProject> newProject() {
 class CaseDefaultsTest : public CaseTest {};
 
 TEST_F(CaseDefaultsTest, NewProjectFromTheSettings) {
-    entry::state().UnitIndex = 0;
+    rules::state().UnitIndex = 0;
     auto project = newProject();
-    EXPECT_EQ(entry::state().UnitIndex, 1) << "a unit set of 0 in the settings becomes 1";
+    EXPECT_EQ(rules::state().UnitIndex, 1) << "a unit set of 0 in the settings becomes 1";
     EXPECT_EQ(project->Unit()->ID(), 1);
     EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 1));
     EXPECT_FALSE(project->Unit()->RName().empty());
@@ -192,14 +192,14 @@ TEST_F(CaseDefaultsTest, DefaultCaseValueByValue) {
 // value the calculation refuses (its scaling not yet run included).
 TEST_F(CaseDefaultsTest, TheDefaultCasePassesTheInputChecks) {
     for (const std::int16_t unitSet : {storage::usGpmPsig, storage::usGpdPsig, storage::usM3hBar, storage::usM3dBar}) {
-        entry::state().UnitIndex = unitSet;
+        rules::state().UnitIndex = unitSet;
         auto project = newProject();
         EXPECT_EQ(FindImpossibleInput(project, 1), std::vector<std::string>{}) << "unit set " << unitSet;
     }
 }
 
 TEST_F(CaseDefaultsTest, EveryElementOfAVesselIsItsOwnCopyOfTheFirst) {
-    entry::state().Defaults.DefNumElements[1][1] = 3;
+    rules::state().Defaults.DefNumElements[1][1] = 3;
     auto project = newProject();
     auto vessel = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV();
     EXPECT_EQ(vessel->Num_Elements(), 3);
@@ -221,7 +221,7 @@ TEST_F(CaseDefaultsTest, EveryElementOfAVesselIsItsOwnCopyOfTheFirst) {
 // ------------------------------------------------------------------ units
 
 TEST_F(CaseDefaultsTest, MetricUnitSetStoresTheDefaultsInItsOwnUnits) {
-    entry::state().UnitIndex = storage::usM3hBar;
+    rules::state().UnitIndex = storage::usM3hBar;
     auto project = newProject();
     EXPECT_EQ(project->Unit()->ID(), 3);
     EXPECT_EQ(project->Flow_Unit_Idx(), 3);
@@ -251,7 +251,7 @@ TEST_F(CaseDefaultsTest, MetricUnitSetStoresTheDefaultsInItsOwnUnits) {
 }
 
 TEST_F(CaseDefaultsTest, CaseAddedToAnOpenProjectKeepsItsUnitsAndNumbersOnTheCount) {
-    entry::state().UnitIndex = storage::usGpmPsig;   // the settings' unit set does not touch an open project
+    rules::state().UnitIndex = storage::usGpmPsig;   // the settings' unit set does not touch an open project
     auto project = std::make_shared<cDREVProject>();
     project->Unit()->ID(storage::usM3dBar);
     project->Temperature_Unit(storage::tuFahrenheit);
@@ -312,8 +312,8 @@ struct OpenProject {
 
 TEST_F(CaseDefaultsTest, MissingDefaultProductFailsAndLeavesTheProjectAsItWas) {
     OpenProject open;
-    entry::state().Defaults.DefProdName[1][1] = "XX";
-    entry::state().Defaults.DefProdNameAlt[1][1] = "-none";
+    rules::state().Defaults.DefProdName[1][1] = "XX";
+    rules::state().Defaults.DefProdNameAlt[1][1] = "-none";
     EXPECT_FALSE(InitProjectFromDefaults(open.project, true, false));
     open.expectUnchanged();
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -329,8 +329,8 @@ TEST_F(CaseDefaultsTest, DefaultsBeyondTheirTablesFailWithTheReason) {
         void (*breakDefaults)();
     };
     const Broken cases[] = {
-        {"four passes", [] { entry::state().Defaults.DefNumPasses = 4; }},
-        {"seven stages", [] { entry::state().Defaults.DefNumStages[1] = 7; }},
+        {"four passes", [] { rules::state().Defaults.DefNumPasses = 4; }},
+        {"seven stages", [] { rules::state().Defaults.DefNumStages[1] = 7; }},
     };
     for (const Broken& broken : cases) {
         OpenProject open;
@@ -341,7 +341,7 @@ TEST_F(CaseDefaultsTest, DefaultsBeyondTheirTablesFailWithTheReason) {
         ASSERT_EQ(prompts.messages.size(), 1u) << broken.what;
         EXPECT_NE(prompts.messages[0].text.find("default data hold more"), std::string::npos)
             << prompts.messages[0].text;
-        entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", testing::today());
+        rules::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", testing::today());
     }
 }
 
@@ -358,8 +358,8 @@ TEST_F(CaseDefaultsTest, ComponentTableWithoutSulfateFailsTheWholeCase) {
 }
 
 TEST_F(CaseDefaultsTest, MissingDefaultIonIsSkipped) {
-    entry::state().Defaults.DefIonNames[5] = "Xx";
-    entry::state().Defaults.DefIonNames[0] = "  ";
+    rules::state().Defaults.DefIonNames[5] = "Xx";
+    rules::state().Defaults.DefIonNames[0] = "  ";
     auto project = newProject();
     EXPECT_EQ(project->Proj_Cases()->Count(), 1);
 }
@@ -385,31 +385,31 @@ TEST_F(CaseDefaultsTest, FeedWaterPHFollowsTheCaseDefaultUnlessItIsNeutral) {
         {-1, 0, 7.6, 7.6},
     };
     for (const PHCase& k : cases) {
-        entry::state().Defaults.DefPH = k.casePH;
-        entry::state().Defaults.DefFeedPH[1] = k.feedPH;
+        rules::state().Defaults.DefPH = k.casePH;
+        rules::state().Defaults.DefFeedPH[1] = k.feedPH;
         auto project = newProject();
         auto item = project->Proj_Cases()->Item(1);
         EXPECT_EQ(item->WaterFeeds()->Item(1)->pH(), k.want) << k.casePH << " " << k.feedPH;
         EXPECT_EQ(item->WaterFed()->pH(), k.wantCase);
-        EXPECT_EQ(entry::state().Defaults.DefPH, k.wantCase) << "the default itself is normalised";
+        EXPECT_EQ(rules::state().Defaults.DefPH, k.wantCase) << "the default itself is normalised";
     }
 }
 
 TEST_F(CaseDefaultsTest, CaseFeedTDSFallsBackToTheDefaultWithoutFeedTDS) {
-    entry::state().Defaults.DefFeedTDS[1] = 0;
-    entry::state().Defaults.DefTDS = 1500;
+    rules::state().Defaults.DefFeedTDS[1] = 0;
+    rules::state().Defaults.DefTDS = 1500;
     auto project = newProject();
     EXPECT_EQ(project->Proj_Cases()->Item(1)->WaterFed()->TDS()->Value(), 1500);
 }
 
 TEST_F(CaseDefaultsTest, FeedIonsMakeAnIonCaseBlendedFromItsFeed) {
     // Ca, Na and Cl of the first feed slot (a balanced 2.5 meq/l of CaCl2 and NaCl).
-    entry::state().Defaults.DefFeedIonConc[1][1] = 50.1;    // Ca
-    entry::state().Defaults.DefFeedIonConc[3][1] = 57.5;    // Na
-    entry::state().Defaults.DefFeedIonConc[8][1] = 177.3;   // Cl
-    ASSERT_EQ(entry::state().Defaults.DefIonNames[1], "Ca");
-    ASSERT_EQ(entry::state().Defaults.DefIonNames[3], "Na");
-    ASSERT_EQ(entry::state().Defaults.DefIonNames[8], "Cl");
+    rules::state().Defaults.DefFeedIonConc[1][1] = 50.1;    // Ca
+    rules::state().Defaults.DefFeedIonConc[3][1] = 57.5;    // Na
+    rules::state().Defaults.DefFeedIonConc[8][1] = 177.3;   // Cl
+    ASSERT_EQ(rules::state().Defaults.DefIonNames[1], "Ca");
+    ASSERT_EQ(rules::state().Defaults.DefIonNames[3], "Na");
+    ASSERT_EQ(rules::state().Defaults.DefIonNames[8], "Cl");
     auto project = newProject();
     auto item = project->Proj_Cases()->Item(1);
     EXPECT_TRUE(item->EnterIons());
@@ -420,8 +420,8 @@ TEST_F(CaseDefaultsTest, FeedIonsMakeAnIonCaseBlendedFromItsFeed) {
 }
 
 TEST_F(CaseDefaultsTest, CaseIonsAloneAreCopiedIntoTheFeed) {
-    entry::state().Defaults.DefIonConc[2] = 12;   // Mg of the case feed
-    ASSERT_EQ(entry::state().Defaults.DefIonNames[2], "Mg");
+    rules::state().Defaults.DefIonConc[2] = 12;   // Mg of the case feed
+    ASSERT_EQ(rules::state().Defaults.DefIonNames[2], "Mg");
     auto project = newProject();
     auto item = project->Proj_Cases()->Item(1);
     EXPECT_FALSE(item->EnterIons());
@@ -430,7 +430,7 @@ TEST_F(CaseDefaultsTest, CaseIonsAloneAreCopiedIntoTheFeed) {
 }
 
 TEST_F(CaseDefaultsTest, MoreThanOneDefaultFeedBuildsOnlyTheFirstAndSaysSo) {
-    entry::state().Defaults.DefNumFeeds = 2;
+    rules::state().Defaults.DefNumFeeds = 2;
     auto project = newProject();
     EXPECT_EQ(project->Proj_Cases()->Item(1)->WaterFeeds()->Count(), 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -448,9 +448,9 @@ TEST_F(CaseDefaultsTest, DefaultScalingChoices) {
     };
     const Scaling cases[] = {{0, 0, 0, false, "H2SO4"}, {0, 1, 0, true, "HCl"}, {1, 0, 2, true, "H2SO4"}};
     for (const Scaling& k : cases) {
-        entry::state().Defaults.DefScalingType = k.type;
-        entry::state().Defaults.DefScalingAcidWater = k.acidWater;
-        entry::state().Defaults.DefDosingChem = k.acidWater;
+        rules::state().Defaults.DefScalingType = k.type;
+        rules::state().Defaults.DefScalingAcidWater = k.acidWater;
+        rules::state().Defaults.DefDosingChem = k.acidWater;
         auto item = newProject()->Proj_Cases()->Item(1);
         EXPECT_EQ(item->ScalingType(), k.wantType);
         EXPECT_EQ(item->ScalingAcidWater(), k.wantAcidWater);
@@ -462,7 +462,7 @@ TEST_F(CaseDefaultsTest, DefaultScalingChoices) {
 TEST_F(CaseDefaultsTest, FoulingFactorOutsideZeroToOneBecomesOne) {
     for (auto [given, want] : {std::pair{1.2, 1.0}, std::pair{0.0, 1.0}, std::pair{-0.5, 1.0}, std::pair{1.0, 1.0},
                                std::pair{0.7, 0.7}}) {
-        entry::state().Defaults.DefFoulingFactor[1] = given;
+        rules::state().Defaults.DefFoulingFactor[1] = given;
         auto pass = newProject()->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
         EXPECT_EQ(pass->fouling_factor(), want) << given;
         EXPECT_EQ(pass->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->Membrane()->fouling_factor(),
@@ -528,4 +528,4 @@ TEST_F(CaseDefaultsTest, SystemRecoveryFromFirstFeedAndLastPermeate) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -12,7 +12,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -32,12 +32,12 @@ TEST_F(FormLifeCycleTest, ProjectWithoutCasesOpensWithOneCaseOnTheProjectTab) {
     EXPECT_EQ(first->SpareSalts(), storage::state().SpareSalts) << "the salt list is shared, not copied";
     EXPECT_EQ(first->System()->Passes()->Count(), 0) << "a copy of a new system";
     EXPECT_NE(first->System(), form->SystemTemplate);
-    EXPECT_EQ(entry::state().CurCase, 1);
-    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1"));
-    EXPECT_EQ(text(entry::form::entry_window::CaseList), "1");
+    EXPECT_EQ(rules::state().CurCase, 1);
+    EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1"));
+    EXPECT_EQ(text(rules::form::entry_window::CaseList), "1");
     EXPECT_EQ(tab(), form::TabProjectInfo);
     EXPECT_TRUE(form->FormLoaded);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_FALSE(form->CalcDone);
     EXPECT_FALSE(form->ScalingShown);
     EXPECT_TRUE(prompts.messages.empty());
@@ -47,24 +47,24 @@ TEST_F(FormLifeCycleTest, LoadShowsTheProjectAndLeavesItUnchanged) {
     auto project = defaultProject(2);
     project->Proj_Info("Well field 3");
     project->Unit()->RName("stale name");
-    entry::state().ProjChanged = false;
-    entry::state().CurCase = 2;
+    rules::state().ProjChanged = false;
+    rules::state().CurCase = 2;
     load(project);
 
-    EXPECT_EQ(text(entry::form::entry_window::ProjectName), "Plant A");
-    EXPECT_EQ(text(entry::form::project_info_tab::ProjectInformation), "Well field 3");
-    EXPECT_EQ(text(entry::form::project_info_tab::AnalystName), "Ana Ruiz");
-    EXPECT_EQ(text(entry::form::project_info_tab::CompanyName), "Marsk Water");
+    EXPECT_EQ(text(rules::form::entry_window::ProjectName), "Plant A");
+    EXPECT_EQ(text(rules::form::project_info_tab::ProjectInformation), "Well field 3");
+    EXPECT_EQ(text(rules::form::project_info_tab::AnalystName), "Ana Ruiz");
+    EXPECT_EQ(text(rules::form::project_info_tab::CompanyName), "Marsk Water");
     EXPECT_EQ(project->Unit()->RName(), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 1))
         << "the unit set's name comes from the configuration";
-    EXPECT_EQ(text(entry::form::project_info_tab::UnitSet), project->Unit()->RName());
-    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "2"));
-    EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
-    EXPECT_EQ(entry::state().CurCase, 2);
-    EXPECT_EQ(text(entry::form::configuration_tab::MaxPasses), "2") << "the largest number of passes";
+    EXPECT_EQ(text(rules::form::project_info_tab::UnitSet), project->Unit()->RName());
+    EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "2"));
+    EXPECT_EQ(text(rules::form::entry_window::CaseList), "2");
+    EXPECT_EQ(rules::state().CurCase, 2);
+    EXPECT_EQ(text(rules::form::configuration_tab::MaxPasses), "2") << "the largest number of passes";
     EXPECT_EQ(tab(), form::TabProjectInfo);
     EXPECT_FALSE(state().at("mnuCalRun").enabled) << "the project tab offers no run";
-    EXPECT_FALSE(entry::state().ProjChanged) << "loading wrote into the project, yet it counts as unchanged";
+    EXPECT_FALSE(rules::state().ProjChanged) << "loading wrote into the project, yet it counts as unchanged";
     // The pass flows' entry orders start as recovery 1, feed flow 2, permeate flow 3.
     auto& rules = form->system().rules();
     for (int pass : {1, 2}) {
@@ -82,9 +82,9 @@ TEST_F(FormLifeCycleTest, LoadKeepsTheChangedFlagAsItWas) {
     for (const bool changedBefore : {false, true}) {
         for (const int cases : {0, 2}) {
             form = std::make_unique<frmEntry>();
-            entry::state().ProjChanged = changedBefore;
+            rules::state().ProjChanged = changedBefore;
             load(cases == 0 ? std::make_shared<model::cDREVProject>() : defaultProject(cases));
-            EXPECT_EQ(entry::state().ProjChanged, changedBefore) << cases << " cases, changed before: " << changedBefore;
+            EXPECT_EQ(rules::state().ProjChanged, changedBefore) << cases << " cases, changed before: " << changedBefore;
         }
     }
 }
@@ -107,10 +107,10 @@ TEST_F(FormLifeCycleTest, LoadSetsTheEntryOrdersOfThePassFlows) {
 TEST_F(FormLifeCycleTest, CurrentCaseOutsideTheCasesBecomesTheFirst) {
     for (int start : {0, 3, -2}) {
         form = std::make_unique<frmEntry>();
-        entry::state().CurCase = static_cast<std::int16_t>(start);
+        rules::state().CurCase = static_cast<std::int16_t>(start);
         load(defaultProject(2));
-        EXPECT_EQ(entry::state().CurCase, 1) << start;
-        EXPECT_EQ(text(entry::form::entry_window::CaseList), "1") << start;
+        EXPECT_EQ(rules::state().CurCase, 1) << start;
+        EXPECT_EQ(text(rules::form::entry_window::CaseList), "1") << start;
     }
 }
 
@@ -119,11 +119,11 @@ TEST_F(FormLifeCycleTest, CurrentCaseNotListedBecomesTheFirstListedCase) {
     project->Proj_Cases()->Item(1)->ItemNum(2);
     project->Proj_Cases()->Item(1)->Note("numbered two");
     project->Proj_Cases()->Item(2)->ItemNum(3);
-    entry::state().CurCase = 1;
+    rules::state().CurCase = 1;
     load(project);
-    EXPECT_EQ(text(entry::form::entry_window::CaseList), "2");
-    EXPECT_EQ(entry::state().CurCase, 1) << "the case numbered 2 stands at position 1";
-    EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "numbered two");
+    EXPECT_EQ(text(rules::form::entry_window::CaseList), "2");
+    EXPECT_EQ(rules::state().CurCase, 1) << "the case numbered 2 stands at position 1";
+    EXPECT_EQ(text(rules::form::project_info_tab::CaseNote), "numbered two");
 }
 
 TEST_F(FormLifeCycleTest, DatedLabelHoldsTheVersionMessageHidden) {
@@ -143,7 +143,7 @@ TEST_F(FormLifeCycleTest, DatedLabelHoldsTheVersionMessageHidden) {
 TEST_F(FormLifeCycleTest, PermeateTubeOptionShownOnlyWithItsComponent) {
     for (bool installed : {false, true}) {
         form = std::make_unique<frmEntry>();
-        entry::state().HasPWTdPComponent = installed;
+        rules::state().HasPWTdPComponent = installed;
         load(defaultProject(1));
         EXPECT_EQ(state().at("chkPWTdP").visible, installed);
     }
@@ -181,8 +181,8 @@ TEST_F(FormLifeCycleTest, ActivationSetsToolTipsAndTheHintOrUnloadsAnUnloadedFor
     load(defaultProject(1));
     editing().Form_Activate();
     EXPECT_FALSE(editing().Unloaded);
-    EXPECT_EQ(text(entry::form::entry_window::ProjectNameHint), "To run calculation, you must enter a project name in the box");
-    EXPECT_EQ(state().at(entry::form::project_info_tab::AnalystName).toolTip, "Enter your name.");
+    EXPECT_EQ(text(rules::form::entry_window::ProjectNameHint), "To run calculation, you must enter a project name in the box");
+    EXPECT_EQ(state().at(rules::form::project_info_tab::AnalystName).toolTip, "Enter your name.");
 }
 
 // Closing with the close control (and File/Close, which behaves alike).
@@ -211,7 +211,7 @@ TEST_F(FormLifeCycleTest, CloseControlAsksOnlyForAChangedProject) {
                 EXPECT_EQ(project, form->CurrentProject);
                 ++saves;
             };
-            entry::state().ProjChanged = c.changed;
+            rules::state().ProjChanged = c.changed;
             if (c.answer) prompts.answer(*c.answer);
             bool cancelled = false;
             if (throughMenu) {
@@ -223,7 +223,7 @@ TEST_F(FormLifeCycleTest, CloseControlAsksOnlyForAChangedProject) {
             const std::string what = std::string(throughMenu ? "File/Close " : "close control ") +
                                      (c.changed ? "changed" : "unchanged");
             EXPECT_EQ(cancelled, c.cancelled) << what;
-            EXPECT_EQ(entry::state().ProjChanged, c.changedAfter) << what;
+            EXPECT_EQ(rules::state().ProjChanged, c.changedAfter) << what;
             EXPECT_EQ(saves, c.saved ? 1 : 0) << what;
             if (c.answer) {
                 ASSERT_EQ(prompts.messages.size(), 1u) << what;
@@ -238,13 +238,13 @@ TEST_F(FormLifeCycleTest, CloseControlAsksOnlyForAChangedProject) {
 
 TEST_F(FormLifeCycleTest, ClosingFromCodeAndExitNeverAsk) {
     load(defaultProject(1));
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
     bool cancelled = false;
     editing().Form_QueryUnload(cancelled, form::kUnloadFromCode);
     EXPECT_FALSE(cancelled);
     state().userClicked(form::ControlId{"mnuExit", -1});
     EXPECT_TRUE(editing().Unloaded);
-    EXPECT_TRUE(entry::state().ProjChanged) << "the main window asks later";
+    EXPECT_TRUE(rules::state().ProjChanged) << "the main window asks later";
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -327,9 +327,9 @@ TEST_F(FormLifeCycleTest, MenuBarHasThePartsEntriesAndStates) {
         EXPECT_EQ(menu.visible, m.visible) << m.name;
         EXPECT_EQ(menu.enabled, m.enabled) << m.name;
     }
-    EXPECT_EQ(state().at(entry::form::entry_window::ResetToCurrentSystem).text, "To Current System");
-    EXPECT_EQ(state().at(entry::form::entry_window::ResetToDefaultSystem).text, "To Default System");
+    EXPECT_EQ(state().at(rules::form::entry_window::ResetToCurrentSystem).text, "To Current System");
+    EXPECT_EQ(state().at(rules::form::entry_window::ResetToDefaultSystem).text, "To Default System");
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

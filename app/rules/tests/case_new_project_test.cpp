@@ -10,7 +10,7 @@
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::model;
@@ -19,7 +19,7 @@ using testing::CaseTest;
 class NewProjectCalculationTest : public CaseTest {
 protected:
     std::shared_ptr<cDREVProject> calculatedNewProject(std::int16_t unitSet) {
-        entry::state().UnitIndex = unitSet;
+        rules::state().UnitIndex = unitSet;
         auto project = std::make_shared<cDREVProject>();
         EXPECT_TRUE(InitProjectFromDefaults(project, true, true));
         integration::calculate(project, 1, host);
@@ -68,4 +68,4 @@ TEST_F(NewProjectCalculationTest, CopiedDefaultCaseCalculatesLikeItsSource) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

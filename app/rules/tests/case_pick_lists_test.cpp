@@ -7,7 +7,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -108,26 +108,26 @@ TEST_F(FormPickListsTest, CaseListHoldsTheCaseNumbersInCollectionOrder) {
     project->Proj_Cases()->Item(3)->ItemNum(4);
     form->CurrentProject = project;
     editing().FillCaseList();
-    EXPECT_THAT(items(entry::form::entry_window::CaseList), ElementsAre("1", "3", "4"));
+    EXPECT_THAT(items(rules::form::entry_window::CaseList), ElementsAre("1", "3", "4"));
 }
 
 TEST_F(FormPickListsTest, ListsFilledFromTheCachedLists) {
     auto project = defaultProject(1);
     project->Proj_Cases()->Item(1)->System()->SName("  Two-stage brackish ");
     load(project);
-    EXPECT_THAT(items(entry::form::configuration_tab::PredefinedSystem), ElementsAre("  Two-stage brackish "))
+    EXPECT_THAT(items(rules::form::configuration_tab::PredefinedSystem), ElementsAre("  Two-stage brackish "))
         << "no predefined systems: the current system's name alone";
     std::vector<std::string> unitSets;
     for (const auto& entry : *storage::state().UnitSetList) unitSets.push_back(trim(entry->RName()));
-    EXPECT_EQ(items(entry::form::project_info_tab::UnitSet), unitSets);
-    auto sideFeed = items(entry::form::configuration_tab::SideFeedChemical);
+    EXPECT_EQ(items(rules::form::project_info_tab::UnitSet), unitSets);
+    auto sideFeed = items(rules::form::configuration_tab::SideFeedChemical);
     ASSERT_FALSE(sideFeed.empty());
     EXPECT_EQ(sideFeed.back(), "None");
     EXPECT_EQ(sideFeed.size(), static_cast<std::size_t>(storage::state().DosingChemList->Count()) + 1);
-    EXPECT_EQ(text(entry::form::configuration_tab::SideFeedChemical), "None");
-    EXPECT_EQ(items(entry::form::scaling_tab::ScalingChemical).size(), static_cast<std::size_t>(storage::state().DosingChemList->Count()));
-    EXPECT_EQ(items(entry::form::project_info_tab::BalanceChemical).size(), static_cast<std::size_t>(storage::state().BalanceChemList->Count()));
-    EXPECT_THAT(items(entry::form::configuration_tab::BoosterPumpOption), ElementsAre("None", "Spec", "Calc"));
+    EXPECT_EQ(text(rules::form::configuration_tab::SideFeedChemical), "None");
+    EXPECT_EQ(items(rules::form::scaling_tab::ScalingChemical).size(), static_cast<std::size_t>(storage::state().DosingChemList->Count()));
+    EXPECT_EQ(items(rules::form::project_info_tab::BalanceChemical).size(), static_cast<std::size_t>(storage::state().BalanceChemList->Count()));
+    EXPECT_THAT(items(rules::form::configuration_tab::BoosterPumpOption), ElementsAre("None", "Spec", "Calc"));
 }
 
 TEST_F(FormPickListsTest, ConcentrationUnitsCarryTheirNumberWhenTheyHaveOne) {
@@ -142,9 +142,9 @@ TEST_F(FormPickListsTest, ConcentrationUnitsCarryTheirNumberWhenTheyHaveOne) {
     add(0, " ppm as CaCO3");
     add(3, "meq/l");
     editing().FillUnitSetList(units);
-    EXPECT_THAT(items(entry::form::feed_tab::IonUnit), ElementsAre("1: mg/l", "ppm as CaCO3", "3: meq/l"));
+    EXPECT_THAT(items(rules::form::feed_tab::IonUnit), ElementsAre("1: mg/l", "ppm as CaCO3", "3: meq/l"));
     editing().FillUnitSetList(nullptr);
-    EXPECT_EQ(items(entry::form::feed_tab::IonUnit).size(), 3u) << "no list leaves the pick list alone";
+    EXPECT_EQ(items(rules::form::feed_tab::IonUnit).size(), 3u) << "no list leaves the pick list alone";
 }
 
 TEST_F(FormPickListsTest, StatusBarNamesTheAnalystTheReportOrTheTitle) {
@@ -177,4 +177,4 @@ TEST_F(FormPickListsTest, StatusBarNamesTheAnalystTheReportOrTheTitle) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -11,7 +11,7 @@
 #include "drev/storage/formatting.h"
 #include "case_tab_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using ::testing::ElementsAre;
@@ -38,28 +38,28 @@ TEST_F(FormShowingTest, CaseShowsItsTotalsUnitsAndCounts) {
     item->Note("first design");
     load(project);
 
-    EXPECT_EQ(text(entry::form::configuration_tab::SystemFeedFlow), storage::FormatByMagnitude(1234.5));
-    EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlow), storage::FormatByMagnitude(925.875));
-    EXPECT_EQ(text(entry::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(75)) << "the system recovery in percent";
-    EXPECT_EQ(text(entry::form::configuration_tab::SystemFeedFlowUnit), "gpm");
-    EXPECT_EQ(text(entry::form::configuration_tab::PassRecycleFlowUnit), "gpm");
-    EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlowUnit), "gpm (permeate)");
-    EXPECT_EQ(text(entry::form::configuration_tab::PassCount), "1");
-    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "25.0");
-    EXPECT_EQ(text(entry::form::configuration_tab::BlendFlow), storage::FormatByMagnitude(3));
-    EXPECT_TRUE(state().at(entry::form::configuration_tab::BlendFlow).visible);
+    EXPECT_EQ(text(rules::form::configuration_tab::SystemFeedFlow), storage::FormatByMagnitude(1234.5));
+    EXPECT_EQ(text(rules::form::configuration_tab::SystemPermeateFlow), storage::FormatByMagnitude(925.875));
+    EXPECT_EQ(text(rules::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(75)) << "the system recovery in percent";
+    EXPECT_EQ(text(rules::form::configuration_tab::SystemFeedFlowUnit), "gpm");
+    EXPECT_EQ(text(rules::form::configuration_tab::PassRecycleFlowUnit), "gpm");
+    EXPECT_EQ(text(rules::form::configuration_tab::SystemPermeateFlowUnit), "gpm (permeate)");
+    EXPECT_EQ(text(rules::form::configuration_tab::PassCount), "1");
+    EXPECT_EQ(text(rules::form::configuration_tab::OperatingTemperature), "25.0");
+    EXPECT_EQ(text(rules::form::configuration_tab::BlendFlow), storage::FormatByMagnitude(3));
+    EXPECT_TRUE(state().at(rules::form::configuration_tab::BlendFlow).visible);
     EXPECT_EQ(state().at("chkBlendingPermeate").value, 1);
-    EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "first design");
-    EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
-    EXPECT_FALSE(state().at(entry::form::configuration_tab::PassRecycleBox).visible) << "one pass: no pass-2 recycle";
-    EXPECT_EQ(text(entry::form::project_info_tab::BalanceChemical), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_EQ(text(rules::form::project_info_tab::CaseNote), "first design");
+    EXPECT_EQ(text(rules::form::feed_tab::FeedCount), "1");
+    EXPECT_FALSE(state().at(rules::form::configuration_tab::PassRecycleBox).visible) << "one pass: no pass-2 recycle";
+    EXPECT_EQ(text(rules::form::project_info_tab::BalanceChemical), item->Balance_Chem()->RName()) << "the case's balance chemical is chosen";
+    EXPECT_FALSE(rules::state().ProjChanged);
 
     // Without a pass to show, the system recovery stays as the case display wrote it.
     while (system->Passes()->Count() > 0) system->Passes()->Remove(1);
     system->Recovery(0.5);
     editing().ShowCase(item);
-    EXPECT_EQ(text(entry::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(50)) << "a fraction shown in percent";
+    EXPECT_EQ(text(rules::form::configuration_tab::SystemRecovery), storage::FormatByMagnitude(50)) << "a fraction shown in percent";
 }
 
 TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {
@@ -70,12 +70,12 @@ TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {
     storage::CopyPass(passes->Item(1), second);
     passes->Add(second);
     load(project);
-    EXPECT_TRUE(state().at(entry::form::configuration_tab::PassRecycleBox).visible);
-    EXPECT_EQ(text(entry::form::configuration_tab::PassCount), "2");
+    EXPECT_TRUE(state().at(rules::form::configuration_tab::PassRecycleBox).visible);
+    EXPECT_EQ(text(rules::form::configuration_tab::PassCount), "2");
 
     item->WaterFeeds()->Remove(1);
     editing().ShowCase(item);
-    EXPECT_EQ(text(entry::form::feed_tab::FeedCount), "1");
+    EXPECT_EQ(text(rules::form::feed_tab::FeedCount), "1");
     editing().ShowCase(nullptr);   // nothing to show: nothing happens
 }
 
@@ -85,11 +85,11 @@ TEST_F(FormShowingTest, ProjectNameHintFollowsTheName) {
         bool hint;
     };
     load(defaultProject(1, "Plant A"));
-    EXPECT_FALSE(state().at(entry::form::entry_window::ProjectNameHint).visible);
+    EXPECT_FALSE(state().at(rules::form::entry_window::ProjectNameHint).visible);
     for (const Case& c : {Case{"untitled", true}, Case{"  UnTitled  ", true}, Case{"", true}, Case{"   ", true},
                           Case{"untitled project", false}, Case{"Plant B", false}}) {
-        state().userTyped(entry::form::entry_window::ProjectName, c.typed);
-        EXPECT_EQ(state().at(entry::form::entry_window::ProjectNameHint).visible, c.hint) << '"' << c.typed << '"';
+        state().userTyped(rules::form::entry_window::ProjectName, c.typed);
+        EXPECT_EQ(state().at(rules::form::entry_window::ProjectNameHint).visible, c.hint) << '"' << c.typed << '"';
     }
 }
 
@@ -97,24 +97,24 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
     auto project = defaultProject(2);
     load(project);
     auto second = project->Proj_Cases()->Item(2);
-    state().userSelected(entry::form::entry_window::CaseList, 1);   // case 2
+    state().userSelected(rules::form::entry_window::CaseList, 1);   // case 2
     struct Case {
         form::NamedControl field;
         std::function<std::string()> stored;
     };
     const Case cases[] = {
-        {entry::form::entry_window::ProjectName, [&] { return project->Proj_Name(); }},
-        {entry::form::project_info_tab::ProjectInformation, [&] { return project->Proj_Info(); }},
-        {entry::form::project_info_tab::CaseNote, [&] { return second->Note(); }},
-        {entry::form::project_info_tab::AnalystName, [&] { return project->Analyzer()->PersonName(); }},
-        {entry::form::project_info_tab::CompanyName, [&] { return project->Analyzer()->Company(); }},
+        {rules::form::entry_window::ProjectName, [&] { return project->Proj_Name(); }},
+        {rules::form::project_info_tab::ProjectInformation, [&] { return project->Proj_Info(); }},
+        {rules::form::project_info_tab::CaseNote, [&] { return second->Note(); }},
+        {rules::form::project_info_tab::AnalystName, [&] { return project->Analyzer()->PersonName(); }},
+        {rules::form::project_info_tab::CompanyName, [&] { return project->Analyzer()->Company(); }},
     };
     for (const Case& c : cases) {
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         const std::string typed = "new text " + std::string(c.field.objectName);
         state().userTyped(c.field, "  " + typed + "  ");
         EXPECT_EQ(c.stored(), typed) << c.field.objectName;
-        EXPECT_TRUE(entry::state().ProjChanged) << c.field.objectName;
+        EXPECT_TRUE(rules::state().ProjChanged) << c.field.objectName;
     }
     EXPECT_EQ(project->Proj_Cases()->Item(1)->Note(), "") << "the note belongs to the case shown";
 }
@@ -122,7 +122,7 @@ TEST_F(FormShowingTest, ProjectFieldsWriteTrimmedTextAndMarkTheProjectChanged) {
 TEST_F(FormShowingTest, TypingIntoTheNameOffersTheRunOnceTheSystemIsComplete) {
     load(defaultProject(1));
     ASSERT_FALSE(state().at("mnuCalRun").enabled);
-    const ControlId name = entry::form::entry_window::ProjectName;
+    const ControlId name = rules::form::entry_window::ProjectName;
     for (int key : {32, 8}) {
         EXPECT_EQ(state().userKey(name, key), key) << "the key itself is taken";
         EXPECT_FALSE(state().at("mnuCalRun").enabled) << key;
@@ -137,10 +137,10 @@ TEST_F(FormShowingTest, TypingIntoTheNameOnTheConfigurationTabOffersTheButtonOfT
     for (int mode : {2, 1}) {
         showTabQuietly(form::TabConfiguration);
         form->CalcButtonIndex = mode;
-        for (const form::NamedControl& button : entry::form::configuration_tab::CalculateButtons)
+        for (const form::NamedControl& button : rules::form::configuration_tab::CalculateButtons)
             state().setVisible(button, false);
-        state().userKey(entry::form::entry_window::ProjectName, 'P');
-        using entry::form::configuration_tab::CalculateWithAdjustedFeed, entry::form::configuration_tab::CalculateWithRawFeed;
+        state().userKey(rules::form::entry_window::ProjectName, 'P');
+        using rules::form::configuration_tab::CalculateWithAdjustedFeed, rules::form::configuration_tab::CalculateWithRawFeed;
         const form::NamedControl shown = mode == 1 ? CalculateWithAdjustedFeed : CalculateWithRawFeed;
         const form::NamedControl hidden = mode == 1 ? CalculateWithRawFeed : CalculateWithAdjustedFeed;
         EXPECT_TRUE(state().at(shown).visible) << mode;
@@ -153,7 +153,7 @@ TEST_F(FormShowingTest, IncompleteSystemDoesNotOfferTheRun) {
     auto project = defaultProject(1);
     project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(1)->PressureVessels()->PV()->Num_Elements(0);
     load(project);
-    state().userKey(entry::form::entry_window::ProjectName, 'a');
+    state().userKey(rules::form::entry_window::ProjectName, 'a');
     EXPECT_FALSE(state().at("mnuCalRun").enabled);
 }
 
@@ -167,18 +167,18 @@ TEST_F(FormShowingTest, UnitSetDescriptionsSetTheCaptionsByTheirKind) {
         unitSet->Descs()->Add(description);
     editing().SetUnitLabels(unitSet);
     for (int k = 0; k <= 2; ++k) EXPECT_EQ(text("lblPressureUnit", k), "kPa") << "the later pressure description wins";
-    namespace configuration_tab = entry::form::configuration_tab;
+    namespace configuration_tab = rules::form::configuration_tab;
     for (const form::NamedControl& unit : {configuration_tab::SystemPermeateFlowUnit, configuration_tab::SystemFeedFlowUnit,
                                            configuration_tab::PassRecycleFlowUnit, configuration_tab::BlendFlowUnit})
         EXPECT_EQ(text(unit), "m3/h") << unit.objectName;
     EXPECT_EQ(text("lblTDSUnit"), "mg/l");
     for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
-    EXPECT_EQ(state().at(entry::form::project_info_tab::FahrenheitOption).value, 1);
+    EXPECT_EQ(state().at(rules::form::project_info_tab::FahrenheitOption).value, 1);
 
     auto bare = std::make_shared<model::cDesc>();
     bare->Descs()->Add("  psig pressure  ");
     editing().SetUnitLabels(bare);
-    EXPECT_EQ(text(entry::form::configuration_tab::BackPressureUnit), "psig pressure") << "without \"(\" the whole text, trimmed";
+    EXPECT_EQ(text(rules::form::configuration_tab::BackPressureUnit), "psig pressure") << "without \"(\" the whole text, trimmed";
     editing().SetUnitLabels(nullptr);
 }
 
@@ -192,12 +192,12 @@ TEST_F(FormShowingTest, RenumberingClosesGapsOnly) {
         for (std::size_t k = 0; k < c.before.size(); ++k)
             project->Proj_Cases()->Item(static_cast<long>(k + 1))->ItemNum(c.before[k]);
         form->CurrentProject = project;
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         editing().RenumberCases();
         std::vector<int> after;
         for (const auto& item : *project->Proj_Cases()) after.push_back(item->ItemNum());
         EXPECT_EQ(after, c.after);
-        EXPECT_FALSE(entry::state().ProjChanged);
+        EXPECT_FALSE(rules::state().ProjChanged);
     }
 }
 
@@ -216,14 +216,14 @@ TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
     project->Proj_Cases()->Item(2)->System()->Passes()->Item(1)->Recovery(0.6);
     load(project);
     for (bool changed : {false, true}) {
-        state().userSelected(entry::form::entry_window::CaseList, 0);
+        state().userSelected(rules::form::entry_window::CaseList, 0);
         showTabQuietly(form::TabScaling);
-        entry::state().ProjChanged = changed;
-        state().userSelected(entry::form::entry_window::CaseList, 1);
-        EXPECT_EQ(entry::state().CurCase, 2);
-        EXPECT_EQ(text(entry::form::project_info_tab::CaseNote), "second");
+        rules::state().ProjChanged = changed;
+        state().userSelected(rules::form::entry_window::CaseList, 1);
+        EXPECT_EQ(rules::state().CurCase, 2);
+        EXPECT_EQ(text(rules::form::project_info_tab::CaseNote), "second");
         EXPECT_EQ(tab(), form::TabFeed) << "the scaling tab hands over to the feed tab";
-        EXPECT_EQ(entry::state().ProjChanged, changed);
+        EXPECT_EQ(rules::state().ProjChanged, changed);
         EXPECT_DOUBLE_EQ(project->Proj_Cases()->Item(2)->ScalingRecovery(), 0.6);
     }
 }
@@ -231,25 +231,25 @@ TEST_F(FormShowingTest, ChoosingACaseShowsItAndKeepsTheChangedFlag) {
 TEST_F(FormShowingTest, ChoosingANumberNoCaseHasChangesNothing) {
     auto project = defaultProject(2);
     load(project);
-    state().setItems(entry::form::entry_window::CaseList, {"1", "2", "9"});
-    entry::state().CurCase = 5;
-    state().userSelected(entry::form::entry_window::CaseList, 2);
-    EXPECT_EQ(entry::state().CurCase, 2) << "only brought down to the number of cases";
+    state().setItems(rules::form::entry_window::CaseList, {"1", "2", "9"});
+    rules::state().CurCase = 5;
+    state().userSelected(rules::form::entry_window::CaseList, 2);
+    EXPECT_EQ(rules::state().CurCase, 2) << "only brought down to the number of cases";
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(FormShowingTest, CaseButtonsRunTheCaseCommands) {
     load(defaultProject(1));
     prompts.answer(MsgResult::Yes);
-    state().userClicked(entry::form::entry_window::AddCaseButton);
+    state().userClicked(rules::form::entry_window::AddCaseButton);
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 2);
     prompts.answer(MsgResult::Yes);
-    state().userClicked(entry::form::entry_window::RemoveCaseButton);
+    state().userClicked(rules::form::entry_window::RemoveCaseButton);
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
-    state().userClicked(entry::form::entry_window::UpdateCaseButton);   // no pass count to apply
+    state().userClicked(rules::form::entry_window::UpdateCaseButton);   // no pass count to apply
     EXPECT_EQ(form->CurrentProject->Proj_Cases()->Count(), 1);
     EXPECT_TRUE(prompts.scriptUsed());
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -19,7 +19,7 @@
 #include "drev/storage/storage_state.h"
 #include "drev/test/temp_folder.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 
 using form::frmEntry;
 
@@ -65,4 +65,4 @@ protected:
 private:
 };
 
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

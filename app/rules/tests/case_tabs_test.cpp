@@ -8,7 +8,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using form::ControlId;
@@ -121,11 +121,11 @@ TEST_F(FormTabsTest, ConfigurationTabOffersTheButtonOfTheFeedAndTheTemperatureRo
         EXPECT_TRUE(state().at(c.button).enabled) << c.enterIons;
         EXPECT_FALSE(visible(c.otherButton)) << c.enterIons;
         EXPECT_EQ(form->CalcButtonIndex, c.button == CalculateWithAdjustedFeed ? 1 : 2) << c.enterIons;
-        EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperature), c.temperatureRow);
-        EXPECT_EQ(visible(entry::form::configuration_tab::OperatingTemperatureCaption), c.temperatureRow);
+        EXPECT_EQ(visible(rules::form::configuration_tab::OperatingTemperature), c.temperatureRow);
+        EXPECT_EQ(visible(rules::form::configuration_tab::OperatingTemperatureCaption), c.temperatureRow);
         EXPECT_EQ(visible(form::configuration_tab::OperatingTemperatureUnit), c.temperatureRow);
         if (c.temperatureRow) {
-            EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "23.4") << "no adjusted temperature yet: the blend's";
+            EXPECT_EQ(text(rules::form::configuration_tab::OperatingTemperature), "23.4") << "no adjusted temperature yet: the blend's";
             EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 23.44);
         }
     }
@@ -137,7 +137,7 @@ TEST_F(FormTabsTest, ConfigurationTabShowsTheAdjustedTemperatureWhenThereIsOne) 
     load(project);
     form->ScalingFeedOK = true;
     choose(form::TabConfiguration);
-    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "18.3");
+    EXPECT_EQ(text(rules::form::configuration_tab::OperatingTemperature), "18.3");
 }
 
 TEST_F(FormTabsTest, IncompleteSystemOrUntitledProjectOffersNoRun) {
@@ -178,17 +178,17 @@ TEST_F(FormTabsTest, FeedTabUsesTheRawFeedAndShowsTheSeparatorForSeveralFeeds) {
     choose(form::TabFeed);
     EXPECT_EQ(form->CalcButtonIndex, 2);
     EXPECT_FALSE(visible("mnuOptSep2"));
-    EXPECT_EQ(state().focus(), (entry::form::feed_tab::WaterType));
+    EXPECT_EQ(state().focus(), (rules::form::feed_tab::WaterType));
 
     auto second = std::make_shared<model::cWater>();
     item->WaterFeeds()->Add(second);
-    state().setVisible(entry::form::feed_tab::WaterType, false);
+    state().setVisible(rules::form::feed_tab::WaterType, false);
     choose(form::TabFeed);
     EXPECT_TRUE(visible("mnuOptSep2"));
-    EXPECT_EQ(state().focus(), (ControlId(entry::form::feed_tab::EnterSolutesBox)));
+    EXPECT_EQ(state().focus(), (ControlId(rules::form::feed_tab::EnterSolutesBox)));
     choose(form::TabProjectInfo);
     EXPECT_FALSE(visible("mnuOptSep2")) << "every change of tab hides it first";
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

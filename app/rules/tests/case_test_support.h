@@ -20,7 +20,7 @@
 #include "drev/test/temp_folder.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 
 inline std::chrono::year_month_day today() {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
@@ -45,9 +45,9 @@ protected:
         // Start-up's steps: the program's files (the shipped data folder's among them), the
         // configuration and the components; the legacy defaults and the settings.
         integration::startUp(host, configuration_, programFiles());
-        entry::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
+        rules::state().Defaults = storage::InitProgramData(integration::dataFolder() / "Drev.bin", today());
         readSettings();
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
     }
 
     void TearDown() override {
@@ -71,8 +71,8 @@ protected:
 
     // Where the program's files are, as start-up is told: the program and its log in a
     // folder of the test's own, the shipped data, no printers unless a fixture has some.
-    virtual shell::StartupOptions programFiles() {
-        shell::StartupOptions options;
+    virtual main_window::StartupOptions programFiles() {
+        main_window::StartupOptions options;
         options.programFolder = options.logFolder = program_.path();
         options.dataFolder = integration::dataFolder();
         return options;
@@ -81,10 +81,10 @@ protected:
     // The program's files located again with a data folder of the program's own that holds
     // no help file (until the test writes one): the help file's path.
     std::filesystem::path locateDataFolderWithoutHelp() {
-        shell::StartupOptions options = programFiles();
+        main_window::StartupOptions options = programFiles();
         options.dataFolder = options.programFolder / "data";
-        shell::LocateProgramFiles(options);
-        return entry::state().HelpFile;
+        main_window::LocateProgramFiles(options);
+        return rules::state().HelpFile;
     }
 
     drev::test::RecordingHost host;
@@ -96,4 +96,4 @@ private:
     static inline std::shared_ptr<xml::Document> configuration_;
 };
 
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

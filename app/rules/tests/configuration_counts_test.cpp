@@ -5,7 +5,7 @@
 #include "drev/test/errors.h"
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::brackishDesign;
@@ -32,7 +32,7 @@ TEST_F(CountsTest, FewerPassesMakeTheLastOneLeftCurrent) {
     tab_->SetPassCount(2);
     ASSERT_EQ(system()->Passes()->Count(), 2);
     view_->show(2);
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
 
     tab_->SetPassCount(1);
 
@@ -42,7 +42,7 @@ TEST_F(CountsTest, FewerPassesMakeTheLastOneLeftCurrent) {
     EXPECT_EQ(view_->fields.at(fldPassCount), "1");
     EXPECT_EQ(view_->fields.at(fldSystemPermeateFlow), "150.00");   // pass 1's permeate again
     EXPECT_EQ(view_->fields.at(fldSystemRecovery), "75.00");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -75,7 +75,7 @@ TEST_F(CountsTest, MorePassesSwitchBlendingOffFirstAndShowTheNewPass) {
     EXPECT_EQ(view_->GetCurrentPassIndex(), 2);
     EXPECT_EQ(view_->fields.at(fldPassCount), "2");
     EXPECT_EQ(view_->fields.at(fldSystemPermeateFlow), "112.50");   // 0.75 × 150
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(CountsTest, TheSameCountOrNoneOnlyRedraws) {
@@ -86,7 +86,7 @@ TEST_F(CountsTest, TheSameCountOrNoneOnlyRedraws) {
     }
     EXPECT_EQ(view_->diagramRefreshes, 3);
     EXPECT_TRUE(view_->fields.empty());
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(CountsTest, AFailureIsShownAndLeavesTheList) {
@@ -100,7 +100,7 @@ TEST_F(CountsTest, AFailureIsShownAndLeavesTheList) {
     EXPECT_EQ(system()->Passes()->Count(), 1);
     EXPECT_EQ(view_->passes.count(), 1);
     EXPECT_FALSE(view_->fields.count(fldPassCount));
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_EQ(view_->diagramRefreshes, 1);
 }
 
@@ -118,7 +118,7 @@ TEST_F(CountsTest, AStageAddedBecomesCurrent) {
     EXPECT_EQ(PickListText(view_->stages), "Stage 3");
     EXPECT_EQ(view_->fields.at(fldStageCount), "3");
     EXPECT_TRUE(view_->fields.count(fldAverageFlux));
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(CountsTest, RemovingTheCurrentLastStageMakesTheNewLastCurrent) {
@@ -131,7 +131,7 @@ TEST_F(CountsTest, RemovingTheCurrentLastStageMakesTheNewLastCurrent) {
     EXPECT_EQ(PickListText(view_->stages), "Stage 1");
     EXPECT_EQ(view_->stages.count(), 1);
     EXPECT_EQ(view_->fields.at(fldStageCount), "1");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(CountsTest, RemovingTheLastStageKeepsAnEarlierOneCurrent) {
@@ -314,4 +314,4 @@ TEST_F(CountsTest, WithChangeConfigurationTheShownPassReceivesTheTabFields) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -7,7 +7,7 @@
 #include "drev/runtime/stream_map.h"
 #include "configuration_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 TEST_F(SystemFormTest, APassShowsNoneForValuesNotGivenAndItsFormats) {
@@ -42,7 +42,7 @@ TEST_F(SystemFormTest, APassShowsNoneForValuesNotGivenAndItsFormats) {
     EXPECT_EQ(text(fldRecovery), "75.00");
     EXPECT_EQ(text(fldStageCount), "2");
     EXPECT_EQ(text(fldFoulingFactor), "0.85");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, TheDegasificationOptionOfAPassIsShown) {
@@ -156,7 +156,7 @@ TEST_F(SystemFormTest, ThePickListsNameWhatTheyHold) {
     auto vessel = stage(1, 1)->PressureVessels()->PV();
     const std::string entry = std::to_string(vessel->ID()) + ": " + vessel->PV_Name();
     EXPECT_EQ(control(configuration_tab::VesselList).items, std::vector<std::string>{entry});
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 
     const std::string before = text(fldFeedFlow);
     tab().ClearSysCfgStage();
@@ -308,4 +308,4 @@ TEST_F(SystemFormTest, APassRecycleSwitchedOffStaysOffThroughUpdate) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -7,7 +7,7 @@
 
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::StageLayout;
@@ -101,4 +101,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

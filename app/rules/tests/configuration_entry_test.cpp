@@ -5,7 +5,7 @@
 #include "configuration_tab_test_support.h"
 #include "drev/rules/configuration/configuration_controls.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 TEST_F(SystemFormTest, EnterAppliesTheFieldAndMovesOn) {
@@ -16,7 +16,7 @@ TEST_F(SystemFormTest, EnterAppliesTheFieldAndMovesOn) {
     EXPECT_EQ(pass(1)->permeate_stream()->Flow()->Value(), 180);   // 0.75 × 240, the recovery kept
     EXPECT_EQ(text(fldFeedFlow), "240.00");
     EXPECT_EQ(text(fldPermeateFlow), "180.00");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -96,16 +96,16 @@ TEST_F(SystemFormTest, EnterWritesTheRatioAndTheRecycleSource) {
     open(brackish());
     chooseStage(2);
     type(fldRecycleFrom, "2");
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     EXPECT_TRUE(enter(fldRecycleFrom));
     EXPECT_EQ(stage(1, 2)->RecircleFrom(), 2);
-    EXPECT_TRUE(entry::state().ProjChanged);   // the recycle source changed, so the project did
+    EXPECT_TRUE(rules::state().ProjChanged);   // the recycle source changed, so the project did
 
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     type(fldConcRatio, "0.4");
     EXPECT_TRUE(enter(fldConcRatio));
     EXPECT_EQ(pass(1)->Conc_Ratio(), 0.4);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, EnterInAPressureFieldWithoutANumberClearsThePressure) {
@@ -135,21 +135,21 @@ TEST_F(SystemFormTest, ShowingPassesStagesAndVesselsLeavesTheProjectUnchanged) {
     form.state.userSelected(configuration_tab::VesselList, 0);
     EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 0);
     EXPECT_EQ(stage(1, 2)->RecircleFrom(), 0);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(SystemFormTest, TypingANumberMarksTheProjectChangedAndLettersDoNot) {
     open(brackish());
     type(fldFeedFlow, "abc");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     type(fldFeedFlow, "210");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     // The display fields and the recycle source never do.
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     type(fldStageCount, "3");
     type(fldRecycleFrom, "2");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, LeavingAFieldUnchangedLeavesTheProjectUnchanged) {
@@ -157,7 +157,7 @@ TEST_F(SystemFormTest, LeavingAFieldUnchangedLeavesTheProjectUnchanged) {
     for (int f : {fldFoulingFactor, fldBackPressure, fldVessels, fldElementsPerVessel, fldRecycleRatio, fldConcRatio}) {
         form.state.userFocuses(field(f));
         EXPECT_TRUE(leave(f));
-        EXPECT_FALSE(entry::state().ProjChanged) << f;
+        EXPECT_FALSE(rules::state().ProjChanged) << f;
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(SystemFormTest, ThePassCountFieldIsCappedByTheLargestCount) {
     form.state.setText("txtSysCfg", fldPassCount, "3");
     EXPECT_EQ(text(fldPassCount), "2");
     EXPECT_EQ(system()->Passes()->Count(), 2);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(listText(configuration_tab::PassList), "Pass 2");   // the new pass is shown
     EXPECT_FALSE(control(configuration_tab::PassRecycleBox).visible);
     choosePass(1);
@@ -210,14 +210,14 @@ TEST_F(SystemFormTest, ThePassCountUpDownStepsWithinItsLimits) {
     open(brackish());
     tab().PassCountStep(-1);
     EXPECT_EQ(system()->Passes()->Count(), 1);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     tab().PassCountStep(+1);
     EXPECT_EQ(system()->Passes()->Count(), 2);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     tab().PassCountStep(+1);
     EXPECT_EQ(system()->Passes()->Count(), 2);
     EXPECT_EQ(text(fldPassCount), "2");
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -8,7 +8,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 // The brackish case's pass 1 and its stages as the rules leave them.
@@ -137,7 +137,7 @@ TEST_F(SystemFormTest, LeavingADisplayFieldChangesNothing) {
     EXPECT_EQ(system()->Passes()->Count(), 1);
     EXPECT_EQ(pass(1)->Stages()->Count(), 2);
     EXPECT_EQ(stage(1, 1)->Num_PVs(), 4);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -251,8 +251,8 @@ TEST_F(SystemFormTest, AConcentrationRatioThatIsNotPositiveShowsNone) {
     open(brackish());
     typeAndLeave(fldConcRatio, "1.5");
     EXPECT_EQ(pass(1)->Conc_Ratio(), 1.5);
-    EXPECT_TRUE(entry::state().ProjChanged);
-    entry::state().ProjChanged = false;
+    EXPECT_TRUE(rules::state().ProjChanged);
+    rules::state().ProjChanged = false;
     typeAndLeave(fldConcRatio, "-2");
     EXPECT_EQ(text(fldConcRatio), "None");
     EXPECT_EQ(pass(1)->Conc_Ratio(), 0);
@@ -272,10 +272,10 @@ TEST_F(SystemFormTest, TheAdjustedPHOfAPassFeedNeedsItsDosingChemicalFirst) {
     const std::string acid = storage::state().DosingChemList->Item(1)->RName();
     choose(configuration_tab::SideFeedChemical, acid);
     EXPECT_EQ(pass(2)->SideFeed()->Dosing_Chem()->RName(), acid);
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     typeAndLeave(fldAdjustedPH, "6.5");
     EXPECT_EQ(pass(2)->SideFeed()->pH(), 6.5);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     typeAndLeave(fldAdjustedPH, "14");
     EXPECT_EQ(pass(2)->SideFeed()->pH(), 14);
 
@@ -385,4 +385,4 @@ TEST_F(SystemFormTest, ABlendFlowAboveThePreviousPassPermeateKeepsTheOneBefore) 
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -6,7 +6,7 @@
 
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 // ------------------------------------------------------------------ derivation in one pass
@@ -430,4 +430,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -4,7 +4,7 @@
 #include "drev/storage/globals.h"
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 struct FluxCase {
@@ -175,4 +175,4 @@ TEST_F(SysCfgTest, NoRecycleFactorWithoutAPassShown) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

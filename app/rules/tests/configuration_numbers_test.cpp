@@ -8,7 +8,7 @@
 #include "drev/test/user_region.h"
 #include "configuration_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using drev::test::kGermanUser;
@@ -72,4 +72,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -9,7 +9,7 @@
 #include "drev/rules/configuration/product_list_window.h"
 #include "drev/rules/feed/feed_controls.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 // ------------------------------------------------------------------ recycle
@@ -27,7 +27,7 @@ TEST_F(SystemFormTest, ThePassRecycleBoxSetsTheRatioAndTheRawFeed) {
     EXPECT_TRUE(control("txtSysCfg", fldPassRecycle).visible);
     EXPECT_TRUE(control("CommandSetMaxPassRecycle").visible);
     EXPECT_FALSE(control("CommandSetMaxPassRecycle").enabled);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 
     tick(configuration_tab::PassRecycleBox, 0);
     EXPECT_EQ(pass(1)->RecircOption(), 0);
@@ -261,9 +261,9 @@ TEST_F(SystemFormTest, EachOptionMarksTheProjectChangedOnlyWhenItChangesTheCase)
         SCOPED_TRACE(row.command);
         open(brackish(2));
         row.before();
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         row.act();
-        EXPECT_EQ(entry::state().ProjChanged, row.changes);
+        EXPECT_EQ(rules::state().ProjChanged, row.changes);
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(SystemFormTest, ResetToCurrentSystemRestoresTheSystemAsShown) {
     typeAndLeave(fldFeedFlow, "260");
     tab().PassCountStep(+1);
     ASSERT_EQ(system()->Passes()->Count(), 2);
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
 
     form.state.userClicked(entry_window::ResetToCurrentSystem);
 
@@ -288,7 +288,7 @@ TEST_F(SystemFormTest, ResetToCurrentSystemRestoresTheSystemAsShown) {
     EXPECT_EQ(text(fldFeedFlow), "200.00");
     EXPECT_EQ(text(fldPassCount), "1");
     EXPECT_EQ(text(fldMaxPasses), "1");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
     // The saved system is a copy: restoring twice works, and edits do not reach it.
     typeAndLeave(fldFeedFlow, "230");
@@ -310,7 +310,7 @@ TEST_F(SystemFormTest, ResetToDefaultSystemGivesTheOnePassOfANewCase) {
     EXPECT_EQ(text(fldMaxPasses), "1");
     EXPECT_EQ(listText(configuration_tab::PassList), "Pass 1");
     EXPECT_DOUBLE_EQ(currentCase()->WaterFed()->Flow()->Value(), system()->feed_stream()->Flow()->Value());
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
     // The default system is also the pattern of a pass added to a system without passes.
     ASSERT_TRUE(tab().rules().DefaultSystem);
@@ -327,7 +327,7 @@ TEST_F(SystemFormTest, APassAddedToASystemWithoutPassesIsThatOfANewCase) {
     EXPECT_EQ(pass(1)->PassNum(), 1);
     ASSERT_EQ(pass(1)->Stages()->Count(), 1);
     EXPECT_EQ(stage(1, 1)->PressureVessels()->PV()->Elements()->Count(), 1);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, TheSavedSystemIsTakenWhenACaseIsShown) {
@@ -379,7 +379,7 @@ TEST_F(SystemFormTest, TheProductListHandsTheChosenProductBack) {
     EXPECT_EQ(stage(1, 2)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(),
               offered[static_cast<std::size_t>(other)]);
     EXPECT_EQ(stage(1, 1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), "BW8-4000");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, TheProductListInMetricUnits) {
@@ -389,8 +389,8 @@ TEST_F(SystemFormTest, TheProductListInMetricUnits) {
     tab().links.showProductList = [&](ProductListWindow& window) { heading = window.state.text("LabelSpecUnits"); };
     form.state.userClicked(ControlId{"cmdShwEle", -1});
     EXPECT_EQ(heading, kSpecUnitsHeadingMetric);
-    EXPECT_FALSE(entry::state().ProjChanged);   // closed without Close: nothing chosen
+    EXPECT_FALSE(rules::state().ProjChanged);   // closed without Close: nothing chosen
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -7,7 +7,7 @@
 #include "drev/storage/globals.h"
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::brackishDesign;
@@ -177,4 +177,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

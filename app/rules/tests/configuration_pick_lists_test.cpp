@@ -9,7 +9,7 @@
 #include "drev/storage/formatting.h"
 #include "configuration_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 // ------------------------------------------------------------------ pass, stage and vessel
@@ -83,7 +83,7 @@ TEST_F(SystemFormTest, AGivenFeedPumpPressureOfPassTwoIsShownWithItsField) {
     EXPECT_TRUE(control("txtSysCfg", fldFeedPressure).visible);
     EXPECT_TRUE(control(configuration_tab::FeedPressureUnit).visible);
     EXPECT_EQ(text(fldFeedPressure), storage::FormatByMagnitude(120));
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
@@ -107,7 +107,7 @@ TEST_F(SystemFormTest, TheBoosterOptionSetsThePressureOfStageOneOfPassTwo) {
     EXPECT_EQ(stage(2, 1)->BoosterPump()->Pressure()->Value(), 0);
     EXPECT_EQ(stage(2, 1)->BoosterPumpOption(), "Calc");
     EXPECT_EQ(pass(2)->Pump()->Pressure()->Value(), 0.000001);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, CalcForTheFirstStageOfPassOneWritesNoPressure) {
@@ -167,18 +167,18 @@ TEST_F(SystemFormTest, AnElementProductGoesOnTheStageOrOnEveryStage) {
     EXPECT_EQ(productOf(2), other);
     EXPECT_EQ(stage(1, 2)->PressureVessels()->PV()->Elements()->Item(6)->ProdName(), other);
     EXPECT_EQ(productOf(1), "BW8-4000");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     tick("chkUseSameEle", -1, 1);   // the product shown goes on every stage
     EXPECT_EQ(productOf(1), other);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 
     // The product the stage has already, written otherwise: nothing changes.
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     form.state.addItem(configuration_tab::ElementProduct, " " + other + " ");
     choose(configuration_tab::ElementProduct, " " + other + " ");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 // ------------------------------------------------------------------ the other tabs' lists
@@ -195,21 +195,21 @@ TEST_F(SystemFormTest, ACaseSwitchKeepsTheChangedFlagAsItWas) {
     ASSERT_EQ(control(entry_window::CaseList).items, (std::vector<std::string>{"1", "2"}));
 
     for (bool changed : {false, true}) {
-        entry::state().CurCase = 1;
+        rules::state().CurCase = 1;
         // Showing the scaling tab rewrites the case; the flag is set after it.
         form.state.setValue(ControlId{"SSTab1", -1}, TabScaling);
-        entry::state().ProjChanged = changed;
+        rules::state().ProjChanged = changed;
         choose(entry_window::CaseList, "2");
-        EXPECT_EQ(entry::state().CurCase, 2);
+        EXPECT_EQ(rules::state().CurCase, 2);
         EXPECT_DOUBLE_EQ(second->ScalingRecovery(), 0.8);   // the recovery of its pass 1
         EXPECT_EQ(control("SSTab1").value, TabFeed);
-        EXPECT_EQ(entry::state().ProjChanged, changed);
+        EXPECT_EQ(rules::state().ProjChanged, changed);
         second->ScalingRecovery(0.5);
     }
     // A number that no case carries changes nothing.
     form.state.setItems(entry_window::CaseList, {"1", "2", "7"});
     choose(entry_window::CaseList, "7");
-    EXPECT_EQ(entry::state().CurCase, 2);
+    EXPECT_EQ(rules::state().CurCase, 2);
 }
 
 TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
@@ -240,7 +240,7 @@ TEST_F(SystemFormTest, AUnitSetChangeStoresTheUnitsAndNamesThemInTheStatusBar) {
     EXPECT_NEAR(flowOf(currentCase()->WaterFed()), 45.42494, 1e-4);
     EXPECT_NEAR(pump(), 10.34214, 1e-4);                                // 150 psig
     EXPECT_EQ(text(fldFeedFlow), storage::FormatByMagnitude(flowOf(pass(1)->feed_stream())));
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 
     choose(project_info_tab::UnitSet, storage::cDREVMain().GetDescName(storage::state().UnitSetList, 2));
     EXPECT_EQ(project_->Flow_Unit_Idx(), 2);
@@ -281,7 +281,7 @@ TEST_F(SystemFormTest, AWaterTypeGoesToTheFeedTheBlendAndTheProductList) {
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(stage(1, 1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), offered.front());
     EXPECT_EQ(listText(configuration_tab::ElementProduct), offered.front());
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(SystemFormTest, AnErrorOfAChoiceShowsTheErrorBox) {
@@ -307,4 +307,4 @@ TEST_F(SystemFormTest, AChoiceWithoutAPassLocksTheConfiguration) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -5,7 +5,7 @@
 #include "drev/storage/drev_main.h"
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 // Nine fields: flow, rejection, pressure, area, two unused, recovery, salt, concentration.
@@ -92,4 +92,4 @@ TEST(ProductListHeadings, LineUpWithTheColumns) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -6,7 +6,7 @@
 #include "drev/storage/globals.h"
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 class ProductsTest : public ConfiguredSysCfgTest {
@@ -128,13 +128,13 @@ TEST_F(ProductsTest, TheListFollowsTheGuidelineOfTheWaterType) {
     std::vector<std::string> expected;
     for (const auto& product : *guideline) expected.push_back(trim(product->RName()));
     EXPECT_EQ(entries(view_->products), expected);
-    EXPECT_EQ(entry::state().ProdGuideList->Count(), guideline->Count());
+    EXPECT_EQ(rules::state().ProdGuideList->Count(), guideline->Count());
     for (const auto& name : expected) EXPECT_EQ(name.substr(0, 2), "SW") << name;
 
     // A water type without guideline rows leaves the list as it was.
     tab_->LookupElementGuideline(999);
     EXPECT_EQ(entries(view_->products), expected);
-    EXPECT_FALSE(entry::state().ProdGuideList);
+    EXPECT_FALSE(rules::state().ProdGuideList);
 
     // Water type 0: every product.
     tab_->LookupElementGuideline(0);
@@ -235,14 +235,14 @@ TEST_F(ProductsTest, TickingWithoutACaseAppliesNothing) {
     view_->products.addItem("BW8-4400");
     view_->products.setListIndex(0);
     tab_->SameElementInPass = true;
-    entry::state().CurCase = 0;
+    rules::state().CurCase = 0;
 
     tab_->UseSameElementClicked(true);
 
-    entry::state().CurCase = 1;
+    rules::state().CurCase = 1;
     EXPECT_FALSE(tab_->SameElementInPass);
     EXPECT_EQ(elementsOf(1)->Item(1)->ProdName(), "BW8-4000");
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -19,7 +19,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 
 using namespace drev::model;
 
@@ -103,7 +103,7 @@ public:
     std::vector<std::shared_ptr<cSystemPass>> savedPasses;
 
 private:
-    std::shared_ptr<cDREVSys> system() { return project_->Proj_Cases()->Item(entry::state().CurCase)->System(); }
+    std::shared_ptr<cDREVSys> system() { return project_->Proj_Cases()->Item(rules::state().CurCase)->System(); }
     std::shared_ptr<cDREVProject> project_;
 };
 
@@ -185,7 +185,7 @@ protected:
     void SetUp() override {
         ResetProgramState();
         prompts_.acceptAll();
-        entry::state().Prompts = &prompts_;
+        rules::state().Prompts = &prompts_;
     }
     void TearDown() override { ResetProgramState(); }
 
@@ -225,4 +225,4 @@ protected:
     std::vector<std::string> storageMessages() const { return configurationHost().messages; }
 };
 
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

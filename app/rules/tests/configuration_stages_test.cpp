@@ -5,7 +5,7 @@
 #include "drev/runtime/stream_map.h"
 #include "configuration_rules_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using namespace drev::runtime;
@@ -315,4 +315,4 @@ TEST_F(StagesTest, ARecycleIntoAnEarlierStageIsUndone) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

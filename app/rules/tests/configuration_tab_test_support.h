@@ -24,11 +24,11 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 
 using namespace drev::model;
 
-class SystemFormTest : public drev::entry::testing::CaseTest {
+class SystemFormTest : public drev::rules::testing::CaseTest {
 protected:
     void SetUp() override {
         CaseTest::SetUp();
@@ -52,12 +52,12 @@ protected:
         form.CurrentProject = project_;
         form.caseEditing().Form_Load();
         form.state.userSetValue(ControlId{"SSTab1", -1}, TabConfiguration);
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         prompts.messages.clear();
     }
 
     SystemTab& tab() { return form.system(); }
-    std::shared_ptr<cDREVProjItem> currentCase() { return project_->Proj_Cases()->Item(entry::state().CurCase); }
+    std::shared_ptr<cDREVProjItem> currentCase() { return project_->Proj_Cases()->Item(rules::state().CurCase); }
     std::shared_ptr<cDREVSys> system() { return currentCase()->System(); }
     std::shared_ptr<cSystemPass> pass(int p) { return system()->Passes()->Item(p); }
     std::shared_ptr<cStage> stage(int p, int s) { return pass(p)->Stages()->Item(s); }
@@ -105,4 +105,4 @@ protected:
     std::shared_ptr<cDREVProject> project_;
 };
 
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -14,7 +14,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 
 using namespace drev::model;
 
@@ -114,4 +114,4 @@ inline std::vector<std::string> texts(const TextCollection& collection) {
     return {collection.begin(), collection.end()};
 }
 
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

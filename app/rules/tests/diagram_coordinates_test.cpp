@@ -9,7 +9,7 @@
 #include "drev/runtime/stream_map.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry::diagram {
+namespace drev::rules::diagram {
 namespace {
 
 using namespace drev::model;
@@ -465,4 +465,4 @@ TEST(SetPassCoordinates, RecycleIntoThePassFeedWithoutStagesReachesTheCaller) {
 }
 
 }  // namespace
-}  // namespace drev::entry::diagram
+}  // namespace drev::rules::diagram

@@ -12,7 +12,7 @@
 #include "drev/test/feed_cases.h"
 #include "drev/test/recording_host.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using test::DiagramCase;
@@ -436,4 +436,4 @@ TEST_F(DiagramTest, EveryNamedControlIsDeclaredAndEveryMemberOfItsArraysNamed) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -6,7 +6,7 @@
 #include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/schematic.h"
 
-namespace drev::entry::diagram {
+namespace drev::rules::diagram {
 namespace {
 
 using form::ControlId;
@@ -396,4 +396,4 @@ TEST(DiagramDrawing, BlendArrowStartsAreNotRounded) {
 }
 
 }  // namespace
-}  // namespace drev::entry::diagram
+}  // namespace drev::rules::diagram

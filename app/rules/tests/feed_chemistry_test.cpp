@@ -9,7 +9,7 @@
 #include "drev/model/model.h"
 #include "drev/test/errors.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::model;
@@ -129,4 +129,4 @@ TEST(GetChemicalIons, ABlankNameChangesNothing) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

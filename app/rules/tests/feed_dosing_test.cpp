@@ -10,11 +10,11 @@
 #include "drev/model/model.h"
 #include "drev/test/feed_cases.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::model;
-using namespace drev::entry::scaling_steps;
+using namespace drev::rules::scaling_steps;
 
 struct Species {
     const char* name;
@@ -207,4 +207,4 @@ TEST(BoronNeutralFraction, HalfAtThePKaAndTheLawOfMassActionAbove) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -10,7 +10,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using namespace ion_cells;
@@ -120,7 +120,7 @@ TEST_F(IonGridEditTest, CarbonateTypedInMeqRederivesTheCarbonateSystem) {
 TEST_F(IonGridEditTest, RefreshAfterAnEditRebalancesReblendsAndShowsTheTab) {
     showBrackish();
     ASSERT_TRUE(edit("Na", MgL, "600"));
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     auto blend = item()->WaterFed();
     EXPECT_EQ(conc(*blend, "Na"), 600.0);
     EXPECT_EQ(cell(row("Na"), TotalConc), "600.00");
@@ -146,7 +146,7 @@ TEST_F(IonGridEditTest, TotalsAndHiddenColumnsTakeNoTyping) {
     EXPECT_FALSE(edit("Na", ComponentId, "3"));
     form.feed().ionGrid().TDBGridIons_AfterColUpdate(12);
     EXPECT_EQ(conc(*feed(), "Na"), sodium);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(IonGridEditTest, TdsEntryLocksTheConcentrationColumns) {
@@ -213,7 +213,7 @@ TEST_F(ChargeAdjustTest, AddSodiumTakesUpTheAnionExcess) {
     EXPECT_NEAR(conc(*feed(), "Na") - sodium, 22.99, 1e-9);
     // The bicarbonate row is written from its cell (its floor); within that, balanced.
     EXPECT_NEAR(feed()->TotalCations(), feed()->TotalAnions(), 1e-6);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_FALSE(visible(feed_tab::AddSodiumOrChloride));
 }
 
@@ -242,7 +242,7 @@ TEST_F(ChargeAdjustTest, EqualTotalsAddNothingButRefresh) {
     click(feed_tab::AddSodiumOrChloride);
     EXPECT_NEAR(conc(*feed(), "Cl"), chloride, 1e-9);
     EXPECT_NEAR(conc(*feed(), "Na"), sodium, 1e-9);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(ChargeAdjustTest, ScalingCationsOrAnionsLeavesTheOthersAlone) {
@@ -287,4 +287,4 @@ TEST_F(ChargeAdjustTest, AdjustAllIonsMovesBothTotalsToTheirMeanWithTheUncharged
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

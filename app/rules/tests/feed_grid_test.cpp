@@ -8,7 +8,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using namespace ion_cells;
@@ -246,4 +246,4 @@ INSTANTIATE_TEST_SUITE_P(
         BalanceCase{1.0002, 1.0, {"1.00", "1.00", "0.00"}, {"Add Chloride", "Add Sulfate"}, true, true}));
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

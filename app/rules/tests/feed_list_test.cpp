@@ -11,7 +11,7 @@
 #include "drev/storage/drev_main.h"
 #include "feed_tab_fixture.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 class FeedListTest : public FeedTabTest {
@@ -420,4 +420,4 @@ TEST_F(FeedListTest, RenumberingLowersOnlyTheNumbersAboveTheRemovedOne) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -11,7 +11,7 @@
 #include "drev/test/user_region.h"
 #include "feed_tab_fixture.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using drev::test::kGermanUser;
@@ -54,10 +54,10 @@ TEST_P(FeedNumbers, ATypedTextIsTheNumberOfTheUsersRegionOrNone) {
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     if (c.stored) {
         EXPECT_DOUBLE_EQ(held(c.field), *c.stored);
-        EXPECT_TRUE(entry::state().ProjChanged);
+        EXPECT_TRUE(rules::state().ProjChanged);
     } else {
         EXPECT_EQ(held(c.field), before) << "nothing stored";
-        EXPECT_FALSE(entry::state().ProjChanged);
+        EXPECT_FALSE(rules::state().ProjChanged);
     }
     EXPECT_EQ(field(c.field), c.shown ? c.shown : c.text);
 }
@@ -96,4 +96,4 @@ TEST_F(FeedTabTest, AFeedPHShowsInTheRegionsStyleRoundedHalfAwayFromZero) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -8,7 +8,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 class FeedPanelTest : public FeedTabTest {
@@ -166,7 +166,7 @@ TEST_F(FeedPanelTest, TdsTypedInTdsEntryResetsTheBlend) {
     showCase();
     form.state.userTyped(feed_tab::Tds, "1000");
     EXPECT_EQ(form.state.userKey(feed_tab::Tds, 13), 13);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(item()->WaterFed()->TDS()->Value(), 1000.0);
     EXPECT_NEAR(conc(*item()->WaterFed(), "Na"), 1000 * 22.99 / 58.443, 1e-9);
     EXPECT_EQ(form.state.grid("TDBGridIons").at(row("Na"), ion_cells::MgL), "393.375");
@@ -301,29 +301,29 @@ TEST_F(FeedPanelTest, FlowTextGoesToTheSystemFeedFlowField) {
     open(caseOf(drev::test::brackishFeed()));
     form.state.setText(feed_tab::FeedFlow, "120");
     EXPECT_EQ(form.state.text(configuration_tab::SystemFeedFlow), "120");
-    EXPECT_TRUE(entry::state().ProjChanged);
-    entry::state().ProjChanged = false;
+    EXPECT_TRUE(rules::state().ProjChanged);
+    rules::state().ProjChanged = false;
     form.state.setText(feed_tab::FeedFlow, "n/a");
     EXPECT_EQ(form.state.text(configuration_tab::SystemFeedFlow), "120");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(FeedPanelTest, ChangesMarkTheProjectOnlyForNumbers) {
     open(caseOf(drev::test::brackishFeed()));
     form.state.setText(feed_tab::SystemTemperature, "warm");   // the system temperature marks every change
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     for (const NamedControl& field :
          {feed_tab::Tds, feed_tab::FeedTemperature, feed_tab::FeedPercent, feed_tab::FeedPH}) {
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         form.state.setText(field, "x");
-        EXPECT_FALSE(entry::state().ProjChanged) << field.objectName;
+        EXPECT_FALSE(rules::state().ProjChanged) << field.objectName;
         form.state.setText(field, "12");
-        EXPECT_TRUE(entry::state().ProjChanged) << field.objectName;
+        EXPECT_TRUE(rules::state().ProjChanged) << field.objectName;
     }
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     form.state.setText(feed_tab::FeedCount, "3");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -9,7 +9,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "feed_tab_fixture.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 class FeedPHTest : public FeedTabTest {
@@ -29,7 +29,7 @@ TEST_F(FeedPHTest, NoWaterChangesNothing) {
     open(caseOf(drev::test::brackishFeed()));
     EXPECT_FALSE(form.feed().feedPH().SetWaterPH(nullptr, 8.0));
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(FeedPHTest, WaterWithoutCarbonateKeepsTheNewPHAndSplitsItsBoron) {
@@ -43,7 +43,7 @@ TEST_F(FeedPHTest, WaterWithoutCarbonateKeepsTheNewPHAndSplitsItsBoron) {
     EXPECT_GT(conc(*w, "H2BO3"), conc(*w, "H3BO3"));
     EXPECT_NEAR(boron(*w), 5.0, 1e-12);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_EQ(field(feed_tab::Tds), "unchanged");   // no refresh
 }
 
@@ -89,7 +89,7 @@ TEST_F(FeedPHTest, FailedCarbonateReportsItKeepsTheOldPHAndStillSplitsBoron) {
     // Split at the new pH 6.5: all boron undissociated.
     EXPECT_NEAR(conc(*w, "H3BO3"), 6.0, 1e-12);
     EXPECT_EQ(conc(*w, "H2BO3"), 0.0);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(FeedPHTest, WaterWithoutBoronSolutesReportsTheSplitOnce) {
@@ -114,7 +114,7 @@ TEST_F(FeedPHTest, BoronSplitKeepsItsTotal) {
 TEST_F(FeedPHTest, SuccessfulPHBalancesMarksChangedAndShowsTheWholeTDS) {
     open(caseOf(drev::test::brackishFeed()));
     ASSERT_TRUE(form.feed().feedPH().SetWaterPH(feed(), 8.0));
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(feed()->pH(), 8.0);
     double tds = 0.0;
     for (const auto& s : *feed()->Impurities())
@@ -262,4 +262,4 @@ TEST_F(FeedPHFieldTest, TdsEntryStoresThePHInTheFeedAndTheBlend) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -22,7 +22,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "drev/test/shipped_configuration.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 
 using namespace drev::model;
 
@@ -38,7 +38,7 @@ protected:
         ResetProgramState();
         drev::test::loadShippedConfiguration(host_, configuration_);
         storage::state().NumberLocale = storage::pointLocale();
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
     }
 
     void TearDown() override { ResetProgramState(); }
@@ -69,7 +69,7 @@ protected:
         tab.FillWaterTypeList();
         tab.LayoutFeedTab(item->EnterIons());   // as the form's load lays the tab out
         tab.SelectFeed();
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
     }
 
     std::shared_ptr<cDREVProjItem> item() { return form.currentCase(); }
@@ -126,4 +126,4 @@ inline drev::test::FeedDesign analysis(std::vector<drev::test::FeedIon> ions, do
     return design;
 }
 
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -6,7 +6,7 @@
 #include "drev/base/error.h"
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 // Records the events in order; rewrites txtA(1) to upper case on change, as a rule might.
@@ -97,4 +97,4 @@ TEST_F(FormStateTest, UnknownControlsEntriesAndCellsAreErrors) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

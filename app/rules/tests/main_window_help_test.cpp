@@ -10,11 +10,11 @@
 #include "drev/rules/main_window/help.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
-using shell::HelpFile;
-using shell::LinkKind;
+using main_window::HelpFile;
+using main_window::LinkKind;
 
 std::filesystem::path shippedHelp() { return integration::dataFolder() / "help" / "drev2.html"; }
 
@@ -35,7 +35,7 @@ TEST(HelpFileTest, ShippedHelpHasItsTopicsAndEveryKeywordLeadsToOne) {
     for (const auto& link : page.selectNodes("//*[local-name()='a'][@href]")) {
         const std::string href = link.attribute("href");
         if (href.front() == '#') EXPECT_TRUE(ids.count(href.substr(1))) << href;
-        else EXPECT_EQ(shell::ClassifyLink(href), LinkKind::Web) << href;
+        else EXPECT_EQ(main_window::ClassifyLink(href), LinkKind::Web) << href;
     }
 }
 
@@ -102,8 +102,8 @@ TEST(LinkKindTest, OnlyHttpAndHttpsAddressesOpenInTheBrowserAndPagesStayInTheirF
         {"C:\\Windows\\x.html", LinkKind::Refused},
         {"", LinkKind::Refused},
     };
-    for (const Case& c : cases) EXPECT_EQ(shell::ClassifyLink(c.href), c.kind) << c.href;
+    for (const Case& c : cases) EXPECT_EQ(main_window::ClassifyLink(c.href), c.kind) << c.href;
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -8,10 +8,10 @@
 #include "drev/storage/workbook.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
-using shell::KudaValues;
+using main_window::KudaValues;
 using storage::CellAddress;
 using storage::CellValue;
 using storage::Workbook;
@@ -25,7 +25,7 @@ std::string readBytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-std::filesystem::path templateFile() { return integration::dataFolder() / shell::kKudaTemplate; }
+std::filesystem::path templateFile() { return integration::dataFolder() / main_window::kKudaTemplate; }
 
 // The template's parts, with its workbook part changed by `edit`.
 std::vector<std::pair<std::string, std::string>> templateParts(const std::function<void(std::string&)>& edit) {
@@ -119,7 +119,7 @@ TEST_F(KudaTest, TwoPassCaseTotalsStagesOfBothPassesAndPressuresOfPassOne) {
         passes->Add(pass);
     }
 
-    const KudaValues v = shell::ReadKudaValues(project, 1);
+    const KudaValues v = main_window::ReadKudaValues(project, 1);
     EXPECT_EQ(v.Project, "Two passes Case 1");
     EXPECT_EQ(v.Element, "BW8-4000 (6) BW8-4000 (6) LE8-440 (7) ");
     EXPECT_EQ(v.PV, 8);                   // 4 + 2 + 2 vessels
@@ -137,11 +137,11 @@ TEST_F(KudaTest, TwoPassCaseTotalsStagesOfBothPassesAndPressuresOfPassOne) {
     EXPECT_NEAR(v.EnergyMetric, 46.5 / 22.71247, 1e-5);       // 2.0473 kWh/m3
     // No production: the specific energy cannot be given.
     system->permeate_stream()->Flow()->Value(0);
-    EXPECT_THROW(shell::ReadKudaValues(project, 1), Error);
+    EXPECT_THROW(main_window::ReadKudaValues(project, 1), Error);
 }
 
 TEST_F(KudaTest, CalculatedCaseGivesPlantFiguresThatAgreeWithItsPhysics) {
-    const KudaValues v = shell::ReadKudaValues(window->CurrentProject, 1);
+    const KudaValues v = main_window::ReadKudaValues(window->CurrentProject, 1);
     // 200 gpm at 75 % recovery: 150 gpm of permeate, 4:2 vessels of six elements.
     EXPECT_NEAR(v.ProductionEnglish, 150, 0.5);
     EXPECT_NEAR(v.SysRecovery, 75, 0.3);
@@ -157,14 +157,14 @@ TEST_F(KudaTest, CalculatedCaseGivesPlantFiguresThatAgreeWithItsPhysics) {
 
 TEST_F(KudaTest, ValidWorkbookHasTheSheetAndAllThirtyNames) {
     const Workbook book = Workbook::Open(templateFile());
-    EXPECT_EQ(shell::ValidateWorkbook(book), std::optional<bool>(true));
+    EXPECT_EQ(main_window::ValidateWorkbook(book), std::optional<bool>(true));
     EXPECT_TRUE(prompts.messages.empty());
-    ASSERT_EQ(shell::KudaRangeNames().size(), 30u);
-    EXPECT_EQ(shell::KudaRangeNames()[20], "PV1");
+    ASSERT_EQ(main_window::KudaRangeNames().size(), 30u);
+    EXPECT_EQ(main_window::KudaRangeNames()[20], "PV1");
     // PV1 and PV2 read as cells of an .xlsx workbook: the template stores them as _PV1, _PV2.
     EXPECT_TRUE(book.NameExists("_PV2"));
-    EXPECT_EQ(shell::StoredWorkbookName("PV2"), "_PV2");
-    EXPECT_EQ(shell::StoredWorkbookName("Power2"), "Power2");
+    EXPECT_EQ(main_window::StoredWorkbookName("PV2"), "_PV2");
+    EXPECT_EQ(main_window::StoredWorkbookName("Power2"), "Power2");
 }
 
 TEST_F(KudaTest, WorkbookWithoutPV2AndPower1ListsBothAndStaysUnchanged) {
@@ -174,7 +174,7 @@ TEST_F(KudaTest, WorkbookWithoutPV2AndPower1ListsBothAndStaysUnchanged) {
     });
     const std::string before = readBytes(file);
     prompts.answerText(file);
-    shell::RunKUDA(*window, false, true);
+    main_window::RunKUDA(*window, false, true);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
               "This workbook is not formatted to work with KUDA.\r\n\r\nIt has the following errors:\r\n"
@@ -192,7 +192,7 @@ TEST_F(KudaTest, WorkbookWithoutTheSheetIsRefused) {
     });
     const std::string before = readBytes(file);
     prompts.answerText(file);
-    shell::RunKUDA(*window, false, false);
+    main_window::RunKUDA(*window, false, false);
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{
                                    "This workbook does not have a worksheet named 'KUDA'.  It may not be used in KUDA "
                                    "calculations."});
@@ -202,7 +202,7 @@ TEST_F(KudaTest, WorkbookWithoutTheSheetIsRefused) {
 TEST_F(KudaTest, NewWorkbookColumnTwoFillsOnlyTheNamesEndingInTwo) {
     const std::string file = folder.file("Compare.xlsx");
     prompts.answerText(file);
-    shell::RunKUDA(*window, true, false);
+    main_window::RunKUDA(*window, true, false);
     EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().front();
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_EQ(prompts.dialogs[0].title, "Enter a file name for your new KUDA document");
@@ -212,13 +212,13 @@ TEST_F(KudaTest, NewWorkbookColumnTwoFillsOnlyTheNamesEndingInTwo) {
     EXPECT_FALSE(view.busy);
 
     const Workbook book = Workbook::Open(file);
-    const KudaValues v = shell::ReadKudaValues(window->CurrentProject, 1);
+    const KudaValues v = main_window::ReadKudaValues(window->CurrentProject, 1);
     EXPECT_EQ(valueOf(book, "Project2"), CellValue(std::string("Brackish 4:2 Case 1")));
     EXPECT_EQ(valueOf(book, "Element2"), CellValue(v.Element));
     EXPECT_NEAR(std::get<double>(valueOf(book, "ProductionEnglish2")), v.ProductionEnglish, 1e-10);
     EXPECT_EQ(valueOf(book, "PV2"), CellValue(6.0));
     EXPECT_NEAR(std::get<double>(valueOf(book, "EnergyMetric2")), v.EnergyMetric, 1e-12);
-    for (const std::string& base : shell::KudaBaseNames()) {
+    for (const std::string& base : main_window::KudaBaseNames()) {
         EXPECT_EQ(valueOf(book, base + "1"), CellValue()) << base;   // as the template has them
         EXPECT_NE(valueOf(book, base + "2"), CellValue()) << base;
     }
@@ -229,19 +229,19 @@ TEST_F(KudaTest, NewWorkbookColumnTwoFillsOnlyTheNamesEndingInTwo) {
 TEST_F(KudaTest, ExistingWorkbookColumnOneKeepsColumnTwo) {
     const std::string file = folder.file("Both.xlsx");
     prompts.answerText(file);
-    shell::RunKUDA(*window, true, false);
+    main_window::RunKUDA(*window, true, false);
     prompts.answerText(file);
-    shell::RunKUDA(*window, false, true);
+    main_window::RunKUDA(*window, false, true);
     EXPECT_EQ(prompts.dialogs[1].title, "Locate the DREV KUDA Spreadsheet");
     EXPECT_EQ(prompts.dialogs[1].filter, "Excel Files (*.xlsx)|*.xlsx");
     const Workbook book = Workbook::Open(file);
-    for (const std::string& base : shell::KudaBaseNames()) EXPECT_EQ(valueOf(book, base + "1"), valueOf(book, base + "2")) << base;
+    for (const std::string& base : main_window::KudaBaseNames()) EXPECT_EQ(valueOf(book, base + "1"), valueOf(book, base + "2")) << base;
 }
 
 TEST_F(KudaTest, CancelledDialogsSelectNoSpreadsheet) {
     for (bool newWorkbook : {true, false}) {
         prompts.answerText(std::nullopt);
-        shell::RunKUDA(*window, newWorkbook, true);
+        main_window::RunKUDA(*window, newWorkbook, true);
         EXPECT_EQ(status(), "A spreadsheet was not selected.");
     }
     EXPECT_TRUE(prompts.messages.empty());
@@ -253,7 +253,7 @@ TEST_F(KudaTest, NewWorkbookAsksBeforeReplacingAnExistingFile) {
     const std::string file = folder.file("Existing.xlsx");
     std::ofstream(file) << "the user's own file";
     prompts.answerText(file).answer(MsgResult::No).answerText(std::nullopt);
-    shell::RunKUDA(*window, true, true);
+    main_window::RunKUDA(*window, true, true);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, file + " exists. Are you sure you want to overwrite the file?");
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
@@ -262,7 +262,7 @@ TEST_F(KudaTest, NewWorkbookAsksBeforeReplacingAnExistingFile) {
     EXPECT_EQ(status(), "A spreadsheet was not selected.");
 
     prompts.answerText(file).answer(MsgResult::Yes);
-    shell::RunKUDA(*window, true, true);
+    main_window::RunKUDA(*window, true, true);
     EXPECT_EQ(status(), file + " was updated.");
     EXPECT_EQ(Workbook::Open(file).Value({"KUDA", "B5"}), CellValue(std::string("Brackish 4:2 Case 1")));
 }
@@ -270,7 +270,7 @@ TEST_F(KudaTest, NewWorkbookAsksBeforeReplacingAnExistingFile) {
 TEST_F(KudaTest, NewWorkbookNeverReplacesTheTemplate) {
     const std::string before = readBytes(templateFile());
     prompts.answerText(templateFile().string()).answerText(std::nullopt);
-    shell::RunKUDA(*window, true, true);
+    main_window::RunKUDA(*window, true, true);
     EXPECT_EQ(prompts.texts(),
               std::vector<std::string>{"The KUDA template cannot be replaced. Enter another name for the new workbook."});
     EXPECT_EQ(prompts.dialogs.size(), 2u);
@@ -281,8 +281,8 @@ TEST_F(KudaTest, NewWorkbookNeverReplacesTheTemplate) {
 // The program with a data folder of its own that holds no KUDA template.
 class KudaWithoutTemplateTest : public KudaTest {
 protected:
-    shell::StartupOptions programFiles() override {
-        shell::StartupOptions options = KudaTest::programFiles();
+    main_window::StartupOptions programFiles() override {
+        main_window::StartupOptions options = KudaTest::programFiles();
         options.dataFolder = folder.path();
         return options;
     }
@@ -290,7 +290,7 @@ protected:
 
 TEST_F(KudaWithoutTemplateTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     // No template in the data folder.
-    shell::RunKUDA(*window, true, true);
+    main_window::RunKUDA(*window, true, true);
     EXPECT_EQ(status(), "Error in KUDA routine!");
     ASSERT_EQ(prompts.messages.size(), 1u);
     const std::string& text = prompts.messages[0].text;
@@ -302,7 +302,7 @@ TEST_F(KudaWithoutTemplateTest, ErrorsEndTheExportWithTheRoutinesMessage) {
     const std::string notes = folder.file("notes.xlsx");
     std::ofstream(notes) << "plain text";
     prompts.answerText(notes);
-    shell::RunKUDA(*window, false, true);
+    main_window::RunKUDA(*window, false, true);
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_NE(prompts.messages[1].text.find("\r\n321 - "), std::string::npos) << prompts.messages[1].text;
     EXPECT_FALSE(view.busy);
@@ -316,7 +316,7 @@ TEST_F(KudaTest, ANameOnAnotherSheetEndsTheExportWithTheRoutinesMessage) {
     });
     const std::string before = readBytes(elsewhere);
     prompts.answerText(elsewhere);
-    shell::RunKUDA(*window, false, true);
+    main_window::RunKUDA(*window, false, true);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_NE(prompts.messages[0].text.find("\r\n1004 - "), std::string::npos) << prompts.messages[0].text;
     EXPECT_EQ(readBytes(elsewhere), before);
@@ -331,7 +331,7 @@ TEST_F(KudaTest, AWorkbookThatWouldNotReadBackLeavesTheFileAsItWas) {
                                file);
     const std::string before = readBytes(file);
     prompts.answerText(file);
-    shell::RunKUDA(*window, false, true);
+    main_window::RunKUDA(*window, false, true);
     EXPECT_EQ(status(), "Error in KUDA routine!");
     ASSERT_EQ(prompts.messages.size(), 1u);
     const std::string& text = prompts.messages[0].text;
@@ -348,4 +348,4 @@ TEST_F(KudaTest, AWorkbookThatWouldNotReadBackLeavesTheFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

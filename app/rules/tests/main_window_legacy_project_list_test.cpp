@@ -9,7 +9,7 @@
 #include "drev/rules/main_window/legacy_project_list.h"
 #include "drev/test/jet4_writer.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,4 +96,4 @@ TEST_F(LegacyProjectListTest, TwinNamesGiveTheFirstKeyAndAnEmptyDatabaseNothing)
 }
 
 }  // namespace
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

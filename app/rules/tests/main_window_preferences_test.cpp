@@ -5,16 +5,16 @@
 #include "drev/rules/main_window/preferences.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using form::ControlId;
-using shell::frmLocalData;
+using main_window::frmLocalData;
 
-constexpr auto kName = shell::preferences_window::UserName, kCompany = shell::preferences_window::CompanyName,
-               kFolder = shell::preferences_window::ProjectFolder;
-constexpr auto kUnitSet = shell::preferences_window::UnitSet, kBalance = shell::preferences_window::BalanceChemical,
-               kLanguage = shell::preferences_window::ReportLanguage, kPrinter = shell::preferences_window::Printer;
+constexpr auto kName = main_window::preferences_window::UserName, kCompany = main_window::preferences_window::CompanyName,
+               kFolder = main_window::preferences_window::ProjectFolder;
+constexpr auto kUnitSet = main_window::preferences_window::UnitSet, kBalance = main_window::preferences_window::BalanceChemical,
+               kLanguage = main_window::preferences_window::ReportLanguage, kPrinter = main_window::preferences_window::Printer;
 const ControlId kOK{"cmdOK", -1}, kHideWelcome{"chkHideStartWelcom", -1};
 
 // A first start: the fixture's own settings hold only the project folder, so that a check
@@ -58,13 +58,13 @@ TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
     form.Form_Load();
     EXPECT_EQ(form.state.text(kName), "");
     EXPECT_EQ(form.state.text(kFolder), folder.path().string());
-    EXPECT_EQ(form.state.text(shell::preferences_window::UnitSet), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 3));
-    EXPECT_EQ(entry::state().BalanceChem, 1);
-    EXPECT_EQ(form.state.text(shell::preferences_window::BalanceChemical), storage::cDREVMain().GetDescName(storage::state().BalanceChemList, 1));
+    EXPECT_EQ(form.state.text(main_window::preferences_window::UnitSet), storage::cDREVMain().GetDescName(storage::state().UnitSetList, 3));
+    EXPECT_EQ(rules::state().BalanceChem, 1);
+    EXPECT_EQ(form.state.text(main_window::preferences_window::BalanceChemical), storage::cDREVMain().GetDescName(storage::state().BalanceChemList, 1));
     EXPECT_EQ(form.state.at(kLanguage).items, std::vector<std::string>{"EN - English"});   // the shipped stylesheets
-    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
+    EXPECT_EQ(form.state.text(main_window::preferences_window::ReportLanguage), "EN - English");
     EXPECT_EQ(form.state.at(kPrinter).items, (std::vector<std::string>{"Office Laser", "Plotter"}));
-    EXPECT_EQ(form.state.text(shell::preferences_window::Printer), "Office Laser");
+    EXPECT_EQ(form.state.text(main_window::preferences_window::Printer), "Office Laser");
     EXPECT_EQ(form.state.at(kHideWelcome).value, 0);   // the welcome window is shown
     EXPECT_TRUE(form.state.at("fraBottom").visible);
 
@@ -72,7 +72,7 @@ TEST_F(PreferencesTest, LoadShowsTheSettingsAndCancelStoresNothing) {
     form.state.userClicked({"cmdCancel", -1});
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(stored("User Name"), "(none)");
-    EXPECT_EQ(entry::state().UserName, "");
+    EXPECT_EQ(rules::state().UserName, "");
 }
 
 TEST_F(PreferencesTest, ReducedWindowShowsOnlyTheTopFrame) {
@@ -97,7 +97,7 @@ TEST_F(PreferencesTest, OkChecksCompanyThenNameThenFolderStoringWhatPassedBefore
     form.state.userClicked(kOK);
     EXPECT_EQ(prompts.texts().back(), "Enter your name.");
     EXPECT_EQ(stored("Company Name"), "Marsk Water");   // stored before the name's check
-    EXPECT_EQ(entry::state().CompanyName, "Marsk Water");
+    EXPECT_EQ(rules::state().CompanyName, "Marsk Water");
 
     form.state.userTyped(kName, "Ana Ruiz");
     form.state.userTyped(kFolder, "   ");
@@ -147,7 +147,7 @@ TEST_F(PreferencesTest, MissingFolderIsCreatedOnYesWithoutItsBlanksAndStored) {
     EXPECT_TRUE(form.state.at(kOK).enabled);
     form.state.userClicked(kOK);
     EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(entry::state().ProjectDir, wanted);
+    EXPECT_EQ(rules::state().ProjectDir, wanted);
     EXPECT_EQ(stored("ProjectFileDirectory"), wanted);
 }
 
@@ -186,7 +186,7 @@ TEST_F(PreferencesTest, ChangeButtonTakesTheChosenFolderOrPutsBackTheProjectFold
     EXPECT_TRUE(form.state.at(kOK).enabled);
     prompts.answerText(std::nullopt);
     form.state.userClicked({"cmdChangeProjectDirectory", -1});
-    EXPECT_EQ(form.state.text(kFolder), entry::state().ProjectDir);
+    EXPECT_EQ(form.state.text(kFolder), rules::state().ProjectDir);
 }
 
 TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLanguageCodes) {
@@ -200,13 +200,13 @@ TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLa
     form.state.userSetValue(kHideWelcome, 1);
     form.state.userClicked(kOK);
     EXPECT_EQ(hidden, 1);
-    const std::int32_t unitSet = storage::cDREVMain().GetDescID(storage::state().UnitSetList, form.state.text(shell::preferences_window::UnitSet));
-    EXPECT_EQ(entry::state().UnitIndex, unitSet);
+    const std::int32_t unitSet = storage::cDREVMain().GetDescID(storage::state().UnitSetList, form.state.text(main_window::preferences_window::UnitSet));
+    EXPECT_EQ(rules::state().UnitIndex, unitSet);
     EXPECT_EQ(stored("UnitIndex"), std::to_string(unitSet));
     EXPECT_EQ(stored("BalanceChem"), "1");
-    EXPECT_EQ(entry::state().ReportLanguage, "TLH");
+    EXPECT_EQ(rules::state().ReportLanguage, "TLH");
     EXPECT_EQ(stored("Language"), "TLH");
-    EXPECT_FALSE(entry::state().ShowWelcome);
+    EXPECT_FALSE(rules::state().ShowWelcome);
     EXPECT_EQ(stored("Show Welcome"), "False");
 
     form.state.userSelected(kLanguage, 2);
@@ -214,20 +214,20 @@ TEST_F(PreferencesTest, SettingsOfTheBottomFrameAreStoredWithTwoAndThreeLetterLa
     form.state.userClicked(kOK);
     EXPECT_EQ(stored("Language"), "ZH");
     EXPECT_EQ(stored("Show Welcome"), "True");
-    EXPECT_TRUE(entry::state().ShowWelcome);
+    EXPECT_TRUE(rules::state().ShowWelcome);
 }
 
 TEST_F(PreferencesTest, UnknownStoredLanguageShowsEnglish) {
     SetRegistryValue(kMainSection, "Language", "XX");
     loadSettings();
     form.Form_Load();
-    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
+    EXPECT_EQ(form.state.text(main_window::preferences_window::ReportLanguage), "EN - English");
     // No English entry at all: the text still reads English and OK stores EN.
     form.state.setItems(kLanguage, {"DE - German"});
     form.SelectReportLanguage(kLanguage, "XX");
-    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "EN - English");
+    EXPECT_EQ(form.state.text(main_window::preferences_window::ReportLanguage), "EN - English");
     form.SelectReportLanguage(kLanguage, "DE");
-    EXPECT_EQ(form.state.text(shell::preferences_window::ReportLanguage), "DE - German");
+    EXPECT_EQ(form.state.text(main_window::preferences_window::ReportLanguage), "DE - German");
 }
 
 TEST_F(PreferencesTest, PrinterIsChangedOnlyWhenAnotherIsChosen) {
@@ -238,9 +238,9 @@ TEST_F(PreferencesTest, PrinterIsChangedOnlyWhenAnotherIsChosen) {
 
     form.state.userSelected(kPrinter, 1);
     form.state.userClicked(kOK);
-    EXPECT_EQ(entry::state().PrinterName, "Plotter");
+    EXPECT_EQ(rules::state().PrinterName, "Plotter");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", "(none)"), "Plotter");
-    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
+    EXPECT_EQ(rules::state().ProgramPrinter.deviceName, "Plotter");
 }
 
 TEST_F(PreferencesTest, NoPrinterInstalledIsToldAndOkClearsTheStoredPrinter) {
@@ -249,7 +249,7 @@ TEST_F(PreferencesTest, NoPrinterInstalledIsToldAndOkClearsTheStoredPrinter) {
     SetRegistryValue(kPrinterSection, "DeviceName", "Gone Printer");
     loadSettings();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(entry::state().PrinterName, "Gone Printer");
+    EXPECT_EQ(rules::state().PrinterName, "Gone Printer");
     form.Form_Load();
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text, "There are no printers defined on this computer.");
@@ -258,7 +258,7 @@ TEST_F(PreferencesTest, NoPrinterInstalledIsToldAndOkClearsTheStoredPrinter) {
     EXPECT_TRUE(form.state.at(kPrinter).items.empty());
     typeUser();
     form.state.userClicked(kOK);
-    EXPECT_EQ(entry::state().PrinterName, "");
+    EXPECT_EQ(rules::state().PrinterName, "");
     // SetupPrinter "Change" runs and says again that there is no printer.
     EXPECT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(hidden, 1);
@@ -275,4 +275,4 @@ TEST_F(PreferencesTest, EnterInAnyFieldRunsOk) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

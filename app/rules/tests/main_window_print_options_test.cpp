@@ -5,11 +5,11 @@
 #include "drev/rules/main_window/print_options.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 // The dialog: records the preset it opened on and gives the scripted choice.
-class FakePrinterDialog : public shell::PrinterDialog {
+class FakePrinterDialog : public main_window::PrinterDialog {
 public:
     std::optional<PrinterChoice> Show(const PrinterChoice& preset) override {
         presets.push_back(preset);
@@ -28,7 +28,7 @@ protected:
         SetRegistryValue(kPrinterSection, "Orientation", "2");
         SetRegistryValue(kPrinterSection, "Copies", "2");
         ASSERT_TRUE(SetupPrinter("Load", printers));
-        ASSERT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
+        ASSERT_EQ(rules::state().ProgramPrinter.deviceName, "Plotter");
     }
     static std::string stored(const char* name) { return GetRegistryValue(kPrinterSection, name, "(none)"); }
 
@@ -36,19 +36,19 @@ protected:
 };
 
 TEST_F(PrintOptionsTest, DialogOpensOnTheProgramPrinterAndCancelChangesNothing) {
-    shell::mnuFilePrintOptions_Click(dialog);
+    main_window::mnuFilePrintOptions_Click(dialog);
     ASSERT_EQ(dialog.presets.size(), 1u);
     EXPECT_EQ(dialog.presets[0].deviceName, "Plotter");
     EXPECT_EQ(dialog.presets[0].orientation, 2);
     EXPECT_EQ(dialog.presets[0].copies, 2);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
-    EXPECT_EQ(entry::state().ProgramPrinter.copies, 2);
+    EXPECT_EQ(rules::state().ProgramPrinter.deviceName, "Plotter");
+    EXPECT_EQ(rules::state().ProgramPrinter.copies, 2);
 }
 
 TEST_F(PrintOptionsTest, OkWithoutAChangeAsksNothing) {
     dialog.choice = [](const PrinterChoice& preset) { return preset; };
-    shell::mnuFilePrintOptions_Click(dialog);
+    main_window::mnuFilePrintOptions_Click(dialog);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -58,17 +58,17 @@ TEST_F(PrintOptionsTest, CopiesChangedAndYesStoresTheCopiesWithNameAndOrientatio
         return preset;
     };
     prompts.answer(MsgResult::Yes);
-    shell::mnuFilePrintOptions_Click(dialog);
+    main_window::mnuFilePrintOptions_Click(dialog);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "Save Changes as new DREV Defaults?");
     EXPECT_EQ(prompts.messages[0].title, "New Printer Settings");
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Question);
-    EXPECT_EQ(entry::state().PrinterCopies, 5);
+    EXPECT_EQ(rules::state().PrinterCopies, 5);
     EXPECT_EQ(stored("Copies"), "5");
     EXPECT_EQ(stored("DeviceName"), "Plotter");
     EXPECT_EQ(stored("Orientation"), "2");
-    EXPECT_EQ(entry::state().ProgramPrinter.copies, 5);
+    EXPECT_EQ(rules::state().ProgramPrinter.copies, 5);
 }
 
 TEST_F(PrintOptionsTest, PrinterChangedAndNoKeepsTheProgramPrinterButPrintsOnTheChoiceThisSession) {
@@ -78,18 +78,18 @@ TEST_F(PrintOptionsTest, PrinterChangedAndNoKeepsTheProgramPrinterButPrintsOnThe
         return preset;
     };
     prompts.answer(MsgResult::No);
-    shell::mnuFilePrintOptions_Click(dialog);
+    main_window::mnuFilePrintOptions_Click(dialog);
     EXPECT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(entry::state().PrinterName, "Plotter");
-    EXPECT_EQ(entry::state().PrinterOrientation, 2);
+    EXPECT_EQ(rules::state().PrinterName, "Plotter");
+    EXPECT_EQ(rules::state().PrinterOrientation, 2);
     EXPECT_EQ(stored("DeviceName"), "Plotter");
-    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Office Laser");
-    EXPECT_EQ(entry::state().ProgramPrinter.orientation, 1);
+    EXPECT_EQ(rules::state().ProgramPrinter.deviceName, "Office Laser");
+    EXPECT_EQ(rules::state().ProgramPrinter.orientation, 1);
     // The next Print Options opens on the printer of this session.
     dialog.choice = nullptr;
-    shell::mnuFilePrintOptions_Click(dialog);
+    main_window::mnuFilePrintOptions_Click(dialog);
     EXPECT_EQ(dialog.presets.back().deviceName, "Office Laser");
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

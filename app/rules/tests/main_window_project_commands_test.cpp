@@ -5,7 +5,7 @@
 #include "drev/storage/zip_file.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 constexpr const char* kSaveQuestion = "The project has been changed. Do you want to save your project?";
@@ -19,7 +19,7 @@ protected:
     // The main window with a changed, named project that came from no file.
     MDIDrev& withChangedProject(const std::string& name = "Plant A") {
         window->CurrentProject = brackishProject(name);
-        entry::state().ProjChanged = true;
+        rules::state().ProjChanged = true;
         return *window;
     }
 };
@@ -32,7 +32,7 @@ TEST_F(ProjectCommandsTest, NewAsksToSaveAChangedProjectAndCancelKeepsIt) {
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{kSaveQuestion});
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(w.CurrentProject, project);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(entryForm.shown.empty());
 
     // No: the project is dropped for a new one from the defaults, shown in the entry form.
@@ -42,8 +42,8 @@ TEST_F(ProjectCommandsTest, NewAsksToSaveAChangedProjectAndCancelKeepsIt) {
     EXPECT_NE(w.CurrentProject, project);
     EXPECT_EQ(w.CurrentProject->Proj_Cases()->Count(), 1);
     EXPECT_EQ(w.CurrentProject->Analyzer()->PersonName(), "Ana Ruiz");
-    EXPECT_FALSE(entry::state().ProjChanged);
-    EXPECT_EQ(entry::state().CurCase, 1);
+    EXPECT_FALSE(rules::state().ProjChanged);
+    EXPECT_EQ(rules::state().CurCase, 1);
     EXPECT_TRUE(storage::state().ProjectFile.empty());
     EXPECT_EQ(w.state.text("Status"), "New Project Created");
     EXPECT_FALSE(view.busy);
@@ -85,19 +85,19 @@ TEST_F(ProjectCommandsTest, AnUnsavedYesAnswersCancel) {
     EXPECT_EQ(w.ExitCheck(), MsgResult::Cancel);
     ASSERT_EQ(prompts.dialogs.size(), 1u);
     EXPECT_EQ(prompts.dialogs[0].fileName, "MyDREVProject.drev");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 
     // "Yes, save" into a file that cannot be written: the failure is told, the project stays.
     storage::state().ProjectFile = folder.file("missing folder/Plant.drev");
     prompts.answer(MsgResult::Yes);
     w.mnuFileNew_Click();
     EXPECT_EQ(w.CurrentProject, project);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(entryForm.shown.empty());
     EXPECT_EQ(countMessages(prompts, "The project could not be saved to " + storage::state().ProjectFile), 1);
 
     // Nothing changed: nothing is asked.
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     EXPECT_FALSE(w.ExitCheck().has_value());
 }
 
@@ -105,14 +105,14 @@ TEST_F(ProjectCommandsTest, SaveWritesTheFileAndReportsItOnTheStatusLine) {
     MDIDrev& w = withChangedProject("Plant A");
     const std::string path = folder.file("plant.drev");
     storage::state().ProjectFile = path;
-    entry::state().ProjectDir = "/elsewhere";
+    rules::state().ProjectDir = "/elsewhere";
     w.state.userClicked({"mnuFileSave", -1});
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     const std::string status = w.state.text("Status");
     EXPECT_NE(status.find(" - The file was saved to " + path), std::string::npos) << status;
     EXPECT_EQ(status.size(), 19 + std::string(" - The file was saved to ").size() + path.size());   // yyyy-mm-dd hh:mm:ss
-    EXPECT_EQ(entry::state().ProjectDir, folder.path().string() + "/");
+    EXPECT_EQ(rules::state().ProjectDir, folder.path().string() + "/");
     // The file opens again as the same project.
     storage::state().ProjectFile = path;
     auto read = storage::cDREVMain().GetProject();
@@ -127,7 +127,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveIsReportedAndKeepsTheChangedFlag) {
     w.state.userClicked({"mnuFileSave", -1});
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text.rfind("The project could not be saved to " + path + ".\r\n\r\n", 0), 0u);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(w.state.text("Status"), "");
     EXPECT_EQ(storage::state().ProjectFile, path);
 }
@@ -155,10 +155,10 @@ TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(storage::state().ProjectFile, fresh);
     prompts.answerText(std::nullopt);
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
     w.mnuFileSaveAs_Click();
     EXPECT_EQ(storage::state().ProjectFile, fresh);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
@@ -173,15 +173,15 @@ TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
     EXPECT_EQ(entryForm.shown[0]->Proj_Name(), "Plant A");
     EXPECT_EQ(w.CurrentProject, entryForm.shown[0]);
     EXPECT_EQ(storage::state().ProjectFile, path);
-    EXPECT_EQ(entry::state().ProjectDir, folder.path().string() + "/");
-    EXPECT_FALSE(entry::state().ProjChanged) << "a project as it was read";
+    EXPECT_EQ(rules::state().ProjectDir, folder.path().string() + "/");
+    EXPECT_FALSE(rules::state().ProjChanged) << "a project as it was read";
 }
 
 TEST_F(ProjectCommandsTest, OpenConvertsEveryCaseToThePreferredUnitSet) {
     // A project stored in m3/d and bar, opened with gpm and psig preferred: 200 gpm of feed
     // (1090 m3/d) is 200 gpm again, 150 psig of pump pressure 150 psig.
     const std::string path = savedProject("metric.drev", brackishProject("Metric", storage::usM3dBar));
-    entry::state().UnitIndex = storage::usGpmPsig;
+    rules::state().UnitIndex = storage::usGpmPsig;
     prompts.answerText(path);
     window->mnuFileOpen_Click();
     ASSERT_TRUE(window->CurrentProject);
@@ -235,7 +235,7 @@ TEST_F(ProjectCommandsTest, OpenOfAFileThatIsNoArchiveKeepsTheOpenProject) {
     EXPECT_GT(prompts.messages[1].text.size(), ("The project file " + broken + " could not be opened.\r\n\r\n").size());
     EXPECT_EQ(w.CurrentProject, project);
     EXPECT_EQ(storage::state().ProjectFile, before);   // the next Save writes where the project came from
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(entryForm.shown.empty());
 }
 
@@ -246,7 +246,7 @@ TEST_F(ProjectCommandsTest, AnErrorWhileOpeningKeepsTheOpenProject) {
     auto project = w.CurrentProject;
     const std::string before = folder.file("a.drev");
     storage::state().ProjectFile = before;
-    entry::state().UnitIndex = 9;
+    rules::state().UnitIndex = 9;
     prompts.answer(MsgResult::No).answerText(path);
     w.state.userClicked({"mnuFileOpen", -1});
     ASSERT_EQ(prompts.messages.size(), 2u);   // the save question, then the error
@@ -269,12 +269,12 @@ TEST_F(ProjectCommandsTest, OpenOfADocumentAgainstTheSchemaStartsANewProject) {
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // from the defaults
     EXPECT_TRUE(storage::state().ProjectFile.empty());
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(ProjectCommandsTest, ExitStoresWindowAndPrinterThenAsks) {
     MDIDrev& w = withChangedProject();
-    entry::state().ProgramPrinter = {"Plotter", 2, 3};
+    rules::state().ProgramPrinter = {"Plotter", 2, 3};
     prompts.answer(MsgResult::Cancel);
     w.state.userClicked({"mnuFileExit", -1});
     // Cancel keeps the program running; window values and printer are stored already.
@@ -298,4 +298,4 @@ TEST_F(ProjectCommandsTest, FolderOfAnExistingFileOnly) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -6,14 +6,14 @@
 #include "drev/rules/main_window/report_windows.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
-using shell::ReportKind;
-using shell::ReportWindow;
+using main_window::ReportKind;
+using main_window::ReportWindow;
 
 // A report window's widgets: what it was told, in order.
-class FakeReportView : public shell::ReportWindowView {
+class FakeReportView : public main_window::ReportWindowView {
 public:
     void Navigate(const std::string& file) override {
         calls.push_back("navigate " + file);
@@ -34,10 +34,10 @@ public:
 };
 
 // The main window's report windows: made and loaded on first use, with their state.
-class FakeReportHost : public shell::ReportWindowHost {
+class FakeReportHost : public main_window::ReportWindowHost {
 public:
     ReportWindow& Window(ReportKind kind) override {
-        calls.push_back(std::string("window ") + shell::ReportFormName(kind));
+        calls.push_back(std::string("window ") + main_window::ReportFormName(kind));
         if (failWith) raise(failWith, "the window cannot be made");
         auto found = windows.find(kind);
         if (found == windows.end()) {
@@ -51,12 +51,12 @@ public:
     }
     bool IsMinimized(ReportKind kind) const override { return windows.at(kind).minimized; }
     void SetNormal(ReportKind kind) override {
-        calls.push_back(std::string("normal ") + shell::ReportFormName(kind));
+        calls.push_back(std::string("normal ") + main_window::ReportFormName(kind));
         windows.at(kind).minimized = false;
     }
-    void Show(ReportKind kind) override { calls.push_back(std::string("show ") + shell::ReportFormName(kind)); }
-    void BringToFront(ReportKind kind) override { calls.push_back(std::string("front ") + shell::ReportFormName(kind)); }
-    void PlaceAtLeftEdge(ReportKind kind) override { calls.push_back(std::string("left ") + shell::ReportFormName(kind)); }
+    void Show(ReportKind kind) override { calls.push_back(std::string("show ") + main_window::ReportFormName(kind)); }
+    void BringToFront(ReportKind kind) override { calls.push_back(std::string("front ") + main_window::ReportFormName(kind)); }
+    void PlaceAtLeftEdge(ReportKind kind) override { calls.push_back(std::string("left ") + main_window::ReportFormName(kind)); }
 
     struct Made {
         std::unique_ptr<FakeReportView> view;
@@ -100,7 +100,7 @@ TEST(ResultsHtmlNameTest, NamesHoldingHtmInAnyCaseAreKept) {
 }
 
 TEST_F(ReportWindowsTest, CaseNeverCalculatedSaysResultsAreNotAvailableAndOpensNothing) {
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "Results are not available. ");
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
@@ -109,14 +109,14 @@ TEST_F(ReportWindowsTest, CaseNeverCalculatedSaysResultsAreNotAvailableAndOpensN
     EXPECT_TRUE(host.calls.empty());
     // A name of blanks only is no name.
     window->CurrentProject->Proj_Cases()->Item(1)->ResultFileName("   ");
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     EXPECT_EQ(prompts.messages.size(), 2u);
     EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(ReportWindowsTest, DeletedDetailedReportMakesResultsDoNothing) {
     results(folder.file("Gone01"), false, folder.file("Gone01Overview"), true);
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(view.calls.empty());
@@ -124,7 +124,7 @@ TEST_F(ReportWindowsTest, DeletedDetailedReportMakesResultsDoNothing) {
 
 TEST_F(ReportWindowsTest, BothReportsOpenRestoredShownTiledWithTheDetailedInFront) {
     results(folder.file("Reports01"), true, folder.file("Reports01Overview"), true);
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"window frmOverview", "window frmResults", "show frmResults",
                                                    "show frmOverview", "front frmResults"}));
     EXPECT_EQ(view.calls, std::vector<std::string>{"tile"});
@@ -140,7 +140,7 @@ TEST_F(ReportWindowsTest, BothReportsOpenRestoredShownTiledWithTheDetailedInFron
     host.calls.clear();
     host.windows.at(ReportKind::Detailed).minimized = true;
     host.windows.at(ReportKind::Overview).minimized = true;
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"window frmOverview", "normal frmOverview", "window frmResults",
                                                    "normal frmResults", "show frmResults", "show frmOverview",
                                                    "front frmResults"}));
@@ -149,14 +149,14 @@ TEST_F(ReportWindowsTest, BothReportsOpenRestoredShownTiledWithTheDetailedInFron
 
 TEST_F(ReportWindowsTest, NameEndingInHtmIsUsedAsItIs) {
     results(folder.file("Old01.HTM"), true, folder.file("Old01Overview.HTM"), true);
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     EXPECT_EQ(host.windows.at(ReportKind::Detailed).window->StartingAddress, folder.file("Old01.HTM"));
     EXPECT_EQ(host.windows.at(ReportKind::Overview).window->StartingAddress, folder.file("Old01Overview.HTM"));
 }
 
 TEST_F(ReportWindowsTest, MissingOverviewLeavesItsWindowEmptyAndCaptionedForm1) {
     results(folder.file("Half01"), true, folder.file("Half01Overview"), false);
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     const auto& overview = host.windows.at(ReportKind::Overview);
     EXPECT_EQ(overview.window->Caption, "Form1");
     EXPECT_TRUE(overview.window->StartingAddress.empty());
@@ -167,14 +167,14 @@ TEST_F(ReportWindowsTest, MissingOverviewLeavesItsWindowEmptyAndCaptionedForm1) 
 TEST_F(ReportWindowsTest, ErrorsOfTheCommandShowTheirTextOrTheResultsMessageForABadFileName) {
     results(folder.file("Err01"), true, folder.file("Err01Overview"), true);
     host.failWith = 52;
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     host.failWith = err::OutOfMemory;
-    shell::ShowResults(*window, host);
+    main_window::ShowResults(*window, host);
     EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Results are not available. ", "the window cannot be made"}));
     // A current case that the project does not have.
     host.failWith = 0;
-    entry::state().CurCase = 5;
-    shell::ShowResults(*window, host);
+    rules::state().CurCase = 5;
+    main_window::ShowResults(*window, host);
     EXPECT_EQ(prompts.messages.size(), 3u);
     EXPECT_TRUE(host.windows.empty());
 }
@@ -216,46 +216,46 @@ TEST_F(ReportWindowsTest, ActivatingAReportWindowEnablesThePrintCommands) {
 
 TEST_F(ReportWindowsTest, InputDataReportOpensAtTheLeftEdgeOnTheDetailedReport) {
     results(folder.file("Input01"), true, folder.file("Input01Overview"), true);
-    shell::ShowInputData(*window, host);
+    main_window::ShowInputData(*window, host);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"window frmInputData", "left frmInputData", "show frmInputData"}));
     EXPECT_EQ(host.windows.at(ReportKind::InputData).window->StartingAddress, folder.file("Input01.html"));
 }
 
 TEST_F(ReportWindowsTest, PrintResultsSubmitsTheActiveReportOrSaysWhyNot) {
     int asked = 0;
-    shell::PrintOutcome outcome = shell::PrintOutcome::Printed;
+    main_window::PrintOutcome outcome = main_window::PrintOutcome::Printed;
     auto print = [&] {
         ++asked;
         return outcome;
     };
-    shell::PrintResults(*window, print);
+    main_window::PrintResults(*window, print);
     EXPECT_EQ(asked, 1);
     const std::string status = window->state.text("Status");
     EXPECT_EQ(status.size(), std::string("2024-01-31 12:00:00 - Print job submitted.").size()) << status;
     EXPECT_EQ(status.substr(19), " - Print job submitted.");
 
     window->state.setCaption({"Status", -1}, "");
-    outcome = shell::PrintOutcome::Cancelled;
-    shell::PrintResults(*window, print);
+    outcome = main_window::PrintOutcome::Cancelled;
+    main_window::PrintResults(*window, print);
     EXPECT_EQ(window->state.text("Status"), "");
     EXPECT_TRUE(prompts.messages.empty());
 
-    outcome = shell::PrintOutcome::NoReportWindow;
-    shell::PrintResults(*window, print);
+    outcome = main_window::PrintOutcome::NoReportWindow;
+    main_window::PrintResults(*window, print);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(window->state.text("Status"), "");
 
     // A printout that could not be made is told, never reported as submitted.
-    outcome = shell::PrintOutcome::Failed;
-    shell::PrintResults(*window, print);
+    outcome = main_window::PrintOutcome::Failed;
+    main_window::PrintResults(*window, print);
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[1].text, shell::kPrintFailedText);
+    EXPECT_EQ(prompts.messages[1].text, main_window::kPrintFailedText);
     EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Exclamation);
     EXPECT_EQ(window->state.text("Status"), "");
 
     // No printer at all: nothing is printed.
     printers.names.clear();
-    shell::PrintResults(*window, print);
+    main_window::PrintResults(*window, print);
     EXPECT_EQ(asked, 4);
     ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(prompts.messages[2].text, "No default printer defined");
@@ -263,4 +263,4 @@ TEST_F(ReportWindowsTest, PrintResultsSubmitsTheActiveReportOrSaysWhyNot) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

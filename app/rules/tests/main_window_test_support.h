@@ -14,19 +14,19 @@
 #include "case_test_support.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/storage_state.h"
 #include "drev/test/temp_folder.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 
-using shell::EntryFormOutcome;
-using shell::MDIDrev;
+using main_window::EntryFormOutcome;
+using main_window::MDIDrev;
 
 // Everything the main window asks of its widgets, in order.
-class FakeView : public shell::MainWindowView {
+class FakeView : public main_window::MainWindowView {
 public:
     void showIntro() override {
         calls.push_back("showIntro");
@@ -40,7 +40,7 @@ public:
     void cascadeChildWindows() override { calls.push_back("cascade"); }
     void arrangeIcons() override { calls.push_back("arrange"); }
     void centre() override { calls.push_back("centre"); }
-    shell::WindowPlacement placement() const override { return place; }
+    main_window::WindowPlacement placement() const override { return place; }
     double screenWidth() const override { return 19200; }
     double screenHeight() const override { return 14400; }
     double twipsPerPixel() const override { return 15; }
@@ -55,14 +55,14 @@ public:
 
     MDIDrev* window = nullptr;
     std::vector<std::string> calls;
-    shell::WindowPlacement place{0, 1200, 900, 9000, 12000};
+    main_window::WindowPlacement place{0, 1200, 900, 9000, 12000};
     int introFailures = 0;
     bool busy = false;
     bool closed = false;
 };
 
 // The entry form: records each project it is shown, then does what the test says.
-class FakeEntryForm : public shell::EntryFormHost {
+class FakeEntryForm : public main_window::EntryFormHost {
 public:
     EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
         shown.push_back(project);
@@ -79,13 +79,13 @@ public:
 };
 
 // The windows built elsewhere: each call recorded.
-class RecordingWindows : public shell::ProgramWindows {
+class RecordingWindows : public main_window::ProgramWindows {
 public:
     void showResults(MDIDrev&) override { calls.push_back("results"); }
     void showInputData(MDIDrev&) override { calls.push_back("inputData"); }
     void printResults(MDIDrev&) override { calls.push_back("print"); }
     void printOptions(MDIDrev&) override { calls.push_back("printOptions"); }
-    void showHelp(shell::HelpCommand, const std::string& keyword) override { calls.push_back("help " + keyword); }
+    void showHelp(main_window::HelpCommand, const std::string& keyword) override { calls.push_back("help " + keyword); }
     void exportKuda(MDIDrev&, bool newWorkbook, int column) override {
         calls.push_back(std::string("kuda ") + (newWorkbook ? "new " : "open ") + std::to_string(column));
     }
@@ -135,13 +135,13 @@ protected:
     void storeProjectFolder() { SetRegistryValue(kMainSection, "ProjectFileDirectory", folder.path().string()); }
     // The project folder, then the settings, in start-up's order.
     void readSettings() override {
-        entry::state().ProjectDir = FindProjectFileDirectory();
+        rules::state().ProjectDir = FindProjectFileDirectory();
         CaseTest::readSettings();
     }
 
     // The program in the test's folder, with the fake printers.
-    shell::StartupOptions programFiles() override {
-        shell::StartupOptions options = CaseTest::programFiles();
+    main_window::StartupOptions programFiles() override {
+        main_window::StartupOptions options = CaseTest::programFiles();
         options.programFolder = options.logFolder = folder.path();
         options.printers = &printers;
         return options;
@@ -185,4 +185,4 @@ inline int countMessages(const drev::test::ScriptedPrompts& prompts, const std::
     return n;
 }
 
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -7,14 +7,14 @@
 #include "drev/rules/main_window/welcome.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using form::ControlId;
-using shell::frmWelcome;
+using main_window::frmWelcome;
 
 // Records the programs it is asked to start.
-class FakeLauncher : public shell::ProgramLauncher {
+class FakeLauncher : public main_window::ProgramLauncher {
 public:
     bool StartDetached(const std::filesystem::path& program, const std::vector<std::string>& arguments) override {
         started.push_back(program.string());
@@ -44,7 +44,7 @@ protected:
         welcome.reset();
         ShellTest::TearDown();
     }
-    void installConverter() { std::ofstream(shell::ConverterProgram(folder.path())) << "converter"; }
+    void installConverter() { std::ofstream(main_window::ConverterProgram(folder.path())) << "converter"; }
     std::string stored() const { return GetRegistryValue(kMainSection, "Show Welcome", "(none)"); }
 
     FakeLauncher launcher;
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST(WelcomeTextTest, ReadMeTextOfTheVersion) {
-    const std::string text = shell::WelcomeText(2, 0, "https://drev.marsk.example/");
+    const std::string text = main_window::WelcomeText(2, 0, "https://drev.marsk.example/");
     EXPECT_EQ(text.rfind("Welcome to DREV 2.0\r\n\r\nRead me Information\r\n\r\nDREV2.0 is a sophisticated design program", 0),
               0u)
         << text;
@@ -70,7 +70,7 @@ TEST(WelcomeTextTest, ReadMeTextOfTheVersion) {
 TEST_F(WelcomeTest, LoadShowsTheTextAndAClearedBoxAndStoresNothing) {
     welcome->Form_Load();
     EXPECT_EQ(welcome->state.text("Text1"),
-              shell::WelcomeText(shell::MajorVersion(), shell::MinorVersion(), form::kMakerWebAddress));
+              main_window::WelcomeText(main_window::MajorVersion(), main_window::MinorVersion(), form::kMakerWebAddress));
     EXPECT_EQ(welcome->state.at("chkStartWelcom").value, 0);
     EXPECT_EQ(stored(), "True");   // as the settings held it
     EXPECT_FALSE(welcome->state.at("btnImportExisting").enabled);   // no converter beside the program
@@ -84,15 +84,15 @@ TEST_F(WelcomeTest, LoadShowsTheTextAndAClearedBoxAndStoresNothing) {
 TEST_F(WelcomeTest, BoxSetThenClearedLeavesTheWelcomeWindowOff) {
     welcome->Form_Load();
     welcome->state.userSetValue({"chkStartWelcom", -1}, 1);
-    EXPECT_FALSE(entry::state().ShowWelcome);
+    EXPECT_FALSE(rules::state().ShowWelcome);
     EXPECT_EQ(stored(), "False");
     welcome->state.userSetValue({"chkStartWelcom", -1}, 0);
-    EXPECT_FALSE(entry::state().ShowWelcome);
+    EXPECT_FALSE(rules::state().ShowWelcome);
     EXPECT_EQ(stored(), "False");
 }
 
 TEST_F(WelcomeTest, ShownWhileOffTheBoxIsSetWithoutStoringAgain) {
-    entry::state().ShowWelcome = false;
+    rules::state().ShowWelcome = false;
     welcome->Form_Load();
     EXPECT_EQ(welcome->state.at("chkStartWelcom").value, 1);
     EXPECT_EQ(stored(), "False");   // written by the box's click, as the window's load sets it
@@ -106,7 +106,7 @@ TEST_F(WelcomeTest, NewOkAndClosingHideTheWindowThenStartANewProject) {
     }
     order.clear();
     int cancel = 0;
-    welcome->Form_QueryUnload(cancel, shell::kWelcomeClosedByUser);
+    welcome->Form_QueryUnload(cancel, main_window::kWelcomeClosedByUser);
     EXPECT_EQ(order, (std::vector<std::string>{"hidden", "entry form"}));
     EXPECT_EQ(cancel, 0);
     // Closed by the program (its unload): nothing more happens.
@@ -131,7 +131,7 @@ TEST_F(WelcomeTest, ConverterBesideTheProgramEnablesTheButtonAndStartsWithoutArg
     EXPECT_TRUE(welcome->state.at("btnImportExisting").enabled);
     welcome->state.userClicked({"btnImportExisting", -1});
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Launching Convert Utility"});
-    EXPECT_EQ(launcher.started, std::vector<std::string>{shell::ConverterProgram(folder.path()).string()});
+    EXPECT_EQ(launcher.started, std::vector<std::string>{main_window::ConverterProgram(folder.path()).string()});
     EXPECT_EQ(launcher.argumentCounts, std::vector<std::size_t>{0});
     EXPECT_TRUE(order.empty());   // the window stays open
 
@@ -149,7 +149,7 @@ TEST_F(WelcomeTest, MissingConverterIsToldAndNothingStarts) {
 }
 
 TEST(ProcessLauncherTest, StartsAProgramWithoutAShellAndSaysWhenItCannot) {
-    shell::ProcessLauncher launcher;
+    main_window::ProcessLauncher launcher;
     EXPECT_FALSE(launcher.StartDetached("/nonexistent/LegacyImport", {}));
     // A file name with shell characters is a file name, not a command.
     const auto marker = std::filesystem::temp_directory_path() / ("drev-no-shell-" + std::to_string(::getpid()));
@@ -159,4 +159,4 @@ TEST(ProcessLauncherTest, StartsAProgramWithoutAShellAndSaysWhenItCannot) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

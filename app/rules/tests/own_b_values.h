@@ -8,7 +8,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 
 // True when the sodium list names the species (by its component's name).
 inline bool setOwnSodiumBValue(model::cMembrane& membrane, const std::string& species, double value) {
@@ -24,4 +24,4 @@ inline bool setOwnSodiumBValue(model::cMembrane& membrane, const std::string& sp
     return found;
 }
 
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -11,7 +11,7 @@
 #include "drev/rules/scaling/scaling_tab.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using form::CalculationCommands;
@@ -150,7 +150,7 @@ protected:
         for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
         item->CalWaterMixture();
         item->ScalingType(scalingType);
-        state().setText(entry::form::configuration_tab::OperatingTemperature, "25");
+        state().setText(rules::form::configuration_tab::OperatingTemperature, "25");
         state().setText(form::scaling_tab::ScalingRecovery, "75");
         state().setText(form::scaling_tab::MagnesiumLeakage, "");
         state().setText(form::scaling_tab::CalciumLeakage, "");
@@ -165,7 +165,7 @@ TEST_F(AdjustedFeedButton, OperatingTemperatureMustBeAbove0) {
     for (const char* text : {"", "warm", "0", "-5"}) {
         prompts.messages.clear();
         form->CalcButtonIndex = 0;
-        state().setText(entry::form::configuration_tab::OperatingTemperature, text);
+        state().setText(rules::form::configuration_tab::OperatingTemperature, text);
         click(form::configuration_tab::CalculateWithAdjustedFeed);
         ASSERT_EQ(prompts.messages.size(), 1U) << text;
         EXPECT_EQ(prompts.messages[0].text, "Enter operating temperature.");
@@ -323,11 +323,11 @@ TEST_F(FormCalculation, SuccessfulRunHidesTheFormWithItsResults) {
     auto item = p->Proj_Cases()->Item(1);
     item->ScalingType(1);
     item->AcidAdded()->Value(5);
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     state().userClicked(form::ControlId{"mnuCalRun", -1});   // before any button: the raw feed
 
     EXPECT_TRUE(form->CalcDone);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
     EXPECT_EQ(fitted, 1);
     EXPECT_EQ(hidden, 1);
@@ -341,10 +341,10 @@ TEST_F(FormCalculation, SuccessfulRunHidesTheFormWithItsResults) {
 TEST_F(FormCalculation, FailedRunLeavesTheFormShown) {
     ScopedFailingEngine failing;
     loaded(projectOf(brackishDesign()));
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     calculation().mnuCalRun_Click();
     EXPECT_FALSE(form->CalcDone);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
     EXPECT_EQ(messagesWhenBusyChanged, (std::vector<std::size_t>{0, 0})) << "the form is ready before the error shows";
     EXPECT_EQ(fitted, 0);
@@ -353,4 +353,4 @@ TEST_F(FormCalculation, FailedRunLeavesTheFormShown) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -7,7 +7,7 @@
 #include "own_b_values.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::brackishDesign;
@@ -197,4 +197,4 @@ TEST_F(CalculationFeed, BoosterInTheFirstStageTakesThePassPumpPressure) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -6,7 +6,7 @@
 #include "drev/rules/run/design_checks.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::brackishDesign;
@@ -210,4 +210,4 @@ TEST_F(PostRun, SystemWithoutPassesFailsOnlyWhenACodeHasNoPassToGoTo) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

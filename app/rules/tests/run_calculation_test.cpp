@@ -9,7 +9,7 @@
 
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::brackishDesign;
@@ -63,9 +63,9 @@ TEST_F(CalculationRun, ProjectFileToBothReportsAndBackInTheUsersUnits) {
     const std::string overview = contents(base + "Overview.html");
     EXPECT_NE(detailed.find("<html"), std::string::npos);
     EXPECT_NE(detailed, overview);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(fs::exists(entry::state().LogFile)) << "nothing to log";
+    EXPECT_FALSE(fs::exists(rules::state().LogFile)) << "nothing to log";
 
     // The results in m3/h and bar: 200 gpm of feed (45.42 m3/h) at 75 % recovery gives
     // 150 gpm (34.07 m3/h) of permeate (1 gpm = 0.2271247 m3/h).
@@ -94,7 +94,7 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     const std::string base = (projects() / "Plant01").string();
     write(base + ".html", "old detailed");
     write(base + "Overview.html", "old overview");
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     const double feedFlow = p->Proj_Cases()->Item(1)->System()->feed_stream()->Flow()->Value();
     const double pumpBar = passOf(p)->Pump()->Pressure()->Value();
 
@@ -105,7 +105,7 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     EXPECT_EQ(prompts.messages[0].text, kEngineFailureText);
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
     EXPECT_EQ(prompts.messages[0].title, "") << "the program's title";
-    const std::string log = contents(entry::state().LogFile);
+    const std::string log = contents(rules::state().LogFile);
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  On calculation: )" +
                                                   std::string(kEngineFailureText) + "\r\n")))
         << log;
@@ -119,11 +119,11 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     EXPECT_EQ(contents(base + ".html"), "old detailed");
     EXPECT_EQ(contents(base + "Overview.html"), "old overview");
     EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), base);
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 
     // A second failure adds a second entry.
     EXPECT_FALSE(CalculateCase(request(p)));
-    const std::string twoEntries = contents(entry::state().LogFile);
+    const std::string twoEntries = contents(rules::state().LogFile);
     EXPECT_EQ(std::count(twoEntries.begin(), twoEntries.end(), '\n'), 2);
 }
 
@@ -317,19 +317,19 @@ TEST_F(ResultBaseNames, FolderNameAndCaseNumber) {
         p->Proj_Name(c.name);
         p->Proj_Cases()->Add(std::make_shared<cDREVProjItem>());
         p->Proj_Cases()->Item(1)->ItemNum(c.caseNumber);
-        EXPECT_EQ(ResultBaseName(p, 1), entry::state().ProjectDir + "/" + c.expected) << c.name;
+        EXPECT_EQ(ResultBaseName(p, 1), rules::state().ProjectDir + "/" + c.expected) << c.name;
     }
 }
 
 TEST_F(ResultBaseNames, TrailingSeparatorLeavesTheFolderForGood) {
     const std::string dir = projects().string();
-    entry::state().ProjectDir = dir + "/";
+    rules::state().ProjectDir = dir + "/";
     auto p = std::make_shared<cDREVProject>();
     p->Proj_Name("Plant");
     p->Proj_Cases()->Add(std::make_shared<cDREVProjItem>());
     p->Proj_Cases()->Item(1)->ItemNum(1);
     EXPECT_EQ(ResultBaseName(p, 1), dir + "/Plant01");
-    EXPECT_EQ(entry::state().ProjectDir, dir);
+    EXPECT_EQ(rules::state().ProjectDir, dir);
 }
 
 TEST_F(ResultBaseNames, VersionTextFromTheConfiguration) {
@@ -380,4 +380,4 @@ TEST_F(ResultBaseNames, VersionTextIsTheFirstRowsVersion) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -29,7 +29,7 @@
 #include "drev/test/temp_folder.h"
 #include "case_tab_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 
 namespace fs = std::filesystem;
 using namespace drev::model;
@@ -108,14 +108,14 @@ public:
     fs::path projects() const { return folder_.path() / "Projects"; }
 
     // The program and its log in the environment's folder; the data where the fixture has it.
-    shell::StartupOptions programFiles(shell::StartupOptions options) const {
+    main_window::StartupOptions programFiles(main_window::StartupOptions options) const {
         options.programFolder = options.logFolder = folder();
         return options;
     }
     // The project folder and the English reports the user has chosen.
     void storeSettings() const {
-        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", projects().string());
-        entry::SetRegistryValue(entry::kMainSection, "Language", "EN");
+        rules::SetRegistryValue(rules::kMainSection, "ProjectFileDirectory", projects().string());
+        rules::SetRegistryValue(rules::kMainSection, "Language", "EN");
     }
 
 private:
@@ -137,14 +137,14 @@ protected:
         Fixture::TearDown();
     }
 
-    shell::StartupOptions programFiles() override { return environment_->programFiles(Fixture::programFiles()); }
+    main_window::StartupOptions programFiles() override { return environment_->programFiles(Fixture::programFiles()); }
     void storeSettings() override {
         Fixture::storeSettings();
         environment_->storeSettings();
     }
     // The project folder, then the settings, in start-up's order.
     void readSettings() override {
-        entry::state().ProjectDir = entry::FindProjectFileDirectory();
+        rules::state().ProjectDir = rules::FindProjectFileDirectory();
         Fixture::readSettings();
     }
 
@@ -200,4 +200,4 @@ inline std::shared_ptr<cDREVProject> twoPassProject(const CaseDesign& design) {
     return p;
 }
 
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

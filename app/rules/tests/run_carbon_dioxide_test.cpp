@@ -18,7 +18,7 @@
 #include "case_tab_test_support.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using drev::test::cellOf;
@@ -195,4 +195,4 @@ TEST_F(CarbonDioxide, AStoredCarbonicAcidOfEitherConventionReadsAsTheSameCO2) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

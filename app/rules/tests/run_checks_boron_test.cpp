@@ -10,10 +10,10 @@
 #include "drev/rules/run/boron_check.h"
 #include "drev/test/scripted_prompts.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
-using namespace drev::entry::testing;
+using namespace drev::rules::testing;
 
 // B values of one reference list: species and value, in order.
 using BValues = std::vector<std::pair<std::string, double>>;
@@ -141,7 +141,7 @@ class RemoveBoron : public ProgramGlobalsTest {
 protected:
     void SetUp() override {
         ProgramGlobalsTest::SetUp();
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
     }
     void expectNoBoron(cWater& water) {
         for (const char* species : {"H3BO3", "H2BO3"}) {
@@ -190,4 +190,4 @@ TEST_F(RemoveBoron, EmptyWaterIsLeftAloneAndAWaterWithoutBoronSolutesFails) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -12,10 +12,10 @@
 #include "drev/rules/run/design_checks.h"
 #include "drev/storage/drev_main.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
-using namespace drev::entry::testing;
+using namespace drev::rules::testing;
 using Strings = std::vector<std::string>;
 
 // ------------------------------------------------------------------ feed temperature
@@ -307,7 +307,7 @@ TEST_F(ProgramGlobalsTest, ObsoleteFlagIsTheNinthFieldOfTheCatalogueRecord) {
     EXPECT_EQ(CheckElementObsolete("TWO"), "ElementObsolete|TWO");
     for (const char* product : {"CURRENT", "HALF", "WORD", "EIGHT", "BLANK", "UNKNOWN"})
         EXPECT_EQ(CheckElementObsolete(product), "") << product;
-    EXPECT_NE(entry::state().DrevMain, nullptr);   // made on first use
+    EXPECT_NE(rules::state().DrevMain, nullptr);   // made on first use
 }
 
 // ------------------------------------------------------------------ elements without real permeate
@@ -393,4 +393,4 @@ TEST(DesignWarningText, JoinsCodeAndParametersWithBars) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

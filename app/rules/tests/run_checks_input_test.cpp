@@ -8,7 +8,7 @@
 #include "drev/rules/run/input_checks.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::brackishDesign;
@@ -194,7 +194,7 @@ TEST_F(InputChecks, ARefusedRunLeavesTheCaseAsItWas) {
     EXPECT_EQ(item->ResultFileName(), "earlier");
     EXPECT_EQ(passOf(p)->feed_stream()->Flow()->Value(), feedFlow);
     EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 // A file whose pass has its stage recycle switched on while no stage takes a recycle: its
@@ -243,4 +243,4 @@ TEST_F(InputChecks, ARunWithoutPermeateSaysSoBeforeAnyReport) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -8,10 +8,10 @@
 #include "drev/base/error.h"
 #include "drev/rules/run/pass_flux.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
-using namespace drev::entry::testing;
+using namespace drev::rules::testing;
 
 constexpr double kSquareMetresPerSquareFoot = 0.09290304;
 
@@ -199,4 +199,4 @@ TEST(AverageFlux, ByFlowUnit) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

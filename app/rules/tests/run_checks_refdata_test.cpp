@@ -18,7 +18,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::integration;
@@ -247,7 +247,7 @@ TEST_F(ShippedData, EveryProductsMembraneHasBoronData) {
 
 TEST_F(ShippedData, ConfiguredWaterLosesItsBoron) {
     test::ScriptedPrompts prompts;
-    entry::state().Prompts = &prompts;
+    rules::state().Prompts = &prompts;
     auto water = configuredWater({{"Na", 10781}, {"Cl", 19353}, {"H3BO3", 25.7}});
     RemoveBoronFromWater(water, true);
     for (const char* species : {"H3BO3", "H2BO3"})
@@ -258,4 +258,4 @@ TEST_F(ShippedData, ConfiguredWaterLosesItsBoron) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -13,7 +13,7 @@
 #include "drev/test/document_values.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using integration::brackishDesign;
@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The report generator finds no stylesheet of the report language.
         FailingPhase{"reports",
                      [](cDREVProject&) -> std::function<void()> {
-                         const std::string language = entry::state().ReportLanguage;
-                         entry::state().ReportLanguage = "ZZ";
-                         return [language] { entry::state().ReportLanguage = language; };
+                         const std::string language = rules::state().ReportLanguage;
+                         rules::state().ReportLanguage = "ZZ";
+                         return [language] { rules::state().ReportLanguage = language; };
                      },
                      true}),
     [](const ::testing::TestParamInfo<FailingPhase>& info) {
@@ -150,4 +150,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

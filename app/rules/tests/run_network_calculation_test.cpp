@@ -8,7 +8,7 @@
 
 #include "run_network_test_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::rules::nettest {
 namespace {
 
 using integration::StageLayout;
@@ -148,4 +148,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Network>& info) { return std::string(info.param.what); });
 
 }  // namespace
-}  // namespace drev::entry::nettest
+}  // namespace drev::rules::nettest

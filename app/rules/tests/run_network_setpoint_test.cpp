@@ -9,7 +9,7 @@
 
 #include "run_network_test_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::rules::nettest {
 namespace {
 
 using integration::CaseDesign;
@@ -124,4 +124,4 @@ TEST_F(SetPointNetwork, AFixedSecondPassPumpAtTheControlledPressureGivesTheSetPo
 }
 
 }  // namespace
-}  // namespace drev::entry::nettest
+}  // namespace drev::rules::nettest

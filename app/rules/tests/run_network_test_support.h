@@ -12,7 +12,7 @@
 #include "drev/test/network_text.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry::nettest {
+namespace drev::rules::nettest {
 
 using namespace drev::model;
 using drev::test::networkText;
@@ -222,4 +222,4 @@ inline void expectNetworkBalanced(cDREVSys& system, double relative) {
     nodes("system", *system.Convergences(), *system.Divergences());
 }
 
-}  // namespace drev::entry::nettest
+}  // namespace drev::rules::nettest

@@ -14,7 +14,7 @@
 #include "case_tab_test_support.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using namespace drev::integration;
@@ -236,4 +236,4 @@ TEST_F(SampleProjects, FeedsAreStoredSplitAtTheirPHAsTheFeedTabStoresThem) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -7,7 +7,7 @@
 
 #include "scaling_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using ScalingCalculationTest = ScalingTabTest;
@@ -258,4 +258,4 @@ TEST_F(ScalingCalculationTest, AFahrenheitProjectCalculatesInCelsiusAndKeepsItsU
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -13,7 +13,7 @@
 #include "drev/test/feed_cases.h"
 #include "drev/test/recording_host.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::model;
@@ -174,4 +174,4 @@ INSTANTIATE_TEST_SUITE_P(Breakpoints, IndexRule,
                                            IndexRuleCase{35000, 63000, false}));
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

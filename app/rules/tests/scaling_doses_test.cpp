@@ -13,7 +13,7 @@
 #include "drev/test/feed_cases.h"
 #include "drev/test/recording_host.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::model;
@@ -521,4 +521,4 @@ TEST_F(FeedScalingTest, ARawFeedWithoutBicarbonateReports102AndStillEnds) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

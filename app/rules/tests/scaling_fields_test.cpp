@@ -5,7 +5,7 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "scaling_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using ScalingFieldsTest = ScalingTabTest;
@@ -23,9 +23,9 @@ void PrintTo(const Shown& s, std::ostream* os) { *os << '"' << s.text << "\" / \
 
 TEST_F(ScalingFieldsTest, OnlyANumberMarksTheProjectChanged) {
     type(scaling_tab::ScalingRecovery, "abc");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     type(scaling_tab::ScalingRecovery, "12");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(ScalingFieldsTest, EnterCalculatesFromANumericRecoveryButNotFromTheTargetIndex) {
@@ -288,4 +288,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

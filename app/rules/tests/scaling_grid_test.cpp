@@ -8,7 +8,7 @@
 #include "drev/storage/water_lists.h"
 #include "scaling_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 // A grid text as a number ("1,995" → 1995).
@@ -127,4 +127,4 @@ TEST_F(ScalingGridTest, ASeventhSaturationEntryOfTheFeedIsOutsideTheGrid) {
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -10,7 +10,7 @@
 #include "drev/model/model.h"
 #include "drev/test/errors.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using namespace drev::model;
@@ -124,4 +124,4 @@ TEST(LangelierIndex, AWaterWithoutBicarbonateOrCalciumSoluteFails) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -6,7 +6,7 @@
 #include "drev/storage/water_lists.h"
 #include "scaling_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using ScalingLoadingTest = ScalingTabTest;
@@ -24,7 +24,7 @@ TEST_F(ScalingLoadingTest, FillsTheFieldsFromTheCaseAndCalculates) {
     EXPECT_TRUE(calculated(*item));
     EXPECT_DOUBLE_EQ(item->Fed_Adjusted()->Temperature()->Value(), 25);
     // Showing the tab writes numbers into its fields, and so into the case.
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     // No dosing chemical in a case without chemicals: the list shows its first entry.
     item->Dosing_Chem()->RName("");
     tab().LoadScalingTab(item);
@@ -138,4 +138,4 @@ TEST_F(AntiscalantNoteTest, FromTenThousandMilligramsPerLitreTheStiffDavisIndexD
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -8,7 +8,7 @@
 #include "drev/test/user_region.h"
 #include "scaling_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using drev::test::kGermanUser;
@@ -71,4 +71,4 @@ TEST_F(ScalingTabTest, TheResultsShowTheFeedPHInTheRegionsStyleRoundedHalfAwayFr
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -5,7 +5,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "scaling_tab_test_support.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 namespace {
 
 using ScalingOptionsTest = ScalingTabTest;
@@ -133,4 +133,4 @@ TEST_F(ScalingOptionsTest, TheWaterUsedAndTheMembraneButtonsWorkWithoutAFeedAnal
 }
 
 }  // namespace
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

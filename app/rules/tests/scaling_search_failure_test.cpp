@@ -8,7 +8,7 @@
 #include "drev/rules/scaling/scaling_tab.h"
 #include "run_calculation_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 class ScalingSearch : public CalculationFormTest {};
@@ -41,4 +41,4 @@ TEST_F(ScalingSearch, AnErrorOfTheChemistryMidSearchLeavesTheDoseAndTheAdjustedF
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

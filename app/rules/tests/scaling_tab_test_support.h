@@ -18,7 +18,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "drev/test/shipped_configuration.h"
 
-namespace drev::entry::form::testing {
+namespace drev::rules::form::testing {
 
 class ScalingTabTest : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ResetProgramState();
         drev::test::loadShippedConfiguration(host_, configuration_);
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
         open(drev::test::brackishFeed());
     }
     void TearDown() override { ResetProgramState(); }
@@ -42,7 +42,7 @@ protected:
         form = std::make_unique<frmEntry>();
         drev::test::loadScalingForm(*form, project);
         item = form->currentCase();
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
     }
 
     ScalingTab& tab() { return form->scaling(); }
@@ -93,4 +93,4 @@ private:
 
 inline bool calculated(model::cDREVProjItem& item) { return item.Fed_Rejected()->Impurities()->Count() > 0; }
 
-}  // namespace drev::entry::form::testing
+}  // namespace drev::rules::form::testing

@@ -2,7 +2,7 @@
 // change, never the system's default printer.
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 class PrinterTest : public ::testing::Test {
@@ -10,7 +10,7 @@ protected:
     void SetUp() override {
         ResetProgramState();
         UseSettingsFolder(settings.path());
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
     }
     void TearDown() override {
         UseSettingsFolder({});
@@ -26,42 +26,42 @@ TEST_F(PrinterTest, LoadTakesTheStoredPrinterWhenItIsInstalled) {
     SetRegistryValue(kPrinterSection, "Orientation", "2");
     SetRegistryValue(kPrinterSection, "Copies", "2.6");   // a decimal number, rounded
     EXPECT_TRUE(SetupPrinter("Load", printers));
-    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Plotter");
-    EXPECT_EQ(entry::state().ProgramPrinter.orientation, 2);
-    EXPECT_EQ(entry::state().ProgramPrinter.copies, 3);
+    EXPECT_EQ(rules::state().ProgramPrinter.deviceName, "Plotter");
+    EXPECT_EQ(rules::state().ProgramPrinter.orientation, 2);
+    EXPECT_EQ(rules::state().ProgramPrinter.copies, 3);
     EXPECT_EQ(printers.system.deviceName, "Office Laser");   // the default printer is untouched
 }
 
 TEST_F(PrinterTest, APrinterNoLongerInstalledLeavesTheDefaultPrinter) {
     SetRegistryValue(kPrinterSection, "DeviceName", "Removed Printer");
     EXPECT_TRUE(SetupPrinter("Load", printers));
-    EXPECT_EQ(entry::state().PrinterName, "Removed Printer");
-    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Office Laser");
+    EXPECT_EQ(rules::state().PrinterName, "Removed Printer");
+    EXPECT_EQ(rules::state().ProgramPrinter.deviceName, "Office Laser");
     // First run: the default printer's values.
     TempFolder fresh("fresh");
     UseSettingsFolder(fresh.path());
     printers.system = {"Office Laser", 2, 4};
     EXPECT_TRUE(SetupPrinter("Load", printers));
-    EXPECT_EQ(entry::state().PrinterName, "Office Laser");
-    EXPECT_EQ(entry::state().PrinterOrientation, 2);
-    EXPECT_EQ(entry::state().PrinterCopies, 4);
+    EXPECT_EQ(rules::state().PrinterName, "Office Laser");
+    EXPECT_EQ(rules::state().PrinterOrientation, 2);
+    EXPECT_EQ(rules::state().PrinterCopies, 4);
 }
 
 TEST_F(PrinterTest, ExitAndChangeStoreThePrinter) {
-    entry::state().ProgramPrinter = {"Plotter", 2, 5};
+    rules::state().ProgramPrinter = {"Plotter", 2, 5};
     EXPECT_TRUE(SetupPrinter("Exit", printers));
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Plotter");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "Orientation", ""), "2");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "5");
 
-    entry::state().PrinterName = "Office Laser";
-    entry::state().PrinterOrientation = 1;
-    entry::state().PrinterCopies = 2;
+    rules::state().PrinterName = "Office Laser";
+    rules::state().PrinterOrientation = 1;
+    rules::state().PrinterCopies = 2;
     EXPECT_TRUE(SetupPrinter("Change", printers));
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Office Laser");
     EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "2");
-    EXPECT_EQ(entry::state().ProgramPrinter.deviceName, "Office Laser");
-    EXPECT_EQ(entry::state().ProgramPrinter.copies, 2);
+    EXPECT_EQ(rules::state().ProgramPrinter.deviceName, "Office Laser");
+    EXPECT_EQ(rules::state().ProgramPrinter.copies, 2);
 }
 
 TEST_F(PrinterTest, NoPrinterOrNoModeIsTold) {
@@ -80,4 +80,4 @@ TEST_F(PrinterTest, NoPrinterOrNoModeIsTold) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -7,7 +7,7 @@
 #include "drev/storage/globals.h"
 #include "drev/test/recording_host.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 class ProgramStateTest : public ::testing::Test {
@@ -64,4 +64,4 @@ TEST_F(ProgramStateTest, TheResetGivesBothPartsTheValuesOfAFreshState) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -15,7 +15,7 @@
 #include "drev/rules/settings/settings.h"
 #include "drev/test/temp_folder.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 class SettingsTest : public ::testing::Test {
@@ -34,14 +34,14 @@ protected:
 };
 
 TEST_F(SettingsTest, FirstRunTakesDefaultsAndStoresUnitSetAndBalanceChemical) {
-    entry::state().UnitIndex = 3; entry::state().BalanceChem = 2;
+    rules::state().UnitIndex = 3; rules::state().BalanceChem = 2;
     LoadSettings();
-    EXPECT_EQ(entry::state().UnitIndex, 1);
-    EXPECT_EQ(entry::state().BalanceChem, 1);
+    EXPECT_EQ(rules::state().UnitIndex, 1);
+    EXPECT_EQ(rules::state().BalanceChem, 1);
     EXPECT_EQ(GetRegistryValue(kMainSection, "UnitIndex", "missing"), "1");
     EXPECT_EQ(GetRegistryValue(kMainSection, "BalanceChem", "missing"), "1");
-    EXPECT_FALSE(entry::state().ShowWelcome);
-    EXPECT_EQ(entry::state().UserName, "");
+    EXPECT_FALSE(rules::state().ShowWelcome);
+    EXPECT_EQ(rules::state().UserName, "");
 }
 
 TEST_F(SettingsTest, ValuesRoundTripAsText) {
@@ -55,26 +55,26 @@ TEST_F(SettingsTest, LanguageCodesAndWelcomeFlag) {
     for (const auto& c : {Case{"1", "EN"}, Case{"2", "ZH"}, Case{"DE", "DE"}, Case{"TLH", "TLH"}}) {
         SetRegistryValue(kMainSection, "Language", c.stored);
         LoadSettings();
-        EXPECT_EQ(entry::state().ReportLanguage, c.language) << c.stored;
+        EXPECT_EQ(rules::state().ReportLanguage, c.language) << c.stored;
     }
     for (auto [stored, shown] : {std::pair{"True", true}, std::pair{"-1", true}, std::pair{"0", false},
                                  std::pair{"False", false}}) {
         SetRegistryValue(kMainSection, "Show Welcome", stored);
         LoadSettings();
-        EXPECT_EQ(entry::state().ShowWelcome, shown) << stored;
+        EXPECT_EQ(rules::state().ShowWelcome, shown) << stored;
     }
 }
 
 TEST_F(SettingsTest, TooLongOrUnconvertibleValuesAreIgnored) {
     SetRegistryValue(kMainSection, "Company Name", std::string(300, 'x'));
     EXPECT_EQ(GetRegistryValue(kMainSection, "Company Name", "default"), "default");
-    entry::state().UnitIndex = 3;
+    rules::state().UnitIndex = 3;
     SetRegistryValue(kMainSection, "UnitIndex", "three");
     LoadSettings();
-    EXPECT_EQ(entry::state().UnitIndex, 3);   // skipped, not reset
+    EXPECT_EQ(rules::state().UnitIndex, 3);   // skipped, not reset
     SetRegistryValue(kMainSection, "UnitIndex", "4");
     LoadSettings();
-    EXPECT_EQ(entry::state().UnitIndex, 4);
+    EXPECT_EQ(rules::state().UnitIndex, 4);
 }
 
 TEST_F(SettingsTest, ProjectFolderFromSettingElseDocuments) {
@@ -94,7 +94,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileKeepsChangesForTheRun) {
                                  std::filesystem::perm_options::remove);
     std::ifstream in(file, std::ios::binary);
     const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    entry::state().LogFile = folder_->path() / "DREV.log";
+    rules::state().LogFile = folder_->path() / "DREV.log";
 
     EXPECT_TRUE(OpenRegistryKey());
     EXPECT_FALSE(CreateRegistryKey());
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, AReadOnlySettingsFileKeepsChangesForTheRun) {
     EXPECT_EQ(GetRegistryValue(kMainSection, "Company Name", "none"), "none");
     std::ifstream after(file, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
-    std::ifstream log(entry::state().LogFile, std::ios::binary);
+    std::ifstream log(rules::state().LogFile, std::ios::binary);
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(logged.find("The settings cannot be stored in " + file.string() +
                           " (the file is read-only): those changed in this run hold until the program ends.\r\n"),
@@ -180,4 +180,4 @@ TEST(TextHelpers, NumberKeyFilter) {
 }
 
 }  // namespace
-}  // namespace drev::entry
+}  // namespace drev::rules

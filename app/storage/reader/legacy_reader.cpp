@@ -17,7 +17,7 @@
 // would otherwise take in C++ headers.
 #include <mdbtools.h>
 
-#include "legacy_table_stream.h"
+#include "drev/storage/legacy_table_stream.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <set>
 #include <system_error>
 
-#include "legacy_table_stream.h"
+#include "drev/storage/legacy_table_stream.h"
 
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"

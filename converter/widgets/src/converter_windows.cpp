@@ -19,7 +19,7 @@
 
 namespace drev::converter {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
 namespace {
 
@@ -73,8 +73,8 @@ void guarded(QWidget* window, F&& action) {
 
 }  // namespace
 
-std::optional<std::string> ConverterPrompts::openFile(const entry::FileDialogRequest& request) {
-    const QString path = ui::OpenFileName(QApplication::activeWindow(), QString::fromStdString(request.title),
+std::optional<std::string> ConverterPrompts::openFile(const rules::FileDialogRequest& request) {
+    const QString path = gui::OpenFileName(QApplication::activeWindow(), QString::fromStdString(request.title),
                                           QString::fromStdString(request.folder), qtFilter(request.filter));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
@@ -82,7 +82,7 @@ std::optional<std::string> ConverterPrompts::openFile(const entry::FileDialogReq
 
 // ---------------------------------------------------------------- conversion form
 
-ConversionWindow::ConversionWindow(const ProjectFileWriter& writer, entry::Prompts* prompts) : ownPrompts_(this) {
+ConversionWindow::ConversionWindow(const ProjectFileWriter& writer, rules::Prompts* prompts) : ownPrompts_(this) {
     setWindowTitle(DREVProjConvert::Caption);
     controller_ = std::make_unique<DREVProjConvert>(state_, prompts ? *prompts : ownPrompts_, writer);
 
@@ -138,7 +138,7 @@ ConversionWindow::ConversionWindow(const ProjectFileWriter& writer, entry::Promp
     setTabOrder(browseFolder, convert);
     setTabOrder(convert, status_);
 
-    binder_ = new ui::FormBinder(*this, state_);
+    binder_ = new gui::FormBinder(*this, state_);
     state_.setView(this);   // the binder's copies, and the list and status box below
     controller_->onSelectionChanged([this] { copySelection(); });
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -231,7 +231,7 @@ TestWindow::TestWindow(const ProjectFileWriter& writer, const std::filesystem::p
     resize(340, 480);
     setTabOrder(text1, open);
 
-    binder_ = new ui::FormBinder(*this, state_);
+    binder_ = new gui::FormBinder(*this, state_);
     state_.setView(this);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (copying_) return;

@@ -44,14 +44,14 @@ protected:
         folder = fs::temp_directory_path() / ("drev_converter_windows_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "DREV 6 projects");
-        entry::UseSettingsFolder(folder);
-        entry::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "DREV 6 projects").string());
+        rules::UseSettingsFolder(folder);
+        rules::SetRegistryValue("Main", "ProjectFileDirectory", (folder / "DREV 6 projects").string());
         database = folder / "DREV5 projects.mdb";
         test::writeProjectDatabase(database, {"Brackish well, stage 2", "Coastal / SWRO intake", "Hotel <Palms>: NF softening",
                                  "brackish well, stage 1", "Municipal plant 2004"});
     }
     void TearDown() override {
-        entry::UseSettingsFolder({});
+        rules::UseSettingsFolder({});
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }

@@ -47,10 +47,10 @@ inline void walkFields(QWidget& form, QTabWidget& tabs, EntryFormWalk& walk) {
 // The lists that choose what a tab shows (a pass, then a stage of it; a feed water): each
 // entry shown in turn with its fields walked, the lists after it stepped through for each,
 // then the first entry again.
-inline void browse(QWidget& form, QTabWidget& tabs, const std::vector<entry::form::NamedControl>& lists, std::size_t from,
+inline void browse(QWidget& form, QTabWidget& tabs, const std::vector<rules::form::NamedControl>& lists, std::size_t from,
                    EntryFormWalk& walk) {
     if (from >= lists.size()) return;
-    auto* list = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(lists[from]));
+    auto* list = form.findChild<QComboBox*>(drev::gui::FormBinder::objectNameOf(lists[from]));
     if (!list || !list->isVisible() || !list->isEnabled() || list->count() < 2) {
         browse(form, tabs, lists, from + 1, walk);
         return;
@@ -77,8 +77,8 @@ inline void walkEveryTab(QWidget& form, QTabWidget& tabs, EntryFormWalk& walk) {
         walk.step("tab " + tabs.tabText(tabs.currentIndex()).toStdString());
         walkFields(form, tabs, walk);
         browse(form, tabs,
-               {entry::form::configuration_tab::PassList, entry::form::configuration_tab::StageList,
-                entry::form::feed_tab::FeedWater},
+               {rules::form::configuration_tab::PassList, rules::form::configuration_tab::StageList,
+                rules::form::feed_tab::FeedWater},
                0, walk);
     }
 }
@@ -92,8 +92,8 @@ inline EntryFormWalk WalkWithoutTyping(QWidget& form, std::function<void(const s
     walk.stepDone = std::move(stepDone);
     MessageBoxAnswers answers;
     auto* tabs = form.findChild<QTabWidget*>("SSTab1");
-    auto* cases = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(entry::form::entry_window::CaseList));
-    auto* unitSets = form.findChild<QComboBox*>(drev::ui::FormBinder::objectNameOf(entry::form::project_info_tab::UnitSet));
+    auto* cases = form.findChild<QComboBox*>(drev::gui::FormBinder::objectNameOf(rules::form::entry_window::CaseList));
+    auto* unitSets = form.findChild<QComboBox*>(drev::gui::FormBinder::objectNameOf(rules::form::project_info_tab::UnitSet));
     auto* celsius = form.findChild<QAbstractButton*>("optTempUnit_0");
     auto* fahrenheit = form.findChild<QAbstractButton*>("optTempUnit_1");
     if (!tabs || !cases || !unitSets || !celsius || !fahrenheit) {

@@ -30,8 +30,8 @@ inline const std::filesystem::path& processLogFolder() {
     return folder.path;
 }
 
-inline entry::shell::StartupOptions shippedProgramFiles(const std::filesystem::path& logFolder = processLogFolder()) {
-    entry::shell::StartupOptions options;
+inline rules::main_window::StartupOptions shippedProgramFiles(const std::filesystem::path& logFolder = processLogFolder()) {
+    rules::main_window::StartupOptions options;
     options.dataFolder = DREV_DATA_DIR;
     options.programFolder = options.dataFolder.parent_path();
     options.logFolder = logFolder;

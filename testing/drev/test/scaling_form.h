@@ -40,18 +40,18 @@ inline std::shared_ptr<model::cDREVProject> scalingProject(const FeedDesign& des
 }
 
 // The form's state after its load, for the project's first case.
-inline void loadScalingForm(entry::form::frmEntry& form, const std::shared_ptr<model::cDREVProject>& project) {
-    using entry::form::ControlId;
-    entry::state().CurCase = 1;
+inline void loadScalingForm(rules::form::frmEntry& form, const std::shared_ptr<model::cDREVProject>& project) {
+    using rules::form::ControlId;
+    rules::state().CurCase = 1;
     form.CurrentProject = project;
     form.CurrentFeedNum = 1;
     form.ScalingFeedOK = true;
     auto item = form.currentCase();
     // The feed tab's TDS field.
-    form.state.setCaption(entry::form::feed_tab::Tds, storage::FormatByMagnitude(item->WaterFed()->TDS()->Value()));
+    form.state.setCaption(rules::form::feed_tab::Tds, storage::FormatByMagnitude(item->WaterFed()->TDS()->Value()));
     std::vector<std::string> chemicals;
     for (const auto& chemical : *storage::state().DosingChemList) chemicals.push_back(chemical->RName());
-    form.state.setItems(entry::form::scaling_tab::ScalingChemical, chemicals);
+    form.state.setItems(rules::form::scaling_tab::ScalingChemical, chemicals);
     form.scaling().InitScalingGrid();
 }
 

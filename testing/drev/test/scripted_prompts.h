@@ -14,25 +14,25 @@
 
 namespace drev::test {
 
-class ScriptedPrompts : public entry::Prompts {
+class ScriptedPrompts : public rules::Prompts {
 public:
-    using entry::Prompts::message;
+    using rules::Prompts::message;
 
     // What the user answers next: a button, a typed text or a chosen path (nothing: Cancel).
-    ScriptedPrompts& answer(entry::MsgResult result) { script_.emplace_back(result); return *this; }
+    ScriptedPrompts& answer(rules::MsgResult result) { script_.emplace_back(result); return *this; }
     ScriptedPrompts& answerText(std::optional<std::string> text) { script_.emplace_back(std::move(text)); return *this; }
     // Answers every message box that has no scripted answer with its first button (OK,
     // Yes, Retry or Abort) instead of failing.
     ScriptedPrompts& acceptAll(bool on = true) { acceptAll_ = on; return *this; }
 
-    entry::MsgResult message(const entry::MessageRequest& request) override {
+    rules::MsgResult message(const rules::MessageRequest& request) override {
         messages.push_back(request);
-        if (!script_.empty() && std::holds_alternative<entry::MsgResult>(script_.front())) {
-            auto result = std::get<entry::MsgResult>(script_.front());
+        if (!script_.empty() && std::holds_alternative<rules::MsgResult>(script_.front())) {
+            auto result = std::get<rules::MsgResult>(script_.front());
             script_.pop_front();
             return result;
         }
-        if (acceptAll_ || request.buttons == entry::MsgButtons::OK) return firstButton(request.buttons);
+        if (acceptAll_ || request.buttons == rules::MsgButtons::OK) return firstButton(request.buttons);
         ADD_FAILURE() << "Unexpected question: " << request.text;
         return safeAnswer(request.buttons);
     }
@@ -41,11 +41,11 @@ public:
         inputs.push_back(prompt + "|" + title + "|" + defaultText);
         return nextText("input box: " + prompt);
     }
-    std::optional<std::string> openFile(const entry::FileDialogRequest& request) override {
+    std::optional<std::string> openFile(const rules::FileDialogRequest& request) override {
         dialogs.push_back(request);
         return nextText("open dialog: " + request.title);
     }
-    std::optional<std::string> saveFile(const entry::FileDialogRequest& request) override {
+    std::optional<std::string> saveFile(const rules::FileDialogRequest& request) override {
         dialogs.push_back(request);
         return nextText("save dialog: " + request.title);
     }
@@ -62,26 +62,26 @@ public:
     }
     bool scriptUsed() const { return script_.empty(); }
 
-    std::vector<entry::MessageRequest> messages;
+    std::vector<rules::MessageRequest> messages;
     std::vector<std::string> inputs;
-    std::vector<entry::FileDialogRequest> dialogs;
+    std::vector<rules::FileDialogRequest> dialogs;
     std::vector<std::string> folders;
 
 private:
-    static entry::MsgResult firstButton(entry::MsgButtons b) {
+    static rules::MsgResult firstButton(rules::MsgButtons b) {
         switch (b) {
-        case entry::MsgButtons::YesNo:
-        case entry::MsgButtons::YesNoCancel: return entry::MsgResult::Yes;
-        case entry::MsgButtons::RetryCancel: return entry::MsgResult::Retry;
-        case entry::MsgButtons::AbortRetryIgnore: return entry::MsgResult::Abort;
-        default: return entry::MsgResult::OK;
+        case rules::MsgButtons::YesNo:
+        case rules::MsgButtons::YesNoCancel: return rules::MsgResult::Yes;
+        case rules::MsgButtons::RetryCancel: return rules::MsgResult::Retry;
+        case rules::MsgButtons::AbortRetryIgnore: return rules::MsgResult::Abort;
+        default: return rules::MsgResult::OK;
         }
     }
-    static entry::MsgResult safeAnswer(entry::MsgButtons b) {
+    static rules::MsgResult safeAnswer(rules::MsgButtons b) {
         switch (b) {
-        case entry::MsgButtons::YesNo: return entry::MsgResult::No;
-        case entry::MsgButtons::OK: return entry::MsgResult::OK;
-        default: return entry::MsgResult::Cancel;
+        case rules::MsgButtons::YesNo: return rules::MsgResult::No;
+        case rules::MsgButtons::OK: return rules::MsgResult::OK;
+        default: return rules::MsgResult::Cancel;
         }
     }
     std::optional<std::string> nextText(const std::string& what) {
@@ -94,7 +94,7 @@ private:
         return std::nullopt;
     }
 
-    std::deque<std::variant<entry::MsgResult, std::optional<std::string>>> script_;
+    std::deque<std::variant<rules::MsgResult, std::optional<std::string>>> script_;
     bool acceptAll_ = false;
 };
 

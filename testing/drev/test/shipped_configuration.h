@@ -34,10 +34,10 @@ inline const xml::Document& shippedConfiguration() {
 // the configuration document (`configuration`, else a copy of the shipped one) and the
 // look-up lists built from it. Storage messages go to `host`.
 inline void loadShippedConfiguration(UserHost& host, std::shared_ptr<xml::Document> configuration = nullptr,
-                                     const entry::shell::StartupOptions& programFiles = shippedProgramFiles()) {
-    storage::state().AppTitle = entry::shell::ProgramTitle();
+                                     const rules::main_window::StartupOptions& programFiles = shippedProgramFiles()) {
+    storage::state().AppTitle = rules::main_window::ProgramTitle();
     storage::state().Host = &host;
-    entry::shell::LocateProgramFiles(programFiles);
+    rules::main_window::LocateProgramFiles(programFiles);
     storage::state().CfgDoc =
         configuration ? std::move(configuration) : std::make_shared<xml::Document>(shippedConfiguration().clone());
     storage::LoadLookupLists(*storage::state().CfgDoc);

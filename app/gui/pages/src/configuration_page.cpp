@@ -30,19 +30,19 @@
 #include "drev/ui/form_binder.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
-using entry::form::ControlId;
-using entry::form::NamedControl;
-namespace configuration_tab = entry::form::configuration_tab;
+using rules::form::ControlId;
+using rules::form::NamedControl;
+namespace configuration_tab = rules::form::configuration_tab;
 
 // Width of a number field, in average characters.
 constexpr int kNumberChars = 10;
 
 class Page {
 public:
-    Page(entry::form::frmEntry& form, QWidget* page) : form_(form), page_(page) {}
+    Page(rules::form::frmEntry& form, QWidget* page) : form_(form), page_(page) {}
 
     QLabel* label(QWidget* parent, const char* name, int index = -1) {
         return named(new QLabel(parent), name, index);
@@ -106,7 +106,7 @@ public:
         for (std::size_t k = 1; k < order_.size(); ++k) QWidget::setTabOrder(order_[k - 1], order_[k]);
     }
 
-    entry::form::frmEntry& form_;
+    rules::form::frmEntry& form_;
     QWidget* page_;
     std::vector<QWidget*> order_;
 };
@@ -298,11 +298,11 @@ QGroupBox* processFrame(Page& p, QWidget* page) {
 
 // The system flow diagram: the picture Picture1 in the frame FrameDrawing ("System
 // Configuration"); the form's diagram tells the picture when to paint again.
-QGroupBox* diagramFrame(entry::form::frmEntry& form, QWidget* page) {
+QGroupBox* diagramFrame(rules::form::frmEntry& form, QWidget* page) {
     auto* frame = named(new QGroupBox(page), "FrameDrawing");
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto* picture = new entry::widgets::FlowDiagramWidget(form, frame);
+    auto* picture = new gui::FlowDiagramWidget(form, frame);
     picture->setMinimumSize(600, 220);
     picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(picture);
@@ -329,7 +329,7 @@ void keepRoomOfHiddenControls(QWidget* page) {
 
 }  // namespace
 
-QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
+QWidget* createConfigurationPage(rules::form::frmEntry& form, QWidget* parent) {
     auto* page = new QWidget(parent);
     Page p(form, page);
     auto* layout = new QVBoxLayout(page);
@@ -358,11 +358,11 @@ QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent) {
     keepRoomOfHiddenControls(page);
 
     // The element product list opens as a modal dialog over the form.
-    form.system().links.showProductList = [page](entry::form::ProductListWindow& list) {
+    form.system().links.showProductList = [page](rules::form::ProductListWindow& list) {
         ProductListDialog dialog(list, page->window());
         dialog.exec();
     };
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -34,13 +34,13 @@
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
 QString objectName(const char* name, int index = -1) {
-    return ui::FormBinder::objectNameOf(ControlId{name, index});
+    return gui::FormBinder::objectNameOf(ControlId{name, index});
 }
 
 // A menu entry named after its control; the binder gives it caption, shortcut and state.
@@ -50,8 +50,8 @@ QAction* entry(QMenu* menu, const QString& objectName) {
     return action;
 }
 QAction* entry(QMenu* menu, const char* name) { return entry(menu, objectName(name)); }
-QAction* entry(QMenu* menu, const entry::form::NamedControl& control) {
-    return entry(menu, ui::FormBinder::objectNameOf(control));
+QAction* entry(QMenu* menu, const rules::form::NamedControl& control) {
+    return entry(menu, gui::FormBinder::objectNameOf(control));
 }
 
 void separator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(objectName(name)); }
@@ -90,8 +90,8 @@ QMenuBar* buildMenuBar(QWidget* parent) {
     separator(options, "mnuOptCaseSep");
     entry(options, "mnuFileSaveSys");
     auto* reset = submenu(options, "mnuOptReset");
-    entry(reset, entry::form::entry_window::ResetToCurrentSystem);
-    entry(reset, entry::form::entry_window::ResetToDefaultSystem);
+    entry(reset, rules::form::entry_window::ResetToCurrentSystem);
+    entry(reset, rules::form::entry_window::ResetToDefaultSystem);
     options->addMenu(reset);
     separator(options, "mnuOptSep2");
     bar->addMenu(options);
@@ -108,7 +108,7 @@ QMenuBar* buildMenuBar(QWidget* parent) {
 }
 
 // A read-only total of the top area.
-QLineEdit* total(QWidget* parent, const entry::form::NamedControl& control) {
+QLineEdit* total(QWidget* parent, const rules::form::NamedControl& control) {
     auto* field = named(new QLineEdit(parent), control);
     field->setAlignment(Qt::AlignRight);
     field->setFixedWidth(90);
@@ -123,22 +123,22 @@ QWidget* buildTopArea(QWidget* parent) {
     auto* layout = new QHBoxLayout(frame);
 
     auto* project = new QGridLayout;
-    auto* nameLabel = named(new QLabel(frame), entry::form::entry_window::ProjectNameCaption);
-    auto* name = named(new QLineEdit(frame), entry::form::entry_window::ProjectName);
+    auto* nameLabel = named(new QLabel(frame), rules::form::entry_window::ProjectNameCaption);
+    auto* name = named(new QLineEdit(frame), rules::form::entry_window::ProjectName);
     name->setMinimumWidth(280);
     nameLabel->setBuddy(name);
     project->addWidget(nameLabel, 0, 0);
     project->addWidget(name, 0, 1, 1, 4);
-    auto* hint = named(new QLabel(frame), entry::form::entry_window::ProjectNameHint);
+    auto* hint = named(new QLabel(frame), rules::form::entry_window::ProjectNameHint);
     hint->setWordWrap(true);
     project->addWidget(hint, 1, 1, 1, 4);
-    auto* caseLabel = named(new QLabel(frame), entry::form::entry_window::CaseListCaption);
-    auto* caseList = named(new QComboBox(frame), entry::form::entry_window::CaseList);
+    auto* caseLabel = named(new QLabel(frame), rules::form::entry_window::CaseListCaption);
+    auto* caseList = named(new QComboBox(frame), rules::form::entry_window::CaseList);
     caseList->setMinimumWidth(70);
     caseLabel->setBuddy(caseList);
     project->addWidget(caseLabel, 2, 0);
     project->addWidget(caseList, 2, 1);
-    namespace entry_window = entry::form::entry_window;
+    namespace entry_window = rules::form::entry_window;
     project->addWidget(named(new QPushButton(frame), entry_window::AddCaseButton), 2, 2);
     project->addWidget(named(new QPushButton(frame), entry_window::RemoveCaseButton), 2, 3);
     project->addWidget(named(new QPushButton(frame), entry_window::UpdateCaseButton), 2, 4);
@@ -150,11 +150,11 @@ QWidget* buildTopArea(QWidget* parent) {
     auto* process = named(new QWidget(frame), "fraProcess");
     auto* totals = new QGridLayout(process);
     totals->setContentsMargins(0, 0, 0, 0);
-    namespace configuration_tab = entry::form::configuration_tab;
+    namespace configuration_tab = rules::form::configuration_tab;
     const struct {
-        entry::form::NamedControl label;
-        entry::form::NamedControl field;
-        entry::form::NamedControl unit;
+        rules::form::NamedControl label;
+        rules::form::NamedControl field;
+        rules::form::NamedControl unit;
     } rows[] = {{configuration_tab::SystemRecoveryCaption, configuration_tab::SystemRecovery,
                  configuration_tab::SystemRecoveryUnit},
                 {configuration_tab::SystemFeedFlowCaption, configuration_tab::SystemFeedFlow,
@@ -222,7 +222,7 @@ QWidget* scrolling(QWidget* page, QWidget* parent, std::function<void()> onPageL
 
 }  // namespace
 
-EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) : QDialog(parent), form_(form) {
+EntryFormDialog::EntryFormDialog(rules::form::frmEntry& form, QWidget* parent) : QDialog(parent), form_(form) {
     setWindowTitle("DREV - Project and Case Data");
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(buildMenuBar(this));
@@ -249,13 +249,13 @@ EntryFormDialog::EntryFormDialog(entry::form::frmEntry& form, QWidget* parent) :
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    status->addWidget(named(new QLabel(status), entry::form::entry_window::UnitSetStatus), 1);
-    status->addPermanentWidget(named(new QLabel(status), entry::form::entry_window::AnalyzerStatus));
+    status->addWidget(named(new QLabel(status), rules::form::entry_window::UnitSetStatus), 1);
+    status->addPermanentWidget(named(new QLabel(status), rules::form::entry_window::AnalyzerStatus));
     layout->addWidget(status);
 
-    binder_ = new ui::FormBinder(*this, form.state);
+    binder_ = new gui::FormBinder(*this, form.state);
     // The pages' grid models, each named after the grid of the form state that it shows.
-    for (auto* model : findChildren<ui::GridModel*>())
+    for (auto* model : findChildren<gui::GridModel*>())
         if (!model->objectName().isEmpty()) binder_->bindGrid(model->objectName().toStdString(), model);
 
     auto& links = form.caseEditing().links;
@@ -341,7 +341,7 @@ bool EntryFormDialog::event(QEvent* event) {
 
 void EntryFormDialog::closeEvent(QCloseEvent* event) {
     bool cancel = false;
-    if (!unloading_) guarded([&] { form_.caseEditing().Form_QueryUnload(cancel, entry::form::kUnloadByCloseControl); });
+    if (!unloading_) guarded([&] { form_.caseEditing().Form_QueryUnload(cancel, rules::form::kUnloadByCloseControl); });
     if (cancel) {
         event->ignore();
         return;
@@ -356,10 +356,10 @@ void EntryFormDialog::reject() {
         return;
     }
     bool cancel = false;
-    guarded([&] { form_.caseEditing().Form_QueryUnload(cancel, entry::form::kUnloadByCloseControl); });
+    guarded([&] { form_.caseEditing().Form_QueryUnload(cancel, rules::form::kUnloadByCloseControl); });
     if (cancel) return;
     unloading_ = true;
     QDialog::reject();
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

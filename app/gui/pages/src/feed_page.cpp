@@ -32,19 +32,19 @@
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
-using entry::form::IonGridPanel;
-using entry::form::IonColumn;
-namespace feed_tab = entry::form::feed_tab;
+using rules::form::IonGridPanel;
+using rules::form::IonColumn;
+namespace feed_tab = rules::form::feed_tab;
 
 namespace {
 
 // The ion grid's model: the cells of the tab's grid, with the columns' colours and fonts.
-class IonGridModel : public ui::GridModel {
+class IonGridModel : public gui::GridModel {
 public:
-    IonGridModel(entry::form::frmEntry& form, QWidget* owner)
-        : ui::GridModel(
+    IonGridModel(rules::form::frmEntry& form, QWidget* owner)
+        : gui::GridModel(
               form.state, "TDBGridIons",
               [&form](int row, int column) { return form.feed().ionGrid().ionCellEditable(row, column); },
               // The edit runs once the editor has closed, so that the refresh of the whole
@@ -71,11 +71,11 @@ public:
                 font.setBold(true);
                 return font;
             }
-            if (role == Qt::TextAlignmentRole && index.column() == entry::form::ion_cells::Name - 1)
+            if (role == Qt::TextAlignmentRole && index.column() == rules::form::ion_cells::Name - 1)
                 return int(Qt::AlignLeft | Qt::AlignVCenter);
             if (role == Qt::ForegroundRole && !column.locked) return QColor(0, 0, 128);
         }
-        return ui::GridModel::data(index, role);
+        return gui::GridModel::data(index, role);
     }
 
 private:
@@ -87,7 +87,7 @@ private:
 // was when the grid is refilled.
 class IonGridView : public QTableView {
 public:
-    IonGridView(entry::form::frmEntry& form, QWidget* parent) : QTableView(parent), form_(form) {
+    IonGridView(rules::form::frmEntry& form, QWidget* parent) : QTableView(parent), form_(form) {
         setObjectName(objectNameOf(feed_tab::IonGrid));
         setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                         QAbstractItemView::EditKeyPressed);
@@ -115,9 +115,9 @@ public:
     void applyColumns() {
         const auto& columns = form_.feed().ionGrid().ionColumns();
         for (int g = 0; g < static_cast<int>(columns.size()); ++g) setColumnHidden(g, !columns[g].shown);
-        horizontalHeader()->setSectionResizeMode(entry::form::ion_cells::Name - 1, QHeaderView::Stretch);
+        horizontalHeader()->setSectionResizeMode(rules::form::ion_cells::Name - 1, QHeaderView::Stretch);
         for (int g : {3, 4, 6}) setColumnWidth(g, 90);
-        setColumnWidth(entry::form::ion_cells::TotalConc - 1, 125);
+        setColumnWidth(rules::form::ion_cells::TotalConc - 1, 125);
     }
 
 protected:
@@ -158,7 +158,7 @@ private:
             setCurrentIndex(model()->index(current.row() + 1, current.column()));
     }
 
-    entry::form::frmEntry& form_;
+    rules::form::frmEntry& form_;
     int keptRow_ = -1, keptColumn_ = -1;   // the current cell while the grid is refilled
 };
 
@@ -207,7 +207,7 @@ protected:
 
 }  // namespace
 
-QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
+QWidget* createFeedPage(rules::form::frmEntry& form, QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName("FeedPage");
     auto* top = new QVBoxLayout(page);
@@ -351,4 +351,4 @@ QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent) {
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

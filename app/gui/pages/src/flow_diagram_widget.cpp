@@ -13,11 +13,11 @@
 #include "drev/rules/diagram/schematic.h"
 #include "drev/rules/diagram/flow_diagram.h"
 
-namespace drev::entry::widgets {
+namespace drev::gui {
 
-using diagram::ModulePicture;
-using diagram::Placement;
-using form::ControlId;
+using rules::diagram::ModulePicture;
+using rules::diagram::Placement;
+using rules::form::ControlId;
 
 namespace {
 
@@ -29,7 +29,7 @@ const QColor PumpGreen(0, 192, 0);
 const QColor ValveGrey(96, 96, 96);
 constexpr int LinePixels = 2;
 
-QColor colourOf(diagram::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+QColor colourOf(rules::diagram::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 double toPixels(double twips) { return twips / FlowDiagramWidget::TwipsPerPixel; }
 
@@ -85,7 +85,7 @@ QFont labelFont(const Placement& p) {
 
 }  // namespace
 
-FlowDiagramWidget::FlowDiagramWidget(form::frmEntry& form, QWidget* parent) : QWidget(parent), form_(form) {
+FlowDiagramWidget::FlowDiagramWidget(rules::form::frmEntry& form, QWidget* parent) : QWidget(parent), form_(form) {
     setObjectName("Picture1");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
@@ -119,13 +119,13 @@ QString FlowDiagramWidget::toolTipAt(QPoint pixel) const {
 
 void FlowDiagramWidget::paintEvent(QPaintEvent*) {
     syncPictureSize();
-    const form::FlowDiagram& diagram = form_.diagram();
-    const form::FormState& state = form_.state;
+    const rules::form::FlowDiagram& diagram = form_.diagram();
+    const rules::form::FormState& state = form_.state;
     QPainter painter(this);
     painter.fillRect(rect(), Background);
 
     // The flow lines, later over earlier.
-    for (const diagram::Line& line : diagram.lines()) {
+    for (const rules::diagram::Line& line : diagram.lines()) {
         QPen pen(colourOf(line.colour), LinePixels);
         pen.setCapStyle(Qt::SquareCap);
         painter.setPen(pen);
@@ -139,10 +139,10 @@ void FlowDiagramWidget::paintEvent(QPaintEvent*) {
     };
 
     // Symbols over the lines.
-    for (int p = 1; p <= diagram::MaxDiagramPasses; ++p)
+    for (int p = 1; p <= rules::diagram::MaxDiagramPasses; ++p)
         if (const Placement* degas = shown("ImageDegas", p))
-            painter.fillRect(pixelRect(*degas), colourOf(diagram::DegasifierColour));
-    for (int i = 1; i <= diagram::DiagramPositions; ++i) {
+            painter.fillRect(pixelRect(*degas), colourOf(rules::diagram::DegasifierColour));
+    for (int i = 1; i <= rules::diagram::DiagramPositions; ++i) {
         if (const Placement* module = shown("ImageModule", i)) paintModule(painter, pixelRect(*module), module->picture);
         if (const Placement* valve = shown("ImageBackPres", i)) paintValve(painter, pixelRect(*valve));
         if (const Placement* pump = shown("ShapePump", i)) paintPump(painter, pixelRect(*pump));
@@ -159,7 +159,7 @@ void FlowDiagramWidget::paintEvent(QPaintEvent*) {
     };
     label("LabelFeed", -1);
     label("LabelBlend", -1);
-    for (int p = 1; p <= diagram::MaxDiagramPasses; ++p)
+    for (int p = 1; p <= rules::diagram::MaxDiagramPasses; ++p)
         for (const char* name : {"LabelDose", "LabelPerm", "LabelConc"}) label(name, p);
 }
 
@@ -198,4 +198,4 @@ bool FlowDiagramWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace drev::entry::widgets
+}  // namespace drev::gui

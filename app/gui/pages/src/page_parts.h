@@ -13,18 +13,17 @@
 #include "drev/rules/form/form_state.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 template <class W>
 W* named(W* widget, const char* name, int index = -1) {
-    widget->setObjectName(ui::FormBinder::objectNameOf(entry::form::ControlId{name, index}));
+    widget->setObjectName(gui::FormBinder::objectNameOf(rules::form::ControlId{name, index}));
     return widget;
 }
 
 // The object name of a named control's widget, from its tab's table.
-inline QString objectNameOf(const entry::form::NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
+inline QString objectNameOf(const rules::form::NamedControl& control) { return gui::FormBinder::objectNameOf(control); }
 
-using ui::named;   // a widget named after its control in its tab's table
 
 inline void guarded(QWidget* owner, const std::function<void()>& action) {
     try {
@@ -34,4 +33,4 @@ inline void guarded(QWidget* owner, const std::function<void()>& action) {
     }
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -9,14 +9,14 @@
 
 #include "drev/ui/form_binder.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
-ProductListDialog::ProductListDialog(entry::form::ProductListWindow& window, QWidget* parent)
+ProductListDialog::ProductListDialog(rules::form::ProductListWindow& window, QWidget* parent)
     : QDialog(parent), window_(window) {
     setWindowTitle(QString::fromStdString(window.state.text("frmAllEleProds")));
-    QFont fixed(QString::fromUtf8(entry::form::kProductListFont));
+    QFont fixed(QString::fromUtf8(rules::form::kProductListFont));
     fixed.setStyleHint(QFont::TypeWriter);
 
     auto* layout = new QVBoxLayout(this);
@@ -40,7 +40,7 @@ ProductListDialog::ProductListDialog(entry::form::ProductListWindow& window, QWi
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    binder_ = new ui::FormBinder(*this, window.state);
+    binder_ = new gui::FormBinder(*this, window.state);
     copyLines();
     // The list box: its lines and selection copied from the window's state, the user's
     // choice of a line handed to it.
@@ -65,4 +65,4 @@ void ProductListDialog::copyLines() {
     }
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

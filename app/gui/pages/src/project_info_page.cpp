@@ -17,7 +17,7 @@
 #include "drev/ui/form_binder.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 // A flat button that reads as a link.
@@ -33,15 +33,15 @@ QPushButton* linkButton(QWidget* parent, const char* name, const char* colour) {
 
 }  // namespace
 
-QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent) {
+QWidget* createProjectInfoPage(rules::form::frmEntry& /*form*/, QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
 
     // The project and the case: labels beside their fields, in the order of entry.
     auto* fields = new QGridLayout;
-    namespace project_info_tab = entry::form::project_info_tab;
+    namespace project_info_tab = rules::form::project_info_tab;
     const struct {
-        entry::form::NamedControl label, field;
+        rules::form::NamedControl label, field;
     } rows[] = {{project_info_tab::ProjectInformationCaption, project_info_tab::ProjectInformation},
                 {project_info_tab::CaseNoteCaption, project_info_tab::CaseNote},
                 {project_info_tab::AnalystNameCaption, project_info_tab::AnalystName},
@@ -63,7 +63,7 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
     auto* preferences = named(new QGroupBox(page), "fraProjPreference");
     auto* choices = new QGridLayout(preferences);
     const struct {
-        entry::form::NamedControl label, list;
+        rules::form::NamedControl label, list;
     } lists[] = {{project_info_tab::UnitSetCaption, project_info_tab::UnitSet},
                  {project_info_tab::BalanceChemicalCaption, project_info_tab::BalanceChemical}};
     row = 0;
@@ -78,8 +78,8 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
     }
     auto* temperature = named(new QGroupBox(preferences), "fraTempUnit");
     auto* units = new QHBoxLayout(temperature);
-    units->addWidget(named(new QRadioButton(temperature), entry::form::project_info_tab::CelsiusOption));
-    units->addWidget(named(new QRadioButton(temperature), entry::form::project_info_tab::FahrenheitOption));
+    units->addWidget(named(new QRadioButton(temperature), rules::form::project_info_tab::CelsiusOption));
+    units->addWidget(named(new QRadioButton(temperature), rules::form::project_info_tab::FahrenheitOption));
     units->addStretch(1);
     choices->addWidget(temperature, row, 0, 1, 2);
     choices->addWidget(named(new QCheckBox(preferences), "chkGuideline"), row + 1, 0, 1, 2);
@@ -95,4 +95,4 @@ QWidget* createProjectInfoPage(entry::form::frmEntry& /*form*/, QWidget* parent)
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

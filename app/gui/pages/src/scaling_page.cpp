@@ -24,15 +24,15 @@
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 namespace {
 
 // The results grid: a bold label column, every cell computed (light grey, locked).
-class ScalingGridModel : public ui::GridModel {
+class ScalingGridModel : public gui::GridModel {
 public:
-    ScalingGridModel(entry::form::FormState& state, QObject* parent)
-        : ui::GridModel(state, entry::form::kScalingGrid, {}, {}, parent) {}
+    ScalingGridModel(rules::form::FormState& state, QObject* parent)
+        : gui::GridModel(state, rules::form::kScalingGrid, {}, {}, parent) {}
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (index.isValid() && role == Qt::FontRole && index.column() == 0) {
@@ -41,7 +41,7 @@ public:
             return bold;
         }
         if (index.isValid() && role == Qt::BackgroundRole) return QBrush(QColor(192, 192, 192));
-        return ui::GridModel::data(index, role);
+        return gui::GridModel::data(index, role);
     }
 };
 
@@ -62,8 +62,8 @@ protected:
 
 }  // namespace
 
-QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
-    namespace scaling_tab = entry::form::scaling_tab;
+QWidget* createScalingPage(rules::form::frmEntry& form, QWidget* parent) {
+    namespace scaling_tab = rules::form::scaling_tab;
     auto* page = new QWidget(parent);
     page->setObjectName("scalingPage");
     // Typed fields: navy on white; the antiscalant note: red.
@@ -74,18 +74,18 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
             .arg(objectNameOf(scaling_tab::AntiscalantNote)));
     auto* selectAll = new SelectAllOnFocus(page);
 
-    auto caption = [page](const entry::form::NamedControl& control) { return named(new QLabel(page), control); };
-    auto field = [page, selectAll](const entry::form::NamedControl& control) {
+    auto caption = [page](const rules::form::NamedControl& control) { return named(new QLabel(page), control); };
+    auto field = [page, selectAll](const rules::form::NamedControl& control) {
         auto* edit = named(new QLineEdit(page), control);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setFixedWidth(90);
         edit->installEventFilter(selectAll);
         return edit;
     };
-    auto option = [](const entry::form::NamedControl& control, QWidget* owner) {
+    auto option = [](const rules::form::NamedControl& control, QWidget* owner) {
         return named(new QRadioButton(owner), control);
     };
-    auto button = [page](const entry::form::NamedControl& control) {
+    auto button = [page](const rules::form::NamedControl& control) {
         auto* b = named(new QPushButton(page), control);
         b->setAutoDefault(false);
         return b;
@@ -179,9 +179,9 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     noteRow->addWidget(note, 1);
 
     auto* grid = new QTableView(page);
-    grid->setObjectName(entry::form::kScalingGrid);
+    grid->setObjectName(rules::form::kScalingGrid);
     auto* model = new ScalingGridModel(form.state, grid);
-    model->setObjectName(entry::form::kScalingGrid);
+    model->setObjectName(rules::form::kScalingGrid);
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -219,4 +219,4 @@ QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent) {
     return page;
 }
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

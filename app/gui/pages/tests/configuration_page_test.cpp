@@ -39,10 +39,10 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
 // Key events register Qt's input devices in a list of its own; made before the test
 // executable's one application object, the list outlives it.
@@ -58,12 +58,12 @@ protected:
         design.name = "Brackish well field";
         project = integration::buildProject(design);
         auto system = project->Proj_Cases()->Item(1)->System();
-        ASSERT_EQ(entry::SetNumberOfPasses(system, "BW8-4000"), "");
+        ASSERT_EQ(rules::SetNumberOfPasses(system, "BW8-4000"), "");
         form.CurrentProject = project;
         showDialog(1180, 760);   // the form's load shows the case
-        form.state.userSetValue(ControlId{"SSTab1", -1}, entry::form::TabConfiguration);
+        form.state.userSetValue(ControlId{"SSTab1", -1}, rules::form::TabConfiguration);
         QApplication::processEvents();
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         prompts.messages.clear();
     }
 
@@ -87,81 +87,81 @@ protected:
 };
 
 TEST_F(ConfigurationPageTest, TheTabShowsThePassStageAndVessel) {
-    EXPECT_EQ(field(entry::fldFeedFlow)->text(), "200.00");
-    EXPECT_EQ(field(entry::fldRecovery)->text(), "75.00");
-    EXPECT_EQ(field(entry::fldVessels)->text(), "4");
-    EXPECT_EQ(field(entry::fldStageElements)->text(), "24");
-    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::PassList)->currentText(), "Pass 1");
-    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::StageList)->currentText(), "Stage 1");
-    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::ElementProduct)->currentText(), "BW8-4000");
+    EXPECT_EQ(field(rules::fldFeedFlow)->text(), "200.00");
+    EXPECT_EQ(field(rules::fldRecovery)->text(), "75.00");
+    EXPECT_EQ(field(rules::fldVessels)->text(), "4");
+    EXPECT_EQ(field(rules::fldStageElements)->text(), "24");
+    EXPECT_EQ(widget<QComboBox>(rules::form::configuration_tab::PassList)->currentText(), "Pass 1");
+    EXPECT_EQ(widget<QComboBox>(rules::form::configuration_tab::StageList)->currentText(), "Stage 1");
+    EXPECT_EQ(widget<QComboBox>(rules::form::configuration_tab::ElementProduct)->currentText(), "BW8-4000");
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 1");
-    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::FeedPressureCaption)->text(), "Feed Pressure:");
-    EXPECT_TRUE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
-    EXPECT_TRUE(field(entry::fldSystemFeedFlow)->isReadOnly());
-    auto* picture = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    EXPECT_EQ(widget<QLabel>(rules::form::configuration_tab::FeedPressureCaption)->text(), "Feed Pressure:");
+    EXPECT_TRUE(widget<QComboBox>(rules::form::configuration_tab::BoosterPumpOption)->isHidden());
+    EXPECT_TRUE(field(rules::fldSystemFeedFlow)->isReadOnly());
+    auto* picture = dialog->findChild<gui::FlowDiagramWidget*>("Picture1");
     ASSERT_NE(picture, nullptr) << "the flow diagram";
     EXPECT_EQ(widget<QGroupBox>("FrameDrawing")->title(), "System Configuration");
     // The form's load drew the two passes into the picture, at the picture's size.
     EXPECT_FALSE(form.diagram().lines().empty());
-    EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * entry::widgets::FlowDiagramWidget::TwipsPerPixel);
-    EXPECT_EQ(form.diagram().placement(entry::form::flow_diagram::Pass1Stage1Module)->picture, entry::diagram::ModulePicture::Red);
+    EXPECT_EQ(form.diagram().pictureWidth(), picture->width() * gui::FlowDiagramWidget::TwipsPerPixel);
+    EXPECT_EQ(form.diagram().placement(rules::form::flow_diagram::Pass1Stage1Module)->picture, rules::diagram::ModulePicture::Red);
 }
 
 TEST_F(ConfigurationPageTest, TypingAndLeavingReachTheCase) {
-    auto* feed = field(entry::fldFeedFlow);
+    auto* feed = field(rules::fldFeedFlow);
     ASSERT_TRUE(focus(feed)) << "the platform gives the window no focus";
     typeInto(feed, "240");
-    EXPECT_TRUE(entry::state().ProjChanged);
-    field(entry::fldFoulingFactor)->setFocus();   // leaving applies the rule
+    EXPECT_TRUE(rules::state().ProjChanged);
+    field(rules::fldFoulingFactor)->setFocus();   // leaving applies the rule
     QApplication::processEvents();
     EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 240);
-    EXPECT_EQ(field(entry::fldPermeateFlow)->text(), "180.00");
+    EXPECT_EQ(field(rules::fldPermeateFlow)->text(), "180.00");
 }
 
 TEST_F(ConfigurationPageTest, EnterAppliesAndMovesToTheNextField) {
-    auto* permeate = field(entry::fldPermeateFlow);
+    auto* permeate = field(rules::fldPermeateFlow);
     ASSERT_TRUE(focus(permeate)) << "the platform gives the window no focus";
     typeInto(permeate, "160");
     key(permeate, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(pass(1)->permeate_stream()->Flow()->Value(), 160);
-    EXPECT_EQ(QApplication::focusWidget(), field(entry::fldRecovery));
+    EXPECT_EQ(QApplication::focusWidget(), field(rules::fldRecovery));
 
     // A refused entry keeps the focus, after its message.
-    auto* recovery = field(entry::fldRecovery);
+    auto* recovery = field(rules::fldRecovery);
     typeInto(recovery, "0");
     key(recovery, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{entry::kRecoveryRangeText});
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{rules::kRecoveryRangeText});
     EXPECT_EQ(QApplication::focusWidget(), recovery);
     EXPECT_EQ(recovery->text(), "75.00");
 }
 
 TEST_F(ConfigurationPageTest, ChoosingPassTwoShowsItsStage) {
-    auto* passes = widget<QComboBox>(entry::form::configuration_tab::PassList);
+    auto* passes = widget<QComboBox>(rules::form::configuration_tab::PassList);
     passes->setCurrentIndex(1);
     emit passes->activated(1);
     EXPECT_EQ(widget<QGroupBox>("fraSysCfgPas")->title(), "Configuration for Pass 2");
     EXPECT_EQ(widget<QGroupBox>("fraStage")->title(), "Configuration for Stage 1 in Pass 2");
-    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::FeedPressureCaption)->text(), "Boost Pressure:");
-    EXPECT_FALSE(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->isHidden());
-    EXPECT_EQ(widget<QComboBox>(entry::form::configuration_tab::BoosterPumpOption)->currentText(), "Calc");   // no option given yet
-    EXPECT_FALSE(widget<QWidget>(entry::form::configuration_tab::NoDegasification)->isHidden());
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_EQ(widget<QLabel>(rules::form::configuration_tab::FeedPressureCaption)->text(), "Boost Pressure:");
+    EXPECT_FALSE(widget<QComboBox>(rules::form::configuration_tab::BoosterPumpOption)->isHidden());
+    EXPECT_EQ(widget<QComboBox>(rules::form::configuration_tab::BoosterPumpOption)->currentText(), "Calc");   // no option given yet
+    EXPECT_FALSE(widget<QWidget>(rules::form::configuration_tab::NoDegasification)->isHidden());
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(ConfigurationPageTest, ThePassCountArrowsStepThePasses) {
-    auto arrows = widget<QWidget>(entry::form::configuration_tab::PassCountArrows)->findChildren<QToolButton*>();
+    auto arrows = widget<QWidget>(rules::form::configuration_tab::PassCountArrows)->findChildren<QToolButton*>();
     ASSERT_EQ(arrows.size(), 2);
     QToolButton* down = arrows[0]->arrowType() == Qt::DownArrow ? arrows[0] : arrows[1];
     down->click();
     EXPECT_EQ(project->Proj_Cases()->Item(1)->System()->Passes()->Count(), 1);
-    EXPECT_EQ(field(entry::fldPassCount)->text(), "1");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_EQ(field(rules::fldPassCount)->text(), "1");
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(ConfigurationPageTest, TheProductListHandsAProductBack) {
-    const auto offered = form.state.at(entry::form::configuration_tab::ElementProduct).items;
+    const auto offered = form.state.at(rules::form::configuration_tab::ElementProduct).items;
     ASSERT_GE(offered.size(), 2u);
     std::string shownTitle;
     QTimer::singleShot(0, [&] {
@@ -175,8 +175,8 @@ TEST_F(ConfigurationPageTest, TheProductListHandsAProductBack) {
         list->findChild<QPushButton*>("cmdExit")->click();
     });
     widget<QPushButton>("cmdShwEle")->click();
-    EXPECT_EQ(shownTitle, entry::form::kProductListCaption);
-    EXPECT_EQ(form.state.text(entry::form::configuration_tab::ElementProduct), offered[1]);
+    EXPECT_EQ(shownTitle, rules::form::kProductListCaption);
+    EXPECT_EQ(form.state.text(rules::form::configuration_tab::ElementProduct), offered[1]);
     EXPECT_EQ(pass(1)->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(), offered[1]);
 }
 
@@ -187,7 +187,7 @@ TEST_F(ConfigurationPageTest, FieldsFollowTheirOrderByKeyboard) {
                            "cmdShwEle",   "chkUseSameEle", "txtSysCfg_6", "txtSysCfg_29", "txtSysCfg_9",
                            "chkUseSameBP"};
     std::vector<std::string> chain;
-    QWidget* start = widget<QWidget>(entry::form::configuration_tab::PassList);
+    QWidget* start = widget<QWidget>(rules::form::configuration_tab::PassList);
     QWidget* next = start;
     do {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(dialog.get()) && next->isEnabled())
@@ -202,4 +202,4 @@ TEST_F(ConfigurationPageTest, FieldsFollowTheirOrderByKeyboard) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

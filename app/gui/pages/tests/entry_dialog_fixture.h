@@ -27,7 +27,7 @@
 #include "drev/test/temp_folder.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 class EntryDialogTest : public ::testing::Test {
 protected:
@@ -38,28 +38,28 @@ protected:
     }
 
     void SetUp() override {
-        entry::ResetProgramState();
+        rules::ResetProgramState();
         integration::startUp(host, configuration_);
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
     }
 
     void TearDown() override {
         dialog.reset();
         if (settings_) {
-            entry::UseSettingsFolder({});
+            rules::UseSettingsFolder({});
             settings_.reset();
         }
-        entry::ResetProgramState();
+        rules::ResetProgramState();
     }
 
     // Settings in a folder of the test's own, removed after it.
     void useOwnSettings(const std::string& prefix) {
         settings_.emplace(prefix, "settings");
-        entry::UseSettingsFolder(settings_->path());
+        rules::UseSettingsFolder(settings_->path());
     }
     // The legacy defaults as the program reads them from the data folder today.
     static void loadDefaults() {
-        entry::state().Defaults = storage::InitProgramData(
+        rules::state().Defaults = storage::InitProgramData(
             integration::dataFolder() / "Drev.bin",
             std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
     }
@@ -78,8 +78,8 @@ protected:
         return found;
     }
     template <class W>
-    W* widget(const entry::form::NamedControl& control) {
-        return widget<W>(ui::FormBinder::objectNameOf(control));
+    W* widget(const rules::form::NamedControl& control) {
+        return widget<W>(gui::FormBinder::objectNameOf(control));
     }
     static void key(QWidget* target, int qtKey, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
@@ -92,7 +92,7 @@ protected:
     test::RecordingHost host;
     test::ScriptedPrompts prompts;
     std::shared_ptr<model::cDREVProject> project;
-    entry::form::frmEntry form;
+    rules::form::frmEntry form;
     std::unique_ptr<EntryFormDialog> dialog;
 
 private:
@@ -100,4 +100,4 @@ private:
     std::optional<test::TempFolder> settings_;
 };
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -38,7 +38,7 @@
 #include "entry_dialog_fixture.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 // Key events register Qt's input devices in a list of its own; made before the test
@@ -51,14 +51,14 @@ protected:
         EntryDialogTest::SetUp();
         useOwnSettings("drev-entry-dialog");
         // A user known from the settings, read as start-up reads them.
-        entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
-        entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water");
+        rules::SetRegistryValue(rules::kMainSection, "User Name", "Ana Ruiz");
+        rules::SetRegistryValue(rules::kMainSection, "Company Name", "Marsk Water");
         loadDefaults();
-        entry::LoadSettings();
+        rules::LoadSettings();
 
         project = std::make_shared<model::cDREVProject>();
-        ASSERT_TRUE(entry::InitProjectFromDefaults(project, true, true));
-        ASSERT_TRUE(entry::InitProjectFromDefaults(project, true, false));
+        ASSERT_TRUE(rules::InitProjectFromDefaults(project, true, true));
+        ASSERT_TRUE(rules::InitProjectFromDefaults(project, true, false));
         project->Proj_Name("Brackish well field");
         project->Proj_Info("Two wells blended into one feed");
         project->Proj_Cases()->Item(1)->Note("Summer feed at 25 C");
@@ -72,7 +72,7 @@ protected:
 // Every control the tabs' tables name is one the form declares, bound by the dialog's binder
 // to the widget of the table's object name.
 TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObjectName) {
-    using namespace entry::form;
+    using namespace rules::form;
     const NamedControl named[] = {
         configuration_tab::StageCountArrows,
         configuration_tab::PassCountArrows,
@@ -261,9 +261,9 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
         scaling_tab::ScaleCalculationButton,
     };
     for (const NamedControl& control : named) {
-        const QString objectName = ui::FormBinder::objectNameOf(control);
+        const QString objectName = gui::FormBinder::objectNameOf(control);
         EXPECT_TRUE(form.state.has(control)) << control.objectName;
-        EXPECT_EQ(ui::FormBinder::idOf(objectName), control.id()) << control.objectName;
+        EXPECT_EQ(gui::FormBinder::idOf(objectName), control.id()) << control.objectName;
         const QObject* bound = dialog->binder().widgetOf(control);
         ASSERT_NE(bound, nullptr) << control.objectName;
         EXPECT_EQ(bound->objectName(), objectName);
@@ -273,19 +273,19 @@ TEST_F(EntryFormDialogTest, EveryNamedControlIsDeclaredAndBoundByItsTablesObject
 TEST_F(EntryFormDialogTest, ShowingLoadsTheProjectOntoItsTab) {
     EXPECT_TRUE(form.FormLoaded);
     EXPECT_EQ(widget<QTabWidget>("SSTab1")->currentIndex(), 3);
-    EXPECT_EQ(widget<QLineEdit>(entry::form::entry_window::ProjectName)->text(), "Brackish well field");
-    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::ProjectInformation)->text(), "Two wells blended into one feed");
-    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::CaseNote)->text(), "Summer feed at 25 C");
-    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::AnalystName)->text(), "Ana Ruiz");
-    EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->currentText(), "1");
-    EXPECT_EQ(widget<QComboBox>(entry::form::entry_window::CaseList)->count(), 2);
-    EXPECT_EQ(widget<QComboBox>(entry::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
-    EXPECT_TRUE(widget<QRadioButton>(entry::form::project_info_tab::CelsiusOption)->isChecked());
-    EXPECT_EQ(widget<QLabel>(entry::form::entry_window::AnalyzerStatus)->text(), "Analyzer: Ana Ruiz");
-    EXPECT_EQ(widget<QLabel>(entry::form::configuration_tab::SystemFeedFlowCaption)->text(), "System Feed Flow:");
-    EXPECT_FALSE(widget<QLineEdit>(entry::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
-    EXPECT_TRUE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden()) << "the project has a name";
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_EQ(widget<QLineEdit>(rules::form::entry_window::ProjectName)->text(), "Brackish well field");
+    EXPECT_EQ(widget<QLineEdit>(rules::form::project_info_tab::ProjectInformation)->text(), "Two wells blended into one feed");
+    EXPECT_EQ(widget<QLineEdit>(rules::form::project_info_tab::CaseNote)->text(), "Summer feed at 25 C");
+    EXPECT_EQ(widget<QLineEdit>(rules::form::project_info_tab::AnalystName)->text(), "Ana Ruiz");
+    EXPECT_EQ(widget<QComboBox>(rules::form::entry_window::CaseList)->currentText(), "1");
+    EXPECT_EQ(widget<QComboBox>(rules::form::entry_window::CaseList)->count(), 2);
+    EXPECT_EQ(widget<QComboBox>(rules::form::project_info_tab::UnitSet)->currentText().toStdString(), project->Unit()->RName());
+    EXPECT_TRUE(widget<QRadioButton>(rules::form::project_info_tab::CelsiusOption)->isChecked());
+    EXPECT_EQ(widget<QLabel>(rules::form::entry_window::AnalyzerStatus)->text(), "Analyzer: Ana Ruiz");
+    EXPECT_EQ(widget<QLabel>(rules::form::configuration_tab::SystemFeedFlowCaption)->text(), "System Feed Flow:");
+    EXPECT_FALSE(widget<QLineEdit>(rules::form::configuration_tab::SystemFeedFlow)->text().isEmpty());
+    EXPECT_TRUE(widget<QLabel>(rules::form::entry_window::ProjectNameHint)->isHidden()) << "the project has a name";
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
@@ -299,7 +299,7 @@ TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
     EXPECT_FALSE(action("mnuOptSep2")->isVisible());
     EXPECT_TRUE(action("mnuOptCaseAdd")->isVisible());
     EXPECT_FALSE(action("mnuCalRun")->isEnabled()) << "the project tab offers no run";
-    EXPECT_EQ(widget<QAction>(entry::form::entry_window::ResetToDefaultSystem)->text(), "To Default System");
+    EXPECT_EQ(widget<QAction>(rules::form::entry_window::ResetToDefaultSystem)->text(), "To Default System");
 
     widget<QTabWidget>("SSTab1")->setCurrentIndex(2);   // the user shows the "Feed" tab
     EXPECT_TRUE(action("mnuCalRun")->isEnabled());
@@ -307,51 +307,51 @@ TEST_F(EntryFormDialogTest, MenuBarCarriesTheEntriesTheirKeysAndStates) {
 }
 
 TEST_F(EntryFormDialogTest, TypingReachesTheProjectAndTheHintFollows) {
-    auto* name = widget<QLineEdit>(entry::form::entry_window::ProjectName);
+    auto* name = widget<QLineEdit>(rules::form::entry_window::ProjectName);
     name->selectAll();
     key(name, Qt::Key_Delete);
     EXPECT_EQ(project->Proj_Name(), "");
-    EXPECT_FALSE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden());
+    EXPECT_FALSE(widget<QLabel>(rules::form::entry_window::ProjectNameHint)->isHidden());
     for (QChar c : QString("Plant B")) key(name, 0, QString(c));
     EXPECT_EQ(project->Proj_Name(), "Plant B");
-    EXPECT_TRUE(widget<QLabel>(entry::form::entry_window::ProjectNameHint)->isHidden());
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(widget<QLabel>(rules::form::entry_window::ProjectNameHint)->isHidden());
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(EntryFormDialogTest, ChoosingFahrenheitConvertsTheProject) {
-    widget<QRadioButton>(entry::form::project_info_tab::FahrenheitOption)->click();
+    widget<QRadioButton>(rules::form::project_info_tab::FahrenheitOption)->click();
     EXPECT_EQ(project->Temperature_Unit(), 2);
-    EXPECT_FALSE(widget<QRadioButton>(entry::form::project_info_tab::CelsiusOption)->isChecked());
+    EXPECT_FALSE(widget<QRadioButton>(rules::form::project_info_tab::CelsiusOption)->isChecked());
     EXPECT_NEAR(project->Proj_Cases()->Item(1)->WaterFed()->Temperature()->Value(), 77, 1e-9);
 }
 
 TEST_F(EntryFormDialogTest, ChoosingACaseInTheListShowsIt) {
     project->Proj_Cases()->Item(2)->Note("Winter feed");
-    auto* cases = widget<QComboBox>(entry::form::entry_window::CaseList);
+    auto* cases = widget<QComboBox>(rules::form::entry_window::CaseList);
     cases->setCurrentIndex(1);
     emit cases->activated(1);
-    EXPECT_EQ(entry::state().CurCase, 2);
-    EXPECT_EQ(widget<QLineEdit>(entry::form::project_info_tab::CaseNote)->text(), "Winter feed");
+    EXPECT_EQ(rules::state().CurCase, 2);
+    EXPECT_EQ(widget<QLineEdit>(rules::form::project_info_tab::CaseNote)->text(), "Winter feed");
 }
 
 TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
     // "Update" is hidden while a tab other than the configuration is shown.
-    using namespace entry::form;
-    const QString order[] = {ui::FormBinder::objectNameOf(entry_window::ProjectName),
-                             ui::FormBinder::objectNameOf(entry_window::CaseList),
-                             ui::FormBinder::objectNameOf(entry_window::AddCaseButton),
-                             ui::FormBinder::objectNameOf(entry_window::RemoveCaseButton),
-                             ui::FormBinder::objectNameOf(project_info_tab::ProjectInformation),
-                             ui::FormBinder::objectNameOf(project_info_tab::CaseNote),
-                             ui::FormBinder::objectNameOf(project_info_tab::AnalystName),
-                             ui::FormBinder::objectNameOf(project_info_tab::CompanyName),
-                             ui::FormBinder::objectNameOf(project_info_tab::UnitSet),
-                             ui::FormBinder::objectNameOf(project_info_tab::BalanceChemical),
-                             ui::FormBinder::objectNameOf(project_info_tab::CelsiusOption),
+    using namespace rules::form;
+    const QString order[] = {gui::FormBinder::objectNameOf(entry_window::ProjectName),
+                             gui::FormBinder::objectNameOf(entry_window::CaseList),
+                             gui::FormBinder::objectNameOf(entry_window::AddCaseButton),
+                             gui::FormBinder::objectNameOf(entry_window::RemoveCaseButton),
+                             gui::FormBinder::objectNameOf(project_info_tab::ProjectInformation),
+                             gui::FormBinder::objectNameOf(project_info_tab::CaseNote),
+                             gui::FormBinder::objectNameOf(project_info_tab::AnalystName),
+                             gui::FormBinder::objectNameOf(project_info_tab::CompanyName),
+                             gui::FormBinder::objectNameOf(project_info_tab::UnitSet),
+                             gui::FormBinder::objectNameOf(project_info_tab::BalanceChemical),
+                             gui::FormBinder::objectNameOf(project_info_tab::CelsiusOption),
                              "chkGuideline",
                              "LabelHalvornURL"};
     std::vector<QString> chain;
-    QWidget* start = widget<QWidget>(entry::form::entry_window::ProjectName);
+    QWidget* start = widget<QWidget>(rules::form::entry_window::ProjectName);
     QWidget* next = start;
     do {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() &&
@@ -369,30 +369,30 @@ TEST_F(EntryFormDialogTest, FieldsFollowTheirOrderByKeyboard) {
 TEST_F(EntryFormDialogTest, EnterInTheProjectNameMovesOn) {
     dialog->activateWindow();
     QApplication::processEvents();
-    auto* name = widget<QLineEdit>(entry::form::entry_window::ProjectName);
+    auto* name = widget<QLineEdit>(rules::form::entry_window::ProjectName);
     name->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), name) << "the platform gives the window no focus";
     key(name, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(entry::form::entry_window::CaseList));
+    EXPECT_EQ(QApplication::focusWidget(), widget<QWidget>(rules::form::entry_window::CaseList));
 }
 
 TEST_F(EntryFormDialogTest, EscOnAChangedProjectAsksAndCancelKeepsTheWindow) {
-    entry::state().ProjChanged = true;
-    prompts.answer(entry::MsgResult::Cancel);
+    rules::state().ProjChanged = true;
+    prompts.answer(rules::MsgResult::Cancel);
     dialog->reject();
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    prompts.answer(entry::MsgResult::No);
+    prompts.answer(rules::MsgResult::No);
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_EQ(prompts.messages.size(), 2u) << "asked once per closing";
 }
 
 TEST_F(EntryFormDialogTest, ExitClosesAtOnce) {
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
     action("mnuExit")->trigger();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(prompts.messages.empty());
@@ -400,4 +400,4 @@ TEST_F(EntryFormDialogTest, ExitClosesAtOnce) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -37,10 +37,10 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
 class EntryFormTabsTest : public EntryDialogTest {
 protected:
@@ -74,27 +74,27 @@ protected:
 TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
     auto* tabs = dialog->findChild<QTabWidget*>("SSTab1");
     ASSERT_NE(tabs, nullptr);
-    EXPECT_EQ(tabs->currentIndex(), entry::form::TabProjectInfo);
-    const QString projectName = ui::FormBinder::objectNameOf(entry::form::entry_window::ProjectName);
+    EXPECT_EQ(tabs->currentIndex(), rules::form::TabProjectInfo);
+    const QString projectName = gui::FormBinder::objectNameOf(rules::form::entry_window::ProjectName);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(projectName)->text().toStdString(), project->Proj_Name());
     picture("entry_form_project_info.png");
 
-    clickTab(entry::form::TabFeed);
-    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabFeed);
+    clickTab(rules::form::TabFeed);
+    EXPECT_EQ(form.state.at("SSTab1").value, rules::form::TabFeed);
     EXPECT_GT(dialog->findChild<QTableView*>("TDBGridIons")->model()->rowCount(), 0);
-    EXPECT_EQ(form.state.text(entry::form::feed_tab::IonUnit), "1: mg/l") << "the case's concentration unit";
+    EXPECT_EQ(form.state.text(rules::form::feed_tab::IonUnit), "1: mg/l") << "the case's concentration unit";
     picture("feed_tab.png");
 
-    clickTab(entry::form::TabScaling);
-    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabScaling) << "the sample's feed allows scaling";
-    const QString recovery = ui::FormBinder::objectNameOf(entry::form::scaling_tab::ScalingRecovery);
+    clickTab(rules::form::TabScaling);
+    EXPECT_EQ(form.state.at("SSTab1").value, rules::form::TabScaling) << "the sample's feed allows scaling";
+    const QString recovery = gui::FormBinder::objectNameOf(rules::form::scaling_tab::ScalingRecovery);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(recovery)->text(), "75.00");
     picture("scaling_tab_no_chemicals.png");
 
-    clickTab(entry::form::TabConfiguration);
-    EXPECT_EQ(form.state.at("SSTab1").value, entry::form::TabConfiguration);
-    EXPECT_EQ(form.state.text(entry::form::configuration_tab::PassList), "Pass 1");
-    auto* diagram = dialog->findChild<entry::widgets::FlowDiagramWidget*>("Picture1");
+    clickTab(rules::form::TabConfiguration);
+    EXPECT_EQ(form.state.at("SSTab1").value, rules::form::TabConfiguration);
+    EXPECT_EQ(form.state.text(rules::form::configuration_tab::PassList), "Pass 1");
+    auto* diagram = dialog->findChild<gui::FlowDiagramWidget*>("Picture1");
     ASSERT_NE(diagram, nullptr);
     EXPECT_TRUE(diagram->isVisible());
     EXPECT_FALSE(form.diagram().lines().empty());
@@ -104,4 +104,4 @@ TEST_F(EntryFormTabsTest, EveryTabShowsTheSampleCase) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

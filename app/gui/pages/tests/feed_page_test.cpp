@@ -34,7 +34,7 @@
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
 // Qt's list of input devices made before the test's application: the keyboard that a key
@@ -43,7 +43,7 @@ namespace {
 const int kInputDevicesFirst = (static_cast<void>(QInputDevice::devices()), 0);
 
 using namespace drev::model;
-using entry::form::ion_cells::MgL;
+using rules::form::ion_cells::MgL;
 
 class FeedPageTest : public ::testing::Test {
 protected:
@@ -54,10 +54,10 @@ protected:
     }
 
     void SetUp() override {
-        entry::ResetProgramState();
+        rules::ResetProgramState();
         integration::startUp(host, configuration_);
         storage::state().NumberLocale = storage::pointLocale();
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
         integration::CaseDesign design;
         design.name = "Brackish well";
         design.analysis = {{"Ca", 140}, {"Mg", 45},  {"Na", 490},   {"K", 12},    {"HCO3", 280},
@@ -68,11 +68,11 @@ protected:
         form.CurrentFeedNum = 1;
         dialog = std::make_unique<EntryFormDialog>(form);
         // What showing the case does for this tab.
-        entry::form::FeedTab& tab = form.feed();
+        rules::form::FeedTab& tab = form.feed();
         auto item = form.currentCase();
         tab.FillFeedList(item->WaterFeeds());
-        form.state.setListIndex(entry::form::feed_tab::FeedWater, 0);
-        form.state.setText(entry::form::feed_tab::FeedCount, "1");
+        form.state.setListIndex(rules::form::feed_tab::FeedWater, 0);
+        form.state.setText(rules::form::feed_tab::FeedCount, "1");
         tab.FillWaterTypeList();
         tab.LayoutFeedTab(item->EnterIons());
         tab.SelectFeed();
@@ -82,7 +82,7 @@ protected:
 
     void TearDown() override {
         dialog.reset();
-        entry::ResetProgramState();
+        rules::ResetProgramState();
     }
 
     template <class W>
@@ -92,7 +92,7 @@ protected:
         return w;
     }
     template <class W>
-    W* widget(const entry::form::NamedControl& control) {
+    W* widget(const rules::form::NamedControl& control) {
         return widget<W>(std::string(control.objectName).c_str());
     }
     int row(const char* ion) { return form.currentCase()->WaterFeeds()->Item(1)->fdSoluteIndex(ion); }
@@ -108,7 +108,7 @@ protected:
     QApplication& app = test::qtApp();
     test::RecordingHost host;
     test::ScriptedPrompts prompts;
-    entry::form::frmEntry form;
+    rules::form::frmEntry form;
     std::shared_ptr<cDREVProject> project;
     std::unique_ptr<EntryFormDialog> dialog;
     QTableView* grid = nullptr;
@@ -118,11 +118,11 @@ private:
 };
 
 TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
-    EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::Tds)->text().toStdString(), form.state.text(entry::form::feed_tab::Tds));
-    EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::FeedPH)->text(), "7.6");
-    EXPECT_TRUE(widget<QCheckBox>(entry::form::feed_tab::EnterSolutesBox)->isChecked());
-    EXPECT_EQ(widget<QLabel>(entry::form::feed_tab::TdsLabel)->text(), "TDS:");
-    EXPECT_TRUE(widget<QLineEdit>(entry::form::feed_tab::Tds)->isReadOnly());   // ion entry: TDS is computed
+    EXPECT_EQ(widget<QLineEdit>(rules::form::feed_tab::Tds)->text().toStdString(), form.state.text(rules::form::feed_tab::Tds));
+    EXPECT_EQ(widget<QLineEdit>(rules::form::feed_tab::FeedPH)->text(), "7.6");
+    EXPECT_TRUE(widget<QCheckBox>(rules::form::feed_tab::EnterSolutesBox)->isChecked());
+    EXPECT_EQ(widget<QLabel>(rules::form::feed_tab::TdsLabel)->text(), "TDS:");
+    EXPECT_TRUE(widget<QLineEdit>(rules::form::feed_tab::Tds)->isReadOnly());   // ion entry: TDS is computed
 
     auto* model = grid->model();
     ASSERT_EQ(model->rowCount(), 19);
@@ -138,7 +138,7 @@ TEST_F(FeedPageTest, WidgetsShowTheTabsState) {
 }
 
 TEST_F(FeedPageTest, TypingAndLeavingAFieldRunsItsRule) {
-    auto* temperature = widget<QLineEdit>(entry::form::feed_tab::FeedTemperature);
+    auto* temperature = widget<QLineEdit>(rules::form::feed_tab::FeedTemperature);
     temperature->setText("30");
     emit temperature->textEdited("30");
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -149,7 +149,7 @@ TEST_F(FeedPageTest, TypingAndLeavingAFieldRunsItsRule) {
 
 TEST_F(FeedPageTest, GridRefusesLettersAndTakesNumbers) {
     dialog->show();   // showing loads the form, which opens on the "Project Info" tab
-    dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(entry::form::TabFeed);
+    dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(rules::form::TabFeed);
     const QModelIndex sodium = grid->model()->index(row("Na") - 1, MgL - 1);
     grid->setCurrentIndex(sodium);
     auto openEditor = [this]() -> QLineEdit* {
@@ -168,7 +168,7 @@ TEST_F(FeedPageTest, GridRefusesLettersAndTakesNumbers) {
     // The editor commits after the key, and the edit runs after the commit.
     for (int round = 0; round < 3; ++round) QApplication::processEvents();
     EXPECT_EQ(conc("Na"), 50.0);
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(grid->currentIndex().row(), sodium.row() + 1);   // Enter moved down
     EXPECT_EQ(grid->model()->data(sodium).toString(), "50.000");
 }
@@ -182,9 +182,9 @@ TEST_F(FeedPageTest, EnterOutsideAnEditorMovesDown) {
 }
 
 TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
-    prompts.answer(entry::MsgResult::No);
+    prompts.answer(rules::MsgResult::No);
     QToolButton* up = nullptr;
-    for (auto* button : widget<QWidget>(entry::form::feed_tab::FeedCountArrows)->findChildren<QToolButton*>())
+    for (auto* button : widget<QWidget>(rules::form::feed_tab::FeedCountArrows)->findChildren<QToolButton*>())
         if (button->arrowType() == Qt::UpArrow) up = button;
     ASSERT_NE(up, nullptr);
     up->click();
@@ -192,22 +192,22 @@ TEST_F(FeedPageTest, ArrowsAndButtonsReachTheRules) {
     EXPECT_EQ(prompts.messages[0].text, "Do you want to add another feed to the system?");
     EXPECT_EQ(form.currentCase()->WaterFeeds()->Count(), 1);
 
-    auto* adjust = widget<QPushButton>(entry::form::feed_tab::AdjustAllIons);
+    auto* adjust = widget<QPushButton>(rules::form::feed_tab::AdjustAllIons);
     EXPECT_EQ(adjust->text(), "Adjust All Ions");
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     const double calcium = conc("Ca");
     adjust->click();
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_NE(conc("Ca"), calcium);
-    EXPECT_EQ(widget<QLineEdit>(entry::form::feed_tab::ChargeDifference)->text().toStdString(),
-              form.state.text(entry::form::feed_tab::ChargeDifference));
+    EXPECT_EQ(widget<QLineEdit>(rules::form::feed_tab::ChargeDifference)->text().toStdString(),
+              form.state.text(rules::form::feed_tab::ChargeDifference));
 }
 
 TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {
     dialog->show();   // showing loads the form, which opens on the "Project Info" tab
-    dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(entry::form::TabFeed);
+    dialog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(rules::form::TabFeed);
     std::vector<QString> order;
-    QWidget* w = widget<QComboBox>(entry::form::feed_tab::WaterType);
+    QWidget* w = widget<QComboBox>(rules::form::feed_tab::WaterType);
     for (int step = 0; step < 200 && order.size() < 9; ++step) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
             order.push_back(w->objectName());
@@ -218,4 +218,4 @@ TEST_F(FeedPageTest, TabMovesThroughTheFieldsInTheirOrder) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

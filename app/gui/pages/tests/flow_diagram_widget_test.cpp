@@ -17,10 +17,10 @@
 #include "drev/test/recording_host.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::entry::widgets {
+namespace drev::gui {
 namespace {
 
-using form::ControlId;
+using rules::form::ControlId;
 using test::DiagramCase;
 using test::DiagramPass;
 
@@ -28,7 +28,7 @@ using test::DiagramPass;
 // 12 rows, so its picture is 460 × 240 pixels.
 constexpr int Unit = 20;
 
-QColor rgb(diagram::Rgb c) { return QColor(c.red, c.green, c.blue); }
+QColor rgb(rules::diagram::Rgb c) { return QColor(c.red, c.green, c.blue); }
 
 QImage render(FlowDiagramWidget& widget) {
     QImage image(widget.size(), QImage::Format_RGB32);
@@ -93,17 +93,17 @@ TEST_F(FlowDiagramWidgetTest, SelectedStageRedAndLinesInTheirColours) {
     EXPECT_EQ(image.pixelColor(10 * Unit + 5, 3 * Unit + 5), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(7 * Unit + 5, 6 * Unit + 5), QColor(255, 255, 0));
     // Concentrate along row 2 from the last stage to the right edge, dark red.
-    EXPECT_TRUE(lineColourNear(image, 16 * Unit, 2 * Unit, rgb(diagram::ConcentrateColourPass1)));
+    EXPECT_TRUE(lineColourNear(image, 16 * Unit, 2 * Unit, rgb(rules::diagram::ConcentrateColourPass1)));
     // Permeate along row 10, blue; feed along row 7 from the left edge, black.
-    EXPECT_TRUE(lineColourNear(image, 18 * Unit, 10 * Unit, rgb(diagram::PermeateColour)));
-    EXPECT_TRUE(lineColourNear(image, 3 * Unit, 7 * Unit, rgb(diagram::FeedColour)));
+    EXPECT_TRUE(lineColourNear(image, 18 * Unit, 10 * Unit, rgb(rules::diagram::PermeateColour)));
+    EXPECT_TRUE(lineColourNear(image, 3 * Unit, 7 * Unit, rgb(rules::diagram::FeedColour)));
     // Away from every line and symbol: the picture's background.
     EXPECT_EQ(image.pixelColor(20 * Unit, 6 * Unit), QColor(255, 255, 248));
 
     // Selecting stage 1 by a click on its module turns it red and stage 2 yellow.
     const QPoint module1(7 * Unit + 5, 6 * Unit + 5);
     click(widget, module1);
-    EXPECT_EQ(f.form.state.text(entry::form::configuration_tab::StageList), "Stage 1");
+    EXPECT_EQ(f.form.state.text(rules::form::configuration_tab::StageList), "Stage 1");
     const QImage after = render(widget);
     EXPECT_EQ(after.pixelColor(7 * Unit + 5, 6 * Unit + 5), QColor(255, 0, 0));
     EXPECT_EQ(after.pixelColor(10 * Unit + 5, 3 * Unit + 5), QColor(255, 255, 0));
@@ -124,14 +124,14 @@ TEST_F(FlowDiagramWidgetTest, TwoPassColours) {
     const QImage image = render(widget);
 
     // Pass 2's concentrate (row 12) and the side stream back along row 1: dark green.
-    EXPECT_TRUE(lineColourNear(image, 15 * Unit, 12 * Unit, rgb(diagram::ConcentrateColourPass2)));
-    EXPECT_TRUE(lineColourNear(image, 12 * Unit, 1 * Unit, rgb(diagram::ConcentrateColourPass2)));
+    EXPECT_TRUE(lineColourNear(image, 15 * Unit, 12 * Unit, rgb(rules::diagram::ConcentrateColourPass2)));
+    EXPECT_TRUE(lineColourNear(image, 12 * Unit, 1 * Unit, rgb(rules::diagram::ConcentrateColourPass2)));
     // Pass 1's concentrate (row 2) dark red; its permeate (row 10) purple, as is pass 2's
     // feed (row 17); pass 2's permeate (row 20) blue.
-    EXPECT_TRUE(lineColourNear(image, 18 * Unit, 2 * Unit, rgb(diagram::ConcentrateColourPass1)));
-    EXPECT_TRUE(lineColourNear(image, 5 * Unit, 10 * Unit, rgb(diagram::PermeateToPass2Colour)));
-    EXPECT_TRUE(lineColourNear(image, 4 * Unit, 17 * Unit, rgb(diagram::PermeateToPass2Colour)));
-    EXPECT_TRUE(lineColourNear(image, 15 * Unit, 20 * Unit, rgb(diagram::PermeateColour)));
+    EXPECT_TRUE(lineColourNear(image, 18 * Unit, 2 * Unit, rgb(rules::diagram::ConcentrateColourPass1)));
+    EXPECT_TRUE(lineColourNear(image, 5 * Unit, 10 * Unit, rgb(rules::diagram::PermeateToPass2Colour)));
+    EXPECT_TRUE(lineColourNear(image, 4 * Unit, 17 * Unit, rgb(rules::diagram::PermeateToPass2Colour)));
+    EXPECT_TRUE(lineColourNear(image, 15 * Unit, 20 * Unit, rgb(rules::diagram::PermeateColour)));
     // Pass 2's first module (position 6: columns 5–9, rows 16–18) red.
     EXPECT_EQ(image.pixelColor(5 * Unit + 5, 16 * Unit + 5), QColor(255, 0, 0));
 }
@@ -147,7 +147,7 @@ TEST_F(FlowDiagramWidgetTest, ToolTipsAndPumpClicksThroughTheWidget) {
 
     // The feed pump sits on the feed line ahead of stage 1: columns 5.5–6.5, rows 6.5–7.5.
     const QPoint pump(6 * Unit, 7 * Unit);
-    EXPECT_EQ(widget.controlAt(pump), entry::form::flow_diagram::Pass1Stage1Pump.id());
+    EXPECT_EQ(widget.controlAt(pump), rules::form::flow_diagram::Pass1Stage1Pump.id());
     EXPECT_EQ(widget.toolTipAt(pump), "Raises pressure to 150.00 psig");
     EXPECT_EQ(widget.toolTipAt(QPoint(10 * Unit + 5, 3 * Unit + 5)), "Contains  6 elements in a single vessel");
     EXPECT_EQ(widget.toolTipAt(QPoint(1, 1)), "");
@@ -155,7 +155,7 @@ TEST_F(FlowDiagramWidgetTest, ToolTipsAndPumpClicksThroughTheWidget) {
     EXPECT_EQ(render(widget).pixelColor(pump), QColor(0, 192, 0));
 
     click(widget, pump);
-    EXPECT_EQ(f.form.state.focus(), (entry::form::configuration_tab::FeedPressure));
+    EXPECT_EQ(f.form.state.focus(), (rules::form::configuration_tab::FeedPressure));
 }
 
 TEST_F(FlowDiagramWidgetTest, ClickErrorsGoToTheHandler) {
@@ -167,7 +167,7 @@ TEST_F(FlowDiagramWidgetTest, ClickErrorsGoToTheHandler) {
     std::string reported;
     widget.setErrorHandler([&](const std::exception& e) { reported = e.what(); });
     // The pass list no longer holds "Pass 1": selecting it fails as such a list does.
-    f.form.state.setItems(entry::form::configuration_tab::PassList, {"Pass A"});
+    f.form.state.setItems(rules::form::configuration_tab::PassList, {"Pass A"});
     const QPoint feed(1 * Unit, 5 * Unit);   // LabelFeed above the feed line
     ASSERT_EQ(widget.controlAt(feed), (ControlId{"LabelFeed", -1}));
     click(widget, feed);
@@ -184,7 +184,7 @@ TEST_F(FlowDiagramWidgetTest, TheFrameAndPictureBindByName) {
     auto* frameLayout = new QVBoxLayout(frame);
     auto* picture = new FlowDiagramWidget(f.form, frame);
     frameLayout->addWidget(picture);
-    ui::FormBinder binder(window, f.form.state);
+    gui::FormBinder binder(window, f.form.state);
     EXPECT_EQ(frame->title(), "System Configuration");
     EXPECT_EQ(binder.widgetOf({"Picture1", -1}), picture);
     f.form.state.setVisible({"Picture1", -1}, false);
@@ -192,4 +192,4 @@ TEST_F(FlowDiagramWidgetTest, TheFrameAndPictureBindByName) {
 }
 
 }  // namespace
-}  // namespace drev::entry::widgets
+}  // namespace drev::gui

@@ -30,15 +30,15 @@
 #include "drev/test/shipped_configuration.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 namespace {
 
-using entry::form::ControlId;
-using entry::form::NamedControl;
-namespace scaling_tab = entry::form::scaling_tab;
+using rules::form::ControlId;
+using rules::form::NamedControl;
+namespace scaling_tab = rules::form::scaling_tab;
 
 // The object name of a named control's widget.
-QString nameOf(const NamedControl& control) { return ui::FormBinder::objectNameOf(control); }
+QString nameOf(const NamedControl& control) { return gui::FormBinder::objectNameOf(control); }
 
 class ScalingPageTest : public ::testing::Test {
 protected:
@@ -48,19 +48,19 @@ protected:
     }
     // Each test starts from a fresh program state with the configuration read once.
     void SetUp() override {
-        entry::ResetProgramState();
+        rules::ResetProgramState();
         test::loadShippedConfiguration(host_, configuration_);
-        entry::state().Prompts = &prompts;
+        rules::state().Prompts = &prompts;
     }
     void TearDown() override {
         dialog.reset();
-        entry::ResetProgramState();
+        rules::ResetProgramState();
     }
 
     // The entry form for a case of the design, shown on its "Scaling" tab.
     void show(const test::FeedDesign& design, std::int16_t scalingType = 0, double adjustedPH = 0) {
         project = test::scalingProject(design);
-        form = std::make_unique<entry::form::frmEntry>();
+        form = std::make_unique<rules::form::frmEntry>();
         test::loadScalingForm(*form, project);
         item = form->currentCase();
         item->ScalingType(scalingType);
@@ -81,7 +81,7 @@ protected:
         return w;
     }
     template <class W>
-    W* widget(const entry::form::NamedControl& control) {
+    W* widget(const rules::form::NamedControl& control) {
         return widget<W>(std::string(control.objectName).c_str());
     }
     void saveScreenshot(const char* name) {
@@ -98,7 +98,7 @@ protected:
     test::RecordingHost host_;
     test::ScriptedPrompts prompts;
     std::shared_ptr<model::cDREVProject> project;
-    std::unique_ptr<entry::form::frmEntry> form;
+    std::unique_ptr<rules::form::frmEntry> form;
     std::shared_ptr<model::cDREVProjItem> item;
     std::unique_ptr<EntryFormDialog> dialog;
 
@@ -131,7 +131,7 @@ TEST_F(ScalingPageTest, ShowsTheCaseAndItsResults) {
     EXPECT_FALSE(model->headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), "pH");
     EXPECT_EQ(model->data(model->index(0, 3)).toString(),
-              QString::fromStdString(form->state.grid(entry::form::kScalingGrid).at(1, 4)));
+              QString::fromStdString(form->state.grid(rules::form::kScalingGrid).at(1, 4)));
     EXPECT_TRUE(model->data(model->index(0, 0), Qt::FontRole).value<QFont>().bold());
 }
 
@@ -140,7 +140,7 @@ TEST_F(ScalingPageTest, TheDosingFrameShowsTheStiffDavisIndexOfSeawater) {
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
     EXPECT_TRUE(widget<QWidget>("fraUserAdj")->isVisible());
     EXPECT_FALSE(widget<QWidget>(scaling_tab::ScaleCalculationButton)->isVisible());
-    EXPECT_EQ(widget<QComboBox>(entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
+    EXPECT_EQ(widget<QComboBox>(rules::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
     EXPECT_EQ(widget<QLineEdit>(scaling_tab::AdjustedPH)->text(), "7.8");
     // The caption doubles its ampersand; the label shows one.
     auto* caption = widget<QLabel>(scaling_tab::ConcentrateIndexLabel);
@@ -206,4 +206,4 @@ TEST_F(ScalingPageTest, ChoosingSofteningShowsTheLeakages) {
 }
 
 }  // namespace
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

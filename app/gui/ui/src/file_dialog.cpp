@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-namespace drev::ui {
+namespace drev::gui {
 
 namespace {
 
@@ -117,4 +117,4 @@ QString FolderName(QWidget* parent, const QString& caption, const QString& start
     return dialog.chosenFile();
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

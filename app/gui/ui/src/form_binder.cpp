@@ -19,11 +19,11 @@
 #include "drev/base/error.h"
 #include "drev/ui/grid_model.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
-using entry::form::ColourRole;
-using entry::form::Control;
-using entry::form::ControlId;
+using rules::form::ColourRole;
+using rules::form::Control;
+using rules::form::ControlId;
 
 namespace {
 
@@ -72,7 +72,7 @@ void FormBinder::guard(F&& action) {
     }
 }
 
-FormBinder::FormBinder(QWidget& root, entry::form::FormState& state) : QObject(&root), state_(state) {
+FormBinder::FormBinder(QWidget& root, rules::form::FormState& state) : QObject(&root), state_(state) {
     std::vector<QObject*> candidates;
     for (QWidget* w : root.findChildren<QWidget*>()) candidates.push_back(w);
     for (QAction* a : root.findChildren<QAction*>()) candidates.push_back(a);
@@ -264,4 +264,4 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -2,9 +2,9 @@
 
 #include <QColor>
 
-namespace drev::ui {
+namespace drev::gui {
 
-GridModel::GridModel(entry::form::FormState& state, std::string grid, std::function<bool(int, int)> editable,
+GridModel::GridModel(rules::form::FormState& state, std::string grid, std::function<bool(int, int)> editable,
                      std::function<void(int, int, const std::string&)> edited, QObject* parent)
     : QAbstractTableModel(parent), state_(state), grid_(std::move(grid)), editable_(std::move(editable)),
       edited_(std::move(edited)) {}
@@ -26,9 +26,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole) {
         auto row = static_cast<std::size_t>(index.row() + 1);
-        if (row < grid.rowColour.size() && grid.rowColour[row] == entry::form::ColourRole::Calculated)
+        if (row < grid.rowColour.size() && grid.rowColour[row] == rules::form::ColourRole::Calculated)
             return QColor(0, 0, 192);
-        if (row < grid.rowColour.size() && grid.rowColour[row] == entry::form::ColourRole::Highlight)
+        if (row < grid.rowColour.size() && grid.rowColour[row] == rules::form::ColourRole::Highlight)
             return QColor(192, 0, 0);
     }
     return {};
@@ -65,4 +65,4 @@ void GridModel::reload() {
     endResetModel();
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -10,12 +10,12 @@
 
 #include "drev/ui/form_binder.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
-using entry::form::ControlId;
+using rules::form::ControlId;
 
 LegacyProjectListDialog::LegacyProjectListDialog(const std::string& databasePath, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(entry::form::frmLstProjects::Caption);
+    setWindowTitle(rules::form::frmLstProjects::Caption);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(this);
@@ -95,4 +95,4 @@ void LegacyProjectListDialog::copyList() {
     copying_ = false;
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -13,22 +13,22 @@
 #include "drev/ui/file_dialog.h"
 #include "drev/storage/globals.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
-using entry::MsgButtons;
-using entry::MsgIcon;
-using entry::MsgResult;
+using rules::MsgButtons;
+using rules::MsgIcon;
+using rules::MsgResult;
 
 namespace {
 
 // The folder a kind of dialog last opened in, remembered across runs.
 std::string lastFolder(const std::string& kind) {
-    return entry::GetRegistryValue(entry::kMainSection, "LastFolder " + kind, "");
+    return rules::GetRegistryValue(rules::kMainSection, "LastFolder " + kind, "");
 }
 void rememberFolder(const std::string& kind, const QString& path) {
-    entry::SetRegistryValue(entry::kMainSection, "LastFolder " + kind, QFileInfo(path).absolutePath().toStdString());
+    rules::SetRegistryValue(rules::kMainSection, "LastFolder " + kind, QFileInfo(path).absolutePath().toStdString());
 }
-std::string kindOf(const entry::FileDialogRequest& request) {
+std::string kindOf(const rules::FileDialogRequest& request) {
     return request.defaultExtension.empty() ? request.filter : request.defaultExtension;
 }
 
@@ -48,7 +48,7 @@ QString QtPrompts::qtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
-MsgResult QtPrompts::message(const entry::MessageRequest& request) {
+MsgResult QtPrompts::message(const rules::MessageRequest& request) {
     QMessageBox box(owner());
     box.setWindowTitle(QString::fromStdString(request.title.empty() ? storage::state().AppTitle : request.title));
     // Line breaks of the rules' texts (CR LF, or a lone CR) as the box shows them.
@@ -99,7 +99,7 @@ std::optional<std::string> QtPrompts::input(const std::string& prompt, const std
     return text.toStdString();
 }
 
-std::optional<std::string> QtPrompts::openFile(const entry::FileDialogRequest& request) {
+std::optional<std::string> QtPrompts::openFile(const rules::FileDialogRequest& request) {
     const std::string kind = kindOf(request);
     QString folder = QString::fromStdString(request.folder.empty() ? lastFolder(kind) : request.folder);
     QString start = request.fileName.empty() ? folder : folder + "/" + QString::fromStdString(request.fileName);
@@ -109,7 +109,7 @@ std::optional<std::string> QtPrompts::openFile(const entry::FileDialogRequest& r
     return path.toStdString();
 }
 
-std::optional<std::string> QtPrompts::saveFile(const entry::FileDialogRequest& request) {
+std::optional<std::string> QtPrompts::saveFile(const rules::FileDialogRequest& request) {
     const std::string kind = kindOf(request);
     QString folder = QString::fromStdString(request.folder.empty() ? lastFolder(kind) : request.folder);
     QString start = request.fileName.empty() ? folder : folder + "/" + QString::fromStdString(request.fileName);
@@ -127,4 +127,4 @@ std::optional<std::string> QtPrompts::chooseFolder(const std::string& title, con
     return folder.toStdString();
 }
 
-}  // namespace drev::ui
+}  // namespace drev::gui

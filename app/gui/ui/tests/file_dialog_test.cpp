@@ -17,7 +17,7 @@
 #include "drev/test/qt_app.h"
 #include "drev/ui/file_dialog.h"
 
-namespace drev::ui {
+namespace drev::gui {
 namespace {
 
 class TypedNameFileDialogTest : public ::testing::Test {
@@ -107,4 +107,4 @@ TEST_F(TypedNameFileDialogTest, FolderTakesTheTypedName) {
 }
 
 }  // namespace
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -14,15 +14,15 @@
 #include "drev/test/qt_app.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::ui {
+namespace drev::gui {
 namespace {
 
-using entry::form::ControlId;
-using entry::form::ControlKind;
+using rules::form::ControlId;
+using rules::form::ControlKind;
 
-class Events : public entry::form::FormEvents {
+class Events : public rules::form::FormEvents {
 public:
-    explicit Events(entry::form::FormState& s) : state(s) {}
+    explicit Events(rules::form::FormState& s) : state(s) {}
     void onChange(const ControlId& id) override { log.push_back("change " + id.text()); }
     void onClick(const ControlId& id) override {
         log.push_back("click " + id.text());
@@ -32,7 +32,7 @@ public:
     void onKeyPress(const ControlId&, int& key) override {
         if (key == 'a') key = 0;
     }
-    entry::form::FormState& state;
+    rules::form::FormState& state;
     std::vector<std::string> log;
 };
 
@@ -60,7 +60,7 @@ protected:
         binder = new FormBinder(window, state);
     }
     QApplication& app = test::qtApp();   // before any widget
-    entry::form::FormState state;
+    rules::form::FormState state;
     Events events{state};
     QWidget window;
     QLineEdit *edit0{}, *edit1{};
@@ -124,11 +124,11 @@ TEST_F(FormBinderTest, UserActionsReachTheControllerOnce) {
 }
 
 TEST_F(FormBinderTest, ObjectNamesMapToControlArrays) {
-    EXPECT_EQ(FormBinder::idOf("txtSysCfg_12"), (entry::form::configuration_tab::StageNumber));
+    EXPECT_EQ(FormBinder::idOf("txtSysCfg_12"), (rules::form::configuration_tab::StageNumber));
     EXPECT_EQ(FormBinder::idOf("mnuFileNew"), (ControlId{"mnuFileNew", -1}));
-    EXPECT_EQ(FormBinder::objectNameOf(ControlId(entry::form::entry_window::CaseList)), "cboPick_0");
-    EXPECT_EQ(FormBinder::objectNameOf(entry::form::entry_window::CaseList), "cboPick_0") << "the table's name";
+    EXPECT_EQ(FormBinder::objectNameOf(ControlId(rules::form::entry_window::CaseList)), "cboPick_0");
+    EXPECT_EQ(FormBinder::objectNameOf(rules::form::entry_window::CaseList), "cboPick_0") << "the table's name";
 }
 
 }  // namespace
-}  // namespace drev::ui
+}  // namespace drev::gui

@@ -15,7 +15,7 @@
 #include "drev/test/qt_app.h"
 #include "drev/ui/legacy_project_list_dialog.h"
 
-namespace drev::ui {
+namespace drev::gui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,4 +60,4 @@ TEST_F(LegacyProjectListDialogTest, EscapeIsCancel) {
 }
 
 }  // namespace
-}  // namespace drev::ui
+}  // namespace drev::gui

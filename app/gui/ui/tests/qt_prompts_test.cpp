@@ -9,7 +9,7 @@
 #include "drev/test/qt_app.h"
 #include "drev/ui/qt_prompts.h"
 
-namespace drev::ui {
+namespace drev::gui {
 namespace {
 
 TEST(QtPrompts, MessageLineBreaksAndAnswer) {
@@ -26,10 +26,10 @@ TEST(QtPrompts, MessageLineBreaksAndAnswer) {
     });
     timer.start(5);
     const auto answer = prompts.message("Unable to Create Required Registry Key.\rDREV will now abort.\r\nEnd",
-                                        entry::MsgButtons::YesNoCancel, entry::MsgIcon::Question, "Title");
-    EXPECT_EQ(answer, entry::MsgResult::No);
+                                        rules::MsgButtons::YesNoCancel, rules::MsgIcon::Question, "Title");
+    EXPECT_EQ(answer, rules::MsgResult::No);
     EXPECT_EQ(shown, "Unable to Create Required Registry Key.\nDREV will now abort.\nEnd");
 }
 
 }  // namespace
-}  // namespace drev::ui
+}  // namespace drev::gui

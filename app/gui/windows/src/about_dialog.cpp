@@ -1,4 +1,4 @@
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,14 +14,14 @@
 
 #include "drev/ui/form_binder.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
 // Picture1: shows the cell that the about box's state names.
 class AnimationPicture : public QWidget {
 public:
-    AnimationPicture(const entry::shell::AboutForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+    AnimationPicture(const rules::main_window::AboutForm& form, QWidget* parent) : QWidget(parent), form_(form) {
         setObjectName("Picture1");
         setFixedSize(72, 72);
     }
@@ -33,7 +33,7 @@ protected:
     }
 
 private:
-    const entry::shell::AboutForm& form_;
+    const rules::main_window::AboutForm& form_;
 };
 
 }  // namespace
@@ -47,7 +47,7 @@ void drawAnimationCell(QPainter& p, const QRectF& area, int cell) {
     p.setBrush(QColor(215, 232, 248));
     p.drawEllipse(centre, radius, radius);
     // Four membrane leaves wound round the permeate tube.
-    const double turn = 2 * std::numbers::pi * cell / entry::shell::AboutForm::kFrames;
+    const double turn = 2 * std::numbers::pi * cell / rules::main_window::AboutForm::kFrames;
     for (int leaf = 0; leaf < 4; ++leaf) {
         QPainterPath spiral;
         for (int k = 0; k <= 40; ++k) {
@@ -109,9 +109,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), form_([this] { acce
     layout->setColumnStretch(1, 1);
 
     form_.Form_Load();
-    binder_ = new ui::FormBinder(*this, form_.state);
+    binder_ = new gui::FormBinder(*this, form_.state);
     timer_ = new QTimer(this);
-    timer_->setInterval(entry::shell::AboutForm::kTimerInterval);
+    timer_->setInterval(rules::main_window::AboutForm::kTimerInterval);
     connect(timer_, &QTimer::timeout, this, &AboutDialog::tick);
     timer_->start();
     setMinimumWidth(360);
@@ -124,4 +124,4 @@ void AboutDialog::tick() {
     picture_->update();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

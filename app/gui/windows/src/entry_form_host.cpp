@@ -1,4 +1,4 @@
-#include "entry_form_host.h"
+#include "drev/gui/windows/entry_form_host.h"
 
 #include <QScreen>
 
@@ -6,12 +6,12 @@
 
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/pages/entry_form_dialog.h"
-#include "help_window.h"
+#include "drev/gui/windows/help_window.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 void GrowToAtLeast(QWidget& window, const QWidget& other) {
     // Outer sizes, frames included, as the user sees the two windows.
@@ -30,30 +30,30 @@ void GrowToAtLeast(QWidget& window, const QWidget& other) {
     window.move(topLeft);
 }
 
-entry::shell::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_ptr<model::cDREVProject>& project) {
-    entry::form::frmEntry form;
+rules::main_window::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_ptr<model::cDREVProject>& project) {
+    rules::form::frmEntry form;
     form.CurrentProject = project;
     // The form's File menu runs the main window's commands; its save question is the main
     // window's (which saves on Yes and answers Cancel when that save did not happen).
     auto& links = form.caseEditing().links;
     links.fileNew = [] {
-        if (auto* main = entry::shell::MainWindow()) main->mnuFileNew_Click();
+        if (auto* main = rules::main_window::CurrentMDIDrev()) main->mnuFileNew_Click();
     };
     links.fileOpen = [] {
-        if (auto* main = entry::shell::MainWindow()) main->mnuFileOpen_Click();
+        if (auto* main = rules::main_window::CurrentMDIDrev()) main->mnuFileOpen_Click();
     };
     links.fileSaveAs = [] {
-        if (auto* main = entry::shell::MainWindow()) main->mnuFileSaveAs_Click();
+        if (auto* main = rules::main_window::CurrentMDIDrev()) main->mnuFileSaveAs_Click();
     };
     links.saveCurrentProject = [](const std::shared_ptr<model::cDREVProject>& edited) {
-        if (auto* main = entry::shell::MainWindow()) main->SaveCurrentProject(edited);
+        if (auto* main = rules::main_window::CurrentMDIDrev()) main->SaveCurrentProject(edited);
     };
     links.exitCheck = [] {
-        auto* main = entry::shell::MainWindow();
-        if (!main) return entry::MsgResult::OK;
-        return main->ExitCheck().value_or(entry::MsgResult::OK);
+        auto* main = rules::main_window::CurrentMDIDrev();
+        if (!main) return rules::MsgResult::OK;
+        return main->ExitCheck().value_or(rules::MsgResult::OK);
     };
-    entry_widgets::EntryFormDialog dialog(form, owner_);
+    gui::EntryFormDialog dialog(form, owner_);
     // A finished calculation grows the main window to at least the entry form's size
     // before the form hides, so that the reports open in a window as large as the form.
     form.calculation().links.fitMainWindow = [&dialog, owner = owner_] {
@@ -61,14 +61,14 @@ entry::shell::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_pt
     };
     // The hourglass while a calculation runs (the main window counts its busy spells).
     form.calculation().links.busy = [](bool busy) {
-        if (auto* main = entry::shell::MainWindow()) main->View().setBusy(busy);
+        if (auto* main = rules::main_window::CurrentMDIDrev()) main->View().setBusy(busy);
     };
     // Help > Contents opens the program's help window over the form: a window of the form,
     // so the form's modality leaves it usable.
     HelpWindow* help = nullptr;
     links.showHelp = [&dialog, &help](const std::string& file) {
         if (!help) help = new HelpWindow(&dialog);
-        help->open(file, entry::shell::HelpCommand::Contents, "");
+        help->open(file, rules::main_window::HelpCommand::Contents, "");
     };
     dialog.setWindowModality(Qt::ApplicationModal);
     shown_.emplace_back(&dialog);
@@ -81,4 +81,4 @@ void EntryFormHost::closeEntryForm() {
     if (QDialog* form = shownForm()) form->done(QDialog::Rejected);
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -1,4 +1,4 @@
-#include "help_window.h"
+#include "drev/gui/windows/help_window.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -15,9 +15,9 @@
 #include "drev/base/error.h"
 #include "drev/rules/settings/program_state.h"
 
-namespace drev::program {
+namespace drev::gui {
 
-using entry::shell::HelpCommand;
+using rules::main_window::HelpCommand;
 
 namespace {
 
@@ -101,11 +101,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 bool HelpWindow::open(const std::string& file, HelpCommand command, const std::string& keyword) {
     if (!help_ || help_->File() != file) {
         try {
-            help_ = entry::shell::HelpFile::Load(file);
+            help_ = rules::main_window::HelpFile::Load(file);
         } catch (const Error& e) {
             help_.reset();
-            entry::prompts().message("The help file " + file + " cannot be read: " + e.Description, entry::MsgButtons::OK,
-                                     entry::MsgIcon::Exclamation);
+            rules::prompts().message("The help file " + file + " cannot be read: " + e.Description, rules::MsgButtons::OK,
+                                     rules::MsgIcon::Exclamation);
             return false;
         }
         page_->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
@@ -172,16 +172,16 @@ void HelpWindow::showTopic(const std::string& id) {
 }
 
 void HelpWindow::followLink(const QUrl& link) {
-    switch (entry::shell::ClassifyLink(link.toString().toStdString())) {
-    case entry::shell::LinkKind::Page:
+    switch (rules::main_window::ClassifyLink(link.toString().toStdString())) {
+    case rules::main_window::LinkKind::Page:
         if (link.hasFragment() && link.path().isEmpty()) page_->scrollToAnchor(link.fragment());
         else page_->setSource(page_->source().resolved(link));
         break;
-    case entry::shell::LinkKind::Web:
+    case rules::main_window::LinkKind::Web:
         if (openWebAddress) openWebAddress(link);
         break;
-    case entry::shell::LinkKind::Refused: break;
+    case rules::main_window::LinkKind::Refused: break;
     }
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -8,7 +8,7 @@
 
 #include "drev/rules/main_window/startup.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 IntroWindow::IntroWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("IntroForm");
@@ -83,8 +83,8 @@ void IntroWindow::paintEvent(QPaintEvent*) {
     drawVesselPicture(p, QRectF(24, 80, width() - 48, height() - 120));
     p.setPen(QColor(70, 80, 100));
     p.drawText(QRectF(24, height() - 34, width() - 48, 22), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(entry::shell::ProgramTitle()) +
+               QString::fromStdString(rules::main_window::ProgramTitle()) +
                    "   —   Options > Project Data Entry... opens the project");
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

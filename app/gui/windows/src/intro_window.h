@@ -3,7 +3,7 @@
 // name and version, and a line on what it does.
 #include <QWidget>
 
-namespace drev::program {
+namespace drev::gui {
 
 class IntroWindow : public QWidget {
 public:
@@ -16,4 +16,4 @@ protected:
 // A pressure vessel with its feed, permeate and concentrate, drawn into a rectangle.
 void drawVesselPicture(class QPainter& painter, const QRectF& area);
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "drev/gui/windows/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,15 +18,15 @@
 
 #include <cmath>
 
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
 #include "drev/ui/form_binder.h"
 #include "intro_window.h"
 
-namespace drev::program {
+namespace drev::gui {
 
-using entry::shell::MDIDrev;
+using rules::main_window::MDIDrev;
 
 namespace {
 
@@ -104,7 +104,7 @@ QIcon MainWindow::toolbarPicture(const std::string& button, bool pressed) {
     return QIcon(drawPicture(button, pressed));
 }
 
-MainWindow::MainWindow(entry::shell::EntryFormHost& entryForm, entry::shell::ProgramWindows& windows) {
+MainWindow::MainWindow(rules::main_window::EntryFormHost& entryForm, rules::main_window::ProgramWindows& windows) {
     setObjectName("MDIDrev");
     setWindowTitle(QString::fromStdString(storage::state().AppTitle.empty() ? "DREV" : storage::state().AppTitle));
     controller_ = std::make_unique<MDIDrev>(*this, entryForm, windows);
@@ -134,9 +134,9 @@ MainWindow::MainWindow(entry::shell::EntryFormHost& entryForm, entry::shell::Pro
     buildStatusFields();
     layout->addWidget(pic3_);
 
-    binder_ = new ui::FormBinder(*this, controller_->state);
+    binder_ = new gui::FormBinder(*this, controller_->state);
     binder_->setErrorHandler([](const std::exception& e) {
-        entry::prompts().message(e.what(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+        rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
     });
     resize(kDesignWidth, kDesignHeight);
 }
@@ -152,7 +152,7 @@ QMenu* MainWindow::menu(const std::string& name) const {
 }
 
 void MainWindow::buildMenus() {
-    for (const entry::shell::MenuEntry& entry : entry::shell::MainMenu()) {
+    for (const rules::main_window::MenuEntry& entry : rules::main_window::MainMenu()) {
         QMenu* parent = menu(entry.parent);
         const QString caption = QString::fromUtf8(entry.caption);
         QAction* action = nullptr;
@@ -169,7 +169,7 @@ void MainWindow::buildMenus() {
         action->setObjectName(entry.name);
         if (std::string(entry.name) == "mnuFileLast") {
             // The case list: one checkable entry per case, shown as the project has cases.
-            for (int k = 0; k < entry::shell::kCaseMenuEntries; ++k) {
+            for (int k = 0; k < rules::main_window::kCaseMenuEntries; ++k) {
                 QAction* item = parent->addAction(QString("Case %1").arg(k + 1));
                 item->setObjectName(QString("mnuPCase_%1").arg(k));
                 item->setCheckable(true);
@@ -211,7 +211,7 @@ void MainWindow::buildToolbar() {
     toolbar_->setMouseTracking(true);
     toolbar_->installEventFilter(this);
     int previousLeft = 0;
-    for (const entry::shell::ToolbarButton& button : entry::shell::ToolbarButtons()) {
+    for (const rules::main_window::ToolbarButton& button : rules::main_window::ToolbarButtons()) {
         // A wide gap between two buttons of the toolbar's layout separates their groups.
         if (previousLeft > 0 && button.left - previousLeft > 400) toolbar_->addSeparator();
         previousLeft = button.left;
@@ -251,7 +251,7 @@ void MainWindow::buildStatusFields() {
 
 void MainWindow::layoutStatusFields() {
     const double perPixel = twipsPerPixel();
-    const entry::shell::StatusLayout layout = controller_->Pic3_Resize(pic3_->width() * perPixel);
+    const rules::main_window::StatusLayout layout = controller_->Pic3_Resize(pic3_->width() * perPixel);
     const int height = pic3_->height() - 4;
     auto px = [perPixel](double twips) { return static_cast<int>(std::lround(twips / perPixel)); };
     status_->setGeometry(px(layout.statusLeft), 2, px(layout.statusWidth), height);
@@ -313,7 +313,7 @@ void MainWindow::centre() {
     move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-entry::shell::WindowPlacement MainWindow::placement() const {
+rules::main_window::WindowPlacement MainWindow::placement() const {
     const double t = twipsPerPixel();
     const QRect g = geometry();
     return {isMinimized() ? 1 : isMaximized() ? 2 : 0, g.top() * t, g.left() * t, g.height() * t, g.width() * t};
@@ -364,7 +364,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         close = controller_->Form_QueryUnload();
     } catch (const std::exception& e) {
         // The save question went wrong: the window stays open with the project in it.
-        entry::prompts().message(e.what(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+        rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
         close = false;
     }
     if (!close) return event->ignore();
@@ -395,4 +395,4 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

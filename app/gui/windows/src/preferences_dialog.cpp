@@ -1,4 +1,4 @@
-#include "preferences_dialog.h"
+#include "drev/gui/windows/preferences_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,13 +14,13 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
-namespace controls = entry::shell::preferences_window;
+namespace controls = rules::main_window::preferences_window;
 
-using ui::named;   // a widget named after its control in the window's table
+using gui::named;   // a widget named after its control in the window's table
 
 // A widget named by its object name (a control outside the table).
 template <class W>
@@ -29,7 +29,7 @@ W* named(W* widget, const QString& name) {
     return widget;
 }
 
-QLabel* label(const entry::form::NamedControl& control, QWidget* parent) { return named(new QLabel(parent), control); }
+QLabel* label(const rules::form::NamedControl& control, QWidget* parent) { return named(new QLabel(parent), control); }
 
 }  // namespace
 
@@ -96,9 +96,9 @@ PreferencesDialog::PreferencesDialog(bool editSettings, QWidget* parent) : QDial
     controller_.EditSettings = editSettings;
     controller_.onHide = [this] { done(QDialog::Accepted); };
     controller_.Form_Load();
-    binder_ = new ui::FormBinder(*this, controller_.state);
+    binder_ = new gui::FormBinder(*this, controller_.state);
     binder_->setErrorHandler([](const std::exception& e) {
-        entry::prompts().message(e.what(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+        rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
     });
     // A long folder shows from its beginning.
     folder->setCursorPosition(0);
@@ -117,4 +117,4 @@ void PreferencesDialog::reject() {
     QDialog::reject();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

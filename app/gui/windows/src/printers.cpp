@@ -1,8 +1,8 @@
-#include "printers.h"
+#include "drev/gui/windows/printers.h"
 
 #include <QPrinterInfo>
 
-namespace drev::program {
+namespace drev::gui {
 
 std::vector<std::string> QtPrinterSystem::printerNames() const {
     std::vector<std::string> names;
@@ -11,10 +11,10 @@ std::vector<std::string> QtPrinterSystem::printerNames() const {
     return names;
 }
 
-entry::PrinterChoice QtPrinterSystem::defaultPrinter() const {
+rules::PrinterChoice QtPrinterSystem::defaultPrinter() const {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (printer.isNull()) return {kPdfPrinter, 1, 1};
     return {printer.printerName().toStdString(), 1, 1};
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

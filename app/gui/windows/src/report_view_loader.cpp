@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
@@ -59,4 +59,4 @@ MakeReportView LoadReportViewModule(std::string* error) {
     return loaded.make;
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
@@ -83,9 +83,9 @@ public:
 
 }  // namespace
 
-}  // namespace drev::program
+}  // namespace drev::gui
 
-extern "C" Q_DECL_EXPORT drev::program::ReportView* drev_make_report_view(QWidget* parent) {
-    drev::program::allowRootWithoutSandbox();
-    return new drev::program::WebReportView(parent);
+extern "C" Q_DECL_EXPORT drev::gui::ReportView* drev_make_report_view(QWidget* parent) {
+    drev::gui::allowRootWithoutSandbox();
+    return new drev::gui::WebReportView(parent);
 }

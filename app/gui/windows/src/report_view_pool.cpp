@@ -1,4 +1,4 @@
-#include "report_view_pool.h"
+#include "drev/gui/windows/report_view_pool.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
@@ -193,4 +193,4 @@ void ReportViewPool::giveBack(ReportView* view) {
     keep(view);
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

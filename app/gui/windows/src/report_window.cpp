@@ -1,6 +1,6 @@
 // The report windows: the toolbar and the rules' view over the report viewer, the module
 // with the web browser engine (report_view.h), which shows and prints the reports.
-#include "report_window.h"
+#include "drev/gui/windows/report_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,7 +29,7 @@
 #include <sys/stat.h>
 
 #include "drev/rules/main_window/help.h"
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine frees some of its objects with a size other than the one it
@@ -38,9 +38,9 @@
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 #endif
 
-namespace drev::program {
+namespace drev::gui {
 
-using entry::shell::ReportKind;
+using rules::main_window::ReportKind;
 
 namespace {
 
@@ -110,13 +110,13 @@ QString linkText(const QUrl& url, const QUrl& current) {
 
 }  // namespace
 
-ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& mainWindow, ReportView* view,
+ReportWindowWidget::ReportWindowWidget(ReportKind kind, rules::main_window::MDIDrev& mainWindow, ReportView* view,
                                        const std::string& viewerError, QWidget* parent)
     : QWidget(parent),
       hasViewer_(view != nullptr),
       viewerError_(view ? std::string() : viewerError),
       controller_(kind, *this, mainWindow) {
-    setObjectName(entry::shell::ReportFormName(kind));
+    setObjectName(rules::main_window::ReportFormName(kind));
     setWindowTitle(QString::fromStdString(controller_.Caption));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,10 +167,10 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, entry::shell::MDIDrev& m
     // A link clicked leads only to pages beside the report; an http or https address opens
     // in the web browser; everything else is refused.
     view_->onLinkClicked = [this](const QUrl& url) {
-        switch (entry::shell::ClassifyLink(linkText(url, view_->url()).toStdString())) {
-        case entry::shell::LinkKind::Page: return true;
-        case entry::shell::LinkKind::Web: QDesktopServices::openUrl(url); return false;
-        case entry::shell::LinkKind::Refused: return false;
+        switch (rules::main_window::ClassifyLink(linkText(url, view_->url()).toStdString())) {
+        case rules::main_window::LinkKind::Page: return true;
+        case rules::main_window::LinkKind::Web: QDesktopServices::openUrl(url); return false;
+        case rules::main_window::LinkKind::Refused: return false;
         }
         return false;
     };
@@ -342,4 +342,4 @@ void ReportWindowWidget::SetCaption(const std::string& caption) {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->setWindowTitle(windowTitle());
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

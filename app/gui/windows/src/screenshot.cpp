@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "drev/gui/windows/screenshot.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
@@ -60,4 +60,4 @@ QString describeModalWindow() {
     return text;
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -13,7 +13,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/ui/form_binder.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 namespace {
 
@@ -27,7 +27,7 @@ QPushButton* button(const char* name, QWidget* parent) {
 
 }  // namespace
 
-WelcomeDialog::WelcomeDialog(entry::shell::MDIDrev& mainWindow, entry::shell::ProgramLauncher& launcher, QWidget* parent)
+WelcomeDialog::WelcomeDialog(rules::main_window::MDIDrev& mainWindow, rules::main_window::ProgramLauncher& launcher, QWidget* parent)
     : QDialog(parent), controller_(mainWindow, launcher) {
     setObjectName("frmWelcome");
     setWindowTitle("Welcome!");
@@ -60,9 +60,9 @@ WelcomeDialog::WelcomeDialog(entry::shell::MDIDrev& mainWindow, entry::shell::Pr
     QString readMe = QString::fromStdString(controller_.state.text("Text1"));
     readMe.replace("\r\n", "\n");
     text_->setPlainText(readMe.trimmed());
-    binder_ = new ui::FormBinder(*this, controller_.state);
+    binder_ = new gui::FormBinder(*this, controller_.state);
     binder_->setErrorHandler([](const std::exception& e) {
-        entry::prompts().message(e.what(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
+        rules::prompts().message(e.what(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
     });
     resize(std::max(760, sizeHint().width()), 460);
 }
@@ -76,7 +76,7 @@ void WelcomeDialog::closedByUser() {
     if (closing_ || controller_.Hidden) return;
     closing_ = true;
     int cancel = 0;
-    controller_.Form_QueryUnload(cancel, entry::shell::kWelcomeClosedByUser);
+    controller_.Form_QueryUnload(cancel, rules::main_window::kWelcomeClosedByUser);
 }
 
 void WelcomeDialog::reject() { closedByUser(); }
@@ -86,4 +86,4 @@ void WelcomeDialog::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

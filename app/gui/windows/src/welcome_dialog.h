@@ -7,19 +7,19 @@
 
 class QPlainTextEdit;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::program {
+namespace drev::gui {
 
 class WelcomeDialog : public QDialog {
     Q_OBJECT
 public:
-    WelcomeDialog(entry::shell::MDIDrev& mainWindow, entry::shell::ProgramLauncher& launcher, QWidget* parent = nullptr);
+    WelcomeDialog(rules::main_window::MDIDrev& mainWindow, rules::main_window::ProgramLauncher& launcher, QWidget* parent = nullptr);
     ~WelcomeDialog() override;
 
-    entry::shell::frmWelcome& controller() { return controller_; }
+    rules::main_window::frmWelcome& controller() { return controller_; }
     QPlainTextEdit& text() { return *text_; }
 
     // Esc: the window is closed by the user, as with its close control.
@@ -31,10 +31,10 @@ protected:
 private:
     void closedByUser();
 
-    entry::shell::frmWelcome controller_;
-    ui::FormBinder* binder_ = nullptr;
+    rules::main_window::frmWelcome controller_;
+    gui::FormBinder* binder_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     bool closing_ = false;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

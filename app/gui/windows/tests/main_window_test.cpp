@@ -11,18 +11,18 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "about_dialog.h"
+#include "drev/gui/windows/about_dialog.h"
 #include "drev/rules/main_window/program_windows.h"
-#include "main_window.h"
+#include "drev/gui/windows/main_window.h"
 #include "drev/test/main_menu.h"
 #include "windows_test_support.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 namespace {
 
-using entry::shell::MDIDrev;
+using rules::main_window::MDIDrev;
 
-class RecordingWindows : public entry::shell::UnavailableWindows {
+class RecordingWindows : public rules::main_window::UnavailableWindows {
 public:
     void showResults(MDIDrev&) override { calls.push_back("results"); }
     void printResults(MDIDrev&) override { calls.push_back("print"); }
@@ -136,7 +136,7 @@ TEST_F(MainWindowWidgetsTest, StatusFieldsShareTheWidthAndShowTheRulesTexts) {
 TEST_F(MainWindowWidgetsTest, ClosingAsksToSaveAndCancelKeepsTheWindowOpen) {
     window->show();
     window->controller().CurrentProject->Proj_Name("Plant A");
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
     std::string asked;
     {
         ModalAnswers answers([&](QWidget& modal) {
@@ -150,10 +150,10 @@ TEST_F(MainWindowWidgetsTest, ClosingAsksToSaveAndCancelKeepsTheWindowOpen) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->controller().CurrentProject);
 
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->controller().CurrentProject);   // released with the window
-    EXPECT_EQ(entry::GetRegistryValue(entry::kWindowSection, "AutoTile", ""), "0");
+    EXPECT_EQ(rules::GetRegistryValue(rules::kWindowSection, "AutoTile", ""), "0");
 }
 
 TEST_F(MainWindowWidgetsTest, TileLaysReportWindowsSideBySideAndCloseKeepsOthers) {
@@ -183,7 +183,7 @@ TEST_F(MainWindowWidgetsTest, TileLaysReportWindowsSideBySideAndCloseKeepsOthers
 
 TEST_F(MainWindowWidgetsTest, AboutBoxShowsVersionAndCompany) {
     knownUser();   // the company of the settings, read as start-up reads it
-    entry::LoadSettings();
+    rules::LoadSettings();
     AboutDialog about(window.get());
     EXPECT_EQ(about.windowTitle(), "About DREV");
     EXPECT_EQ(about.findChild<QLabel*>("lblVersion")->text(), "Version 6.0.1");
@@ -198,4 +198,4 @@ TEST_F(MainWindowWidgetsTest, AboutBoxShowsVersionAndCompany) {
 }
 
 }  // namespace
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

@@ -40,22 +40,22 @@
 #include "drev/rules/run/pass_flux.h"
 #include "drev/report/report.h"
 #include "drev/ui/form_binder.h"
-#include "help_window.h"
+#include "drev/gui/windows/help_window.h"
 #include "integration/integration_support.h"
-#include "main_window.h"
-#include "preferences_dialog.h"
-#include "printers.h"
-#include "program_windows.h"
-#include "report_view_pool.h"
-#include "report_window.h"
-#include "screenshot.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/preferences_dialog.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
+#include "drev/gui/windows/report_view_pool.h"
+#include "drev/gui/windows/report_window.h"
+#include "drev/gui/windows/screenshot.h"
 #include "windows_test_support.h"
 #include "welcome_dialog.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 namespace {
 
-using entry::shell::ReportKind;
+using rules::main_window::ReportKind;
 
 void settle() {
     for (int k = 0; k < 10; ++k) QCoreApplication::processEvents();
@@ -80,24 +80,24 @@ protected:
         ProgramTest::SetUp();
         // A user who has used the program before and keeps the welcome window on, printing
         // to PDF files: what start-up finds in the settings.
-        entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
-        entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water Engineering");
-        entry::SetRegistryValue(entry::kMainSection, "Show Welcome", entry::BoolToSetting(true));
-        entry::SetRegistryValue(entry::kPrinterSection, "DeviceName", QtPrinterSystem::kPdfPrinter);
-        entry::SetRegistryValue(entry::kPrinterSection, "Orientation", "1");
-        entry::SetRegistryValue(entry::kPrinterSection, "Copies", "1");
+        rules::SetRegistryValue(rules::kMainSection, "User Name", "Ana Ruiz");
+        rules::SetRegistryValue(rules::kMainSection, "Company Name", "Marsk Water Engineering");
+        rules::SetRegistryValue(rules::kMainSection, "Show Welcome", rules::BoolToSetting(true));
+        rules::SetRegistryValue(rules::kPrinterSection, "DeviceName", QtPrinterSystem::kPdfPrinter);
+        rules::SetRegistryValue(rules::kPrinterSection, "Orientation", "1");
+        rules::SetRegistryValue(rules::kPrinterSection, "Copies", "1");
         // Start-up's steps: the program's files (the program in the test's folder, the
         // shipped data, the computer's printers) with the configuration and the components,
         // the project folder of the settings, then the settings and the program printer.
-        entry::shell::StartupOptions programFiles;
+        rules::main_window::StartupOptions programFiles;
         programFiles.programFolder = programFiles.logFolder = files.path();
         programFiles.dataFolder = dataFolder();
         programFiles.printers = &printers;
         integration::startUp(host, nullptr, programFiles);
-        entry::state().ProjectDir = entry::FindProjectFileDirectory();
-        entry::LoadSettings();
-        ASSERT_TRUE(entry::SetupPrinter("Load", printers));
-        entry::CheckSettingsAgainstConfiguration();
+        rules::state().ProjectDir = rules::FindProjectFileDirectory();
+        rules::LoadSettings();
+        ASSERT_TRUE(rules::SetupPrinter("Load", printers));
+        rules::CheckSettingsAgainstConfiguration();
         window = std::make_unique<MainWindow>(entryForms, windows);
         windows.setOwner(window.get());
         ASSERT_TRUE(window->controller().Form_Load());
@@ -116,7 +116,7 @@ protected:
         auto project = storage::cDREVMain().GetProject();
         ASSERT_TRUE(project);
         integration::calculate(project, 1, host);
-        entry::CalcCaseAreaAndFlux(project, 1);   // as the calculation's last step does
+        rules::CalcCaseAreaAndFlux(project, 1);   // as the calculation's last step does
         const std::string base = (files.path() / "Brackish well water01").string();
         report::Report report(dataFolder());
         xml::Document results;
@@ -126,7 +126,7 @@ protected:
         project->Proj_Cases()->Item(1)->ResultFileName(base);
         project->Proj_Cases()->Item(1)->ResultOverviewFileName(base + "Overview");
         window->controller().CurrentProject = project;
-        entry::state().CurCase = 1;
+        rules::state().CurCase = 1;
         // As after a calculation: the entry form's hand-over has closed the intro window.
         window->closeChildWindows();
         window->controller().Form_Activate();
@@ -244,7 +244,7 @@ TEST_F(ProgramWindowsTest, ReportPagesAreMadeReadyInTheBackgroundAndKeptWithoutT
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) {
         ASSERT_TRUE(report(kind));
         QWidget* page = report(kind)->findChild<QWidget*>("brwWebBrowser");
-        EXPECT_TRUE(ready.contains(page)) << "a new page for " << entry::shell::ReportFormName(kind);
+        EXPECT_TRUE(ready.contains(page)) << "a new page for " << rules::main_window::ReportFormName(kind);
         ASSERT_TRUE(report(kind)->waitUntilLoaded());
         EXPECT_FALSE(report(kind)->toolbar().findChild<QAction*>("Back")->isEnabled());
     }
@@ -457,23 +457,23 @@ TEST_F(ProgramWindowsTest, WebLinkOpensTheHelpIndexAtWorldWideWebAndOnlyWebAddre
 
 TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) {
     // A user whose name was never stored, as on a first start.
-    entry::SetRegistryValue(entry::kMainSection, "User Name", "");
-    entry::LoadSettings();
+    rules::SetRegistryValue(rules::kMainSection, "User Name", "");
+    rules::LoadSettings();
     PreferencesDialog dialog(true, window.get());
     dialog.show();
     settle();
-    namespace controls = entry::shell::preferences_window;
-    auto* folder = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::ProjectFolder));
+    namespace controls = rules::main_window::preferences_window;
+    auto* folder = dialog.findChild<QLineEdit*>(gui::FormBinder::objectNameOf(controls::ProjectFolder));
     EXPECT_EQ(folder->text().toStdString(), files.path().string());
-    auto* language = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(controls::ReportLanguage));
+    auto* language = dialog.findChild<QComboBox*>(gui::FormBinder::objectNameOf(controls::ReportLanguage));
     EXPECT_EQ(language->currentText(), "EN - English");
-    auto* printer = dialog.findChild<QComboBox*>(ui::FormBinder::objectNameOf(controls::Printer));
+    auto* printer = dialog.findChild<QComboBox*>(gui::FormBinder::objectNameOf(controls::Printer));
     EXPECT_EQ(printer->currentText(), QtPrinterSystem::kPdfPrinter);
     EXPECT_FALSE(dialog.findChild<QCheckBox*>("chkHideStartWelcom")->isChecked());
-    EXPECT_EQ(dialog.findChild<QLabel*>(ui::FormBinder::objectNameOf(controls::Hint))->text(),
+    EXPECT_EQ(dialog.findChild<QLabel*>(gui::FormBinder::objectNameOf(controls::Hint))->text(),
               "Please enter your name and  company's name, then click enter.");
 
-    auto* name = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(controls::UserName));
+    auto* name = dialog.findChild<QLineEdit*>(gui::FormBinder::objectNameOf(controls::UserName));
     name->setText("Ana Ruiz");
     emit name->textEdited(name->text());
     EXPECT_EQ(dialog.controller().state.text(controls::UserName), "Ana Ruiz");
@@ -487,26 +487,26 @@ TEST_F(ProgramWindowsTest, PreferencesWindowShowsTheSettingsAndEnterStoresThem) 
     QCoreApplication::sendEvent(name, &enter);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", ""), "Ana Ruiz");
-    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "Show Welcome", ""), "False");
+    EXPECT_EQ(rules::GetRegistryValue(rules::kMainSection, "User Name", ""), "Ana Ruiz");
+    EXPECT_EQ(rules::GetRegistryValue(rules::kMainSection, "Show Welcome", ""), "False");
 }
 
 TEST_F(ProgramWindowsTest, PreferencesEscapeStoresNothing) {
     PreferencesDialog dialog(true, window.get());
     dialog.show();
     settle();
-    auto* name = dialog.findChild<QLineEdit*>(ui::FormBinder::objectNameOf(entry::shell::preferences_window::UserName));
+    auto* name = dialog.findChild<QLineEdit*>(gui::FormBinder::objectNameOf(rules::main_window::preferences_window::UserName));
     name->setText("Someone Else");
     emit name->textEdited(name->text());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(entry::GetRegistryValue(entry::kMainSection, "User Name", "(none)"), "Ana Ruiz");
-    EXPECT_EQ(entry::state().UserName, "Ana Ruiz");
+    EXPECT_EQ(rules::GetRegistryValue(rules::kMainSection, "User Name", "(none)"), "Ana Ruiz");
+    EXPECT_EQ(rules::state().UserName, "Ana Ruiz");
 }
 
 TEST_F(ProgramWindowsTest, WelcomeWindowClosedByTheUserStartsANewProject) {
-    entry::shell::ProcessLauncher launcher;
+    rules::main_window::ProcessLauncher launcher;
     WelcomeDialog dialog(window->controller(), launcher, window.get());
     dialog.show();
     settle();
@@ -526,7 +526,7 @@ TEST_F(ProgramWindowsTest, WelcomeWindowClosedByTheUserStartsANewProject) {
 }
 
 TEST_F(ProgramWindowsTest, WelcomeOpenButtonHandsOverToTheOpenCommand) {
-    entry::shell::ProcessLauncher launcher;
+    rules::main_window::ProcessLauncher launcher;
     WelcomeDialog dialog(window->controller(), launcher, window.get());
     dialog.show();
     settle();
@@ -548,4 +548,4 @@ TEST_F(ProgramWindowsTest, WelcomeOpenButtonHandsOverToTheOpenCommand) {
 }
 
 }  // namespace
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

@@ -17,7 +17,7 @@
 
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
@@ -26,12 +26,12 @@
 #include "drev/test/temp_folder.h"
 #include "drev/ui/qt_prompts.h"
 #include "drev/program/components.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "program_windows.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 
 inline std::filesystem::path dataFolder() { return DREV_DATA_DIR; }
 inline std::filesystem::path sampleProject() {
@@ -77,25 +77,25 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         drev::test::qtApp();
-        entry::ResetProgramState();
-        entry::UseSettingsFolder(settings.path());
-        entry::state().Prompts = &prompts;
+        rules::ResetProgramState();
+        rules::UseSettingsFolder(settings.path());
+        rules::state().Prompts = &prompts;
         storage::state().Host = &host;
-        entry::SetRegistryValue(entry::kMainSection, "ProjectFileDirectory", files.path().string());
+        rules::SetRegistryValue(rules::kMainSection, "ProjectFileDirectory", files.path().string());
     }
     void TearDown() override {
-        entry::UseSettingsFolder({});
-        entry::ResetProgramState();
+        rules::UseSettingsFolder({});
+        rules::ResetProgramState();
     }
     void knownUser() {
-        entry::SetRegistryValue(entry::kMainSection, "User Name", "Ana Ruiz");
-        entry::SetRegistryValue(entry::kMainSection, "Company Name", "Marsk Water");
+        rules::SetRegistryValue(rules::kMainSection, "User Name", "Ana Ruiz");
+        rules::SetRegistryValue(rules::kMainSection, "Company Name", "Marsk Water");
     }
 
     TempFolder settings{"settings"};
     TempFolder files{"files"};
-    ui::QtPrompts prompts;
-    entry::PromptsHost host{prompts};
+    gui::QtPrompts prompts;
+    rules::PromptsHost host{prompts};
 };
 
 // The program started as main() starts it, on the shipped data and the settings of the
@@ -104,20 +104,20 @@ class StartedProgramTest : public ProgramTest {
 protected:
     void TearDown() override {
         mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
+        rules::main_window::ReleaseGlobalObjects();
         ProgramTest::TearDown();
     }
 
     // True when start-up ended with the main window shown.
     bool start(const std::string& commandLine = {}) {
-        entry::shell::StartupOptions options;
+        rules::main_window::StartupOptions options;
         options.programFolder = files.path();
         options.dataFolder = dataFolder();
         options.logFolder = files.path();
         options.commandLine = commandLine;
         options.printers = &printers;
         options.registerComponents = drev::program::RegisterComponents;
-        return entry::shell::Main(options, windows, [this]() -> entry::shell::MDIDrev* {
+        return rules::main_window::Main(options, windows, [this]() -> rules::main_window::MDIDrev* {
             mainWindow = std::make_unique<MainWindow>(entryForm, windows);
             windows.setOwner(mainWindow.get());
             entryForm.setOwner(mainWindow.get());
@@ -137,9 +137,9 @@ protected:
 };
 
 // An entry form that closes at once, counting how often it was shown.
-class ShownEntryForms : public entry::shell::EntryFormHost {
+class ShownEntryForms : public rules::main_window::EntryFormHost {
 public:
-    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
+    rules::main_window::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override {
         ++shown;
         return {project, false};
     }
@@ -147,4 +147,4 @@ public:
     int shown = 0;
 };
 
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

@@ -34,7 +34,7 @@ const std::string kCase = "/dataroot/tblDREVProject/tblDREVCases[1]/";
 TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
     const auto project = files.path() / "dosing.drev";
     std::vector<std::string> messages;
-    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start("", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
         FileDialogAnswer saveAs(project);
@@ -49,11 +49,11 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
 
     restart();
     std::string shown;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabScaling);
-        EXPECT_TRUE(widget<QRadioButton>(form, entry::form::scaling_tab::AdjustedPHOption)->isChecked());
-        shown = widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText().toStdString();
+        showTab(form, rules::form::TabScaling);
+        EXPECT_TRUE(widget<QRadioButton>(form, rules::form::scaling_tab::AdjustedPHOption)->isChecked());
+        shown = widget<QComboBox>(form, rules::form::scaling_tab::ScalingChemical)->currentText().toStdString();
         EXPECT_EQ(form.form().currentCase()->Dosing_Chem()->RName(), "H2SO4") << "the case's own chemical";
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -66,10 +66,10 @@ TEST_F(CaseIntegrityTest, TheDosingChemicalOfANewCaseIsStoredAndShownAgain) {
 TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     const auto project = files.path() / "dosed.drev";
     std::string concentrateIndex;
-    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start("", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
-        concentrateIndex = widget<QLineEdit>(form, entry::form::scaling_tab::TargetIndex)->text().toStdString();
+        concentrateIndex = widget<QLineEdit>(form, rules::form::scaling_tab::TargetIndex)->text().toStdString();
         FileDialogAnswer saveAs(project);
         EXPECT_TRUE(save(form));
     }));
@@ -80,9 +80,9 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
     ASSERT_NE(std::round(pH * 100) / 100, pH) << "a pH that the field shows rounded";
 
     restart();
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabScaling);
+        showTab(form, rules::form::TabScaling);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -99,15 +99,15 @@ TEST_F(CaseIntegrityTest, ShowingTheScalingTabDosesToTheStoredPH) {
 TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
     const auto project = sample("two_pass_blending");
     const xml::Document opened = documentOf(project);
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabConfiguration);
+        showTab(form, rules::form::TabConfiguration);
         for (const char* pass : {"Pass 2", "Pass 1"}) {
-            choose(form, entry::form::configuration_tab::PassList, pass);
-            for (const auto& field : {entry::form::configuration_tab::PermeateFlow, entry::form::configuration_tab::FeedFlow,
-                                      entry::form::configuration_tab::Recovery, entry::form::configuration_tab::AverageFlux}) {
+            choose(form, rules::form::configuration_tab::PassList, pass);
+            for (const auto& field : {rules::form::configuration_tab::PermeateFlow, rules::form::configuration_tab::FeedFlow,
+                                      rules::form::configuration_tab::Recovery, rules::form::configuration_tab::AverageFlux}) {
                 leaveFor(form, field);
-                leaveFor(form, entry::form::configuration_tab::FoulingFactor);   // Tab on to the fouling factor
+                leaveFor(form, rules::form::configuration_tab::FoulingFactor);   // Tab on to the fouling factor
                 leaveFor(form, field);
                 drev::test::PressKey(*widget<QWidget>(form, field), Qt::Key_Return);
             }
@@ -129,20 +129,20 @@ TEST_F(CaseIntegrityTest, PassingThroughThePassFlowsWritesNothing) {
 TEST_F(CaseIntegrityTest, ThePassOnDisplayKeepsItsFluxWhenTheBlendIsSwitched) {
     const auto project = sample("two_pass_blending");
     std::vector<std::string> shown;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabConfiguration);
-        auto* flux = widget<QLineEdit>(form, entry::form::configuration_tab::AverageFlux);
-        choose(form, entry::form::configuration_tab::PassList, "Pass 1");
+        showTab(form, rules::form::TabConfiguration);
+        auto* flux = widget<QLineEdit>(form, rules::form::configuration_tab::AverageFlux);
+        choose(form, rules::form::configuration_tab::PassList, "Pass 1");
         shown.push_back(flux->text().toStdString());
-        choose(form, entry::form::configuration_tab::PassList, "Pass 2");
+        choose(form, rules::form::configuration_tab::PassList, "Pass 2");
         shown.push_back(flux->text().toStdString());
         click(form, "chkBlendingPermeate");   // blending off: pass 1 gives less permeate
         shown.push_back(flux->text().toStdString());
         click(form, "chkBlendingPermeate");   // and on again
         shown.push_back(flux->text().toStdString());
-        leaveFor(form, entry::form::configuration_tab::AverageFlux);
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
+        leaveFor(form, rules::form::configuration_tab::AverageFlux);
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -161,20 +161,20 @@ TEST_F(CaseIntegrityTest, TheDerivedFlowShownAfterReopeningIsTheOneThatFollows) 
     const auto project = sample("brackish_one_pass");
     const auto derived = [](QLineEdit* field) { return field->palette().color(QPalette::Text) == QColor(0, 0, 192); };
     std::vector<bool> feedDerived, permeateDerived;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabConfiguration);
-        type(form, entry::form::configuration_tab::PermeateFlow, "75");   // the permeate flow entered: now the feed is derived
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
-        feedDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::FeedFlow)));
-        permeateDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::PermeateFlow)));
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
+        showTab(form, rules::form::TabConfiguration);
+        type(form, rules::form::configuration_tab::PermeateFlow, "75");   // the permeate flow entered: now the feed is derived
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
+        feedDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::FeedFlow)));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::PermeateFlow)));
     }));
-    fromMainWindow("mnuOptionsEntry", [&](entry_widgets::EntryFormDialog& form) {
+    fromMainWindow("mnuOptionsEntry", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabConfiguration);
-        feedDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::FeedFlow)));
-        permeateDerived.push_back(derived(widget<QLineEdit>(form, entry::form::configuration_tab::PermeateFlow)));
-        type(form, entry::form::configuration_tab::Recovery, "80");
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
+        showTab(form, rules::form::TabConfiguration);
+        feedDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::FeedFlow)));
+        permeateDerived.push_back(derived(widget<QLineEdit>(form, rules::form::configuration_tab::PermeateFlow)));
+        type(form, rules::form::configuration_tab::Recovery, "80");
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     });
@@ -192,14 +192,14 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
     const auto project = sample("seawater");
     std::vector<std::string> messages;
     double before = -1;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabScaling);
-        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
-        click(form, entry::form::scaling_tab::AdjustedPHOption);   // sulfuric acid to the raw feed's pH
+        showTab(form, rules::form::TabScaling);
+        type(form, rules::form::scaling_tab::ScalingRecovery, "75");
+        click(form, rules::form::scaling_tab::AdjustedPHOption);   // sulfuric acid to the raw feed's pH
         before = form.form().currentCase()->AcidAdded()->Value();
-        type(form, entry::form::scaling_tab::TargetIndex, "5");   // a concentrate S&DSI that no acid dose gives
-        click(form, entry::form::scaling_tab::DoseToIndexButton);
+        type(form, rules::form::scaling_tab::TargetIndex, "5");   // a concentrate S&DSI that no acid dose gives
+        click(form, rules::form::scaling_tab::DoseToIndexButton);
         EXPECT_TRUE(save(form));
         messages = answers.texts;
     }));
@@ -212,12 +212,12 @@ TEST_F(CaseIntegrityTest, AnUnreachableTargetLeavesTheDoseAsItWas) {
 // anions by theirs: silica moves with calcium.
 TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabFeed);
+        showTab(form, rules::form::TabFeed);
         typeIon(form, "SiO2", "20");
         typeIon(form, "Na", "600");   // more cations than anions now
-        click(form, entry::form::feed_tab::AdjustAllIons);
+        click(form, rules::form::feed_tab::AdjustAllIons);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -238,9 +238,9 @@ TEST_F(CaseIntegrityTest, AdjustAllIonsScalesSilicaWithTheCations) {
 TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings) {
     const auto project = sample("brackish_one_pass");
     std::string line;
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabConfiguration);
-        const QString product = widget<QComboBox>(form, entry::form::configuration_tab::ElementProduct)->currentText();
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
+        showTab(form, rules::form::TabConfiguration);
+        const QString product = widget<QComboBox>(form, rules::form::configuration_tab::ElementProduct)->currentText();
         QTimer look;
         look.setInterval(5);
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -265,9 +265,9 @@ TEST_F(CaseIntegrityTest, TheProductListShowsTheTestConditionsUnderTheirHeadings
 // display fields; typing into them changes nothing.
 TEST_F(CaseIntegrityTest, TheDisplayFieldsOfTheConfigurationTabLookReadOnly) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabConfiguration);
-        namespace configuration_tab = entry::form::configuration_tab;
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
+        showTab(form, rules::form::TabConfiguration);
+        namespace configuration_tab = rules::form::configuration_tab;
         for (const auto& name : {configuration_tab::StageCount, configuration_tab::PassCount, configuration_tab::MaxPasses,
                                  configuration_tab::StageElements, configuration_tab::SystemRecovery,
                                  configuration_tab::SystemFeedFlow, configuration_tab::SystemPermeateFlow}) {
@@ -275,13 +275,13 @@ TEST_F(CaseIntegrityTest, TheDisplayFieldsOfTheConfigurationTabLookReadOnly) {
             EXPECT_TRUE(field->isReadOnly()) << name.objectName;
             EXPECT_EQ(field->palette().color(QPalette::Base), QColor(192, 192, 192)) << name.objectName;
         }
-        auto* stages = widget<QLineEdit>(form, entry::form::configuration_tab::StageCount);
+        auto* stages = widget<QLineEdit>(form, rules::form::configuration_tab::StageCount);
         EXPECT_EQ(stages->text(), "2");
-        type(form, entry::form::configuration_tab::StageCount, "3");
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
+        type(form, rules::form::configuration_tab::StageCount, "3");
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
         EXPECT_EQ(stages->text(), "2");
         // A field to type into keeps the white of an entry.
-        EXPECT_NE(widget<QLineEdit>(form, entry::form::configuration_tab::FoulingFactor)->palette().color(QPalette::Base), QColor(192, 192, 192));
+        EXPECT_NE(widget<QLineEdit>(form, rules::form::configuration_tab::FoulingFactor)->palette().color(QPalette::Base), QColor(192, 192, 192));
     }));
 }
 

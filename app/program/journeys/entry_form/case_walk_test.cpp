@@ -51,13 +51,13 @@ protected:
     void expectLookingChangesNothing(const std::filesystem::path& project) {
         const xml::Document opened = documentOf(project);
         // The engineer's preferred unit set is the project's own: opening re-expresses nothing.
-        entry::SetRegistryValue(entry::kMainSection, "UnitIndex",
+        rules::SetRegistryValue(rules::kMainSection, "UnitIndex",
                                 opened.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").text());
         const bool trace = std::getenv("DREV_WALK_TRACE") != nullptr;
         drev::test::EntryFormWalk walk;
         bool saved = false;
         startMessages.clear();
-        ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+        ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
             std::size_t known = 0;
             walk = drev::test::WalkWithoutTyping(form, [&](const std::string& step) {
                 if (!trace) return;
@@ -104,7 +104,7 @@ TEST_P(SampleWalkTest, LookingThroughEveryTabFieldCaseAndUnitSavesTheProjectAsIt
 // tabs recompute its scaling when they are shown, from what the case holds.
 TEST_F(CaseWalkTest, LookingThroughADosedCaseSavesItAsItWasOpened) {
     const auto project = files.path() / "dosed.drev";
-    ASSERT_TRUE(start("", [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start("", [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
         typeDosedCase(form);
         FileDialogAnswer saveAs(project);
@@ -119,14 +119,14 @@ TEST_F(CaseWalkTest, LookingThroughADosedCaseSavesItAsItWasOpened) {
 // rounded: a scaling recovery of 75.37 %, a feed temperature of 23.46 C, a feed pH of 7.63.
 TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers;
-        showTab(form, entry::form::TabFeed);
-        type(form, entry::form::feed_tab::FeedTemperature, "23.46");
-        type(form, entry::form::feed_tab::FeedPH, "7.63");
-        showTab(form, entry::form::TabScaling);
-        type(form, entry::form::scaling_tab::ScalingRecovery, "75.37");
-        leaveFor(form, entry::form::scaling_tab::ScalingTemperature);
+        showTab(form, rules::form::TabFeed);
+        type(form, rules::form::feed_tab::FeedTemperature, "23.46");
+        type(form, rules::form::feed_tab::FeedPH, "7.63");
+        showTab(form, rules::form::TabScaling);
+        type(form, rules::form::scaling_tab::ScalingRecovery, "75.37");
+        leaveFor(form, rules::form::scaling_tab::ScalingTemperature);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.empty()) << answers.texts.front();
     }));
@@ -141,17 +141,17 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfValuesShownRoundedSavesItAsItWasOpened
 // the first case softened: every case, unit set and tab shown.
 TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes);   // "Carry over all water data?"
-        showTab(form, entry::form::TabScaling);
-        click(form, entry::form::scaling_tab::SofteningOption);   // the leakages as offered
-        click(form, entry::form::entry_window::AddCaseButton);   // a second case, a copy of the first
-        showTab(form, entry::form::TabConfiguration);
-        type(form, entry::form::configuration_tab::Recovery, "71.5");
-        leaveFor(form, entry::form::configuration_tab::FoulingFactor);
-        showTab(form, entry::form::TabProjectInfo);
-        choose(form, entry::form::project_info_tab::UnitSet, "Flow: m3/h, Pressure: bar");
-        click(form, entry::form::project_info_tab::FahrenheitOption);
+        showTab(form, rules::form::TabScaling);
+        click(form, rules::form::scaling_tab::SofteningOption);   // the leakages as offered
+        click(form, rules::form::entry_window::AddCaseButton);   // a second case, a copy of the first
+        showTab(form, rules::form::TabConfiguration);
+        type(form, rules::form::configuration_tab::Recovery, "71.5");
+        leaveFor(form, rules::form::configuration_tab::FoulingFactor);
+        showTab(form, rules::form::TabProjectInfo);
+        choose(form, rules::form::project_info_tab::UnitSet, "Flow: m3/h, Pressure: bar");
+        click(form, rules::form::project_info_tab::FahrenheitOption);
         EXPECT_TRUE(save(form));
         EXPECT_TRUE(answers.texts.size() == 1) << answers.texts.size();
     }));
@@ -166,10 +166,10 @@ TEST_F(CaseWalkTest, LookingThroughTwoCasesInOtherUnitsSavesThemAsTheyWereOpened
 // and an analysis, pH and temperature of its own.
 TEST_F(CaseWalkTest, LookingThroughACaseOfTwoFeedsSavesItAsItWasOpened) {
     const auto project = sample("brackish_one_pass");
-    ASSERT_TRUE(start(project.string(), [&](entry_widgets::EntryFormDialog& form) {
+    ASSERT_TRUE(start(project.string(), [&](gui::EntryFormDialog& form) {
         drev::test::MessageBoxAnswers answers(QMessageBox::Yes, "37.5");
-        showTab(form, entry::form::TabFeed);
-        auto* upDown = widget<QWidget>(form, entry::form::feed_tab::FeedCountArrows);
+        showTab(form, rules::form::TabFeed);
+        auto* upDown = widget<QWidget>(form, rules::form::feed_tab::FeedCountArrows);
         const auto arrows = upDown->findChildren<QToolButton*>();
         ASSERT_EQ(arrows.size(), 2);
         arrows.front()->click();   // one feed more
@@ -178,9 +178,9 @@ TEST_F(CaseWalkTest, LookingThroughACaseOfTwoFeedsSavesItAsItWasOpened) {
         for (const auto& [ion, milligrams] : {std::pair{"Ca", "61.7"}, {"Mg", "13.2"}, {"Na", "96.4"},
                                               {"HCO3", "183.3"}, {"SO4", "57.1"}, {"Cl", "121.9"}})
             typeIon(form, ion, milligrams);
-        type(form, entry::form::feed_tab::FeedPH, "7.87");
-        type(form, entry::form::feed_tab::FeedTemperature, "21.35");
-        leaveFor(form, entry::form::feed_tab::FeedPercent);
+        type(form, rules::form::feed_tab::FeedPH, "7.87");
+        type(form, rules::form::feed_tab::FeedTemperature, "21.35");
+        leaveFor(form, rules::form::feed_tab::FeedPercent);
         EXPECT_TRUE(save(form));
     }));
     const xml::Document typed = documentOf(project);

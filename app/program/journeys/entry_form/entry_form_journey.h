@@ -34,15 +34,18 @@
 #include "drev/storage/zip_file.h"
 #include "drev/test/field_walk.h"
 #include "drev/test/file_number.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "program_windows.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
 #include "windows_test_support.h"
 
 namespace drev::program::testing {
 
-using FormAction = std::function<void(entry_widgets::EntryFormDialog&)>;
+// The windows' test harness (app/gui/windows/tests), on which these tests build.
+using namespace gui::testing;
+
+using FormAction = std::function<void(gui::EntryFormDialog&)>;
 
 // Answers the next file dialog that opens while it lives with `path`.
 class FileDialogAnswer {
@@ -79,7 +82,7 @@ protected:
         const auto source = std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / (name + ".drev");
         const auto copy = files.path() / source.filename();
         std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
-        entry::SetRegistryValue(entry::kMainSection, "UnitIndex",
+        rules::SetRegistryValue(rules::kMainSection, "UnitIndex",
                                 documentOf(copy).selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").text());
         return copy;
     }
@@ -108,12 +111,12 @@ protected:
     }
 
     // The entry form's menu entry "&Save"; true when the project was saved.
-    static bool save(entry_widgets::EntryFormDialog& form) {
+    static bool save(gui::EntryFormDialog& form) {
         auto* entry = form.findChild<QAction*>("mnuFileSave");
         if (!entry) return false;
         entry->trigger();
         drev::test::settle();
-        return !entry::state().ProjChanged;
+        return !rules::state().ProjChanged;
     }
 
     template <class W>
@@ -123,15 +126,15 @@ protected:
         return found;
     }
     template <class W>
-    static W* widget(QWidget& form, const entry::form::NamedControl& control) {
-        return widget<W>(form, ui::FormBinder::objectNameOf(control));
+    static W* widget(QWidget& form, const rules::form::NamedControl& control) {
+        return widget<W>(form, gui::FormBinder::objectNameOf(control));
     }
 
     // ---- what the engineer does in the entry form
     static void showTab(QWidget& form, int tab) {
         drev::test::ClickTab(*widget<QTabWidget>(form, "SSTab1"), tab);
     }
-    static void click(QWidget& form, const entry::form::NamedControl& button) {
+    static void click(QWidget& form, const rules::form::NamedControl& button) {
         click(form, std::string(button.objectName).c_str());
     }
     static void click(QWidget& form, const char* name) {
@@ -139,7 +142,7 @@ protected:
         drev::test::settle();
     }
     // A text typed into a field, its old text selected and replaced.
-    static void type(QWidget& form, const entry::form::NamedControl& control, const QString& text) {
+    static void type(QWidget& form, const rules::form::NamedControl& control, const QString& text) {
         type(form, std::string(control.objectName).c_str(), text);
     }
     static void type(QWidget& form, const char* name, const QString& text) {
@@ -149,7 +152,7 @@ protected:
         drev::test::TypeText(*field, text);
     }
     // The field left for `next`, as a click into `next` does.
-    static void leaveFor(QWidget& form, const entry::form::NamedControl& next) {
+    static void leaveFor(QWidget& form, const rules::form::NamedControl& next) {
         leaveFor(form, std::string(next.objectName).c_str());
     }
     static void leaveFor(QWidget& form, const char* next) {
@@ -157,13 +160,13 @@ protected:
         drev::test::settle();
     }
     // A concentration in mg/l typed into the ion grid's row of `ion`, then Enter.
-    static void typeIon(entry_widgets::EntryFormDialog& form, const char* ion, const QString& milligrams) {
+    static void typeIon(gui::EntryFormDialog& form, const char* ion, const QString& milligrams) {
         auto* grid = widget<QTableView>(form, "TDBGridIons");
         // The grid's rows are the shown feed's solutes in their order.
         const int row =
             form.form().currentCase()->WaterFeeds()->Item(std::max(1, form.form().CurrentFeedNum))->fdSoluteIndex(ion) - 1;
         grid->setFocus(Qt::MouseFocusReason);
-        grid->setCurrentIndex(grid->model()->index(row, entry::form::ion_cells::MgL - 1));
+        grid->setCurrentIndex(grid->model()->index(row, rules::form::ion_cells::MgL - 1));
         drev::test::settle();
         QWidget* target = grid;
         for (QChar c : milligrams) {
@@ -175,7 +178,7 @@ protected:
         drev::test::PressKey(*target, Qt::Key_Return);
     }
     // A pick list's entry chosen with the arrow keys.
-    static void choose(QWidget& form, const entry::form::NamedControl& list, const QString& entry) {
+    static void choose(QWidget& form, const rules::form::NamedControl& list, const QString& entry) {
         choose(form, std::string(list.objectName).c_str(), entry);
     }
     static void choose(QWidget& form, const char* list, const QString& entry) {
@@ -193,34 +196,34 @@ protected:
     // brackish water at pH 7.2 that needs acid at 75 % recovery), the project named, then on
     // the "Scaling" tab "User Adjusted pH Values" with the chemical the list offers, a
     // concentrate LSI of 0.5, "GO".
-    static void typeDosedCase(entry_widgets::EntryFormDialog& form) {
-        showTab(form, entry::form::TabFeed);
-        if (!widget<QCheckBox>(form, entry::form::feed_tab::EnterSolutesBox)->isChecked())
-            click(form, entry::form::feed_tab::EnterSolutesBox);
+    static void typeDosedCase(gui::EntryFormDialog& form) {
+        showTab(form, rules::form::TabFeed);
+        if (!widget<QCheckBox>(form, rules::form::feed_tab::EnterSolutesBox)->isChecked())
+            click(form, rules::form::feed_tab::EnterSolutesBox);
         for (const auto& [ion, milligrams] : {std::pair{"Ca", "80"}, {"Mg", "24"}, {"Na", "230"}, {"HCO3", "250"},
                                               {"SO4", "96"}, {"Cl", "350"}})
             typeIon(form, ion, milligrams);
-        type(form, entry::form::feed_tab::FeedPH, "7.2");   // the feed's pH
-        type(form, entry::form::entry_window::ProjectName, "Dosed brackish water");   // "untitled" is no name to run
-        showTab(form, entry::form::TabScaling);
-        type(form, entry::form::scaling_tab::ScalingRecovery, "75");
-        click(form, entry::form::scaling_tab::AdjustedPHOption);
-        EXPECT_EQ(widget<QComboBox>(form, entry::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
-        type(form, entry::form::scaling_tab::TargetIndex, "0.5");
-        click(form, entry::form::scaling_tab::DoseToIndexButton);
+        type(form, rules::form::feed_tab::FeedPH, "7.2");   // the feed's pH
+        type(form, rules::form::entry_window::ProjectName, "Dosed brackish water");   // "untitled" is no name to run
+        showTab(form, rules::form::TabScaling);
+        type(form, rules::form::scaling_tab::ScalingRecovery, "75");
+        click(form, rules::form::scaling_tab::AdjustedPHOption);
+        EXPECT_EQ(widget<QComboBox>(form, rules::form::scaling_tab::ScalingChemical)->currentText(), "H2SO4");
+        type(form, rules::form::scaling_tab::TargetIndex, "0.5");
+        click(form, rules::form::scaling_tab::DoseToIndexButton);
     }
 
     // The program ended and started again (the next start() begins afresh).
     void restart() {
         mainWindow.reset();
-        entry::shell::ReleaseGlobalObjects();
+        rules::main_window::ReleaseGlobalObjects();
     }
 
     std::vector<std::string> startMessages;
 
 private:
     bool answer(QWidget& modal, const FormAction& inForm) {
-        auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal);
+        auto* form = qobject_cast<gui::EntryFormDialog*>(&modal);
         if (!form) {
             startMessages.push_back(messageText(modal));
             if (auto* box = qobject_cast<QMessageBox*>(&modal)) box->button(QMessageBox::Ok)->click();

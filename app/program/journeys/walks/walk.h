@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace drev::journey::walk {
+namespace drev::program::journeys::walk {
 
 namespace fs = std::filesystem;
 
@@ -82,4 +82,4 @@ std::vector<Action> Shrink(std::uint64_t seed, const std::vector<Action>& failin
 // The report of a failing walk: its seed, the invariant and the shrunk action list.
 std::string FailureReport(std::uint64_t seed, const Failure& failure, const std::vector<Action>& shrunk);
 
-}  // namespace drev::journey::walk
+}  // namespace drev::program::journeys::walk

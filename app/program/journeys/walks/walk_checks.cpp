@@ -19,7 +19,7 @@
 #include "journey_steps.h"
 #include "walker.h"
 
-namespace drev::journey::walk::detail {
+namespace drev::program::journeys::walk::detail {
 
 namespace {
 
@@ -301,4 +301,4 @@ void Walker::rememberFields() {
     memo.texts = s.texts;
 }
 
-}  // namespace drev::journey::walk::detail
+}  // namespace drev::program::journeys::walk::detail

@@ -7,7 +7,7 @@
 
 #include "walker.h"
 
-namespace drev::journey::walk::detail {
+namespace drev::program::journeys::walk::detail {
 
 std::string KnownFaultOf(const Failure& failure, const Model& model) {
     // None known: every fault the walks have met is mended.
@@ -16,4 +16,4 @@ std::string KnownFaultOf(const Failure& failure, const Model& model) {
     return {};
 }
 
-}  // namespace drev::journey::walk::detail
+}  // namespace drev::program::journeys::walk::detail

@@ -21,7 +21,7 @@
 #include "walk.h"
 #include "walker.h"
 
-namespace drev::journey::walk {
+namespace drev::program::journeys::walk {
 
 namespace {
 
@@ -318,4 +318,4 @@ std::string FailureReport(std::uint64_t seed, const Failure& failure, const std:
     return text.str();
 }
 
-}  // namespace drev::journey::walk
+}  // namespace drev::program::journeys::walk

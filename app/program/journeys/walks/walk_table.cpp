@@ -16,7 +16,7 @@
 #include "journey_steps.h"
 #include "walker.h"
 
-namespace drev::journey::walk::detail {
+namespace drev::program::journeys::walk::detail {
 
 namespace {
 
@@ -592,4 +592,4 @@ const std::vector<ActionKind>& ActionTable() {
     return table;
 }
 
-}  // namespace drev::journey::walk::detail
+}  // namespace drev::program::journeys::walk::detail

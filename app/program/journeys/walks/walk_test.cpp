@@ -15,7 +15,7 @@
 
 #include "walk.h"
 
-namespace drev::journey::walk {
+namespace drev::program::journeys::walk {
 namespace {
 
 using namespace std::chrono_literals;
@@ -126,4 +126,4 @@ const bool kLongWalkRegistered = [] {
 }();
 
 }  // namespace
-}  // namespace drev::journey::walk
+}  // namespace drev::program::journeys::walk

@@ -29,7 +29,7 @@
 #include "drev/storage/numbers.h"
 #include "journey_steps.h"
 
-namespace drev::journey::walk::detail {
+namespace drev::program::journeys::walk::detail {
 
 namespace {
 
@@ -550,4 +550,4 @@ void Walker::epilogue() {
     drev.waitForProgramEnd();
 }
 
-}  // namespace drev::journey::walk::detail
+}  // namespace drev::program::journeys::walk::detail

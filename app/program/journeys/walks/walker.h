@@ -17,7 +17,7 @@
 #include "journey.h"
 #include "walk.h"
 
-namespace drev::journey::walk::detail {
+namespace drev::program::journeys::walk::detail {
 
 // A reproducible stream of random numbers (SplitMix64): the same seed gives the same walk
 // on every machine and library.
@@ -224,4 +224,4 @@ private:
 // it is none of them.
 std::string KnownFaultOf(const Failure& failure, const Model& model);
 
-}  // namespace drev::journey::walk::detail
+}  // namespace drev::program::journeys::walk::detail

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
@@ -20,7 +20,7 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/storage_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 // The most cases a project may hold: the setting "MaxNumCase" (default 10). A stored
@@ -83,7 +83,7 @@ void CaseEditing::mnuOptCaseAdd_Click() {
     }
     const bool carryOver = prompts().message("Carry over all water data?", MsgButtons::YesNo, MsgIcon::None,
                                              "Use Same Water Feeding Data") == MsgResult::Yes;
-    const std::int16_t currentBefore = entry::state().CurCase;
+    const std::int16_t currentBefore = rules::state().CurCase;
 
     if (carryOver) {
         // The copy joins the project only once it is complete.
@@ -94,9 +94,9 @@ void CaseEditing::mnuOptCaseAdd_Click() {
         copy->ItemNum(largest + 1);
         cases->Add(copy);
     } else {
-        entry::state().Defaults = storage::InitProgramData(storage::state().DataFolder / "Drev.bin", today());
-        entry::state().IncludeIon = 1;
-        entry::state().IncludeScaling = 1;
+        rules::state().Defaults = storage::InitProgramData(storage::state().DataFolder / "Drev.bin", today());
+        rules::state().IncludeIon = 1;
+        rules::state().IncludeScaling = 1;
         const ProjectHeader header(*project);
         // A failed build has told the user why and left the project as it was.
         if (!InitProjectFromDefaults(project, true, false)) return;
@@ -121,16 +121,16 @@ void CaseEditing::mnuOptCaseAdd_Click() {
         } catch (...) {
             cases->Remove(count);
             header.restore(*project);
-            entry::state().CurCase = currentBefore;
+            rules::state().CurCase = currentBefore;
             throw;
         }
     }
 
-    entry::state().CurCase = static_cast<std::int16_t>(cases->Item(cases->Count())->ItemNum());
-    form_.state.addItem(entry_window::CaseList, std::to_string(entry::state().CurCase));
-    entry::state().ProjChanged = true;
+    rules::state().CurCase = static_cast<std::int16_t>(cases->Item(cases->Count())->ItemNum());
+    form_.state.addItem(entry_window::CaseList, std::to_string(rules::state().CurCase));
+    rules::state().ProjChanged = true;
     FormPickList caseList(form_.state, entry_window::CaseList);
-    storage::SelectComboItemByIndex(caseList, entry::state().CurCase, "");
+    storage::SelectComboItemByIndex(caseList, rules::state().CurCase, "");
     if (form_.state.at("SSTab1").value == TabScaling && !form_.currentCase()->EnterIons())
         form_.state.setValue(ControlId{"SSTab1", -1}, TabFeed);
 }
@@ -168,7 +168,7 @@ void CaseEditing::mnuOptCaseDelete_Click() {
         for (long position = 1; position <= cases->Count(); ++position)
             cases->Item(position)->ItemNum(static_cast<std::int32_t>(position));
     }
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
 
     // The case that followed the removed one is shown; after the last, the new last one.
     // The case is gone whatever happens in showing the next one.
@@ -180,7 +180,7 @@ void CaseEditing::mnuOptCaseDelete_Click() {
         storage::SelectComboItemByIndex(caseList, static_cast<std::int16_t>(shown), "");
     } catch (const std::exception&) {
     }
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
 }
 
 void CaseEditing::mnuOptCaseReset_Click() {
@@ -207,4 +207,4 @@ void CaseEditing::SaveProjectInfo() {
     form_.system().ApplyPassesIfSystemPass();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

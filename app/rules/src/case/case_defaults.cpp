@@ -23,7 +23,7 @@
 #include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 constexpr const char* kSource = "InitProjectFromDefaults";
@@ -55,7 +55,7 @@ void requireWithin(int value, int limit, const char* what) {
 }
 
 void buildElements(model::cSystemPass& pass, model::cPV& vessel, int s, int p, const detail::DefaultCaseUnits& units) {
-    const auto& d = entry::state().Defaults;
+    const auto& d = rules::state().Defaults;
     auto elements = vessel.Elements();
     const std::string product = trim(d.DefProdName[s][p]) + trim(d.DefProdNameAlt[s][p]);
     for (int e = 1; e <= d.DefNumElements[s][p]; ++e) {
@@ -81,7 +81,7 @@ void buildElements(model::cSystemPass& pass, model::cPV& vessel, int s, int p, c
 }
 
 void buildStages(model::cSystemPass& pass, int p, const detail::DefaultCaseUnits& units) {
-    const auto& d = entry::state().Defaults;
+    const auto& d = rules::state().Defaults;
     requireWithin(d.DefNumStages[p], storage::LegacyDefaults::kStages, "stages in a pass");
     const storage::cDREVMain main;
     auto stages = pass.Stages();
@@ -118,7 +118,7 @@ void buildStages(model::cSystemPass& pass, int p, const detail::DefaultCaseUnits
 }
 
 void buildPasses(model::cDREVProjItem& item, const detail::DefaultCaseUnits& units) {
-    const auto& d = entry::state().Defaults;
+    const auto& d = rules::state().Defaults;
     requireWithin(d.DefNumPasses, storage::LegacyDefaults::kPasses, "passes");
     const storage::cDREVMain main;
     auto system = item.System();
@@ -178,13 +178,13 @@ std::shared_ptr<model::cDREVProjItem> buildDefaultCase(model::cDREVProject& proj
     // Settings, unit set and analyst.
     header.unitSet = unitSet;
     header.temperatureIndex = project.Temperature_Unit();
-    header.company = entry::state().CompanyName;
-    header.person = entry::state().UserName;
+    header.company = rules::state().CompanyName;
+    header.person = rules::state().UserName;
     item->DateLastUpdated(std::floor(oleDateNow()));
     item->SmallCommercial(0);
     item->System()->EnablePWTdP(true);
-    if (item->Balance_Chem()->ID() != entry::state().BalanceChem || item->Balance_Chem()->ID() == 0)
-        item->Balance_Chem()->ID(entry::state().BalanceChem);
+    if (item->Balance_Chem()->ID() != rules::state().BalanceChem || item->Balance_Chem()->ID() == 0)
+        item->Balance_Chem()->ID(rules::state().BalanceChem);
     item->Balance_Chem()->RName(
         main.GetDescName(storage::state().BalanceChemList, static_cast<std::int16_t>(item->Balance_Chem()->ID())));
     header.unitSetName = main.GetDescName(storage::state().UnitSetList, header.unitSet);
@@ -208,15 +208,15 @@ std::shared_ptr<model::cDREVProjItem> buildDefaultCase(model::cDREVProject& proj
     detail::DefaultFeedSums sums;
     detail::BuildCaseFeedFrame(*item, units);
     // The dosing chemical by name and, as the project file keeps it, by identifier.
-    item->Dosing_Chem()->RName(entry::state().Defaults.DefDosingChem != 0 ? "HCl" : "H2SO4");
+    item->Dosing_Chem()->RName(rules::state().Defaults.DefDosingChem != 0 ? "HCl" : "H2SO4");
     item->Dosing_Chem()->ID(main.GetDescID(storage::state().DosingChemList, item->Dosing_Chem()->RName()));
-    item->AcidAdded()->Value(entry::state().Defaults.DefAcidDose);
+    item->AcidAdded()->Value(rules::state().Defaults.DefAcidDose);
     item->ItemNum(project.Proj_Cases()->Count() + 1);
     item->System()->ID(1);
     item->System()->SName("User System");
     detail::BuildCaseFeedAnalysis(*item, units, sums);
     detail::BuildFeedWaters(*item, units, sums);
-    item->SmallCommercial(FindWaterTypeId(static_cast<std::int16_t>(entry::state().Defaults.DefWaterType[1])));
+    item->SmallCommercial(FindWaterTypeId(static_cast<std::int16_t>(rules::state().Defaults.DefWaterType[1])));
     detail::SetEntryModeAndBlend(*item, sums);
     InitCaseFeedWater(item);
     // Markers of a scaling calculation not yet run; not temperatures.
@@ -237,13 +237,13 @@ void showFailure(const std::string& text) { prompts().message(text, MsgButtons::
 }  // namespace
 
 bool InitProjectFromDefaults(const std::shared_ptr<model::cDREVProject>& Project, bool FromSettings, bool NewProject) {
-    if (entry::state().UnitIndex == 0) entry::state().UnitIndex = 1;
+    if (rules::state().UnitIndex == 0) rules::state().UnitIndex = 1;
     try {
         if (!Project) raise(err::ObjectNotSet, "There is no project to add the case to.", kSource);
         if (!FromSettings)
             raise(err::InvalidArgument, "A new case takes its analyst and units from the settings only.", kSource);
         // A new project takes the unit set of the settings; an open project keeps its own.
-        const auto unitSet = static_cast<std::int16_t>(NewProject ? entry::state().UnitIndex : Project->Unit()->ID());
+        const auto unitSet = static_cast<std::int16_t>(NewProject ? rules::state().UnitIndex : Project->Unit()->ID());
         ProjectHeader header;
         auto item = buildDefaultCase(*Project, unitSet, header);
 
@@ -302,4 +302,4 @@ std::int32_t MapDefaultUnitCode(std::int16_t Code) {
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -10,9 +10,9 @@
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
-#include "form/form_declaring.h"
+#include "drev/rules/form/form_declaring.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 struct MenuEntry {
@@ -174,4 +174,4 @@ void CaseEditing::optTempUnitChosen(int index) {
     optTempUnit_Click(index);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -32,7 +32,7 @@
 #define DREV_VERSION_REVISION 0
 #endif
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 // The dated label shows its design caption only before this moment (1 November 2010).
@@ -89,10 +89,10 @@ void CaseEditing::Form_Load() {
     // Loading shows the project; what it writes on the way (the unit-set name, a first case
     // for a project without one) is no change of the engineer's. A change made before the
     // form opened (an edit, or a calculation that closed the form) still asks to be saved.
-    const bool changedBefore = entry::state().ProjChanged;
+    const bool changedBefore = rules::state().ProjChanged;
 
     VersionMessage = BuildVersionMessage();
-    state.setVisible(ControlId{"chkPWTdP", -1}, entry::state().HasPWTdPComponent);
+    state.setVisible(ControlId{"chkPWTdP", -1}, rules::state().HasPWTdPComponent);
     // The pass flows' entry orders: recovery and feed flow entered, permeate flow derived.
     SystemTabRules& flowRules = form_.system().rules();
     for (int pass : {1, 2}) {
@@ -108,9 +108,9 @@ void CaseEditing::Form_Load() {
 
     if (!form_.FormLoaded) {
         // No predefined systems are shipped: the template is a new system.
-        entry::state().SystemList = std::make_shared<model::colDesc>();
+        rules::state().SystemList = std::make_shared<model::colDesc>();
         form_.SystemTemplate = std::make_shared<model::cDREVSys>();
-        if (entry::state().SystemList->Count() >= 1) form_.SystemTemplate->ID(entry::state().SystemList->Item(1)->ID());
+        if (rules::state().SystemList->Count() >= 1) form_.SystemTemplate->ID(rules::state().SystemList->Item(1)->ID());
     }
 
     if (!form_.CurrentProject) form_.CurrentProject = std::make_shared<model::cDREVProject>();
@@ -128,9 +128,9 @@ void CaseEditing::Form_Load() {
         form_.feed().ShowFeedWater(false);
     }
 
-    if (entry::state().CurCase < 1 || entry::state().CurCase > cases->Count()) entry::state().CurCase = 1;
+    if (rules::state().CurCase < 1 || rules::state().CurCase > cases->Count()) rules::state().CurCase = 1;
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
-    state.setText(configuration_tab::MaxPasses, std::to_string(entry::state().MaxPasses));
+    state.setText(configuration_tab::MaxPasses, std::to_string(rules::state().MaxPasses));
 
     auto item = form_.currentCase();
     if (!trim(item->Balance_Chem()->RName()).empty())
@@ -157,9 +157,9 @@ void CaseEditing::Form_Load() {
     if (!caseList.items.empty()) {
         bool listed = false;
         for (const std::string& entry : caseList.items)
-            if (detail::entryNumber(entry).value_or(0) == entry::state().CurCase) listed = true;
-        if (!listed) entry::state().CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()).value_or(0));
-        state.selectText(entry_window::CaseList, std::to_string(entry::state().CurCase));
+            if (detail::entryNumber(entry).value_or(0) == rules::state().CurCase) listed = true;
+        if (!listed) rules::state().CurCase = static_cast<std::int16_t>(detail::entryNumber(caseList.items.front()).value_or(0));
+        state.selectText(entry_window::CaseList, std::to_string(rules::state().CurCase));
     }
 
     form_.feed().LayoutFeedTab(form_.currentCase()->EnterIons());
@@ -167,7 +167,7 @@ void CaseEditing::Form_Load() {
     state.setValue(ControlId{"SSTab1", -1}, TabProjectInfo);
 
     form_.FormLoaded = true;
-    entry::state().ProjChanged = changedBefore;
+    rules::state().ProjChanged = changedBefore;
     form_.CalcDone = false;
     form_.ScalingShown = false;
 }
@@ -184,7 +184,7 @@ void CaseEditing::Form_Activate() {
 void CaseEditing::Form_QueryUnload(bool& Cancel, int UnloadMode) {
     if (UnloadMode != kUnloadByCloseControl) return;
     switch (ExitCheck()) {
-        case MsgResult::No: entry::state().ProjChanged = false; break;
+        case MsgResult::No: rules::state().ProjChanged = false; break;
         case MsgResult::Cancel: Cancel = true; break;
         default: break;
     }
@@ -200,7 +200,7 @@ void CaseEditing::Form_Terminate() {
 
 MsgResult CaseEditing::ExitCheck() {
     if (links.exitCheck) return links.exitCheck();
-    if (!form_.CurrentProject || !entry::state().ProjChanged) return MsgResult::OK;
+    if (!form_.CurrentProject || !rules::state().ProjChanged) return MsgResult::OK;
     const MsgResult answer = prompts().message("The project has been changed. Do you want to save your project?",
                                                MsgButtons::YesNoCancel, MsgIcon::Question, storage::state().AppTitle);
     if (answer == MsgResult::Yes && links.saveCurrentProject) links.saveCurrentProject(form_.CurrentProject);
@@ -247,11 +247,11 @@ void CaseEditing::mnuExit_Click() { Unload(); }
 
 void CaseEditing::mnuHelpContent_Click() {
     std::error_code error;
-    if (!entry::state().HelpFile.empty() && std::filesystem::is_regular_file(entry::state().HelpFile, error)) {
-        if (links.showHelp) links.showHelp(entry::state().HelpFile);
+    if (!rules::state().HelpFile.empty() && std::filesystem::is_regular_file(rules::state().HelpFile, error)) {
+        if (links.showHelp) links.showHelp(rules::state().HelpFile);
         return;
     }
-    prompts().message(entry::state().HelpFile + " HELP file not found.", MsgButtons::OK, MsgIcon::None);
+    prompts().message(rules::state().HelpFile + " HELP file not found.", MsgButtons::OK, MsgIcon::None);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

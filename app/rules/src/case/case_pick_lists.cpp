@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -15,7 +15,7 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/storage_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 struct ToolTip {
@@ -98,7 +98,7 @@ void CaseEditing::FillCombos() {
     currentSystem->Add(entry);
 
     FormPickList systems(state, configuration_tab::PredefinedSystem);
-    storage::FillComboFromDescs(systems, entry::state().SystemList, currentSystem);
+    storage::FillComboFromDescs(systems, rules::state().SystemList, currentSystem);
     FormPickList unitSets(state, project_info_tab::UnitSet);
     storage::FillComboFromDescs(unitSets, storage::state().UnitSetList, nullptr);
     FormPickList balanceChemicals(state, project_info_tab::BalanceChemical);
@@ -160,4 +160,4 @@ void CaseEditing::SetToolTips() {
     for (const ToolTip& tip : kToolTipsAfter) state.setToolTip(tip.control, tip.text);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

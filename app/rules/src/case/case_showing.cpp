@@ -3,8 +3,8 @@
 // buttons, the case pick list's choice and the small helpers on the case list.
 #include <string>
 
-#include "case_editing_support.h"
-#include "configuration/configuration_tab_support.h"
+#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -18,7 +18,7 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/pick_list.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 // Every member of a control array, in index order.
@@ -104,7 +104,7 @@ void CaseEditing::txtTitle_Change(int Index) {
         case 4: project->Analyzer()->Company(text); break;
         default: break;
     }
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
 }
 
 void CaseEditing::txtTitle_GotFocus(int Index) {
@@ -196,22 +196,22 @@ void CaseEditing::CasePickListClick() {
     if (number <= 0) return;
 
     auto cases = form_.CurrentProject->Proj_Cases();
-    if (entry::state().CurCase > cases->Count()) entry::state().CurCase = static_cast<std::int16_t>(cases->Count());
+    if (rules::state().CurCase > cases->Count()) rules::state().CurCase = static_cast<std::int16_t>(cases->Count());
     long found = 0;
     for (long position = 1; position <= cases->Count() && found == 0; ++position)
         if (cases->Item(position)->ItemNum() == number) found = position;
     if (found == 0) return;
 
     // Switching cases never marks the project as changed.
-    const bool changedBefore = entry::state().ProjChanged;
-    entry::state().CurCase = static_cast<std::int16_t>(found);
+    const bool changedBefore = rules::state().ProjChanged;
+    rules::state().CurCase = static_cast<std::int16_t>(found);
     auto item = cases->Item(found);
     ShowCase(item);
     if (state.at("SSTab1").value == TabScaling) state.setValue(ControlId{"SSTab1", -1}, TabFeed);
     // A system without passes has no recovery to give the scaling calculation.
     if (auto passes = item->System()->Passes(); passes->Count() > 0) item->ScalingRecovery(passes->Item(1)->Recovery());
-    entry::state().ProjChanged = changedBefore;
+    rules::state().ProjChanged = changedBefore;
     form_.diagram().RefreshDiagram();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -2,8 +2,8 @@
 // the next calculation uses, and the checks of the "Scaling" tab before it calculates.
 #include <string>
 
-#include "case_editing_support.h"
-#include "configuration/configuration_tab_support.h"
+#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -12,7 +12,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 constexpr const char* kIncompleteAnalysisText = "A complete feed water analysis is required for scaling calculation.";
@@ -156,4 +156,4 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     }
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -8,7 +8,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry::detail {
+namespace drev::rules::detail {
 
 // The project's units as the new case is built in them, with their texts and the
 // indexes of the fixed units (concentration "mg/l", area "ft2", A value "gfd/psig").
@@ -57,4 +57,4 @@ void BuildFeedWaters(model::cDREVProjItem& item, const DefaultCaseUnits& units, 
 // and feed water 1.
 void SetEntryModeAndBlend(model::cDREVProjItem& item, const DefaultFeedSums& sums);
 
-}  // namespace drev::entry::detail
+}  // namespace drev::rules::detail

@@ -18,7 +18,7 @@
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace detail {
 namespace {
 
@@ -43,7 +43,7 @@ void setConcentration(model::cWater& water, const char* shortName, double value)
 // name is not empty and whose species the water holds; missing species are skipped.
 template <class Visit>
 void forEachDefaultIon(model::cWater& water, Visit visit) {
-    const auto& names = entry::state().Defaults.DefIonNames;
+    const auto& names = rules::state().Defaults.DefIonNames;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = trim(names[i]);
         if (name.empty()) continue;
@@ -74,14 +74,14 @@ void BuildCaseFeedFrame(model::cDREVProjItem& item, const DefaultCaseUnits& unit
     const storage::cDREVMain main;
     auto fed = item.WaterFed();
     auto temperature = fed->Temperature();
-    temperature->Value(units.temperature(entry::state().Defaults.DefTemperature));
+    temperature->Value(units.temperature(rules::state().Defaults.DefTemperature));
     temperature->Unit_Index(units.temperatureIndex);
     temperature->Unit(units.temperatureText);
     fed->TDS()->Unit(units.concentrationText);
     fed->TDS()->Unit_Index(units.concentrationIndex);
     fed->Pressure()->Unit_Index(units.pressureIndex);
     fed->Pressure()->Unit(units.pressureText);
-    fed->Flow()->Value(units.flow(entry::state().Defaults.DefFeedFlow[1]));
+    fed->Flow()->Value(units.flow(rules::state().Defaults.DefFeedFlow[1]));
     fed->Flow()->Unit(units.flowText);
     fed->Flow()->Unit_Index(units.flowIndex);
     fed->ID(1);
@@ -98,21 +98,21 @@ void BuildCaseFeedAnalysis(model::cDREVProjItem& item, const DefaultCaseUnits& u
         auto equivalent = solute->Equiv_Conc();
         equivalent->Unit(units.concentrationText);
         equivalent->Unit_Index(units.concentrationIndex);
-        equivalent->Value(entry::state().Defaults.DefFeedIonEquiv[i][1]);
-        solute->Concentration()->Value(entry::state().Defaults.DefIonConc[i]);
-        sums.caseIons += entry::state().Defaults.DefIonConc[i];
+        equivalent->Value(rules::state().Defaults.DefFeedIonEquiv[i][1]);
+        solute->Concentration()->Value(rules::state().Defaults.DefIonConc[i]);
+        sums.caseIons += rules::state().Defaults.DefIonConc[i];
     });
 
-    if (!(entry::state().Defaults.DefPH > 0)) entry::state().Defaults.DefPH = kNeutralDefaultPH;
-    fed->pH(entry::state().Defaults.DefPH);
-    fed->Lsi(entry::state().Defaults.DefLSI);
+    if (!(rules::state().Defaults.DefPH > 0)) rules::state().Defaults.DefPH = kNeutralDefaultPH;
+    fed->pH(rules::state().Defaults.DefPH);
+    fed->Lsi(rules::state().Defaults.DefLSI);
     fed->IonStrength(0);
 
-    setConcentration(*fed, "HCO3", entry::state().Defaults.DefHCO3);
+    setConcentration(*fed, "HCO3", rules::state().Defaults.DefHCO3);
     fed->Equi_CO2(0);
     setConcentration(*fed, "CO3", 0);
     setConcentration(*fed, "Ba", 0);
-    setConcentration(*fed, "Ca", entry::state().Defaults.DefCa);
+    setConcentration(*fed, "Ca", rules::state().Defaults.DefCa);
     setConcentration(*fed, "Sr", 0);
     setConcentration(*fed, "F", 0);
     setConcentration(*fed, "SiO2", 0);
@@ -130,14 +130,14 @@ void BuildFeedWaters(model::cDREVProjItem& item, const DefaultCaseUnits& units, 
     auto feeds = item.WaterFeeds();
     for (int i = 1; i <= storage::LegacyDefaults::kPasses; ++i) {
         if (i >= 2) {
-            if (entry::state().Defaults.DefNumFeeds > 1)
+            if (rules::state().Defaults.DefNumFeeds > 1)
                 prompts().message(kMultipleFeedsText, MsgButtons::OK, MsgIcon::None, kMultipleFeedsTitle);
             break;
         }
         feeds->Stream(nullptr);
         auto water = feeds->Stream();
         water->FeedNum(static_cast<std::int16_t>(i));
-        const std::int32_t waterType = MapDefaultUnitCode(static_cast<std::int16_t>(entry::state().Defaults.DefWaterType[i]));
+        const std::int32_t waterType = MapDefaultUnitCode(static_cast<std::int16_t>(rules::state().Defaults.DefWaterType[i]));
         water->ID(static_cast<std::int16_t>(waterType == 0 ? 1 : waterType));
         water->Water_Type(main.GetDescName(storage::state().WaterTypeList, water->ID()));
         fed->ID(water->ID());
@@ -147,8 +147,8 @@ void BuildFeedWaters(model::cDREVProjItem& item, const DefaultCaseUnits& units, 
         systemFeed->Water_Type(water->Water_Type());
 
         // The case's default pH wins unless it is the neutral default; then the feed's own.
-        const double casePH = entry::state().Defaults.DefPH;
-        const double feedPH = entry::state().Defaults.DefFeedPH[i];
+        const double casePH = rules::state().Defaults.DefPH;
+        const double feedPH = rules::state().Defaults.DefFeedPH[i];
         if (casePH > 0 && casePH != kNeutralDefaultPH)
             water->pH(casePH);
         else if (feedPH > 0)
@@ -158,18 +158,18 @@ void BuildFeedWaters(model::cDREVProjItem& item, const DefaultCaseUnits& units, 
 
         water->Temperature()->Value(fed->Temperature()->Value());
         water->Feeding_Fraction(1.0F);
-        water->TDS()->Value(entry::state().Defaults.DefFeedTDS[i]);
-        sums.feedTds += entry::state().Defaults.DefFeedTDS[i] * water->Feeding_Fraction();
-        water->Flow()->Value(units.flow(entry::state().Defaults.DefFeedFlow[1]) * water->Feeding_Fraction());
+        water->TDS()->Value(rules::state().Defaults.DefFeedTDS[i]);
+        sums.feedTds += rules::state().Defaults.DefFeedTDS[i] * water->Feeding_Fraction();
+        water->Flow()->Value(units.flow(rules::state().Defaults.DefFeedFlow[1]) * water->Feeding_Fraction());
 
         storage::LoadWaterComponents(water);
         forEachDefaultIon(*water, [&](const std::shared_ptr<model::cSolute>& solute, std::size_t j) {
             auto equivalent = solute->Equiv_Conc();
             equivalent->Unit(units.concentrationText);
             equivalent->Unit_Index(units.concentrationIndex);
-            equivalent->Value(entry::state().Defaults.DefFeedIonEquiv[j][i]);
-            solute->Concentration()->Value(entry::state().Defaults.DefFeedIonConc[j][i]);
-            sums.feedIons += static_cast<float>(entry::state().Defaults.DefFeedIonConc[j][i]);
+            equivalent->Value(rules::state().Defaults.DefFeedIonEquiv[j][i]);
+            solute->Concentration()->Value(rules::state().Defaults.DefFeedIonConc[j][i]);
+            sums.feedIons += static_cast<float>(rules::state().Defaults.DefFeedIonConc[j][i]);
         });
         water->CalBalancedConc(model::CalBase::IonicConc, "", "");
         if (sums.feedIons > 0) balanceCarbonates(*water);
@@ -182,7 +182,7 @@ void SetEntryModeAndBlend(model::cDREVProjItem& item, const DefaultFeedSums& sum
     auto fed = item.WaterFed();
     if (!item.EnterIons()) {
         if (fed->pH() == 0) fed->pH(item.WaterFeeds()->Item(1)->pH());
-        fed->TDS()->Value(sums.feedTds <= 0 ? entry::state().Defaults.DefTDS : sums.feedTds);
+        fed->TDS()->Value(sums.feedTds <= 0 ? rules::state().Defaults.DefTDS : sums.feedTds);
     }
     if (sums.caseIons == 0 && sums.feedIons > 0)
         item.CalWaterMixture();
@@ -215,12 +215,12 @@ void InitCaseFeedWater(const std::shared_ptr<model::cDREVProjItem>& Case) {
     auto adjusted = Case->Fed_Adjusted();
     if (adjusted->Impurities()->Count() == 0) Case->CpWaterData(fed, adjusted, false);
 
-    const bool softening = entry::state().Defaults.DefScalingType != 0;
+    const bool softening = rules::state().Defaults.DefScalingType != 0;
     Case->ScalingType(static_cast<std::int16_t>(softening ? 2 : 0));
-    Case->ScalingAcidWater(softening || entry::state().Defaults.DefScalingAcidWater != 0);
+    Case->ScalingAcidWater(softening || rules::state().Defaults.DefScalingAcidWater != 0);
 
     adjusted->pH(fed->pH());
-    adjusted->Lsi(entry::state().Defaults.DefAdjLSI);
+    adjusted->Lsi(rules::state().Defaults.DefAdjLSI);
     clearScalingValues(adjusted);
 
     auto concentrate = Case->Fed_Rejected();
@@ -230,4 +230,4 @@ void InitCaseFeedWater(const std::shared_ptr<model::cDREVProjItem>& Case) {
     clearScalingValues(concentrate);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -8,9 +8,9 @@
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using storage::ReadNumber;
@@ -337,4 +337,4 @@ void SystemTab::SaveStageSettings(const std::shared_ptr<model::cStage>& stage) {
     });
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

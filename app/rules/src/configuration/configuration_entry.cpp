@@ -5,9 +5,9 @@
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using storage::ReadNumber;
@@ -59,7 +59,7 @@ void SystemTab::txtSysCfg_Change(int Index) {
 
     // What the user types marks the project changed; what the program writes does not.
     const bool typed = ruleWrites_ == 0 && state.focus() == ControlId{"txtSysCfg", Index};
-    if (typed && value && marksChanged(Index)) entry::state().ProjChanged = true;
+    if (typed && value && marksChanged(Index)) rules::state().ProjChanged = true;
 }
 
 void SystemTab::txtSysCfg_GotFocus(int Index) {
@@ -142,4 +142,4 @@ bool SystemTab::enterPressed(int index) {
     }
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

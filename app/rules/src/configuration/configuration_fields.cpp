@@ -21,9 +21,9 @@
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/units.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using storage::ReadNumber;
@@ -129,4 +129,4 @@ void SystemTab::temperatureLeft() {
     form_.ScalingShown = true;
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -3,9 +3,9 @@
 #include "drev/base/text.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 using systab::kSysCfgFields;
@@ -48,4 +48,4 @@ void SystemTab::ApplyPassesIfSystemPass() {
     if (ChangeConfigurationChecked()) ApplyNumberOfPasses(currentCase()->System());
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

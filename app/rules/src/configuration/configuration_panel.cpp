@@ -3,7 +3,7 @@
 
 #include "drev/rules/configuration/configuration_tab.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 void SystemTabPanel::asEdit(const std::function<void()>& command) { tab_.asEdit(command); }
 
@@ -31,4 +31,4 @@ void SystemTabPanel::RefreshDiagram() { tab_.RefreshDiagram(); }
 
 void SystemTabPanel::EnableMaxPassRecycle(bool enabled) { tab_.EnableMaxPassRecycle(enabled); }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -19,13 +19,13 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
-#include "configuration_tab_support.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
-using entry::detail::drevMain;   // the program's one data-access object
+using rules::detail::drevMain;   // the program's one data-access object
 
 }  // namespace
 
@@ -172,4 +172,4 @@ void SystemTab::highlightStage(std::int16_t p, std::int16_t s) {
     }
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

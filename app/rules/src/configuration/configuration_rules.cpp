@@ -4,14 +4,14 @@
 #include "drev/base/error.h"
 #include "drev/rules/settings/program_state.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 SystemTabRules::SystemTabRules(std::shared_ptr<model::cDREVProject> project, SystemTabView& view)
     : CurrentProject(std::move(project)), DefaultSystem(std::make_shared<model::cDREVSys>()), view_(view) {}
 
 std::shared_ptr<model::cDREVProjItem> SystemTabRules::CurrentCase() const {
     if (!CurrentProject) raise(err::ObjectNotSet, "The entry form holds no project.", "SystemTabRules");
-    return CurrentProject->Proj_Cases()->Item(entry::state().CurCase);
+    return CurrentProject->Proj_Cases()->Item(rules::state().CurCase);
 }
 
 std::shared_ptr<model::cDREVSys> SystemTabRules::CurrentSystem() const { return CurrentCase()->System(); }
@@ -38,4 +38,4 @@ void SetPickListText(storage::PickList& list, const std::string& text) {
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

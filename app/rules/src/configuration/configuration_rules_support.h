@@ -7,7 +7,7 @@
 #include "drev/base/error.h"
 #include "drev/model/model.h"
 
-namespace drev::entry::syscfg_support {
+namespace drev::rules::syscfg_support {
 
 // The unit of a quantity taken over from another.
 inline void copyUnit(const std::shared_ptr<model::cQty>& from, const std::shared_ptr<model::cQty>& to) {
@@ -27,4 +27,4 @@ inline std::string failureText(const std::exception& error) {
     return error.what();
 }
 
-}  // namespace drev::entry::syscfg_support
+}  // namespace drev::rules::syscfg_support

@@ -15,10 +15,10 @@
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/configuration/product_list_window.h"
 #include "drev/rules/settings/program_state.h"
-#include "form/form_declaring.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/form/form_declaring.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using systab::upperTrim;
@@ -373,7 +373,7 @@ void SystemTab::asEdit(const std::function<void()>& command) {
     frames_.push_back(Frame::Edit);
     auto finish = [&] {
         frames_.pop_back();
-        if (outermost && (changedBeforeNavigation_ || caseFingerprint() != fingerprintBefore_)) entry::state().ProjChanged = true;
+        if (outermost && (changedBeforeNavigation_ || caseFingerprint() != fingerprintBefore_)) rules::state().ProjChanged = true;
     };
     try {
         command();
@@ -409,8 +409,8 @@ std::string SystemTab::caseFingerprint() {
     try {
         if (!form_.CurrentProject) return out;
         auto cases = form_.CurrentProject->Proj_Cases();
-        if (entry::state().CurCase < 1 || entry::state().CurCase > cases->Count()) return out;
-        auto item = cases->Item(entry::state().CurCase);
+        if (rules::state().CurCase < 1 || rules::state().CurCase > cases->Count()) return out;
+        auto item = cases->Item(rules::state().CurCase);
         add(out, form_.CurrentProject->Unit()->ID());
         add(out, item->SmallCommercial());
         add(out, item->ScalingRecovery());
@@ -477,4 +477,4 @@ std::string SystemTab::caseFingerprint() {
     return out;
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -1,10 +1,10 @@
 // The parts of a pick-list entry of the "Configuration" tab.
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 
-namespace drev::entry::form::systab {
+namespace drev::rules::form::systab {
 
 Entry entryOf(std::string_view text) {
     Entry entry;
@@ -17,4 +17,4 @@ Entry entryOf(std::string_view text) {
     return entry;
 }
 
-}  // namespace drev::entry::form::systab
+}  // namespace drev::rules::form::systab

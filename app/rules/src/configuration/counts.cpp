@@ -13,7 +13,7 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/deep_copy.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using storage::FormatByMagnitude;
@@ -68,7 +68,7 @@ void SystemTabRules::SetPassCount(std::int16_t n) {
         if (current > left) current = left;
         if (current >= 1) SetPickListText(view_.PassList(), passName(passes->Item(current)));
         showTotals(left);
-        entry::state().ProjChanged = true;
+        rules::state().ProjChanged = true;
     } else if (n > count) {
         const std::string product = trim(PickListText(view_.ProductList()));
         blendingOff();
@@ -87,7 +87,7 @@ void SystemTabRules::SetPassCount(std::int16_t n) {
         view_.PassList().addItem(name);
         showTotals(reached);
         SetPickListText(view_.PassList(), name);
-        entry::state().ProjChanged = true;
+        rules::state().ProjChanged = true;
     }
     view_.RefreshDiagram();
 }
@@ -204,4 +204,4 @@ void SystemTabRules::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>&
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -9,7 +9,7 @@
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/storage/formatting.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using storage::FormatByMagnitude;
@@ -343,4 +343,4 @@ void SystemTabRules::ColourPassFlowFields() {
     SetFieldBackColor(fldRecovery, orders.recovery);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -7,9 +7,9 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/rules/run/pass_flux.h"
-#include "configuration_fields.h"
+#include "drev/rules/configuration/configuration_fields.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // Recoveries from this one up give no recycle factor.
@@ -80,4 +80,4 @@ bool SystemTabRules::ApplyPassFlux(std::int32_t passNumber, double flux) {
     return SetPassFlowSpec(passNumber, chk::div(flux, fluxPerFlow, "the permeate flow of the flux"), pfPermeateFlow);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

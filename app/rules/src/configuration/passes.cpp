@@ -11,7 +11,7 @@
 #include "drev/storage/units.h"
 #include "configuration_rules_support.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using model::cQty;
@@ -132,4 +132,4 @@ std::string RemovePassesAbove(const std::shared_ptr<model::cDREVSys>& system, st
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -11,9 +11,9 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/run/pass_flux.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 using systab::kSysCfgFields;
@@ -168,4 +168,4 @@ bool PassesPanel::passFieldLeft(int index) {
     return true;
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -11,7 +11,7 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/deep_copy.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // The fouling factors a membrane can be given: the plant's range, above 0 and at most 2.
@@ -94,9 +94,9 @@ void SystemTabRules::LookupElementGuideline(std::int16_t waterType) {
     if (waterType > 0) {
         if (!storage::state().CfgDoc)
             raise(err::ObjectNotSet, "The configuration document is not loaded.", "LookupElementGuideline");
-        entry::state().ProdGuideList =
+        rules::state().ProdGuideList =
             storage::cDREVMain().GetProdGuideXML(waterType, CurrentCase()->SmallCommercial(), *storage::state().CfgDoc);
-        storage::FillComboFromDescs(list, entry::state().ProdGuideList, nullptr);
+        storage::FillComboFromDescs(list, rules::state().ProdGuideList, nullptr);
     } else {
         list.clear();
         storage::FillComboFromDescs(list, storage::state().ProductList, nullptr);
@@ -104,7 +104,7 @@ void SystemTabRules::LookupElementGuideline(std::int16_t waterType) {
 }
 
 void SystemTabRules::UseSameElementClicked(bool ticked) {
-    if (!ticked || entry::state().CurCase <= 0) {
+    if (!ticked || rules::state().CurCase <= 0) {
         SameElementInPass = false;
         return;
     }
@@ -119,4 +119,4 @@ void SystemTabRules::UseSameElementClicked(bool ticked) {
     SameElementInPass = true;
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -8,7 +8,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/drev_main.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 constexpr std::size_t kNameWidth = 13;
@@ -71,7 +71,7 @@ std::string column(const std::string& value, std::size_t width) {
 }
 
 std::string specificationOf(const std::string& product) {
-    return entry::state().DrevMain ? entry::state().DrevMain->getProdSpec(product) : storage::cDREVMain().getProdSpec(product);
+    return rules::state().DrevMain ? rules::state().DrevMain->getProdSpec(product) : storage::cDREVMain().getProdSpec(product);
 }
 
 }  // namespace
@@ -103,4 +103,4 @@ ProductSpecList BuildProductSpecList(const storage::PickList& products, const st
     return list;
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -6,7 +6,7 @@
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/configuration/product_list.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 ProductListWindow::ProductListWindow(frmEntry& entry) : entry_(entry) {
     state.declare("frmAllEleProds", ControlKind::Frame, kProductListCaption);
@@ -50,4 +50,4 @@ void ProductListWindow::onClick(const ControlId& id) {
     if (id.name == "cmdExit") cmdExit_Click();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

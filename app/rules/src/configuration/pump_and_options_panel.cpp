@@ -22,9 +22,9 @@
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/units.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 
@@ -175,7 +175,7 @@ std::shared_ptr<model::cDREVSys> PumpAndOptionsPanel::BuildDefaultSystem() {
     // A case from the defaults in a project of the same units; its system is taken.
     auto scratch = std::make_shared<model::cDREVProject>();
     const auto unitSet = form_.CurrentProject->Unit()->ID();
-    scratch->Unit()->ID(unitSet > 0 ? unitSet : entry::state().UnitIndex);
+    scratch->Unit()->ID(unitSet > 0 ? unitSet : rules::state().UnitIndex);
     scratch->Temperature_Unit(form_.CurrentProject->Temperature_Unit());
     if (!InitProjectFromDefaults(scratch, true, false)) return nullptr;
     auto system = scratch->Proj_Cases()->Item(1)->System();
@@ -237,4 +237,4 @@ void PumpAndOptionsPanel::cmdShwEle_Click() {
     if (tab_.links.showProductList) tab_.links.showProductList(window);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -10,9 +10,9 @@
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 using systab::kSysCfgFields;
@@ -229,4 +229,4 @@ void RecyclePanel::blendFlowLeft() {
     RefreshDiagram();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -10,13 +10,13 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
-#include "configuration_tab_support.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
-using entry::detail::drevMain;   // the program's one data-access object
+using rules::detail::drevMain;   // the program's one data-access object
 using storage::ReadNumber;
 using systab::kSysCfgFields;
 using systab::shownIn;
@@ -157,4 +157,4 @@ void SideFeedPanel::ShowDegasControls(bool shown) {
     for (const NamedControl& option : configuration_tab::DegasOptions) show(option, shown);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

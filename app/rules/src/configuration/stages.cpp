@@ -10,7 +10,7 @@
 #include "drev/storage/deep_copy.h"
 #include "configuration_rules_support.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using model::cQty;
@@ -197,4 +197,4 @@ std::string RemoveLastStage(const std::shared_ptr<model::cSystemPass>& pass, std
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -14,9 +14,9 @@
 #include "drev/rules/run/design_checks.h"
 #include "drev/rules/run/input_checks.h"
 #include "drev/rules/settings/program_state.h"
-#include "configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 using systab::kSysCfgFields;
@@ -164,7 +164,7 @@ bool StagesAndVesselsPanel::AllStagesSameBackPressure(const std::shared_ptr<mode
 
 void StagesAndVesselsPanel::chkUseSameBP_Click() {
     asEdit([&] {
-        if (entry::state().CurCase <= 0) return;
+        if (rules::state().CurCase <= 0) return;
         if (form_.state.at("chkUseSameBP").value == 0) {
             tab_.SameBackPressure = false;
             return;
@@ -209,4 +209,4 @@ void StagesAndVesselsPanel::ElementProductChosen(const PickedEntry& chosen) {
     tab.UpdatePassFlux(pass, true);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -7,7 +7,7 @@
 #include "drev/base/error.h"
 #include "drev/runtime/stream_map.h"
 
-namespace drev::entry::diagram {
+namespace drev::rules::diagram {
 
 using namespace drev::model;
 using runtime::StreamEndpointType;
@@ -325,4 +325,4 @@ void SetSystemCoordinates(const std::shared_ptr<cDREVSys>& System, float Width, 
     }
 }
 
-}  // namespace drev::entry::diagram
+}  // namespace drev::rules::diagram

@@ -8,7 +8,7 @@
 #include "drev/rules/diagram/diagram_controls.h"
 #include "drev/storage/formatting.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using namespace diagram;
 
@@ -333,4 +333,4 @@ void FlowDiagram::pictureChanged() {
     if (pictureChanged_) pictureChanged_();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -9,7 +9,7 @@
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 std::int16_t FlowDiagram::currentPassIndex() const { return form_.system().GetCurrentPassIndex(); }
 
@@ -40,4 +40,4 @@ std::string FlowDiagram::flowUnitCaption() const { return form_.state.text(confi
 
 std::string FlowDiagram::pressureUnitCaption() const { return form_.state.text(configuration_tab::FeedPressureUnit); }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

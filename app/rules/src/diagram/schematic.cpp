@@ -5,7 +5,7 @@
 #include "drev/base/number_text.h"
 #include "drev/rules/diagram/diagram_controls.h"
 
-namespace drev::entry::diagram {
+namespace drev::rules::diagram {
 
 using form::ControlId;
 
@@ -303,4 +303,4 @@ Drawing DrawFlowDiagram(const DiagramData& data, const GridLayout& g, long pictu
     return d;
 }
 
-}  // namespace drev::entry::diagram
+}  // namespace drev::rules::diagram

@@ -16,9 +16,9 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ShowNumber;
 
@@ -120,9 +120,9 @@ void ChargeBalancePanel::BalanceChemicalChosen(const PickedEntry& chosen) {
     auto chemical = form_.currentCase()->Balance_Chem();
     chemical->RName(chosen.name);
     chemical->ID(chosen.number < 1
-                     ? entry::detail::drevMain().GetDescID(storage::state().BalanceChemList, chosen.name)
+                     ? rules::detail::drevMain().GetDescID(storage::state().BalanceChemList, chosen.name)
                      : chosen.number);
     GetChemicalIons(chemical, form_.BalanceCation, form_.BalanceAnion);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

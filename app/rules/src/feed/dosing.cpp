@@ -7,9 +7,9 @@
 #include "drev/base/dosing_chemicals.h"
 #include "drev/rules/scaling/scaling_steps.h"
 #include "drev/model/model.h"
-#include "feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
-namespace drev::entry::scaling_steps {
+namespace drev::rules::scaling_steps {
 
 namespace {
 
@@ -106,4 +106,4 @@ void AddDosingChemIons(model::cDREVProjItem& item) {
     adjusted.CalBalancedConc(model::CalBase::IonicConc, "", "");
 }
 
-}  // namespace drev::entry::scaling_steps
+}  // namespace drev::rules::scaling_steps

@@ -9,7 +9,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/water_lists.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 namespace {
 
@@ -46,4 +46,4 @@ void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string&
     storage::GetChemicalIons(chemical, cation, anion);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

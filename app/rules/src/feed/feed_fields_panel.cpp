@@ -14,9 +14,9 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "feed_text.h"
+#include "drev/rules/feed/feed_text.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using namespace feed_text;
 using storage::ReadNumber;
@@ -48,18 +48,18 @@ void FeedFieldsPanel::txtFeed_Change(int index) {
     const std::string& value = text("txtFeed", index);
     switch (index) {
     case SystemTemperature:
-        entry::state().ProjChanged = true;
+        rules::state().ProjChanged = true;
         break;
     case Tds:
     case FeedTemperature:
     case FeedPercent:
     case FeedPH:
-        if (ReadNumber(value)) entry::state().ProjChanged = true;
+        if (ReadNumber(value)) rules::state().ProjChanged = true;
         break;
     case FeedFlow:
         if (ReadNumber(value)) {
             setOtherText(configuration_tab::SystemFeedFlow, value);
-            entry::state().ProjChanged = true;
+            rules::state().ProjChanged = true;
         }
         break;
     default:
@@ -140,9 +140,9 @@ bool FeedFieldsPanel::checkFeedTemperature() {
         // A text that is no number is refused: the field shows the stored temperature again,
         // which changes nothing of the project.
         auto feed = currentFeed();
-        const bool changedBefore = entry::state().ProjChanged;
+        const bool changedBefore = rules::state().ProjChanged;
         show(feed_tab::FeedTemperature, (feed ? feed->Temperature() : item()->WaterFed()->Temperature())->Value());
-        entry::state().ProjChanged = changedBefore;
+        rules::state().ProjChanged = changedBefore;
         return true;
     }
     double temperature = *typed;
@@ -228,4 +228,4 @@ void FeedFieldsPanel::checkFeedPercentage() {
     setText(feed_tab::FeedPercent, feed ? storage::ShowNumber(feed->Feeding_Fraction() * 100.0, "#.0#") : "100");
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -23,9 +23,9 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 
@@ -200,7 +200,7 @@ void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     auto item = form_.currentCase();
     SystemTab& system = form_.system();
     const std::int32_t waterType =
-        chosen.number < 1 ? entry::detail::drevMain().GetDescID(storage::state().WaterTypeList, chosen.name) : chosen.number;
+        chosen.number < 1 ? rules::detail::drevMain().GetDescID(storage::state().WaterTypeList, chosen.name) : chosen.number;
     const std::int16_t p = system.GetCurrentPassIndex();
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
     auto feeds = item->WaterFeeds();
@@ -212,7 +212,7 @@ void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     // The blend takes the water type with the highest identifier among its feeds.
     auto blend = item->WaterFed();
     blend->ID(GetMaxFeedID());
-    blend->Water_Type(entry::detail::drevMain().GetDescName(storage::state().WaterTypeList, blend->ID()));
+    blend->Water_Type(rules::detail::drevMain().GetDescName(storage::state().WaterTypeList, blend->ID()));
     auto systemFeed = item->System()->feed_stream();
     systemFeed->Water_Type(blend->Water_Type());
     systemFeed->ID(blend->ID());
@@ -229,4 +229,4 @@ void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     system.chooseFirstEntry(configuration_tab::PassList);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -15,10 +15,10 @@
 #include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "feed_solutes.h"
-#include "feed_text.h"
+#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/feed/feed_text.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using namespace feed_text;
 
@@ -52,7 +52,7 @@ bool FeedPHPanel::setWaterPH(const std::shared_ptr<model::cWater>& water, double
     water->pH(pH);
     if (SpeciateCarbonateBoronAtPH(water, noCarbonate)) {
         water->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
-        entry::state().ProjChanged = true;
+        rules::state().ProjChanged = true;
         tab_.ionGrid().ComputeIonTableValues(water);
         tab_.chargeBalance().ShowChargeBalance();
         setText(feed_tab::Tds, storage::ShowNumber(tab_.feedWater().CalcBlendedFeedTDS(), "0"));
@@ -120,8 +120,8 @@ void FeedPHPanel::ApplyFeedPH() {
     const auto typed = storage::ReadField(kFeedFields, FeedPH, text(feed_tab::FeedPH));
     if (!typed.isNumber()) return;
     const double pH = typed.value;
-    const bool caseExists = form_.CurrentProject && entry::state().CurCase >= 1 &&
-                            entry::state().CurCase <= form_.CurrentProject->Proj_Cases()->Count();
+    const bool caseExists = form_.CurrentProject && rules::state().CurCase >= 1 &&
+                            rules::state().CurCase <= form_.CurrentProject->Proj_Cases()->Count();
     auto feed = caseExists ? currentFeed() : nullptr;
     if (!typed.accepted()) {
         setText(feed_tab::FeedPH, feed ? storage::ShowPlainNumber(feed->pH()) : kNoFeedPH);
@@ -174,4 +174,4 @@ void FeedPHPanel::ApplyFeedPH() {
     setText(feed_tab::FeedPH, storage::ShowPlainNumber(feed->pH()));
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -11,7 +11,7 @@
 
 #include "drev/model/model.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -108,4 +108,4 @@ void FeedTab::declare() {
     feedWater_.routeEvents();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -4,9 +4,9 @@
 
 #include "drev/rules/form/entry_form.h"
 #include "drev/model/model.h"
-#include "feed_text.h"
+#include "drev/rules/feed/feed_text.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 std::shared_ptr<model::cDREVProjItem> FeedTabPanel::item() const { return form_.currentCase(); }
 
@@ -48,4 +48,4 @@ const std::string& FeedTabPanel::text(const std::string& name, int index) const 
 
 const std::string& FeedTabPanel::text(const ControlId& id) const { return form_.state.text(id); }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

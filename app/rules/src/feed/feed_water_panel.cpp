@@ -13,7 +13,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 
@@ -212,4 +212,4 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     LayoutFeedTab(true);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

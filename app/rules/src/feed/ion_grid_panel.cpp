@@ -20,9 +20,9 @@
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
-#include "feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::FormatByMagnitude;
 using storage::ShowNumber;
@@ -388,7 +388,7 @@ void IonGridPanel::TDBGridIons_AfterColUpdate(int column) {
             bool noCarbonate = false;
             tab_.feedPH().SpeciateCarbonateBoronAtPH(feed, noCarbonate);
             feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
-            entry::state().ProjChanged = true;
+            rules::state().ProjChanged = true;
             caseItem->CalWaterMixture();
             ComputeIonTableValues(feed);
             tab_.chargeBalance().ShowChargeBalance();
@@ -418,4 +418,4 @@ void IonGridPanel::TDBGridIons_KeyDown(int& keyCode, int /*shift*/) {
     if (keyCode == kEnter) keyCode = kDown;
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

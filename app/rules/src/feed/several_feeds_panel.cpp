@@ -13,7 +13,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using storage::ReadNumber;
 
@@ -149,4 +149,4 @@ void RenumberFeeds(const std::shared_ptr<model::cDREVProjItem>& item, int remove
         if (feed->FeedNum() > removedNumber) feed->FeedNum(static_cast<std::int16_t>(feed->FeedNum() - 1));
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

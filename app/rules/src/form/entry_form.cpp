@@ -9,7 +9,7 @@
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 frmEntry::frmEntry()
     : caseEditing_(std::make_unique<CaseEditing>(*this)),
@@ -31,7 +31,7 @@ frmEntry::~frmEntry() { state.setEvents(nullptr); }
 
 std::shared_ptr<model::cDREVProjItem> frmEntry::currentCase() const {
     if (!CurrentProject) raise(err::ObjectNotSet, "The entry form has no project.", "frmEntry");
-    return CurrentProject->Proj_Cases()->Item(entry::state().CurCase);
+    return CurrentProject->Proj_Cases()->Item(rules::state().CurCase);
 }
 
 void frmEntry::onChange(const std::string& control, std::function<void(int)> handler) { change_[control] = std::move(handler); }
@@ -84,4 +84,4 @@ void frmEntry::ShownAsApplied(const ControlId& id) {
     if (state.has(id)) shown_ = Shown{id, state.at(id).text};
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -3,7 +3,7 @@
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 std::string ControlId::text() const { return index < 0 ? name : name + "(" + std::to_string(index) + ")"; }
 
@@ -223,4 +223,4 @@ void FormState::userFocuses(const ControlId& id) {
     if (events_) events_->onGotFocus(id);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -9,9 +9,9 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/prompts.h"
-#include "configuration/configuration_tab_support.h"
+#include "drev/rules/configuration/configuration_tab_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
             std::function<void(const PickedEntry&)> chosen) {
@@ -38,4 +38,4 @@ void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
     });
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

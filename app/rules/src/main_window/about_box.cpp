@@ -2,7 +2,7 @@
 
 #include "drev/rules/settings/program_state.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 AboutForm::AboutForm(std::function<void()> close) : close_(std::move(close)) {
     using form::ControlKind;
@@ -23,7 +23,7 @@ AboutForm::~AboutForm() { state.setEvents(nullptr); }
 
 void AboutForm::Form_Load() {
     AnimationCell = 2;
-    state.setCaption({"lblCompany", -1}, entry::state().CompanyName);
+    state.setCaption({"lblCompany", -1}, rules::state().CompanyName);
 }
 
 void AboutForm::AnimateLogo() {
@@ -39,4 +39,4 @@ void AboutForm::onClick(const form::ControlId& id) {
     if (id.name == "OK") OK_Click();
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -8,7 +8,7 @@
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 // The page's elements of a name, in document order; the page's elements have no prefix
@@ -158,4 +158,4 @@ LinkKind ClassifyLink(const std::string& href) {
     return LinkKind::Page;
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -8,14 +8,14 @@
 #include "drev/base/error.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/workbook.h"
 #include "shell_files.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +27,7 @@ constexpr const char* kWorkbookFilter = "Excel Files (*.xlsx)|*.xlsx";
 constexpr double kKgalPerGpmHour = 0.06;
 
 double convert(std::int16_t toIndex, storage::UnitCategory category, double value, std::int16_t fromIndex) {
-    if (entry::state().DrevMain) return entry::state().DrevMain->ConvertUnit(toIndex, category, value, fromIndex);
+    if (rules::state().DrevMain) return rules::state().DrevMain->ConvertUnit(toIndex, category, value, fromIndex);
     return storage::cDREVMain().ConvertUnit(toIndex, category, value, fromIndex);
 }
 
@@ -227,7 +227,7 @@ void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn) {
         if (ValidateWorkbook(workbook) != std::optional<bool>(true)) return;
 
         run.status("Reading the data from the current project case");
-        const std::vector<CellValue> values = inOrder(ReadKudaValues(mainWindow.CurrentProject, entry::state().CurCase));
+        const std::vector<CellValue> values = inOrder(ReadKudaValues(mainWindow.CurrentProject, rules::state().CurCase));
 
         run.status("Inserting the data");
         std::vector<std::pair<storage::CellAddress, CellValue>> written;
@@ -262,4 +262,4 @@ void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn) {
     }
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

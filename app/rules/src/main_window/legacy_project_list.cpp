@@ -5,7 +5,7 @@
 #include "drev/base/text.h"
 #include "drev/storage/drev_main.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -100,4 +100,4 @@ void frmLstProjects::onClick(const ControlId& id) {
     else if (id.name == "cmdCancel") cancel();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/program_windows.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 const std::vector<MenuEntry>& MainMenu() {
     // name, caption, parent, hidden, disabled, submenu, checkable, shortcut
@@ -116,8 +116,8 @@ void MDIDrev::mnuFilePrint_Click() { windows_.printResults(*this); }
 
 void MDIDrev::showHelpFile(HelpCommand command, const std::string& keyword) {
     std::error_code error;
-    if (entry::state().HelpFile.empty() || !std::filesystem::is_regular_file(entry::state().HelpFile, error)) {
-        prompts().message(entry::state().HelpFile + " HELP file not found.");
+    if (rules::state().HelpFile.empty() || !std::filesystem::is_regular_file(rules::state().HelpFile, error)) {
+        prompts().message(rules::state().HelpFile + " HELP file not found.");
         return;
     }
     windows_.showHelp(command, keyword);
@@ -134,7 +134,7 @@ void MDIDrev::mnuHelpAbout_Click() { view_.showAbout(); }
 void MDIDrev::mnuOptionsPreferences_Click() {
     windows_.showPreferences();
     // The project takes the preferred unit set's identifier only; its values stay as they are.
-    if (CurrentProject && CurrentProject->Unit()->ID() != entry::state().UnitIndex) CurrentProject->Unit()->ID(entry::state().UnitIndex);
+    if (CurrentProject && CurrentProject->Unit()->ID() != rules::state().UnitIndex) CurrentProject->Unit()->ID(rules::state().UnitIndex);
 }
 
 void MDIDrev::mnuAutoTileonResize_Click() {
@@ -187,4 +187,4 @@ void MDIDrev::onClick(const form::ControlId& id) {
     // Printer Setup, Create Graph and the entries nothing shows do nothing.
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

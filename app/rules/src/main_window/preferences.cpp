@@ -15,7 +15,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/pick_list.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,12 +44,12 @@ PathKind kindOf(const std::string& path) {
 std::int32_t PickedListID(const std::shared_ptr<model::colDesc>& list, const std::string& text) {
     const std::string name = trim(text);
     if (name.empty()) return 0;
-    if (entry::state().DrevMain) return entry::state().DrevMain->GetDescID(list, name);
+    if (rules::state().DrevMain) return rules::state().DrevMain->GetDescID(list, name);
     return storage::cDREVMain().GetDescID(list, name);
 }
 
 std::string descName(const std::shared_ptr<model::colDesc>& list, std::int16_t id) {
-    if (entry::state().DrevMain) return entry::state().DrevMain->GetDescName(list, id);
+    if (rules::state().DrevMain) return rules::state().DrevMain->GetDescName(list, id);
     return storage::cDREVMain().GetDescName(list, id);
 }
 
@@ -86,15 +86,15 @@ frmLocalData::frmLocalData() {
 frmLocalData::~frmLocalData() { state.setEvents(nullptr); }
 
 void frmLocalData::Form_Load() {
-    state.setText(kName, entry::state().UserName);
-    state.setText(kCompany, entry::state().CompanyName);
-    state.setText(kFolder, entry::state().ProjectDir);
+    state.setText(kName, rules::state().UserName);
+    state.setText(kCompany, rules::state().CompanyName);
+    state.setText(kFolder, rules::state().ProjectDir);
     if (!EditSettings) {
         state.setVisible({"cmdCancel", -1}, false);
         state.setVisible({"fraBottom", -1}, false);
         return;
     }
-    state.setValue(kHideWelcome, entry::state().ShowWelcome ? 0 : 1);
+    state.setValue(kHideWelcome, rules::state().ShowWelcome ? 0 : 1);
     state.setVisible({"cmdCancel", -1}, true);
     state.setVisible({"fraBottom", -1}, true);
 
@@ -103,22 +103,22 @@ void frmLocalData::Form_Load() {
     storage::FillComboFromDescs(balanceChems, storage::state().BalanceChemList, nullptr);
     LoadReportLanguages(kLanguage);
 
-    if (entry::state().Printers && !entry::state().Printers->printerNames().empty()) {
-        std::vector<std::string> names = entry::state().Printers->printerNames();
+    if (rules::state().Printers && !rules::state().Printers->printerNames().empty()) {
+        std::vector<std::string> names = rules::state().Printers->printerNames();
         state.setItems(kPrinter, names);
         for (std::size_t k = 0; k < names.size(); ++k)
-            if (names[k] == entry::state().PrinterName) state.setListIndex(kPrinter, static_cast<int>(k));
+            if (names[k] == rules::state().PrinterName) state.setListIndex(kPrinter, static_cast<int>(k));
     } else {
         prompts().message("There are no printers defined on this computer.", MsgButtons::OK, MsgIcon::Critical,
                           "No Printers Available");
     }
 
-    if (entry::state().UnitIndex == 0) entry::state().UnitIndex = 1;
-    showInList(kUnitSet, descName(storage::state().UnitSetList, entry::state().UnitIndex));
-    if (entry::state().BalanceChem == 0) entry::state().BalanceChem = 1;
-    showInList(kBalanceChem, descName(storage::state().BalanceChemList, entry::state().BalanceChem));
-    if (entry::state().ReportLanguage.empty()) entry::state().ReportLanguage = "EN";
-    SelectReportLanguage(kLanguage, entry::state().ReportLanguage);
+    if (rules::state().UnitIndex == 0) rules::state().UnitIndex = 1;
+    showInList(kUnitSet, descName(storage::state().UnitSetList, rules::state().UnitIndex));
+    if (rules::state().BalanceChem == 0) rules::state().BalanceChem = 1;
+    showInList(kBalanceChem, descName(storage::state().BalanceChemList, rules::state().BalanceChem));
+    if (rules::state().ReportLanguage.empty()) rules::state().ReportLanguage = "EN";
+    SelectReportLanguage(kLanguage, rules::state().ReportLanguage);
 }
 
 void frmLocalData::LoadReportLanguages(const ControlId& list) {
@@ -170,16 +170,16 @@ void frmLocalData::cmdOK_Click() {
         prompts().message("Enter a company name.");
         return;
     }
-    entry::state().CompanyName = company;
-    SetRegistryValue(kMainSection, "Company Name", entry::state().CompanyName);
+    rules::state().CompanyName = company;
+    SetRegistryValue(kMainSection, "Company Name", rules::state().CompanyName);
 
     const std::string user = trim(state.text(kName));
     if (user.empty()) {
         prompts().message("Enter your name.");
         return;
     }
-    entry::state().UserName = user;
-    SetRegistryValue(kMainSection, "User Name", entry::state().UserName);
+    rules::state().UserName = user;
+    SetRegistryValue(kMainSection, "User Name", rules::state().UserName);
 
     const std::string folder = trim(state.text(kFolder));
     if (folder.empty()) {
@@ -190,31 +190,31 @@ void frmLocalData::cmdOK_Click() {
         folderMessage(kInvalidFolder);
         return;
     }
-    entry::state().ProjectDir = folder;
-    SetRegistryValue(kMainSection, "ProjectFileDirectory", entry::state().ProjectDir);
+    rules::state().ProjectDir = folder;
+    SetRegistryValue(kMainSection, "ProjectFileDirectory", rules::state().ProjectDir);
 
     if (EditSettings) {
         if (const std::int32_t id = PickedListID(storage::state().UnitSetList, state.text(kUnitSet)); id > 0) {
-            entry::state().UnitIndex = static_cast<std::int16_t>(id);
+            rules::state().UnitIndex = static_cast<std::int16_t>(id);
             SetRegistryValue(kMainSection, "UnitIndex", std::to_string(id));
         }
         if (const std::int32_t id = PickedListID(storage::state().BalanceChemList, state.text(kBalanceChem));
             id > 0) {
-            entry::state().BalanceChem = static_cast<std::int16_t>(id);
+            rules::state().BalanceChem = static_cast<std::int16_t>(id);
             SetRegistryValue(kMainSection, "BalanceChem", std::to_string(id));
         }
         const std::string language = state.text(kLanguage);
         if (!language.empty()) {
-            entry::state().ReportLanguage = language.size() > 2 && language[2] == ' ' ? language.substr(0, 2) : language.substr(0, 3);
-            SetRegistryValue(kMainSection, "Language", entry::state().ReportLanguage);
+            rules::state().ReportLanguage = language.size() > 2 && language[2] == ' ' ? language.substr(0, 2) : language.substr(0, 3);
+            SetRegistryValue(kMainSection, "Language", rules::state().ReportLanguage);
         }
         const std::string printer = state.text(kPrinter);
-        if (printer != entry::state().PrinterName) {
-            entry::state().PrinterName = printer;
-            if (entry::state().Printers) SetupPrinter("Change", *entry::state().Printers);
+        if (printer != rules::state().PrinterName) {
+            rules::state().PrinterName = printer;
+            if (rules::state().Printers) SetupPrinter("Change", *rules::state().Printers);
         }
-        entry::state().ShowWelcome = state.at(kHideWelcome).value == 0;
-        SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(entry::state().ShowWelcome));
+        rules::state().ShowWelcome = state.at(kHideWelcome).value == 0;
+        SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(rules::state().ShowWelcome));
     }
     hide();
 }
@@ -227,8 +227,8 @@ void frmLocalData::hide() {
 }
 
 void frmLocalData::cmdChangeProjectDirectory_Click() {
-    const std::optional<std::string> chosen = prompts().chooseFolder("This is the title", entry::state().ProjectDir);
-    state.setText(kFolder, chosen ? *chosen : entry::state().ProjectDir);
+    const std::optional<std::string> chosen = prompts().chooseFolder("This is the title", rules::state().ProjectDir);
+    state.setText(kFolder, chosen ? *chosen : rules::state().ProjectDir);
     state.setEnabled({"cmdOK", -1}, true);
 }
 
@@ -285,4 +285,4 @@ bool frmLocalData::onValidate(const ControlId& id) {
 
 void frmLocalData::onKeyPress(const ControlId&, int& keyAscii) { Form_KeyPress(keyAscii); }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

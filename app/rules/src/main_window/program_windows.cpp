@@ -1,9 +1,9 @@
 #include "drev/rules/main_window/program_windows.h"
 
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 void UnavailableWindows::notAvailable(const std::string& what) {
     prompts().message(what + " is not available in this version of DREV.", MsgButtons::OK, MsgIcon::Information);
@@ -19,4 +19,4 @@ void UnavailableWindows::showPreferences() { notAvailable("The user data window"
 void UnavailableWindows::showWelcome(MDIDrev& mainWindow) { mainWindow.mnuFileNew_Click(); }
 void UnavailableWindows::editBValues() { notAvailable("The B-value editor"); }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -11,7 +11,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/log_writer.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/storage/drev_main.h"
@@ -21,7 +21,7 @@
 #include "drev/storage/zip_file.h"
 #include "shell_files.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,14 +68,14 @@ void MDIDrev::mnuFileNew_Click() {
 
 void MDIDrev::mnuFileOpen_Click() {
     if (ExitCheck() == MsgResult::Cancel) return;
-    const bool fromCommandLine = entry::state().OpenFromCmdLine;
+    const bool fromCommandLine = rules::state().OpenFromCmdLine;
     // The file of the open project (none before the first project of start-up).
     const std::string previousFile = fromCommandLine ? std::string() : storage::state().ProjectFile;
     if (fromCommandLine) {
-        entry::state().OpenFromCmdLine = false;
+        rules::state().OpenFromCmdLine = false;
     } else {
-        entry::state().ProjectDir = FindProjectFileDirectory();
-        storage::state().ProjectFile = ShowProjectFileDialog(1, entry::state().ProjectDir, false);
+        rules::state().ProjectDir = FindProjectFileDirectory();
+        storage::state().ProjectFile = ShowProjectFileDialog(1, rules::state().ProjectDir, false);
     }
     if (storage::state().ProjectFile.empty()) {
         // Cancelled: the open project keeps its file.
@@ -126,13 +126,13 @@ void MDIDrev::OpenProject() {
     auto project = storage::cDREVMain().GetProject();
     if (!project) {
         CurrentProject.reset();
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         showCommandStates();
         return;
     }
     const storage::cDREVMain lookups;
     auto unitSet = project->Unit();
-    if (unitSet->ID() != entry::state().UnitIndex) unitSet->ID(entry::state().UnitIndex);
+    if (unitSet->ID() != rules::state().UnitIndex) unitSet->ID(rules::state().UnitIndex);
     unitSet->RName(lookups.GetDescName(storage::state().UnitSetList, static_cast<std::int16_t>(unitSet->ID())));
     const auto unitSetCode = static_cast<std::int16_t>(unitSet->ID());
     const std::int16_t flowUnit = storage::FlowUnitOfUnitSet(unitSetCode);
@@ -150,7 +150,7 @@ void MDIDrev::OpenProject() {
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
     // A project as it was read: re-expressing it in the preferred units is no change.
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     showCommandStates();
 }
 
@@ -161,7 +161,7 @@ void MDIDrev::mnuFileSave_Click() { SaveCurrentProject(CurrentProject); }
 void MDIDrev::mnuFileSaveAs_Click() { saveAs(); }
 
 bool MDIDrev::saveAs() {
-    const std::string path = ShowProjectFileDialog(2, entry::state().ProjectDir, false);
+    const std::string path = ShowProjectFileDialog(2, rules::state().ProjectDir, false);
     if (path.empty()) return false;
     const std::string previousFile = storage::state().ProjectFile;
     storage::state().ProjectFile = path;
@@ -186,10 +186,10 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         return false;
     }
     if (!saved) return false;
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     setStatus(CurrentDateTimeText() + " - The file was saved to " + file);
     view_.repaintStatus();
-    if (isFile(file)) entry::state().ProjectDir = GetFolderOfPath(file);
+    if (isFile(file)) rules::state().ProjectDir = GetFolderOfPath(file);
     return true;
 }
 
@@ -197,7 +197,7 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
 
 void MDIDrev::mnuFileExit_Click() {
     storeWindowValues(false);
-    if (entry::state().Printers) SetupPrinter("Exit", *entry::state().Printers);
+    if (rules::state().Printers) SetupPrinter("Exit", *rules::state().Printers);
     view_.unload();
 }
 
@@ -208,7 +208,7 @@ std::string MDIDrev::ShowProjectFileDialog(int mode, std::string& folder, bool n
     request.title = mode == 1 ? "Select a DREV File" : "Create a DREV project file:";
     request.filter = kProjectFilter;
     request.defaultExtension = "drev";
-    request.folder = folder.empty() ? entry::state().ProgramFolder.string() : folder;
+    request.folder = folder.empty() ? rules::state().ProgramFolder.string() : folder;
     if (mode == 2) {
         // The project's name proposed as the file's, cleaned as the reports' names are: a
         // name such as "../x" or one with a line break must not propose another folder or
@@ -240,4 +240,4 @@ std::string MDIDrev::GetFolderOfPath(const std::string& path) {
     return folderWithSeparator(path);
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -8,10 +8,10 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/log_writer.h"
 #include "drev/storage/globals.h"
-#include "form/skip_on_error.h"
+#include "drev/rules/form/skip_on_error.h"
 #include "shell_files.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 constexpr const char* kNoResults = "Results are not available. ";
@@ -31,7 +31,7 @@ const char* ReportFormName(ReportKind kind) {
 
 std::string CurrentReportFile(const MDIDrev& mainWindow, ReportKind kind) {
     if (!mainWindow.CurrentProject) return {};
-    const auto item = mainWindow.CurrentProject->Proj_Cases()->Item(entry::state().CurCase);
+    const auto item = mainWindow.CurrentProject->Proj_Cases()->Item(rules::state().CurCase);
     const std::string name = kind == ReportKind::Overview ? item->ResultOverviewFileName() : item->ResultFileName();
     if (trim(name).empty()) return {};
     return GetResultsHtmlName(name);
@@ -77,7 +77,7 @@ void ReportWindow::tbToolBar_ButtonClick(const std::string& key) {
 void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
     try {
         if (!mainWindow.CurrentProject) raise(err::ObjectNotSet, "There is no open project.");
-        const std::string name = mainWindow.CurrentProject->Proj_Cases()->Item(entry::state().CurCase)->ResultFileName();
+        const std::string name = mainWindow.CurrentProject->Proj_Cases()->Item(rules::state().CurCase)->ResultFileName();
         if (trim(name).empty()) {
             prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
             return;
@@ -104,7 +104,7 @@ void ShowInputData(MDIDrev&, ReportWindowHost& host) {
 }
 
 void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& printActiveReport) {
-    if (!entry::state().Printers || entry::state().Printers->printerNames().empty()) {
+    if (!rules::state().Printers || rules::state().Printers->printerNames().empty()) {
         prompts().message("No default printer defined", MsgButtons::OK, MsgIcon::Exclamation, storage::state().AppTitle);
         return;
     }
@@ -124,4 +124,4 @@ void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& prin
     }
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

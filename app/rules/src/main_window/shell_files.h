@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 // Line break of the message texts.
 constexpr const char* kCrLf = "\r\n";
@@ -14,4 +14,4 @@ inline bool isFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

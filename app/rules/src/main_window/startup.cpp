@@ -13,7 +13,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/log_writer.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
@@ -30,7 +30,7 @@
 #define DREV_VERSION_MINOR 0
 #endif
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +56,7 @@ void reportStartupError(long number, const std::string& description) {
     }
     prompts().message(text, MsgButtons::OK, MsgIcon::Critical, title);
     try {
-        WriteLogEntry(text, entry::state().LogFile);
+        WriteLogEntry(text, rules::state().LogFile);
     } catch (const Error&) {
         // The message has been shown; a log that cannot be written changes nothing more.
     }
@@ -93,18 +93,18 @@ std::string ProjectFromCommandLine(const std::string& commandLine) {
 
 void ReleaseGlobalObjects() {
     storage::ReleaseLookupLists();
-    entry::state().DrevMain.reset();
+    rules::state().DrevMain.reset();
     storage::state().CfgDoc.reset();
 }
 
 fs::path LocateProgramFiles(const StartupOptions& options) {
-    entry::state().ProgramFolder = options.programFolder;
-    entry::state().LogFile = options.logFolder / "DREV.log";
+    rules::state().ProgramFolder = options.programFolder;
+    rules::state().LogFile = options.logFolder / "DREV.log";
     const fs::path dataFolder = options.dataFolder.empty() ? FindDataFolder(options.programFolder) : options.dataFolder;
     storage::state().DataFolder = dataFolder;
-    entry::state().CfgDBFile = (dataFolder / kConfigArchive).string();
-    entry::state().HelpFile = (dataFolder / "help" / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
-    entry::state().Printers = options.printers;
+    rules::state().CfgDBFile = (dataFolder / kConfigArchive).string();
+    rules::state().HelpFile = (dataFolder / "help" / ("drev" + std::to_string(MajorVersion()) + ".html")).string();
+    rules::state().Printers = options.printers;
     return dataFolder;
 }
 
@@ -114,15 +114,15 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
     // Numbers are read and shown in the user's regional style.
     storage::state().NumberLocale = storage::RegionalNumberLocale();
     const fs::path dataFolder = LocateProgramFiles(options);
-    entry::state().ProjectDir = FindProjectFileDirectory();
+    rules::state().ProjectDir = FindProjectFileDirectory();
     storage::state().ProjectFile.clear();
     // The optional component is looked for, never used.
-    entry::state().HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);
+    rules::state().HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);
 
     try {
-        entry::state().MaxPasses = 2;
-        entry::state().BalanceChem = 1;
-        entry::state().Defaults = storage::InitProgramData(dataFolder / "Drev.bin", Today());
+        rules::state().MaxPasses = 2;
+        rules::state().BalanceChem = 1;
+        rules::state().Defaults = storage::InitProgramData(dataFolder / "Drev.bin", Today());
 
         // Stored settings that can be read let the program start (those it cannot store
         // then hold for the run); without them, settings that can be made.
@@ -131,12 +131,12 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
             return false;
         }
         LoadSettings();
-        if (entry::state().Printers) SetupPrinter("Load", *entry::state().Printers);
+        if (rules::state().Printers) SetupPrinter("Load", *rules::state().Printers);
 
-        entry::state().DrevMain = std::make_shared<storage::cDREVMain>();
+        rules::state().DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();
         try {
-            storage::ZipFile(storage::state().DataFolder, entry::state().CfgKey).LoadCFG(*document, entry::state().CfgDBFile);
+            storage::ZipFile(storage::state().DataFolder, rules::state().CfgKey).LoadCFG(*document, rules::state().CfgDBFile);
         } catch (const xml::ParseError& e) {
             prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason,
                               MsgButtons::OK, MsgIcon::Critical);
@@ -148,7 +148,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         CheckSettingsAgainstConfiguration();
         if (options.registerComponents) options.registerComponents();
 
-        if (trim(entry::state().CompanyName).empty() || trim(entry::state().UserName).empty()) windows.showPreferences();
+        if (trim(rules::state().CompanyName).empty() || trim(rules::state().UserName).empty()) windows.showPreferences();
 
         MDIDrev* mainWindow = showMainWindow();
         if (!mainWindow) {
@@ -159,14 +159,14 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
         const std::string projectFile = ProjectFromCommandLine(options.commandLine);
         if (!projectFile.empty()) {
             storage::state().ProjectFile = projectFile;
-            entry::state().OpenFromCmdLine = true;
+            rules::state().OpenFromCmdLine = true;
             mainWindow->mnuFileOpen_Click();
         } else {
-            entry::state().OpenFromCmdLine = false;
-            if (entry::state().ShowWelcome) windows.showWelcome(*mainWindow);
+            rules::state().OpenFromCmdLine = false;
+            if (rules::state().ShowWelcome) windows.showWelcome(*mainWindow);
             else mainWindow->mnuFileNew_Click();
         }
-        if (entry::state().CurCase < 1) entry::state().CurCase = 1;
+        if (rules::state().CurCase < 1) rules::state().CurCase = 1;
         return true;
     } catch (const Error& e) {
         reportStartupError(e.Number, e.Description);
@@ -178,4 +178,4 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
     return false;
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

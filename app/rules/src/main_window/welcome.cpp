@@ -7,13 +7,13 @@
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
-#include "form/skip_on_error.h"
+#include "drev/rules/form/skip_on_error.h"
 #include "shell_files.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,9 +82,9 @@ frmWelcome::frmWelcome(MDIDrev& mainWindow, ProgramLauncher& launcher) : mainWin
 frmWelcome::~frmWelcome() { state.setEvents(nullptr); }
 
 void frmWelcome::Form_Load() {
-    SkipOnError([&] { state.setEnabled({"btnImportExisting", -1}, isFile(ConverterProgram(entry::state().ProgramFolder))); });
+    SkipOnError([&] { state.setEnabled({"btnImportExisting", -1}, isFile(ConverterProgram(rules::state().ProgramFolder))); });
     SkipOnError([&] { state.setText({"Text1", -1}, WelcomeText(MajorVersion(), MinorVersion(), MakerWebAddress())); });
-    SkipOnError([&] { state.setValue(kCheck, entry::state().ShowWelcome ? 0 : 1); });
+    SkipOnError([&] { state.setValue(kCheck, rules::state().ShowWelcome ? 0 : 1); });
 }
 
 void frmWelcome::hide() {
@@ -103,7 +103,7 @@ void frmWelcome::btnOpenExisting_Click() {
 }
 
 void frmWelcome::btnImportExisting_Click() {
-    const fs::path converter = ConverterProgram(entry::state().ProgramFolder);
+    const fs::path converter = ConverterProgram(rules::state().ProgramFolder);
     if (!isFile(converter)) {
         prompts().message(std::string("Conversion is now done using Conversion Utility.") + kCrLf +
                               "You should find it on the StartMenu unders DREV",
@@ -118,8 +118,8 @@ void frmWelcome::btnImportExisting_Click() {
 
 void frmWelcome::chkStartWelcom_Click() {
     if (state.at(kCheck).value == 0) return;
-    entry::state().ShowWelcome = false;
-    SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(entry::state().ShowWelcome));
+    rules::state().ShowWelcome = false;
+    SetRegistryValue(kMainSection, "Show Welcome", BoolToSetting(rules::state().ShowWelcome));
 }
 
 void frmWelcome::Form_QueryUnload(int& /*cancel*/, int unloadMode) {
@@ -145,4 +145,4 @@ void frmWelcome::onClick(const ControlId& id) {
     else if (id.name == "chkStartWelcom") chkStartWelcom_Click();
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -7,7 +7,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 constexpr const char* kBoricAcid = "H3BO3";
@@ -61,4 +61,4 @@ void RemoveBoronFromWater(const std::shared_ptr<model::cWater>& water, bool show
     zeroSolute(*borate);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

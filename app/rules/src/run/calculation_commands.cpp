@@ -21,9 +21,9 @@
 #include "drev/rules/run/input_checks.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "form/form_declaring.h"
+#include "drev/rules/form/form_declaring.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 constexpr const char* kButtonCaption = "Perform Calculations";
@@ -79,7 +79,7 @@ void CalculationCommands::IsReadyToRun(bool CheckName, bool& Ready) {
 
 bool CalculationCommands::inputAccepted(const ScalingInput* scaling) {
     try {
-        CheckCalculationInput(form_.CurrentProject, entry::state().CurCase, scaling);
+        CheckCalculationInput(form_.CurrentProject, rules::state().CurCase, scaling);
     } catch (const Error& refusal) {
         ReportCalculationError(refusal.Description);
         return false;
@@ -220,7 +220,7 @@ bool CalculationCommands::ConfirmHighFlux() {
 void CalculationCommands::mnuCalRun_Click() {
     CalculationRequest request;
     request.project = form_.CurrentProject;
-    request.caseNumber = entry::state().CurCase;
+    request.caseNumber = rules::state().CurCase;
     request.feedSource = form_.CalcButtonIndex;
     request.ions = {form_.BalanceCation, form_.BalanceAnion};
     request.busy = links.busy;
@@ -231,4 +231,4 @@ void CalculationCommands::mnuCalRun_Click() {
     if (const auto& hide = form_.caseEditing().links.unload) hide();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -16,7 +16,7 @@
 #include "drev/base/number_text.h"
 #include "drev/engine/pump_controller.h"
 #include "drev/rules/run/input_checks.h"
-#include "design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 #include "drev/model/model.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_ids.h"
@@ -24,7 +24,7 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // What the handler shows and logs of an error.
@@ -171,7 +171,7 @@ bool CalculateCase(const CalculationRequest& request) {
         WriteCaseReports(request.project, request.caseNumber);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         window.ready();
-        entry::state().ProjChanged = true;
+        rules::state().ProjChanged = true;
         return true;
     } catch (const std::exception& error) {
         window.ready();
@@ -200,7 +200,7 @@ bool CalculateCase(const CalculationRequest& request) {
 void ReportCalculationError(const std::string& description) {
     prompts().message(description, MsgButtons::OK);
     try {
-        shell::WriteLogEntry(kCalculationLogPrefix + description, entry::state().LogFile);
+        main_window::WriteLogEntry(kCalculationLogPrefix + description, rules::state().LogFile);
     } catch (const std::exception&) {
         // The user has seen the error; a log that cannot be written adds nothing to it.
     }
@@ -216,4 +216,4 @@ void RequirePermeate(model::cDREVProjItem& item) {
           "CalculateCase");
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/run/boron_check.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/model/model.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // Hydroxide from the pH, charge balance on the run's ions, carbonate equilibrium. The
@@ -111,4 +111,4 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
     equilibrate(*item->WaterFed(), ions);
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/run/calculation_run.h"
@@ -13,7 +13,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // The work of one post-run pass over a case in the user's units.
@@ -146,4 +146,4 @@ void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project,
     CaseCompletion(project, caseNumber, ions).run();
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -22,7 +22,7 @@
 #include "drev/report/report.h"
 #include "drev/storage/globals.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace fs = std::filesystem;
 
 namespace {
@@ -211,13 +211,13 @@ std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, 
     auto item = project->Proj_Cases()->Item(caseNumber);
     const std::string name = CleanResultFileName(firstCharacters(trim(project->Proj_Name()), kMaxNameCharacters));
 
-    if (entry::state().ProjectDir.empty()) {
-        entry::state().ProjectDir = FindProjectFileDirectory();
+    if (rules::state().ProjectDir.empty()) {
+        rules::state().ProjectDir = FindProjectFileDirectory();
         std::error_code ignored;
-        if (!entry::state().ProjectDir.empty()) fs::create_directories(entry::state().ProjectDir, ignored);
+        if (!rules::state().ProjectDir.empty()) fs::create_directories(rules::state().ProjectDir, ignored);
     }
-    if (!entry::state().ProjectDir.empty() && (entry::state().ProjectDir.back() == '/' || entry::state().ProjectDir.back() == '\\')) entry::state().ProjectDir.pop_back();
-    return entry::state().ProjectDir + "/" + name + caseDigits(item->ItemNum());
+    if (!rules::state().ProjectDir.empty() && (rules::state().ProjectDir.back() == '/' || rules::state().ProjectDir.back() == '\\')) rules::state().ProjectDir.pop_back();
+    return rules::state().ProjectDir + "/" + name + caseDigits(item->ItemNum());
 }
 
 std::string ReportVersionText() {
@@ -256,7 +256,7 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     xml::Document results;
     generator->GenResults(project, caseNumber, version, results);
 
-    const std::string language = entry::state().ReportLanguage.empty() ? "EN" : entry::state().ReportLanguage;
+    const std::string language = rules::state().ReportLanguage.empty() ? "EN" : rules::state().ReportLanguage;
     PendingReport detailed(base + ".html");
     PendingReport overview(base + "Overview.html");
     generator->CreateReport(results, detailed.path(), version, "DREVDetailed" + language + ".xslt");
@@ -282,4 +282,4 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     item->ResultOverviewFileName(base + "Overview");
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
@@ -18,7 +18,7 @@
 #include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using detail::drevMain;
@@ -313,4 +313,4 @@ bool CollectionContains(const model::TextCollection& collection, std::string_vie
     return false;
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -17,7 +17,7 @@
 #include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace input_checks {
 
 using plant_limits::Span;
@@ -160,7 +160,7 @@ private:
         return {pressure(psig.lowest), psig.lowestIncluded, pressure(psig.highest), psig.highestIncluded};
     }
     static double convert(std::int16_t to, storage::UnitCategory category, double value, std::int16_t from) {
-        if (entry::state().DrevMain) return entry::state().DrevMain->ConvertUnit(to, category, value, from);
+        if (rules::state().DrevMain) return rules::state().DrevMain->ConvertUnit(to, category, value, from);
         return storage::cDREVMain().ConvertUnit(to, category, value, from);
     }
 
@@ -426,4 +426,4 @@ void CheckCalculationInput(const std::shared_ptr<model::cDREVProject>& project, 
     raise(err::InvalidArgument, RefusalText(kCalculationRefused, lines), "CheckCalculationInput");
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -1,14 +1,14 @@
 // Membrane area of a pass and average flux of every pass and stage of a case.
 #include "drev/rules/run/pass_flux.h"
 
-#include "design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/model/model.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 using detail::drevMain;
@@ -100,4 +100,4 @@ void CalcCaseAreaAndFlux(const std::shared_ptr<model::cDREVProject>& project, st
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

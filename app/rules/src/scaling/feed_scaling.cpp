@@ -14,9 +14,9 @@
 #include "drev/base/error.h"
 #include "drev/rules/scaling/scaling_steps.h"
 #include "drev/model/model.h"
-#include "feed/feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 using namespace scaling_steps;
 
@@ -285,4 +285,4 @@ bool cDREVFeed::CalcScaling(const std::shared_ptr<model::cDREVProjItem>& item, s
     return false;
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -8,9 +8,9 @@
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_steps.h"
-#include "feed/feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
-namespace drev::entry::scaling_steps {
+namespace drev::rules::scaling_steps {
 
 namespace {
 
@@ -73,4 +73,4 @@ double CalcLSIonWaterConc(model::cWater& water, double CF, float T, std::int32_t
     return LangelierIndex(TDS, LsiTemperatureTerm(T), Ca, HCO3, pH);
 }
 
-}  // namespace drev::entry::scaling_steps
+}  // namespace drev::rules::scaling_steps

@@ -12,10 +12,10 @@
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
-#include "scaling_support.h"
-#include "form/skip_on_error.h"
+#include "drev/rules/scaling/scaling_support.h"
+#include "drev/rules/form/skip_on_error.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -45,7 +45,7 @@ void ScalingCalculationPanel::CalcScalingFor(const std::shared_ptr<model::cDREVP
         const auto held = entry.item.lock();
         return !held || held == item;
     });
-    entry::CalcScalingFor(item, mode, temperature, pH, target, rmCa, rmMg, temperatureUnit, ErrNum, ErrText,
+    rules::CalcScalingFor(item, mode, temperature, pH, target, rmCa, rmMg, temperatureUnit, ErrNum, ErrText,
                           maxRounds, tol, form_.BalanceCation, form_.BalanceAnion);
     if (ErrNum == 0 && item) calculated_.push_back({item, basisOf(*item)});
 }
@@ -76,7 +76,7 @@ bool ScalingCalculationPanel::inputRefused(double temperature) {
     auto item = form_.currentCase();
     const ScalingInput scaling{temperature, item->ScalingRecovery()};
     const std::vector<std::string> lines =
-        FindImpossibleScalingInput(form_.CurrentProject, entry::state().CurCase, scaling);
+        FindImpossibleScalingInput(form_.CurrentProject, rules::state().CurCase, scaling);
     if (lines.empty()) return false;
     prompts().message(RefusalText(kScalingRefused, lines));
     form_.ScalingFeedOK = false;
@@ -271,4 +271,4 @@ void ScalingCalculationPanel::CalcScalingSoftened() {
     }
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -9,7 +9,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/units.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 namespace {
 
@@ -108,4 +108,4 @@ double ConcentrateIndex(model::cDREVProjItem& item) {
     return UsesLangelierIndex(item) ? concentrate->Lsi() : concentrate->StiffDavis();
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

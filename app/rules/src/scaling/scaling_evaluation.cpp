@@ -9,9 +9,9 @@
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/scaling/scaling_steps.h"
 #include "drev/model/model.h"
-#include "feed/feed_solutes.h"
+#include "drev/rules/feed/feed_solutes.h"
 
-namespace drev::entry::scaling_steps {
+namespace drev::rules::scaling_steps {
 
 namespace {
 
@@ -104,4 +104,4 @@ void CalcScalingAtFeedPH(model::cDREVProjItem& item, float T, double CF, std::in
     saturationsAndStiffDavis(item, T);
 }
 
-}  // namespace drev::entry::scaling_steps
+}  // namespace drev::rules::scaling_steps

@@ -14,10 +14,10 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/globals.h"
-#include "scaling_support.h"
-#include "form/skip_on_error.h"
+#include "drev/rules/scaling/scaling_support.h"
+#include "drev/rules/form/skip_on_error.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -35,7 +35,7 @@ void ScalingFieldsPanel::routeEvents() {
 }
 
 void ScalingFieldsPanel::txtScale_Change(int Index) {
-    if (fieldIsNumber(ControlId{kField, Index})) entry::state().ProjChanged = true;
+    if (fieldIsNumber(ControlId{kField, Index})) rules::state().ProjChanged = true;
 }
 
 void ScalingFieldsPanel::txtScale_KeyPress(int Index, int& KeyAscii) {
@@ -236,4 +236,4 @@ void ScalingFieldsPanel::RecalculateAsShown(const std::function<void()>& recalcu
     if (--showing_ == 0) shownValues_.clear();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -17,10 +17,10 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/pick_list.h"
-#include "run/design_checks_support.h"
-#include "scaling_support.h"
+#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/scaling/scaling_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -123,7 +123,7 @@ void ScalingOptionsPanel::SetDosingChemical(const std::string& name, std::int32_
         chemical->ID(0);
         return;
     }
-    chemical->ID(number >= 1 ? number : entry::detail::drevMain().GetDescID(storage::state().DosingChemList, name));
+    chemical->ID(number >= 1 ? number : rules::detail::drevMain().GetDescID(storage::state().DosingChemList, name));
     GetChemicalIons(chemical, form_.DosingCation, form_.DosingAnion);
 }
 
@@ -275,4 +275,4 @@ void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjI
                  item->ScalingAcidWater() ? scaling_tab::AdjustedFeedOption : scaling_tab::OriginalFeedOption);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -13,7 +13,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -123,4 +123,4 @@ void ScalingResultsPanel::ShowAntiscalantNote() {
     state().setVisible(scaling_tab::MessagesLabel, scaling);
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "drev/rules/scaling/scaling_controls.h"
-#include "scaling_support.h"
+#include "drev/rules/scaling/scaling_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 namespace {
 
@@ -101,4 +101,4 @@ void ScalingTab::declare() {
     calculation_.routeEvents();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

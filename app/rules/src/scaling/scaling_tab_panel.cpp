@@ -7,9 +7,9 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "scaling_support.h"
+#include "drev/rules/scaling/scaling_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 using scaling_support::kField;
 
@@ -40,4 +40,4 @@ void ScalingTabPanel::setField(const ControlId& field, const std::string& text) 
 
 bool ScalingTabPanel::optionSelected(const NamedControl& option) const { return form_.state.at(option).value != 0; }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -5,13 +5,13 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // The stored printer becomes the program printer when it is installed; otherwise the
 // program printer stays as it is.
 void choosePrinter(const PrinterSystem& printers) {
-    auto& s = entry::state();
+    auto& s = rules::state();
     const auto names = printers.printerNames();
     if (std::find(names.begin(), names.end(), s.PrinterName) == names.end()) return;
     s.ProgramPrinter = {s.PrinterName, s.PrinterOrientation, s.PrinterCopies};
@@ -31,7 +31,7 @@ bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
                           "No Printers Available");
         return false;
     }
-    auto& s = entry::state();
+    auto& s = rules::state();
     if (mode == "Load") {
         const PrinterChoice system = printers.defaultPrinter();
         s.ProgramPrinter = system;
@@ -55,4 +55,4 @@ bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
     return false;
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

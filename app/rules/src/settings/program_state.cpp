@@ -2,7 +2,7 @@
 
 #include "drev/base/error.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 namespace {
 // The rules' own state, current until start-up makes the program's current.
@@ -36,4 +36,4 @@ Prompts& prompts() {
     return *state().Prompts;
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -27,7 +27,7 @@
 #include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
 
-namespace drev::entry {
+namespace drev::rules {
 namespace {
 
 // Empty: the user's settings; otherwise the INI file of that folder.
@@ -176,12 +176,12 @@ bool SetRegistryValue(const std::string& section, const std::string& name, const
     }
     // Not stored: the value holds for the rest of the run, and the log says so once.
     keptForTheRun()[key.toStdString()] = value;
-    if (!keepingLogged() && !entry::state().LogFile.empty()) {
+    if (!keepingLogged() && !rules::state().LogFile.empty()) {
         keepingLogged() = true;
         try {
-            shell::WriteLogEntry("The settings cannot be stored in " + file.string() + " (" + problem +
+            main_window::WriteLogEntry("The settings cannot be stored in " + file.string() + " (" + problem +
                                      "): those changed in this run hold until the program ends.",
-                                 entry::state().LogFile);
+                                 rules::state().LogFile);
         } catch (const std::exception&) {
             // A log that cannot be written changes nothing more.
         }
@@ -215,11 +215,11 @@ namespace {
 // A stored setting outside its range: a line in the log, and the setting reads as absent.
 void logOutOfRange(const std::string& section, const char* name, const std::string& stored, const std::string& range,
                    const std::string& taken) {
-    if (entry::state().LogFile.empty()) return;
+    if (rules::state().LogFile.empty()) return;
     try {
-        shell::WriteLogEntry("The setting " + section + " \"" + name + "\" = \"" + stored + "\" lies outside " + range +
+        main_window::WriteLogEntry("The setting " + section + " \"" + name + "\" = \"" + stored + "\" lies outside " + range +
                                  "; " + taken + ".",
-                             entry::state().LogFile);
+                             rules::state().LogFile);
     } catch (const std::exception&) {
         // A log that cannot be written does not stop the start-up.
     }
@@ -234,7 +234,7 @@ bool isReportLanguage(const std::string& code) {
 }  // namespace
 
 void LoadSettings() {
-    auto& s = entry::state();
+    auto& s = rules::state();
     auto text = [](const char* name, const std::string& def) { return GetRegistryValue(kMainSection, name, def); };
     // A whole number of a range: outside it, the default (the global as it is) and a line
     // in the log; a text that is no number is skipped.
@@ -331,7 +331,7 @@ void ReadPrinterSettings(int& orientation, int& copies) {
 void CheckSettingsAgainstConfiguration() {
     // The balance chemical must be one of the configuration's; another reads as absent.
     if (!storage::state().BalanceChemList) return;
-    auto& s = entry::state();
+    auto& s = rules::state();
     for (const auto& chemical : *storage::state().BalanceChemList)
         if (chemical->ID() == s.BalanceChem) return;
     logOutOfRange(kMainSection, "BalanceChem", std::to_string(s.BalanceChem), "the chemicals' identifiers",
@@ -376,4 +376,4 @@ std::string RightOfDelimiter(const std::string& text, const std::string& delimit
 
 bool IsInvalidNumberKey(int keyCode) { return keyCode >= 64 || keyCode == 47 || (keyCode >= 32 && keyCode <= 45); }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

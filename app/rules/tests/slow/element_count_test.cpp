@@ -17,7 +17,7 @@
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/rules/configuration/configuration_tab.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 constexpr int kMostElements = 16;
@@ -123,4 +123,4 @@ TEST_F(ElementCountSweep, NoElementsPerVesselIsRefused) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -20,11 +20,11 @@ namespace drev::converter {
 
 class ProjectFileWriter;
 
-class DREVProjConvert : public entry::form::FormEvents {
+class DREVProjConvert : public rules::form::FormEvents {
 public:
     static constexpr const char* Caption = "DREV Project Conversion Utility";
 
-    DREVProjConvert(entry::form::FormState& form, entry::Prompts& prompts, const ProjectFileWriter& writer);
+    DREVProjConvert(rules::form::FormState& form, rules::Prompts& prompts, const ProjectFileWriter& writer);
     ~DREVProjConvert() override;
 
     // The form's load: the output folder from DREV's project folder setting.
@@ -45,15 +45,15 @@ public:
 
     bool DatabaseOpen() const { return database_ != nullptr; }
 
-    void onClick(const entry::form::ControlId& id) override;
-    bool onValidate(const entry::form::ControlId& id) override;
+    void onClick(const rules::form::ControlId& id) override;
+    bool onValidate(const rules::form::ControlId& id) override;
 
 private:
     void closeDatabase();
     void selectAll(bool selected);
 
-    entry::form::FormState& form_;
-    entry::Prompts& prompts_;
+    rules::form::FormState& form_;
+    rules::Prompts& prompts_;
     const ProjectFileWriter& writer_;
     std::unique_ptr<storage::LegacyDatabase> database_;
     std::string fileName_;              // of the open database, for the label and messages

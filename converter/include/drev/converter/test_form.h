@@ -21,21 +21,21 @@ namespace drev::converter {
 
 class ProjectFileWriter;
 
-class ProjConvertForm : public entry::form::FormEvents {
+class ProjConvertForm : public rules::form::FormEvents {
 public:
     static constexpr const char* Caption = "DREV Project Conversion";
 
-    ProjConvertForm(entry::form::FormState& form, const ProjectFileWriter& writer, std::filesystem::path dataFolder);
+    ProjConvertForm(rules::form::FormState& form, const ProjectFileWriter& writer, std::filesystem::path dataFolder);
     ~ProjConvertForm() override;
 
-    void onClick(const entry::form::ControlId& id) override;
+    void onClick(const rules::form::ControlId& id) override;
 
 private:
     void openOrClose();
     void convert();
     void load();
 
-    entry::form::FormState& form_;
+    rules::form::FormState& form_;
     const ProjectFileWriter& writer_;
     std::filesystem::path dataFolder_;
     std::unique_ptr<storage::LegacyDatabase> database_;

@@ -39,18 +39,18 @@
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/ui/form_binder.h"
-#include "entry_form_host.h"
-#include "main_window.h"
-#include "printers.h"
-#include "program_windows.h"
-#include "report_window.h"
+#include "drev/gui/windows/entry_form_host.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/qt_program_windows.h"
+#include "drev/gui/windows/report_window.h"
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
 
-namespace drev::program::testing {
+namespace drev::gui::testing {
 namespace {
 
-using entry::shell::ReportKind;
+using rules::main_window::ReportKind;
 
 // ------------------------------------------------------------------ tools
 
@@ -338,7 +338,7 @@ protected:
         knownUser();
         bool calculationAsked = false;
         ModalAnswers answers([&](QWidget& modal) {
-            if (auto* form = qobject_cast<entry_widgets::EntryFormDialog*>(&modal)) {
+            if (auto* form = qobject_cast<gui::EntryFormDialog*>(&modal)) {
                 if (calculationAsked) return false;
                 calculationAsked = true;
                 auto* tabs = form->findChild<QTabWidget*>("SSTab1");
@@ -356,7 +356,7 @@ protected:
                     // The scaling of the concentrate, which the calculation's feed is taken from.
                     showTab("Scaling");
                     auto* scale = form->findChild<QPushButton*>(
-                        ui::FormBinder::objectNameOf(entry::form::scaling_tab::ScaleCalculationButton));
+                        gui::FormBinder::objectNameOf(rules::form::scaling_tab::ScaleCalculationButton));
                     EXPECT_TRUE(scale && scale->isVisible());
                     if (scale) scale->click();
                 }
@@ -593,4 +593,4 @@ INSTANTIATE_TEST_SUITE_P(Samples, ReportRendering,
                          nameOf);
 
 }  // namespace
-}  // namespace drev::program::testing
+}  // namespace drev::gui::testing

@@ -27,7 +27,7 @@ public:
     // unless the value is 0, which is 0 in every unit of a factor-scaled category.
     double ConvertUnit(std::int16_t ToIndex, UnitCategory Category, double Value, std::int16_t FromIndex) const;
 
-    // ======== Whole case (case_units.cpp) ========
+    // ======== Whole case (case_unit_conversion.cpp) ========
 
     // Re-expresses every quantity of the category (2 temperature, 4 flow, 8 pressure) that
     // the case holds in unit ToIndex with the text UnitText. A negative FromIndex converts
@@ -145,7 +145,7 @@ private:
     // ---- units.cpp ----
     // The factor of a unit (number of that unit per base unit); 0 when it has none.
     double GetUnitFactor(UnitCategory Category, std::int16_t UnitIndex) const;
-    // ---- case_units.cpp ----
+    // ---- case_unit_conversion.cpp ----
     void ConvertStreamUnits(std::int16_t FromIndex, std::int16_t ToIndex, const std::shared_ptr<model::cWater>& Stream,
                             const std::string& UnitText, UnitCategory Category) const;
     // ---- config_lookups.cpp ----

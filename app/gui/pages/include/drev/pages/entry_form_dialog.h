@@ -10,20 +10,20 @@
 class QCloseEvent;
 class QShowEvent;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 class EntryFormDialog : public QDialog {
     Q_OBJECT
 public:
-    EntryFormDialog(entry::form::frmEntry& form, QWidget* parent = nullptr);
+    EntryFormDialog(rules::form::frmEntry& form, QWidget* parent = nullptr);
     // The form may outlive its window: its links to the window end with it.
     ~EntryFormDialog() override;
-    entry::form::frmEntry& form() { return form_; }
-    ui::FormBinder& binder() { return *binder_; }
+    rules::form::frmEntry& form() { return form_; }
+    gui::FormBinder& binder() { return *binder_; }
 
     // Esc closes the window as its close control does.
     void reject() override;
@@ -43,10 +43,10 @@ private:
 
     bool widening_ = false;   // a widening is due once the pages' layouts have settled
 
-    entry::form::frmEntry& form_;
-    ui::FormBinder* binder_ = nullptr;
+    rules::form::frmEntry& form_;
+    gui::FormBinder* binder_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;   // the form closes itself: no save check
 };
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

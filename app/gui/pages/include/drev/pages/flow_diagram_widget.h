@@ -12,7 +12,7 @@
 
 #include "drev/rules/form/entry_form.h"
 
-namespace drev::entry::widgets {
+namespace drev::gui {
 
 class FlowDiagramWidget : public QWidget {
     Q_OBJECT
@@ -21,12 +21,12 @@ public:
     static constexpr int TwipsPerPixel = 15;
 
     // Named "Picture1", so that a FormBinder binds its visibility.
-    explicit FlowDiagramWidget(form::frmEntry& form, QWidget* parent = nullptr);
+    explicit FlowDiagramWidget(rules::form::frmEntry& form, QWidget* parent = nullptr);
     ~FlowDiagramWidget() override;
 
     QSize sizeHint() const override;
     // The diagram's control under a pixel of the widget, and its tool tip (empty: none).
-    std::optional<form::ControlId> controlAt(QPoint pixel) const;
+    std::optional<rules::form::ControlId> controlAt(QPoint pixel) const;
     QString toolTipAt(QPoint pixel) const;
 
     // What happens to an error that a click raises: by default a message box with its
@@ -44,9 +44,9 @@ private:
     // The picture's size in twips follows the widget's.
     void syncPictureSize();
 
-    form::frmEntry& form_;
-    std::optional<form::ControlId> pressed_;   // a click is a press and a release on one control
+    rules::form::frmEntry& form_;
+    std::optional<rules::form::ControlId> pressed_;   // a click is a press and a release on one control
     std::function<void(const std::exception&)> onError_;
 };
 
-}  // namespace drev::entry::widgets
+}  // namespace drev::gui

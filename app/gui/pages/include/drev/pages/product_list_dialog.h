@@ -9,23 +9,23 @@
 
 class QListWidget;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
 class ProductListDialog : public QDialog {
     Q_OBJECT
 public:
-    ProductListDialog(entry::form::ProductListWindow& window, QWidget* parent = nullptr);
+    ProductListDialog(rules::form::ProductListWindow& window, QWidget* parent = nullptr);
 
 private:
     void copyLines();
 
-    entry::form::ProductListWindow& window_;
+    rules::form::ProductListWindow& window_;
     QListWidget* lines_ = nullptr;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
 };
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -6,11 +6,11 @@
 
 #include "drev/rules/form/entry_form.h"
 
-namespace drev::entry_widgets {
+namespace drev::gui {
 
-QWidget* createConfigurationPage(entry::form::frmEntry& form, QWidget* parent);   // tab 0
-QWidget* createScalingPage(entry::form::frmEntry& form, QWidget* parent);         // tab 1
-QWidget* createFeedPage(entry::form::frmEntry& form, QWidget* parent);            // tab 2
-QWidget* createProjectInfoPage(entry::form::frmEntry& form, QWidget* parent);     // tab 3
+QWidget* createConfigurationPage(rules::form::frmEntry& form, QWidget* parent);   // tab 0
+QWidget* createScalingPage(rules::form::frmEntry& form, QWidget* parent);         // tab 1
+QWidget* createFeedPage(rules::form::frmEntry& form, QWidget* parent);            // tab 2
+QWidget* createProjectInfoPage(rules::form::frmEntry& form, QWidget* parent);     // tab 3
 
-}  // namespace drev::entry_widgets
+}  // namespace drev::gui

@@ -10,7 +10,7 @@
 #include <QFileDialog>
 #include <QString>
 
-namespace drev::ui {
+namespace drev::gui {
 
 class TypedNameFileDialog : public QFileDialog {
 public:
@@ -44,4 +44,4 @@ QString SaveFileName(QWidget* parent, const QString& caption, const QString& sta
 // The folder chosen in a TypedNameFileDialog (it must exist); empty when cancelled.
 QString FolderName(QWidget* parent, const QString& caption, const QString& start);
 
-}  // namespace drev::ui
+}  // namespace drev::gui

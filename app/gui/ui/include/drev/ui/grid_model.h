@@ -8,14 +8,14 @@
 
 #include "drev/rules/form/form_state.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // editable(row, column) says whether the cell takes typing; edited(row, column, text)
     // applies a typed value (rows and columns 1-based).
-    GridModel(entry::form::FormState& state, std::string grid,
+    GridModel(rules::form::FormState& state, std::string grid,
               std::function<bool(int, int)> editable = {},
               std::function<void(int, int, const std::string&)> edited = {}, QObject* parent = nullptr);
 
@@ -30,10 +30,10 @@ public:
     void reload();
 
 private:
-    entry::form::FormState& state_;
+    rules::form::FormState& state_;
     std::string grid_;
     std::function<bool(int, int)> editable_;
     std::function<void(int, int, const std::string&)> edited_;
 };
 
-}  // namespace drev::ui
+}  // namespace drev::gui

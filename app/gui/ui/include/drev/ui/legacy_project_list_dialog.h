@@ -10,11 +10,11 @@
 
 class QListWidget;
 
-namespace drev::ui {
+namespace drev::gui {
 
 class FormBinder;
 
-class LegacyProjectListDialog : public QDialog, private entry::form::FormView {
+class LegacyProjectListDialog : public QDialog, private rules::form::FormView {
 public:
     // Loads the projects of the database (errors of the database reach the caller).
     LegacyProjectListDialog(const std::string& databasePath, QWidget* parent = nullptr);
@@ -22,21 +22,21 @@ public:
 
     // The keys of the chosen projects joined by ";"; empty after Cancel.
     const std::string& chosenKeys() const { return rules_.Result; }
-    entry::form::FormState& state() { return state_; }
+    rules::form::FormState& state() { return state_; }
     QListWidget* projectList() const { return list_; }
 
     void reject() override;
 
 private:
-    void controlChanged(const entry::form::ControlId& id) override;
-    void focusRequested(const entry::form::ControlId& id) override;
+    void controlChanged(const rules::form::ControlId& id) override;
+    void focusRequested(const rules::form::ControlId& id) override;
     void copyList();
 
-    entry::form::FormState state_;
-    entry::form::frmLstProjects rules_{state_};
+    rules::form::FormState state_;
+    rules::form::frmLstProjects rules_{state_};
     FormBinder* binder_ = nullptr;
     QListWidget* list_ = nullptr;
     bool copying_ = false;
 };
 
-}  // namespace drev::ui
+}  // namespace drev::gui

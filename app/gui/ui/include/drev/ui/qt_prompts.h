@@ -7,20 +7,20 @@
 
 #include "drev/rules/form/prompts.h"
 
-namespace drev::ui {
+namespace drev::gui {
 
-class QtPrompts : public entry::Prompts {
+class QtPrompts : public rules::Prompts {
 public:
-    using entry::Prompts::message;
+    using rules::Prompts::message;
     // Message boxes and dialogs are owned by `parent` (the active window when none).
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    entry::MsgResult message(const entry::MessageRequest& request) override;
+    rules::MsgResult message(const rules::MessageRequest& request) override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
-    std::optional<std::string> openFile(const entry::FileDialogRequest& request) override;
-    std::optional<std::string> saveFile(const entry::FileDialogRequest& request) override;
+    std::optional<std::string> openFile(const rules::FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const rules::FileDialogRequest& request) override;
     std::optional<std::string> chooseFolder(const std::string& title, const std::string& start) override;
 
     // "DREV Project File (*.drev)|*.drev" → "DREV Project File (*.drev)"; pairs joined by ";;".
@@ -31,4 +31,4 @@ private:
     QPointer<QWidget> parent_;
 };
 
-}  // namespace drev::ui
+}  // namespace drev::gui

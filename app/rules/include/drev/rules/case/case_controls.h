@@ -4,7 +4,7 @@
 // stored files) meet their names. Code, tests and widgets name a control from here.
 #include "drev/rules/form/named_control.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 // ---- above the tabs
 namespace entry_window {
@@ -61,4 +61,4 @@ inline constexpr NamedControl ResetToCurrentSystem{"mnuOptSysReset", 0, "mnuOptS
 inline constexpr NamedControl ResetToDefaultSystem{"mnuOptSysReset", 1, "mnuOptSysReset_1"};
 }  // namespace entry_window
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -3,8 +3,8 @@
 // element: the case of a new project, and a case added to an open project when the user
 // declines to carry over the water data of the current case.
 //
-// The defaults come from the user's settings (entry::state().UnitIndex, entry::state().BalanceChem, entry::state().UserName,
-// entry::state().CompanyName), the legacy default data (entry::state().Defaults, reloaded by InitProgramData before
+// The defaults come from the user's settings (rules::state().UnitIndex, rules::state().BalanceChem, rules::state().UserName,
+// rules::state().CompanyName), the legacy default data (rules::state().Defaults, reloaded by InitProgramData before
 // every call), the look-up lists of start-up and the fixed values of the routine. The
 // default figures are in the units of the default data (flows in gpm, temperature in °C,
 // plumbing pressure drop 5 psig) and are stored in the project's units.
@@ -13,7 +13,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // What the user is told when an element product of the defaults is missing from the
 // configuration (its element type is unknown).
@@ -30,7 +30,7 @@ inline constexpr const char* kMultipleFeedsText =
 inline constexpr double kScalingNotRunMark = -50;
 
 // Builds one complete case from the defaults and appends it to Project.Proj_Cases.
-//   NewProject  true: the project takes the unit set of the settings (entry::state().UnitIndex, 0 made
+//   NewProject  true: the project takes the unit set of the settings (rules::state().UnitIndex, 0 made
 //               1); false: a case for an open project, whose unit set is kept.
 //   FromSettings  must be true (the analyst from the settings); the legacy mode that took
 //               the analyst from the default data is not offered and fails like any error.
@@ -40,8 +40,8 @@ inline constexpr double kScalingNotRunMark = -50;
 // lacks, a species the component table lacks, a carbonate equilibrium that fails, a
 // default beyond three passes or six stages) the user is told why (an OK box titled
 // storage::state().AppTitle), the result is false, and the project is left exactly as it was: no case is
-// added and its header is unchanged. Of the globals only entry::state().UnitIndex (0 becomes 1) and
-// entry::state().Defaults.DefPH (0 or below becomes 7.6) may change.
+// added and its header is unchanged. Of the globals only rules::state().UnitIndex (0 becomes 1) and
+// rules::state().Defaults.DefPH (0 or below becomes 7.6) may change.
 bool InitProjectFromDefaults(const std::shared_ptr<model::cDREVProject>& Project, bool FromSettings, bool NewProject);
 
 // System recovery in percent: 100 × the last pass's permeate flow / the first pass's feed
@@ -58,4 +58,4 @@ std::int16_t FindWaterTypeId(std::int16_t Code);
 // data: 1→1, 2→1, 3→2, 4→3, 5→4, 6→6, 7→8; any other code gives 0.
 std::int32_t MapDefaultUnitCode(std::int16_t Code);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -5,8 +5,8 @@
 // switching of tabs.
 //
 // Every edit of the project information goes straight into the project lent to the form
-// (frmEntry::CurrentProject) and marks it changed (entry::state().ProjChanged). Case numbers equal the
-// cases' positions 1 … n; entry::state().CurCase is the position of the case shown.
+// (frmEntry::CurrentProject) and marks it changed (rules::state().ProjChanged). Case numbers equal the
+// cases' positions 1 … n; rules::state().CurCase is the position of the case shown.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@
 #include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 // The web address of the program's maker, the caption of the "Project Info" tab's link.
 inline constexpr const char* kMakerWebAddress = "https://drev.marsk.example/";
@@ -105,7 +105,7 @@ public:
 
     // The case list (entry_window::CaseList) was chosen (its own handler calls it): makes
     // the chosen case current and shows it, turns the "Scaling" tab into the "Feed" tab,
-    // gives the case its first pass's recovery as scaling recovery, leaves entry::state().ProjChanged
+    // gives the case its first pass's recovery as scaling recovery, leaves rules::state().ProjChanged
     // as it was and redraws the flow diagram.
     void CasePickListClick();
 
@@ -126,7 +126,7 @@ public:
     void UpdateCaseSystem();
     void SaveProjectInfo();
 
-    // ======== display units (case_units.cpp)
+    // ======== display units (case_display_units.cpp)
 
     void optTempUnit_Click(int Index);
     void ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldUnit);
@@ -156,4 +156,4 @@ private:
     int shownTab_ = 0;   // the tab shown before the last change
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -7,7 +7,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Scaling choices, adjusted feed and concentrate of a new case, in this order:
 //   - the blend WaterFed is computed from the feed waters when it has no solutes;
@@ -22,4 +22,4 @@ namespace drev::entry {
 // error 9; errors reach the caller.
 void InitCaseFeedWater(const std::shared_ptr<model::cDREVProjItem>& Case);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

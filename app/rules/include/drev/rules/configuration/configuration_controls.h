@@ -5,7 +5,7 @@
 #include "drev/rules/form/named_control.h"
 #include "drev/rules/configuration/configuration_rules.h"
 
-namespace drev::entry::form::configuration_tab {
+namespace drev::rules::form::configuration_tab {
 
 // ---- the number fields txtSysCfg, by the tab rules' field numbers
 inline constexpr NamedControl MaxPasses{"txtSysCfg", fldMaxPasses, "txtSysCfg_0"};
@@ -120,4 +120,4 @@ inline constexpr NamedControl OperatingTemperatureUnit{"lblTempUnit", 3, "lblTem
 inline constexpr NamedControl RecoveryUnit{"lblRecovery", 0, "lblRecovery_0"};         // the pass's
 inline constexpr NamedControl SystemRecoveryUnit{"lblRecovery", 1, "lblRecovery_1"};   // the system totals'
 
-}  // namespace drev::entry::form::configuration_tab
+}  // namespace drev::rules::form::configuration_tab

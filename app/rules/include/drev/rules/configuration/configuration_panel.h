@@ -13,7 +13,7 @@
 #include "drev/rules/form/form_state.h"
 #include "drev/rules/form/named_control.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class frmEntry;
 class SystemTab;
@@ -47,4 +47,4 @@ protected:
     frmEntry& form_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -8,7 +8,7 @@
 // SystemTabRules keeps the rules and the few values the form holds for the tab outside the
 // data model (the entry orders of the pass flows, the flag of one element product per
 // pass, the default system). Everything it writes goes straight into the data model of
-// the current case, CurrentProject->Proj_Cases()->Item(entry::state().CurCase). What it shows, and the
+// the current case, CurrentProject->Proj_Cases()->Item(rules::state().CurCase). What it shows, and the
 // pass and stage being edited, it reaches through a SystemTabView; the entry form's
 // "Configuration" tab (form::SystemTab) implements the view over its form state and owns
 // the rules. Messages go through prompts().
@@ -20,7 +20,7 @@
 #include "drev/model/model.h"
 #include "drev/storage/pick_list.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // The text fields of the tab, txtSysCfg(index).
 enum SysCfgField : int {
@@ -270,7 +270,7 @@ public:
     // The pass's fouling factor and that of every membrane of the pass.
     static void SetPassFoulingFactor(const std::shared_ptr<model::cSystemPass>& pass, double foulingFactor);
     // Fills the product pick list: the design guideline's products for the water type
-    // (kept in entry::state().ProdGuideList; a water type without guideline rows leaves the list), or
+    // (kept in rules::state().ProdGuideList; a water type without guideline rows leaves the list), or
     // every product for a water type of 0 or less.
     void LookupElementGuideline(std::int16_t waterType);
     // The check box "Use the Same Element in the pass:" changed: ticked, the product the
@@ -297,4 +297,4 @@ std::string PickListText(const storage::PickList& list);
 // Selects the first entry equal to text (exact comparison); nothing when none is.
 void SetPickListText(storage::PickList& list, const std::string& text);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

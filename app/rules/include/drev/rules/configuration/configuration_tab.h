@@ -36,7 +36,7 @@
 #include "drev/rules/form/pick_list_choice.h"
 #include "drev/model/model.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class ProductListWindow;
 
@@ -276,4 +276,4 @@ private:
     bool changedBeforeNavigation_ = false;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -9,7 +9,7 @@
 
 #include "drev/model/model.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Appends one pass built from the pass that is last now: its units, recovery, the
 // previous pass's permeate as feed (permeate = recovery × feed), a pump whose pressure is
@@ -26,4 +26,4 @@ std::string SetNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, co
 // the last pass left and its recovery over pass 1's feed flow (when that is above 0).
 std::string RemovePassesAbove(const std::shared_ptr<model::cDREVSys>& system, std::int16_t count);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -7,7 +7,7 @@
 
 #include "drev/rules/configuration/configuration_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class PassesPanel : public SystemTabPanel {
 public:
@@ -28,4 +28,4 @@ public:
     void restorePassFlow(int index, const std::shared_ptr<model::cSystemPass>& pass);
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -8,7 +8,7 @@
 
 #include "drev/storage/pick_list.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 inline constexpr const char* kSpecNamesHeading = "Element         Area   Pres.    Flow   Rej.  Conc.  Salt  Recov";
 inline constexpr const char* kSpecUnitsHeadingUS = "               (ft2)   (psi)   (gpd)    %     ppm          %";
@@ -37,4 +37,4 @@ struct ProductSpecList {
 ProductSpecList BuildProductSpecList(const storage::PickList& products, const std::string& chosenProduct,
                                      const std::string& flowUnitCaption);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

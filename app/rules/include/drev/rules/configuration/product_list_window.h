@@ -13,7 +13,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 inline constexpr const char* kProductListCaption = "Standard Products";
 // The fixed-pitch font of the headings and the lines.
@@ -46,4 +46,4 @@ private:
     std::vector<std::string> products_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

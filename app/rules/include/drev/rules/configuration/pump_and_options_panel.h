@@ -8,7 +8,7 @@
 
 #include "drev/rules/configuration/configuration_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 // Where the pump-pressure row of the stage frame places the pressure field and the
 // booster option list, in twips from the frame's left; the unit caption stands 63 twips
@@ -54,4 +54,4 @@ private:
     PumpRowLayout pumpRow_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

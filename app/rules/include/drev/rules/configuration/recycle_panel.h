@@ -8,7 +8,7 @@
 
 #include "drev/rules/configuration/configuration_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class RecyclePanel : public SystemTabPanel {
 public:
@@ -34,4 +34,4 @@ public:
     void blendFlowLeft();
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

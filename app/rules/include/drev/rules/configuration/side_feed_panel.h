@@ -7,7 +7,7 @@
 #include "drev/rules/configuration/configuration_panel.h"
 #include "drev/rules/form/pick_list_choice.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class SideFeedPanel : public SystemTabPanel {
 public:
@@ -33,4 +33,4 @@ private:
     int degasFieldBeside_ = 0;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -9,7 +9,7 @@
 
 #include "drev/model/model.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 inline constexpr const char* kOnlyLastStageText = "Only the last stage can be removed from this form.";
 
@@ -29,4 +29,4 @@ std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std:
 // calculation; these repairs keep the pass consistent until then.
 std::string RemoveLastStage(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t stageNumber);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

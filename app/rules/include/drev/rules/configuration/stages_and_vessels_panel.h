@@ -9,7 +9,7 @@
 #include "drev/rules/configuration/configuration_panel.h"
 #include "drev/rules/form/pick_list_choice.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class StagesAndVesselsPanel : public SystemTabPanel {
 public:
@@ -32,4 +32,4 @@ public:
     void ElementProductChosen(const PickedEntry& entry);
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -15,7 +15,7 @@
 
 #include "drev/model/model.h"
 
-namespace drev::entry::diagram {
+namespace drev::rules::diagram {
 
 // The absolute rectangle into which a relative one is mapped: relative 0 is the frame's
 // left or top edge, relative 1 its width or height further on.
@@ -60,4 +60,4 @@ void SetPassCoordinates(const std::shared_ptr<model::cSystemPass>& Pass, float S
 void SetSystemCoordinates(const std::shared_ptr<model::cDREVSys>& System, float Width, float Height, bool Compact,
                           float Left, float Top);
 
-}  // namespace drev::entry::diagram
+}  // namespace drev::rules::diagram

@@ -8,7 +8,7 @@
 #include "drev/rules/diagram/schematic.h"
 #include "drev/rules/form/named_control.h"
 
-namespace drev::entry::form::flow_diagram {
+namespace drev::rules::form::flow_diagram {
 
 // ---- the stage modules ImageModule: a yellow box, red for the stage selected
 inline constexpr NamedControl Pass1Stage1Module{"ImageModule", 1, "ImageModule_1"};
@@ -75,4 +75,4 @@ static_assert(Pass1Stage5Module.index == diagram::positionIndex(1, 5));
 static_assert(Pass2Stage1Module.index == diagram::positionIndex(2, 1));
 static_assert(Pass2Stage5Module.index == diagram::DiagramPositions);
 
-}  // namespace drev::entry::form::flow_diagram
+}  // namespace drev::rules::form::flow_diagram

@@ -20,7 +20,7 @@
 #include "schematic.h"
 #include "drev/rules/form/entry_form.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class FlowDiagram {
 public:
@@ -119,4 +119,4 @@ private:
     std::function<void()> pictureChanged_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -22,7 +22,7 @@
 
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::diagram {
+namespace drev::rules::diagram {
 
 // The schematic shows at most 2 passes of at most 5 stages: ten stage positions.
 inline constexpr int MaxDiagramPasses = 2;
@@ -138,4 +138,4 @@ struct Drawing {
 // has MaxCol + 1 columns and MaxRow + 2 rows.
 Drawing DrawFlowDiagram(const DiagramData& data, const GridLayout& layout, long pictureWidth, long pictureHeight);
 
-}  // namespace drev::entry::diagram
+}  // namespace drev::rules::diagram

@@ -5,7 +5,7 @@
 #include "drev/rules/feed/feed_tab_panel.h"
 #include "drev/rules/form/pick_list_choice.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class ChargeBalancePanel : public FeedTabPanel {
 public:
@@ -24,4 +24,4 @@ public:
     void BalanceChemicalChosen(const PickedEntry& entry);
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -7,7 +7,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Chemistry floors [mg/L], fixed for the program's life:
 //   calcium: a water without calcium is taken with this much in the scaling indices;
@@ -30,4 +30,4 @@ void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& it
 // exactly the two texts as they now stand, cation first.
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

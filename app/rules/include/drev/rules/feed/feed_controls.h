@@ -4,7 +4,7 @@
 // names. Code, tests and widgets name a control from here.
 #include "drev/rules/form/named_control.h"
 
-namespace drev::entry::form::feed_tab {
+namespace drev::rules::form::feed_tab {
 
 // ---- the fields txtFeed
 inline constexpr NamedControl SystemTemperature{"txtFeed", 0, "txtFeed_0"};   // the operating temperature
@@ -84,4 +84,4 @@ inline constexpr NamedControl ChargeBalanceFrame{"fraChargeBal", -1, "fraChargeB
 // "Configuration" tab's count arrows)
 inline constexpr NamedControl FeedCountArrows{"UpDown1", 0, "UpDown1_0"};
 
-}  // namespace drev::entry::form::feed_tab
+}  // namespace drev::rules::form::feed_tab

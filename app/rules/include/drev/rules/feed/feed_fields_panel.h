@@ -4,7 +4,7 @@
 // stored (the feed pH goes to the pH panel).
 #include "drev/rules/feed/feed_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class FeedFieldsPanel : public FeedTabPanel {
 public:
@@ -32,4 +32,4 @@ private:
     void checkFeedPercentage();
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

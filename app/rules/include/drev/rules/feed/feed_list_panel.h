@@ -10,7 +10,7 @@
 #include "drev/rules/feed/feed_tab_panel.h"
 #include "drev/rules/form/pick_list_choice.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class FeedListPanel : public FeedTabPanel {
 public:
@@ -33,4 +33,4 @@ public:
     void SaveFeedSettings(const std::shared_ptr<model::cWater>& water);
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -8,7 +8,7 @@
 #include "drev/model/model.h"
 #include "drev/rules/feed/feed_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class FeedPHPanel : public FeedTabPanel {
 public:
@@ -40,4 +40,4 @@ private:
     bool quiet_ = false;   // speciation errors are not reported (rolling back a pH)
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

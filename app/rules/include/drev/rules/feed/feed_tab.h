@@ -41,7 +41,7 @@
 #include "drev/rules/feed/several_feeds_panel.h"
 #include "drev/rules/form/entry_form.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class FeedTab {
 public:
@@ -96,4 +96,4 @@ private:
     SeveralFeedsPanel severalFeeds_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

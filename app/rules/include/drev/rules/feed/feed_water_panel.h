@@ -8,7 +8,7 @@
 #include "drev/model/model.h"
 #include "drev/rules/feed/feed_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class FeedWaterPanel : public FeedTabPanel {
 public:
@@ -28,4 +28,4 @@ public:
     void ChkEnterSolutes_Click();
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -13,7 +13,7 @@
 #include "drev/rules/feed/feed_tab_panel.h"
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 // Colours as RGB values (red in the low byte, as the form's colour values are written).
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -113,4 +113,4 @@ private:
     std::optional<PendingEdit> pendingEdit_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

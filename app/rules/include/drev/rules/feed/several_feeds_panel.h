@@ -6,7 +6,7 @@
 #include "drev/model/model.h"
 #include "drev/rules/feed/feed_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class SeveralFeedsPanel : public FeedTabPanel {
 public:
@@ -30,4 +30,4 @@ private:
 // Lowers by 1 the FeedNum of every feed of the case numbered above `removedNumber`.
 void RenumberFeeds(const std::shared_ptr<model::cDREVProjItem>& item, int removedNumber);
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

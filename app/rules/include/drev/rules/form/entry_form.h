@@ -21,7 +21,7 @@
 #include "form_state.h"
 #include "drev/model/model.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class CaseEditing;
 class FeedTab;
@@ -69,7 +69,7 @@ public:
     FlowDiagram& diagram() { return *diagram_; }
     CalculationCommands& calculation() { return *calculation_; }
 
-    // The current case: item entry::state().CurCase of the project's cases (error 91 without a project).
+    // The current case: item rules::state().CurCase of the project's cases (error 91 without a project).
     std::shared_ptr<model::cDREVProjItem> currentCase() const;
 
     // ---- event routing: a part answers the events of the controls it declared. A handler
@@ -118,4 +118,4 @@ private:
     std::unique_ptr<CalculationCommands> calculation_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

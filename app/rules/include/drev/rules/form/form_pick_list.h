@@ -9,7 +9,7 @@
 #include "form_state.h"
 #include "drev/storage/pick_list.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class FormPickList : public storage::PickList {
 public:
@@ -45,4 +45,4 @@ private:
     ControlId id_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

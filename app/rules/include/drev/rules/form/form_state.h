@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 // How a field's value is shown: entered by the user or calculated, or highlighted.
 enum class ColourRole { Normal, Entered, Calculated, Highlight, Warning };
@@ -168,4 +168,4 @@ private:
     ControlId focus_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -10,7 +10,7 @@
 
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 struct NamedControl {
     // The widget's object name is the binder's: the array name, "_" and the index; a single
@@ -43,4 +43,4 @@ private:
     }
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -11,7 +11,7 @@
 
 #include "drev/rules/form/named_control.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class frmEntry;
 
@@ -26,4 +26,4 @@ enum class PickEffect { Edit, Navigation };
 void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
             std::function<void(const PickedEntry&)> chosen);
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

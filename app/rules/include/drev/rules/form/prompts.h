@@ -7,7 +7,7 @@
 
 #include "drev/base/host.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Buttons, icon and answer of a message box, as the program's messages name them.
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -65,4 +65,4 @@ private:
     Prompts& prompts_;
 };
 
-}  // namespace drev::entry
+}  // namespace drev::rules

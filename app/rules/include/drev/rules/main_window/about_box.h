@@ -6,7 +6,7 @@
 
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 class AboutForm : public form::FormEvents {
 public:
@@ -24,7 +24,7 @@ public:
     // The frame shown: Picture1's value.
     int AnimationCell = 0;
 
-    // Load: the animation starts at cell 2; lblCompany shows entry::state().CompanyName.
+    // Load: the animation starts at cell 2; lblCompany shows rules::state().CompanyName.
     void Form_Load();
     // Each tick shows the next frame.
     void Timer1_Timer() { AnimateLogo(); }
@@ -38,4 +38,4 @@ private:
     std::function<void()> close_;
 };
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 struct HelpTopic {
     std::string id;      // the anchor ("web")
@@ -64,4 +64,4 @@ enum class LinkKind {
 // Refused.
 LinkKind ClassifyLink(const std::string& href);
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -21,7 +21,7 @@ namespace drev::storage {
 class Workbook;
 }
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 class MDIDrev;
 
@@ -78,4 +78,4 @@ std::optional<bool> ValidateWorkbook(const storage::Workbook& workbook);
 // Two. Reports through the main window's status field and message boxes.
 void RunKUDA(MDIDrev& mainWindow, bool bNew, bool bFirstColumn);
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -14,7 +14,7 @@
 #include "drev/rules/form/form_state.h"
 #include "drev/model/types.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class frmLstProjects : public FormEvents {
 public:
@@ -55,4 +55,4 @@ private:
     std::function<void()> selectionChanged_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

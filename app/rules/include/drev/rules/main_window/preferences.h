@@ -14,7 +14,7 @@
 #include "drev/rules/form/form_state.h"
 #include "drev/rules/main_window/preferences_controls.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 class frmLocalData : public form::FormEvents {
 public:
@@ -60,4 +60,4 @@ private:
     void showInList(const form::ControlId& list, const std::string& text);
 };
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

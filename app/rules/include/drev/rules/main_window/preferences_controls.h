@@ -6,7 +6,7 @@
 
 #include "drev/rules/form/named_control.h"
 
-namespace drev::entry::shell::preferences_window {
+namespace drev::rules::main_window::preferences_window {
 
 using form::NamedControl;
 
@@ -55,4 +55,4 @@ consteval bool consecutiveMembers(const NamedControl (&members)[N]) {
 }
 static_assert(consecutiveMembers(Labels) && consecutiveMembers(TextFields) && consecutiveMembers(Picks));
 
-}  // namespace drev::entry::shell::preferences_window
+}  // namespace drev::rules::main_window::preferences_window

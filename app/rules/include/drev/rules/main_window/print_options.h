@@ -5,7 +5,7 @@
 
 #include "drev/rules/settings/printer.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 // The printer dialog: it opens on a printer with an orientation and a number of copies
 // and gives back the user's choice, or nothing when the user cancels.
@@ -20,7 +20,7 @@ public:
 // printer DREV prints on for this session; when it differs from the printer before in
 // name, orientation or copies, "Save Changes as new DREV Defaults?" (caption "New Printer
 // Settings", Yes and No, question icon) and Yes keeps it as the program printer
-// (entry::state().PrinterName, entry::state().PrinterOrientation, entry::state().PrinterCopies, stored by SetupPrinter "Change").
+// (rules::state().PrinterName, rules::state().PrinterOrientation, rules::state().PrinterCopies, stored by SetupPrinter "Change").
 void mnuFilePrintOptions_Click(PrinterDialog& dialog);
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -5,7 +5,7 @@
 // this interface; UnavailableWindows stands in for those that a build does not have.
 #include <string>
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 class MDIDrev;
 
@@ -23,7 +23,7 @@ public:
     virtual void printResults(MDIDrev& mainWindow) = 0;
     // File > Print Options...
     virtual void printOptions(MDIDrev& mainWindow) = 0;
-    // Opens the help file (entry::state().HelpFile, which exists) on its contents, its search or a keyword.
+    // Opens the help file (rules::state().HelpFile, which exists) on its contents, its search or a keyword.
     virtual void showHelp(HelpCommand command, const std::string& keyword) = 0;
     // The KUDA workbook export of the current case: a new workbook or an open one, its
     // first or second column.
@@ -55,4 +55,4 @@ public:
     static void notAvailable(const std::string& what);
 };
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "drev/rules/run/calculation_run.h"  // GetResultsHtmlName
-#include "main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 enum class ReportKind { Detailed, Overview, InputData };
 
@@ -103,4 +103,4 @@ inline constexpr const char* kPrintFailedText =
 // made (a PDF file that cannot be written) is told, and the status stays.
 void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& printActiveReport);
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

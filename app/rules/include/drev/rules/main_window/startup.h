@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 
-namespace drev::entry {
+namespace drev::rules {
 class PrinterSystem;
 }
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 class MDIDrev;
 class ProgramWindows;
@@ -70,4 +70,4 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
 // Releases the cached look-up lists, the data-access object and the configuration document.
 void ReleaseGlobalObjects();
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

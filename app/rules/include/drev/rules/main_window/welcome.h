@@ -14,7 +14,7 @@
 
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 class MDIDrev;
 
@@ -87,4 +87,4 @@ private:
     ProgramLauncher& launcher_;
 };
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -8,7 +8,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Title and text of the message shown when boron is removed from the feed.
 inline constexpr std::string_view kBoronMessageTitle = "Boron";
@@ -31,4 +31,4 @@ bool HasMembraneWithoutBoronData(const std::shared_ptr<model::cDREVSys>& system)
 // two solutes fails with error 9.
 void RemoveBoronFromWater(const std::shared_ptr<model::cWater>& water, bool showMessage);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

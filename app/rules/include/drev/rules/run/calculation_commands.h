@@ -2,7 +2,7 @@
 // The entry form's calculate command: the two "Perform Calculations" buttons cmdCal(0)
 // (raw feed) and cmdCal(1) (the adjusted feed of the "Scaling" tab) with their checks and
 // the high-flux question, the menu entry mnuCalRun, and the readiness test that offers
-// them. The run itself is drev::entry::CalculateCase (drev/rules/run/calculation_run.h);
+// them. The run itself is drev::rules::CalculateCase (drev/rules/run/calculation_run.h);
 // this part hands it the form's feed choice and balance ions and takes the form out of
 // the way when it succeeds.
 #include <functional>
@@ -12,7 +12,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/run/input_checks.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 // Messages of the calculate command.
 inline constexpr const char* kEnterTemperatureText = "Enter operating temperature.";
@@ -94,4 +94,4 @@ private:
     frmEntry& form_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -35,7 +35,7 @@ namespace drev {
 class UserHost;
 }
 
-namespace drev::entry {
+namespace drev::rules {
 
 // The feed a calculation starts from (the entry form's CalcFeedSource): 1 the adjusted
 // feed of the scaling calculation, any other value the raw feed water.
@@ -50,7 +50,7 @@ struct BalanceIons {
 
 struct CalculationRequest {
     std::shared_ptr<model::cDREVProject> project;   // the project lent to the entry form
-    std::int16_t caseNumber = 1;                     // the current case (entry::state().CurCase)
+    std::int16_t caseNumber = 1;                     // the current case (rules::state().CurCase)
     int feedSource = 0;                              // CalcFeedSource
     BalanceIons ions;
     // The window is busy (hourglass, disabled) from the start of the run, and ready again
@@ -64,7 +64,7 @@ inline constexpr const char* kCalculationLogPrefix = "On calculation: ";
 // ======== the whole command
 
 // Runs the four phases on the request's case. True when the reports are written and
-// recorded; entry::state().ProjChanged is then set. False after an error, which the user has been
+// recorded; rules::state().ProjChanged is then set. False after an error, which the user has been
 // shown and which is in the log; the case is then in the user's units again, its report
 // names and files are those of before, and a blend whose boron was taken out for the run
 // is blended again from the feed waters.
@@ -159,8 +159,8 @@ std::string GetResultsHtmlName(const std::string& name);
 
 // The base name of the case's reports: the project folder, "/", the trimmed project name
 // cut to 50 characters and cleaned, and the case's ItemNum with at least two digits
-// ("Plant A_B03"). An empty entry::state().ProjectDir becomes the settings' project folder (created
-// when missing); a trailing separator is taken off entry::state().ProjectDir for good.
+// ("Plant A_B03"). An empty rules::state().ProjectDir becomes the settings' project folder (created
+// when missing); a trailing separator is taken off rules::state().ProjectDir for good.
 std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
 
 // storage::state().AppTitle & " ConfigDB " & the configuration's CFGID_Version. Error 5 without it.
@@ -176,7 +176,7 @@ void DeleteResultFiles(const std::string& recordedName);
 // The two reports of the case: the result document through "DREVreport2.Report"
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
-// language entry::state().ReportLanguage ("EN" when none). Both are written under temporary names
+// language rules::state().ReportLanguage ("EN" when none). Both are written under temporary names
 // first; only when both are complete do they replace the old reports (the old files of
 // the case's recorded names as DeleteResultFiles takes them, of an earlier project name or
 // folder too, and those of this base with the legacy base & ".xml"), all
@@ -187,4 +187,4 @@ void DeleteResultFiles(const std::string& recordedName);
 // files are put back, and the old names stay.
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -18,7 +18,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 namespace DesignWarningCode {
 // Parameter: the stage (its ID). Without one, at least one element of the case gives no
@@ -93,4 +93,4 @@ std::string CheckElementObsolete(const std::string& product);
 // True when an item of the collection equals the value exactly (letter case counts).
 bool CollectionContains(const model::TextCollection& collection, std::string_view value);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

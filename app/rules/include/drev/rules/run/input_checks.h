@@ -40,7 +40,7 @@
 #include "drev/base/plant_limits.h"
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // The back pressure a stage can have (from a full vacuum up), in the project's pressure
 // unit: the range of the "Configuration" tab's field and of the check.
@@ -78,4 +78,4 @@ std::string RefusalText(const char* heading, const std::vector<std::string>& lin
 void CheckCalculationInput(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
                            const ScalingInput* scaling = nullptr);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -15,7 +15,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // The area unit that goes with a flow unit code: 1 (ft2) for 1 and 2, 2 (M2) for 3 and 4,
 // 0 for any other code.
@@ -37,4 +37,4 @@ double CalcAverageFlux(std::int16_t flowUnitCode, double permeateFlow, double ar
 // number outside 1 … Count changes nothing. The stage areas are not stored.
 void CalcCaseAreaAndFlux(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

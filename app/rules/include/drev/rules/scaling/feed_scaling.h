@@ -14,7 +14,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // What the scaling calculation does with the adjusted feed.
 enum ScalingMode : std::int32_t {
@@ -77,4 +77,4 @@ public:
                               std::string& ErrText);
 };
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -11,7 +11,7 @@
 #include "drev/model/model.h"
 #include "drev/rules/scaling/scaling_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class ScalingCalculationPanel : public ScalingTabPanel {
 public:
@@ -65,4 +65,4 @@ private:
     std::vector<CalculatedCase> calculated_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

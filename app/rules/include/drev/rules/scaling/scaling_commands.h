@@ -9,7 +9,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Runs the scaling calculation of the case (cDREVFeed::CalcScaling) with a temperature
 // given in temperatureUnit (TemperatureUnitCode: 1 °C, 2 °F):
@@ -38,4 +38,4 @@ std::int32_t TargetIndexMode(model::cDREVProjItem& item);
 // The concentrate's index by the rule: its Lsi or its StiffDavis.
 double ConcentrateIndex(model::cDREVProjItem& item);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

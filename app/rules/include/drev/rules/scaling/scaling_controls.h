@@ -4,7 +4,7 @@
 // names. Code, tests and widgets name a control from here.
 #include "drev/rules/form/named_control.h"
 
-namespace drev::entry::form::scaling_tab {
+namespace drev::rules::form::scaling_tab {
 
 // ---- the text fields txtScale
 inline constexpr NamedControl AdjustedPH{"txtScale", 0, "txtScale_0"};           // the adjusted feed's (target) pH
@@ -68,4 +68,4 @@ inline constexpr NamedControl ScalingTemperatureUnit{"lblTempUnit", 0, "lblTempU
 // ---- the "%" after the recovery (array lblRecovery, shared with the "Configuration" tab)
 inline constexpr NamedControl RecoveryUnit{"lblRecovery", 2, "lblRecovery_2"};
 
-}  // namespace drev::entry::form::scaling_tab
+}  // namespace drev::rules::form::scaling_tab

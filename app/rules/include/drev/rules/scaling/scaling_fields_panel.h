@@ -11,7 +11,7 @@
 
 #include "drev/rules/scaling/scaling_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class ScalingFieldsPanel : public ScalingTabPanel {
 public:
@@ -62,4 +62,4 @@ private:
     std::map<int, ShownValue> shownValues_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

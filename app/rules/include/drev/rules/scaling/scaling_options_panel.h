@@ -12,7 +12,7 @@
 #include "drev/rules/form/pick_list_choice.h"
 #include "drev/rules/scaling/scaling_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class ScalingOptionsPanel : public ScalingTabPanel {
 public:
@@ -47,4 +47,4 @@ public:
     }
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

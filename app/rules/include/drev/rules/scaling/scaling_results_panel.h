@@ -7,7 +7,7 @@
 #include "drev/model/model.h"
 #include "drev/rules/scaling/scaling_tab_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 class ScalingResultsPanel : public ScalingTabPanel {
 public:
@@ -30,4 +30,4 @@ public:
     void ShowAntiscalantNote();
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

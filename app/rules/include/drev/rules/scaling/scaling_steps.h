@@ -9,7 +9,7 @@
 
 #include "drev/model/types.h"
 
-namespace drev::entry::scaling_steps {
+namespace drev::rules::scaling_steps {
 
 // ------------------------------------------------------------- Langelier index
 //
@@ -109,4 +109,4 @@ std::optional<double> ConcentrationFactor(model::cDREVProjItem& item);
 inline constexpr double kLowestTrialPH = 0.0;
 inline constexpr double kHighestTrialPH = 14.0;
 
-}  // namespace drev::entry::scaling_steps
+}  // namespace drev::rules::scaling_steps

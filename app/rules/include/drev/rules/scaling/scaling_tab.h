@@ -37,7 +37,7 @@
 #include "drev/rules/scaling/scaling_options_panel.h"
 #include "drev/rules/scaling/scaling_results_panel.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 // The grid of the scaling results, and its size.
 inline constexpr const char* kScalingGrid = "TDBGridScaling";
@@ -112,4 +112,4 @@ private:
     ScalingResultsPanel results_;
 };
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace drev::entry {
+namespace drev::rules {
 
 struct PrinterChoice {
     std::string deviceName;
@@ -39,4 +39,4 @@ public:
 // Change" and false; any other mode false.
 bool SetupPrinter(const std::string& mode, const PrinterSystem& printers);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

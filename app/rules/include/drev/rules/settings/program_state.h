@@ -21,7 +21,7 @@
 #include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
 
-namespace drev::entry {
+namespace drev::rules {
 
 struct ProgramState {
     // ---- the open project and the entry form
@@ -81,7 +81,7 @@ struct ProgramState {
     storage::LegacyDefaults Defaults;
     // How the program's rules reach the user. Start-up points it at the program's dialogs;
     // tests at scripted answers.
-    entry::Prompts* Prompts = nullptr;
+    rules::Prompts* Prompts = nullptr;
 
     // ---- from the windows' rules
     // The guideline products of the water type looked up last by the entry form.
@@ -121,4 +121,4 @@ void ResetProgramState();
 // The prompts; error 91 with a clear text when none is set.
 Prompts& prompts();
 
-}  // namespace drev::entry
+}  // namespace drev::rules

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Sections of the settings.
 inline constexpr const char* kMainSection = "Main";
@@ -86,4 +86,4 @@ std::string RightOfDelimiter(const std::string& text, const std::string& delimit
 // (space to "-"), 47 ("/") and 64 and above.
 bool IsInvalidNumberKey(int keyCode);
 
-}  // namespace drev::entry
+}  // namespace drev::rules

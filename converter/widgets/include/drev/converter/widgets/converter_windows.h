@@ -16,7 +16,7 @@
 class QListWidget;
 class QPlainTextEdit;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
@@ -26,58 +26,58 @@ class ProjectFileWriter;
 
 // Message boxes and dialogs of the converter: those of the program, except that the file
 // dialog does not remember its folder (the converter writes no setting).
-class ConverterPrompts : public ui::QtPrompts {
+class ConverterPrompts : public gui::QtPrompts {
 public:
-    using ui::QtPrompts::QtPrompts;
-    std::optional<std::string> openFile(const entry::FileDialogRequest& request) override;
+    using gui::QtPrompts::QtPrompts;
+    std::optional<std::string> openFile(const rules::FileDialogRequest& request) override;
 };
 
-class ConversionWindow : public QWidget, private entry::form::FormView {
+class ConversionWindow : public QWidget, private rules::form::FormView {
 public:
     // `prompts` answers the form's questions (the window's own Qt prompts when nullptr).
-    explicit ConversionWindow(const ProjectFileWriter& writer, entry::Prompts* prompts = nullptr);
+    explicit ConversionWindow(const ProjectFileWriter& writer, rules::Prompts* prompts = nullptr);
     ~ConversionWindow() override;
 
-    entry::form::FormState& state() { return state_; }
+    rules::form::FormState& state() { return state_; }
     DREVProjConvert& controller() { return *controller_; }
     QListWidget* projectList() const { return list_; }
     QPlainTextEdit* statusBox() const { return status_; }
 
 private:
-    void controlChanged(const entry::form::ControlId& id) override;
+    void controlChanged(const rules::form::ControlId& id) override;
     void gridChanged(const std::string& grid) override;
-    void focusRequested(const entry::form::ControlId& id) override;
+    void focusRequested(const rules::form::ControlId& id) override;
     void copyList();
     void copySelection();
     void copyStatus();
 
-    entry::form::FormState state_;
+    rules::form::FormState state_;
     ConverterPrompts ownPrompts_;
     std::unique_ptr<DREVProjConvert> controller_;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     QListWidget* list_ = nullptr;
     QPlainTextEdit* status_ = nullptr;
     bool copying_ = false;
 };
 
-class TestWindow : public QWidget, private entry::form::FormView {
+class TestWindow : public QWidget, private rules::form::FormView {
 public:
     TestWindow(const ProjectFileWriter& writer, const std::filesystem::path& dataFolder);
     ~TestWindow() override;
 
-    entry::form::FormState& state() { return state_; }
+    rules::form::FormState& state() { return state_; }
     QListWidget* projectList() const { return list_; }
     QPlainTextEdit* outcomeBox() const { return outcome_; }
 
 private:
-    void controlChanged(const entry::form::ControlId& id) override;
+    void controlChanged(const rules::form::ControlId& id) override;
     void gridChanged(const std::string& grid) override;
-    void focusRequested(const entry::form::ControlId& id) override;
+    void focusRequested(const rules::form::ControlId& id) override;
     void copyList();
 
-    entry::form::FormState state_;
+    rules::form::FormState state_;
     std::unique_ptr<ProjConvertForm> controller_;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     QListWidget* list_ = nullptr;
     QPlainTextEdit* outcome_ = nullptr;
     bool copying_ = false;

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "case/case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/model/types.h"
-#include "configuration_fields.h"
+#include "drev/rules/configuration/configuration_fields.h"
 
-namespace drev::entry::form::systab {
+namespace drev::rules::form::systab {
 
 using syscfg_fields::kSysCfgFields;
 using syscfg_fields::shownIn;
@@ -28,4 +28,4 @@ struct Entry {
 };
 Entry entryOf(std::string_view text);
 
-}  // namespace drev::entry::form::systab
+}  // namespace drev::rules::form::systab

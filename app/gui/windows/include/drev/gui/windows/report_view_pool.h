@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "report_view.h"
+#include "drev/gui/windows/report_view.h"
 
-namespace drev::program {
+namespace drev::gui {
 
 class ReportViewPool {
 public:
@@ -79,4 +79,4 @@ private:
     std::chrono::steady_clock::time_point warmUpRequested_;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

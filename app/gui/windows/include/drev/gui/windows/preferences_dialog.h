@@ -6,11 +6,11 @@
 
 #include "drev/rules/main_window/preferences.h"
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::program {
+namespace drev::gui {
 
 class PreferencesDialog : public QDialog {
     Q_OBJECT
@@ -18,14 +18,14 @@ public:
     explicit PreferencesDialog(bool editSettings, QWidget* parent = nullptr);
     ~PreferencesDialog() override;
 
-    entry::shell::frmLocalData& controller() { return controller_; }
+    rules::main_window::frmLocalData& controller() { return controller_; }
 
     // Esc and the close control: Cancel (nothing is stored).
     void reject() override;
 
 private:
-    entry::shell::frmLocalData controller_;
-    ui::FormBinder* binder_ = nullptr;
+    rules::main_window::frmLocalData controller_;
+    gui::FormBinder* binder_ = nullptr;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

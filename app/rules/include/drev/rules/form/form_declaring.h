@@ -6,7 +6,7 @@
 
 #include "drev/rules/form/form_state.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 
 struct Caption {
     int index;
@@ -37,4 +37,4 @@ inline Control& declareSingle(FormState& state, const char* name, ControlKind ki
     return control;
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

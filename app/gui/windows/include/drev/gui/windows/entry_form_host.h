@@ -6,20 +6,20 @@
 
 #include <vector>
 
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 class QWidget;
 
-namespace drev::program {
+namespace drev::gui {
 
 // `window` grown, each of its outer dimensions that is smaller than `other`'s, to
 // `other`'s; moved as far as needed to stay on its screen.
 void GrowToAtLeast(QWidget& window, const QWidget& other);
 
-class EntryFormHost : public entry::shell::EntryFormHost {
+class EntryFormHost : public rules::main_window::EntryFormHost {
 public:
     void setOwner(QWidget* owner) { owner_ = owner; }
-    entry::shell::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override;
+    rules::main_window::EntryFormOutcome showEntryForm(const std::shared_ptr<model::cDREVProject>& project) override;
     void closeEntryForm() override;
     // The entry form shown now (nothing when none).
     QDialog* shownForm() const { return shown_.empty() ? nullptr : shown_.back().data(); }
@@ -29,4 +29,4 @@ private:
     std::vector<QPointer<QDialog>> shown_;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -13,7 +13,7 @@
 #include "drev/storage/units.h"
 #include "case_tab_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using form::ControlId;
@@ -76,10 +76,10 @@ protected:
         auto stage = pass->Stages()->Item(1);
         stage->Stage_Name("Stage 1");
         stage->ID(1);
-        state().setItems(entry::form::configuration_tab::PassList, {" pass 1 "});
-        state().setListIndex(entry::form::configuration_tab::PassList, 0);
-        state().setItems(entry::form::configuration_tab::StageList, {"STAGE 1"});
-        state().setListIndex(entry::form::configuration_tab::StageList, 0);
+        state().setItems(rules::form::configuration_tab::PassList, {" pass 1 "});
+        state().setListIndex(rules::form::configuration_tab::PassList, 0);
+        state().setItems(rules::form::configuration_tab::StageList, {"STAGE 1"});
+        state().setListIndex(rules::form::configuration_tab::StageList, 0);
     }
 };
 
@@ -104,16 +104,16 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
     project->Temperature_Unit(1);
     load(project);
     state().declareArray("lblTempUnit", form::ControlKind::Label, 0, 2);
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     // Showing the case kept its blend and split points.
     for (const auto& item : *project->Proj_Cases()) {
         ASSERT_GE(item->System()->Divergences()->Count(), 1);
         ASSERT_GE(item->System()->Passes()->Item(1)->Divergences()->Count(), 1);
     }
 
-    state().userSetValue(entry::form::project_info_tab::FahrenheitOption, 1);
+    state().userSetValue(rules::form::project_info_tab::FahrenheitOption, 1);
     EXPECT_EQ(project->Temperature_Unit(), 2);
-    EXPECT_EQ(state().at(entry::form::project_info_tab::CelsiusOption).value, 0);
+    EXPECT_EQ(state().at(rules::form::project_info_tab::CelsiusOption).value, 0);
     for (int k = 0; k <= 3; ++k) EXPECT_EQ(text("lblTempUnit", k), "F");
     for (const Waters& w : waters) {
         for (const auto& water : w.converted) {
@@ -126,13 +126,13 @@ TEST_F(FormUnitsTest, FahrenheitTurns25Into77WhereThePartSaysAndLeavesTheRest) {
             EXPECT_EQ(water->Temperature()->Unit(), "C");
         }
     }
-    EXPECT_EQ(text(entry::form::feed_tab::FeedTemperature), "77.0");
-    EXPECT_EQ(text(entry::form::feed_tab::SystemTemperature), "77.0");
+    EXPECT_EQ(text(rules::form::feed_tab::FeedTemperature), "77.0");
+    EXPECT_EQ(text(rules::form::feed_tab::SystemTemperature), "77.0");
     EXPECT_EQ(text(form::scaling_tab::ScalingTemperature), "77.0");
-    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperature), "77.0");
-    EXPECT_TRUE(entry::state().ProjChanged) << "the stored values changed: closing must ask to save";
+    EXPECT_EQ(text(rules::form::configuration_tab::OperatingTemperature), "77.0");
+    EXPECT_TRUE(rules::state().ProjChanged) << "the stored values changed: closing must ask to save";
 
-    state().userSetValue(entry::form::project_info_tab::CelsiusOption, 1);
+    state().userSetValue(rules::form::project_info_tab::CelsiusOption, 1);
     EXPECT_EQ(project->Temperature_Unit(), 1);
     for (const Waters& w : waters)
         for (const auto& water : w.converted) {
@@ -147,11 +147,11 @@ TEST_F(FormUnitsTest, ChoosingTheUnitInForceConvertsNothing) {
     auto blend = project->Proj_Cases()->Item(1)->WaterFed();
     blend->Temperature()->Value(30);
     load(project);
-    entry::state().ProjChanged = false;
-    state().userSetValue(entry::form::project_info_tab::CelsiusOption, 1);
+    rules::state().ProjChanged = false;
+    state().userSetValue(rules::form::project_info_tab::CelsiusOption, 1);
     EXPECT_EQ(blend->Temperature()->Value(), 30);
-    EXPECT_EQ(text(entry::form::configuration_tab::OperatingTemperatureUnit), "C");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_EQ(text(rules::form::configuration_tab::OperatingTemperatureUnit), "C");
+    EXPECT_FALSE(rules::state().ProjChanged);
 }
 
 TEST_F(FormUnitsTest, WaterTemperatureTakesItsUnitMarkByIndex) {
@@ -191,8 +191,8 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
     const double passFeed = pass->feed_stream()->Flow()->Value();
     load(project);
     choosePassAndStage(item);
-    state().setText(entry::form::feed_tab::FeedFlow, "100");
-    entry::state().ProjChanged = false;
+    state().setText(rules::form::feed_tab::FeedFlow, "100");
+    rules::state().ProjChanged = false;
 
     project->Flow_Unit_Idx(storage::fuM3h);
     editing().ConvertFlowUnit(storage::fuGpm, "m3/h");
@@ -202,15 +202,15 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
         EXPECT_EQ(each->WaterFed()->Flow()->Unit_Index(), 3);
     }
     EXPECT_NEAR(pass->feed_stream()->Flow()->Value(), passFeed * 0.2271247, 1e-9);
-    EXPECT_EQ(text(entry::form::feed_tab::FeedFlow), storage::FormatByMagnitude(22.71247));
-    EXPECT_EQ(text(entry::form::configuration_tab::FeedFlow), storage::FormatByMagnitude(pass->feed_stream()->Flow()->Value()));
-    EXPECT_EQ(text(entry::form::configuration_tab::PermeateFlow),
+    EXPECT_EQ(text(rules::form::feed_tab::FeedFlow), storage::FormatByMagnitude(22.71247));
+    EXPECT_EQ(text(rules::form::configuration_tab::FeedFlow), storage::FormatByMagnitude(pass->feed_stream()->Flow()->Value()));
+    EXPECT_EQ(text(rules::form::configuration_tab::PermeateFlow),
               storage::FormatByMagnitude(pass->Recovery() * pass->feed_stream()->Flow()->Value()));
-    EXPECT_EQ(text(entry::form::configuration_tab::SystemPermeateFlow),
+    EXPECT_EQ(text(rules::form::configuration_tab::SystemPermeateFlow),
               storage::FormatByMagnitude(item->System()->permeate_stream()->Flow()->Value()));
-    EXPECT_EQ(text(entry::form::configuration_tab::PassRecycle), "None");
-    EXPECT_EQ(text(entry::form::configuration_tab::StageRecycleFlow), "None");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_EQ(text(rules::form::configuration_tab::PassRecycle), "None");
+    EXPECT_EQ(text(rules::form::configuration_tab::StageRecycleFlow), "None");
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
@@ -225,7 +225,7 @@ TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
     auto item = project->Proj_Cases()->Item(1);
     load(project);
     choosePassAndStage(item);
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
 
     project->Press_Unit_Idx(storage::puBar);
     editing().ConvertPressureUnit(storage::puPsig, "bar");
@@ -234,21 +234,21 @@ TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
         EXPECT_NEAR(stage->BackPressure()->Value(), 0.6894757, 1e-7);   // 10 psig × 0.06894757 bar/psig
         EXPECT_EQ(stage->BackPressure()->Unit(), "bar");
     }
-    EXPECT_EQ(text(entry::form::configuration_tab::BackPressure), storage::FormatByMagnitude(item->System()->Passes()->Item(1)->Stages()->Item(1)->BackPressure()->Value()));
-    EXPECT_EQ(text(entry::form::configuration_tab::FeedPressure), "None");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_EQ(text(rules::form::configuration_tab::BackPressure), storage::FormatByMagnitude(item->System()->Passes()->Item(1)->Stages()->Item(1)->BackPressure()->Value()));
+    EXPECT_EQ(text(rules::form::configuration_tab::FeedPressure), "None");
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(FormUnitsTest, FlowRefreshSkipsThePassRowsWithoutACurrentPass) {
     auto project = defaultProject(1);
     load(project);
-    state().setItems(entry::form::configuration_tab::PassList, {});   // the pass list names no pass
-    state().setText(entry::form::configuration_tab::FeedFlow, "unchanged");
+    state().setItems(rules::form::configuration_tab::PassList, {});   // the pass list names no pass
+    state().setText(rules::form::configuration_tab::FeedFlow, "unchanged");
     project->Flow_Unit_Idx(storage::fuGpd);
     editing().ConvertFlowUnit(storage::fuGpm, "gpd");
-    EXPECT_EQ(text(entry::form::configuration_tab::FeedFlow), "unchanged");
+    EXPECT_EQ(text(rules::form::configuration_tab::FeedFlow), "unchanged");
     EXPECT_EQ(project->Proj_Cases()->Item(1)->WaterFed()->Flow()->Unit(), "gpd");
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

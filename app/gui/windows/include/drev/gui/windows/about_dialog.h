@@ -7,30 +7,30 @@
 
 class QTimer;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::program {
+namespace drev::gui {
 
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
     ~AboutDialog() override;
-    entry::shell::AboutForm& form() { return form_; }
+    rules::main_window::AboutForm& form() { return form_; }
     // One tick of the animation timer.
     void tick();
 
 private:
-    entry::shell::AboutForm form_;
+    rules::main_window::AboutForm form_;
     QWidget* picture_ = nullptr;
     QTimer* timer_ = nullptr;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
 };
 
 // The picture of an animation cell (0 to 8): a spiral-wound element seen end on, its
 // leaves turned a ninth of a turn further in each cell.
 void drawAnimationCell(class QPainter& painter, const QRectF& area, int cell);
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -7,7 +7,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/storage/numbers.h"
 
-namespace drev::entry::form::feed_text {
+namespace drev::rules::form::feed_text {
 
 // The feed panel's number fields by their index in txtFeed, as the tab's control table
 // gives it.
@@ -43,4 +43,4 @@ inline std::string shownIn(const NamedControl& field, double value) {
     return shownIn(static_cast<FeedField>(field.index), value);
 }
 
-}  // namespace drev::entry::form::feed_text
+}  // namespace drev::rules::form::feed_text

@@ -16,7 +16,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
 
-namespace drev::entry::form::detail {
+namespace drev::rules::form::detail {
 
 // Calculation modes of the next run (frmEntry::CalcButtonIndex).
 inline constexpr int kAdjustedFeed = 1;   // the adjusted feed of the "Scaling" tab (cmdCal(1))
@@ -50,4 +50,4 @@ inline std::optional<std::int32_t> entryNumber(std::string_view entry) {
     return ToInteger32(*number);
 }
 
-}  // namespace drev::entry::form::detail
+}  // namespace drev::rules::form::detail

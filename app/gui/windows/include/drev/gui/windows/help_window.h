@@ -16,7 +16,7 @@ class QListWidget;
 class QTabWidget;
 class QTextBrowser;
 
-namespace drev::program {
+namespace drev::gui {
 
 class HelpWindow : public QWidget {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
 
     // Opens the help file on its contents, its search, or its index at a keyword (the
     // keyword's topic shown). An unreadable help file is reported and the window stays shut.
-    bool open(const std::string& file, entry::shell::HelpCommand command, const std::string& keyword);
+    bool open(const std::string& file, rules::main_window::HelpCommand command, const std::string& keyword);
 
     QTabWidget& tabs() { return *tabs_; }
     QTextBrowser& page() { return *page_; }
@@ -46,7 +46,7 @@ private:
     void indexTyped(const QString& text);
     void search();
 
-    std::optional<entry::shell::HelpFile> help_;
+    std::optional<rules::main_window::HelpFile> help_;
     QTabWidget* tabs_ = nullptr;
     QListWidget* contents_ = nullptr;
     QLineEdit* indexField_ = nullptr;
@@ -56,4 +56,4 @@ private:
     QTextBrowser* page_ = nullptr;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

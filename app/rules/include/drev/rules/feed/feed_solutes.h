@@ -7,7 +7,7 @@
 #include "drev/base/text.h"
 #include "drev/model/model.h"
 
-namespace drev::entry::feed_detail {
+namespace drev::rules::feed_detail {
 
 // The solute that fdSoluteIndex finds for the short name; error 9 naming the solute and
 // the routine when the water has none.
@@ -41,4 +41,4 @@ inline std::string upperName(model::cSolute& solute) {
     return name;
 }
 
-}  // namespace drev::entry::feed_detail
+}  // namespace drev::rules::feed_detail

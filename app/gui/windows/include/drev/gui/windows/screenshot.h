@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace drev::program {
+namespace drev::gui {
 
 QImage grabWithWindowsOnTop(QWidget& window);
 // Saves the picture as PNG (as an uncompressed BMP when the name ends in ".bmp"); false when the file cannot be written.
@@ -17,4 +17,4 @@ bool saveScreenshotOfWhatIsShown(const QString& file);
 // What the modal window shown now says: its title and, for a message box, its text.
 QString describeModalWindow();
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -7,7 +7,7 @@
 #include "drev/test/main_menu.h"
 #include "main_window_test_support.h"
 
-namespace drev::entry::testing {
+namespace drev::rules::testing {
 namespace {
 
 using form::ControlId;
@@ -15,13 +15,13 @@ using form::ControlId;
 // The visible entries below a menu, depth-first, indented by level; the case list after
 // the File menu's last entry.
 void visibleEntries(const MDIDrev& w, const std::string& parent, int level, std::vector<std::string>& out) {
-    for (const auto& entry : shell::MainMenu()) {
+    for (const auto& entry : main_window::MainMenu()) {
         if (parent != entry.parent || !w.state.at(entry.name).visible) continue;
         const std::string& caption = w.state.at(entry.name).text;
         out.push_back(std::string(static_cast<std::size_t>(level) * 2, ' ') + (caption.empty() ? "-" : caption));
         if (entry.submenu) visibleEntries(w, entry.name, level + 1, out);
         if (std::string(entry.name) == "mnuFileLast")
-            for (int k = 0; k < shell::kCaseMenuEntries; ++k)
+            for (int k = 0; k < main_window::kCaseMenuEntries; ++k)
                 if (w.state.at("mnuPCase", k).visible)
                     out.push_back(std::string(static_cast<std::size_t>(level) * 2, ' ') + w.state.at("mnuPCase", k).text +
                                   (w.state.at("mnuPCase", k).value ? " *" : ""));
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, VisibleMenuEntriesAreExactlyThoseOfTheMenuBar) {
 
 TEST_F(MainWindowTest, LoadStartsWithAnEmptyProjectCentredAndTheIntroWindow) {
     MDIDrev& w = mainWindow();
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
     // A place on a monitor that no longer exists is read but has no effect.
     SetRegistryValue(kWindowSection, "Left", "90000");
     SetRegistryValue(kWindowSection, "Top", "90000");
@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, LoadStartsWithAnEmptyProjectCentredAndTheIntroWindow) {
     ASSERT_TRUE(w.CurrentProject);
     EXPECT_EQ(w.CurrentProject->Proj_Cases()->Count(), 0);
     EXPECT_EQ(storage::state().ProjectTitle, "Project Name Not Entered");
-    EXPECT_FALSE(entry::state().ProjChanged);
+    EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"showIntro", "centre"}));
     EXPECT_EQ(w.state.text("Status"), "");
 }
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, SaveResultsAndKudaEnabledAsTheProjectAndCaseAllow) {
         EXPECT_TRUE(w.state.at("imgShwResults").enabled) << c.what;
     }
     // A current case beyond the project's cases: the result commands are off, nothing fails.
-    entry::state().CurCase = 5;
+    rules::state().CurCase = 5;
     w.Form_Activate();
     EXPECT_FALSE(w.state.at("mnuOptionResults").enabled);
 }
@@ -175,16 +175,16 @@ TEST_F(MainWindowTest, SevenToolbarButtonsWithToolTipsRunTheirCommands) {
         {"imgShwResults", "Results", [&] { return windows.calls == std::vector<std::string>{"results"}; }},
         {"imgHelpButton", "Help", [&] { return windows.calls == std::vector<std::string>{"help "}; }},
     };
-    ASSERT_EQ(shell::ToolbarButtons().size(), cases.size());
+    ASSERT_EQ(main_window::ToolbarButtons().size(), cases.size());
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
-        EXPECT_EQ(shell::ToolbarButtons()[k].name, std::string(c.button));
+        EXPECT_EQ(main_window::ToolbarButtons()[k].name, std::string(c.button));
         EXPECT_EQ(w.state.at(c.button).toolTip, c.toolTip);
         EXPECT_TRUE(w.state.at(c.button).visible);
         entryForm.shown.clear();
         windows.calls.clear();
         prompts = drev::test::ScriptedPrompts();
-        entry::state().ProjChanged = false;
+        rules::state().ProjChanged = false;
         storage::state().ProjectFile.clear();
         w.CurrentProject = brackishProject("Plant A");
         const std::string button = c.button;
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, ToolbarPicturesSwapWhileTheMouseButtonIsDown) {
 TEST_F(MainWindowTest, StatusFieldsLayoutAndCursorPosition) {
     MDIDrev& w = mainWindow();
     // W = 12000 twips: Status 8040 wide at 40; Status2 4000 wide at 8120.
-    const shell::StatusLayout layout = w.Pic3_Resize(12000);
+    const main_window::StatusLayout layout = w.Pic3_Resize(12000);
     EXPECT_DOUBLE_EQ(layout.statusLeft, 40);
     EXPECT_DOUBLE_EQ(layout.statusWidth, 8040);
     EXPECT_DOUBLE_EQ(layout.status2Width, 4000);
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, CaseListFollowsTheProjectAfterTheEntryForm) {
             item->ItemNum(k);
             cases->Add(item);
         }
-        entry::state().CurCase = 2;
+        rules::state().CurCase = 2;
     };
     w.mnuOptionsEntry_Click();
     std::vector<std::string> menu = visibleMenu(w);
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, CaseListFollowsTheProjectAfterTheEntryForm) {
     // A later project of one case leaves "Case 1" alone.
     entryForm.onShow = [](const std::shared_ptr<model::cDREVProject>&, EntryFormOutcome& outcome) {
         outcome.CurrentProject = integration::buildProject(integration::brackishDesign());
-        entry::state().CurCase = 1;
+        rules::state().CurCase = 1;
     };
     w.mnuOptionsEntry_Click();
     menu = visibleMenu(w);
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, ChoosingACaseShowsItsReportsOnlyWhenItHasResults) {
     }
     w.BuildCaseMenu();
     w.state.userClicked({"mnuPCase", 2});
-    EXPECT_EQ(entry::state().CurCase, 3);
+    EXPECT_EQ(rules::state().CurCase, 3);
     EXPECT_EQ(w.state.at("mnuPCase", 2).value, 1);
     EXPECT_EQ(w.state.at("mnuPCase", 0).value, 0);
     EXPECT_TRUE(windows.calls.empty());
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, ChoosingACaseShowsItsReportsOnlyWhenItHasResults) {
 
     w.CurrentProject->Proj_Cases()->Item(2)->ResultFileName(folder.file("Three cases02"));
     w.state.userClicked({"mnuPCase", 1});
-    EXPECT_EQ(entry::state().CurCase, 2);
+    EXPECT_EQ(rules::state().CurCase, 2);
     EXPECT_EQ(windows.calls, std::vector<std::string>{"results"});
 }
 
@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, ResultCommandsFollowTheCaseWithoutAnActivation) {
         auto added = std::make_shared<model::cDREVProjItem>();
         added->ItemNum(2);
         project->Proj_Cases()->Add(added);
-        entry::state().CurCase = 1;
+        rules::state().CurCase = 1;
     };
     w.mnuOptionsEntry_Click();
     EXPECT_EQ(resultCommands(), all) << "the calculated case, back from the entry form";
@@ -396,7 +396,7 @@ TEST_F(MainWindowTest, UserDataChangesTheProjectsUnitSetIdentifierOnly) {
     ASSERT_TRUE(w.Form_Load());
     w.CurrentProject = brackishProject("Plant A");
     const double flow = w.CurrentProject->Proj_Cases()->Item(1)->WaterFed()->Flow()->Value();
-    windows.onPreferences = [] { entry::state().UnitIndex = 3; };
+    windows.onPreferences = [] { rules::state().UnitIndex = 3; };
     w.state.userClicked({"mnuOptionsPreferences", -1});
     EXPECT_EQ(windows.calls, std::vector<std::string>{"preferences"});
     EXPECT_EQ(w.CurrentProject->Unit()->ID(), 3);
@@ -408,13 +408,13 @@ TEST_F(MainWindowTest, ClosingStoresTheWindowValuesUnlessCancelled) {
     MDIDrev& w = mainWindow();
     ASSERT_TRUE(w.Form_Load());
     w.CurrentProject = brackishProject("Plant A");
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
     prompts.answer(MsgResult::Cancel);
     EXPECT_FALSE(w.Form_QueryUnload());
     EXPECT_EQ(GetRegistryValue(kWindowSection, "Width", "none"), "none");
-    EXPECT_TRUE(entry::state().ProjChanged);
+    EXPECT_TRUE(rules::state().ProjChanged);
 
-    entry::state().ProjChanged = false;
+    rules::state().ProjChanged = false;
     view.place = {2, 300, 450, 9000.5, 12000};
     EXPECT_TRUE(w.Form_QueryUnload());
     EXPECT_EQ(GetRegistryValue(kWindowSection, "WindowState", ""), "2");
@@ -426,7 +426,7 @@ TEST_F(MainWindowTest, ClosingStoresTheWindowValuesUnlessCancelled) {
 }
 
 TEST_F(MainWindowTest, StandInsSayWhatIsNotAvailable) {
-    shell::UnavailableWindows standIn;
+    main_window::UnavailableWindows standIn;
     MDIDrev& w = mainWindow();
     standIn.showResults(w);
     standIn.exportKuda(w, true, 1);
@@ -440,9 +440,9 @@ TEST_F(MainWindowTest, StandInsSayWhatIsNotAvailable) {
 }
 
 TEST(AboutBox, AnimationRunsThroughNineCellsFromCellThree) {
-    entry::state().CompanyName = "";
+    rules::state().CompanyName = "";
     int closed = 0;
-    shell::AboutForm about([&] { ++closed; });
+    main_window::AboutForm about([&] { ++closed; });
     about.Form_Load();
     EXPECT_EQ(about.state.text("lblCompany"), "");   // empty company, empty line
     EXPECT_EQ(about.state.text("lblVersion"), "Version 6.0.1");
@@ -453,8 +453,8 @@ TEST(AboutBox, AnimationRunsThroughNineCellsFromCellThree) {
         cells.push_back(about.state.at("Picture1").value);
     }
     EXPECT_EQ(cells, (std::vector<int>{3, 4, 5, 6, 7, 8, 0, 1, 2, 3}));
-    entry::state().CompanyName = "Marsk Water";
-    shell::AboutForm second;
+    rules::state().CompanyName = "Marsk Water";
+    main_window::AboutForm second;
     second.Form_Load();
     EXPECT_EQ(second.state.text("lblCompany"), "Marsk Water");
     about.state.userClicked({"OK", -1});
@@ -462,4 +462,4 @@ TEST(AboutBox, AnimationRunsThroughNineCellsFromCellThree) {
 }
 
 }  // namespace
-}  // namespace drev::entry::testing
+}  // namespace drev::rules::testing

@@ -1,4 +1,4 @@
-#include "program_windows.h"
+#include "drev/gui/windows/qt_program_windows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -18,22 +18,22 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/kuda_export.h"
 #include "drev/ui/file_dialog.h"
-#include "help_window.h"
-#include "main_window.h"
-#include "preferences_dialog.h"
-#include "printers.h"
-#include "report_view.h"
-#include "report_window.h"
+#include "drev/gui/windows/help_window.h"
+#include "drev/gui/windows/main_window.h"
+#include "drev/gui/windows/preferences_dialog.h"
+#include "drev/gui/windows/printers.h"
+#include "drev/gui/windows/report_view.h"
+#include "drev/gui/windows/report_window.h"
 #include "welcome_dialog.h"
 
-namespace drev::program {
+namespace drev::gui {
 
-using entry::shell::MDIDrev;
-using entry::shell::ReportKind;
+using rules::main_window::MDIDrev;
+using rules::main_window::ReportKind;
 
 // ---------------------------------------------------------------- printers
 
-void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice) {
+void ConfigurePrinter(QPrinter& printer, const rules::PrinterChoice& choice) {
     if (choice.deviceName == QtPrinterSystem::kPdfPrinter || choice.deviceName.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         // A PDF file is printed on the paper of the user's locale: Letter where US
@@ -50,8 +50,8 @@ void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice) {
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
-entry::PrinterChoice ChoiceOf(const QPrinter& printer) {
-    entry::PrinterChoice choice;
+rules::PrinterChoice ChoiceOf(const QPrinter& printer) {
+    rules::PrinterChoice choice;
     choice.deviceName = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()
                             ? std::string(QtPrinterSystem::kPdfPrinter)
                             : printer.printerName().toStdString();
@@ -68,14 +68,14 @@ void BrowseOutputFileAsTyped(QPrintDialog& dialog) {
     QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, field, printers] {
         const QString chosen =
-            ui::SaveFileName(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."), field->text(), {});
+            gui::SaveFileName(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."), field->text(), {});
         if (chosen.isEmpty()) return;
         field->setText(chosen);
         printers->setCurrentIndex(printers->count() - 1);   // the PDF file printer, the list's last
     });
 }
 
-std::optional<entry::PrinterChoice> QtPrinterDialog::Show(const entry::PrinterChoice& preset) {
+std::optional<rules::PrinterChoice> QtPrinterDialog::Show(const rules::PrinterChoice& preset) {
     QPrinter printer(QPrinter::HighResolution);
     ConfigurePrinter(printer, preset);
     QPrintDialog dialog(&printer, owner_);
@@ -110,7 +110,7 @@ ReportWindowWidget* MdiReportWindows::activeReport() const {
     return active ? qobject_cast<ReportWindowWidget*>(active->widget()) : nullptr;
 }
 
-entry::shell::ReportWindow& MdiReportWindows::Window(ReportKind kind) {
+rules::main_window::ReportWindow& MdiReportWindows::Window(ReportKind kind) {
     if (QMdiSubWindow* loaded = subWindow(kind)) return static_cast<ReportWindowWidget*>(loaded->widget())->controller();
     // The window's page: one kept ready, else a new one. When the report viewer cannot be
     // loaded, the user is told once, and each window says why it stays empty.
@@ -118,7 +118,7 @@ entry::shell::ReportWindow& MdiReportWindows::Window(ReportKind kind) {
     ReportView* view = pool_.take(&viewerError);
     if (!view && !viewerErrorShown_) {
         viewerErrorShown_ = true;
-        entry::prompts().message(viewerError, entry::MsgButtons::OK, entry::MsgIcon::Critical);
+        rules::prompts().message(viewerError, rules::MsgButtons::OK, rules::MsgIcon::Critical);
     }
     auto* report = new ReportWindowWidget(kind, mainWindow_.controller(), view, viewerError);
     QMdiSubWindow* child = mainWindow_.mdiArea().addSubWindow(report);
@@ -187,50 +187,50 @@ void ProgramWindows::prepareReportWindows() {
 
 void ProgramWindows::showResults(MDIDrev& mainWindow) {
     if (!reports_) return UnavailableWindows::showResults(mainWindow);
-    entry::shell::ShowResults(mainWindow, *reports_);
+    rules::main_window::ShowResults(mainWindow, *reports_);
 }
 
 void ProgramWindows::showInputData(MDIDrev& mainWindow) {
     if (!reports_) return UnavailableWindows::showInputData(mainWindow);
-    entry::shell::ShowInputData(mainWindow, *reports_);
+    rules::main_window::ShowInputData(mainWindow, *reports_);
 }
 
 void ProgramWindows::printResults(MDIDrev& mainWindow) {
-    entry::shell::PrintResults(mainWindow, [this]() {
+    rules::main_window::PrintResults(mainWindow, [this]() {
         ReportWindowWidget* report = reports_ ? reports_->activeReport() : nullptr;
-        if (!report) return entry::shell::PrintOutcome::NoReportWindow;
+        if (!report) return rules::main_window::PrintOutcome::NoReportWindow;
         if (!report->hasViewer()) {
             // Nothing to print without the report viewer: the user is told why, again.
-            entry::prompts().message(report->viewerError(), entry::MsgButtons::OK, entry::MsgIcon::Critical);
-            return entry::shell::PrintOutcome::Cancelled;
+            rules::prompts().message(report->viewerError(), rules::MsgButtons::OK, rules::MsgIcon::Critical);
+            return rules::main_window::PrintOutcome::Cancelled;
         }
         QPrinter printer(QPrinter::HighResolution);
-        ConfigurePrinter(printer, entry::state().ProgramPrinter);
+        ConfigurePrinter(printer, rules::state().ProgramPrinter);
         if (printer.outputFormat() == QPrinter::PdfFormat) {
             // The PDF goes beside the projects, named after the report.
             const QString name = QFileInfo(QString::fromStdString(report->controller().StartingAddress)).completeBaseName();
-            const QString folder = QString::fromStdString(entry::state().ProjectDir.empty() ? QDir::homePath().toStdString()
-                                                                                       : entry::state().ProjectDir);
+            const QString folder = QString::fromStdString(rules::state().ProjectDir.empty() ? QDir::homePath().toStdString()
+                                                                                       : rules::state().ProjectDir);
             printer.setOutputFileName(QDir(folder).filePath((name.isEmpty() ? QString("DREV report") : name) + ".pdf"));
         }
         printer.setDocName(QString::fromStdString(report->controller().Caption));
-        if (!confirmPrint || !confirmPrint(printer)) return entry::shell::PrintOutcome::Cancelled;
-        return report->print(printer) ? entry::shell::PrintOutcome::Printed : entry::shell::PrintOutcome::Failed;
+        if (!confirmPrint || !confirmPrint(printer)) return rules::main_window::PrintOutcome::Cancelled;
+        return report->print(printer) ? rules::main_window::PrintOutcome::Printed : rules::main_window::PrintOutcome::Failed;
     });
 }
 
 void ProgramWindows::printOptions(MDIDrev&) {
     QtPrinterDialog qtDialog(owner_);
-    entry::shell::mnuFilePrintOptions_Click(printerDialog_ ? *printerDialog_ : qtDialog);
+    rules::main_window::mnuFilePrintOptions_Click(printerDialog_ ? *printerDialog_ : qtDialog);
 }
 
-void ProgramWindows::showHelp(entry::shell::HelpCommand command, const std::string& keyword) {
+void ProgramWindows::showHelp(rules::main_window::HelpCommand command, const std::string& keyword) {
     if (!help_) help_ = new HelpWindow(owner_);
-    help_->open(entry::state().HelpFile, command, keyword);
+    help_->open(rules::state().HelpFile, command, keyword);
 }
 
 void ProgramWindows::exportKuda(MDIDrev& mainWindow, bool newWorkbook, int column) {
-    entry::shell::RunKUDA(mainWindow, newWorkbook, column == 1);
+    rules::main_window::RunKUDA(mainWindow, newWorkbook, column == 1);
 }
 
 void ProgramWindows::showPreferences() {
@@ -243,4 +243,4 @@ void ProgramWindows::showWelcome(MDIDrev& mainWindow) {
     dialog.exec();
 }
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -20,7 +20,7 @@
 #include "drev/rules/form/prompts.h"
 #include "drev/model/model.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 
 class ProgramWindows;
 enum class HelpCommand;
@@ -230,6 +230,6 @@ private:
 
 // The main window that the entry form's commands reach (New, Open, Save As, the save
 // question); set while an MDIDrev exists.
-MDIDrev* MainWindow();
+MDIDrev* CurrentMDIDrev();
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window

@@ -6,7 +6,7 @@
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/storage/numbers.h"
 
-namespace drev::entry::form::scaling_support {
+namespace drev::rules::form::scaling_support {
 
 // The tab's text fields, txtScale(0) to txtScale(n), as an array.
 constexpr const char* kField = "txtScale";
@@ -30,4 +30,4 @@ inline std::string shownIn(const NamedControl& field, double value) {
     return storage::ShowField(kScalingFields, field, value);
 }
 
-}  // namespace drev::entry::form::scaling_support
+}  // namespace drev::rules::form::scaling_support

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 class QLabel;
 class QMdiArea;
@@ -18,23 +18,23 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
-namespace drev::ui {
+namespace drev::gui {
 class FormBinder;
 }
 
-namespace drev::program {
+namespace drev::gui {
 
-class MainWindow : public QMainWindow, public entry::shell::MainWindowView {
+class MainWindow : public QMainWindow, public rules::main_window::MainWindowView {
     Q_OBJECT
 public:
     // The window's design size, pixels.
     static constexpr int kDesignWidth = 1000;
     static constexpr int kDesignHeight = 680;
 
-    MainWindow(entry::shell::EntryFormHost& entryForm, entry::shell::ProgramWindows& windows);
+    MainWindow(rules::main_window::EntryFormHost& entryForm, rules::main_window::ProgramWindows& windows);
     ~MainWindow() override;
 
-    entry::shell::MDIDrev& controller() { return *controller_; }
+    rules::main_window::MDIDrev& controller() { return *controller_; }
     QMdiArea& mdiArea() { return *mdi_; }
     QToolBar& toolbar() { return *toolbar_; }
     // The menu of a menu-bar entry or submenu ("mnuFile", "mnuOptionsEconomicEval" …).
@@ -49,7 +49,7 @@ public:
     void cascadeChildWindows() override;
     void arrangeIcons() override;
     void centre() override;
-    entry::shell::WindowPlacement placement() const override;
+    rules::main_window::WindowPlacement placement() const override;
     double screenWidth() const override;
     double screenHeight() const override;
     double twipsPerPixel() const override;
@@ -72,13 +72,13 @@ private:
     void layoutStatusFields();
     void listChildWindows();
 
-    std::unique_ptr<entry::shell::MDIDrev> controller_;
+    std::unique_ptr<rules::main_window::MDIDrev> controller_;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QWidget* pic3_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* status2_ = nullptr;
-    ui::FormBinder* binder_ = nullptr;
+    gui::FormBinder* binder_ = nullptr;
     std::map<std::string, QMenu*> menus_;
     std::map<QToolButton*, std::string> buttons_;
     QList<QAction*> childWindowActions_;
@@ -86,4 +86,4 @@ private:
     bool terminated_ = false;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -6,7 +6,7 @@
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/storage/numbers.h"
 
-namespace drev::entry::syscfg_fields {
+namespace drev::rules::syscfg_fields {
 
 using storage::NumberForm;
 using storage::NumberRange;
@@ -42,4 +42,4 @@ inline constexpr storage::NumberField<SysCfgField> kSysCfgFields[] = {
 // The value as the field's row shows it.
 inline std::string shownIn(SysCfgField field, double value) { return storage::ShowField(kSysCfgFields, field, value); }
 
-}  // namespace drev::entry::syscfg_fields
+}  // namespace drev::rules::syscfg_fields

@@ -14,21 +14,21 @@
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/main_window/welcome.h"
-#include "report_view_pool.h"
+#include "drev/gui/windows/report_view_pool.h"
 
 class QMdiSubWindow;
 class QPrintDialog;
 class QPrinter;
 
-namespace drev::program {
+namespace drev::gui {
 
 class HelpWindow;
 class MainWindow;
 class ReportWindowWidget;
 
 // The printer of a printer choice: a printer of the computer, or Qt's PDF file printer.
-void ConfigurePrinter(QPrinter& printer, const entry::PrinterChoice& choice);
-entry::PrinterChoice ChoiceOf(const QPrinter& printer);
+void ConfigurePrinter(QPrinter& printer, const rules::PrinterChoice& choice);
+rules::PrinterChoice ChoiceOf(const QPrinter& printer);
 
 // The print dialog's "..." beside its output file opens a file dialog that takes a typed
 // name as it stands (drev/ui/file_dialog.h; Qt's own reads double quotes as a list of
@@ -36,28 +36,28 @@ entry::PrinterChoice ChoiceOf(const QPrinter& printer);
 void BrowseOutputFileAsTyped(QPrintDialog& dialog);
 
 // The printer dialog of Qt, over a printer set up from the preset.
-class QtPrinterDialog : public entry::shell::PrinterDialog {
+class QtPrinterDialog : public rules::main_window::PrinterDialog {
 public:
     explicit QtPrinterDialog(QWidget* owner) : owner_(owner) {}
-    std::optional<entry::PrinterChoice> Show(const entry::PrinterChoice& preset) override;
+    std::optional<rules::PrinterChoice> Show(const rules::PrinterChoice& preset) override;
 
 private:
     QPointer<QWidget> owner_;
 };
 
 // The report windows as children of the main window's multiple-document area.
-class MdiReportWindows : public entry::shell::ReportWindowHost {
+class MdiReportWindows : public rules::main_window::ReportWindowHost {
 public:
     explicit MdiReportWindows(MainWindow& mainWindow);
-    entry::shell::ReportWindow& Window(entry::shell::ReportKind kind) override;
-    bool IsMinimized(entry::shell::ReportKind kind) const override;
-    void SetNormal(entry::shell::ReportKind kind) override;
-    void Show(entry::shell::ReportKind kind) override;
-    void BringToFront(entry::shell::ReportKind kind) override;
-    void PlaceAtLeftEdge(entry::shell::ReportKind kind) override;
+    rules::main_window::ReportWindow& Window(rules::main_window::ReportKind kind) override;
+    bool IsMinimized(rules::main_window::ReportKind kind) const override;
+    void SetNormal(rules::main_window::ReportKind kind) override;
+    void Show(rules::main_window::ReportKind kind) override;
+    void BringToFront(rules::main_window::ReportKind kind) override;
+    void PlaceAtLeftEdge(rules::main_window::ReportKind kind) override;
 
     // The child window of a kind (nothing when it is not loaded).
-    QMdiSubWindow* subWindow(entry::shell::ReportKind kind) const;
+    QMdiSubWindow* subWindow(rules::main_window::ReportKind kind) const;
     // The report window that is active in the main window, if any.
     ReportWindowWidget* activeReport() const;
     // The pages kept ready for the report windows.
@@ -66,11 +66,11 @@ public:
 private:
     MainWindow& mainWindow_;
     ReportViewPool pool_;
-    std::map<entry::shell::ReportKind, QPointer<QMdiSubWindow>> windows_;
+    std::map<rules::main_window::ReportKind, QPointer<QMdiSubWindow>> windows_;
     bool viewerErrorShown_ = false;   // the report viewer could not be loaded, and the user knows
 };
 
-class ProgramWindows : public entry::shell::UnavailableWindows {
+class ProgramWindows : public rules::main_window::UnavailableWindows {
 public:
     ProgramWindows();
     ~ProgramWindows() override;
@@ -81,22 +81,22 @@ public:
     // background (report_view_pool.h).
     void prepareReportWindows();
 
-    void showResults(entry::shell::MDIDrev& mainWindow) override;
-    void showInputData(entry::shell::MDIDrev& mainWindow) override;
-    void printResults(entry::shell::MDIDrev& mainWindow) override;
-    void printOptions(entry::shell::MDIDrev& mainWindow) override;
-    void showHelp(entry::shell::HelpCommand command, const std::string& keyword) override;
-    void exportKuda(entry::shell::MDIDrev& mainWindow, bool newWorkbook, int column) override;
+    void showResults(rules::main_window::MDIDrev& mainWindow) override;
+    void showInputData(rules::main_window::MDIDrev& mainWindow) override;
+    void printResults(rules::main_window::MDIDrev& mainWindow) override;
+    void printOptions(rules::main_window::MDIDrev& mainWindow) override;
+    void showHelp(rules::main_window::HelpCommand command, const std::string& keyword) override;
+    void exportKuda(rules::main_window::MDIDrev& mainWindow, bool newWorkbook, int column) override;
     void showPreferences() override;
-    void showWelcome(entry::shell::MDIDrev& mainWindow) override;
+    void showWelcome(rules::main_window::MDIDrev& mainWindow) override;
 
     // The pieces the program's tests reach.
     MdiReportWindows* reports() const { return reports_.get(); }
     HelpWindow* helpWindow() const;
     // Starts the converter from the welcome window (QProcess unless replaced).
-    void setLauncher(entry::shell::ProgramLauncher* launcher) { launcher_ = launcher; }
+    void setLauncher(rules::main_window::ProgramLauncher* launcher) { launcher_ = launcher; }
     // The printer dialog of Print Options (Qt's unless replaced).
-    void setPrinterDialog(entry::shell::PrinterDialog* dialog) { printerDialog_ = dialog; }
+    void setPrinterDialog(rules::main_window::PrinterDialog* dialog) { printerDialog_ = dialog; }
     // Prints the active report on a set-up printer; false when the user cancelled. The
     // program shows Qt's print dialog; tests may print without it.
     std::function<bool(QPrinter&)> confirmPrint;
@@ -105,9 +105,9 @@ private:
     QPointer<QWidget> owner_;
     std::unique_ptr<MdiReportWindows> reports_;
     QPointer<HelpWindow> help_;
-    entry::shell::ProcessLauncher processLauncher_;
-    entry::shell::ProgramLauncher* launcher_ = &processLauncher_;
-    entry::shell::PrinterDialog* printerDialog_ = nullptr;
+    rules::main_window::ProcessLauncher processLauncher_;
+    rules::main_window::ProgramLauncher* launcher_ = &processLauncher_;
+    rules::main_window::PrinterDialog* printerDialog_ = nullptr;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -3,22 +3,22 @@
 // the fields of the case shown. A change of unit is a change of the project.
 #include <string>
 
-#include "case_editing_support.h"
+#include "drev/rules/case/case_editing_support.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/feed/feed_controls.h"
-#include "feed/feed_text.h"
-#include "scaling/scaling_support.h"
+#include "drev/rules/feed/feed_text.h"
+#include "drev/rules/scaling/scaling_support.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
-#include "run/design_checks_support.h"
+#include "drev/rules/run/design_checks_support.h"
 
-namespace drev::entry::form {
+namespace drev::rules::form {
 namespace {
 
 using storage::FormatByMagnitude;
@@ -89,7 +89,7 @@ void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldU
     auto cases = project->Proj_Cases();
     for (long position = 1; position <= cases->Count(); ++position) {
         auto item = cases->Item(position);
-        const bool current = position == entry::state().CurCase;
+        const bool current = position == rules::state().CurCase;
         for (const auto& feed : *item->WaterFeeds()) {
             const double value = convert(feed);
             if (current && feed->FeedNum() == form_.CurrentFeedNum)
@@ -117,7 +117,7 @@ void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldU
                     convert(stream);
         }
     }
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
 }
 
 void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& NewFlowUnitText) {
@@ -130,7 +130,7 @@ void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& 
         auto item = cases->Item(position);
         // Every flow of the case once, the blended feed's among them.
         main.ReCalcProjOnConvUnit(item, OldFlowIndex, newIndex, NewFlowUnitText, storage::ucFlowRate, false);
-        if (position != entry::state().CurCase) continue;
+        if (position != rules::state().CurCase) continue;
 
         if (storage::ReadNumber(state.text(feed_tab::FeedFlow)))
             state.setText(feed_tab::FeedFlow, FormatByMagnitude(item->WaterFed()->Flow()->Value()));
@@ -148,7 +148,7 @@ void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& 
         if (auto stage = currentStage(pass))
             state.setText(configuration_tab::StageRecycleFlow, valueOrNone(stage->RecircleStream()->Flow()->Value(), form_.NoneText));
     }
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
 }
 
 void CaseEditing::ConvertPressureUnit(std::int16_t OldPressureIndex, const std::string& NewPressureUnitText) {
@@ -160,14 +160,14 @@ void CaseEditing::ConvertPressureUnit(std::int16_t OldPressureIndex, const std::
     for (long position = 1; position <= cases->Count(); ++position) {
         auto item = cases->Item(position);
         main.ReCalcProjOnConvUnit(item, OldPressureIndex, newIndex, NewPressureUnitText, storage::ucPressure, false);
-        if (position != entry::state().CurCase) continue;
+        if (position != rules::state().CurCase) continue;
         int passPosition = 0;
         auto stage = currentStage(currentPass(item->System(), passPosition));
         if (!stage) continue;
         state.setText(configuration_tab::FeedPressure, valueOrNone(stage->BoosterPump()->Pressure()->Value(), form_.NoneText));
         state.setText(configuration_tab::BackPressure, valueOrNone(stage->BackPressure()->Value(), form_.NoneText));
     }
-    entry::state().ProjChanged = true;
+    rules::state().ProjChanged = true;
 }
 
 // ---------------------------------------------------------------- the unit set
@@ -178,7 +178,7 @@ void CaseEditing::UnitSetChosen(const PickedEntry& chosen) {
     auto unitSet = project->Unit();
     const std::string name = trim(form_.state.text(project_info_tab::UnitSet));
     if (trim(unitSet->RName()).empty() || unitSet->RName() != name) unitSet->RName(name);
-    const std::int32_t id = number < 1 ? entry::detail::drevMain().GetDescID(storage::state().UnitSetList, name) : number;
+    const std::int32_t id = number < 1 ? rules::detail::drevMain().GetDescID(storage::state().UnitSetList, name) : number;
     const std::int16_t previousFlow = project->Flow_Unit_Idx() > 0 ? project->Flow_Unit_Idx() : std::int16_t{1};
     const std::int16_t previousPressure = project->Press_Unit_Idx() > 0 ? project->Press_Unit_Idx() : std::int16_t{1};
     unitSet->ID(id);
@@ -207,4 +207,4 @@ void CaseEditing::UnitSetChosen(const PickedEntry& chosen) {
     form_.diagram().LoadDiagramData();
 }
 
-}  // namespace drev::entry::form
+}  // namespace drev::rules::form

@@ -2,7 +2,7 @@
 // The steps of a handler that goes on when one of its steps fails.
 #include <exception>
 
-namespace drev::entry {
+namespace drev::rules {
 
 // Runs one step of a handler whose steps go on when one of them fails: an error ends
 // that step only, and the handler carries on with its next one.
@@ -15,4 +15,4 @@ void SkipOnError(Step&& run) {
     }
 }
 
-}  // namespace drev::entry
+}  // namespace drev::rules

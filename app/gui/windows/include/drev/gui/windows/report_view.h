@@ -17,7 +17,7 @@
 class QPrinter;
 class QWidget;
 
-namespace drev::program {
+namespace drev::gui {
 
 class ReportView {
 public:
@@ -74,4 +74,4 @@ inline constexpr const char* kMakeReportViewSymbol = "drev_make_report_view";
 // for the life of the process. Its maker, or nullptr with the reason in `error`.
 MakeReportView LoadReportViewModule(std::string* error);
 
-}  // namespace drev::program
+}  // namespace drev::gui

@@ -3,13 +3,13 @@
 // every computer, so that the program always has a printer to print on.
 #include "drev/rules/settings/printer.h"
 
-namespace drev::program {
+namespace drev::gui {
 
-class QtPrinterSystem : public entry::PrinterSystem {
+class QtPrinterSystem : public rules::PrinterSystem {
 public:
     static constexpr const char* kPdfPrinter = "PDF file";
     std::vector<std::string> printerNames() const override;
-    entry::PrinterChoice defaultPrinter() const override;
+    rules::PrinterChoice defaultPrinter() const override;
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

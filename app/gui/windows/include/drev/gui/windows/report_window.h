@@ -22,21 +22,21 @@ class QPageLayout;
 class QPrinter;
 class QToolBar;
 
-namespace drev::program {
+namespace drev::gui {
 
 class ReportView;
 
-class ReportWindowWidget : public QWidget, public entry::shell::ReportWindowView {
+class ReportWindowWidget : public QWidget, public rules::main_window::ReportWindowView {
     Q_OBJECT
 public:
     // `view`: the page the window shows its report in, made or kept for it (it becomes
     // the window's child); null when the report viewer could not be loaded, for the
     // reason `viewerError`.
-    ReportWindowWidget(entry::shell::ReportKind kind, entry::shell::MDIDrev& mainWindow, ReportView* view,
+    ReportWindowWidget(rules::main_window::ReportKind kind, rules::main_window::MDIDrev& mainWindow, ReportView* view,
                        const std::string& viewerError = {}, QWidget* parent = nullptr);
     ~ReportWindowWidget() override;
 
-    entry::shell::ReportWindow& controller() { return controller_; }
+    rules::main_window::ReportWindow& controller() { return controller_; }
     QToolBar& toolbar() { return *toolbar_; }
     // False when the report viewer could not be loaded (viewerError says why): the window
     // shows and prints nothing.
@@ -97,9 +97,9 @@ private:
     bool firstPageLoaded_ = false;
     std::string viewerError_;
 
-    entry::shell::ReportWindow controller_;
+    rules::main_window::ReportWindow controller_;
     QToolBar* toolbar_ = nullptr;
     ReportView* view_ = nullptr;   // a child widget; null without the report viewer
 };
 
-}  // namespace drev::program
+}  // namespace drev::gui

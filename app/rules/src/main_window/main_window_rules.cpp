@@ -1,6 +1,6 @@
 // The main window's life cycle, the hand-over of the project to the entry form, the case
 // list of the File menu and the save question.
-#include "drev/rules/main_window/main_window.h"
+#include "drev/rules/main_window/main_window_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "drev/storage/storage_state.h"
 #include "shell_files.h"
 
-namespace drev::entry::shell {
+namespace drev::rules::main_window {
 namespace {
 
 
@@ -32,7 +32,7 @@ MDIDrev*& mainWindowInstance() {
 
 }  // namespace
 
-MDIDrev* MainWindow() { return mainWindowInstance(); }
+MDIDrev* CurrentMDIDrev() { return mainWindowInstance(); }
 
 MDIDrev::MDIDrev(MainWindowView& view, EntryFormHost& entryForm, ProgramWindows& windows)
     : view_(view), entryForm_(entryForm), windows_(windows) {
@@ -82,7 +82,7 @@ bool MDIDrev::Form_Load() {
         [this] { view_.showIntro(); },
         [] {
             storage::state().ProjectTitle = "Project Name Not Entered";
-            entry::state().ProjChanged = false;
+            rules::state().ProjChanged = false;
         },
         [this] { setCheckMark({"mnuAutoTileonResize", -1}, GetRegistryValue(kWindowSection, "AutoTile", "0") == "1"); },
         [this] {
@@ -131,7 +131,7 @@ void MDIDrev::showCommandStates() {
     state.setEnabled({"mnuFileSave", -1}, CurrentProject && !CurrentProject->Proj_Name().empty());
     bool hasResults = false;
     try {
-        if (CurrentProject) hasResults = !trim(CurrentProject->Proj_Cases()->Item(entry::state().CurCase)->ResultFileName()).empty();
+        if (CurrentProject) hasResults = !trim(CurrentProject->Proj_Cases()->Item(rules::state().CurCase)->ResultFileName()).empty();
     } catch (const std::exception&) {
         hasResults = false;   // no such case: the result commands stay off
     }
@@ -184,7 +184,7 @@ void MDIDrev::storeWindowValues(bool withAutoTile) {
 // ---------------------------------------------------------------- the open project
 
 std::optional<MsgResult> MDIDrev::ExitCheck() {
-    if (!CurrentProject || !entry::state().ProjChanged) return std::nullopt;
+    if (!CurrentProject || !rules::state().ProjChanged) return std::nullopt;
     const MsgResult answer = prompts().message("The project has been changed. Do you want to save your project?",
                                                MsgButtons::YesNoCancel, MsgIcon::Question);
     // A save that did not happen (cancelled or failed) must not let the caller drop the project.
@@ -193,15 +193,15 @@ std::optional<MsgResult> MDIDrev::ExitCheck() {
 }
 
 void MDIDrev::Startup() {
-    entry::state().Defaults = storage::InitProgramData(storage::state().DataFolder / "Drev.bin", Today());
+    rules::state().Defaults = storage::InitProgramData(storage::state().DataFolder / "Drev.bin", Today());
     auto project = std::make_shared<model::cDREVProject>();
     InitProjectFromDefaults(project, true, true);
     CurrentProject = project;
     storage::state().ProjectFile.clear();
     storage::state().ProjectTitle.clear();
-    entry::state().CurCase = 1;
-    entry::state().ProjChanged = false;
-    entry::state().Defaults.DefScalingAcidWater = 0;
+    rules::state().CurCase = 1;
+    rules::state().ProjChanged = false;
+    rules::state().Defaults.DefScalingAcidWater = 0;
     setStatus(CurrentProject->Proj_Name());
     showCommandStates();
 }
@@ -237,18 +237,18 @@ void MDIDrev::BuildCaseMenu() {
             state.setVisible(entry, true);
             state.setCaption(entry, "Case " + std::to_string(i));
         }
-        setCheckMark(entry, i == entry::state().CurCase);
+        setCheckMark(entry, i == rules::state().CurCase);
     }
 }
 
 void MDIDrev::mnuPCase_Click(int index) {
     for (int k = 0; k < kCaseMenuEntries; ++k) setCheckMark({"mnuPCase", k}, k == index);
-    entry::state().CurCase = static_cast<std::int16_t>(index + 1);
+    rules::state().CurCase = static_cast<std::int16_t>(index + 1);
     closeChildWindows();
     showCommandStates();
     if (!CurrentProject) return;
     auto cases = CurrentProject->Proj_Cases();
-    if (entry::state().CurCase <= cases->Count() && !cases->Item(entry::state().CurCase)->ResultFileName().empty()) mnuOptionResults_Click();
+    if (rules::state().CurCase <= cases->Count() && !cases->Item(rules::state().CurCase)->ResultFileName().empty()) mnuOptionResults_Click();
 }
 
 // ---------------------------------------------------------------- helpers
@@ -282,4 +282,4 @@ void MDIDrev::setQuietly(const form::ControlId& id, int value) {
     settingQuietly_ = false;
 }
 
-}  // namespace drev::entry::shell
+}  // namespace drev::rules::main_window
