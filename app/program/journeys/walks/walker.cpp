@@ -26,7 +26,9 @@
 #include <sstream>
 #include <thread>
 
+#include "drev/base/xml.h"
 #include "drev/storage/numbers.h"
+#include "drev/test/project_document_diff.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys::walk::detail {

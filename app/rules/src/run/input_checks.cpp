@@ -23,7 +23,6 @@ namespace input_checks {
 using plant_limits::Span;
 using Range = Span;
 
-constexpr double kHighestPH = 14.0;
 // The shares of the feed waters add up to 1 within this (they are single-precision).
 constexpr double kShareTotalTolerance = 1.0e-3;
 // A number the message computes (a limit in the project's units, a sum) is shown with at
