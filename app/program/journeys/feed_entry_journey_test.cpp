@@ -1,7 +1,9 @@
-// A feed switched from a TDS alone to an analysis ion by ion: the blend's TDS is then the sum
+// The feed tab shows the water the case holds after every entry. A feed switched from a TDS alone to an analysis ion by ion: the blend's TDS is then the sum
 // of its ions, also in the file. A random walk found the TDS typed before kept by the blend
 // of the single new feed: the file said 2000 mg/L of a water whose ions were all 0, and the
-// case shown again said 0 (and saved that).
+// case shown again said 0 (and saved that). A feed temperature entered re-splits the
+// carbonate at that temperature: the charge balance and the TDS shown kept the values of the
+// temperature before until the case was shown again (found by a random walk too).
 #include <string>
 #include <vector>
 
@@ -55,6 +57,34 @@ TEST(Journey, AFeedGivenIonByIonAfterATdsAloneKeepsTheTdsOfItsIons) {
     std::vector<std::string> changed = differingValues(ticked, shownAgain);
     std::erase_if(changed, [](const std::string& value) { return value.find("/Design_Date = ") != std::string::npos; });
     EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
+TEST(Journey, AFeedTemperatureShowsTheChargeBalanceAndTdsAtThatTemperature) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("seawater.drev", home.projects());
+    namespace feed_tab = rules::form::feed_tab;
+    const std::vector<rules::form::NamedControl> shownFields = {feed_tab::TotalCations, feed_tab::TotalAnions,
+                                                                feed_tab::ChargeDifference, feed_tab::Tds};
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Feed");
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+        drev.enter(drev.child(form, feed_tab::FeedTemperature), "28.6");
+        drev.settle();
+        std::vector<std::string> afterEntry;
+        for (const auto& field : shownFields) afterEntry.push_back(drev.text(drev.child(form, field)));
+        // Case 1 shown, then case 2 again: the same water, the same texts.
+        drev.choose(drev.child(form, rules::form::entry_window::CaseList), "1");
+        drev.choose(drev.child(form, rules::form::entry_window::CaseList), "2");
+        std::vector<std::string> shownAgain;
+        for (const auto& field : shownFields) shownAgain.push_back(drev.text(drev.child(form, field)));
+        EXPECT_EQ(afterEntry, shownAgain) << "cations, anions, their difference and the TDS";
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
 }
 
 }  // namespace drev::program::journeys

@@ -181,6 +181,10 @@ void FeedFieldsPanel::ApplyFeedTemperature() {
                 tab_.ionGrid().ComputeIonTableValues(feed);
                 tab_.ionGrid().SumFeedIonConcentrations();
                 tab_.ionGrid().refreshIonGrid();
+                // The carbonate split at the new temperature moves the anions' charge and
+                // the dissolved solids (carbon dioxide is none).
+                tab_.chargeBalance().ShowChargeBalance();
+                show(feed_tab::Tds, tab_.feedWater().CalcBlendedFeedTDS());
             }
             tab_.feedWater().ShowFeedTemperature(caseItem);
         } else {
