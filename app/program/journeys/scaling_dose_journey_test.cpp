@@ -106,4 +106,31 @@ TEST(Journey, ShowingTheScalingTabAgainKeepsTheDoseToATargetIndex) {
     EXPECT_EQ(changed(brackishShown, brackishReopened), std::vector<std::string>{});
 }
 
+// A scaling recovery typed with two decimals is the recovery calculated with, also after the
+// tab was shown again. A random walk found the tab showing it again rounded to one decimal
+// ("72.30" for 72.34), and the next calculate command read that text back as the recovery.
+TEST(Journey, AScalingRecoveryTypedIsTheOneCalculatedAfterTheTabIsShownAgain) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path calculated = home.projects() / "calculated.drev";
+    const rules::form::NamedControl recovery = rules::form::scaling_tab::ScalingRecovery;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, recovery), "72.34");
+        drev.settle();
+        drev.showTab(form, "Configuration");
+        drev.showTab(form, "Scaling");
+        EXPECT_EQ(drev.text(drev.child(form, recovery)), "72.34") << "the recovery shown again";
+        drev.click(drev.child(form, rules::form::scaling_tab::ScaleCalculationButton));
+        drev.settle();
+        saveAs(drev, form, calculated);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_NEAR(std::stod(caseValue(calculated, "Scaling_Recovry")), 0.7234, 1e-12) << "the recovery calculated with";
+}
+
 }  // namespace drev::program::journeys

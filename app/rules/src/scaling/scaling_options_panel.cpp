@@ -195,9 +195,11 @@ void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjI
     auto current = form_.currentCase();
 
     setField(scaling_tab::AntiscalantNote, kAntiscalantNote);
+    // Shown as the case holds it: a recovery typed with two decimals rounded to one here was
+    // read back rounded by the next calculate command.
     const double recovery = item->ScalingRecovery() * 100;   // %
     tab_.fields().showField(scaling_tab::ScalingRecovery, recovery,
-              scaling_support::shownIn(scaling_tab::ScalingRecovery, storage::RoundHalfEven(recovery, 1)));
+                            scaling_support::shownIn(scaling_tab::ScalingRecovery, recovery));
 
     // The scaling temperature: the adjusted feed's, else the blended feed's, else the
     // shown feed's; the adjusted feed takes the one shown when it had none.
