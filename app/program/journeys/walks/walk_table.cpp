@@ -494,6 +494,15 @@ void openEntryForm(Walker& walker, const Action& action) {
         walker.drev.menu(main, split(action.target));
     else
         walker.drev.click(walker.drev.child(main, action.target));
+    // The form shows the case while it opens, and a message may come then (the warning of
+    // an element product no longer offered): answered as the user answers it.
+    walker.drev.waitUntil(
+        [] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && top->isVisible() && (top->inherits(kEntryForm) || top->inherits("QMessageBox"));
+        },
+        "the entry form or a message");
+    walker.answerWhatComes(action);
     walker.drev.modal(kEntryForm);
     walker.noteFormLoaded();
     walker.noteEffect({Marks::Never, Writes::Nothing, "open the entry form"});

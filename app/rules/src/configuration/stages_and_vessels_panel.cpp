@@ -189,8 +189,9 @@ void StagesAndVesselsPanel::chkUseSameEle_Click() {
 
 void StagesAndVesselsPanel::ElementProductChosen(const PickedEntry& chosen) {
     const std::string& name = chosen.name;
-    const std::string obsolete = CheckElementObsolete(name);
-    if (!obsolete.empty()) prompts().message(obsolete);
+    // A product no longer offered is told in the words of the reports' design warning.
+    if (!CheckElementObsolete(name).empty())
+        prompts().message("The element " + trim(name) + " is no longer offered: choose a current product for a new plant.");
     std::int16_t p = GetCurrentPassIndex();
     std::int16_t s = tab_.GetCurrentStageIndex();
     if (p < 1) p = 1;
