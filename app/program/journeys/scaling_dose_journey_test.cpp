@@ -8,6 +8,7 @@
 #include <map>
 
 #include "drev/base/xml.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
@@ -131,6 +132,27 @@ TEST(Journey, AScalingRecoveryTypedIsTheOneCalculatedAfterTheTabIsShownAgain) {
         exitProgram(drev, "No");
     });
     EXPECT_NEAR(std::stod(caseValue(calculated, "Scaling_Recovry")), 0.7234, 1e-12) << "the recovery calculated with";
+}
+
+// "Perform Calculations" from the adjusted feed before the "Scaling" tab was shown for the
+// case calculates at the case's own scaling recovery. A random walk found it taking the
+// tab's field as it stood, the form's "50" before any case was shown there (the brackish
+// sample's 75 % became 50 %).
+TEST(Journey, TheAdjustedFeedButtonCalculatesAtTheCasesScalingRecovery) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.click(drev.child(form, rules::form::configuration_tab::CalculateWithAdjustedFeed));
+        drev.waitForReports();
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        drev.settle();
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(sample, "Scaling_Recovry"), "0.75") << "the sample's scaling recovery";
 }
 
 }  // namespace drev::program::journeys

@@ -150,6 +150,8 @@ protected:
         for (const auto& feed : *item->WaterFeeds()) feed->CalBalancedConc(CalBase::IonicConc, "Na", "Cl");
         item->CalWaterMixture();
         item->ScalingType(scalingType);
+        // The "Scaling" tab shown for the case: its fields are the case's, typed below.
+        form->scaling().fields().LoadedFor(item);
         state().setText(rules::form::configuration_tab::OperatingTemperature, "25");
         state().setText(form::scaling_tab::ScalingRecovery, "75");
         state().setText(form::scaling_tab::MagnesiumLeakage, "");

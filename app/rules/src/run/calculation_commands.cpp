@@ -96,7 +96,7 @@ void CalculationCommands::cmdCal_Click(int Index) {
     if (Index == 1) {
         scaling.temperature = fieldNumber(configuration_tab::OperatingTemperature);
         if (scaling.temperature && *scaling.temperature <= 0) scaling.temperature.reset();   // asked for below
-        if (const std::optional<double> recovery = fieldNumber(scaling_tab::ScalingRecovery)) scaling.recovery = *recovery / 100;
+        if (const std::optional<double> recovery = scalingRecoveryPercent()) scaling.recovery = *recovery / 100;
     }
     if (!inputAccepted(Index == 1 ? &scaling : nullptr)) return;
     if (Index == 1) {
@@ -111,8 +111,17 @@ void CalculationCommands::cmdCal_Click(int Index) {
     mnuCalRun_Click();
 }
 
+// The scaling recovery the "Scaling" tab shows for the current case [%]: its field once
+// the tab was shown for the case, else the case's own (the field then holds another case's
+// or the form's default).
+std::optional<double> CalculationCommands::scalingRecoveryPercent() const {
+    auto item = form_.currentCase();
+    if (form_.scaling().fields().HoldValuesOf(item)) return fieldNumber(scaling_tab::ScalingRecovery);
+    return item->ScalingRecovery() * 100;
+}
+
 bool CalculationCommands::refreshScaling(float temperature) {
-    const std::optional<double> recovery = fieldNumber(scaling_tab::ScalingRecovery);
+    const std::optional<double> recovery = scalingRecoveryPercent();
     if (!recovery) {
         prompts().message(kEnterRecoveryText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
         return false;

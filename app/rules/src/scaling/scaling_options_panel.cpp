@@ -195,6 +195,7 @@ void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjI
     auto current = form_.currentCase();
 
     setField(scaling_tab::AntiscalantNote, kAntiscalantNote);
+    tab_.fields().LoadedFor(item);
     // Shown as the case holds it: a recovery typed with two decimals rounded to one here was
     // read back rounded by the next calculate command.
     const double recovery = item->ScalingRecovery() * 100;   // %

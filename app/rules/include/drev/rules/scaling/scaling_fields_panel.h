@@ -7,9 +7,14 @@
 // fields through fieldValue and showField).
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "drev/rules/scaling/scaling_tab_panel.h"
+
+namespace drev::model {
+class cDREVProjItem;
+}
 
 namespace drev::rules::form {
 
@@ -50,8 +55,15 @@ public:
     // A field written from the case's value (the text shows it rounded); while the tab is
     // shown the value is kept with the text.
     void showField(const ControlId& field, double value, const std::string& text);
+    // The fields hold a case's values once the tab was shown for it; another case shown
+    // since, or none shown yet, leaves them holding another's (or the form's defaults).
+    void LoadedFor(const std::shared_ptr<model::cDREVProjItem>& item) { loadedFor_ = item; }
+    bool HoldValuesOf(const std::shared_ptr<model::cDREVProjItem>& item) const {
+        return item && loadedFor_.lock() == item;
+    }
 
 private:
+    std::weak_ptr<model::cDREVProjItem> loadedFor_;
     // While the tab is shown: the fields written from the case (by txtScale index), with
     // the values behind their texts.
     struct ShownValue {
