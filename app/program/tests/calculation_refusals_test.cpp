@@ -93,7 +93,10 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         {"booster_1e300.drev",
          "Case 1, pass 1, stages 1 and 2: the booster pressure 1E+300 psig lies outside its range; it must be at least "
          "0 psig and at most 10000 psig."},
+        // From the button (the adjusted feed): the case's own scaling recovery, 100 % as well,
+        // since the Scaling tab was not shown for the case.
         {"rec_1.drev",
+         "Case 1: the scaling recovery 100 % lies outside its range; it must be at least 0 % and below 100 %.\n"
          "Case 1, pass 1: the recovery 100 % lies outside its range; it must be above 0 % and below 100 %.\n"
          "Case 1, pass 1: the permeate flow 200 gpm is not below the feed flow 200 gpm: some water must leave as "
          "concentrate."},
