@@ -135,7 +135,12 @@ bool SystemTab::enterPressed(int index) {
         if (auto stage = stageShown()) stage->RecircleRatio(*value);
         return true;
     case fldRecycleFrom:
-        if (auto stage = stageShown()) stage->RecircleFrom(ToInteger16(*value));
+        if (auto stage = stageShown()) {
+            const auto count = currentCase()->System()->Passes()->Item(p)->Stages()->Count();
+            const double from = syscfg_fields::RecycleSourceWithin(*value, count);
+            if (from != *value) writeField(index, std::to_string(count));
+            stage->RecircleFrom(ToInteger16(from));
+        }
         return true;
     default:
         return true;

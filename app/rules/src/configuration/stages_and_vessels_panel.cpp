@@ -90,10 +90,13 @@ bool StagesAndVesselsPanel::stageFieldLeft(int index) {
         }
         break;
     case fldRecycleFrom:
-        if (const auto from = storage::ReadField(kSysCfgFields, fldRecycleFrom, text); from.accepted()) {
-            if (ToInteger16(from.value) < s) writeField(index, std::to_string(s));
+        if (const auto typed = storage::ReadField(kSysCfgFields, fldRecycleFrom, text); typed.accepted()) {
+            const auto count = pass->Stages()->Count();
+            const double from = syscfg_fields::RecycleSourceWithin(typed.value, count);
+            if (from != typed.value) writeField(index, std::to_string(count));
+            else if (ToInteger16(from) < s) writeField(index, std::to_string(s));
             const auto corrected = ReadNumber(fieldText(index));
-            stage->RecircleFrom(ToInteger16(corrected ? *corrected : from.value));
+            stage->RecircleFrom(ToInteger16(corrected ? *corrected : from));
         } else {
             writeField(index, form_.NoneText);
             stage->RecircleFrom(0);

@@ -1,6 +1,7 @@
 #pragma once
 // The number fields of the "Configuration" tab, txtSysCfg(n): how each shows its value
 // and which numbers it takes (read and shown through drev/storage/numbers.h).
+#include <cstdint>
 #include <string>
 
 #include "drev/rules/configuration/configuration_rules.h"
@@ -41,5 +42,12 @@ inline constexpr storage::NumberField<SysCfgField> kSysCfgFields[] = {
 
 // The value as the field's row shows it.
 inline std::string shownIn(SysCfgField field, double value) { return storage::ShowField(kSysCfgFields, field, value); }
+
+// The stage a stage recycle comes from, as typed (field 23): a number beyond the pass's
+// stages stands for its last stage, as when stages are removed; no number then overflows
+// a stage number.
+inline double RecycleSourceWithin(double typed, std::int32_t stageCount) {
+    return typed > stageCount ? static_cast<double>(stageCount) : typed;
+}
 
 }  // namespace drev::rules::syscfg_fields
