@@ -155,4 +155,31 @@ TEST(Journey, TheAdjustedFeedButtonCalculatesAtTheCasesScalingRecovery) {
     EXPECT_EQ(caseValue(sample, "Scaling_Recovry"), "0.75") << "the sample's scaling recovery";
 }
 
+// A scaling temperature typed on the "Scaling" tab is the temperature of the single feed
+// and of its blend alike. A random walk found the file keeping the blend at the temperature
+// before (25 °C beside a feed at 24.9 °C), so that the entry form shown again changed it.
+TEST(Journey, AScalingTemperatureTypedIsSavedAsTheCaseShowsIt) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path shownAgain = home.projects() / "shown again.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, rules::form::scaling_tab::ScalingTemperature), "24.9");
+        drev.settle();
+        drev.press(form, Qt::Key_Escape);
+        EXPECT_EQ(answerMessage(drev, "Yes"), "The project has been changed. Do you want to save your project?");
+        drev.click(drev.child(drev.mainWindow(), "imgSysButtonWidget"));
+        form = entryForm(drev);
+        saveAs(drev, form, shownAgain);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(sample, "Temperature"), "24.9") << "the blend of the single feed";
+    EXPECT_EQ(changed(sample, shownAgain), std::vector<std::string>{});
+}
+
 }  // namespace drev::program::journeys

@@ -202,7 +202,9 @@ void FeedFieldsPanel::WarnMultiFeedTemperature(double temperature, bool showWarn
     auto caseItem = item();
     auto feeds = caseItem->WaterFeeds();
     if (feeds->Count() == 1) {
+        // The blend of one feed is that feed, at its temperature: the file keeps both.
         feeds->Item(1)->Temperature()->Value(temperature);
+        caseItem->WaterFed()->Temperature()->Value(temperature);
         show(feed_tab::FeedTemperature, temperature);
         return;
     }
