@@ -182,4 +182,52 @@ TEST(Journey, AScalingTemperatureTypedIsSavedAsTheCaseShowsIt) {
     EXPECT_EQ(changed(sample, shownAgain), std::vector<std::string>{});
 }
 
+// A scaling recovery out of its range is refused with the tab's message and the case's own
+// shown again, and the project keeps its recovery. A random walk found 0 taken (the
+// bounds passed) and saved while the pass kept its recovery: the project opened again
+// said 50 %.
+TEST(Journey, AScalingRecoveryOutOfRangeIsRefusedAndTheProjectKeepsItsOwn) {
+    struct Refused {
+        const char* typed;
+        const char* message;
+    };
+    const Refused refusals[] = {{"0", "Recovery must be greater than 0."},
+                                {"-5", "Recovery must be greater than 0."},
+                                {"100", "Recovery must be below 100%."},
+                                {"150", "Recovery can not be greater than 100%."}};
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "saved.drev";
+    const fs::path savedAgain = home.projects() / "saved again.drev";
+    const rules::form::NamedControl recovery = rules::form::scaling_tab::ScalingRecovery;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        for (const Refused& refused : refusals) {
+            drev.enter(drev.child(form, recovery), refused.typed);
+            EXPECT_EQ(answerMessage(drev, "OK"), refused.message) << refused.typed;
+            drev.settle();
+            EXPECT_EQ(drev.text(drev.child(form, recovery)), "75.00") << refused.typed << " refused";
+        }
+        saveAs(drev, form, saved);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(saved, "Scaling_Recovry"), "0.75");
+
+    home.start({saved.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        EXPECT_EQ(drev.text(drev.child(form, recovery)), "75.00") << "opened again";
+        saveAs(drev, form, savedAgain);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(changed(saved, savedAgain), std::vector<std::string>{});
+}
+
 }  // namespace drev::program::journeys

@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Recovery can not be greater than 100%.", "75.00"},
                       RangeCase{"RecoveryBelow0", scaling_tab::ScalingRecovery, "-1",
                                 "Recovery must be greater than 0.", "75.00"},
-                      RangeCase{"RecoveryOf0", scaling_tab::ScalingRecovery, "0", "", "0"},
+                      // No pass runs at 0 %: the case keeps its own recovery.
+                      RangeCase{"RecoveryOf0", scaling_tab::ScalingRecovery, "0",
+                                "Recovery must be greater than 0.", "75.00"},
                       RangeCase{"PHAbove14", scaling_tab::AdjustedPH, "15", "pH value can not be greater than 14.",
                                 "7.60"},
                       RangeCase{"PHBelow0", scaling_tab::AdjustedPH, "-0.5", "pH value must be greater than 0.",

@@ -18,8 +18,10 @@ constexpr const char* kField = "txtScale";
 inline constexpr storage::NumberField<NamedControl> kScalingFields[] = {
     {scaling_tab::AdjustedPH, "0.0#", storage::NumberRange::between(0.0, 14.0)},
     {scaling_tab::ScalingTemperature, "0.0"},
+    // A recovery of 0 is refused as well: no pass runs at it, and a case that held it
+    // would take another recovery the next time it is opened.
     {scaling_tab::ScalingRecovery, storage::NumberForm::magnitude(),
-     storage::NumberRange::of(plant_limits::ScalingRecoveryPercent)},
+     storage::NumberRange::positive().below(plant_limits::ScalingRecoveryPercent.highest)},
     {scaling_tab::TargetIndex, "0.000"},
     {scaling_tab::MagnesiumLeakage, storage::NumberForm::plain(), storage::NumberRange::atLeast(0.0)},
     {scaling_tab::CalciumLeakage, storage::NumberForm::plain(), storage::NumberRange::positive()},
