@@ -4,6 +4,8 @@
 // product.
 #include "drev/rules/configuration/stages_and_vessels_panel.h"
 
+#include <limits>
+
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -132,6 +134,14 @@ void StagesAndVesselsPanel::vesselCountLeft(int index, const std::shared_ptr<mod
     auto value = ReadNumber(fieldText(index));
     if (!value) {
         // Not a count at all: the field shows the stage's count again.
+        writeField(index, std::to_string(vessels ? stage->Num_PVs() : vessel->Num_Elements()));
+        form_.diagram().LoadDiagramData();
+        return;
+    }
+    // Beyond what a stage holds: refused, and the field shows the stage's count again.
+    if (*value > std::numeric_limits<std::int16_t>::max()) {
+        prompts().message(vessels ? kTooManyVesselsText : kTooManyElementsText, MsgButtons::OK, MsgIcon::None,
+                          kConfigurationTitle);
         writeField(index, std::to_string(vessels ? stage->Num_PVs() : vessel->Num_Elements()));
         form_.diagram().LoadDiagramData();
         return;

@@ -46,6 +46,8 @@ inline constexpr const char* kHighPressureText =
     "The requested applied pressure was substantially higher than maximum recommended operating pressure.";
 inline constexpr const char* kVesselCountText = "You must have at least one pressure vessel in the stage.";
 inline constexpr const char* kElementCountText = "You must have at least one element in the vessel.";
+inline constexpr const char* kTooManyVesselsText = "Too many pressure vessels for one stage.";
+inline constexpr const char* kTooManyElementsText = "Too many elements for one pressure vessel.";
 inline constexpr const char* kNegativeStageRecycleText = "Stage recycle flow cannot be negative.";
 inline constexpr const char* kEfficiencyRangeText = "Value must be greater then 0 and less than 100";
 inline constexpr const char* kDosingChemicalFirstText = "The dosing chemical must be chosen first.";
