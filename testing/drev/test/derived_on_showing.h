@@ -4,6 +4,7 @@
 // only looked at that the program's rules make, not the engineer (the walks through the
 // entry form, app/program/journeys/entry_form/case_walk_test.cpp, and the random walks,
 // app/program/journeys/walks).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,15 @@ namespace drev::test {
 inline constexpr double kDerivedRoundTrip = 1e-9;
 
 // The number at an XPath of a document; 0 where there is none.
+// The most that the water's own hydroxide and hydrogen ions, with the sodium or chloride
+// that balances them, add to a total of dissolved solids at that pH [mg/l]: 40 g/mol of
+// NaOH per mol of hydroxide, 36.5 g/mol of HCl per mol of hydrogen ions, with the ionic
+// product of water taken as 1e-13 (that of about 60 °C, above any feed's) to stay on the
+// safe side.
+inline double waterOwnIonsMgL(double pH) {
+    return 40.0e3 * std::pow(10.0, pH - 13.0) + 36.5e3 * std::pow(10.0, -pH);
+}
+
 inline double numberAtPath(const xml::Document& document, const std::string& path) {
     const xml::Node node = document.selectSingleNode(path);
     return node ? fileNumber(node.text()).value_or(0.0) : 0.0;
@@ -26,7 +36,9 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 // from a file that was not written by the program (the samples hold 0 where a value is
 // derived) or that was written after another calculation:
 // - a case's total dissolved solids: stored as 0 (to be summed from the solutes), or
-//   summed again with or without the ions that balance the blend's charge (0.1 %);
+//   summed again with or without the ions that balance the blend's charge (0.1 %, or
+//   for a water of hardly any solutes, where the water's own hydroxide and hydrogen ions
+//   and what balances them are all there is, as much as those can weigh);
 // - a concentration of 0 raised to the chemistry's floor of calcium, carbonate or
 //   bicarbonate (at most 1e-6 mg/l);
 // - a pass's membrane area, summed from its elements when the pass is shown, in the area
@@ -67,7 +79,9 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
     const bool ofCase = d.path.find('/', caseEnd + 1) == std::string::npos;
     const auto near = [](double a, double b) { return std::fabs(a - b) <= kDerivedRoundTrip * std::fabs(b); };
 
-    if (ofCase && endsWith("/TDS")) return *before == 0 || std::fabs(*after - *before) <= 1e-3 * *before;
+    if (ofCase && endsWith("/TDS"))
+        return *before == 0 || std::fabs(*after - *before) <= std::max(1e-3 * *before,
+                                                                      waterOwnIonsMgL(numberAtPath(saved, caseElement + "/pH")));
     if (endsWith("/TotalArea")) return true;
     if ((endsWith("/Conc_Ratio") || endsWith("/SideStream")) && *after == 0) {
         const std::string pass = d.path.substr(0, d.path.rfind('/'));
