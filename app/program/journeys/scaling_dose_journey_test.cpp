@@ -230,4 +230,30 @@ TEST(Journey, AScalingRecoveryOutOfRangeIsRefusedAndTheProjectKeepsItsOwn) {
     EXPECT_EQ(changed(saved, savedAgain), std::vector<std::string>{});
 }
 
+// An operating temperature typed on the "Configuration" tab calculates the scaling again at
+// the case's own scaling recovery, also before the "Scaling" tab was shown for the case. A
+// random walk found it taking the tab's field as it stood, the form's "50" (the brackish
+// sample's 75 % became 50 % in the file).
+TEST(Journey, AnOperatingTemperatureTypedKeepsTheCasesScalingRecovery) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "temperature.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, rules::form::configuration_tab::OperatingTemperature), "20.6");
+        drev.settle();
+        saveAs(drev, form, saved);
+        drev.settle();
+        drev.showTab(form, "Scaling");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::scaling_tab::ScalingRecovery)), "75.00");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(saved, "Scaling_Recovry"), "0.75") << "the sample's scaling recovery";
+    EXPECT_EQ(caseValue(saved, "Temperature"), "20.6");
+}
+
 }  // namespace drev::program::journeys

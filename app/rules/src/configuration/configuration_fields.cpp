@@ -99,6 +99,9 @@ void SystemTab::temperatureLeft() {
     const std::string shown = shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
     writeField(fldTemperature, shown);
     state.setText(scaling_tab::ScalingTemperature, shown);
+    // The calculation below reads the "Scaling" tab's fields: until the tab was shown for
+    // this case they hold another case's values or the form's defaults (50 % recovery).
+    if (!form_.scaling().fields().HoldValuesOf(item)) form_.scaling().ShowCaseValues(item);
 
     if (item->ScalingRecovery() <= 0) {
         const auto recovery = storage::ReadEntry(state.text(scaling_tab::ScalingRecovery),

@@ -191,7 +191,7 @@ void ScalingOptionsPanel::selectOption(std::span<const NamedControl> group, int 
     state().setValue(chosen, 1);
 }
 
-void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& item) {
+void ScalingOptionsPanel::ShowCaseValues(const std::shared_ptr<model::cDREVProjItem>& item) {
     auto current = form_.currentCase();
 
     setField(scaling_tab::AntiscalantNote, kAntiscalantNote);
@@ -226,6 +226,11 @@ void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjI
 
     const double pH = item->ScalingType() == 1 ? adjusted->pH() : item->WaterFed()->pH();
     tab_.fields().showField(scaling_tab::AdjustedPH, pH, scaling_support::shownIn(scaling_tab::AdjustedPH, pH));
+}
+
+void ScalingOptionsPanel::LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& item) {
+    auto current = form_.currentCase();
+    ShowCaseValues(item);
 
     const int option = item->ScalingType() == 1 || item->ScalingType() == 2 ? item->ScalingType() : 0;
     if (!optionSelected(scaling_tab::ScalingOptions[option])) {

@@ -35,6 +35,9 @@ public:
     // case's scaling option and runs that option's calculation, then selects the dosing
     // chemical, the membrane kind and the water used.
     void LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& item);
+    // The first part of that: the note, recovery, temperature and pH written from the case,
+    // after which the fields hold the case's values; no calculation.
+    void ShowCaseValues(const std::shared_ptr<model::cDREVProjItem>& item);
 
     // Shows the controls of a scaling option (0, 1, 2).
     void layoutForOption(int option);

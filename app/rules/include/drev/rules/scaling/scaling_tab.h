@@ -88,6 +88,7 @@ public:
         calculation_.ShowConcentrateIndex(item);
     }
     void LoadScalingTab(const std::shared_ptr<model::cDREVProjItem>& item) { options_.LoadScalingTab(item); }
+    void ShowCaseValues(const std::shared_ptr<model::cDREVProjItem>& item) { options_.ShowCaseValues(item); }
     void RecalculateAsShown(const std::function<void()>& recalculation) { fields_.RecalculateAsShown(recalculation); }
     // The tab's commands run from another tab (the scaling option, the calculation buttons).
     void optScaleCal_Click(int Index) { options_.optScaleCal_Click(Index); }
