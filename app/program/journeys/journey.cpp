@@ -116,10 +116,14 @@ bool Driver::programEnded() const {
 }
 
 void Driver::act(std::function<void()> f) {
-    post([this, f = std::move(f)] {
+    runUntilDoneOrModal([this, f = std::move(f)] {
         lastActionStarted_ = std::chrono::steady_clock::now().time_since_epoch().count();
         f();
     });
+}
+
+void Driver::runUntilDoneOrModal(std::function<void()> f) {
+    post(std::move(f));
     // The next piece of work runs once the action is done, or inside the event loop of a
     // modal window that the action opened. An action that ends the program ends here.
     try {
@@ -148,7 +152,9 @@ void Driver::activateAsWindowManager() {
 
 void Driver::settle() {
     for (int round = 0; round < 3; ++round) {
-        gui([] { QCoreApplication::sendPostedEvents(); QApplication::processEvents(); });
+        // What is pending may open a modal window (an edit the program runs once the editor
+        // has closed, and that ends in a message): this returns then, as an action does.
+        runUntilDoneOrModal([] { QCoreApplication::sendPostedEvents(); QApplication::processEvents(); });
         // A window may have closed after the action that closed it had returned.
         activateAsWindowManager();
     }

@@ -218,6 +218,9 @@ private:
             if (programEnded()) throw JourneyFailure("the program has ended");
     }
     bool programEnded() const;
+    // Runs `f` on the GUI thread; returns once it is done, or once it waits in a modal
+    // window that it opened.
+    void runUntilDoneOrModal(std::function<void()> f);
     Widget require(const Widget& widget, bool mustBeUsable);
     // The window on top made the active one when none is.
     void activateAsWindowManager();
