@@ -87,4 +87,59 @@ TEST(Journey, AFeedTemperatureShowsTheChargeBalanceAndTdsAtThatTemperature) {
     });
 }
 
+
+
+// A concentration typed into the ion grid beyond what a litre of water holds is refused in
+// the engineer's words and the grid shows the feed's concentration again; so is one that
+// brings the feed's solutes together beyond it. A random walk found 99999999 mg/L of
+// phosphate answered with "Negative number to a fractional power (cube root of the
+// salinity)" in a message box without a title.
+
+TEST(Journey, AConcentrationBeyondWhatWaterHoldsIsRefusedInTheEngineersWords) {
+    struct Refused {
+        const char* ion;
+        const char* typed;   // mg/L
+        const char* message;
+    };
+    const Refused refusals[] = {
+        {"Phosphate", "99999999",
+         "The concentration of PO4 99999999 mg/l is more than a litre of water holds; it must be at most 1000000 mg/l."},
+        {"Bicarbonate", "99999999",
+         "The concentration of HCO3 99999999 mg/l is more than a litre of water holds; it must be at most 1000000 "
+         "mg/l."},
+        {"Sulfate", "999999",
+         "With 999999 mg/l of SO4 the feed's solutes would be more than a litre of water holds; together they must be "
+         "at most 1000000 mg/l."},
+    };
+    constexpr int kIonNameColumn = 1, kMgLColumn = 3;
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "refused.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Feed");
+        const Widget grid = drev.child(form, rules::form::feed_tab::IonGrid);
+        for (const Refused& refused : refusals) {
+            const int row = drev.gridRow(grid, kIonNameColumn, refused.ion);
+            const std::string before = drev.cellText(grid, row, kMgLColumn);
+            drev.typeInCell(grid, row, kMgLColumn, refused.typed);
+            const Message shown = drev.message();
+            EXPECT_EQ(shown.text, refused.message);
+            EXPECT_EQ(drev.gui([&] { return shown.box.widget->windowTitle().toStdString(); }), "Ion Concentration");
+            drev.answer(shown, "OK");
+            drev.settle();
+            EXPECT_EQ(drev.cellText(grid, row, kMgLColumn), before) << refused.ion << " shown again";
+        }
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(saved);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    for (const std::string& difference : differingValues(sample, saved))
+        EXPECT_NE(difference.find("/Design_Date = "), std::string::npos) << difference;
+}
+
 }  // namespace drev::program::journeys

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drev/base/constants.h"
+#include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
 #include "drev/rules/feed/feed_chemistry.h"
 #include "drev/rules/feed/feed_controls.h"
@@ -374,15 +375,64 @@ bool IonGridPanel::userEditsIonCell(int row, int cellColumn, const std::string& 
     return true;
 }
 
+std::string IonGridPanel::typedConcentrationRefusal(const std::shared_ptr<model::cWater>& water, int row,
+                                                    int cellColumn, const std::string& text) {
+    using namespace ion_cells;
+    const auto value = storage::ReadNumber(text);
+    const auto id = storage::ReadNumber(m_IonCells.at(row, ComponentId));
+    if (!value || !id) return {};
+    double others = 0.0;   // the water's other solutes [mg/L]
+    std::shared_ptr<model::cSolute> typed;
+    for (const auto& solute : *water->Impurities()) {
+        if (solute->Component()->ID() == static_cast<std::int16_t>(*id)) {
+            typed = solute;
+        } else if (const double mgL = solute->Concentration()->Value(); std::isfinite(mgL) && mgL > 0.0) {
+            others += mgL;
+        }
+    }
+    if (!typed) return {};
+    const double molarWeight = typed->Component()->WM()->Value();
+    const int charge = std::abs(typed->Component()->Charge());
+    double mgL = *value;   // the mg/l column; boron is typed as B, held as boric acid and borate
+    if (cellColumn == MeqL) {
+        if (charge == 0) return {};
+        mgL = *value * molarWeight / charge;
+    } else if (cellColumn == PpmCaCO3) {
+        if (charge == 0 || typed->CACO3_Factor() == 0.0) return {};
+        mgL = *value * molarWeight / (molar_mass::CaCO3Equivalent * charge);
+    } else if (cellColumn != MgL) {
+        return {};
+    }
+    if (mgL > plant_limits::ConcentrationMgL.highest)
+        return "The concentration of " + typed->Component()->Short_Name() + " " + storage::ShowPlainNumber(*value) + " " +
+               ionColumns_[static_cast<std::size_t>(cellColumn - 1)].caption +
+               " is more than a litre of water holds; it must be at most " +
+               storage::ShowPlainNumber(plant_limits::ConcentrationMgL.highest) + " mg/l.";
+    if (others + mgL > plant_limits::MostDissolvedMgL)
+        return "With " + storage::ShowPlainNumber(*value) + " " + ionColumns_[static_cast<std::size_t>(cellColumn - 1)].caption +
+               " of " + typed->Component()->Short_Name() +
+               " the feed's solutes would be more than a litre of water holds; together they must be at most " +
+               storage::ShowPlainNumber(plant_limits::MostDissolvedMgL) + " mg/l.";
+    return {};
+}
+
 void IonGridPanel::TDBGridIons_AfterColUpdate(int column) {
     if (column != kMgLColumn && column != kPpmColumn && column != kMeqColumn) return;
-    // The grid's pending edit goes into the cell array first.
-    if (pendingEdit_) {
-        m_IonCells.at(pendingEdit_->row, pendingEdit_->cellColumn) = pendingEdit_->text;
-        pendingEdit_.reset();
-    }
     auto caseItem = item();
     auto feed = caseItem->WaterFeeds()->Item(form_.CurrentFeedNum);
+    // The grid's pending edit goes into the cell array first, unless it types more than a
+    // litre of water holds: then the grid shows the feed's concentration again.
+    if (pendingEdit_) {
+        const PendingEdit edit = *pendingEdit_;
+        pendingEdit_.reset();
+        if (const std::string refusal = typedConcentrationRefusal(feed, edit.row, edit.cellColumn, edit.text);
+            !refusal.empty()) {
+            refreshIonGrid();
+            prompts().message(refusal, MsgButtons::OK, MsgIcon::None, kConcentrationTitle);
+            return;
+        }
+        m_IonCells.at(edit.row, edit.cellColumn) = edit.text;
+    }
     try {
         if (ApplyIonGridEdit(feed, column)) {
             bool noCarbonate = false;

@@ -51,6 +51,9 @@ inline constexpr int kMgLColumn = 3;
 inline constexpr int kPpmColumn = 4;
 inline constexpr int kMeqColumn = 6;
 
+// The title of the message that refuses a concentration typed into the grid.
+inline constexpr const char* kConcentrationTitle = "Ion Concentration";
+
 class IonGridPanel : public FeedTabPanel {
 public:
     IonGridPanel(FeedTab& tab, frmEntry& form);
@@ -106,6 +109,10 @@ private:
     CellGrid m_IonCells;
     std::vector<std::string> m_IonMgTexts, m_IonPpmTexts, m_IonMeqTexts;
     std::array<IonColumn, ion_cells::Count> ionColumns_{};
+    // "" when the text typed into the cell gives the solute a concentration that water can
+    // hold, alone and with the water's other solutes; otherwise the message that refuses it.
+    std::string typedConcentrationRefusal(const std::shared_ptr<model::cWater>& water, int row, int cellColumn,
+                                          const std::string& text);
     struct PendingEdit {
         int row = 0, cellColumn = 0;
         std::string text;
