@@ -219,8 +219,10 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
             waterFed->Water_Type(firstFeed->Water_Type());
             waterFed->ID(firstFeed->ID());
             system->feed_stream()->Flow()->Value(firstFeed->Flow()->Value());
-            system->permeate_stream()->Flow()->Value(system->BlendPermeateFlow()->Value() +
-                                                     passes->Item(passCount)->permeate_stream()->Flow()->Value());
+            // A blend flow counts only while blending is on: the flow stays stored when it
+            // is turned off.
+            const double blend = system->BlendPermeate() ? system->BlendPermeateFlow()->Value() : 0.0;
+            system->permeate_stream()->Flow()->Value(blend + passes->Item(passCount)->permeate_stream()->Flow()->Value());
         }
         system->feed_stream()->ID(waterFed->ID());
         system->feed_stream()->Water_Type(waterFed->Water_Type());
