@@ -9,6 +9,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/rules/case/case_controls.h"
+#include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "journey_steps.h"
 
@@ -140,6 +141,36 @@ TEST(Journey, AConcentrationBeyondWhatWaterHoldsIsRefusedInTheEngineersWords) {
     });
     for (const std::string& difference : differingValues(sample, saved))
         EXPECT_NE(difference.find("/Design_Date = "), std::string::npos) << difference;
+}
+
+// A feed given ion by ion shows the case's feed flow, the flow it shows when the case is
+// shown again. A random walk found a new case's feed showing an older flow (1.33 where the
+// system's feed flow, changed by an average flux typed before, was 1.52) until another case
+// was shown and this one again.
+TEST(Journey, AFeedTickedForIonsShowsTheCasesFeedFlow) {
+    Home home;
+    earlierStart(home);
+    home.writeSetting("Main", "Show Welcome", "False");
+
+    home.start({}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, rules::form::configuration_tab::AverageFlux), "0.82");
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuOptCase", "mnuOptCaseAdd"});
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+        drev.settle();
+        drev.showTab(form, "Feed");
+        drev.click(drev.child(form, rules::form::feed_tab::EnterSolutesBox));
+        drev.settle();
+        const Widget flow = drev.child(form, rules::form::feed_tab::FeedFlow);
+        const std::string ticked = drev.text(flow);
+        drev.choose(drev.child(form, rules::form::entry_window::CaseList), "1");
+        drev.choose(drev.child(form, rules::form::entry_window::CaseList), "2");
+        EXPECT_EQ(drev.text(flow), ticked) << "case 2 shown again";
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
 }
 
 }  // namespace drev::program::journeys

@@ -187,8 +187,10 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
     show(feed_tab::FeedPH, feed->pH());
     s.setCaption(feed_tab::TdsUnit, feed->TDS()->Unit());
     show(feed_tab::FeedTemperature, feed->Temperature()->Value());
-    show(feed_tab::FeedFlow, feed->Flow()->Value());
-    s.setCaption(feed_tab::FeedFlowUnit, feed->Flow()->Unit());
+    // The feed flow field shows the case's feed flow, as showing the case does: a feed
+    // added for the ions may hold an older flow than the system's.
+    show(feed_tab::FeedFlow, blend->Flow()->Value());
+    s.setCaption(feed_tab::FeedFlowUnit, blend->Flow()->Unit());
     show(feed_tab::FeedPercent, feed->Feeding_Fraction() * 100.0);
     show(feed_tab::Tds, feed->TDS()->Value());
 
