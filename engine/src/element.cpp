@@ -364,7 +364,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 for (std::size_t i = 0; i < n; ++i) w.previous[i] = p[i];
                 averageAndWall(averageFlow);
                 solution::correctChargeImbalance(wall);
-                M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass);
+                M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass, w.groups.neutral);
                 // Carbon dioxide passes unchanged; no solute ends above its feed value.
                 p[h] = w.feed[h];
                 for (std::size_t i = 0; i < n; ++i) p[i] = std::min(p[i], w.feed[i]);

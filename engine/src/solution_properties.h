@@ -125,6 +125,8 @@ public:
     int charge(std::size_t i) const { return z_[i]; }
     double molarMass(std::size_t i) const { return M_[i]; }
     const ChargeGroups* groups() const { return groups_; }
+    std::span<Value> concentrations() const { return c_; }
+    std::span<const double> molarMasses() const { return M_; }
 
 private:
     std::span<Value> c_;
@@ -154,6 +156,7 @@ public:
     ArraySolutesWithReciprocals(const ConstArraySolutes& solutes, std::span<const double> perMolarMass)
         : ConstArraySolutes(solutes), perM_(perMolarMass) {}
     double perMolarMass(std::size_t i) const { return perM_[i]; }
+    std::span<const double> perMolarMasses() const { return perM_; }
 
 private:
     std::span<const double> perM_;
