@@ -621,7 +621,14 @@ public:
 
     xml::Document write() {
         xml::Document doc;
-        Node root = doc.setRoot("system");
+        write(doc);
+        return doc;
+    }
+
+    // Writes the result into an empty document, or one with an empty root named "system".
+    void write(xml::Document& doc) {
+        Node root = doc.root();
+        if (!root) root = doc.setRoot("system");
         root.appendAttribute("Name", system_.SystemName);
         for (Stream& stream : system_.StreamList()) {
             Node element = root.appendElement("stream");
@@ -638,7 +645,6 @@ public:
         reference(root, "feed", system_.Feed);
         reference(root, "permeate", system_.Permeate);
         reference(root, "concentrate", system_.Concentrate);
-        return doc;
     }
 
 private:
@@ -758,7 +764,14 @@ private:
 XMLEngine::XMLEngine()
     : components_(std::make_unique<colComponents>()),
       host_(std::make_unique<RecordingHost>(Host, notices_)),
-      ions_(std::make_unique<ChargedIonHandoff>()) {}
+      ions_(std::make_unique<ChargedIonHandoff>()) {
+    prepareNextResult();
+}
+
+void XMLEngine::prepareNextResult() {
+    nextResult_ = xml::Document();
+    nextResult_.setRoot("system");
+}
 
 XMLEngine::XMLEngine(UserHost* host) : XMLEngine() { Host = host; }
 
@@ -790,7 +803,14 @@ xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
     system.DoCalc();
     // Notices that the flowsheet kept from the host are recorded all the same.
     if (!NotifyMissedSetpoints) notices_.insert(notices_.end(), system.Notices().begin(), system.Notices().end());
-    return WriteResults(system);
+    if (!system.CalcOrder()) raise(err::ObjectNotSet, "The flowsheet has no calculation order.", Source);
+    // The result goes into the document prepared after the last run (none after a failed
+    // write), and the next run's is prepared now: see nextResult_.
+    xml::Document result = std::move(nextResult_);
+    if (!result.raw()) result = xml::Document();
+    ResultWriter(system).write(result);
+    prepareNextResult();
+    return result;
 }
 
 void XMLEngine::ReadDocument(const xml::Node& root, ROSystem& system, ChargedIonTransport* ions) {
