@@ -65,6 +65,16 @@ struct Element::Work {
 
 namespace {
 
+// p[i] = min(p[i], feed[i]) for i < n: no solute ends above its feed value. Two at a time
+// where the processor has SSE2: min_pd(f, p) is (f < p ? f : p), which is std::min(p, f).
+void capAtFeed(double* p, const double* feed, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2) _mm_storeu_pd(p + i, _mm_min_pd(_mm_loadu_pd(feed + i), _mm_loadu_pd(p + i)));
+#endif
+    for (; i < n; ++i) p[i] = std::min(p[i], feed[i]);
+}
+
 // The message for a feed whose charges are too far from balance for the film model of
 // polarization: the totals of both signs and the ion that would balance them, sodium for
 // too many anions and chloride for too many cations (the ions that balance a water before
@@ -361,13 +371,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
         } else {
             // 8.4 Inner passes on the permeate composition.
             for (int j = 1;; ++j) {
-                for (std::size_t i = 0; i < n; ++i) w.previous[i] = p[i];
+                std::copy(p.begin(), p.end(), w.previous.begin());
                 averageAndWall(averageFlow);
                 solution::correctChargeImbalance(wall);
                 M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass, w.groups.neutral);
                 // Carbon dioxide passes unchanged; no solute ends above its feed value.
                 p[h] = w.feed[h];
-                for (std::size_t i = 0; i < n; ++i) p[i] = std::min(p[i], w.feed[i]);
+                capAtFeed(p.data(), w.feed.data(), n);
                 solution::correctChargeImbalance(permeate);
 
                 bool innerDone = true;
@@ -375,15 +385,46 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 const bool narrow = k::NarrowBracketInner * hi > hi - lo;
                 const bool halfDamping = k::NarrowBracketDamping * hi > hi - lo;
                 const bool extraDamping = (j + outer) % k::ExtraDampingPeriod == 9;
-                for (std::size_t i = 0; i < n; ++i) {
+                // A solute that moved by more than the tolerance (and is not negligible) has
+                // not converged: it is damped towards its value before the pass.
+                auto damp = [&](std::size_t i) {
                     const double pi = p[i], q = w.previous[i];
-                    if (std::fabs(pi - q) > innerTolerance * (q + pi) && pi > innerNegligible) {
+                    allConverged = false;
+                    if (pi - q > innerLargeChange || narrow) innerDone = false;
+                    double damped = halfDamping ? 0.5 * q + 0.5 * pi : 0.25 * q + 0.75 * pi;
+                    if (extraDamping) damped = 0.5 * q + 0.5 * damped;
+                    p[i] = damped;
+                };
+                std::size_t i = 0;
+#if defined(__SSE2__)
+                // Two solutes at a time, every operation the one of the loop below in its
+                // order; the damped value is taken where the test fails.
+                {
+                    const __m128d tolerance = _mm_set1_pd(innerTolerance), negligible = _mm_set1_pd(innerNegligible);
+                    const __m128d largeChange = _mm_set1_pd(innerLargeChange);
+                    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+                    const __m128d ofPrevious = _mm_set1_pd(halfDamping ? 0.5 : 0.25);
+                    const __m128d ofNew = _mm_set1_pd(halfDamping ? 0.5 : 0.75), half = _mm_set1_pd(0.5);
+                    for (; i + 2 <= n; i += 2) {
+                        const __m128d pi = _mm_loadu_pd(p.data() + i), q = _mm_loadu_pd(w.previous.data() + i);
+                        const __m128d change = _mm_sub_pd(pi, q);
+                        const __m128d notConverged =
+                            _mm_and_pd(_mm_cmpgt_pd(_mm_and_pd(change, magnitude), _mm_mul_pd(tolerance, _mm_add_pd(q, pi))),
+                                       _mm_cmpgt_pd(pi, negligible));
+                        if (_mm_movemask_pd(notConverged) == 0) continue;
                         allConverged = false;
-                        if (pi - q > innerLargeChange || narrow) innerDone = false;
-                        double damped = halfDamping ? 0.5 * q + 0.5 * pi : 0.25 * q + 0.75 * pi;
-                        if (extraDamping) damped = 0.5 * q + 0.5 * damped;
-                        p[i] = damped;
+                        if (narrow || _mm_movemask_pd(_mm_and_pd(notConverged, _mm_cmpgt_pd(change, largeChange))) != 0)
+                            innerDone = false;
+                        __m128d damped = _mm_add_pd(_mm_mul_pd(ofPrevious, q), _mm_mul_pd(ofNew, pi));
+                        if (extraDamping) damped = _mm_add_pd(_mm_mul_pd(half, q), _mm_mul_pd(half, damped));
+                        _mm_storeu_pd(p.data() + i,
+                                      _mm_or_pd(_mm_and_pd(notConverged, damped), _mm_andnot_pd(notConverged, pi)));
                     }
+                }
+#endif
+                for (; i < n; ++i) {
+                    const double pi = p[i], q = w.previous[i];
+                    if (std::fabs(pi - q) > innerTolerance * (q + pi) && pi > innerNegligible) damp(i);
                 }
                 p[h] = w.feed[h];
                 if (!allConverged) solution::correctChargeImbalance(permeate);
