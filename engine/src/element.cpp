@@ -20,6 +20,7 @@
 #include "drev/engine/permeability.h"
 #include "drev/engine/polarization.h"
 #include "drev/engine/stream.h"
+#include "drev/engine/last_value.h"
 #include "solution_properties.h"
 #include "stream_chemistry.h"
 
@@ -49,6 +50,10 @@ struct Element::Work {
     std::vector<double> wallConcentration;      // X_i during the iteration, mg/L
     std::size_t carbonicAcid = 0;     // position − 1 of "H2CO3"
     solution::ChargeGroups groups;    // positions by the sign of z_i
+    // Terms of the temperature alone (and of the membrane's coefficients): the elements of
+    // a plant see few temperatures.
+    LastValue<1> viscosityFactor;     // of the kinematic viscosity
+    LastValue<3> waterTemperatureFactor;   // of the A value
 
     void resize(std::size_t n) {
         for (std::vector<double>* v : {&feed, &bNa, &molarMass, &diffusion, &molar, &diffusivity23, &perDiffusivity23, &beta,
@@ -217,8 +222,8 @@ std::int16_t Element::perform_calculations(bool Refine) {
     const PermeabilityData permeability{M.A_value, M.PercentPolysulfoneSolids, E.Leaf_Length};
     const double A_eff = effective_permeability(permeability, W.temperature, pi_f, TMP) *
                          M.Fouling_Factor *
-                         permeability_temperature_factor(M.A_TCF_Factor_Lo, M.A_TCF_Factor_Hi,
-                                                         F.temperature);   // gpm/(ft²·psi)
+                         w.waterTemperatureFactor(permeability_temperature_factor, M.A_TCF_Factor_Lo,
+                                                  M.A_TCF_Factor_Hi, F.temperature);   // gpm/(ft²·psi)
     M.Feed_Stream = &W;
     M.CalculateDms();
     const double area = E.Effective_Surface_Area * k::SquareFeetPerSquareMetre;   // ft²
@@ -230,9 +235,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
 
     const FeedChannel channel{E.Brine_Thickness, E.Path_Length, E.Effective_Surface_Area};
     const ReynoldsCorrelation friction{E.Pressure_Drop_Coefficient, E.Pressure_Drop_Exponent};
+    // Stream::kinematic_viscosity with the temperature term kept from call to call.
+    auto kinematicViscosity = [&w](const Stream& s) {
+        return solution::kinematicViscosity(chemistry::totalConcentration(s.Solute()),
+                                            w.viscosityFactor(solution::viscosityTemperatureFactor, s.temperature));
+    };
     auto pressureDrop = [&](const Stream& s) {
-        return feed_channel_pressure_drop(channel, friction, s.flow,
-                                          [&s] { return s.kinematic_viscosity(); });
+        return feed_channel_pressure_drop(channel, friction, s.flow, [&] { return kinematicViscosity(s); });
     };
 
     colSolutes& Ps = P.Solute();
@@ -293,13 +302,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
         raise(err::InvalidArgument, unbalancedWater(fed, w.charge, w.molar), "Element");
     for (std::size_t i = 0; i < n; ++i)
         w.perDiffusivity23[i] = chk::div(1.0, w.diffusivity23[i], "mass-transfer coefficient");
-    const double feedViscosity = F.kinematic_viscosity();   // m²/s
+    const double feedViscosity = kinematicViscosity(F);   // m²/s
     const double feedViscosityCubeRoot = chk::pow(feedViscosity, 1.0 / 3.0, "kinematic viscosity");
     const ReynoldsCorrelation polarization{E.Polarization_Coefficient, E.Polarization_Exponent};
     X.copy_from(W);   // the wall stream keeps the working feed's temperature, pH and pressure
     colSolutes& Xs = X.Solute();
     // The wall stream's viscosity varies with its solids only: its temperature is the feed's.
-    const double wallViscosityFactor = solution::viscosityTemperatureFactor(X.temperature);
+    const double wallViscosityFactor = w.viscosityFactor(solution::viscosityTemperatureFactor, X.temperature);
 
     // Average feed-side concentrations from the balance over half the element, raised to
     // the membrane surface by the polarization factors (at least by 1).

@@ -242,9 +242,13 @@ TEST(PassageCoefficients, TemperatureFactors) {
     m.CalculateDms();
     EXPECT_GT(rig.dm("NA"), 1e-5);
 
+    // At one temperature a changed coefficient gives its own factor at once.
+    rig.feed.temperature = 35;
+    m.CalculateDms();
+    EXPECT_GT(rig.dm("NA"), 1.1e-5);
+
     // Boric acid follows its own coefficient, 5800 K, even when the membrane's are 0.
     m.B_TCF_Factor_Hi = 0;
-    rig.feed.temperature = 35;
     m.CalculateDms();
     EXPECT_DOUBLE_EQ(rig.dm("NA"), 1e-5);
     EXPECT_NEAR(rig.dm("H3BO3"), 1e-5 * 1.8800399931, 1e-14);

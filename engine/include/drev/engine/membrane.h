@@ -33,6 +33,7 @@
 
 #include "drev/base/checked.h"
 #include "drev/engine/collections.h"
+#include "drev/engine/last_value.h"
 
 namespace drev::engine {
 
@@ -184,6 +185,9 @@ private:
     // The entries of saltPairs_ formed since the last CalculateDms, which it resets: a
     // solve forms a few pairs of the n² (one per ion used up in the pairing).
     std::vector<std::size_t> formedSaltPairs_;
+    // The temperature factors of the B values (of the coefficients and the temperature):
+    // the membrane's elements see few temperatures.
+    LastValue<3> saltTemperatureFactor_, boronTemperatureFactor_;
 };
 
 }  // namespace drev::engine
