@@ -675,6 +675,17 @@ Node Node::firstChildElement(std::string_view name) const {
 
 std::string Node::attribute(std::string_view name) const {
     if (!node_ || node_->type != XML_ELEMENT_NODE) return {};
+    // The first attribute of that name, whatever its namespace (as xmlGetProp finds it),
+    // holding one text: that text, without the copy xmlGetProp makes. Anything else (no such
+    // attribute, which a document type may default, or entity references) goes to libxml2.
+    for (xmlAttrPtr a = node_->properties; a; a = a->next) {
+        const auto* attributeName = reinterpret_cast<const char*>(a->name);
+        if (std::strlen(attributeName) != name.size() || std::memcmp(attributeName, name.data(), name.size()) != 0)
+            continue;
+        const xmlNodePtr only = a->children;
+        if (only && !only->next && only->type == XML_TEXT_NODE) return S(only->content);
+        break;
+    }
     std::string key(name);
     xmlChar* value = xmlGetProp(node_, X(key));
     std::string text = S(value);

@@ -15,6 +15,24 @@
 using namespace drev;
 using namespace drev::xml;
 
+// An attribute's value as libxml2 gives it: the first of its name whatever its namespace,
+// an empty one, one whose name begins another's, one set and one appended by the writer.
+TEST(Xml, AttributesReadAsLibxml2GivesThem) {
+    Document d = Document::parse(R"(<?xml version="1.0"?>
+<system xmlns:p="urn:p" p:Name="first" Name="second" Empty="" NameLong="long &amp; &#x41;"/>)");
+    Node root = d.root();
+    EXPECT_EQ(root.attribute("Name"), "first");
+    EXPECT_EQ(root.attribute("Empty"), "");
+    EXPECT_EQ(root.attribute("NameLong"), "long & A");
+    EXPECT_EQ(root.attribute("Nam"), "");
+    root.setAttribute("Set", "a < b");
+    root.appendAttribute("Appended", std::string(40, 'x'));
+    EXPECT_EQ(root.attribute("Set"), "a < b");
+    EXPECT_EQ(root.attribute("Appended"), std::string(40, 'x'));
+    root.setAttribute("Empty", "now");
+    EXPECT_EQ(root.attribute("Empty"), "now");
+}
+
 TEST(Xml, ParseWalkAndRead) {
     Document d = Document::parse(R"(<?xml version="1.0"?>
 <system Name="Plant">
