@@ -68,6 +68,25 @@ TEST(Xml, BuildSerialiseAndParseBack) {
     EXPECT_EQ(d.root().selectNodes("system/stream").size(), 1u);
 }
 
+// Names that share their length, first and last letter (the writer's cache keeps one of
+// them per place) stay apart, whichever of their letters differs.
+TEST(Xml, AppendedNamesThatLookAlikeStayApart) {
+    Document d = Document::withRoot("result");
+    for (const std::size_t length : {3u, 7u, 8u, 12u, 16u, 20u}) {
+        for (std::size_t differing = 1; differing + 1 < length; ++differing) {
+            std::string plain(length, 'a'), other(length, 'a');
+            other[differing] = 'b';
+            for (const std::string& name : {plain, other, plain}) {
+                Node element = d.root().appendElement(name);
+                element.appendAttribute(name, name);
+                EXPECT_EQ(element.name(), name);
+                EXPECT_EQ(element.attribute(name), name);
+                EXPECT_EQ(element.attribute(name == plain ? other : plain), "");
+            }
+        }
+    }
+}
+
 // An appended attribute reads back as a set one does, escaped on writing, short or long;
 // a created document and its copy keep their names through a round trip.
 TEST(Xml, AppendedAttributesReadBackAsSetOnes) {
