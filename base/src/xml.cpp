@@ -53,12 +53,30 @@ public:
     // The dictionary's copy of `name`; null when the dictionary cannot take it.
     const xmlChar* intern(xmlDictPtr dict, std::string_view name) {
         Slot& slot = slots_[slotOf(name)];
-        if (slot.name && slot.size == name.size() && std::memcmp(slot.name, name.data(), name.size()) == 0)
-            return slot.name;
+        if (slot.name && slot.size == name.size() && sameBytes(slot.name, name.data(), name.size())) return slot.name;
         return lookUp(dict, name, slot);
     }
 
 private:
+    // memcmp(a, b, n) == 0 for the short names of elements and attributes, compared in
+    // place: 8 bytes at the front and 8 at the back (overlapping) from 8 bytes on.
+    static bool sameBytes(const xmlChar* a, const char* b, std::size_t n) {
+        if (n >= 8 && n <= 16) {
+            std::uint64_t a0, b0, a1, b1;
+            std::memcpy(&a0, a, 8);
+            std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + n - 8, 8);
+            std::memcpy(&b1, b + n - 8, 8);
+            return a0 == b0 && a1 == b1;
+        }
+        if (n < 8) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (a[i] != static_cast<unsigned char>(b[i])) return false;
+            return true;
+        }
+        return std::memcmp(a, b, n) == 0;
+    }
+
     struct Slot {
         const xmlChar* name = nullptr;
         std::size_t size = 0;
@@ -675,6 +693,17 @@ Node Node::firstChildElement(std::string_view name) const {
 
 std::string Node::attribute(std::string_view name) const {
     if (!node_ || node_->type != XML_ELEMENT_NODE) return {};
+    // The first attribute of that name, whatever its namespace (as xmlGetProp finds it),
+    // holding one text: that text, without the copy xmlGetProp makes. Anything else (no such
+    // attribute, which a document type may default, or entity references) goes to libxml2.
+    for (xmlAttrPtr a = node_->properties; a; a = a->next) {
+        const auto* attributeName = reinterpret_cast<const char*>(a->name);
+        if (std::strlen(attributeName) != name.size() || std::memcmp(attributeName, name.data(), name.size()) != 0)
+            continue;
+        const xmlNodePtr only = a->children;
+        if (only && !only->next && only->type == XML_TEXT_NODE) return S(only->content);
+        break;
+    }
     std::string key(name);
     xmlChar* value = xmlGetProp(node_, X(key));
     std::string text = S(value);

@@ -15,6 +15,24 @@
 using namespace drev;
 using namespace drev::xml;
 
+// An attribute's value as libxml2 gives it: the first of its name whatever its namespace,
+// an empty one, one whose name begins another's, one set and one appended by the writer.
+TEST(Xml, AttributesReadAsLibxml2GivesThem) {
+    Document d = Document::parse(R"(<?xml version="1.0"?>
+<system xmlns:p="urn:p" p:Name="first" Name="second" Empty="" NameLong="long &amp; &#x41;"/>)");
+    Node root = d.root();
+    EXPECT_EQ(root.attribute("Name"), "first");
+    EXPECT_EQ(root.attribute("Empty"), "");
+    EXPECT_EQ(root.attribute("NameLong"), "long & A");
+    EXPECT_EQ(root.attribute("Nam"), "");
+    root.setAttribute("Set", "a < b");
+    root.appendAttribute("Appended", std::string(40, 'x'));
+    EXPECT_EQ(root.attribute("Set"), "a < b");
+    EXPECT_EQ(root.attribute("Appended"), std::string(40, 'x'));
+    root.setAttribute("Empty", "now");
+    EXPECT_EQ(root.attribute("Empty"), "now");
+}
+
 TEST(Xml, ParseWalkAndRead) {
     Document d = Document::parse(R"(<?xml version="1.0"?>
 <system Name="Plant">
@@ -48,6 +66,25 @@ TEST(Xml, BuildSerialiseAndParseBack) {
     Node clone = back.root().cloneDeep();
     d.root().appendChild(d.importNode(clone));
     EXPECT_EQ(d.root().selectNodes("system/stream").size(), 1u);
+}
+
+// Names that share their length, first and last letter (the writer's cache keeps one of
+// them per place) stay apart, whichever of their letters differs.
+TEST(Xml, AppendedNamesThatLookAlikeStayApart) {
+    Document d = Document::withRoot("result");
+    for (const std::size_t length : {3u, 7u, 8u, 12u, 16u, 20u}) {
+        for (std::size_t differing = 1; differing + 1 < length; ++differing) {
+            std::string plain(length, 'a'), other(length, 'a');
+            other[differing] = 'b';
+            for (const std::string& name : {plain, other, plain}) {
+                Node element = d.root().appendElement(name);
+                element.appendAttribute(name, name);
+                EXPECT_EQ(element.name(), name);
+                EXPECT_EQ(element.attribute(name), name);
+                EXPECT_EQ(element.attribute(name == plain ? other : plain), "");
+            }
+        }
+    }
 }
 
 // An appended attribute reads back as a set one does, escaped on writing, short or long;

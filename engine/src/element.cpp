@@ -20,6 +20,7 @@
 #include "drev/engine/permeability.h"
 #include "drev/engine/polarization.h"
 #include "drev/engine/stream.h"
+#include "drev/engine/last_value.h"
 #include "solution_properties.h"
 #include "stream_chemistry.h"
 
@@ -49,6 +50,10 @@ struct Element::Work {
     std::vector<double> wallConcentration;      // X_i during the iteration, mg/L
     std::size_t carbonicAcid = 0;     // position − 1 of "H2CO3"
     solution::ChargeGroups groups;    // positions by the sign of z_i
+    // Terms of the temperature alone (and of the membrane's coefficients): the elements of
+    // a plant see few temperatures.
+    LastValue<1> viscosityFactor;     // of the kinematic viscosity
+    LastValue<3> waterTemperatureFactor;   // of the A value
 
     void resize(std::size_t n) {
         for (std::vector<double>* v : {&feed, &bNa, &molarMass, &diffusion, &molar, &diffusivity23, &perDiffusivity23, &beta,
@@ -64,6 +69,16 @@ struct Element::Work {
 };
 
 namespace {
+
+// p[i] = min(p[i], feed[i]) for i < n: no solute ends above its feed value. Two at a time
+// where the processor has SSE2: min_pd(f, p) is (f < p ? f : p), which is std::min(p, f).
+void capAtFeed(double* p, const double* feed, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2) _mm_storeu_pd(p + i, _mm_min_pd(_mm_loadu_pd(feed + i), _mm_loadu_pd(p + i)));
+#endif
+    for (; i < n; ++i) p[i] = std::min(p[i], feed[i]);
+}
 
 // The message for a feed whose charges are too far from balance for the film model of
 // polarization: the totals of both signs and the ion that would balance them, sodium for
@@ -207,8 +222,8 @@ std::int16_t Element::perform_calculations(bool Refine) {
     const PermeabilityData permeability{M.A_value, M.PercentPolysulfoneSolids, E.Leaf_Length};
     const double A_eff = effective_permeability(permeability, W.temperature, pi_f, TMP) *
                          M.Fouling_Factor *
-                         permeability_temperature_factor(M.A_TCF_Factor_Lo, M.A_TCF_Factor_Hi,
-                                                         F.temperature);   // gpm/(ft²·psi)
+                         w.waterTemperatureFactor(permeability_temperature_factor, M.A_TCF_Factor_Lo,
+                                                  M.A_TCF_Factor_Hi, F.temperature);   // gpm/(ft²·psi)
     M.Feed_Stream = &W;
     M.CalculateDms();
     const double area = E.Effective_Surface_Area * k::SquareFeetPerSquareMetre;   // ft²
@@ -220,9 +235,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
 
     const FeedChannel channel{E.Brine_Thickness, E.Path_Length, E.Effective_Surface_Area};
     const ReynoldsCorrelation friction{E.Pressure_Drop_Coefficient, E.Pressure_Drop_Exponent};
+    // Stream::kinematic_viscosity with the temperature term kept from call to call.
+    auto kinematicViscosity = [&w](const Stream& s) {
+        return solution::kinematicViscosity(chemistry::totalConcentration(s.Solute()),
+                                            w.viscosityFactor(solution::viscosityTemperatureFactor, s.temperature));
+    };
     auto pressureDrop = [&](const Stream& s) {
-        return feed_channel_pressure_drop(channel, friction, s.flow,
-                                          [&s] { return s.kinematic_viscosity(); });
+        return feed_channel_pressure_drop(channel, friction, s.flow, [&] { return kinematicViscosity(s); });
     };
 
     colSolutes& Ps = P.Solute();
@@ -283,13 +302,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
         raise(err::InvalidArgument, unbalancedWater(fed, w.charge, w.molar), "Element");
     for (std::size_t i = 0; i < n; ++i)
         w.perDiffusivity23[i] = chk::div(1.0, w.diffusivity23[i], "mass-transfer coefficient");
-    const double feedViscosity = F.kinematic_viscosity();   // m²/s
+    const double feedViscosity = kinematicViscosity(F);   // m²/s
     const double feedViscosityCubeRoot = chk::pow(feedViscosity, 1.0 / 3.0, "kinematic viscosity");
     const ReynoldsCorrelation polarization{E.Polarization_Coefficient, E.Polarization_Exponent};
     X.copy_from(W);   // the wall stream keeps the working feed's temperature, pH and pressure
     colSolutes& Xs = X.Solute();
     // The wall stream's viscosity varies with its solids only: its temperature is the feed's.
-    const double wallViscosityFactor = solution::viscosityTemperatureFactor(X.temperature);
+    const double wallViscosityFactor = w.viscosityFactor(solution::viscosityTemperatureFactor, X.temperature);
 
     // Average feed-side concentrations from the balance over half the element, raised to
     // the membrane surface by the polarization factors (at least by 1).
@@ -361,13 +380,13 @@ std::int16_t Element::perform_calculations(bool Refine) {
         } else {
             // 8.4 Inner passes on the permeate composition.
             for (int j = 1;; ++j) {
-                for (std::size_t i = 0; i < n; ++i) w.previous[i] = p[i];
+                std::copy(p.begin(), p.end(), w.previous.begin());
                 averageAndWall(averageFlow);
                 solution::correctChargeImbalance(wall);
-                M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass);
+                M.perform_calculations(J, x, p, w.charge, w.molarMass, w.groups.perMolarMass, w.groups.neutral);
                 // Carbon dioxide passes unchanged; no solute ends above its feed value.
                 p[h] = w.feed[h];
-                for (std::size_t i = 0; i < n; ++i) p[i] = std::min(p[i], w.feed[i]);
+                capAtFeed(p.data(), w.feed.data(), n);
                 solution::correctChargeImbalance(permeate);
 
                 bool innerDone = true;
@@ -375,15 +394,46 @@ std::int16_t Element::perform_calculations(bool Refine) {
                 const bool narrow = k::NarrowBracketInner * hi > hi - lo;
                 const bool halfDamping = k::NarrowBracketDamping * hi > hi - lo;
                 const bool extraDamping = (j + outer) % k::ExtraDampingPeriod == 9;
-                for (std::size_t i = 0; i < n; ++i) {
+                // A solute that moved by more than the tolerance (and is not negligible) has
+                // not converged: it is damped towards its value before the pass.
+                auto damp = [&](std::size_t i) {
                     const double pi = p[i], q = w.previous[i];
-                    if (std::fabs(pi - q) > innerTolerance * (q + pi) && pi > innerNegligible) {
+                    allConverged = false;
+                    if (pi - q > innerLargeChange || narrow) innerDone = false;
+                    double damped = halfDamping ? 0.5 * q + 0.5 * pi : 0.25 * q + 0.75 * pi;
+                    if (extraDamping) damped = 0.5 * q + 0.5 * damped;
+                    p[i] = damped;
+                };
+                std::size_t i = 0;
+#if defined(__SSE2__)
+                // Two solutes at a time, every operation the one of the loop below in its
+                // order; the damped value is taken where the test fails.
+                {
+                    const __m128d tolerance = _mm_set1_pd(innerTolerance), negligible = _mm_set1_pd(innerNegligible);
+                    const __m128d largeChange = _mm_set1_pd(innerLargeChange);
+                    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+                    const __m128d ofPrevious = _mm_set1_pd(halfDamping ? 0.5 : 0.25);
+                    const __m128d ofNew = _mm_set1_pd(halfDamping ? 0.5 : 0.75), half = _mm_set1_pd(0.5);
+                    for (; i + 2 <= n; i += 2) {
+                        const __m128d pi = _mm_loadu_pd(p.data() + i), q = _mm_loadu_pd(w.previous.data() + i);
+                        const __m128d change = _mm_sub_pd(pi, q);
+                        const __m128d notConverged =
+                            _mm_and_pd(_mm_cmpgt_pd(_mm_and_pd(change, magnitude), _mm_mul_pd(tolerance, _mm_add_pd(q, pi))),
+                                       _mm_cmpgt_pd(pi, negligible));
+                        if (_mm_movemask_pd(notConverged) == 0) continue;
                         allConverged = false;
-                        if (pi - q > innerLargeChange || narrow) innerDone = false;
-                        double damped = halfDamping ? 0.5 * q + 0.5 * pi : 0.25 * q + 0.75 * pi;
-                        if (extraDamping) damped = 0.5 * q + 0.5 * damped;
-                        p[i] = damped;
+                        if (narrow || _mm_movemask_pd(_mm_and_pd(notConverged, _mm_cmpgt_pd(change, largeChange))) != 0)
+                            innerDone = false;
+                        __m128d damped = _mm_add_pd(_mm_mul_pd(ofPrevious, q), _mm_mul_pd(ofNew, pi));
+                        if (extraDamping) damped = _mm_add_pd(_mm_mul_pd(half, q), _mm_mul_pd(half, damped));
+                        _mm_storeu_pd(p.data() + i,
+                                      _mm_or_pd(_mm_and_pd(notConverged, damped), _mm_andnot_pd(notConverged, pi)));
                     }
+                }
+#endif
+                for (; i < n; ++i) {
+                    const double pi = p[i], q = w.previous[i];
+                    if (std::fabs(pi - q) > innerTolerance * (q + pi) && pi > innerNegligible) damp(i);
                 }
                 p[h] = w.feed[h];
                 if (!allConverged) solution::correctChargeImbalance(permeate);

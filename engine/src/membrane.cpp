@@ -17,20 +17,24 @@ Membrane::Membrane(const colComponents& components) {
 
     const std::size_t n = static_cast<std::size_t>(components.Count());
     Dm_.assign(n, 0.0);
-    saltPairs_.assign(n * n, std::numeric_limits<double>::quiet_NaN());
     formedSaltPairs_.reserve(n);
     molar_.assign(n, 0.0);
     passing_.assign(n, 0.0);
+    ionSlot_.assign(n, 0);
 
     int position = 0;
     for (const Component& component : components) {
         ++position;
-        if (component.Ionic_Charge > 0)
+        std::size_t& slot = ionSlot_[static_cast<std::size_t>(position - 1)];
+        if (component.Ionic_Charge > 0) {
+            slot = CationIndex_.size();
             CationIndex_.push_back(position);
-        else if (component.Ionic_Charge < 0)
+        } else if (component.Ionic_Charge < 0) {
+            slot = AnionIndex_.size();
             AnionIndex_.push_back(position);
-        else
+        } else {
             ++NeutralCount_;
+        }
 
         const std::string name = foldCase(component.ID);
         if (name == "mg") MgIndex_ = position;
@@ -41,6 +45,7 @@ Membrane::Membrane(const colComponents& components) {
         else if (name == "h3bo3") BoricAcidIndex_ = position;
         else if (name == "sio2") SilicaIndex_ = position;
     }
+    saltPairs_.assign(CationIndex_.size() * AnionIndex_.size(), std::numeric_limits<double>::quiet_NaN());
 }
 
 Stream& Membrane::feed() const {

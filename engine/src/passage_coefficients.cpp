@@ -71,9 +71,9 @@ void Membrane::CalculateDms() {
                              "molecular weight of a solute");
 
     const double T = feedStream.temperature;
-    const double tcfB = permeability_temperature_factor(B_TCF_Factor_Lo, B_TCF_Factor_Hi, T);
-    const double tcfBoron = permeability_temperature_factor(
-        c::BoronTemperatureCoefficient, c::BoronTemperatureCoefficient, T);
+    const double tcfB = saltTemperatureFactor_(permeability_temperature_factor, B_TCF_Factor_Lo, B_TCF_Factor_Hi, T);
+    const double tcfBoron = boronTemperatureFactor_(permeability_temperature_factor, c::BoronTemperatureCoefficient,
+                                                    c::BoronTemperatureCoefficient, T);
     const pHFactors pHf = computepHFactors(*this, feedStream);
 
     // Weights of the three reference waters.

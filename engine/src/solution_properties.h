@@ -32,7 +32,9 @@
 //    water's kinematic viscosity at 20 °C, taken here at the 25 °C reference of the
 //    Arrhenius term as the fit has it.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -88,6 +90,7 @@ using ConstStreamSolutes = StreamSolutesOf<const colSolutes>;
 struct ChargeGroups {
     std::vector<std::size_t> cations, anions, charged, neutral;
     std::vector<double> perMolarMass;   // 1/M_i, mol/g
+    std::vector<double> chargeSquared;  // z_i²
     // Every molar mass positive: a solute's equivalents z·c/M then carry its charge's sign
     // (or are 0), which the charge balance's sums by group rely on.
     bool positiveMolarMasses = false;
@@ -98,6 +101,7 @@ struct ChargeGroups {
         charged.clear();
         neutral.clear();
         perMolarMass.resize(charges.size());
+        chargeSquared.resize(charges.size());
         positiveMolarMasses = true;
         for (std::size_t i = 0; i < charges.size(); ++i) {
             const int z = charges[i];
@@ -105,6 +109,7 @@ struct ChargeGroups {
             if (z != 0) charged.push_back(i);
             if (!(molarMasses[i] > 0)) positiveMolarMasses = false;
             perMolarMass[i] = 1.0 / molarMasses[i];
+            chargeSquared[i] = static_cast<double>(z * z);
         }
     }
 };
@@ -125,6 +130,9 @@ public:
     int charge(std::size_t i) const { return z_[i]; }
     double molarMass(std::size_t i) const { return M_[i]; }
     const ChargeGroups* groups() const { return groups_; }
+    std::span<Value> concentrations() const { return c_; }
+    std::span<const double> molarMasses() const { return M_; }
+    std::span<const int> charges() const { return z_; }
 
 private:
     std::span<Value> c_;
@@ -154,6 +162,7 @@ public:
     ArraySolutesWithReciprocals(const ConstArraySolutes& solutes, std::span<const double> perMolarMass)
         : ConstArraySolutes(solutes), perM_(perMolarMass) {}
     double perMolarMass(std::size_t i) const { return perM_[i]; }
+    std::span<const double> perMolarMasses() const { return perM_; }
 
 private:
     std::span<const double> perM_;
@@ -274,14 +283,44 @@ struct EveryPosition {
     Iterator end() const { return {n}; }
 };
 
+// The sums over the charged solutes from which the osmotic pressure follows: z²m, m, M·m
+// (= c) and the cation and anion molalities whose product is the pair sum
+// Σ_cations Σ_anions m_c m_a (m in mmol/L).
+struct OsmoticSums {
+    double sumZ2m = 0, sumM = 0, tds = 0, cations = 0, anions = 0;
+};
+
+// Osmotic pressure at `temperature` °C, psi, from the sums over the charged solutes.
+inline double osmoticPressureOfSums(const OsmoticSums& sums, double temperature) {
+    const double waterFactor = chk::div(MilligramsPerKilogram, MilligramsPerKilogram - sums.tds,
+                                        "water fraction of the stream");
+    const double ionicStrength = sums.sumZ2m * 0.0005 * waterFactor;   // mol/kg
+    const double molality = sums.sumM * 0.001 * waterFactor;           // mol/kg
+
+    double phi = 1.0;
+    if (ionicStrength > 0) {
+        const double x = chk::sqrt(ionicStrength);   // I^1.5 = I·√I
+        const double sigma = chk::div(3.0, x * x * x, "osmotic coefficient") *
+                             ((1.0 + x) - chk::div(1.0, 1.0 + x) - 2.0 * chk::ln(1.0 + x));
+        const double pairs = sums.cations * sums.anions * 1.0e-6 * waterFactor * waterFactor;
+        const double interaction = InteractionSlope * temperature + InteractionIntercept;
+        phi = 1.0 - DebyeHuckelFactor * DebyeHuckelSlope *
+                        chk::div(ionicStrength * x * sigma - interaction * pairs,
+                                 molality, "osmotic coefficient");
+    }
+    const double kelvin = temperature + unit_factor::KelvinOffset;
+    return chk::finite(chk::div(molality * kelvin * phi * OsmoticGasFactor *
+                                    (1.0 + OsmoticSalinityFactor * sums.tds),
+                                waterFactor, "osmotic pressure"),
+                       "osmotic pressure");
+}
+
 // Osmotic pressure of the charged solutes at `temperature` °C, psi (see the file comment).
 // `positions`: the solute positions to sum over, in list order (every position, or the
 // charged ones of the view's groups).
 template <class Solutes, class Positions>
 double osmoticPressureOver(const Solutes& s, double temperature, const Positions& positions) {
-    // Sums over the charged solutes: z²m, m, M·m (= c) and the cation and anion molalities
-    // whose product is the pair sum Σ_cations Σ_anions m_c m_a.
-    double sumZ2m = 0, sumM = 0, tds = 0, cations = 0, anions = 0;
+    OsmoticSums sums;
     bool anyCharged = false;
     for (const std::size_t i : positions) {
         const int z = s.charge(i);
@@ -292,34 +331,48 @@ double osmoticPressureOver(const Solutes& s, double temperature, const Positions
         const double m = molarConcentration(s, i);
         if (z == 0) continue;
         anyCharged = true;
-        sumZ2m += static_cast<double>(z * z) * m;
-        sumM += m;
-        tds += M * m;
-        if (z > 0) cations += m; else anions += m;
+        sums.sumZ2m += static_cast<double>(z * z) * m;
+        sums.sumM += m;
+        sums.tds += M * m;
+        if (z > 0) sums.cations += m; else sums.anions += m;
     }
     if (!anyCharged) return 0.0;
+    return osmoticPressureOfSums(sums, temperature);
+}
 
-    const double waterFactor = chk::div(MilligramsPerKilogram, MilligramsPerKilogram - tds,
-                                        "water fraction of the stream");
-    const double ionicStrength = sumZ2m * 0.0005 * waterFactor;   // mol/kg
-    const double molality = sumM * 0.001 * waterFactor;           // mol/kg
-
-    double phi = 1.0;
-    if (ionicStrength > 0) {
-        const double x = chk::sqrt(ionicStrength);   // I^1.5 = I·√I
-        const double sigma = chk::div(3.0, x * x * x, "osmotic coefficient") *
-                             ((1.0 + x) - chk::div(1.0, 1.0 + x) - 2.0 * chk::ln(1.0 + x));
-        const double pairs = cations * anions * 1.0e-6 * waterFactor * waterFactor;
-        const double interaction = InteractionSlope * temperature + InteractionIntercept;
-        phi = 1.0 - DebyeHuckelFactor * DebyeHuckelSlope *
-                        chk::div(ionicStrength * x * sigma - interaction * pairs,
-                                 molality, "osmotic coefficient");
+// The same over the charged positions of an array view with the groups of its charges:
+// the same sums in the same order, each molar concentration c·(1/M) (or the one the view
+// holds); a molar concentration that is not finite raises what checking it on its own
+// raises, after all are formed.
+template <class Solutes>
+double osmoticPressureOfCharged(const Solutes& s, double temperature, const ChargeGroups& groups) {
+    if (groups.charged.empty()) return 0.0;
+    const double* const c = s.concentrations().data();
+    const double* const M = s.molarMasses().data();
+    const double* const perMolarMass = groups.perMolarMass.data();
+    const double* const chargeSquared = groups.chargeSquared.data();
+    const int* const charge = s.charges().data();
+    OsmoticSums sums;
+    double cations = 0, anions = 0;
+    bool finite = true;
+    for (const std::size_t i : groups.charged) {
+        double m;
+        if constexpr (requires { s.molar(i); }) {
+            m = s.molar(i);
+        } else {
+            m = c[i] * perMolarMass[i];
+            finite = finite && std::fabs(m) <= std::numeric_limits<double>::max();
+        }
+        sums.sumZ2m += chargeSquared[i] * m;
+        sums.sumM += m;
+        sums.tds += M[i] * m;
+        if (charge[i] > 0) cations += m; else anions += m;
     }
-    const double kelvin = temperature + unit_factor::KelvinOffset;
-    return chk::finite(chk::div(molality * kelvin * phi * OsmoticGasFactor *
-                                    (1.0 + OsmoticSalinityFactor * tds),
-                                waterFactor, "osmotic pressure"),
-                       "osmotic pressure");
+    if (!finite) [[unlikely]]
+        for (const std::size_t i : groups.charged) molarConcentration(s, i);
+    sums.cations = cations;
+    sums.anions = anions;
+    return osmoticPressureOfSums(sums, temperature);
 }
 
 // The osmotic pressure over every position, or over the charged ones where the view has
@@ -327,7 +380,7 @@ double osmoticPressureOver(const Solutes& s, double temperature, const Positions
 template <class Solutes>
 double osmoticPressure(const Solutes& s, double temperature) {
     if constexpr (requires { s.groups(); }) {
-        if (s.groups()) return osmoticPressureOver(s, temperature, s.groups()->charged);
+        if (s.groups()) return osmoticPressureOfCharged(s, temperature, *s.groups());
     }
     return osmoticPressureOver(s, temperature, EveryPosition{s.size()});
 }

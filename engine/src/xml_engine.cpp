@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "drev/base/error.h"
@@ -97,10 +98,22 @@ struct Range {
     }
 };
 
-void requireRange(double value, const std::string& what, const std::string& unit, const Range& range) {
+[[noreturn]] void outOfRange(double value, const std::string& what, const std::string& unit, const Range& range);
+
+// `what` names the value: a text, or a function that forms it (only for a value outside the
+// range: a document's hundreds of values in range cost no text).
+template <class What>
+void requireRange(double value, What&& what, std::string_view unit, const Range& range) {
     const bool aboveLowest = range.lowestExcluded ? value > range.lowest : value >= range.lowest;
     const bool belowHighest = range.highestExcluded ? value < range.highest : value <= range.highest;
-    if (aboveLowest && belowHighest) return;
+    if (aboveLowest && belowHighest) [[likely]] return;
+    if constexpr (std::is_invocable_v<What>)
+        outOfRange(value, std::string(what()), std::string(unit), range);
+    else
+        outOfRange(value, std::string(what), std::string(unit), range);
+}
+
+void outOfRange(double value, const std::string& what, const std::string& unit, const Range& range) {
     std::string rule = range.lowestExcluded ? "it must lie above " + WriteNumberBare(range.lowest)
                                             : "it must lie from " + WriteNumberBare(range.lowest);
     if (range.lowestExcluded) rule += range.highestExcluded ? " and below " : " and at most ";
@@ -242,37 +255,38 @@ private:
     }
 
     static void checkSolute(const Component& c) {
-        const std::string of = " of solute " + inQuotes(c.ID);
-        requireRange(c.Ionic_Charge, "The ionic charge" + of, "", ranges::IonicCharge);
-        requireRange(c.Molecular_Weight, "The molecular weight" + of, " g/mol", ranges::MolecularWeight);
-        requireRange(c.Diffusion_Constant, "The diffusion constant" + of, " E-9 m²/s", ranges::DiffusionConstant);
+        auto of = [&c] { return " of solute " + inQuotes(c.ID); };
+        requireRange(c.Ionic_Charge, [&] { return "The ionic charge" + of(); }, "", ranges::IonicCharge);
+        requireRange(c.Molecular_Weight, [&] { return "The molecular weight" + of(); }, " g/mol", ranges::MolecularWeight);
+        requireRange(c.Diffusion_Constant, [&] { return "The diffusion constant" + of(); }, " E-9 m²/s", ranges::DiffusionConstant);
     }
 
     static void checkMembrane(const Membrane& m) {
-        const std::string of = " of membrane " + inQuotes(m.ID);
-        requireRange(m.A_value, "The A value" + of, " gpm/(ft²·psi)", ranges::Permeability);
-        requireRange(m.Fouling_Factor, "The fouling factor" + of, "", ranges::FoulingFactor);
-        requireRange(m.PercentPolysulfoneSolids, "The polysulfone solids" + of, " %", ranges::PercentSolids);
-        requireRange(m.A_TCF_Factor_Lo, "The low temperature coefficient of the A value" + of, " K",
+        auto of = [&m] { return " of membrane " + inQuotes(m.ID); };
+        requireRange(m.A_value, [&] { return "The A value" + of(); }, " gpm/(ft²·psi)", ranges::Permeability);
+        requireRange(m.Fouling_Factor, [&] { return "The fouling factor" + of(); }, "", ranges::FoulingFactor);
+        requireRange(m.PercentPolysulfoneSolids, [&] { return "The polysulfone solids" + of(); }, " %", ranges::PercentSolids);
+        requireRange(m.A_TCF_Factor_Lo, [&] { return "The low temperature coefficient of the A value" + of(); }, " K",
                      ranges::TemperatureCoefficient);
-        requireRange(m.A_TCF_Factor_Hi, "The high temperature coefficient of the A value" + of, " K",
+        requireRange(m.A_TCF_Factor_Hi, [&] { return "The high temperature coefficient of the A value" + of(); }, " K",
                      ranges::TemperatureCoefficient);
-        requireRange(m.B_TCF_Factor_Lo, "The low temperature coefficient of the B values" + of, " K",
+        requireRange(m.B_TCF_Factor_Lo, [&] { return "The low temperature coefficient of the B values" + of(); }, " K",
                      ranges::TemperatureCoefficient);
-        requireRange(m.B_TCF_Factor_Hi, "The high temperature coefficient of the B values" + of, " K",
+        requireRange(m.B_TCF_Factor_Hi, [&] { return "The high temperature coefficient of the B values" + of(); }, " K",
                      ranges::TemperatureCoefficient);
         const std::pair<const char*, double> fits[] = {
             {"A", m.pH_A}, {"B", m.pH_B}, {"C", m.pH_C}, {"D", m.pH_D}, {"E", m.pH_E}, {"F", m.pH_F}, {"G", m.pH_G}};
-        for (const auto& [letter, value] : fits)
-            requireRange(value, std::string("The pH coefficient ") + letter + " of the B values" + of, "",
-                         ranges::Coefficient);
-        requireRange(m.Initial_Performance_Factor, "The initial performance factor" + of, "", ranges::Coefficient);
-        requireRange(m.leakage_factor, "The leakage factor" + of, "", ranges::Coefficient);
+        for (const auto& fit : fits)
+            requireRange(fit.second, [&] { return std::string("The pH coefficient ") + fit.first + " of the B values" + of(); },
+                         "", ranges::Coefficient);
+        requireRange(m.Initial_Performance_Factor, [&] { return "The initial performance factor" + of(); }, "", ranges::Coefficient);
+        requireRange(m.leakage_factor, [&] { return "The leakage factor" + of(); }, "", ranges::Coefficient);
         const std::pair<const char*, const colBvalues*> waters[] = {
             {"Na", &m.B_value_Na_stream}, {"Mg", &m.B_value_Mg_stream}, {"Ca", &m.B_value_Ca_stream}};
-        for (const auto& [water, values] : waters)
-            for (const Bvalue& b : *values)
-                requireRange(b.Value, "The B value of " + inQuotes(b.ID) + " in the " + water + " water" + of,
+        for (const auto& water : waters)
+            for (const Bvalue& b : *water.second)
+                requireRange(b.Value,
+                             [&] { return "The B value of " + inQuotes(b.ID) + " in the " + water.first + " water" + of(); },
                              " gpm/ft²", ranges::PassageCoefficient);
     }
 
@@ -319,30 +333,30 @@ private:
     }
 
     static void checkElementConstruction(const ElementType& t) {
-        const std::string of = " of element construction " + inQuotes(t.ID);
-        requireRange(t.Effective_Surface_Area, "The membrane area" + of, " m²", ranges::Area);
-        requireRange(t.Brine_Thickness, "The brine-channel thickness" + of, " m", ranges::ChannelHeight);
-        requireRange(t.Leaf_Length, "The leaf length" + of, " m", ranges::ElementLength);
-        requireRange(t.Path_Length, "The feed path length" + of, " m", ranges::ElementLength);
-        requireRange(t.Hydraulic_Diameter, "The hydraulic diameter" + of, " m", ranges::HydraulicDiameter);
-        requireRange(t.Pressure_Drop_Coefficient, "The pressure-drop coefficient" + of, "",
+        auto of = [&t] { return " of element construction " + inQuotes(t.ID); };
+        requireRange(t.Effective_Surface_Area, [&] { return "The membrane area" + of(); }, " m²", ranges::Area);
+        requireRange(t.Brine_Thickness, [&] { return "The brine-channel thickness" + of(); }, " m", ranges::ChannelHeight);
+        requireRange(t.Leaf_Length, [&] { return "The leaf length" + of(); }, " m", ranges::ElementLength);
+        requireRange(t.Path_Length, [&] { return "The feed path length" + of(); }, " m", ranges::ElementLength);
+        requireRange(t.Hydraulic_Diameter, [&] { return "The hydraulic diameter" + of(); }, " m", ranges::HydraulicDiameter);
+        requireRange(t.Pressure_Drop_Coefficient, [&] { return "The pressure-drop coefficient" + of(); }, "",
                      ranges::CorrelationCoefficient);
-        requireRange(t.Pressure_Drop_Exponent, "The pressure-drop exponent" + of, "", ranges::CorrelationExponent);
-        requireRange(t.Polarization_Coefficient, "The polarization coefficient" + of, "",
+        requireRange(t.Pressure_Drop_Exponent, [&] { return "The pressure-drop exponent" + of(); }, "", ranges::CorrelationExponent);
+        requireRange(t.Polarization_Coefficient, [&] { return "The polarization coefficient" + of(); }, "",
                      ranges::CorrelationCoefficient);
-        requireRange(t.Polarization_Exponent, "The polarization exponent" + of, "", ranges::CorrelationExponent);
-        requireRange(t.Bypass_Flow_Factor, "The bypass flow factor" + of, "", ranges::Fraction);
-        requireRange(t.AvgLengthFactor, "The permeate tube flow factor" + of, "", ranges::Fraction);
+        requireRange(t.Polarization_Exponent, [&] { return "The polarization exponent" + of(); }, "", ranges::CorrelationExponent);
+        requireRange(t.Bypass_Flow_Factor, [&] { return "The bypass flow factor" + of(); }, "", ranges::Fraction);
+        requireRange(t.AvgLengthFactor, [&] { return "The permeate tube flow factor" + of(); }, "", ranges::Fraction);
         // With permeate-side losses (a tube-flow factor above 0) the flow passes every
         // diameter; without, they are not used.
         const Range& diameter = t.AvgLengthFactor > 0 ? ranges::OpenTubeDiameter : ranges::TubeDiameter;
-        requireRange(t.PWTID, "The permeate tube inner diameter" + of, " in", diameter);
-        requireRange(t.InterConnID, "The interconnector inner diameter" + of, " in", diameter);
-        requireRange(t.AdapterID, "The adapter inner diameter" + of, " in", diameter);
-        requireRange(t.PermOutletID, "The permeate outlet inner diameter" + of, " in", diameter);
-        requireRange(t.PWTLength, "The permeate tube length" + of, " in", ranges::TubeLength);
-        requireRange(t.InterConnLength, "The interconnector length" + of, " in", ranges::TubeLength);
-        requireRange(t.AdapterLength, "The adapter length" + of, " in", ranges::TubeLength);
+        requireRange(t.PWTID, [&] { return "The permeate tube inner diameter" + of(); }, " in", diameter);
+        requireRange(t.InterConnID, [&] { return "The interconnector inner diameter" + of(); }, " in", diameter);
+        requireRange(t.AdapterID, [&] { return "The adapter inner diameter" + of(); }, " in", diameter);
+        requireRange(t.PermOutletID, [&] { return "The permeate outlet inner diameter" + of(); }, " in", diameter);
+        requireRange(t.PWTLength, [&] { return "The permeate tube length" + of(); }, " in", ranges::TubeLength);
+        requireRange(t.InterConnLength, [&] { return "The interconnector length" + of(); }, " in", ranges::TubeLength);
+        requireRange(t.AdapterLength, [&] { return "The adapter length" + of(); }, " in", ranges::TubeLength);
     }
 
     void ReadStream(const Node& node) {
@@ -354,19 +368,25 @@ private:
         system_.StreamList().Add(id);
     }
 
-    // The declared stream named by the node's `stream` attribute.
-    Stream& stream(const Node& node, const std::string& usedBy) {
+    // The declared stream named by the node's `stream` attribute. `usedBy` names its user: a
+    // text, or a function that forms it (only for the error).
+    template <class UsedBy>
+    Stream& stream(const Node& node, UsedBy&& usedBy) {
         const std::string id = node.attribute("stream");
-        if (!system_.StreamList().ContainsKey(id))
-            documentError(err::InvalidArgument, "The stream " + inQuotes(id) + " of " + usedBy +
+        if (!system_.StreamList().ContainsKey(id)) {
+            std::string user;
+            if constexpr (std::is_invocable_v<UsedBy>) user = usedBy();
+            else user = usedBy;
+            documentError(err::InvalidArgument, "The stream " + inQuotes(id) + " of " + user +
                                                     " is not declared before its use.");
+        }
         return system_.StreamList().Item(id);
     }
 
     // Links an inflow to the unit that consumes it. A stream feeds one unit only: a second
     // consumer would silently take the stream from the first.
     Stream& inflow(const Node& node, Unit& unit) {
-        Stream& s = stream(node, describe(unit));
+        Stream& s = stream(node, [&] { return describe(unit); });
         if (s.FlowsTo && s.FlowsTo != &unit)
             documentError(err::InvalidArgument, "The stream " + inQuotes(s.ID) + " is named as the feed of both " +
                                                     describe(*s.FlowsTo) + " and " + describe(unit) + ".");
@@ -391,7 +411,7 @@ private:
                         documentError(err::InvalidArgument, "The feed solute " + inQuotes(id) +
                                                                 " is not declared in the soluteVector.");
                     const double concentration = attributeNumber(solute, "concentration");
-                    requireRange(concentration, "The concentration of " + inQuotes(id) + " in the system feed",
+                    requireRange(concentration, [&] { return "The concentration of " + inQuotes(id) + " in the system feed"; },
                                  " mg/L", ranges::Concentration);
                     feed.Solute().Item(id).Concentration = concentration;
                 }
@@ -414,7 +434,7 @@ private:
             const std::string name = child.name();
             if (name == "feed1") blend.Feed1 = &inflow(child, blend);
             else if (name == "feed2") blend.Feed2 = &inflow(child, blend);
-            else if (name == "output") blend.OutFlow = &stream(child, describe(blend));
+            else if (name == "output") blend.OutFlow = &stream(child, [&] { return describe(blend); });
         }
         if (blend.Feed1 && blend.Feed1 == blend.Feed2)
             documentError(err::InvalidArgument, "The stream " + inQuotes(blend.Feed1->ID) + " is named as both inflows of " +
@@ -429,13 +449,13 @@ private:
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed") split.Feed = &inflow(child, split);
-            else if (name == "output1") split.OutFlow1 = &stream(child, describe(split));
+            else if (name == "output1") split.OutFlow1 = &stream(child, [&] { return describe(split); });
             else if (name == "output2") {
-                split.OutFlow2 = &stream(child, describe(split));
+                split.OutFlow2 = &stream(child, [&] { return describe(split); });
                 split.FixedFlow = attributeNumber(child, "flow");
             }
         }
-        requireRange(split.FixedFlow, "The fixed flow of " + describe(split), " gpm", ranges::Flow);
+        requireRange(split.FixedFlow, [&] { return "The fixed flow of " + describe(split); }, " gpm", ranges::Flow);
     }
 
     void ReadPHadjust(const Node& node) {
@@ -446,7 +466,7 @@ private:
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed") unit.Feed = &inflow(child, unit);
-            else if (name == "output") unit.OutFlow = &stream(child, describe(unit));
+            else if (name == "output") unit.OutFlow = &stream(child, [&] { return describe(unit); });
             else if (name == "adjustment") {
                 unit.pH = attributeNumber(child, "pH");
                 unit.DosingChem = child.attribute("DosingChem");
@@ -459,7 +479,7 @@ private:
         if (!(unit.pH <= MaximumPH))
             impossibleValue("The target pH of " + describe(unit), unit.pH, "",
                             "a pH lies at most at 14 (0 or less for no adjustment)");
-        requireRange(unit.DegasAmount, "The degasification of " + describe(unit), "",
+        requireRange(unit.DegasAmount, [&] { return "The degasification of " + describe(unit); }, "",
                      Range{0, 1, false, "a share of the carbon dioxide, or its partial pressure in atm"});
     }
 
@@ -471,15 +491,15 @@ private:
         for (const Node& child : node.childElements()) {
             const std::string name = child.name();
             if (name == "feed") stage.Feed_Stream = &inflow(child, stage);
-            else if (name == "permeate") stage.Permeate_Stream = &stream(child, describe(stage));
-            else if (name == "concentrate") stage.Concentrate_Stream = &stream(child, describe(stage));
+            else if (name == "permeate") stage.Permeate_Stream = &stream(child, [&] { return describe(stage); });
+            else if (name == "concentrate") stage.Concentrate_Stream = &stream(child, [&] { return describe(stage); });
             else if (name == "fixedPump") {
                 stage.Booster_Pump_Pressure = attributeNumber(child, "boost");
-                requireRange(stage.Booster_Pump_Pressure, "The boost of the fixed pump of " + describe(stage), " psi",
+                requireRange(stage.Booster_Pump_Pressure, [&] { return "The boost of the fixed pump of " + describe(stage); }, " psi",
                              ranges::Pressure);
                 stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "variablePump") {
-                Stream& controlled = stream(child, describe(stage));
+                Stream& controlled = stream(child, [&] { return describe(stage); });
                 // A later variable pump replaces an earlier one, link and all.
                 if (stage.Pump && stage.Pump->ControlStream && stage.Pump->ControlStream->LoopsTo == &stage)
                     stage.Pump->ControlStream->LoopsTo = nullptr;
@@ -490,17 +510,17 @@ private:
                 if (!(pump->Setpoint > 0))
                     impossibleValue("The set point of the variable pump of " + describe(stage), pump->Setpoint,
                                     " gpm", "a set point must be above 0");
-                requireRange(pump->Setpoint, "The set point of the variable pump of " + describe(stage), " gpm",
+                requireRange(pump->Setpoint, [&] { return "The set point of the variable pump of " + describe(stage); }, " gpm",
                              ranges::Flow);
                 pump->Tolerance = attributeNumber(child, "tolerance");
-                requireRange(pump->Tolerance, "The tolerance of the variable pump of " + describe(stage), " %",
+                requireRange(pump->Tolerance, [&] { return "The tolerance of the variable pump of " + describe(stage); }, " %",
                              ranges::PumpTolerance);
                 pump->ToleranceFactor = system_.ToleranceFactor;
                 stage.Pump = std::move(pump);
                 stage.PumpEfficiency = efficiency(child, stage);
             } else if (name == "permeateBackPressure") {
                 stage.Permeate_Backpressure = textNumber(child);
-                requireRange(stage.Permeate_Backpressure, "The permeate back pressure of " + describe(stage), " psi",
+                requireRange(stage.Permeate_Backpressure, [&] { return "The permeate back pressure of " + describe(stage); }, " psi",
                              ranges::BackPressure);
             }
             else if (name == "numberOfPressureVessels") {
@@ -510,7 +530,7 @@ private:
             } else if (name == "pressureVessel") readPressureVessel(child, stage);
             else if (name == "pressureDropInPlumbing") {
                 stage.Pressure_Drop_In_Plumbing = textNumber(child);
-                requireRange(stage.Pressure_Drop_In_Plumbing, "The pressure drop in the plumbing of " + describe(stage),
+                requireRange(stage.Pressure_Drop_In_Plumbing, [&] { return "The pressure drop in the plumbing of " + describe(stage); },
                              " psi", ranges::Pressure);
             }
         }
@@ -621,7 +641,14 @@ public:
 
     xml::Document write() {
         xml::Document doc;
-        Node root = doc.setRoot("system");
+        write(doc);
+        return doc;
+    }
+
+    // Writes the result into an empty document, or one with an empty root named "system".
+    void write(xml::Document& doc) {
+        Node root = doc.root();
+        if (!root) root = doc.setRoot("system");
         root.appendAttribute("Name", system_.SystemName);
         for (Stream& stream : system_.StreamList()) {
             Node element = root.appendElement("stream");
@@ -638,7 +665,6 @@ public:
         reference(root, "feed", system_.Feed);
         reference(root, "permeate", system_.Permeate);
         reference(root, "concentrate", system_.Concentrate);
-        return doc;
     }
 
 private:
@@ -758,7 +784,14 @@ private:
 XMLEngine::XMLEngine()
     : components_(std::make_unique<colComponents>()),
       host_(std::make_unique<RecordingHost>(Host, notices_)),
-      ions_(std::make_unique<ChargedIonHandoff>()) {}
+      ions_(std::make_unique<ChargedIonHandoff>()) {
+    prepareNextResult();
+}
+
+void XMLEngine::prepareNextResult() {
+    nextResult_ = xml::Document();
+    nextResult_.setRoot("system");
+}
 
 XMLEngine::XMLEngine(UserHost* host) : XMLEngine() { Host = host; }
 
@@ -790,7 +823,14 @@ xml::Document XMLEngine::RunSystem(const xml::Document& sysDoc) {
     system.DoCalc();
     // Notices that the flowsheet kept from the host are recorded all the same.
     if (!NotifyMissedSetpoints) notices_.insert(notices_.end(), system.Notices().begin(), system.Notices().end());
-    return WriteResults(system);
+    if (!system.CalcOrder()) raise(err::ObjectNotSet, "The flowsheet has no calculation order.", Source);
+    // The result goes into the document prepared after the last run (none after a failed
+    // write), and the next run's is prepared now: see nextResult_.
+    xml::Document result = std::move(nextResult_);
+    if (!result.raw()) result = xml::Document();
+    ResultWriter(system).write(result);
+    prepareNextResult();
+    return result;
 }
 
 void XMLEngine::ReadDocument(const xml::Node& root, ROSystem& system, ChargedIonTransport* ions) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -238,9 +242,13 @@ TEST(PassageCoefficients, TemperatureFactors) {
     m.CalculateDms();
     EXPECT_GT(rig.dm("NA"), 1e-5);
 
+    // At one temperature a changed coefficient gives its own factor at once.
+    rig.feed.temperature = 35;
+    m.CalculateDms();
+    EXPECT_GT(rig.dm("NA"), 1.1e-5);
+
     // Boric acid follows its own coefficient, 5800 K, even when the membrane's are 0.
     m.B_TCF_Factor_Hi = 0;
-    rig.feed.temperature = 35;
     m.CalculateDms();
     EXPECT_DOUBLE_EQ(rig.dm("NA"), 1e-5);
     EXPECT_NEAR(rig.dm("H3BO3"), 1e-5 * 1.8800399931, 1e-14);
@@ -424,6 +432,78 @@ TEST(MembranePerformance, SaltPairsFollowTheBValuesOfTheLastFeed) {
             EXPECT_EQ(travelled.permeate.Solute().Item(s.ID).Concentration, s.Concentration) << s.ID;
     }
     EXPECT_NE(orders[0], orders[2]);   // the cations changed their order on the way
+}
+
+// The element's arrays and the streams share the pairing: with molar masses that are powers
+// of two, c·(1/M) is c/M exactly, and both give the same bits for any feed and flux.
+TEST(MembranePerformance, ArraysGiveTheBitsOfTheStreams) {
+    const std::vector<Species> species = {{"NA", 1, 32, 1}, {"K", 1, 64, 1},   {"MG", 2, 16, 1},  {"CA", 2, 32, 1},
+                                          {"CL", -1, 32, 1}, {"SO4", -2, 128, 1}, {"SIO2", 0, 64, 1}, {"NO3", -1, 64, 1},
+                                          {"H3BO3", 0, 64, 1}};
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<double>(state >> 11) / static_cast<double>(1ULL << 53);
+    };
+    MembraneRig rig(species);
+    for (const Species& s : species) rig.setB(s.id, 1e-6 + 5e-5 * next(), 1e-6 + 5e-5 * next(), 1e-6 + 5e-5 * next());
+    std::vector<int> charge;
+    std::vector<double> molarMass, perMolarMass;
+    std::vector<std::size_t> neutral;
+    for (const Solute& s : rig.feed.Solute()) {
+        if (s.Ionic_Charge() == 0) neutral.push_back(charge.size());
+        charge.push_back(s.Ionic_Charge());
+        molarMass.push_back(s.Molecular_Weight());
+        perMolarMass.push_back(1.0 / s.Molecular_Weight());
+    }
+    for (int k = 0; k < 200; ++k) {
+        for (Solute& s : rig.feed.Solute()) s.Concentration = k % 17 == 0 && next() < 0.3 ? 0 : 2000 * next() * next();
+        rig.membrane.CalculateDms();
+        const double flux = k % 23 == 0 ? 0 : 0.03 * next();
+        rig.membrane.perform_calculations(flux);
+        std::vector<double> feed, permeate(species.size(), -1);
+        for (const Solute& s : rig.feed.Solute()) feed.push_back(s.Concentration);
+        rig.membrane.perform_calculations(flux, feed, permeate, charge, molarMass, perMolarMass, neutral);
+        for (std::size_t i = 0; i < species.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(permeate[i]),
+                      std::bit_cast<std::uint64_t>(rig.permeate.Solute()[i].Concentration))
+                << species[i].id << " in feed " << k;
+    }
+}
+
+TEST(MembranePerformance, ArraysWithAConcentrationThatIsNotFiniteRaiseOverflowNamingTheMolarMass) {
+    MembraneRig rig;
+    rig.setB({{"NA", 3e-5}, {"CL", 3e-5}});
+    rig.passAt({{"NA", 1}, {"CL", 1}}, 0.01);
+    std::vector<int> charge;
+    std::vector<double> feed, molarMass, perMolarMass, permeate(kSpecies.size());
+    std::vector<std::size_t> neutral;
+    for (const Solute& s : rig.feed.Solute()) {
+        if (s.Ionic_Charge() == 0) neutral.push_back(charge.size());
+        charge.push_back(s.Ionic_Charge());
+        feed.push_back(s.Concentration);
+        molarMass.push_back(s.Molecular_Weight());
+        perMolarMass.push_back(1.0 / s.Molecular_Weight());
+    }
+    std::string expected;
+    try {
+        chk::finite(std::numeric_limits<double>::infinity(), "molecular weight of a solute");
+    } catch (const Error& e) {
+        expected = e.what();
+    }
+    for (const std::size_t at : {std::size_t{0}, std::size_t{5}, kSpecies.size() - 1}) {
+        std::vector<double> bad = feed;
+        bad[at] = std::numeric_limits<double>::infinity();
+        try {
+            rig.membrane.perform_calculations(0.01, bad, permeate, charge, molarMass, perMolarMass, neutral);
+            ADD_FAILURE() << "no error for position " << at;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, err::Overflow);
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+    }
 }
 
 TEST(MembranePerformance, UnsetStreamIsObjectNotSet) {

@@ -106,8 +106,15 @@ TEST_P(SolutionPropertiesByGroupTest, OsmoticPressureGivesTheSameBitsAsEveryPosi
         correctChargeImbalance(balanced);
         const ConstArraySolutes plain(c, solution.z, solution.M);
         const ConstArraySolutes grouped(c, solution.z, solution.M, &groups);
-        for (const double temperature : {5.0, 25.0, 45.0})
+        // The wall's molar concentrations come from the membrane, c·(1/M) of each solute.
+        std::vector<double> molar(c.size());
+        for (std::size_t i = 0; i < c.size(); ++i) molar[i] = c[i] * (1.0 / solution.M[i]);
+        const ArraySolutesWithMolar plainWithMolar(plain, molar), groupedWithMolar(grouped, molar);
+        for (const double temperature : {5.0, 25.0, 45.0}) {
             EXPECT_TRUE(sameBits(osmoticPressure(plain, temperature), osmoticPressure(grouped, temperature)));
+            EXPECT_TRUE(sameBits(osmoticPressure(plainWithMolar, temperature),
+                                 osmoticPressure(groupedWithMolar, temperature)));
+        }
     }
 }
 
@@ -131,6 +138,27 @@ TEST(SolutionPropertiesByGroup, AConcentrationThatIsNotFiniteRaisesTheSameError)
     };
     EXPECT_NE(message(false), "no error");
     EXPECT_EQ(message(true), message(false));
+}
+
+TEST(SolutionPropertiesByGroup, AnOsmoticPressureOfAConcentrationThatIsNotFiniteRaisesTheSameError) {
+    const std::vector<int> z{1, -1, 0, 2};
+    const std::vector<double> M{22.99, 35.45, 60.08, 40.08};
+    ChargeGroups groups;
+    groups.form(z, M);
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        auto message = [&](bool grouped) {
+            const std::vector<double> c{10, 20, 1, bad};
+            const ConstArraySolutes s(c, z, M, grouped ? &groups : nullptr);
+            try {
+                osmoticPressure(s, 25);
+            } catch (const Error& e) {
+                return std::string(e.what());
+            }
+            return std::string("no error");
+        };
+        EXPECT_NE(message(false), "no error");
+        EXPECT_EQ(message(true), message(false));
+    }
 }
 
 TEST(SolutionPropertiesByGroup, AMolarMassBelowZeroKeepsTheLoopOverEveryPosition) {

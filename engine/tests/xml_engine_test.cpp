@@ -6,6 +6,7 @@
 #include <functional>
 #include <cmath>
 #include <locale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -823,6 +824,26 @@ TEST(XmlEngineOutput, ByteIdenticalAcrossRunsAndUnderAGermanLocale) {
     EXPECT_EQ(german12, "12,5");  // the locale really was in force
     EXPECT_EQ(underGerman, first);
     EXPECT_NE(first.find(" 150"), std::string::npos);
+}
+
+// Each run hands back a document of its own: one kept while the engine runs again (also
+// after a run that failed), or changed, or kept after the engine is gone, stays as written.
+TEST(XmlEngineOutput, EachResultIsADocumentOfItsOwn) {
+    const xml::Document doc = loadSample("two_stage_brackish.xml");
+    auto engine = std::make_unique<XMLEngine>();
+    const xml::Document first = engine->RunSystem(doc);
+    const std::string text = first.toString();
+    xml::Document faulty = xml::Document::parse(loadSample("two_stage_brackish.xml").toString());
+    faulty.root().firstChildElement("feed").remove();
+    EXPECT_THROW(engine->RunSystem(faulty), Error);
+    xml::Document second = engine->RunSystem(doc);
+    EXPECT_EQ(second.toString(), text);
+    second.root().appendElement("note").setAttribute("by", "caller");
+    xml::Document third = engine->RunSystem(doc);
+    engine.reset();
+    EXPECT_EQ(first.toString(), text);
+    EXPECT_EQ(third.toString(), text);
+    EXPECT_NE(second.toString().find("<note by=\"caller\"/>"), std::string::npos);
 }
 
 TEST(XmlEngineOutput, RegisteredWithTheClassFactory) {

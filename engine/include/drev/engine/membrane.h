@@ -23,7 +23,9 @@
 /// (membrane_constants) and the sharing of the divalent cations are empirical fits and
 /// rules, source unknown; range of validity not stated by the source (pH type 2 holds the
 /// pH within 5.5 … 8 and the osmotic pressure below 200 psi).
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -31,6 +33,7 @@
 
 #include "drev/base/checked.h"
 #include "drev/engine/collections.h"
+#include "drev/engine/last_value.h"
 
 namespace drev::engine {
 
@@ -69,7 +72,13 @@ inline constexpr double SilicaSlope = 0.012899;          // per psi
 /// A coefficient of 0 passes nothing, also at J = 0, where the ratio would be 0/0.
 inline double solution_diffusion_passage(double B, double flux) {
     if (B == 0) return 0;
-    return chk::div(B, B + flux, "solute passage (B + J)");
+    const double sum = B + flux;
+    const double passage = B / sum;
+    // A finite quotient of a nonzero B by a finite sum passes every check of the division
+    // (B and J are then finite and the sum is not 0); anything else is checked in full.
+    if (std::fabs(passage) <= std::numeric_limits<double>::max() && std::fabs(sum) <= std::numeric_limits<double>::max())
+        [[likely]] return passage;
+    return chk::div(B, sum, "solute passage (B + J)");
 }
 
 class Membrane {
@@ -114,11 +123,11 @@ public:
     /// The same for concentrations held in arrays by solute position − 1 (mg/L): the
     /// permeate's are written from the feed's; `charge` and `molarMass` are the solutes',
     /// every molar mass checked by the caller (chk::divisor), `perMolarMass` their
-    /// reciprocals 1/M. Error 9 when an array holds fewer solutes than the run has
-    /// components.
+    /// reciprocals 1/M, `neutral` the positions − 1 whose charge is 0, in order. Error 9
+    /// when an array holds fewer solutes than the run has components.
     void perform_calculations(double flux, std::span<const double> feed, std::span<double> permeate,
                               std::span<const int> charge, std::span<const double> molarMass,
-                              std::span<const double> perMolarMass);
+                              std::span<const double> perMolarMass, std::span<const std::size_t> neutral);
     /// Copies Dm of solutes 1..n into CalculatedBvalues[1..n] (position 0 is not used);
     /// error 9 when the array has no room for position n.
     void RetrieveIonicDms(std::span<double> CalculatedBvalues) const;
@@ -153,7 +162,7 @@ public:
 
 private:
     template <class Feed, class Permeate>
-    void passSolutes(const Feed& fed, Permeate& passed, double flux);
+    void passSolutes(const Feed& fed, Permeate& passed, double flux, std::span<const std::size_t> neutral);
     Stream& feed() const;       // error 91 when Feed_Stream is not set
     Stream& permeate() const;   // error 91 when Permeate_Stream is not set
 
@@ -167,12 +176,18 @@ private:
     // Working arrays of perform_calculations and CalculateDms, sized once at construction.
     std::vector<double> molar_;      // M(i) = c/MW of the feed
     std::vector<double> passing_;    // Q(i), molar permeate accumulated by the pairing
-    // Bs of the pair of cation c and anion a by solute position − 1 (c · n + a),
+    // By solute position − 1: a cation's or an anion's place in its list as the
+    // components give it (before any sort by Dm); 0 for a neutral solute.
+    std::vector<std::size_t> ionSlot_;
+    // Bs of the pair of a cation and an anion by their places (cation · anions + anion),
     // gpm/ft²; NaN until the pair is first formed after CalculateDms.
     std::vector<double> saltPairs_;
     // The entries of saltPairs_ formed since the last CalculateDms, which it resets: a
     // solve forms a few pairs of the n² (one per ion used up in the pairing).
     std::vector<std::size_t> formedSaltPairs_;
+    // The temperature factors of the B values (of the coefficients and the temperature):
+    // the membrane's elements see few temperatures.
+    LastValue<3> saltTemperatureFactor_, boronTemperatureFactor_;
 };
 
 }  // namespace drev::engine
