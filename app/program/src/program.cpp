@@ -9,6 +9,7 @@
 // first start's preferences, a start-up error), the picture shows that window, standard
 // error says what it is, and the program ends with status 3.
 #include "program.h"
+#include "program_heap.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -36,6 +37,7 @@
 namespace drev::program {
 
 int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
+    PrepareProgramHeap();
     // The program's one state, current from here to the end (after every window).
     rules::ProgramState programState;
     const rules::CurrentProgramState current(programState);
