@@ -11,6 +11,7 @@
 #include "program.h"
 #include "program_heap.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
@@ -35,6 +37,22 @@
 #include "drev/gui/windows/screenshot.h"
 
 namespace drev::program {
+namespace {
+
+// Once the program first waits for the user: the program printer that start-up left
+// unread. Before the report windows' browser engine is loaded (a moment later, on a thread
+// of its own): the loading of the printing service's libraries would wait for it.
+void readProgramPrinterOnceShown(QObject& context) {
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context, [connection, &context] {
+        QObject::disconnect(*connection);
+        QTimer::singleShot(0, &context, [] { rules::EnsureProgramPrinter(); });
+    });
+}
+
+}  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
     PrepareProgramHeap();
@@ -105,6 +123,9 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
         // The browser engine of the report windows starts in the background once the
         // windows of start-up are drawn and the program waits for the user.
         windows.prepareReportWindows();
+        // The printers are asked for the program printer when the program first waits
+        // (a command that needs it earlier asks them itself).
+        readProgramPrinterOnceShown(*mainWindow);
         if (!screenshot.isEmpty()) {
             // The first event loop is that of the first project's entry form (or of a
             // message before it): the picture is taken there, and every loop ends.
