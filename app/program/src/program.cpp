@@ -39,16 +39,19 @@
 namespace drev::program {
 namespace {
 
-// Once the program first waits for the user: the program printer that start-up left
-// unread. Before the report windows' browser engine is loaded (a moment later, on a thread
-// of its own): the loading of the printing service's libraries would wait for it.
+// A moment after the program first waits for the user (the windows just shown are drawn
+// first): the program printer that start-up left unread. Before the report windows'
+// browser engine is loaded (kSettle of the report view pool, 200 ms, on a thread of its
+// own), whose loading the printing service's libraries would wait for.
+constexpr std::chrono::milliseconds kPrinterAfterShown{100};
+
 void readProgramPrinterOnceShown(QObject& context) {
     auto* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) return;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context, [connection, &context] {
         QObject::disconnect(*connection);
-        QTimer::singleShot(0, &context, [] { rules::EnsureProgramPrinter(); });
+        QTimer::singleShot(kPrinterAfterShown, &context, [] { rules::EnsureProgramPrinter(); });
     });
 }
 
