@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -271,13 +272,32 @@ std::shared_ptr<Schema> Schema::fromText(std::string_view xsd) {
 std::shared_ptr<Schema> Schema::fromFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) raise(err::FileNotFound, "Schema file not found: " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    // A schema file is compiled once while its text stays the same: start-up and the first
+    // project's reading compile the same two schemas several times otherwise (some
+    // milliseconds each). The compiled schema follows the file's text, never its name alone.
+    struct Compiled {
+        std::string text;
+        std::shared_ptr<Schema> schema;
+    };
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, Compiled> compiled;
+    {
+        const std::lock_guard lock(mutex);
+        const auto found = compiled.find(path);
+        if (found != compiled.end() && found->second.text == text) return found->second.schema;
+    }
+    std::shared_ptr<Schema> schema;
     try {
-        return fromText(text.str());
+        schema = fromText(text);
     } catch (const ParseError& e) {
         throw ParseError(e.Code, path.filename().string() + ": " + e.Reason, e.Line);
     }
+    const std::lock_guard lock(mutex);
+    compiled[path] = {std::move(text), schema};
+    return schema;
 }
 
 // The violations with their lines; empty when the document is valid.

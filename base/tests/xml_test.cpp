@@ -483,6 +483,41 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
     EXPECT_THROW(Schema::fromFile("/nonexistent.xsd"), Error);
 }
 
+// A schema file is compiled once while its text stays the same; a file written with
+// another text is compiled again and judges by that text, whatever its name.
+TEST(XmlSchema, AFileIsCompiledAgainOnlyWhenItsTextChanged) {
+    const test::TempFolder folder("drev-xml", "schema");
+    const std::filesystem::path file = folder.path() / "numbers.xsd";
+    const auto write = [&](const char* type) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="n" type="xs:)" << type << R"("/>
+</xs:schema>)";
+    };
+    const Document decimal = Document::parse("<n>1.5</n>");
+    write("double");
+    const auto first = Schema::fromFile(file);
+    EXPECT_TRUE(first->violations(decimal).empty());
+    EXPECT_EQ(Schema::fromFile(file), first);   // the same text: the same compiled schema
+    write("integer");
+    const auto changed = Schema::fromFile(file);
+    EXPECT_NE(changed, first);
+    EXPECT_FALSE(changed->violations(decimal).empty());
+    EXPECT_TRUE(first->violations(decimal).empty());   // a schema compiled before keeps its verdict
+    write("double");
+    EXPECT_TRUE(Schema::fromFile(file)->violations(decimal).empty());
+    // A file that no longer compiles fails as before, naming the file.
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:bogus/></xs:schema>";
+    try {
+        Schema::fromFile(file);
+        FAIL() << "a schema that does not compile was given";
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.Reason.rfind("numbers.xsd: ", 0), 0u) << e.Reason;
+    }
+}
+
 // Keys and uniques that say "this child once" (selector ".", plain child names) are
 // checked by counting children; every document gets the same verdict and the same
 // messages, in the same order, as from the schema validator's own matchers, which a

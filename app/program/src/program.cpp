@@ -9,7 +9,9 @@
 // first start's preferences, a start-up error), the picture shows that window, standard
 // error says what it is, and the program ends with status 3.
 #include "program.h"
+#include "program_heap.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/globals.h"
@@ -34,8 +37,28 @@
 #include "drev/gui/windows/screenshot.h"
 
 namespace drev::program {
+namespace {
+
+// A moment after the program first waits for the user (the windows just shown are drawn
+// first): the program printer that start-up left unread. Before the report windows'
+// browser engine is loaded (kSettle of the report view pool, 200 ms, on a thread of its
+// own), whose loading the printing service's libraries would wait for.
+constexpr std::chrono::milliseconds kPrinterAfterShown{100};
+
+void readProgramPrinterOnceShown(QObject& context) {
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context, [connection, &context] {
+        QObject::disconnect(*connection);
+        QTimer::singleShot(kPrinterAfterShown, &context, [] { rules::EnsureProgramPrinter(); });
+    });
+}
+
+}  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
+    PrepareProgramHeap();
     // The program's one state, current from here to the end (after every window).
     rules::ProgramState programState;
     const rules::CurrentProgramState current(programState);
@@ -103,6 +126,9 @@ int RunProgram(int argc, char** argv, const ProgramHooks& hooks) {
         // The browser engine of the report windows starts in the background once the
         // windows of start-up are drawn and the program waits for the user.
         windows.prepareReportWindows();
+        // The printers are asked for the program printer when the program first waits
+        // (a command that needs it earlier asks them itself).
+        readProgramPrinterOnceShown(*mainWindow);
         if (!screenshot.isEmpty()) {
             // The first event loop is that of the first project's entry form (or of a
             // message before it): the picture is taken there, and every loop ends.

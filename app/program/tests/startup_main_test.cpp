@@ -193,6 +193,48 @@ TEST_F(StartupTest, AbortedMainWindowEndsTheProgram) {
     EXPECT_TRUE(entryForm.shown.empty());
 }
 
+// Printers that take a moment to answer (the computer's printing service) are not asked at
+// start-up: the program printer is read as start-up reads it when it is first needed,
+// once, and a command that stores it stores what a start that asked would have stored.
+TEST_F(StartupTest, SlowPrintersAreAskedWhenTheProgramPrinterIsFirstNeeded) {
+    knownUser();
+    SetRegistryValue(kPrinterSection, "DeviceName", "Plotter");
+    SetRegistryValue(kPrinterSection, "Orientation", "2");
+    SetRegistryValue(kPrinterSection, "Copies", "3");
+    ASSERT_TRUE(start());
+    const PrinterChoice atOnce = rules::state().ProgramPrinter;
+    EXPECT_EQ(atOnce.deviceName, "Plotter");
+    EXPECT_EQ(atOnce.copies, 3);
+    EXPECT_FALSE(rules::state().ProgramPrinterUnread);
+
+    printers.slow = true;
+    printers.asked = 0;
+    rules::state().ProgramPrinter = {};
+    window.reset();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(printers.asked, 0);
+    EXPECT_TRUE(rules::state().ProgramPrinterUnread);
+    EnsureProgramPrinter();
+    const int asked = printers.asked;
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(rules::state().ProgramPrinter.deviceName, atOnce.deviceName);
+    EXPECT_EQ(rules::state().ProgramPrinter.orientation, atOnce.orientation);
+    EXPECT_EQ(rules::state().ProgramPrinter.copies, atOnce.copies);
+    EnsureProgramPrinter();
+    EXPECT_EQ(printers.asked, asked);   // read once
+
+    // Exit before anything read the program printer: it is read, then stored as it was.
+    rules::state().ProgramPrinter = {};
+    window.reset();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(rules::state().ProgramPrinterUnread);
+    mainWindow().mnuFileExit_Click();
+    EXPECT_FALSE(rules::state().ProgramPrinterUnread);
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "DeviceName", ""), "Plotter");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "Orientation", ""), "2");
+    EXPECT_EQ(GetRegistryValue(kPrinterSection, "Copies", ""), "3");
+}
+
 // Start-up places the program's files from its options on a state that has none: the
 // program folder, the log in the log folder, the data folder with its archive and help
 // file, the printers.

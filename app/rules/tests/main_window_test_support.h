@@ -102,10 +102,19 @@ public:
 
 class FakePrinters : public PrinterSystem {
 public:
-    std::vector<std::string> printerNames() const override { return names; }
-    PrinterChoice defaultPrinter() const override { return system; }
+    std::vector<std::string> printerNames() const override {
+        ++asked;
+        return names;
+    }
+    PrinterChoice defaultPrinter() const override {
+        ++asked;
+        return system;
+    }
+    bool answersAtOnce() const override { return !slow; }
     std::vector<std::string> names{"Office Laser", "Plotter"};
     PrinterChoice system{"Office Laser", 1, 1};
+    bool slow = false;         // as the computer's printing service: start-up does not ask
+    mutable int asked = 0;     // questions answered
 };
 
 // A folder of the test's own, removed afterwards.

@@ -1,8 +1,10 @@
 #include "drev/storage/zip_file.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -84,7 +86,7 @@ zip_uint16_t configEncryption() {
 // read of the uncompressed content stops where the compressed stream ends, before it).
 // An entry that cannot be opened (a wrong password) gives the zip library's reason in
 // `fault`; false then too.
-bool authenticated(zip_t* archive, const std::string& password, std::string& fault) {
+bool readAuthenticated(zip_t* archive, const std::string& password, std::string& stored, std::string& fault) {
     zip_file_t* entry = zip_fopen_index_encrypted(archive, 0, ZIP_FL_COMPRESSED, password.c_str());
     if (!entry) {
         fault = zip_strerror(archive);
@@ -92,10 +94,41 @@ bool authenticated(zip_t* archive, const std::string& password, std::string& fau
     }
     char buffer[16384];
     zip_int64_t got = 0;
-    while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
-    }
+    while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) stored.append(buffer, static_cast<std::size_t>(got));
     const bool closed = zip_fclose(entry) == 0;
     return got == 0 && closed;
+}
+
+// The content of an authenticated entry from its stored bytes, as the zip library would
+// give it: stored as it is or deflated, its size and checksum those of the archive's
+// directory. False for anything else (another compression method, a damaged stream, a
+// size or checksum that does not match): the zip library then reads the entry itself and
+// names the fault. The entry's key is derived once this way, where a second opening of
+// the entry would derive it again (a thousand rounds of a hash).
+bool unpackStored(const zip_stat_t& stat, const std::string& stored, std::string& content) {
+    if (stat.comp_method == ZIP_CM_STORE) {
+        content = stored;
+    } else if (stat.comp_method == ZIP_CM_DEFLATE) {
+        if (stored.size() > std::numeric_limits<uInt>::max() || stat.size > std::numeric_limits<uInt>::max()) return false;
+        content.assign(static_cast<std::size_t>(stat.size), '\0');
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;   // a raw deflate stream, as zip stores it
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
+        stream.avail_in = static_cast<uInt>(stored.size());
+        stream.next_out = reinterpret_cast<Bytef*>(content.data());
+        stream.avail_out = static_cast<uInt>(content.size());
+        const int result = inflate(&stream, Z_FINISH);
+        const bool whole = result == Z_STREAM_END && stream.avail_in == 0 && stream.avail_out == 0;
+        inflateEnd(&stream);
+        if (!whole) return false;
+    } else {
+        return false;
+    }
+    if (content.size() != stat.size) return false;
+    if ((stat.valid & ZIP_STAT_CRC) &&
+        crc32(0L, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())) != stat.crc)
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -185,6 +218,7 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
     }
     zip_error_fini(&error);
     std::string content;
+    std::string stored;   // an encrypted entry's bytes, decrypted, as they are stored
     std::string fault;
     bool foreign = false;   // a configuration archive that DREV did not write, or one changed since
     if (zip_get_num_entries(archive, 0) < 1) {
@@ -201,10 +235,13 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
         } else if (password && (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != kConfigEncryption)) {
             fault = stat.encryption_method == ZIP_EM_NONE ? kNotEncrypted : kOtherEncryption;
             foreign = true;
-        } else if (password && !authenticated(archive, *password, fault)) {
+        } else if (password && !readAuthenticated(archive, *password, stored, fault)) {
             foreign = fault.empty();
             if (foreign) fault = kNotAuthentic;
+        } else if (password && unpackStored(stat, stored, content)) {
+            // Read once, authenticated and whole.
         } else {
+            content.clear();
             zip_file_t* entry = password ? zip_fopen_index_encrypted(archive, 0, 0, password->c_str())
                                          : zip_fopen_index(archive, 0, 0);
             if (!entry) {

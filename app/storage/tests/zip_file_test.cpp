@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -203,6 +204,62 @@ TEST_F(ZipFileTest, ConfigurationArchiveOpensOnlyWithItsKey) {
     wrong[0] ^= 1;
     ZipFile wrongKey(folder, wrong);
     EXPECT_THROW(wrongKey.LoadCFG(other, file), Error);
+}
+
+// The configuration entry is decrypted once and unpacked from its stored bytes: stored
+// without compression or deflated, it reads the same; a checksum in the archive's
+// directory that its content does not have is refused as the zip library refuses it.
+TEST_F(ZipFileTest, AConfigurationEntryReadsStoredOrDeflatedAndByItsChecksum) {
+    const ZipFile zip(folder);
+    const std::string text = "<dataroot><units>" + std::string(4000, 'm') + "</units></dataroot>";
+    std::string password;
+    for (std::size_t i = 0; i < DefaultConfigKey().size(); ++i)
+        password.push_back(static_cast<char>(ZipFile::EntryName[i % std::strlen(ZipFile::EntryName)] ^ DefaultConfigKey()[i]));
+    const fs::path stored = folder / "stored.DREVDB";
+    {
+        int error = 0;
+        zip_t* z = zip_open(stored.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_TRUE(z);
+        const zip_int64_t i = zip_file_add(z, ZipFile::EntryName, zip_source_buffer(z, text.data(), text.size(), 0), 0);
+        ASSERT_GE(i, 0);
+        ASSERT_EQ(zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0), 0);
+        ASSERT_EQ(zip_file_set_encryption(z, static_cast<zip_uint64_t>(i), ZIP_EM_AES_256, password.c_str()), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    const fs::path deflated = folder / "deflated.DREVDB";
+    zip.SaveCFG(xml::Document::parse(text), deflated);
+    for (const fs::path& file : {stored, deflated}) {
+        xml::Document doc;
+        zip.LoadCFG(doc, file);
+        EXPECT_EQ(doc.selectSingleNode("/dataroot/units").text(), std::string(4000, 'm')) << file;
+    }
+
+    // The deflated archive with its checksum changed wherever the headers give it: the
+    // entry still decrypts and authenticates, and is refused for its checksum.
+    int error = 0;
+    zip_t* z = zip_open(deflated.c_str(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(z);
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat_index(z, 0, 0, &stat), 0);
+    zip_discard(z);
+    ASSERT_TRUE(stat.valid & ZIP_STAT_CRC);
+    std::string bytes = read(deflated);
+    const std::string crc{static_cast<char>(stat.crc & 0xff), static_cast<char>((stat.crc >> 8) & 0xff),
+                          static_cast<char>((stat.crc >> 16) & 0xff), static_cast<char>((stat.crc >> 24) & 0xff)};
+    int changed = 0;
+    for (std::size_t at = bytes.find(crc); at != std::string::npos; at = bytes.find(crc, at + 4), ++changed)
+        bytes[at] = static_cast<char>(bytes[at] ^ 1);
+    ASSERT_GE(changed, 2);   // the local header and the central directory
+    write(deflated, bytes);
+    xml::Document doc;
+    try {
+        zip.LoadCFG(doc, deflated);
+        FAIL() << "a configuration entry with another checksum was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::BadFileFormat);
+        EXPECT_EQ(e.Description, "The file " + deflated.string() + " is not a readable DREV archive: the entry is damaged (CRC error)");
+    }
+    EXPECT_FALSE(doc.root());
 }
 
 TEST(ConfigKey, PasswordIsPrintableAndTheKeyReadsBackFromText) {

@@ -103,6 +103,7 @@ void frmLocalData::Form_Load() {
     storage::FillComboFromDescs(balanceChems, storage::state().BalanceChemList, nullptr);
     LoadReportLanguages(kLanguage);
 
+    EnsureProgramPrinter();
     if (rules::state().Printers && !rules::state().Printers->printerNames().empty()) {
         std::vector<std::string> names = rules::state().Printers->printerNames();
         state.setItems(kPrinter, names);

@@ -1,10 +1,12 @@
 #include "drev/rules/main_window/print_options.h"
 
+#include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 
 namespace drev::rules::main_window {
 
 void mnuFilePrintOptions_Click(PrinterDialog& dialog) {
+    EnsureProgramPrinter();
     const PrinterChoice preset{rules::state().ProgramPrinter.deviceName, rules::state().PrinterOrientation, rules::state().PrinterCopies};
     const PrinterChoice before = rules::state().ProgramPrinter;
     const std::optional<PrinterChoice> chosen = dialog.Show(preset);

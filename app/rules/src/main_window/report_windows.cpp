@@ -104,6 +104,7 @@ void ShowInputData(MDIDrev&, ReportWindowHost& host) {
 }
 
 void PrintResults(MDIDrev& mainWindow, const std::function<PrintOutcome()>& printActiveReport) {
+    EnsureProgramPrinter();
     if (!rules::state().Printers || rules::state().Printers->printerNames().empty()) {
         prompts().message("No default printer defined", MsgButtons::OK, MsgIcon::Exclamation, storage::state().AppTitle);
         return;

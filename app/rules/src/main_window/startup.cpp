@@ -131,7 +131,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
             return false;
         }
         LoadSettings();
-        if (rules::state().Printers) SetupPrinter("Load", *rules::state().Printers);
+        LoadProgramPrinter();
 
         rules::state().DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();

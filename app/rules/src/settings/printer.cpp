@@ -26,6 +26,8 @@ void storePrinter(const PrinterChoice& printer) {
 }  // namespace
 
 bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
+    // The program printer that Exit stores is the one start-up reads.
+    if (mode == "Exit") EnsureProgramPrinter();
     if (printers.printerNames().empty()) {
         prompts().message("There are no printers defined on this computer.", MsgButtons::OK, MsgIcon::Critical,
                           "No Printers Available");
@@ -53,6 +55,23 @@ bool SetupPrinter(const std::string& mode, const PrinterSystem& printers) {
     }
     if (mode.empty()) prompts().message("Mode must be Load,Store or Change");
     return false;
+}
+
+void LoadProgramPrinter() {
+    auto& s = rules::state();
+    if (!s.Printers) return;
+    if (s.Printers->answersAtOnce()) {
+        SetupPrinter("Load", *s.Printers);
+        return;
+    }
+    s.ProgramPrinterUnread = true;
+}
+
+void EnsureProgramPrinter() {
+    auto& s = rules::state();
+    if (!s.ProgramPrinterUnread) return;
+    s.ProgramPrinterUnread = false;
+    if (s.Printers) SetupPrinter("Load", *s.Printers);
 }
 
 }  // namespace drev::rules

@@ -13,7 +13,8 @@ namespace drev::xml {
 class Schema {
 public:
     // Compiles the schema; a missing or invalid schema file raises an Error
-    // (err::FileNotFound or err::XmlParse) naming the file.
+    // (err::FileNotFound or err::XmlParse) naming the file. A file read again with the text
+    // it had when it was compiled gives that compiled schema (once per program run).
     static std::shared_ptr<Schema> fromFile(const std::filesystem::path& path);
     static std::shared_ptr<Schema> fromText(std::string_view xsd);
     ~Schema();

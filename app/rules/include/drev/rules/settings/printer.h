@@ -21,6 +21,10 @@ public:
     virtual std::vector<std::string> printerNames() const = 0;
     // The system's default printer with its orientation and copies (empty name: none).
     virtual PrinterChoice defaultPrinter() const = 0;
+    // False where asking costs the program a noticeable moment (the computer's printing
+    // service, its libraries loaded and its server asked): start-up then leaves the
+    // program printer to be read when it is first needed (EnsureProgramPrinter).
+    virtual bool answersAtOnce() const { return true; }
 };
 
 // The printer the program prints on now and the printers of the computer are the program
@@ -37,6 +41,17 @@ public:
 // Without any printer: "There are no printers defined on this computer." (critical,
 // titled "No Printers Available") and false. An empty mode: "Mode must be Load,Store or
 // Change" and false; any other mode false.
+// "Exit" first reads the program printer where start-up left it unread; a command that
+// changes the printer reads it before it changes PrinterName (EnsureProgramPrinter), so
+// that "Change" never meets it unread.
 bool SetupPrinter(const std::string& mode, const PrinterSystem& printers);
+
+// Start-up's "Load" of the program printer: at once where the printers answer at once,
+// else left for EnsureProgramPrinter (the program state's ProgramPrinterUnread).
+void LoadProgramPrinter();
+// The program printer as start-up's "Load" reads it, read now where start-up left it
+// unread: called by every command that reads or changes the program printer, and by the
+// program once it first waits for the user. The printers are asked once.
+void EnsureProgramPrinter();
 
 }  // namespace drev::rules

@@ -91,6 +91,9 @@ struct ProgramState {
     PrinterChoice ProgramPrinter;
     // The printers of the computer; start-up points it at the program's (tests at their own).
     const PrinterSystem* Printers = nullptr;
+    // Start-up has not yet read the program printer (PrinterName, PrinterOrientation,
+    // PrinterCopies, ProgramPrinter) from slow printers: EnsureProgramPrinter reads it.
+    bool ProgramPrinterUnread = false;
 
     // ---- the storage layer's part
     storage::StorageState Storage;

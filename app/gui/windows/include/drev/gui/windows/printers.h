@@ -10,6 +10,9 @@ public:
     static constexpr const char* kPdfPrinter = "PDF file";
     std::vector<std::string> printerNames() const override;
     rules::PrinterChoice defaultPrinter() const override;
+    // Qt asks the printing service through a plugin that loads its libraries (some
+    // twenty) and asks its server: a moment that start-up does not wait for.
+    bool answersAtOnce() const override { return false; }
 };
 
 }  // namespace drev::gui
