@@ -72,4 +72,47 @@ TEST(Journey, TwoCasesEachWithItsReports) {
     EXPECT_NEAR(readReport(secondCase).numberAfter("Pass permeate flow"), 0.70 * 200, 0.006);
 }
 
+// The case shown removed from the entry form's menu while the focus stays in the flux
+// field (the seawater sample's 14.32 is its flux rounded): leaving that field afterwards,
+// with a click into another, writes nothing into the case then shown — it changed case 1's
+// permeate flow from 613.24 to 613.04 (found by a walk). Three rounds: whether the field
+// hears of its focus again before the removed case's successor is shown depends on when
+// the window is activated after the question closes.
+TEST(Journey, RemovingTheCaseShownChangesNoOtherCase) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("seawater.drev", home.projects());
+    const fs::path saved = home.projects() / "one case.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        const Widget permeateFlow = drev.child(form, rules::form::configuration_tab::PermeateFlow);
+        const Widget flux = drev.child(form, rules::form::configuration_tab::AverageFlux);
+        const std::string permeateOfCase1 = drev.text(permeateFlow), fluxOfCase1 = drev.text(flux);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            drev.menu(form, {"mnuFile", "mnuOptCase", "mnuOptCaseAdd"});
+            EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+            drev.enter(flux, "10");   // case 2 differs from case 1
+            ASSERT_EQ(drev.text(flux), "10.00");
+            drev.click(flux);
+            drev.menu(form, {"mnuFile", "mnuOptCase", "mnuOptCaseDelete"});
+            EXPECT_EQ(answerMessage(drev, "Yes"), "Are you sure you want to delete case #2?");
+            EXPECT_EQ(drev.text(flux), fluxOfCase1);
+            const Widget stageNumber = drev.child(form, rules::form::configuration_tab::StageNumber);
+            drev.click(stageNumber);
+            drev.leave(stageNumber);
+            EXPECT_EQ(drev.text(permeateFlow), permeateOfCase1);
+            EXPECT_EQ(drev.text(flux), fluxOfCase1);
+        }
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(saved);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    for (const std::string& difference : differingValues(sample, saved))
+        EXPECT_EQ(difference.find("tblDREVSysPasses"), std::string::npos) << difference;
+}
+
 }  // namespace drev::program::journeys

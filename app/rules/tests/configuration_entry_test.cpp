@@ -219,5 +219,32 @@ TEST_F(SystemFormTest, ThePassCountUpDownStepsWithinItsLimits) {
     EXPECT_EQ(text(fldPassCount), "2");
 }
 
+// The case shown changes under a focused field (the case shown is removed from the
+// Options menu, the focus stays in the flux field): leaving the field without typing
+// writes nothing into the case now shown, whose flux the field shows rounded.
+TEST_F(SystemFormTest, LeavingAFieldThatAnotherCaseWasWrittenIntoWritesNothing) {
+    open(brackish());
+    EXPECT_TRUE(typeAndLeave(fldFeedFlow, "203"));   // a flux of 15.225 gfd, shown "15.23"
+    form.state.userClicked(ControlId{"mnuOptCaseAdd", -1});   // a copy, with its water data
+    ASSERT_EQ(rules::state().CurCase, 2);
+    EXPECT_TRUE(typeAndLeave(fldFeedFlow, "140"));   // case 2 differs from case 1
+    form.state.userFocuses(field(fldAverageFlux));
+    const std::string fluxOfCase2 = text(fldAverageFlux);
+
+    form.state.userClicked(ControlId{"mnuOptCaseDelete", -1});
+    ASSERT_EQ(rules::state().CurCase, 1);
+    ASSERT_NE(text(fldAverageFlux), fluxOfCase2) << "the field shows case 1 now";
+    const double flux = pass(1)->Ave_Flux()->Value();
+    EXPECT_TRUE(leave(fldAverageFlux));
+    EXPECT_EQ(pass(1)->permeate_stream()->Flow()->Value(), 152.25);   // 0.75 × 203 gpm, not from the rounded flux
+    EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 203);
+    EXPECT_EQ(pass(1)->Ave_Flux()->Value(), flux);
+
+    // What is typed over the new text is applied as usual.
+    type(fldFeedFlow, "210");
+    EXPECT_TRUE(leave(fldFeedFlow));
+    EXPECT_EQ(pass(1)->feed_stream()->Flow()->Value(), 210);
+}
+
 }  // namespace
 }  // namespace drev::rules::form::testing

@@ -44,6 +44,10 @@ void frmEntry::onKeyPress(const std::string& control, std::function<void(int, in
 void frmEntry::onGotFocus(const std::string& control, std::function<void(int)> handler) { gotFocus_[control] = std::move(handler); }
 
 void frmEntry::onChange(const ControlId& id) {
+    // A text the program writes into the focused field (another case shown, a value
+    // calculated) is what the field shows from now on: leaving it without typing writes
+    // nothing, where it would apply the new text, rounded for showing, to the case.
+    if (shown_ && shown_->id == id && !state.userTyping()) shown_->text = state.at(id).text;
     if (auto h = change_.find(id.name); h != change_.end()) h->second(id.index);
 }
 void frmEntry::onClick(const ControlId& id) {

@@ -188,7 +188,16 @@ void FormState::setFocus(const ControlId& id) {
 
 // ---------------------------------------------------------------- what the user does
 
-void FormState::userTyped(const ControlId& id, const std::string& text) { setText(id, text); }
+void FormState::userTyped(const ControlId& id, const std::string& text) {
+    ++userTyping_;
+    try {
+        setText(id, text);
+    } catch (...) {
+        --userTyping_;
+        throw;
+    }
+    --userTyping_;
+}
 
 void FormState::userClicked(const ControlId& id) {
     at(id);

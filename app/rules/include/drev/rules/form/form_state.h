@@ -155,6 +155,8 @@ public:
     // A typed character; returns the character the field takes (0: refused).
     int userKey(const ControlId& id, int keyAscii);
     void userFocuses(const ControlId& id);
+    // While the text the user typed is being taken (its change event and what that runs).
+    bool userTyping() const { return userTyping_ > 0; }
 
     void setEvents(FormEvents* events) { events_ = events; }
     void setView(FormView* view) { view_ = view; }
@@ -166,6 +168,7 @@ private:
     FormEvents* events_ = nullptr;
     FormView* view_ = nullptr;
     ControlId focus_;
+    int userTyping_ = 0;
 };
 
 }  // namespace drev::rules::form
