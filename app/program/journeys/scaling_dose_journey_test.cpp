@@ -134,6 +134,49 @@ TEST(Journey, AScalingRecoveryTypedIsTheOneCalculatedAfterTheTabIsShownAgain) {
     EXPECT_NEAR(std::stod(caseValue(calculated, "Scaling_Recovry")), 0.7234, 1e-12) << "the recovery calculated with";
 }
 
+// GO calculates at the recovery the case holds while the field shows it: after a refused
+// recovery the field shows the case's recovery again as the tab shows it, and a pass
+// recovery typed on the "Configuration" tab with more decimals than the field shows stays
+// as typed. A random walk found the refusal showing 70.93 % rounded to "70.9" and GO taking
+// that text as the recovery, while pass 1 kept 70.93 %: the project saved, opened again
+// and saved held another recovery.
+TEST(Journey, GoCalculatesAtTheRecoveryTheCaseHolds) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path refused = home.projects() / "refused.drev";
+    const fs::path typedOnConfiguration = home.projects() / "configuration.drev";
+    const fs::path reopened = home.projects() / "reopened.drev";
+    const rules::form::NamedControl recovery = rules::form::scaling_tab::ScalingRecovery;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, recovery), "70.93");
+        drev.settle();
+        drev.enter(drev.child(form, recovery), "99999999");
+        EXPECT_EQ(answerMessage(drev, "OK"), "Recovery can not be greater than 100%.");
+        EXPECT_EQ(drev.text(drev.child(form, recovery)), "70.93") << "the case's recovery shown again";
+        drev.click(drev.child(form, rules::form::scaling_tab::ScaleCalculationButton));
+        drev.settle();
+        saveAs(drev, form, refused);
+
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, rules::form::configuration_tab::Recovery), "70.933");
+        drev.showTab(form, "Scaling");
+        drev.click(drev.child(form, rules::form::scaling_tab::ScaleCalculationButton));
+        drev.settle();
+        saveAs(drev, form, typedOnConfiguration);
+        form = openProject(drev, form, typedOnConfiguration);
+        saveAs(drev, form, reopened);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_NEAR(std::stod(caseValue(refused, "Scaling_Recovry")), 0.7093, 1e-12) << "after the refusal";
+    EXPECT_NEAR(std::stod(caseValue(typedOnConfiguration, "Scaling_Recovry")), 0.70933, 1e-12) << "after GO";
+    EXPECT_EQ(changed(typedOnConfiguration, reopened), std::vector<std::string>{});
+}
+
 // "Perform Calculations" from the adjusted feed before the "Scaling" tab was shown for the
 // case calculates at the case's own scaling recovery. A random walk found it taking the
 // tab's field as it stood, the form's "50" before any case was shown there (the brackish

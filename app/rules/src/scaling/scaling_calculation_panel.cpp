@@ -155,7 +155,7 @@ void ScalingCalculationPanel::cmdCalScale_Click(int Index) {
 
     const double temperatureField = tab_.fields().fieldValue(scaling_tab::ScalingTemperature);
     const double pH = tab_.fields().fieldValue(scaling_tab::AdjustedPH);
-    item->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100);
+    item->ScalingRecovery(tab_.fields().recoveryEntered());
     if (inputRefused(temperatureField)) {
         tab_.results().ShowAntiscalantNote();
         return;
@@ -212,7 +212,7 @@ void ScalingCalculationPanel::CalcScalingNoAdjust() {
     std::int32_t errorNumber = 0;
     std::string errorText;
     SkipOnError(
-        [&] { form_.currentCase()->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100); });
+        [&] { form_.currentCase()->ScalingRecovery(tab_.fields().recoveryEntered()); });
     if (inputRefused(tab_.fields().fieldValue(scaling_tab::ScalingTemperature))) return;
     SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::OriginalFeedOption); });
@@ -252,7 +252,7 @@ void ScalingCalculationPanel::CalcScalingSoftened() {
     SkipOnError([&] { calcium = tab_.fields().fieldValue(scaling_tab::CalciumLeakage); });
     SkipOnError([&] { magnesium = tab_.fields().fieldValue(scaling_tab::MagnesiumLeakage); });
     SkipOnError(
-        [&] { form_.currentCase()->ScalingRecovery(tab_.fields().fieldValue(scaling_tab::ScalingRecovery) / 100); });
+        [&] { form_.currentCase()->ScalingRecovery(tab_.fields().recoveryEntered()); });
     if (inputRefused(tab_.fields().fieldValue(scaling_tab::ScalingTemperature))) return;
     SkipOnError([&] { temperature = ToSingle(tab_.fields().fieldValue(scaling_tab::ScalingTemperature)); });
     SkipOnError([&] { tab_.options().selectOption(scaling_tab::WaterUsedOptions, scaling_tab::AdjustedFeedOption); });

@@ -4,6 +4,8 @@
 // the pH, and the values behind the texts written from the case.
 #include "drev/rules/scaling/scaling_fields_panel.h"
 
+#include <cmath>
+
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/configuration/configuration_controls.h"
@@ -112,9 +114,10 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
 void ScalingFieldsPanel::ValidateScalingInput() {
     if (!scalingAllowed()) return;
     auto item = form_.currentCase();
+    // The case's recovery as the tab shows it (not rounded to one decimal: a calculation
+    // started next reads the field, and would take the rounded text as a new recovery).
     auto restoreRecovery = [&] {
-        setField(scaling_tab::ScalingRecovery,
-                 shownIn(scaling_tab::ScalingRecovery, storage::RoundHalfEven(item->ScalingRecovery() * 100, 1)));
+        setField(scaling_tab::ScalingRecovery, shownIn(scaling_tab::ScalingRecovery, item->ScalingRecovery() * 100));
     };
     // The adjusted pH comes back by its size.
     auto restorePH = [&] {
@@ -218,6 +221,14 @@ double ScalingFieldsPanel::fieldValue(const ControlId& field) const {
         if (shown != shownValues_.end() && shown->second.text == text) return shown->second.value;
     }
     return storage::ReadNumber(text).value_or(0.0);
+}
+
+double ScalingFieldsPanel::recoveryEntered() const {
+    const double held = form_.currentCase()->ScalingRecovery();
+    if (std::isfinite(held) &&
+        form_.state.text(scaling_tab::ScalingRecovery) == shownIn(scaling_tab::ScalingRecovery, held * 100))
+        return held;
+    return fieldValue(scaling_tab::ScalingRecovery) / 100;
 }
 
 void ScalingFieldsPanel::showField(const ControlId& field, double value, const std::string& text) {
