@@ -125,4 +125,27 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         EXPECT_NE(difference.find("Design_Date"), std::string::npos) << difference;
 }
 
+// A run refused for a back pressure that leaves nothing of the feed pump's pressure names
+// the numbers as a user reads them: the seawater sample's drop in the plumbing, 5 psig, in
+// bar with four significant digits, not "0.34473785" (found by a walk).
+TEST(Journey, ARefusedRunNamesNumbersWithoutTheDigitsOfAConversion) {
+    Home home;
+    earlierStart(home);
+    home.writeSetting("Main", "UnitIndex", "3");   // an engineer who works in m³/h and bar
+    const fs::path sample = copySample("seawater.drev", home.projects());
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, rules::form::configuration_tab::FeedPressure), "25");
+        drev.enter(drev.child(form, rules::form::configuration_tab::BackPressure), "75");
+        EXPECT_EQ(failingRun(drev, form),
+                  "The case cannot be calculated:\nCase 1, pass 1, stage 1: the back pressure 75 bar and the pressure "
+                  "drop in the plumbing 0.3447 bar leave nothing of the 25 bar that the pumps give the stage to drive "
+                  "permeate through its membranes.");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
 }  // namespace drev::program::journeys

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "drev/rules/run/input_checks.h"
+#include "drev/storage/units.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::rules::testing {
@@ -144,6 +145,30 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
          },
          "Case 1, pass 1, stage 1: the back pressure 90 psig and the pressure drop in the plumbing 10 psig leave nothing "
          "of the 100 psig that the pumps give the stage to drive permeate through its membranes."},
+        // Values the user did not type (the default drop of 5 psig in bar, a pumps' sum)
+        // are named with four significant digits, not every digit a conversion leaves.
+        {storage::usM3hBar,
+         [&](cDREVProjItem& i) {
+             pass(i)->Pump()->Pressure()->Value(0);
+             stage(i, 1)->BoosterPump()->Pressure()->Value(25);
+             stage(i, 1)->BackPressure()->Value(75);
+             stage(i, 1)->PressDropInPlumbing()->Value(5 * storage::kBarPerPsig);
+         },
+         "Case 1, pass 1, stage 1: the back pressure 75 bar and the pressure drop in the plumbing 0.3447 bar leave "
+         "nothing of the 25 bar that the pumps give the stage to drive permeate through its membranes."},
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             pass(i)->Pump()->Pressure()->Value(0);
+             stage(i, 1)->BoosterPump()->Pressure()->Value(362.594359743208);
+             stage(i, 1)->BackPressure()->Value(75 / storage::kBarPerPsig);
+         },
+         "Case 1, pass 1, stage 1: the back pressure 1088 psig and the pressure drop in the plumbing "},
+        {storage::usGpmPsig,
+         [&](cDREVProjItem& i) {
+             pass(i)->feed_stream()->Flow()->Value(200.0 / 3.0);
+             pass(i)->permeate_stream()->Flow()->Value(200.0 / 3.0);
+         },
+         "Case 1, pass 1: the permeate flow 66.67 gpm is not below the feed flow 66.67 gpm"},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Pump()->Pressure()->Value(0); },
          "Case 1, pass 1: no pump drives the pass: its feed pressure is 0 psig and its first stage has no booster "
          "pressure, so no permeate can flow."},

@@ -25,8 +25,9 @@ using Range = Span;
 
 // The shares of the feed waters add up to 1 within this (they are single-precision).
 constexpr double kShareTotalTolerance = 1.0e-3;
-// A number the message computes (a limit in the project's units, a sum) is shown with at
-// most this many significant digits.
+// A number the message computes or converts (a limit in the project's units, a sum, a
+// default converted into the project's units) is shown with at most this many significant
+// digits; a value out of its range is named as it was entered.
 constexpr int kShownDigits = 4;
 
 // A value as the message names it: as it was entered (the plain form of the user's
@@ -245,8 +246,8 @@ void checkDrivingPressure(std::int32_t passNumber, std::int32_t stageNumber, dou
     const double drop = stage.PressDropInPlumbing()->Value();
     if (!(available > 0.0) || !std::isfinite(back + drop) || back + drop < available) return;
     found.add(stageText(passNumber, stageNumber),
-              "the back pressure " + shown(back) + units.pressureUnit() + " and the pressure drop in the plumbing " +
-                  shown(drop) + units.pressureUnit() + " leave nothing of the " + shown(available) +
+              "the back pressure " + computed(back) + units.pressureUnit() + " and the pressure drop in the plumbing " +
+                  computed(drop) + units.pressureUnit() + " leave nothing of the " + computed(available) +
                   units.pressureUnit() + " that the pumps give the stage to drive permeate through its membranes.");
 }
 
@@ -350,8 +351,9 @@ void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings
         found.outside(where, "feed flow", feed, units.flowAboveZero(), units.flowUnit());
         found.outside(where, "permeate flow", permeate, units.flowAboveZero(), units.flowUnit());
         if (std::isfinite(feed) && std::isfinite(permeate) && feed > 0.0 && permeate >= feed)
-            found.add(where, "the permeate flow " + shown(permeate) + units.flowUnit() + " is not below the feed flow " +
-                                 shown(feed) + units.flowUnit() + ": some water must leave as concentrate.");
+            found.add(where, "the permeate flow " + computed(permeate) + units.flowUnit() +
+                                 " is not below the feed flow " + computed(feed) + units.flowUnit() +
+                                 ": some water must leave as concentrate.");
         found.outside(where, "fouling factor", pass->fouling_factor(), kFoulingFactor);
         found.outside(where, "feed pressure", pass->Pump()->Pressure()->Value(), units.pressureAtLeastZero(),
                       units.pressureUnit());
