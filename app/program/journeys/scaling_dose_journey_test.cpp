@@ -177,6 +177,64 @@ TEST(Journey, GoCalculatesAtTheRecoveryTheCaseHolds) {
     EXPECT_EQ(changed(typedOnConfiguration, reopened), std::vector<std::string>{});
 }
 
+// The scaling recovery typed while the "Configuration" tab shows pass 2 of the two-pass
+// sample is pass 1's recovery: saved, opened again and saved, the project holds it. A
+// random walk found pass 1 left at 75 %, which the case took again as its scaling recovery
+// when it was opened.
+TEST(Journey, TheScalingRecoveryIsPassOnesWhicheverPassIsShown) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+    const fs::path typed = home.projects() / "typed.drev";
+    const fs::path reopened = home.projects() / "reopened.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.choose(drev.child(form, rules::form::configuration_tab::PassList), "Pass 2");
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, rules::form::scaling_tab::ScalingRecovery), "65.68");
+        drev.settle();
+        saveAs(drev, form, typed);
+        form = openProject(drev, form, typed);
+        saveAs(drev, form, reopened);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_NEAR(std::stod(caseValue(typed, "Scaling_Recovry")), 0.6568, 1e-12);
+    EXPECT_EQ(changed(typed, reopened), std::vector<std::string>{});
+}
+
+// "Perform Calculations" from the adjusted feed takes the case's scaling recovery while
+// the "Scaling" tab's field shows it: a pass recovery typed with three decimals stays, and
+// the project opened again holds it.
+TEST(Journey, CalculatingFromTheAdjustedFeedKeepsTheRecoveryTheCaseHolds) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path calculated = home.projects() / "calculated.drev";
+    const fs::path reopened = home.projects() / "reopened.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, rules::form::configuration_tab::Recovery), "70.933");
+        drev.showTab(form, "Scaling");   // the field shows "70.93"
+        drev.showTab(form, "Configuration");
+        drev.click(drev.child(form, rules::form::configuration_tab::CalculateWithAdjustedFeed));
+        drev.waitForReports();
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        saveAs(drev, form, calculated);
+        form = openProject(drev, form, calculated);
+        saveAs(drev, form, reopened);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_NEAR(std::stod(caseValue(calculated, "Scaling_Recovry")), 0.70933, 1e-12);
+    EXPECT_EQ(changed(calculated, reopened), std::vector<std::string>{});
+}
+
 // "Perform Calculations" from the adjusted feed before the "Scaling" tab was shown for the
 // case calculates at the case's own scaling recovery. A random walk found it taking the
 // tab's field as it stood, the form's "50" before any case was shown there (the brackish

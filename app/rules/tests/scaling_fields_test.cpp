@@ -192,20 +192,31 @@ TEST_F(ScalingPassRecoveryTest, LeavingTheRecoveryWithPassOneShownSetsItsRecover
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
 }
 
-TEST_F(ScalingPassRecoveryTest, AnotherPassShownKeepsThePasses) {
+// The scaling recovery is pass 1's whichever pass the system tab shows: a case shown again
+// (or opened again) takes pass 1's recovery as its scaling recovery, so a recovery kept
+// apart from pass 1 would be lost there. Pass 2 takes pass 1's permeate as its feed and
+// keeps its permeate flow, as when pass 1's recovery is typed on the system tab.
+TEST_F(ScalingPassRecoveryTest, AnotherPassShownStillSetsPassOnesRecovery) {
     pass(1)->Pass_Name("Pass 1");
+    pass(1)->feed_stream()->Flow()->Value(100);
+    pass(1)->permeate_stream()->Flow()->Value(75);
     auto passes = item->System()->Passes();
     passes->SysPass(nullptr);
     auto second = passes->SysPass();
     second->Pass_Name("Pass 2");
+    second->feed_stream()->Flow()->Value(75);
+    second->permeate_stream()->Flow()->Value(67.5);
     second->Recovery(0.9);
     passes->Add(second);
     showPass("Pass 2");
     fill("80", "25");
     EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
-    EXPECT_DOUBLE_EQ(pass(1)->Recovery(), 0.75);
-    EXPECT_DOUBLE_EQ(pass(2)->Recovery(), 0.9);
-    EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);   // the calculation's
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
+    EXPECT_DOUBLE_EQ(pass(1)->Recovery(), 0.8);
+    EXPECT_DOUBLE_EQ(pass(2)->feed_stream()->Flow()->Value(), 80);   // pass 1's permeate, 0.8 × 100
+    EXPECT_DOUBLE_EQ(pass(2)->permeate_stream()->Flow()->Value(), 67.5);
+    EXPECT_DOUBLE_EQ(pass(2)->Recovery(), 67.5 / 80);
+    EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
 }
 
 struct LeakageCase {

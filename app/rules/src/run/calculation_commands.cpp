@@ -96,7 +96,7 @@ void CalculationCommands::cmdCal_Click(int Index) {
     if (Index == 1) {
         scaling.temperature = fieldNumber(configuration_tab::OperatingTemperature);
         if (scaling.temperature && *scaling.temperature <= 0) scaling.temperature.reset();   // asked for below
-        if (const std::optional<double> recovery = scalingRecoveryPercent()) scaling.recovery = *recovery / 100;
+        scaling.recovery = scalingRecovery();
     }
     if (!inputAccepted(Index == 1 ? &scaling : nullptr)) return;
     if (Index == 1) {
@@ -111,22 +111,24 @@ void CalculationCommands::cmdCal_Click(int Index) {
     mnuCalRun_Click();
 }
 
-// The scaling recovery the "Scaling" tab shows for the current case [%]: its field once
-// the tab was shown for the case, else the case's own (the field then holds another case's
-// or the form's default).
-std::optional<double> CalculationCommands::scalingRecoveryPercent() const {
+// The scaling recovery the "Scaling" tab shows for the current case, a fraction: its field
+// once the tab was shown for the case (the case's own while the field shows it), else the
+// case's own (the field then holds another case's or the form's default).
+std::optional<double> CalculationCommands::scalingRecovery() const {
     auto item = form_.currentCase();
-    if (form_.scaling().fields().HoldValuesOf(item)) return fieldNumber(scaling_tab::ScalingRecovery);
-    return item->ScalingRecovery() * 100;
+    const auto& fields = form_.scaling().fields();
+    if (!fields.HoldValuesOf(item) || fields.ShowsCaseRecovery()) return item->ScalingRecovery();
+    if (const std::optional<double> percent = fieldNumber(scaling_tab::ScalingRecovery)) return *percent / 100;
+    return std::nullopt;
 }
 
 bool CalculationCommands::refreshScaling(float temperature) {
-    const std::optional<double> recovery = scalingRecoveryPercent();
+    const std::optional<double> recovery = scalingRecovery();
     if (!recovery) {
         prompts().message(kEnterRecoveryText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
         return false;
     }
-    form_.currentCase()->ScalingRecovery(*recovery / 100);
+    form_.currentCase()->ScalingRecovery(*recovery);
     return calculateAdjustedFeed(temperature);
 }
 

@@ -100,8 +100,10 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
     }
     case scaling_tab::ScalingRecovery.index:
         SkipOnError([&] { ValidateScalingInput(); });
+        // The scaling recovery is pass 1's recovery, whichever pass the "Configuration"
+        // tab shows (a case shown again takes pass 1's recovery as its scaling recovery).
         SkipOnError([&] {
-            if (form_.system().GetCurrentPassIndex() == 1)
+            if (form_.currentCase()->System()->Passes()->Count() > 0)
                 form_.system().SetPassFlowSpec(1, form_.currentCase()->ScalingRecovery(), pfRecovery);
         });
         break;
@@ -223,11 +225,14 @@ double ScalingFieldsPanel::fieldValue(const ControlId& field) const {
     return storage::ReadNumber(text).value_or(0.0);
 }
 
-double ScalingFieldsPanel::recoveryEntered() const {
+bool ScalingFieldsPanel::ShowsCaseRecovery() const {
     const double held = form_.currentCase()->ScalingRecovery();
-    if (std::isfinite(held) &&
-        form_.state.text(scaling_tab::ScalingRecovery) == shownIn(scaling_tab::ScalingRecovery, held * 100))
-        return held;
+    return std::isfinite(held) &&
+           form_.state.text(scaling_tab::ScalingRecovery) == shownIn(scaling_tab::ScalingRecovery, held * 100);
+}
+
+double ScalingFieldsPanel::recoveryEntered() const {
+    if (ShowsCaseRecovery()) return form_.currentCase()->ScalingRecovery();
     return fieldValue(scaling_tab::ScalingRecovery) / 100;
 }
 

@@ -84,9 +84,9 @@ private:
     bool inputAccepted(const ScalingInput* scaling);
     // The number in a text box; empty when it holds none.
     std::optional<double> fieldNumber(const ControlId& field) const;
-    // The scaling recovery [%] for cmdCal(1): the "Scaling" tab's field when it holds the
-    // current case's values, else the case's own.
-    std::optional<double> scalingRecoveryPercent() const;
+    // The scaling recovery (a fraction) for cmdCal(1): the "Scaling" tab's field when it
+    // holds the current case's values, else the case's own.
+    std::optional<double> scalingRecovery() const;
     // The scaling calculation of cmdCal(1): the recovery from its field, then the adjusted
     // feed; false when the click ends here.
     bool refreshScaling(float temperature);

@@ -52,9 +52,11 @@ public:
     void RecalculateAsShown(const std::function<void()>& recalculation);
     // The number in a txtScale field; 0 when it holds none.
     double fieldValue(const ControlId& field) const;
+    // The recovery field shows the case's scaling recovery as the tab shows it.
+    bool ShowsCaseRecovery() const;
     // The scaling recovery of the recovery field, a fraction: the case's own while the
-    // field shows it as the tab shows the case's recovery (a text rounded for showing
-    // never replaces the recovery the case shares with pass 1), else the number typed.
+    // field shows it (a text rounded for showing never replaces the recovery the case
+    // shares with pass 1), else the number typed.
     double recoveryEntered() const;
     // A field written from the case's value (the text shows it rounded); while the tab is
     // shown the value is kept with the text.
