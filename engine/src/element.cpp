@@ -448,14 +448,16 @@ std::int16_t Element::perform_calculations(bool Refine) {
         // 8.5 Driving pressure at the wall. A drop beyond the trans-membrane pressure is
         //     held at it: the feed side cannot lose more than it has over the permeate.
         // The membrane formed the wall stream's molar concentrations at its last pass.
-        const double pi_w =
-            nanofiltration || M.feed_molar().size() != n
-                ? solution::osmoticPressure(wall, X.temperature)
-                : solution::osmoticPressure(
-                      solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass, &w.groups),
-                                                      M.feed_molar()),
-                      X.temperature);
-        const double pi_perm = solution::osmoticPressure(permeate, P.temperature);
+        double pi_w, pi_perm;   // psi
+        if (nanofiltration || M.feed_molar().size() != n) {
+            pi_w = solution::osmoticPressure(wall, X.temperature);
+            pi_perm = solution::osmoticPressure(permeate, P.temperature);
+        } else {
+            solution::osmoticPressuresOfCharged(
+                solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass, &w.groups),
+                                                M.feed_molar()),
+                X.temperature, permeate, P.temperature, pi_w, pi_perm);
+        }
         dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow,
                                                  [&] {
                                                      return solution::kinematicViscosity(

@@ -42,6 +42,10 @@
 #include "drev/base/constants.h"
 #include "drev/engine/stream.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace drev::engine::solution {
 
 inline constexpr double MilligramsPerKilogram = 1.0e6;   // mg/L of water taken as mg/kg
@@ -383,6 +387,135 @@ double osmoticPressure(const Solutes& s, double temperature) {
         if (s.groups()) return osmoticPressureOfCharged(s, temperature, *s.groups());
     }
     return osmoticPressureOver(s, temperature, EveryPosition{s.size()});
+}
+
+// The osmotic pressures of two solutions from their sums, formed side by side: each value
+// of each is the one osmoticPressureOfSums forms, operation by operation (SSE2 divides,
+// multiplies and takes square roots lane by lane with the same rounding), so that the two
+// chains of divisions, roots and logarithms overlap. False when a value fails a check of
+// osmoticPressureOfSums, or a solution's ionic strength is not positive (its other
+// branch): the caller then forms them one after the other, raising what they raise.
+inline bool osmoticPressuresOfSums(const OsmoticSums& first, double firstTemperature, const OsmoticSums& second,
+                                   double secondTemperature, double& firstPressure, double& secondPressure) {
+#if defined(__SSE2__)
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+    const __m128d zero = _mm_setzero_pd();
+    __m128d failed = zero;   // lanes of a value that is not finite, or a divisor of 0
+    auto requireFinite = [&](__m128d v) { failed = _mm_or_pd(failed, _mm_cmpnle_pd(_mm_and_pd(v, magnitude), largest)); };
+    auto requireNonzero = [&](__m128d v) { failed = _mm_or_pd(failed, _mm_cmpeq_pd(v, zero)); };
+    auto pair = [](double a, double b) { return _mm_set_pd(b, a); };
+    const __m128d one = _mm_set1_pd(1.0);
+
+    const __m128d tds = pair(first.tds, second.tds);
+    const __m128d remaining = _mm_sub_pd(_mm_set1_pd(MilligramsPerKilogram), tds);
+    requireFinite(remaining);
+    requireNonzero(remaining);
+    const __m128d waterFactor = _mm_div_pd(_mm_set1_pd(MilligramsPerKilogram), remaining);
+    requireFinite(waterFactor);
+    requireNonzero(waterFactor);
+    const __m128d ionicStrength =
+        _mm_mul_pd(_mm_mul_pd(pair(first.sumZ2m, second.sumZ2m), _mm_set1_pd(0.0005)), waterFactor);
+    const __m128d molality = _mm_mul_pd(_mm_mul_pd(pair(first.sumM, second.sumM), _mm_set1_pd(0.001)), waterFactor);
+    failed = _mm_or_pd(failed, _mm_cmpnlt_pd(zero, ionicStrength));   // not positive: the other branch
+    requireFinite(ionicStrength);
+    const __m128d x = _mm_sqrt_pd(ionicStrength);
+    const __m128d cube = _mm_mul_pd(_mm_mul_pd(x, x), x);
+    requireFinite(cube);
+    requireNonzero(cube);
+    const __m128d onePlusX = _mm_add_pd(one, x);
+    requireFinite(onePlusX);
+    const __m128d perCube = _mm_div_pd(_mm_set1_pd(3.0), cube);
+    const __m128d perOnePlusX = _mm_div_pd(one, onePlusX);
+    requireFinite(perCube);
+    requireFinite(perOnePlusX);
+    // x > 0, so that 1 + x > 0: the logarithm's argument is in its domain where finite.
+    const double lnFirst = std::log(_mm_cvtsd_f64(onePlusX));
+    const double lnSecond = std::log(_mm_cvtsd_f64(_mm_unpackhi_pd(onePlusX, onePlusX)));
+    const __m128d logarithm = pair(lnFirst, lnSecond);
+    requireFinite(logarithm);
+    const __m128d sigma =
+        _mm_mul_pd(perCube, _mm_sub_pd(_mm_sub_pd(onePlusX, perOnePlusX), _mm_mul_pd(_mm_set1_pd(2.0), logarithm)));
+    const __m128d pairs = _mm_mul_pd(
+        _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(pair(first.cations, second.cations), pair(first.anions, second.anions)),
+                              _mm_set1_pd(1.0e-6)),
+                   waterFactor),
+        waterFactor);
+    const __m128d temperature = pair(firstTemperature, secondTemperature);
+    const __m128d interaction =
+        _mm_add_pd(_mm_mul_pd(_mm_set1_pd(InteractionSlope), temperature), _mm_set1_pd(InteractionIntercept));
+    const __m128d excess =
+        _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(ionicStrength, x), sigma), _mm_mul_pd(interaction, pairs));
+    requireFinite(excess);
+    requireFinite(molality);
+    requireNonzero(molality);
+    const __m128d ratio = _mm_div_pd(excess, molality);
+    requireFinite(ratio);
+    const __m128d phi = _mm_sub_pd(one, _mm_mul_pd(_mm_set1_pd(DebyeHuckelFactor * DebyeHuckelSlope), ratio));
+    const __m128d kelvin = _mm_add_pd(temperature, _mm_set1_pd(unit_factor::KelvinOffset));
+    const __m128d salinityFactor = _mm_add_pd(one, _mm_mul_pd(_mm_set1_pd(OsmoticSalinityFactor), tds));
+    const __m128d numerator = _mm_mul_pd(
+        _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(molality, kelvin), phi), _mm_set1_pd(OsmoticGasFactor)), salinityFactor);
+    requireFinite(numerator);
+    const __m128d pressure = _mm_div_pd(numerator, waterFactor);
+    requireFinite(pressure);
+    if (_mm_movemask_pd(failed) != 0) return false;
+    firstPressure = _mm_cvtsd_f64(pressure);
+    secondPressure = _mm_cvtsd_f64(_mm_unpackhi_pd(pressure, pressure));
+    return true;
+#else
+    firstPressure = osmoticPressureOfSums(first, firstTemperature);
+    secondPressure = osmoticPressureOfSums(second, secondTemperature);
+    return true;
+#endif
+}
+
+// The sums of osmoticPressureOfCharged over the charged positions of the groups; false
+// when a molar concentration c·(1/M) is not finite.
+template <class Solutes>
+bool chargedSums(const Solutes& s, const ChargeGroups& groups, OsmoticSums& sums) {
+    const double* const c = s.concentrations().data();
+    const double* const M = s.molarMasses().data();
+    const double* const perMolarMass = groups.perMolarMass.data();
+    const double* const chargeSquared = groups.chargeSquared.data();
+    const int* const charge = s.charges().data();
+    double cations = 0, anions = 0;
+    bool finite = true;
+    for (const std::size_t i : groups.charged) {
+        double m;
+        if constexpr (requires { s.molar(i); }) {
+            m = s.molar(i);
+        } else {
+            m = c[i] * perMolarMass[i];
+            finite = finite && std::fabs(m) <= std::numeric_limits<double>::max();
+        }
+        sums.sumZ2m += chargeSquared[i] * m;
+        sums.sumM += m;
+        sums.tds += M[i] * m;
+        if (charge[i] > 0) cations += m; else anions += m;
+    }
+    sums.cations = cations;
+    sums.anions = anions;
+    return finite;
+}
+
+// The osmotic pressures of two solutions of one solute list, each by its charge groups:
+// the values osmoticPressure gives them one after the other, and the same errors in the
+// same order, the two formed side by side.
+template <class First, class Second>
+void osmoticPressuresOfCharged(const First& first, double firstTemperature, const Second& second,
+                               double secondTemperature, double& firstPressure, double& secondPressure) {
+    const ChargeGroups* groups = first.groups();
+    if (groups && groups == second.groups() && !groups->charged.empty()) {
+        OsmoticSums firstSums, secondSums;
+        const bool finite = chargedSums(first, *groups, firstSums);
+        if (chargedSums(second, *groups, secondSums) && finite &&
+            osmoticPressuresOfSums(firstSums, firstTemperature, secondSums, secondTemperature, firstPressure,
+                                   secondPressure))
+            return;
+    }
+    firstPressure = osmoticPressure(first, firstTemperature);
+    secondPressure = osmoticPressure(second, secondTemperature);
 }
 
 // Sum of the concentrations, mg/L.
