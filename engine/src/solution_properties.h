@@ -95,6 +95,7 @@ struct ChargeGroups {
     std::vector<std::size_t> cations, anions, charged, neutral;
     std::vector<double> perMolarMass;   // 1/M_i, mol/g
     std::vector<double> chargeSquared;  // z_i²
+    std::vector<double> chargeValue;    // z_i, as the double it turns into in a product
     // Every molar mass positive: a solute's equivalents z·c/M then carry its charge's sign
     // (or are 0), which the charge balance's sums by group rely on.
     bool positiveMolarMasses = false;
@@ -106,6 +107,7 @@ struct ChargeGroups {
         neutral.clear();
         perMolarMass.resize(charges.size());
         chargeSquared.resize(charges.size());
+        chargeValue.resize(charges.size());
         positiveMolarMasses = true;
         for (std::size_t i = 0; i < charges.size(); ++i) {
             const int z = charges[i];
@@ -114,6 +116,7 @@ struct ChargeGroups {
             if (!(molarMasses[i] > 0)) positiveMolarMasses = false;
             perMolarMass[i] = 1.0 / molarMasses[i];
             chargeSquared[i] = static_cast<double>(z * z);
+            chargeValue[i] = static_cast<double>(z);
         }
     }
 };
@@ -196,13 +199,17 @@ void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
     }
-    auto equivalents = [&s, &groups](std::size_t i) {
+    const double* const charge = groups.chargeValue.data();
+    const double* const perMolarMass = groups.perMolarMass.data();
+    auto equivalents = [&s, charge, perMolarMass](std::size_t i) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
-        return s.charge(i) * (c * groups.perMolarMass[i]);
+        return charge[i] * (c * perMolarMass[i]);
     };
     double cationEq = 0, anionEq = 0;
+#pragma GCC unroll 4
     for (std::size_t i : groups.cations) cationEq += equivalents(i);
+#pragma GCC unroll 4
     for (std::size_t i : groups.anions) anionEq -= equivalents(i);
     const double total = cationEq + anionEq;
     if (total == 0) return;
@@ -212,6 +219,7 @@ void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
     auto scaleSide = [&s, half = total / 2.0](const std::vector<std::size_t>& side, double sideEq) {
         if (sideEq == 0) return;
         const double factor = half / sideEq;
+#pragma GCC unroll 4
         for (std::size_t i : side) s.concentration(i) *= factor;
     };
     scaleSide(groups.cations, cationEq);
