@@ -40,7 +40,7 @@ bool formMolar(const double* concentration, const double* perMolarMass, double* 
         const double m = concentration[i] * perMolarMass[i];
         molar[i] = m;
         passing[i] = 0;
-        finite = finite && std::fabs(m) <= std::numeric_limits<double>::max();
+        finite &= std::fabs(m) <= std::numeric_limits<double>::max();
     }
     return finite;
 }

@@ -373,7 +373,7 @@ double osmoticPressureOfCharged(const Solutes& s, double temperature, const Char
             m = s.molar(i);
         } else {
             m = c[i] * perMolarMass[i];
-            finite = finite && std::fabs(m) <= std::numeric_limits<double>::max();
+            finite &= std::fabs(m) <= std::numeric_limits<double>::max();
         }
         sums.sumZ2m += chargeSquared[i] * m;
         sums.sumM += m;
@@ -495,7 +495,7 @@ bool chargedSums(const Solutes& s, const ChargeGroups& groups, OsmoticSums& sums
             m = s.molar(i);
         } else {
             m = c[i] * perMolarMass[i];
-            finite = finite && std::fabs(m) <= std::numeric_limits<double>::max();
+            finite &= std::fabs(m) <= std::numeric_limits<double>::max();
         }
         sums.sumZ2m += chargeSquared[i] * m;
         sums.sumM += m;
@@ -504,6 +504,52 @@ bool chargedSums(const Solutes& s, const ChargeGroups& groups, OsmoticSums& sums
     }
     sums.cations = cations;
     sums.anions = anions;
+    return finite;
+}
+
+// chargedSums of two solutions with the same molar masses and charges in one pass over
+// the charged positions, each sum in the same order.
+template <class First, class Second>
+bool chargedSumsOfBoth(const First& first, const Second& second, const ChargeGroups& groups, OsmoticSums& firstSums,
+                       OsmoticSums& secondSums) {
+    const double* const a = first.concentrations().data();
+    const double* const b = second.concentrations().data();
+    const double* const M = first.molarMasses().data();
+    const double* const perMolarMass = groups.perMolarMass.data();
+    const double* const chargeSquared = groups.chargeSquared.data();
+    const int* const charge = first.charges().data();
+    double firstCations = 0, firstAnions = 0, secondCations = 0, secondAnions = 0;
+    bool finite = true;
+    for (const std::size_t i : groups.charged) {
+        auto molar = [&](const auto& s, const double* c) {
+            if constexpr (requires { s.molar(i); }) {
+                return s.molar(i);
+            } else {
+                const double m = c[i] * perMolarMass[i];
+                finite &= std::fabs(m) <= std::numeric_limits<double>::max();
+                return m;
+            }
+        };
+        const double mA = molar(first, a), mB = molar(second, b);
+        const double z2 = chargeSquared[i], molarMass = M[i];
+        firstSums.sumZ2m += z2 * mA;
+        secondSums.sumZ2m += z2 * mB;
+        firstSums.sumM += mA;
+        secondSums.sumM += mB;
+        firstSums.tds += molarMass * mA;
+        secondSums.tds += molarMass * mB;
+        if (charge[i] > 0) {
+            firstCations += mA;
+            secondCations += mB;
+        } else {
+            firstAnions += mA;
+            secondAnions += mB;
+        }
+    }
+    firstSums.cations = firstCations;
+    firstSums.anions = firstAnions;
+    secondSums.cations = secondCations;
+    secondSums.anions = secondAnions;
     return finite;
 }
 
@@ -516,10 +562,14 @@ void osmoticPressuresOfCharged(const First& first, double firstTemperature, cons
     const ChargeGroups* groups = first.groups();
     if (groups && groups == second.groups() && !groups->charged.empty()) {
         OsmoticSums firstSums, secondSums;
-        const bool finite = chargedSums(first, *groups, firstSums);
-        if (chargedSums(second, *groups, secondSums) && finite &&
-            osmoticPressuresOfSums(firstSums, firstTemperature, secondSums, secondTemperature, firstPressure,
-                                   secondPressure))
+        bool finite;
+        if (first.molarMasses().data() == second.molarMasses().data() &&
+            first.charges().data() == second.charges().data())
+            finite = chargedSumsOfBoth(first, second, *groups, firstSums, secondSums);
+        else
+            finite = chargedSums(first, *groups, firstSums) & chargedSums(second, *groups, secondSums);
+        if (finite && osmoticPressuresOfSums(firstSums, firstTemperature, secondSums, secondTemperature,
+                                             firstPressure, secondPressure))
             return;
     }
     firstPressure = osmoticPressure(first, firstTemperature);
