@@ -276,7 +276,10 @@ std::int16_t Element::perform_calculations(bool Refine) {
                       std::to_string(k::MaxEstimatePasses) + " passes",
                   "Element");
         const double J_old = J, pi_old = pi_p;
-        for (std::size_t i = 0; i < n; ++i) p[i] = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
+        if (plainPassageFlux(J))
+            for (std::size_t i = 0; i < n; ++i) p[i] = w.feed[i] * passageAtPlainFlux(w.bNa[i], J);
+        else
+            for (std::size_t i = 0; i < n; ++i) p[i] = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
         p[h] = w.feed[h];
         solution::correctChargeImbalance(permeate);
         pi_p = r * solution::totalConcentration(permeate);

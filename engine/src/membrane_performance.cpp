@@ -121,10 +121,12 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
         std::size_t a = static_cast<std::size_t>(anionAt[0] - 1);
         double Rc = molar[c], Ra = molar[a];
         double zc = fed.charge(c), za = fed.charge(a);
+        std::size_t row = slot[c] * anions;   // the cation's row of the pair table
+        const bool plainFlux = plainPassageFlux(flux);
         for (;;) {
             // The pair's coefficient depends on its Dm values only: computed at its first
             // pairing after CalculateDms and kept.
-            const std::size_t pair = slot[c] * anions + slot[a];
+            const std::size_t pair = row + slot[a];
             double Bs = pairs[pair];
             if (std::isnan(Bs)) [[unlikely]] {
                 formedSaltPairs_.push_back(pair);
@@ -132,7 +134,7 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
                 if (Dm[c] != 0 && Dm[a] != 0) Bs = chk::div(zc - za, zc / Dm[a] - za / Dm[c], "salt-pair coefficient");
                 pairs[pair] = Bs;
             }
-            const double f = solution_diffusion_passage(Bs, flux);
+            const double f = plainFlux ? passageAtPlainFlux(Bs, flux) : solution_diffusion_passage(Bs, flux);
             if (Ra * -za > Rc * zc) {
                 // The anion offers more equivalents than the cation needs: the cation is used up.
                 const double perCation = zc / za;   // anions per cation, negative
@@ -142,6 +144,7 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
                 Rc = 0;
                 if (++j == cations) break;
                 c = static_cast<std::size_t>(cationAt[j] - 1);
+                row = slot[c] * anions;
                 Rc = molar[c];
                 zc = fed.charge(c);
             } else {
@@ -181,8 +184,11 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
         // `neutral` lists the positions of charge 0: every position takes the pairing's
         // value first, the neutral ones then their own.
         multiply(fed.molarMasses().data(), passing, passed.concentrations().data(), n);
+        const bool plainFlux = plainPassageFlux(flux);
         for (const std::size_t i : neutral)
-            passed.concentration(i) = fed.concentration(i) * solution_diffusion_passage(Dm[i], flux);
+            passed.concentration(i) =
+                fed.concentration(i) *
+                (plainFlux ? passageAtPlainFlux(Dm[i], flux) : solution_diffusion_passage(Dm[i], flux));
     } else {
         for (std::size_t i = 0; i < n; ++i) {
             if (fed.charge(i) != 0)
