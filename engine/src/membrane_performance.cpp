@@ -8,6 +8,7 @@
 #include "drev/engine/membrane.h"
 #include "drev/engine/stream.h"
 #include "solution_properties.h"
+#include "wide_vectors.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,12 +18,44 @@ namespace drev::engine {
 
 namespace {
 
+#if DREV_WIDE_VECTORS
+// formMolar and multiply four at a time from the first solute, each product the same;
+// they return how many they formed (formMolar clears `finite` where a product is not).
+__attribute__((target("avx2"))) std::size_t formMolarByFour(const double* concentration, const double* perMolarMass,
+                                                            double* molar, double* passing, std::size_t n,
+                                                            bool& finite) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d largest = _mm256_set1_pd(std::numeric_limits<double>::max());
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+    __m256d notFinite = zero;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d m = _mm256_mul_pd(_mm256_loadu_pd(concentration + i), _mm256_loadu_pd(perMolarMass + i));
+        _mm256_storeu_pd(molar + i, m);
+        _mm256_storeu_pd(passing + i, zero);
+        notFinite = _mm256_or_pd(notFinite, _mm256_cmp_pd(_mm256_and_pd(m, magnitude), largest, _CMP_NLE_US));
+    }
+    if (_mm256_movemask_pd(notFinite) != 0) finite = false;
+    return i;
+}
+
+__attribute__((target("avx2"))) std::size_t multiplyByFour(const double* a, const double* b, double* out,
+                                                           std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(out + i, _mm256_mul_pd(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i)));
+    return i;
+}
+#endif
+
 // molar[i] = concentration[i] · perMolarMass[i] and passing[i] = 0 for i < n; false when a
 // product is not finite. Two at a time where the processor has SSE2, each product the same.
 bool formMolar(const double* concentration, const double* perMolarMass, double* molar, double* passing,
                std::size_t n) {
     std::size_t i = 0;
     bool finite = true;
+#if DREV_WIDE_VECTORS
+    if (wide::available()) i = formMolarByFour(concentration, perMolarMass, molar, passing, n, finite);
+#endif
 #if defined(__SSE2__)
     const __m128d zero = _mm_setzero_pd();
     const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
@@ -34,7 +67,7 @@ bool formMolar(const double* concentration, const double* perMolarMass, double* 
         _mm_storeu_pd(passing + i, zero);
         notFinite = _mm_or_pd(notFinite, _mm_cmpnle_pd(_mm_and_pd(m, magnitude), largest));
     }
-    finite = _mm_movemask_pd(notFinite) == 0;
+    finite = finite && _mm_movemask_pd(notFinite) == 0;
 #endif
     for (; i < n; ++i) {
         const double m = concentration[i] * perMolarMass[i];
@@ -48,6 +81,9 @@ bool formMolar(const double* concentration, const double* perMolarMass, double* 
 // out[i] = a[i] · b[i] for i < n, two at a time where the processor has SSE2.
 void multiply(const double* a, const double* b, double* out, std::size_t n) {
     std::size_t i = 0;
+#if DREV_WIDE_VECTORS
+    if (wide::available()) i = multiplyByFour(a, b, out, n);
+#endif
 #if defined(__SSE2__)
     for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_mul_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)));
 #endif
