@@ -530,6 +530,10 @@ std::int16_t Element::perform_calculations(bool Refine) {
         // 8.5 Driving pressure at the wall. A drop beyond the trans-membrane pressure is
         //     held at it: the feed side cannot lose more than it has over the permeate.
         // The membrane formed the wall stream's molar concentrations at its last pass.
+        // The wall stream's solids and viscosity (sums and products that raise nothing) come
+        // first, so that the processor forms them while it forms the osmotic pressures.
+        const double wallViscosity =
+            solution::kinematicViscosity(solution::totalConcentration(wall), wallViscosityFactor);   // m²/s
         double pi_w, pi_perm;   // psi
         if (nanofiltration || M.feed_molar().size() != n) {
             pi_w = solution::osmoticPressure(wall, X.temperature);
@@ -540,11 +544,7 @@ std::int16_t Element::perform_calculations(bool Refine) {
                                                 M.feed_molar()),
                 X.temperature, permeate, P.temperature, pi_w, pi_perm);
         }
-        dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow,
-                                                 [&] {
-                                                     return solution::kinematicViscosity(
-                                                         solution::totalConcentration(wall), wallViscosityFactor);
-                                                 }),
+        dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow, [wallViscosity] { return wallViscosity; }),
                       TMP);
         // 8.6 Flux from the driving pressure.
         const double J_calc =
