@@ -567,7 +567,7 @@ void osmoticPressuresOfCharged(const First& first, double firstTemperature, cons
             first.charges().data() == second.charges().data())
             finite = chargedSumsOfBoth(first, second, *groups, firstSums, secondSums);
         else
-            finite = chargedSums(first, *groups, firstSums) & chargedSums(second, *groups, secondSums);
+            finite = chargedSums(first, *groups, firstSums) && chargedSums(second, *groups, secondSums);
         if (finite && osmoticPressuresOfSums(firstSums, firstTemperature, secondSums, secondTemperature,
                                              firstPressure, secondPressure))
             return;
