@@ -32,8 +32,10 @@
 //    water's kinematic viscosity at 20 °C, taken here at the 25 °C reference of the
 //    Arrhenius term as the fit has it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/engine/stream.h"
+#include "wide_vectors.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,6 +99,11 @@ struct ChargeGroups {
     std::vector<double> perMolarMass;   // 1/M_i, mol/g
     std::vector<double> chargeSquared;  // z_i²
     std::vector<double> chargeValue;    // z_i, as the double it turns into in a product
+    // For the charge balance four positions at a time: every bit set at a cation's
+    // (an anion's) position, else none; 1 at a neutral solute's position, else 0.
+    std::vector<double> cationLanes, anionLanes, neutralOnes;
+    // Room for the equivalents z_i·c_i/M_i of a solution by position, meq/L.
+    mutable std::vector<double> equivalents;
     // Every molar mass positive: a solute's equivalents z·c/M then carry its charge's sign
     // (or are 0), which the charge balance's sums by group rely on.
     bool positiveMolarMasses = false;
@@ -108,7 +116,12 @@ struct ChargeGroups {
         perMolarMass.resize(charges.size());
         chargeSquared.resize(charges.size());
         chargeValue.resize(charges.size());
+        cationLanes.resize(charges.size());
+        anionLanes.resize(charges.size());
+        neutralOnes.resize(charges.size());
+        equivalents.resize(charges.size());
         positiveMolarMasses = true;
+        const double allBits = std::bit_cast<double>(~std::uint64_t{0});
         for (std::size_t i = 0; i < charges.size(); ++i) {
             const int z = charges[i];
             (z > 0 ? cations : z < 0 ? anions : neutral).push_back(i);
@@ -117,6 +130,9 @@ struct ChargeGroups {
             perMolarMass[i] = 1.0 / molarMasses[i];
             chargeSquared[i] = static_cast<double>(z * z);
             chargeValue[i] = static_cast<double>(z);
+            cationLanes[i] = z > 0 ? allBits : 0.0;
+            anionLanes[i] = z < 0 ? allBits : 0.0;
+            neutralOnes[i] = z == 0 ? 1.0 : 0.0;
         }
     }
 };
@@ -189,12 +205,90 @@ double molarConcentration(const Solutes& s, std::size_t i) {
         return chk::div(s.concentration(i), s.molarMass(i), "solute molar mass");
 }
 
+#if DREV_WIDE_VECTORS
+// The charge balance of a solution in one array four positions at a time where the
+// processor has AVX2 (from the first position; each returns how many it did). The first
+// holds every concentration at 0 or above (max_pd(0, c) is 0 > c ? 0 : c, which is
+// c < 0 ? 0 : c) and forms its equivalents z·(c·(1/M)); the second multiplies each by its
+// side's factor, a neutral solute's by 1, which leaves it as it is.
+__attribute__((target("avx2"))) inline std::size_t holdAndFormEquivalentsByFour(double* c, const double* charge,
+                                                                             const double* perMolarMass,
+                                                                             double* equivalents, std::size_t n) {
+    const __m256d zero = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d held = _mm256_max_pd(zero, _mm256_loadu_pd(c + i));
+        _mm256_storeu_pd(c + i, held);
+        _mm256_storeu_pd(equivalents + i, _mm256_mul_pd(_mm256_loadu_pd(charge + i),
+                                                        _mm256_mul_pd(held, _mm256_loadu_pd(perMolarMass + i))));
+    }
+    return i;
+}
+__attribute__((target("avx2"))) inline std::size_t scaleBySideByFour(double* c, const ChargeGroups& groups,
+                                                                  double cationFactor, double anionFactor,
+                                                                  std::size_t n) {
+    const __m256d ofCations = _mm256_set1_pd(cationFactor), ofAnions = _mm256_set1_pd(anionFactor);
+    const double* const cationLanes = groups.cationLanes.data();
+    const double* const anionLanes = groups.anionLanes.data();
+    const double* const neutralOnes = groups.neutralOnes.data();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d factor = _mm256_or_pd(
+            _mm256_or_pd(_mm256_and_pd(_mm256_loadu_pd(cationLanes + i), ofCations),
+                         _mm256_and_pd(_mm256_loadu_pd(anionLanes + i), ofAnions)),
+            _mm256_loadu_pd(neutralOnes + i));
+        _mm256_storeu_pd(c + i, _mm256_mul_pd(_mm256_loadu_pd(c + i), factor));
+    }
+    return i;
+}
+
+// correctChargeImbalanceByGroup for a solution in one array of as many positions as the
+// groups have, four at a time: the same values in the same order (the sums by group in
+// list order from the equivalents by position). False when the processor has no AVX2 or
+// the array is not such; nothing is then changed.
+template <class Solutes>
+bool correctChargeImbalanceByFour(Solutes& s, const ChargeGroups& groups) {
+    if constexpr (requires { s.concentrations().data(); }) {
+        const std::size_t n = s.concentrations().size();
+        if (!wide::available() || n != groups.equivalents.size() || n != groups.neutralOnes.size()) return false;
+        double* const c = s.concentrations().data();
+        const double* const charge = groups.chargeValue.data();
+        const double* const perMolarMass = groups.perMolarMass.data();
+        double* const e = groups.equivalents.data();
+        for (std::size_t i = holdAndFormEquivalentsByFour(c, charge, perMolarMass, e, n); i < n; ++i) {
+            if (c[i] < 0) c[i] = 0;
+            e[i] = charge[i] * (c[i] * perMolarMass[i]);
+        }
+        double cationEq = 0, anionEq = 0;
+        for (std::size_t i : groups.cations) cationEq += e[i];
+        for (std::size_t i : groups.anions) anionEq -= e[i];
+        const double total = cationEq + anionEq;
+        if (total == 0) return true;
+        chk::finite(total, "charge balance");
+        // A side whose sum is 0 holds no solute to scale: its factor is 1.
+        const double half = total / 2.0;
+        const double cationFactor = cationEq != 0 ? half / cationEq : 1.0;
+        const double anionFactor = anionEq != 0 ? half / anionEq : 1.0;
+        for (std::size_t i = scaleBySideByFour(c, groups, cationFactor, anionFactor, n); i < n; ++i) {
+            if (charge[i] > 0) c[i] *= cationFactor;
+            else if (charge[i] < 0) c[i] *= anionFactor;
+        }
+        return true;
+    } else {
+        return false;
+    }
+}
+#endif
+
 // correctChargeImbalance over the groups of the charges, every molar mass positive and
 // checked: a cation's equivalents are never negative and an anion's never positive, so
 // that each side's sum is the sum of its group in list order (an amount of 0 adds 0 to
 // either side). The same bits as the loop over every position.
 template <class Solutes>
 void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
+#if DREV_WIDE_VECTORS
+    if (correctChargeImbalanceByFour(s, groups)) return;
+#endif
     for (std::size_t i : groups.neutral) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
