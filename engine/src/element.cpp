@@ -23,6 +23,7 @@
 #include "drev/engine/last_value.h"
 #include "solution_properties.h"
 #include "stream_chemistry.h"
+#include "wide_vectors.h"
 
 namespace drev::engine {
 
@@ -70,15 +71,84 @@ struct Element::Work {
 
 namespace {
 
+#if DREV_WIDE_VECTORS
+// capAtFeed four at a time from the first solute; returns how many it capped.
+__attribute__((target("avx2"))) std::size_t capAtFeedByFour(double* p, const double* feed, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(p + i, _mm256_min_pd(_mm256_loadu_pd(feed + i), _mm256_loadu_pd(p + i)));
+    return i;
+}
+
+// The element's wall concentrations (averageAndWall) four at a time from the first solute,
+// each operation the one of its two-lane loop (blendv_pd takes the second value where the
+// mask is set, as and/andnot/or do); returns how many it formed.
+__attribute__((target("avx2"))) std::size_t wallByFour(const double* feed, const double* permeate, const double* beta,
+                                                       double* wallOut, std::size_t n, double feedFlow,
+                                                       double averageFlow, double perAverageFlow) {
+    const __m256d flowIn = _mm256_set1_pd(feedFlow), flowLeft = _mm256_set1_pd(feedFlow - averageFlow);
+    const __m256d perFlow = _mm256_set1_pd(perAverageFlow), two = _mm256_set1_pd(2.0), zero = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d f = _mm256_loadu_pd(feed + i), pi = _mm256_loadu_pd(permeate + i);
+        const __m256d balance =
+            _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(f, flowIn), _mm256_mul_pd(flowLeft, pi)), perFlow);
+        const __m256d negative = _mm256_cmp_pd(balance, zero, _CMP_LT_OS);
+        const __m256d a = _mm256_blendv_pd(balance, _mm256_div_pd(f, two), negative);
+        const __m256d raised =
+            _mm256_max_pd(a, _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(a, pi), _mm256_loadu_pd(beta + i)), pi));
+        const __m256d positive = _mm256_cmp_pd(a, zero, _CMP_GT_OS);
+        _mm256_storeu_pd(wallOut + i, _mm256_blendv_pd(a, raised, positive));
+    }
+    return i;
+}
+
+// The damping of the inner passes four at a time from the first solute, each operation the
+// one of its two-lane loop; clears allConverged and innerDone as that loop does. Returns how
+// many solutes it went through.
+struct Damping {
+    double tolerance, negligible, largeChange;
+    bool halfDamping, extraDamping, narrow;
+};
+__attribute__((target("avx2"))) std::size_t dampByFour(double* p, const double* previous, std::size_t n,
+                                                       const Damping& d, bool& allConverged, bool& innerDone) {
+    const __m256d tolerance = _mm256_set1_pd(d.tolerance), negligible = _mm256_set1_pd(d.negligible);
+    const __m256d largeChange = _mm256_set1_pd(d.largeChange);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+    const __m256d ofPrevious = _mm256_set1_pd(d.halfDamping ? 0.5 : 0.25);
+    const __m256d ofNew = _mm256_set1_pd(d.halfDamping ? 0.5 : 0.75), half = _mm256_set1_pd(0.5);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d pi = _mm256_loadu_pd(p + i), q = _mm256_loadu_pd(previous + i);
+        const __m256d change = _mm256_sub_pd(pi, q);
+        const __m256d notConverged = _mm256_and_pd(
+            _mm256_cmp_pd(_mm256_and_pd(change, magnitude), _mm256_mul_pd(tolerance, _mm256_add_pd(q, pi)), _CMP_GT_OS),
+            _mm256_cmp_pd(pi, negligible, _CMP_GT_OS));
+        if (_mm256_movemask_pd(notConverged) == 0) continue;
+        allConverged = false;
+        if (d.narrow ||
+            _mm256_movemask_pd(_mm256_and_pd(notConverged, _mm256_cmp_pd(change, largeChange, _CMP_GT_OS))) != 0)
+            innerDone = false;
+        __m256d damped = _mm256_add_pd(_mm256_mul_pd(ofPrevious, q), _mm256_mul_pd(ofNew, pi));
+        if (d.extraDamping) damped = _mm256_add_pd(_mm256_mul_pd(half, q), _mm256_mul_pd(half, damped));
+        _mm256_storeu_pd(p + i, _mm256_blendv_pd(pi, damped, notConverged));
+    }
+    return i;
+}
+#endif
+
 // p[i] = min(p[i], feed[i]) for i < n: no solute ends above its feed value. Two at a time
 // where the processor has SSE2: min_pd(f, p) is (f < p ? f : p), which is std::min(p, f).
 void capAtFeed(double* p, const double* feed, std::size_t n) {
     std::size_t i = 0;
+#if DREV_WIDE_VECTORS
+    if (wide::available()) i = capAtFeedByFour(p, feed, n);
+#endif
 #if defined(__SSE2__)
     for (; i + 2 <= n; i += 2) _mm_storeu_pd(p + i, _mm_min_pd(_mm_loadu_pd(feed + i), _mm_loadu_pd(p + i)));
 #endif
     for (; i < n; ++i) p[i] = std::min(p[i], feed[i]);
 }
+
 
 // The message for a feed whose charges are too far from balance for the film model of
 // polarization: the totals of both signs and the ion that would balance them, sodium for
@@ -276,7 +346,10 @@ std::int16_t Element::perform_calculations(bool Refine) {
                       std::to_string(k::MaxEstimatePasses) + " passes",
                   "Element");
         const double J_old = J, pi_old = pi_p;
-        for (std::size_t i = 0; i < n; ++i) p[i] = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
+        if (plainPassageFlux(J))
+            for (std::size_t i = 0; i < n; ++i) p[i] = w.feed[i] * passageAtPlainFlux(w.bNa[i], J);
+        else
+            for (std::size_t i = 0; i < n; ++i) p[i] = w.feed[i] * solution_diffusion_passage(w.bNa[i], J);
         p[h] = w.feed[h];
         solution::correctChargeImbalance(permeate);
         pi_p = r * solution::totalConcentration(permeate);
@@ -323,6 +396,9 @@ std::int16_t Element::perform_calculations(bool Refine) {
         const double* permeate = p.data();
         double* wallOut = x.data();
         std::size_t i = 0;
+#if DREV_WIDE_VECTORS
+        if (wide::available()) i = wallByFour(feed, permeate, beta, wallOut, n, Wf, averageFlow, perAverageFlow);
+#endif
 #if defined(__SSE2__)
         // Two solutes at a time, every operation the one of the loop below in its order:
         // max_pd(a, r) is (a > r ? a : r), which is std::max(r, a).
@@ -405,6 +481,12 @@ std::int16_t Element::perform_calculations(bool Refine) {
                     p[i] = damped;
                 };
                 std::size_t i = 0;
+#if DREV_WIDE_VECTORS
+                if (wide::available())
+                    i = dampByFour(p.data(), w.previous.data(), n,
+                                   {innerTolerance, innerNegligible, innerLargeChange, halfDamping, extraDamping, narrow},
+                                   allConverged, innerDone);
+#endif
 #if defined(__SSE2__)
                 // Two solutes at a time, every operation the one of the loop below in its
                 // order; the damped value is taken where the test fails.
@@ -448,19 +530,21 @@ std::int16_t Element::perform_calculations(bool Refine) {
         // 8.5 Driving pressure at the wall. A drop beyond the trans-membrane pressure is
         //     held at it: the feed side cannot lose more than it has over the permeate.
         // The membrane formed the wall stream's molar concentrations at its last pass.
-        const double pi_w =
-            nanofiltration || M.feed_molar().size() != n
-                ? solution::osmoticPressure(wall, X.temperature)
-                : solution::osmoticPressure(
-                      solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass, &w.groups),
-                                                      M.feed_molar()),
-                      X.temperature);
-        const double pi_perm = solution::osmoticPressure(permeate, P.temperature);
-        dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow,
-                                                 [&] {
-                                                     return solution::kinematicViscosity(
-                                                         solution::totalConcentration(wall), wallViscosityFactor);
-                                                 }),
+        // The wall stream's solids and viscosity (sums and products that raise nothing) come
+        // first, so that the processor forms them while it forms the osmotic pressures.
+        const double wallViscosity =
+            solution::kinematicViscosity(solution::totalConcentration(wall), wallViscosityFactor);   // m²/s
+        double pi_w, pi_perm;   // psi
+        if (nanofiltration || M.feed_molar().size() != n) {
+            pi_w = solution::osmoticPressure(wall, X.temperature);
+            pi_perm = solution::osmoticPressure(permeate, P.temperature);
+        } else {
+            solution::osmoticPressuresOfCharged(
+                solution::ArraySolutesWithMolar(solution::ConstArraySolutes(x, w.charge, w.molarMass, &w.groups),
+                                                M.feed_molar()),
+                X.temperature, permeate, P.temperature, pi_w, pi_perm);
+        }
+        dP = std::min(feed_channel_pressure_drop(channel, friction, X.flow, [wallViscosity] { return wallViscosity; }),
                       TMP);
         // 8.6 Flux from the driving pressure.
         const double J_calc =

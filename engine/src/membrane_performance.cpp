@@ -8,6 +8,7 @@
 #include "drev/engine/membrane.h"
 #include "drev/engine/stream.h"
 #include "solution_properties.h"
+#include "wide_vectors.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,12 +18,44 @@ namespace drev::engine {
 
 namespace {
 
+#if DREV_WIDE_VECTORS
+// formMolar and multiply four at a time from the first solute, each product the same;
+// they return how many they formed (formMolar clears `finite` where a product is not).
+__attribute__((target("avx2"))) std::size_t formMolarByFour(const double* concentration, const double* perMolarMass,
+                                                            double* molar, double* passing, std::size_t n,
+                                                            bool& finite) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d largest = _mm256_set1_pd(std::numeric_limits<double>::max());
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+    __m256d notFinite = zero;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d m = _mm256_mul_pd(_mm256_loadu_pd(concentration + i), _mm256_loadu_pd(perMolarMass + i));
+        _mm256_storeu_pd(molar + i, m);
+        _mm256_storeu_pd(passing + i, zero);
+        notFinite = _mm256_or_pd(notFinite, _mm256_cmp_pd(_mm256_and_pd(m, magnitude), largest, _CMP_NLE_US));
+    }
+    if (_mm256_movemask_pd(notFinite) != 0) finite = false;
+    return i;
+}
+
+__attribute__((target("avx2"))) std::size_t multiplyByFour(const double* a, const double* b, double* out,
+                                                           std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(out + i, _mm256_mul_pd(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i)));
+    return i;
+}
+#endif
+
 // molar[i] = concentration[i] · perMolarMass[i] and passing[i] = 0 for i < n; false when a
 // product is not finite. Two at a time where the processor has SSE2, each product the same.
 bool formMolar(const double* concentration, const double* perMolarMass, double* molar, double* passing,
                std::size_t n) {
     std::size_t i = 0;
     bool finite = true;
+#if DREV_WIDE_VECTORS
+    if (wide::available()) i = formMolarByFour(concentration, perMolarMass, molar, passing, n, finite);
+#endif
 #if defined(__SSE2__)
     const __m128d zero = _mm_setzero_pd();
     const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
@@ -34,13 +67,13 @@ bool formMolar(const double* concentration, const double* perMolarMass, double* 
         _mm_storeu_pd(passing + i, zero);
         notFinite = _mm_or_pd(notFinite, _mm_cmpnle_pd(_mm_and_pd(m, magnitude), largest));
     }
-    finite = _mm_movemask_pd(notFinite) == 0;
+    finite = finite && _mm_movemask_pd(notFinite) == 0;
 #endif
     for (; i < n; ++i) {
         const double m = concentration[i] * perMolarMass[i];
         molar[i] = m;
         passing[i] = 0;
-        finite = finite && std::fabs(m) <= std::numeric_limits<double>::max();
+        finite &= std::fabs(m) <= std::numeric_limits<double>::max();
     }
     return finite;
 }
@@ -48,6 +81,9 @@ bool formMolar(const double* concentration, const double* perMolarMass, double* 
 // out[i] = a[i] · b[i] for i < n, two at a time where the processor has SSE2.
 void multiply(const double* a, const double* b, double* out, std::size_t n) {
     std::size_t i = 0;
+#if DREV_WIDE_VECTORS
+    if (wide::available()) i = multiplyByFour(a, b, out, n);
+#endif
 #if defined(__SSE2__)
     for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_mul_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)));
 #endif
@@ -121,10 +157,12 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
         std::size_t a = static_cast<std::size_t>(anionAt[0] - 1);
         double Rc = molar[c], Ra = molar[a];
         double zc = fed.charge(c), za = fed.charge(a);
+        std::size_t row = slot[c] * anions;   // the cation's row of the pair table
+        const bool plainFlux = plainPassageFlux(flux);
         for (;;) {
             // The pair's coefficient depends on its Dm values only: computed at its first
             // pairing after CalculateDms and kept.
-            const std::size_t pair = slot[c] * anions + slot[a];
+            const std::size_t pair = row + slot[a];
             double Bs = pairs[pair];
             if (std::isnan(Bs)) [[unlikely]] {
                 formedSaltPairs_.push_back(pair);
@@ -132,7 +170,7 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
                 if (Dm[c] != 0 && Dm[a] != 0) Bs = chk::div(zc - za, zc / Dm[a] - za / Dm[c], "salt-pair coefficient");
                 pairs[pair] = Bs;
             }
-            const double f = solution_diffusion_passage(Bs, flux);
+            const double f = plainFlux ? passageAtPlainFlux(Bs, flux) : solution_diffusion_passage(Bs, flux);
             if (Ra * -za > Rc * zc) {
                 // The anion offers more equivalents than the cation needs: the cation is used up.
                 const double perCation = zc / za;   // anions per cation, negative
@@ -142,6 +180,7 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
                 Rc = 0;
                 if (++j == cations) break;
                 c = static_cast<std::size_t>(cationAt[j] - 1);
+                row = slot[c] * anions;
                 Rc = molar[c];
                 zc = fed.charge(c);
             } else {
@@ -181,8 +220,11 @@ void Membrane::passSolutes(const Feed& fed, Permeate& passed, double flux, std::
         // `neutral` lists the positions of charge 0: every position takes the pairing's
         // value first, the neutral ones then their own.
         multiply(fed.molarMasses().data(), passing, passed.concentrations().data(), n);
+        const bool plainFlux = plainPassageFlux(flux);
         for (const std::size_t i : neutral)
-            passed.concentration(i) = fed.concentration(i) * solution_diffusion_passage(Dm[i], flux);
+            passed.concentration(i) =
+                fed.concentration(i) *
+                (plainFlux ? passageAtPlainFlux(Dm[i], flux) : solution_diffusion_passage(Dm[i], flux));
     } else {
         for (std::size_t i = 0; i < n; ++i) {
             if (fed.charge(i) != 0)

@@ -32,8 +32,10 @@
 //    water's kinematic viscosity at 20 °C, taken here at the 25 °C reference of the
 //    Arrhenius term as the fit has it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -41,6 +43,11 @@
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/engine/stream.h"
+#include "wide_vectors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace drev::engine::solution {
 
@@ -91,6 +98,12 @@ struct ChargeGroups {
     std::vector<std::size_t> cations, anions, charged, neutral;
     std::vector<double> perMolarMass;   // 1/M_i, mol/g
     std::vector<double> chargeSquared;  // z_i²
+    std::vector<double> chargeValue;    // z_i, as the double it turns into in a product
+    // For the charge balance four positions at a time: every bit set at a cation's
+    // (an anion's) position, else none; 1 at a neutral solute's position, else 0.
+    std::vector<double> cationLanes, anionLanes, neutralOnes;
+    // Room for the equivalents z_i·c_i/M_i of a solution by position, meq/L.
+    mutable std::vector<double> equivalents;
     // Every molar mass positive: a solute's equivalents z·c/M then carry its charge's sign
     // (or are 0), which the charge balance's sums by group rely on.
     bool positiveMolarMasses = false;
@@ -102,7 +115,13 @@ struct ChargeGroups {
         neutral.clear();
         perMolarMass.resize(charges.size());
         chargeSquared.resize(charges.size());
+        chargeValue.resize(charges.size());
+        cationLanes.resize(charges.size());
+        anionLanes.resize(charges.size());
+        neutralOnes.resize(charges.size());
+        equivalents.resize(charges.size());
         positiveMolarMasses = true;
+        const double allBits = std::bit_cast<double>(~std::uint64_t{0});
         for (std::size_t i = 0; i < charges.size(); ++i) {
             const int z = charges[i];
             (z > 0 ? cations : z < 0 ? anions : neutral).push_back(i);
@@ -110,6 +129,10 @@ struct ChargeGroups {
             if (!(molarMasses[i] > 0)) positiveMolarMasses = false;
             perMolarMass[i] = 1.0 / molarMasses[i];
             chargeSquared[i] = static_cast<double>(z * z);
+            chargeValue[i] = static_cast<double>(z);
+            cationLanes[i] = z > 0 ? allBits : 0.0;
+            anionLanes[i] = z < 0 ? allBits : 0.0;
+            neutralOnes[i] = z == 0 ? 1.0 : 0.0;
         }
     }
 };
@@ -182,23 +205,105 @@ double molarConcentration(const Solutes& s, std::size_t i) {
         return chk::div(s.concentration(i), s.molarMass(i), "solute molar mass");
 }
 
+#if DREV_WIDE_VECTORS
+// The charge balance of a solution in one array four positions at a time where the
+// processor has AVX2 (from the first position; each returns how many it did). The first
+// holds every concentration at 0 or above (max_pd(0, c) is 0 > c ? 0 : c, which is
+// c < 0 ? 0 : c) and forms its equivalents z·(c·(1/M)); the second multiplies each by its
+// side's factor, a neutral solute's by 1, which leaves it as it is.
+__attribute__((target("avx2"))) inline std::size_t holdAndFormEquivalentsByFour(double* c, const double* charge,
+                                                                             const double* perMolarMass,
+                                                                             double* equivalents, std::size_t n) {
+    const __m256d zero = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d held = _mm256_max_pd(zero, _mm256_loadu_pd(c + i));
+        _mm256_storeu_pd(c + i, held);
+        _mm256_storeu_pd(equivalents + i, _mm256_mul_pd(_mm256_loadu_pd(charge + i),
+                                                        _mm256_mul_pd(held, _mm256_loadu_pd(perMolarMass + i))));
+    }
+    return i;
+}
+__attribute__((target("avx2"))) inline std::size_t scaleBySideByFour(double* c, const ChargeGroups& groups,
+                                                                  double cationFactor, double anionFactor,
+                                                                  std::size_t n) {
+    const __m256d ofCations = _mm256_set1_pd(cationFactor), ofAnions = _mm256_set1_pd(anionFactor);
+    const double* const cationLanes = groups.cationLanes.data();
+    const double* const anionLanes = groups.anionLanes.data();
+    const double* const neutralOnes = groups.neutralOnes.data();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d factor = _mm256_or_pd(
+            _mm256_or_pd(_mm256_and_pd(_mm256_loadu_pd(cationLanes + i), ofCations),
+                         _mm256_and_pd(_mm256_loadu_pd(anionLanes + i), ofAnions)),
+            _mm256_loadu_pd(neutralOnes + i));
+        _mm256_storeu_pd(c + i, _mm256_mul_pd(_mm256_loadu_pd(c + i), factor));
+    }
+    return i;
+}
+
+// correctChargeImbalanceByGroup for a solution in one array of as many positions as the
+// groups have, four at a time: the same values in the same order (the sums by group in
+// list order from the equivalents by position). False when the processor has no AVX2 or
+// the array is not such; nothing is then changed.
+template <class Solutes>
+bool correctChargeImbalanceByFour(Solutes& s, const ChargeGroups& groups) {
+    if constexpr (requires { s.concentrations().data(); }) {
+        const std::size_t n = s.concentrations().size();
+        if (!wide::available() || n != groups.equivalents.size() || n != groups.neutralOnes.size()) return false;
+        double* const c = s.concentrations().data();
+        const double* const charge = groups.chargeValue.data();
+        const double* const perMolarMass = groups.perMolarMass.data();
+        double* const e = groups.equivalents.data();
+        for (std::size_t i = holdAndFormEquivalentsByFour(c, charge, perMolarMass, e, n); i < n; ++i) {
+            if (c[i] < 0) c[i] = 0;
+            e[i] = charge[i] * (c[i] * perMolarMass[i]);
+        }
+        double cationEq = 0, anionEq = 0;
+        for (std::size_t i : groups.cations) cationEq += e[i];
+        for (std::size_t i : groups.anions) anionEq -= e[i];
+        const double total = cationEq + anionEq;
+        if (total == 0) return true;
+        chk::finite(total, "charge balance");
+        // A side whose sum is 0 holds no solute to scale: its factor is 1.
+        const double half = total / 2.0;
+        const double cationFactor = cationEq != 0 ? half / cationEq : 1.0;
+        const double anionFactor = anionEq != 0 ? half / anionEq : 1.0;
+        for (std::size_t i = scaleBySideByFour(c, groups, cationFactor, anionFactor, n); i < n; ++i) {
+            if (charge[i] > 0) c[i] *= cationFactor;
+            else if (charge[i] < 0) c[i] *= anionFactor;
+        }
+        return true;
+    } else {
+        return false;
+    }
+}
+#endif
+
 // correctChargeImbalance over the groups of the charges, every molar mass positive and
 // checked: a cation's equivalents are never negative and an anion's never positive, so
 // that each side's sum is the sum of its group in list order (an amount of 0 adds 0 to
 // either side). The same bits as the loop over every position.
 template <class Solutes>
 void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
+#if DREV_WIDE_VECTORS
+    if (correctChargeImbalanceByFour(s, groups)) return;
+#endif
     for (std::size_t i : groups.neutral) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
     }
-    auto equivalents = [&s, &groups](std::size_t i) {
+    const double* const charge = groups.chargeValue.data();
+    const double* const perMolarMass = groups.perMolarMass.data();
+    auto equivalents = [&s, charge, perMolarMass](std::size_t i) {
         double& c = s.concentration(i);
         if (c < 0) c = 0;
-        return s.charge(i) * (c * groups.perMolarMass[i]);
+        return charge[i] * (c * perMolarMass[i]);
     };
     double cationEq = 0, anionEq = 0;
+#pragma GCC unroll 4
     for (std::size_t i : groups.cations) cationEq += equivalents(i);
+#pragma GCC unroll 4
     for (std::size_t i : groups.anions) anionEq -= equivalents(i);
     const double total = cationEq + anionEq;
     if (total == 0) return;
@@ -208,6 +313,7 @@ void correctChargeImbalanceByGroup(Solutes& s, const ChargeGroups& groups) {
     auto scaleSide = [&s, half = total / 2.0](const std::vector<std::size_t>& side, double sideEq) {
         if (sideEq == 0) return;
         const double factor = half / sideEq;
+#pragma GCC unroll 4
         for (std::size_t i : side) s.concentration(i) *= factor;
     };
     scaleSide(groups.cations, cationEq);
@@ -361,7 +467,7 @@ double osmoticPressureOfCharged(const Solutes& s, double temperature, const Char
             m = s.molar(i);
         } else {
             m = c[i] * perMolarMass[i];
-            finite = finite && std::fabs(m) <= std::numeric_limits<double>::max();
+            finite &= std::fabs(m) <= std::numeric_limits<double>::max();
         }
         sums.sumZ2m += chargeSquared[i] * m;
         sums.sumM += m;
@@ -383,6 +489,185 @@ double osmoticPressure(const Solutes& s, double temperature) {
         if (s.groups()) return osmoticPressureOfCharged(s, temperature, *s.groups());
     }
     return osmoticPressureOver(s, temperature, EveryPosition{s.size()});
+}
+
+// The osmotic pressures of two solutions from their sums, formed side by side: each value
+// of each is the one osmoticPressureOfSums forms, operation by operation (SSE2 divides,
+// multiplies and takes square roots lane by lane with the same rounding), so that the two
+// chains of divisions, roots and logarithms overlap. False when a value fails a check of
+// osmoticPressureOfSums, or a solution's ionic strength is not positive (its other
+// branch): the caller then forms them one after the other, raising what they raise.
+inline bool osmoticPressuresOfSums(const OsmoticSums& first, double firstTemperature, const OsmoticSums& second,
+                                   double secondTemperature, double& firstPressure, double& secondPressure) {
+#if defined(__SSE2__)
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+    const __m128d zero = _mm_setzero_pd();
+    __m128d failed = zero;   // lanes of a value that is not finite, or a divisor of 0
+    auto requireFinite = [&](__m128d v) { failed = _mm_or_pd(failed, _mm_cmpnle_pd(_mm_and_pd(v, magnitude), largest)); };
+    auto requireNonzero = [&](__m128d v) { failed = _mm_or_pd(failed, _mm_cmpeq_pd(v, zero)); };
+    auto pair = [](double a, double b) { return _mm_set_pd(b, a); };
+    const __m128d one = _mm_set1_pd(1.0);
+
+    const __m128d tds = pair(first.tds, second.tds);
+    const __m128d remaining = _mm_sub_pd(_mm_set1_pd(MilligramsPerKilogram), tds);
+    requireFinite(remaining);
+    requireNonzero(remaining);
+    const __m128d waterFactor = _mm_div_pd(_mm_set1_pd(MilligramsPerKilogram), remaining);
+    requireFinite(waterFactor);
+    requireNonzero(waterFactor);
+    const __m128d ionicStrength =
+        _mm_mul_pd(_mm_mul_pd(pair(first.sumZ2m, second.sumZ2m), _mm_set1_pd(0.0005)), waterFactor);
+    const __m128d molality = _mm_mul_pd(_mm_mul_pd(pair(first.sumM, second.sumM), _mm_set1_pd(0.001)), waterFactor);
+    failed = _mm_or_pd(failed, _mm_cmpnlt_pd(zero, ionicStrength));   // not positive: the other branch
+    requireFinite(ionicStrength);
+    const __m128d x = _mm_sqrt_pd(ionicStrength);
+    const __m128d cube = _mm_mul_pd(_mm_mul_pd(x, x), x);
+    requireFinite(cube);
+    requireNonzero(cube);
+    const __m128d onePlusX = _mm_add_pd(one, x);
+    requireFinite(onePlusX);
+    const __m128d perCube = _mm_div_pd(_mm_set1_pd(3.0), cube);
+    const __m128d perOnePlusX = _mm_div_pd(one, onePlusX);
+    requireFinite(perCube);
+    requireFinite(perOnePlusX);
+    // x > 0, so that 1 + x > 0: the logarithm's argument is in its domain where finite.
+    const double lnFirst = std::log(_mm_cvtsd_f64(onePlusX));
+    const double lnSecond = std::log(_mm_cvtsd_f64(_mm_unpackhi_pd(onePlusX, onePlusX)));
+    const __m128d logarithm = pair(lnFirst, lnSecond);
+    requireFinite(logarithm);
+    const __m128d sigma =
+        _mm_mul_pd(perCube, _mm_sub_pd(_mm_sub_pd(onePlusX, perOnePlusX), _mm_mul_pd(_mm_set1_pd(2.0), logarithm)));
+    const __m128d pairs = _mm_mul_pd(
+        _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(pair(first.cations, second.cations), pair(first.anions, second.anions)),
+                              _mm_set1_pd(1.0e-6)),
+                   waterFactor),
+        waterFactor);
+    const __m128d temperature = pair(firstTemperature, secondTemperature);
+    const __m128d interaction =
+        _mm_add_pd(_mm_mul_pd(_mm_set1_pd(InteractionSlope), temperature), _mm_set1_pd(InteractionIntercept));
+    const __m128d excess =
+        _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(ionicStrength, x), sigma), _mm_mul_pd(interaction, pairs));
+    requireFinite(excess);
+    requireFinite(molality);
+    requireNonzero(molality);
+    const __m128d ratio = _mm_div_pd(excess, molality);
+    requireFinite(ratio);
+    const __m128d phi = _mm_sub_pd(one, _mm_mul_pd(_mm_set1_pd(DebyeHuckelFactor * DebyeHuckelSlope), ratio));
+    const __m128d kelvin = _mm_add_pd(temperature, _mm_set1_pd(unit_factor::KelvinOffset));
+    const __m128d salinityFactor = _mm_add_pd(one, _mm_mul_pd(_mm_set1_pd(OsmoticSalinityFactor), tds));
+    const __m128d numerator = _mm_mul_pd(
+        _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(molality, kelvin), phi), _mm_set1_pd(OsmoticGasFactor)), salinityFactor);
+    requireFinite(numerator);
+    const __m128d pressure = _mm_div_pd(numerator, waterFactor);
+    requireFinite(pressure);
+    if (_mm_movemask_pd(failed) != 0) return false;
+    firstPressure = _mm_cvtsd_f64(pressure);
+    secondPressure = _mm_cvtsd_f64(_mm_unpackhi_pd(pressure, pressure));
+    return true;
+#else
+    firstPressure = osmoticPressureOfSums(first, firstTemperature);
+    secondPressure = osmoticPressureOfSums(second, secondTemperature);
+    return true;
+#endif
+}
+
+// The sums of osmoticPressureOfCharged over the charged positions of the groups; false
+// when a molar concentration c·(1/M) is not finite.
+template <class Solutes>
+bool chargedSums(const Solutes& s, const ChargeGroups& groups, OsmoticSums& sums) {
+    const double* const c = s.concentrations().data();
+    const double* const M = s.molarMasses().data();
+    const double* const perMolarMass = groups.perMolarMass.data();
+    const double* const chargeSquared = groups.chargeSquared.data();
+    const int* const charge = s.charges().data();
+    double cations = 0, anions = 0;
+    bool finite = true;
+    for (const std::size_t i : groups.charged) {
+        double m;
+        if constexpr (requires { s.molar(i); }) {
+            m = s.molar(i);
+        } else {
+            m = c[i] * perMolarMass[i];
+            finite &= std::fabs(m) <= std::numeric_limits<double>::max();
+        }
+        sums.sumZ2m += chargeSquared[i] * m;
+        sums.sumM += m;
+        sums.tds += M[i] * m;
+        if (charge[i] > 0) cations += m; else anions += m;
+    }
+    sums.cations = cations;
+    sums.anions = anions;
+    return finite;
+}
+
+// chargedSums of two solutions with the same molar masses and charges in one pass over
+// the charged positions, each sum in the same order.
+template <class First, class Second>
+bool chargedSumsOfBoth(const First& first, const Second& second, const ChargeGroups& groups, OsmoticSums& firstSums,
+                       OsmoticSums& secondSums) {
+    const double* const a = first.concentrations().data();
+    const double* const b = second.concentrations().data();
+    const double* const M = first.molarMasses().data();
+    const double* const perMolarMass = groups.perMolarMass.data();
+    const double* const chargeSquared = groups.chargeSquared.data();
+    const int* const charge = first.charges().data();
+    double firstCations = 0, firstAnions = 0, secondCations = 0, secondAnions = 0;
+    bool finite = true;
+    for (const std::size_t i : groups.charged) {
+        auto molar = [&](const auto& s, const double* c) {
+            if constexpr (requires { s.molar(i); }) {
+                return s.molar(i);
+            } else {
+                const double m = c[i] * perMolarMass[i];
+                finite &= std::fabs(m) <= std::numeric_limits<double>::max();
+                return m;
+            }
+        };
+        const double mA = molar(first, a), mB = molar(second, b);
+        const double z2 = chargeSquared[i], molarMass = M[i];
+        firstSums.sumZ2m += z2 * mA;
+        secondSums.sumZ2m += z2 * mB;
+        firstSums.sumM += mA;
+        secondSums.sumM += mB;
+        firstSums.tds += molarMass * mA;
+        secondSums.tds += molarMass * mB;
+        if (charge[i] > 0) {
+            firstCations += mA;
+            secondCations += mB;
+        } else {
+            firstAnions += mA;
+            secondAnions += mB;
+        }
+    }
+    firstSums.cations = firstCations;
+    firstSums.anions = firstAnions;
+    secondSums.cations = secondCations;
+    secondSums.anions = secondAnions;
+    return finite;
+}
+
+// The osmotic pressures of two solutions of one solute list, each by its charge groups:
+// the values osmoticPressure gives them one after the other, and the same errors in the
+// same order, the two formed side by side.
+template <class First, class Second>
+void osmoticPressuresOfCharged(const First& first, double firstTemperature, const Second& second,
+                               double secondTemperature, double& firstPressure, double& secondPressure) {
+    const ChargeGroups* groups = first.groups();
+    if (groups && groups == second.groups() && !groups->charged.empty()) {
+        OsmoticSums firstSums, secondSums;
+        bool finite;
+        if (first.molarMasses().data() == second.molarMasses().data() &&
+            first.charges().data() == second.charges().data())
+            finite = chargedSumsOfBoth(first, second, *groups, firstSums, secondSums);
+        else
+            finite = chargedSums(first, *groups, firstSums) && chargedSums(second, *groups, secondSums);
+        if (finite && osmoticPressuresOfSums(firstSums, firstTemperature, secondSums, secondTemperature,
+                                             firstPressure, secondPressure))
+            return;
+    }
+    firstPressure = osmoticPressure(first, firstTemperature);
+    secondPressure = osmoticPressure(second, secondTemperature);
 }
 
 // Sum of the concentrations, mg/L.

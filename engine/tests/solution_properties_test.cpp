@@ -118,6 +118,36 @@ TEST_P(SolutionPropertiesByGroupTest, OsmoticPressureGivesTheSameBitsAsEveryPosi
     }
 }
 
+TEST_P(SolutionPropertiesByGroupTest, TwoOsmoticPressuresAtOnceGiveTheSameBitsAsOneAfterTheOther) {
+    // The element's wall (with the membrane's molar concentrations) and permeate: the
+    // permeate here a tenth of the wall, less its first solute (a solution with nothing
+    // charged, or no ionic strength, takes the other branch of the osmotic coefficient).
+    int compared = 0;
+    for (const Arrays& solution : solutions()) {
+        ChargeGroups groups;
+        groups.form(solution.z, solution.M);
+        std::vector<double> wall = solution.c;
+        ArraySolutes balanced(wall, solution.z, solution.M, &groups);
+        correctChargeImbalance(balanced);
+        std::vector<double> molar(wall.size()), permeate(wall.size());
+        for (std::size_t i = 0; i < wall.size(); ++i) {
+            molar[i] = wall[i] * groups.perMolarMass[i];
+            permeate[i] = i == 0 ? 0.0 : wall[i] / 10;
+        }
+        const ArraySolutesWithMolar wallSolutes(ConstArraySolutes(wall, solution.z, solution.M, &groups), molar);
+        const ArraySolutes permeateSolutes(permeate, solution.z, solution.M, &groups);
+        for (const double temperature : {5.0, 25.0, 45.0}) {
+            double wallPressure = -1, permeatePressure = -1;
+            osmoticPressuresOfCharged(wallSolutes, temperature, permeateSolutes, temperature + 1, wallPressure,
+                                      permeatePressure);
+            EXPECT_TRUE(sameBits(wallPressure, osmoticPressure(wallSolutes, temperature)));
+            EXPECT_TRUE(sameBits(permeatePressure, osmoticPressure(permeateSolutes, temperature + 1)));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Solutions, SolutionPropertiesByGroupTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "EdgeCases" : "SpreadSolutions"; });
 
@@ -158,6 +188,48 @@ TEST(SolutionPropertiesByGroup, AnOsmoticPressureOfAConcentrationThatIsNotFinite
         };
         EXPECT_NE(message(false), "no error");
         EXPECT_EQ(message(true), message(false));
+    }
+}
+
+TEST(SolutionPropertiesByGroup, TwoOsmoticPressuresAtOnceRaiseWhatTheFirstAndThenTheSecondRaise) {
+    // A concentration that is not finite in either solution, or in both: the error is the
+    // one of forming the first and then the second.
+    const std::vector<int> z{1, -1, 0, 2};
+    const std::vector<double> M{22.99, 35.45, 60.08, 40.08};
+    ChargeGroups groups;
+    groups.form(z, M);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<double> first, second;
+    };
+    const Case cases[] = {
+        {{10, 20, 1, nan}, {1, 2, 0, 0.5}},
+        {{10, 20, 1, 5}, {1, inf, 0, 0.5}},
+        {{inf, 20, 1, 5}, {1, 2, 0, nan}},
+        {{1e300, 1e300, 0, 1e300}, {1, 2, 0, 0.5}},   // beyond the water: the water factor is below 0
+    };
+    for (const Case& c : cases) {
+        const ConstArraySolutes first(c.first, z, M, &groups), second(c.second, z, M, &groups);
+        auto oneAfterTheOther = [&] {
+            try {
+                osmoticPressure(first, 25);
+                osmoticPressure(second, 30);
+            } catch (const Error& e) {
+                return std::string(e.what());
+            }
+            return std::string("no error");
+        };
+        auto atOnce = [&] {
+            double a = 0, b = 0;
+            try {
+                osmoticPressuresOfCharged(first, 25, second, 30, a, b);
+            } catch (const Error& e) {
+                return std::string(e.what());
+            }
+            return std::string("no error");
+        };
+        EXPECT_NE(oneAfterTheOther(), "no error");
+        EXPECT_EQ(atOnce(), oneAfterTheOther());
     }
 }
 

@@ -81,6 +81,19 @@ inline double solution_diffusion_passage(double B, double flux) {
     return chk::div(B, sum, "solute passage (B + J)");
 }
 
+/// For the many passages at one flux: a positive flux up to PlainPassageLimit gives every
+/// B above 0 and up to that limit a sum above 0 and finite, and so a quotient B / (B + J)
+/// that passes every check (it lies between 0 and 1). `plainPassageFlux` tells whether a
+/// flux is such; `passageAtPlainFlux` is solution_diffusion_passage at such a flux, the
+/// plain quotient for such a B and the checked passage for any other.
+inline constexpr double PlainPassageLimit = 1e300;   // gpm/ft²
+inline bool plainPassageFlux(double flux) { return flux > 0 && flux <= PlainPassageLimit; }
+inline double passageAtPlainFlux(double B, double flux) {
+    if (B > 0 && B <= PlainPassageLimit) [[likely]]
+        return B / (B + flux);
+    return solution_diffusion_passage(B, flux);
+}
+
 class Membrane {
 public:
     /// Builds the three B-value lists (one entry per component, Value 0), classifies the
