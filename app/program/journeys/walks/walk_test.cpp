@@ -62,6 +62,29 @@ TEST(Walk, Seed10) { walkHolds(10, kCiActions); }
 TEST(Walk, Seed14) { walkHolds(14, kCiActions); }
 TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
 
+// The shrunk action lists of faults the long walks found, replayed from their seeds (the
+// seed decides the start: settings, region, unit set), each checked by every invariant.
+void replayHolds(std::uint64_t seed, std::initializer_list<const char*> lines) {
+    WalkPlan plan;
+    plan.seed = seed;
+    plan.replaying = true;
+    for (const char* line : lines) plan.replay.push_back(Action::fromLine(line));
+    const WalkOutcome outcome = RunWalk(plan);
+    if (outcome.failed)
+        ADD_FAILURE() << outcome.failure.invariant << ": " << outcome.failure.detail << "\n" << outcome.output;
+}
+
+// The case shown after the removal of the case on show showed the removed case's operating
+// temperature on the Configuration tab (the Scaling tab's field, last shown for that case:
+// "25.0"), and its own 29.1 only after the Scaling tab had been asked for.
+TEST(Walk, TheCaseShownAfterARemovalShowsItsOwnTemperature) {
+    replayHolds(24000059, {"open\tseawater.drev\t\tYes\twalk-1.drev", "addcase\tmnuFile/mnuOptCase/mnuOptCaseAdd\t\tNo\t",
+                           "tab\tScaling\t\t\t", "option\tChkEnterSolutes\t\tYes\t", "enter\ttxtFeed_2\t29.4\tNo\t",
+                           "enter\ttxtFeed_2\t29.1\tYes\t", "look\tcboPick_0\t1\t\t", "tab\tScaling\t\t\t",
+                           "removecase\tcmdCalCase_1\t\tYes\t", "tab\tConfiguration\t\t\t", "tab\tScaling\t\t\t",
+                           "tab\tConfiguration\t\t\t"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {

@@ -77,8 +77,10 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
                                         configuration_tab::OperatingTemperatureUnit.id()})
                 state.setVisible(id, temperatureRow);
             if (temperatureRow) {
+                // The "Scaling" tab's temperature once that tab was shown for this case; its
+                // field holds another case's while it was shown only for that one.
                 std::string temperature;
-                if (form_.ScalingShown) {
+                if (form_.ScalingShown && form_.scaling().fields().HoldValuesOf(item)) {
                     temperature = state.text(scaling_tab::ScalingTemperature);
                 } else if (item->Fed_Adjusted()->Temperature()->Value() > 0) {
                     temperature = systab::shownIn(fldTemperature, item->Fed_Adjusted()->Temperature()->Value());
