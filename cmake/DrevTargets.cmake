@@ -33,11 +33,36 @@ function(drev_batched)
   endif()
 endfunction()
 
-# drev_library(<name> <STATIC|SHARED> [NO_UNITY] [DEPS ...])
+# drev_library(<name> <STATIC|SHARED> [NO_UNITY] [FUZZ] [DEPS ...])
 # Sources: every .cpp of the folder's src/ (and the folder itself), found anew at
 # each build, so that adding a file needs no edit here. Public headers: include/.
+# FUZZ: a library that the fuzz targets link. Where they are built beside the tests
+# (DREV_FUZZ_BESIDE) it gets a copy for them, <name>_fuzz, of the same files compiled with
+# the fuzzer's coverage counters and comparison hooks (-fsanitize=fuzzer-no-link) and linked
+# to the copies of its dependencies: in the library the tests use, the hooks would make the
+# tests' plants take up to twice as long. A folder's own options of the library go to its
+# copy too (drev_library_and_copy).
 function(drev_library name kind)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;FUZZ" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  if(ARG_FUZZ AND DREV_FUZZ_BESIDE)
+    set(copy_deps)
+    foreach(dep IN LISTS ARG_DEPS)
+      if(TARGET ${dep}_fuzz)
+        list(APPEND copy_deps ${dep}_fuzz)
+      else()
+        list(APPEND copy_deps ${dep})
+      endif()
+    endforeach()
+    set(copy_arguments)
+    if(ARG_NO_UNITY)
+      list(APPEND copy_arguments NO_UNITY)
+    endif()
+    if(ARG_SOURCES)
+      list(APPEND copy_arguments SOURCES ${ARG_SOURCES})
+    endif()
+    drev_library(${name}_fuzz ${kind} ${copy_arguments} DEPS ${copy_deps} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -62,6 +87,16 @@ function(drev_library name kind)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${DREV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# drev_library_and_copy(<out> <name>): in <out> the library and, where it has one, its copy
+# for the fuzz targets (drev_library ... FUZZ), for the options a folder gives both.
+function(drev_library_and_copy out name)
+  set(targets ${name})
+  if(TARGET ${name}_fuzz)
+    list(APPEND targets ${name}_fuzz)
+  endif()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 # drev_tests(<name> DEPS ... [LABELS fast|slow] [SLOW <file> ...] [EACH_TEST] [FAST_BY_SUBJECT]
