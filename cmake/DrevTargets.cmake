@@ -106,13 +106,15 @@ endfunction()
 # tests and gives ctest its entries (DrevTestList.cmake), labelled `fast` or `slow`:
 # - `slow`: every test of the executable (LABELS slow) or of the files named after SLOW,
 #   the tests that calculate whole plants or start the program. Each slow file is an entry
-#   of its own, <name>/<file> (run_samples_test.cpp: rules_tests/run_samples), started
-#   first; with EACH_TEST each of its tests is, <name>/<file>/<Suite.Test>, for the
-#   executables whose every test starts the program and takes long.
+#   of its own, <name>/<file> (run_samples_test.cpp: rules_tests/run_samples); with
+#   EACH_TEST each of its tests is, <name>/<file>/<Suite.Test>, for the executables whose
+#   every test starts the program and takes long.
 # - `fast`: the other files together, one entry <name>: a test program's start costs about
 #   a second under the sanitizers, more than most fast files take. With FAST_BY_SUBJECT one
 #   entry per subject, the first word of the file names (configuration_options_test.cpp:
 #   rules_tests/configuration), for executables of many files.
+# ctest starts the entries the longest first, by their times in cmake/test_costs.txt
+# (scripts/test-costs); a new entry, not timed yet, before all others.
 function(drev_tests name)
   if(NOT DREV_BUILD_TESTS)
     return()
@@ -167,6 +169,7 @@ set(TEST_EACH ${ARG_EACH_TEST})
 set(TEST_FAST_BY_SUBJECT ${ARG_FAST_BY_SUBJECT})
 set(TEST_TIMEOUT_FAST 300)
 set(TEST_TIMEOUT_SLOW 1200)
+set(TEST_COSTS [==[${DREV_CMAKE_DIR}/test_costs.txt]==])
 set(TEST_ENVIRONMENT [==[${environment}]==])
 set(TEST_ENVIRONMENT_MODIFICATION [==[${environment_modification}]==])
 set(TEST_LSAN_SUPPRESSIONS [==[${DREV_LSAN_SUPPRESSIONS}]==])
@@ -178,6 +181,7 @@ set(TEST_OUTPUT [==[${list_file}]==])
       COMMAND ${CMAKE_COMMAND} -D SETTINGS=${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake
               -P ${DREV_CMAKE_DIR}/DrevTestList.cmake
       DEPENDS ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake ${DREV_CMAKE_DIR}/DrevTestList.cmake
+              ${DREV_CMAKE_DIR}/test_costs.txt
       COMMENT "Listing the tests of ${name}"
       VERBATIM)
   add_custom_target(${name}_list ALL DEPENDS ${list_file})
