@@ -145,6 +145,13 @@ function(drev_tests name)
   target_compile_options(${name} PRIVATE ${DREV_WARNINGS})
   target_include_directories(${name} PRIVATE ${ARG_DIR} ${CMAKE_SOURCE_DIR}/testing)
   drev_batched(${name})
+  if(TARGET drev_test_headers)
+    # The batches start from the test headers compiled once (testing/main/CMakeLists.txt),
+    # which clang takes only with their options: position-independent code, as the test
+    # programs that use Qt compile anyway.
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM drev_test_headers)
+  endif()
   if(DREV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A fixture in a file's anonymous namespace is a base of its tests; in a batch the file
     # is included, which GCC would take for a header.
