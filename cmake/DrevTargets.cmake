@@ -33,11 +33,36 @@ function(drev_batched)
   endif()
 endfunction()
 
-# drev_library(<name> <STATIC|SHARED> [NO_UNITY] [DEPS ...])
+# drev_library(<name> <STATIC|SHARED> [NO_UNITY] [FUZZ] [DEPS ...])
 # Sources: every .cpp of the folder's src/ (and the folder itself), found anew at
 # each build, so that adding a file needs no edit here. Public headers: include/.
+# FUZZ: a library that the fuzz targets link. Where they are built beside the tests
+# (DREV_FUZZ_BESIDE) it gets a copy for them, <name>_fuzz, of the same files compiled with
+# the fuzzer's coverage counters and comparison hooks (-fsanitize=fuzzer-no-link) and linked
+# to the copies of its dependencies: in the library the tests use, the hooks would make the
+# tests' plants take up to twice as long. A folder's own options of the library go to its
+# copy too (drev_library_and_copy).
 function(drev_library name kind)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;FUZZ" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  if(ARG_FUZZ AND DREV_FUZZ_BESIDE)
+    set(copy_deps)
+    foreach(dep IN LISTS ARG_DEPS)
+      if(TARGET ${dep}_fuzz)
+        list(APPEND copy_deps ${dep}_fuzz)
+      else()
+        list(APPEND copy_deps ${dep})
+      endif()
+    endforeach()
+    set(copy_arguments)
+    if(ARG_NO_UNITY)
+      list(APPEND copy_arguments NO_UNITY)
+    endif()
+    if(ARG_SOURCES)
+      list(APPEND copy_arguments SOURCES ${ARG_SOURCES})
+    endif()
+    drev_library(${name}_fuzz ${kind} ${copy_arguments} DEPS ${copy_deps} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -64,6 +89,16 @@ function(drev_library name kind)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# drev_library_and_copy(<out> <name>): in <out> the library and, where it has one, its copy
+# for the fuzz targets (drev_library ... FUZZ), for the options a folder gives both.
+function(drev_library_and_copy out name)
+  set(targets ${name})
+  if(TARGET ${name}_fuzz)
+    list(APPEND targets ${name}_fuzz)
+  endif()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # drev_tests(<name> DEPS ... [LABELS fast|slow] [SLOW <file> ...] [EACH_TEST] [FAST_BY_SUBJECT]
 #            [DIR <folder>])
 # One test executable of every *.cpp in the folder's tests/ (or DIR), found anew at each
@@ -71,13 +106,15 @@ endfunction()
 # tests and gives ctest its entries (DrevTestList.cmake), labelled `fast` or `slow`:
 # - `slow`: every test of the executable (LABELS slow) or of the files named after SLOW,
 #   the tests that calculate whole plants or start the program. Each slow file is an entry
-#   of its own, <name>/<file> (run_samples_test.cpp: rules_tests/run_samples), started
-#   first; with EACH_TEST each of its tests is, <name>/<file>/<Suite.Test>, for the
-#   executables whose every test starts the program and takes long.
+#   of its own, <name>/<file> (run_samples_test.cpp: rules_tests/run_samples); with
+#   EACH_TEST each of its tests is, <name>/<file>/<Suite.Test>, for the executables whose
+#   every test starts the program and takes long.
 # - `fast`: the other files together, one entry <name>: a test program's start costs about
 #   a second under the sanitizers, more than most fast files take. With FAST_BY_SUBJECT one
 #   entry per subject, the first word of the file names (configuration_options_test.cpp:
 #   rules_tests/configuration), for executables of many files.
+# ctest starts the entries the longest first, by their times in cmake/test_costs.txt
+# (scripts/test-costs); a new entry, not timed yet, before all others.
 function(drev_tests name)
   if(NOT DREV_BUILD_TESTS)
     return()
@@ -108,6 +145,13 @@ function(drev_tests name)
   target_compile_options(${name} PRIVATE ${DREV_WARNINGS})
   target_include_directories(${name} PRIVATE ${ARG_DIR} ${CMAKE_SOURCE_DIR}/testing)
   drev_batched(${name})
+  if(TARGET drev_test_headers)
+    # The batches start from the test headers compiled once (testing/main/CMakeLists.txt),
+    # which clang takes only with their options: position-independent code, as the test
+    # programs that use Qt compile anyway.
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM drev_test_headers)
+  endif()
   if(DREV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A fixture in a file's anonymous namespace is a base of its tests; in a batch the file
     # is included, which GCC would take for a header.
@@ -132,6 +176,7 @@ set(TEST_EACH ${ARG_EACH_TEST})
 set(TEST_FAST_BY_SUBJECT ${ARG_FAST_BY_SUBJECT})
 set(TEST_TIMEOUT_FAST 300)
 set(TEST_TIMEOUT_SLOW 1200)
+set(TEST_COSTS [==[${DREV_CMAKE_DIR}/test_costs.txt]==])
 set(TEST_ENVIRONMENT [==[${environment}]==])
 set(TEST_ENVIRONMENT_MODIFICATION [==[${environment_modification}]==])
 set(TEST_LSAN_SUPPRESSIONS [==[${DREV_LSAN_SUPPRESSIONS}]==])
@@ -143,6 +188,7 @@ set(TEST_OUTPUT [==[${list_file}]==])
       COMMAND ${CMAKE_COMMAND} -D SETTINGS=${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake
               -P ${DREV_CMAKE_DIR}/DrevTestList.cmake
       DEPENDS ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake ${DREV_CMAKE_DIR}/DrevTestList.cmake
+              ${DREV_CMAKE_DIR}/test_costs.txt
       COMMENT "Listing the tests of ${name}"
       VERBATIM)
   add_custom_target(${name}_list ALL DEPENDS ${list_file})

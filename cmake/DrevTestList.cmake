@@ -6,7 +6,7 @@
 #                       TEST_EXECUTABLE, TEST_NAME, TEST_LABEL (fast or slow), TEST_SLOW_FILES
 #                       (file names whose tests are slow), TEST_EACH (one entry per slow test),
 #                       TEST_FAST_BY_SUBJECT (the fast files' entries by subject word),
-#                       TEST_TIMEOUT_FAST, TEST_TIMEOUT_SLOW,
+#                       TEST_TIMEOUT_FAST, TEST_TIMEOUT_SLOW, TEST_COSTS (cmake/test_costs.txt),
 #                       TEST_ENVIRONMENT, TEST_ENVIRONMENT_MODIFICATION, TEST_LSAN_SUPPRESSIONS,
 #                       TEST_WORKING_DIRECTORY, TEST_OUTPUT (the ctest file)
 #
@@ -14,6 +14,18 @@
 # its tests by name otherwise (a fixture shared by files of several entries).
 cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
+
+# The measured time of each entry (cmake/test_costs.txt: "<seconds> <entry>" a line), which
+# ctest starts the longest first by: so that no long entry starts late and ends alone.
+set(cost_entries)
+set(cost_seconds)
+file(STRINGS ${TEST_COSTS} cost_lines REGEX "^[0-9]")
+foreach(line IN LISTS cost_lines)
+  if(line MATCHES "^([0-9.]+) (.+)$")
+    list(APPEND cost_seconds ${CMAKE_MATCH_1})
+    list(APPEND cost_entries "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
 
 set(listing ${TEST_OUTPUT}.json)
 file(REMOVE ${listing})
@@ -149,14 +161,19 @@ foreach(group IN LISTS groups)
   if(group_slow_${group})
     set(label slow)
     set(timeout ${TEST_TIMEOUT_SLOW})
-    # Started first: with no timings of an earlier run, ctest starts the costliest first.
-    set(cost 1000)
   else()
     set(label fast)
     set(timeout ${TEST_TIMEOUT_FAST})
-    list(LENGTH group_tests_${group} cost)
   endif()
   set(entry "${group_name_${group}}")
+  # ctest starts the costliest first: an entry by its measured seconds, a new one (not
+  # measured yet) before all others, since it may be long.
+  list(FIND cost_entries "${entry}" cost_index)
+  if(cost_index EQUAL -1)
+    set(cost 1000)
+  else()
+    list(GET cost_seconds ${cost_index} cost)
+  endif()
   string(APPEND text
       "add_test([==[${entry}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
       "set_tests_properties([==[${entry}]==] PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}"

@@ -363,3 +363,6 @@ void EntryFormDialog::reject() {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/pages/moc_entry_form_dialog.cpp"

@@ -199,3 +199,6 @@ bool FlowDiagramWidget::event(QEvent* event) {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/pages/moc_flow_diagram_widget.cpp"

@@ -66,3 +66,6 @@ void ProductListDialog::copyLines() {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/pages/moc_product_list_dialog.cpp"

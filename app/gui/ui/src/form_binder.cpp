@@ -265,3 +265,6 @@ bool FormBinder::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/ui/moc_form_binder.cpp"

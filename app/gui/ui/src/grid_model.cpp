@@ -66,3 +66,6 @@ void GridModel::reload() {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/ui/moc_grid_model.cpp"

@@ -125,3 +125,6 @@ void AboutDialog::tick() {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/gui/windows/moc_about_dialog.cpp"

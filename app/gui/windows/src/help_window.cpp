@@ -185,3 +185,6 @@ void HelpWindow::followLink(const QUrl& link) {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/gui/windows/moc_help_window.cpp"

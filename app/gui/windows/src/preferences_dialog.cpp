@@ -118,3 +118,6 @@ void PreferencesDialog::reject() {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/gui/windows/moc_preferences_dialog.cpp"

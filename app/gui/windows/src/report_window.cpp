@@ -343,3 +343,6 @@ void ReportWindowWidget::SetCaption(const std::string& caption) {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "drev/gui/windows/moc_report_window.cpp"

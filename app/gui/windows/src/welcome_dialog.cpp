@@ -87,3 +87,6 @@ void WelcomeDialog::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace drev::gui
+
+// The meta-object code of the class (moc), compiled with this file in its batch.
+#include "moc_welcome_dialog.cpp"
