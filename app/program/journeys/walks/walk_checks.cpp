@@ -124,13 +124,6 @@ std::string notInUserWords(const std::string& text, const std::string& title) {
     return {};
 }
 
-// The code words a temperature field shows as its message ("TempLow", "TempHigh",
-// "TempBeyondLimit", titled "Temperature Warning" or "Wrong Temperature"): the fields'
-// rules show the warning's code itself; the reports turn the same codes into words.
-bool temperatureCodeWord(const std::string& text) {
-    return text == "TempLow" || text == "TempHigh" || text == "TempBeyondLimit";
-}
-
 // ---------------------------------------------------------------- fields
 
 // The fields that keep a text as typed once left, by their rules: the project's and
@@ -144,6 +137,12 @@ bool keepsTextAsTyped(const std::string& field) {
 }
 
 }  // namespace
+
+// The fields' rules show the warning's code itself; the reports turn the same codes into
+// words.
+bool temperatureCodeWord(const std::string& text) {
+    return text == "TempLow" || text == "TempHigh" || text == "TempBeyondLimit";
+}
 
 // ---------------------------------------------------------------- Walker's checks
 

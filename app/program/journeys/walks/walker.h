@@ -52,6 +52,10 @@ enum class Marks { Never, May, Must };
 // What a step may change in the document that the next save writes.
 enum class Writes { Nothing, Results, Anything };
 
+// The code words a temperature field shows as its message ("TempLow", "TempHigh",
+// "TempBeyondLimit", titled "Temperature Warning" or "Wrong Temperature").
+bool temperatureCodeWord(const std::string& text);
+
 struct Effect {
     Marks marks = Marks::Never;
     Writes writes = Writes::Nothing;
