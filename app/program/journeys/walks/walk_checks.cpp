@@ -35,8 +35,12 @@ bool endsWith(const std::string& text, const std::string& tail) {
 // flow, recovery and pump pressure), the report file names, and what the run derives
 // before the engine (the adjusted feed of the scaling calculation, the blend's totals).
 bool writtenByCalculation(const std::string& path) {
-    static const char* const caseResults[] = {"/Recovery", "/Rsults_File", "/TDS", "/pH", "/Dosing_Chem_Added",
-                                              "/Dosing_Chem_Idx", "/Temperature", "/Feed_Flow"};
+    // The water the scaling calculation used (Scaling_Feed_Acid) is set by the calculation
+    // of the case's scaling type that a run from the adjusted feed performs first: the raw
+    // feed without chemicals, the adjusted feed with a softener or a dose.
+    static const char* const caseResults[] = {"/Recovery",         "/Rsults_File",      "/TDS",
+                                              "/pH",               "/Dosing_Chem_Added", "/Dosing_Chem_Idx",
+                                              "/Temperature",      "/Feed_Flow",        "/Scaling_Feed_Acid"};
     const bool inPass = path.find("/tblDREVSysPasses") != std::string::npos;
     const bool inStage = path.find("/tblDREVSysStages") != std::string::npos;
     if (!inPass) {
