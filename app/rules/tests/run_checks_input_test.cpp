@@ -169,6 +169,13 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
              pass(i)->permeate_stream()->Flow()->Value(200.0 / 3.0);
          },
          "Case 1, pass 1: the permeate flow 66.67 gpm is not below the feed flow 66.67 gpm"},
+        // A value out of its range that the user did not type as such (a flow derived from a
+        // flux) is named with four decimals at most, rounded away from its range: never as a
+        // value inside it.
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Pump()->Pressure()->Value(10000.0 + 1e-7); },
+         "Case 1, pass 1: the feed pressure 10000.0001 psig lies outside its range; it must be at least 0 psig and at most 10000 psig."},
+        {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->fouling_factor(-1.0 / 3.0); },
+         "Case 1, pass 1: the fouling factor -0.3334 lies outside its range"},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Pump()->Pressure()->Value(0); },
          "Case 1, pass 1: no pump drives the pass: its feed pressure is 0 psig and its first stage has no booster "
          "pressure, so no permeate can flow."},

@@ -85,6 +85,13 @@ TEST(Walk, TheCaseShownAfterARemovalShowsItsOwnTemperature) {
                            "tab\tConfiguration\t\t\t"});
 }
 
+// A flux typed far beyond any plant on a new project: the run's refusal named the pass flows
+// derived from it with every digit of the division ("185185183.333333 gpm").
+TEST(Walk, ARefusedRunNamesDerivedFlowsWithFewDecimals) {
+    replayHolds(25000189, {"tab\tConfiguration\t\t\t", "enter\ttxtSysCfg_26\t99999999\tYes\t",
+                           "enter\ttxtTitle_0\tBrackish well water\tYes\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {

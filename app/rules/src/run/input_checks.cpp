@@ -38,6 +38,20 @@ std::string shown(double value) {
     return storage::ShowPlainNumber(value);
 }
 
+// A value out of its range as the message names it: at most kOutsideDecimals decimals (a
+// flow derived from a typed flux has every digit of the division), rounded away from the
+// range, so that it never reads as inside it; a value too large for decimals as it is.
+constexpr int kOutsideDecimals = 4;
+std::string shownOutside(double value, const Range& range) {
+    const double scale = std::pow(10.0, kOutsideDecimals);
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return shown(value);
+    const double scaled = value * scale;
+    double rounded = std::round(scaled);
+    if (value > range.highest || (value == range.highest && !range.highestIncluded)) rounded = std::ceil(scaled);
+    else if (value < range.lowest || (value == range.lowest && !range.lowestIncluded)) rounded = std::floor(scaled);
+    return storage::ShowPlainNumber(rounded / scale);
+}
+
 // A number the message computes, rounded to kShownDigits significant digits; `inward`
 // rounds an end of a range towards its inside (up for a lowest value, down for a highest),
 // so that a value shown inside the range is never refused.
@@ -107,7 +121,8 @@ private:
     };
     static std::string refusal(const std::string& field, double value, const Range& range, const std::string& unit) {
         const std::string what = std::isnan(value) ? " is not a number" : " lies outside its range";
-        return "the " + field + " " + shown(value) + (std::isnan(value) ? "" : unit) + what + "; it must be " +
+        return "the " + field + " " + shownOutside(value, range) + (std::isnan(value) ? "" : unit) + what +
+               "; it must be " +
                rangeText(range, unit) + ".";
     }
     // ", stage 2", ", stages 1 and 2", ", stages 1, 2 and 3".
