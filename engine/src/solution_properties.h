@@ -446,19 +446,15 @@ double osmoticPressureOver(const Solutes& s, double temperature, const Positions
     return osmoticPressureOfSums(sums, temperature);
 }
 
-// The same over the charged positions of an array view with the groups of its charges:
-// the same sums in the same order, each molar concentration c·(1/M) (or the one the view
-// holds); a molar concentration that is not finite raises what checking it on its own
-// raises, after all are formed.
+// The sums of the osmotic pressure over the charged positions of the groups, in list
+// order; false when a molar concentration c·(1/M) is not finite.
 template <class Solutes>
-double osmoticPressureOfCharged(const Solutes& s, double temperature, const ChargeGroups& groups) {
-    if (groups.charged.empty()) return 0.0;
+bool chargedSums(const Solutes& s, const ChargeGroups& groups, OsmoticSums& sums) {
     const double* const c = s.concentrations().data();
     const double* const M = s.molarMasses().data();
     const double* const perMolarMass = groups.perMolarMass.data();
     const double* const chargeSquared = groups.chargeSquared.data();
     const int* const charge = s.charges().data();
-    OsmoticSums sums;
     double cations = 0, anions = 0;
     bool finite = true;
     for (const std::size_t i : groups.charged) {
@@ -474,10 +470,21 @@ double osmoticPressureOfCharged(const Solutes& s, double temperature, const Char
         sums.tds += M[i] * m;
         if (charge[i] > 0) cations += m; else anions += m;
     }
-    if (!finite) [[unlikely]]
-        for (const std::size_t i : groups.charged) molarConcentration(s, i);
     sums.cations = cations;
     sums.anions = anions;
+    return finite;
+}
+
+// The same over the charged positions of an array view with the groups of its charges:
+// the same sums in the same order, each molar concentration c·(1/M) (or the one the view
+// holds); a molar concentration that is not finite raises what checking it on its own
+// raises, after all are formed.
+template <class Solutes>
+double osmoticPressureOfCharged(const Solutes& s, double temperature, const ChargeGroups& groups) {
+    if (groups.charged.empty()) return 0.0;
+    OsmoticSums sums;
+    if (!chargedSums(s, groups, sums)) [[unlikely]]
+        for (const std::size_t i : groups.charged) molarConcentration(s, i);
     return osmoticPressureOfSums(sums, temperature);
 }
 
@@ -570,35 +577,6 @@ inline bool osmoticPressuresOfSums(const OsmoticSums& first, double firstTempera
     secondPressure = osmoticPressureOfSums(second, secondTemperature);
     return true;
 #endif
-}
-
-// The sums of osmoticPressureOfCharged over the charged positions of the groups; false
-// when a molar concentration c·(1/M) is not finite.
-template <class Solutes>
-bool chargedSums(const Solutes& s, const ChargeGroups& groups, OsmoticSums& sums) {
-    const double* const c = s.concentrations().data();
-    const double* const M = s.molarMasses().data();
-    const double* const perMolarMass = groups.perMolarMass.data();
-    const double* const chargeSquared = groups.chargeSquared.data();
-    const int* const charge = s.charges().data();
-    double cations = 0, anions = 0;
-    bool finite = true;
-    for (const std::size_t i : groups.charged) {
-        double m;
-        if constexpr (requires { s.molar(i); }) {
-            m = s.molar(i);
-        } else {
-            m = c[i] * perMolarMass[i];
-            finite &= std::fabs(m) <= std::numeric_limits<double>::max();
-        }
-        sums.sumZ2m += chargeSquared[i] * m;
-        sums.sumM += m;
-        sums.tds += M[i] * m;
-        if (charge[i] > 0) cations += m; else anions += m;
-    }
-    sums.cations = cations;
-    sums.anions = anions;
-    return finite;
 }
 
 // chargedSums of two solutions with the same molar masses and charges in one pass over
