@@ -27,7 +27,7 @@ using Range = Span;
 constexpr double kShareTotalTolerance = 1.0e-3;
 // A number the message computes or converts (a limit in the project's units, a sum, a
 // default converted into the project's units) is shown with at most this many significant
-// digits; a value out of its range is named as it was entered.
+// digits; a value out of its range with at most kOutsideDecimals decimals (shownOutside).
 constexpr int kShownDigits = 4;
 
 // A value as the message names it: as it was entered (the plain form of the user's
