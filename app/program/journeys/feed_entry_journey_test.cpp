@@ -55,9 +55,7 @@ TEST(Journey, AFeedGivenIonByIonAfterATdsAloneKeepsTheTdsOfItsIons) {
     // A new feed without ions: the blend holds the chemistry's floors only (µg/L at most).
     EXPECT_LT(secondCaseTds(ticked), 1e-3) << "the TDS of the ions, not the TDS typed before";
     // Showing the case changes nothing but the date of each save.
-    std::vector<std::string> changed = differingValues(ticked, shownAgain);
-    std::erase_if(changed, [](const std::string& value) { return value.find("/Design_Date = ") != std::string::npos; });
-    EXPECT_EQ(changed, std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(ticked, shownAgain), std::vector<std::string>{});
 }
 
 TEST(Journey, AFeedTemperatureShowsTheChargeBalanceAndTdsAtThatTemperature) {

@@ -505,17 +505,16 @@ Widget Driver::openMenu(const Widget& window, const char* name) {
     return {menu.data(), "the menu " + top};
 }
 
+bool Driver::isChecked(const Widget& box) {
+    return gui([&] {
+        auto* button = qobject_cast<QAbstractButton*>(box.widget.data());
+        return button && button->isChecked();
+    });
+}
+
 void Driver::setChecked(const Widget& box, bool on) {
-    const bool checked = gui([&] {
-        auto* button = qobject_cast<QAbstractButton*>(box.widget.data());
-        return button && button->isChecked();
-    });
-    if (checked != on) click(box);
-    const bool now = gui([&] {
-        auto* button = qobject_cast<QAbstractButton*>(box.widget.data());
-        return button && button->isChecked();
-    });
-    if (now != on) throw JourneyFailure(box.what + " does not take the click");
+    if (isChecked(box) != on) click(box);
+    if (isChecked(box) != on) throw JourneyFailure(box.what + " does not take the click");
 }
 
 int Driver::gridRow(const Widget& table, int column, const std::string& text) {

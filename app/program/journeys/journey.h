@@ -147,6 +147,7 @@ public:
     std::string text(const Widget& widget);
     bool isShown(const Widget& widget);
     bool isEnabled(const Widget& widget);
+    bool isChecked(const Widget& box);   // a check box or option button
     std::string windowTitle(const Widget& widget);
 
     // ---- what the user does

@@ -260,6 +260,12 @@ std::vector<std::string> differingValues(const fs::path& first, const fs::path& 
                                  relative);
 }
 
+std::vector<std::string> changedBesideTheDate(const fs::path& first, const fs::path& second) {
+    std::vector<std::string> changed = differingValues(first, second);
+    std::erase_if(changed, [](const std::string& value) { return value.find("/Design_Date = ") != std::string::npos; });
+    return changed;
+}
+
 fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02d", caseNumber);

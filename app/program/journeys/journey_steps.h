@@ -88,6 +88,9 @@ void documentationPicture(Driver& drev, const std::string& name);
 // Numbers differ when they differ by more than `relative` of the larger.
 std::vector<std::string> differingValues(const fs::path& first, const fs::path& second, double relative = 1e-9);
 
+// The values of two saved projects that differ, the design date of each save left out.
+std::vector<std::string> changedBesideTheDate(const fs::path& first, const fs::path& second);
+
 // The report files of a case of a project in a folder: base & ".html" and base &
 // "Overview.html", base = folder / (name & the case number with two digits).
 fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber);

@@ -37,14 +37,6 @@ std::map<std::string, std::string> adjustedFeedShown(Driver& drev, const Widget&
     });
 }
 
-// The values of two saved projects that differ, the design date of each save left out.
-std::vector<std::string> changed(const fs::path& first, const fs::path& second) {
-    std::vector<std::string> differences;
-    for (const std::string& difference : differingValues(first, second))
-        if (difference.find("/Design_Date = ") == std::string::npos) differences.push_back(difference);
-    return differences;
-}
-
 std::string caseValue(const fs::path& project, const std::string& name) {
     return xml::Document::parse(projectDocument(project))
         .selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/" + name)
@@ -102,9 +94,9 @@ TEST(Journey, ShowingTheScalingTabAgainKeepsTheDoseToATargetIndex) {
     });
     for (const fs::path& dosed : {brackishDosed, seawaterDosed})
         ASSERT_GT(std::stod(caseValue(dosed, "Dosing_Chem_Added")), 0) << dosed << ": GO dosed acid";
-    EXPECT_EQ(changed(brackishDosed, brackishShown), std::vector<std::string>{});
-    EXPECT_EQ(changed(seawaterDosed, seawaterShown), std::vector<std::string>{});
-    EXPECT_EQ(changed(brackishShown, brackishReopened), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(brackishDosed, brackishShown), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(seawaterDosed, seawaterShown), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(brackishShown, brackishReopened), std::vector<std::string>{});
 }
 
 // A scaling recovery typed with two decimals is the recovery calculated with, also after the
@@ -174,7 +166,7 @@ TEST(Journey, GoCalculatesAtTheRecoveryTheCaseHolds) {
     });
     EXPECT_NEAR(std::stod(caseValue(refused, "Scaling_Recovry")), 0.7093, 1e-12) << "after the refusal";
     EXPECT_NEAR(std::stod(caseValue(typedOnConfiguration, "Scaling_Recovry")), 0.70933, 1e-12) << "after GO";
-    EXPECT_EQ(changed(typedOnConfiguration, reopened), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(typedOnConfiguration, reopened), std::vector<std::string>{});
 }
 
 // The scaling recovery typed while the "Configuration" tab shows pass 2 of the two-pass
@@ -202,7 +194,7 @@ TEST(Journey, TheScalingRecoveryIsPassOnesWhicheverPassIsShown) {
         exitProgram(drev, "No");
     });
     EXPECT_NEAR(std::stod(caseValue(typed, "Scaling_Recovry")), 0.6568, 1e-12);
-    EXPECT_EQ(changed(typed, reopened), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(typed, reopened), std::vector<std::string>{});
 }
 
 // "Perform Calculations" from the adjusted feed takes the case's scaling recovery while
@@ -232,7 +224,7 @@ TEST(Journey, CalculatingFromTheAdjustedFeedKeepsTheRecoveryTheCaseHolds) {
         exitProgram(drev, "No");
     });
     EXPECT_NEAR(std::stod(caseValue(calculated, "Scaling_Recovry")), 0.70933, 1e-12);
-    EXPECT_EQ(changed(calculated, reopened), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(calculated, reopened), std::vector<std::string>{});
 }
 
 // "Perform Calculations" from the adjusted feed before the "Scaling" tab was shown for the
@@ -280,7 +272,7 @@ TEST(Journey, AScalingTemperatureTypedIsSavedAsTheCaseShowsIt) {
         exitProgram(drev, "No");
     });
     EXPECT_EQ(caseValue(sample, "Temperature"), "24.9") << "the blend of the single feed";
-    EXPECT_EQ(changed(sample, shownAgain), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(sample, shownAgain), std::vector<std::string>{});
 }
 
 // A scaling recovery out of its range is refused with the tab's message and the case's own
@@ -328,7 +320,7 @@ TEST(Journey, AScalingRecoveryOutOfRangeIsRefusedAndTheProjectKeepsItsOwn) {
         drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev, "No");
     });
-    EXPECT_EQ(changed(saved, savedAgain), std::vector<std::string>{});
+    EXPECT_EQ(changedBesideTheDate(saved, savedAgain), std::vector<std::string>{});
 }
 
 // An operating temperature typed on the "Configuration" tab calculates the scaling again at

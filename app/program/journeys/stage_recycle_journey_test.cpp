@@ -1,12 +1,13 @@
-// The stage a stage recycle comes from, typed as a number beyond the pass's stages, is the
-// last stage (as when stages are removed). A random walk found 99999999 answered with a
-// message box without a title reading "Overflow", the number kept for a stage number.
+// The stage recycle of the "Configuration" tab as the engineer leaves it.
 #include "drev/base/xml.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
 
+// The stage a stage recycle comes from, typed as a number beyond the pass's stages, is the
+// last stage (as when stages are removed). A random walk found 99999999 answered with a
+// message box without a title reading "Overflow", the number kept for a stage number.
 TEST(Journey, ARecycleSourceBeyondTheStagesIsTheLastStage) {
     Home home;
     earlierStart(home);
@@ -30,6 +31,41 @@ TEST(Journey, ARecycleSourceBeyondTheStagesIsTheLastStage) {
     EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/tblDREVSysPasses[1]/tblDREVSysStages[1]/RecFrom")
                   .text(),
               "2");
+}
+
+// A recycle ratio typed before the recycle flow, the stage recycle then switched on: the
+// project saved holds the ratio, and opened again (the stage shown again) it still does. A
+// random walk found the ratio cleared as the stage was shown, so that the project saved
+// again had lost it.
+TEST(Journey, ARecycleRatioTypedBeforeItsFlowSurvivesTheStageShownAgain) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path typed = home.projects() / "typed.drev";
+    const fs::path reopened = home.projects() / "reopened.drev";
+    namespace tab = rules::form::configuration_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, tab::RecycleRatio), "0.5");
+        drev.setChecked(drev.child(form, tab::StageRecycleBox), true);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(typed);
+        form = openProject(drev, form, typed);
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, tab::RecycleRatio)), "0.5");
+        EXPECT_TRUE(drev.isChecked(drev.child(form, tab::StageRecycleBox))) << "the recycle stays switched on";
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(reopened);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    const std::string stage = "/dataroot/tblDREVProject/tblDREVCases/tblDREVSysPasses[1]/tblDREVSysStages[1]/";
+    EXPECT_EQ(xml::Document::parse(projectDocument(typed)).selectSingleNode(stage + "RecRatio").text(), "0.5");
+    EXPECT_EQ(changedBesideTheDate(typed, reopened), std::vector<std::string>{});
 }
 
 }  // namespace drev::program::journeys

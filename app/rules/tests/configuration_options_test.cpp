@@ -74,6 +74,22 @@ TEST_F(SystemFormTest, ClearingTheStageRecycleBoxClearsTheStageRecycle) {
     EXPECT_FALSE(control("txtSysCfg", fldStageRecycleFlow).visible);
 }
 
+// A ratio typed before the flow, the recycle then switched on: the stage shown again (the
+// form loaded again over the same case) keeps the ratio, the box on and the flow's field
+// offered, as the engineer left them.
+TEST_F(SystemFormTest, ARecycleRatioTypedBeforeItsFlowIsShownAgainWithTheRecycleOn) {
+    auto project = brackish();
+    open(project);
+    typeAndLeave(fldRecycleRatio, "0.5");
+    tick(configuration_tab::StageRecycleBox, 1);
+    open(project);
+    EXPECT_EQ(stage(1, 1)->RecircleRatio(), 0.5);
+    EXPECT_TRUE(pass(1)->StageRecirc());
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 1);
+    EXPECT_EQ(text(fldRecycleRatio), "0.5");
+    EXPECT_TRUE(control("txtSysCfg", fldStageRecycleFlow).visible);
+}
+
 // ------------------------------------------------------------------ blending and back pressure
 
 TEST_F(SystemFormTest, BlendingOnOnePassStartsAtATenthOfTheFeed) {

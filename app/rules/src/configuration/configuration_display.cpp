@@ -107,7 +107,7 @@ void SystemTab::ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int 
             stage->RecircleStream()->Flow()->Value(0);
         }
         if (level == 12) {
-            ShowStage(stage);
+            ShowStage(pass, stage);
             form_.state.setValue(ControlId{"chkUseSameEle", -1}, rules().SameElementInPass ? 1 : 0);
             form_.state.setValue(ControlId{"chkUseSameBP", -1}, SameBackPressure ? 1 : 0);
             return;
@@ -191,8 +191,8 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     }
 }
 
-void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
-    if (!stage) return;
+void SystemTab::ShowStage(const std::shared_ptr<model::cSystemPass>& pass, const std::shared_ptr<model::cStage>& stage) {
+    if (!pass || !stage) return;
     FormState& state = form_.state;
     const std::string& none = form_.NoneText;
     auto vessel = stage->PressureVessels()->PV();
@@ -222,10 +222,16 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cStage>& stage) {
     const double recycle = stage->RecircleStream()->Flow()->Value();
     writeField(fldStageRecycleFlow, recycle > 0 ? shownIn(fldStageRecycleFlow, recycle) : none);
     writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? shownIn(fldRecycleRatio, stage->RecircleRatio()) : none);
-    state.setValue(configuration_tab::StageRecycleBox, recycle > 0 ? 1 : 0);
-    show("txtSysCfg", fldStageRecycleFlow, recycle > 0);
-    show(configuration_tab::StageRecycleFlowCaption, recycle > 0);
-    show(configuration_tab::StageRecycleFlowUnit, recycle > 0);
+    // The box as the pass's settings leave it: on with a recycle flow, off without any recycle
+    // setting, and otherwise (a ratio or source typed before the flow) the pass's switch.
+    // Clearing the box clears the stage's recycle, so a box shown off that the pass has on
+    // would take a typed ratio away.
+    const bool anySetting = recycle > 0 || stage->RecircleRatio() > 0 || stage->RecircleFrom() > 0;
+    const bool recycling = recycle > 0 || (anySetting && pass->StageRecirc());
+    state.setValue(configuration_tab::StageRecycleBox, recycling ? 1 : 0);
+    show("txtSysCfg", fldStageRecycleFlow, recycling);
+    show(configuration_tab::StageRecycleFlowCaption, recycling);
+    show(configuration_tab::StageRecycleFlowUnit, recycling);
     FillVesselList(stage->PressureVessels());
 }
 

@@ -138,7 +138,7 @@ public:
     void ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int level, std::int32_t stageNumber,
                     std::int32_t vesselNumber);
     void ShowPass(const std::shared_ptr<model::cSystemPass>& pass);
-    void ShowStage(const std::shared_ptr<model::cStage>& stage);
+    void ShowStage(const std::shared_ptr<model::cSystemPass>& pass, const std::shared_ptr<model::cStage>& stage);
     void ShowVessel(const std::shared_ptr<model::cPV>& vessel);
     void FillPassList(const std::shared_ptr<model::colSysPasses>& Passes) override;
     void FillPassListFromSystem(const std::shared_ptr<model::cDREVSys>& system);
