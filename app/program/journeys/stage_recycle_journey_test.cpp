@@ -68,4 +68,37 @@ TEST(Journey, ARecycleRatioTypedBeforeItsFlowSurvivesTheStageShownAgain) {
     EXPECT_EQ(changedBesideTheDate(typed, reopened), std::vector<std::string>{});
 }
 
+// A stage recycle entered for the first stage, the second stage then shown (its stage
+// recycle box is hidden: the recycle belongs to the first stage): the project saved holds
+// the recycle switched on. It was switched off by showing the second stage, so that a
+// project saved then held the flow of a recycle switched off.
+TEST(Journey, ShowingTheSecondStageKeepsTheStageRecycleOn) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path recycled = home.projects() / "recycled.drev";
+    const fs::path secondShown = home.projects() / "second stage shown.drev";
+    namespace tab = rules::form::configuration_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.setChecked(drev.child(form, tab::StageRecycleBox), true);
+        drev.enter(drev.child(form, tab::StageRecycleFlow), "12");
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(recycled);
+        drev.choose(drev.child(form, tab::StageList), "Stage 2");
+        EXPECT_FALSE(drev.isShown(drev.child(form, tab::StageRecycleBox)));
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(secondShown);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    const std::string pass = "/dataroot/tblDREVProject/tblDREVCases/tblDREVSysPasses[1]/";
+    EXPECT_EQ(xml::Document::parse(projectDocument(recycled)).selectSingleNode(pass + "StageRecirc").text(), "true");
+    EXPECT_EQ(changedBesideTheDate(recycled, secondShown), std::vector<std::string>{});
+}
+
 }  // namespace drev::program::journeys

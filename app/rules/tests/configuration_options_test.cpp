@@ -90,6 +90,26 @@ TEST_F(SystemFormTest, ARecycleRatioTypedBeforeItsFlowIsShownAgainWithTheRecycle
     EXPECT_TRUE(control("txtSysCfg", fldStageRecycleFlow).visible);
 }
 
+// The stage recycle box belongs to the first stage: showing the second stage (where the box
+// is hidden) leaves the pass's stage recycle switched on, so that a project saved with the
+// second stage on show holds the recycle as it was entered.
+TEST_F(SystemFormTest, ShowingTheSecondStageLeavesThePassStageRecycleOn) {
+    open(brackish());
+    typeAndLeave(fldStageRecycleFlow, "12");
+    tick(configuration_tab::StageRecycleBox, 1);
+    ASSERT_TRUE(pass(1)->StageRecirc());
+    chooseStage(2);
+    EXPECT_FALSE(control(configuration_tab::StageRecycleBox).visible);
+    EXPECT_FALSE(control("txtSysCfg", fldStageRecycleFlow).visible);
+    EXPECT_EQ(text(fldStageRecycleFlow), "None");
+    EXPECT_TRUE(pass(1)->StageRecirc());
+    chooseStage(1);
+    EXPECT_TRUE(pass(1)->StageRecirc());
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 1);
+    EXPECT_EQ(stage(1, 1)->RecircleStream()->Flow()->Value(), 12);
+    EXPECT_TRUE(control("txtSysCfg", fldStageRecycleFlow).visible);
+}
+
 // ------------------------------------------------------------------ blending and back pressure
 
 TEST_F(SystemFormTest, BlendingOnOnePassStartsAtATenthOfTheFeed) {

@@ -225,10 +225,11 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cSystemPass>& pass, const
     // The box as the pass's settings leave it: on with a recycle flow, off without any recycle
     // setting, and otherwise (a ratio or source typed before the flow) the pass's switch.
     // Clearing the box clears the stage's recycle, so a box shown off that the pass has on
-    // would take a typed ratio away.
+    // would take a typed ratio away. The box belongs to the first stage (hidden for the
+    // others): a later stage leaves it, and the pass's switch, as they are.
     const bool anySetting = recycle > 0 || stage->RecircleRatio() > 0 || stage->RecircleFrom() > 0;
     const bool recycling = recycle > 0 || (anySetting && pass->StageRecirc());
-    state.setValue(configuration_tab::StageRecycleBox, recycling ? 1 : 0);
+    if (stage->ID() <= 1) state.setValue(configuration_tab::StageRecycleBox, recycling ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, recycling);
     show(configuration_tab::StageRecycleFlowCaption, recycling);
     show(configuration_tab::StageRecycleFlowUnit, recycling);
