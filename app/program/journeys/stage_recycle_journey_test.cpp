@@ -1,4 +1,4 @@
-// The stage recycle of the "Configuration" tab as the engineer leaves it.
+// The stage and pass recycles of the "Configuration" tab as the engineer leaves them.
 #include "drev/base/xml.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
@@ -99,6 +99,51 @@ TEST(Journey, ShowingTheSecondStageKeepsTheStageRecycleOn) {
     const std::string pass = "/dataroot/tblDREVProject/tblDREVCases/tblDREVSysPasses[1]/";
     EXPECT_EQ(xml::Document::parse(projectDocument(recycled)).selectSingleNode(pass + "StageRecirc").text(), "true");
     EXPECT_EQ(changedBesideTheDate(recycled, secondShown), std::vector<std::string>{});
+}
+
+// The pass recycle of the two-pass sample switched on with a flow of 25 (or the most it can
+// take), then pass 1's
+// recovery changed: the concentration ratio (the recycle over the pass's feed) follows the
+// new feed at once, and the project opened again saves as it was saved. A random walk
+// found the ratio of the old feed saved, and the new one only after the pass was shown again.
+TEST(Journey, ThePassRecycleRatioFollowsThePassFeed) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+    const fs::path saved = home.projects() / "recycled.drev";
+    const fs::path reopened = home.projects() / "reopened.drev";
+    namespace tab = rules::form::configuration_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.setChecked(drev.child(form, tab::PassRecycleBox), true);
+        drev.enter(drev.child(form, tab::PassRecycle), "25");
+        drev.enter(drev.child(form, tab::Recovery), "69.05");
+        drev.settle();
+        // The tab shows the recycle (less, if pass 2's concentrate gives less now), the feed
+        // and their ratio, each rounded for showing.
+        const double recycleShown = std::stod(drev.text(drev.child(form, tab::PassRecycle)));
+        const double feedShown = std::stod(drev.text(drev.child(form, tab::FeedFlow)));
+        EXPECT_NEAR(std::stod(drev.text(drev.child(form, tab::ConcRatio))), recycleShown / feedShown, 0.001);
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(saved);
+        form = openProject(drev, form, saved);
+        drev.showTab(form, "Configuration");
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(reopened);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    const std::string pass = "/dataroot/tblDREVProject/tblDREVCases/tblDREVSysPasses[1]/";
+    const xml::Document document = xml::Document::parse(projectDocument(saved));
+    const double recycle = std::stod(document.selectSingleNode(pass + "SideStream").text());
+    const double feed = std::stod(document.selectSingleNode(pass + "Feed_Flow").text());
+    const double ratio = std::stod(document.selectSingleNode(pass + "Conc_Ratio").text());
+    ASSERT_GT(recycle, 0);   // 25, or the most that pass 2's concentrate gives
+    EXPECT_NEAR(ratio, recycle / feed, 1e-12 * ratio) << "the recycle over the feed after the recovery changed";
+    EXPECT_EQ(changedBesideTheDate(saved, reopened), std::vector<std::string>{});
 }
 
 }  // namespace drev::program::journeys

@@ -110,6 +110,42 @@ TEST_F(SystemFormTest, ShowingTheSecondStageLeavesThePassStageRecycleOn) {
     EXPECT_TRUE(control("txtSysCfg", fldStageRecycleFlow).visible);
 }
 
+// Pass 1's concentration ratio is its recycle over its feed: it follows a change of the
+// pass's flows at once, and showing the pass again (the form loaded again) changes nothing.
+TEST_F(SystemFormTest, ThePassRecycleRatioFollowsThePassFeed) {
+    auto project = brackish(2);
+    open(project);
+    tick(configuration_tab::PassRecycleBox, 1);
+    typeAndLeave(fldPassRecycle, "25");
+    const double feedBefore = pass(1)->feed_stream()->Flow()->Value();
+    typeAndLeave(fldFeedFlow, "230");
+    ASSERT_NE(pass(1)->feed_stream()->Flow()->Value(), feedBefore);
+    const double recycle = pass(1)->SideStream();
+    const double feed = pass(1)->feed_stream()->Flow()->Value();
+    ASSERT_GT(recycle, 0);
+    EXPECT_EQ(pass(1)->Conc_Ratio(), recycle / feed);
+    EXPECT_EQ(text(fldConcRatio), storage::FormatByMagnitude(recycle / feed));
+    open(project);
+    EXPECT_EQ(pass(1)->Conc_Ratio(), recycle / feed);
+}
+
+// A concentration ratio typed is kept: showing the pass again, with its recycle off or on,
+// neither clears it nor puts the recycle over the feed in its place.
+TEST_F(SystemFormTest, ATypedConcentrationRatioIsKeptWhenThePassIsShownAgain) {
+    for (int passes : {1, 2}) {
+        auto project = brackish(passes);
+        open(project);
+        if (passes == 2) {
+            tick(configuration_tab::PassRecycleBox, 1);
+            typeAndLeave(fldPassRecycle, "25");
+        }
+        typeAndLeave(fldConcRatio, "1.5");
+        open(project);
+        EXPECT_EQ(pass(1)->Conc_Ratio(), 1.5) << passes << " passes";
+        EXPECT_EQ(text(fldConcRatio), "1.5") << passes << " passes";
+    }
+}
+
 // ------------------------------------------------------------------ blending and back pressure
 
 TEST_F(SystemFormTest, BlendingOnOnePassStartsAtATenthOfTheFeed) {

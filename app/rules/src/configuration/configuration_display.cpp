@@ -157,7 +157,7 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
 
     const bool passRecycle = pass->RecircOption() == 2;
     state.setValue(configuration_tab::PassRecycleBox, passRecycle ? 1 : 0);
-    recycle_.UpdatePassRecycle(passRecycle, pass->PassNum());
+    recycle_.ShowPassRecycle(passRecycle, pass->PassNum());
 
     auto flux = pass->Ave_Flux();
     if (flux->Value() == 0 || pass->TotalArea()->Value() == 0) {

@@ -106,21 +106,27 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     if (p > 1) {
         show(configuration_tab::PassRecycleBox, false);
         sideFeed_.ShowDegasControls(true);
-        recycle_.UpdatePassRecycle(false, -1);
+        recycle_.ShowPassRecycle(false, -1);
         return;
     }
     sideFeed_.ShowDegasControls(false);
     if (system->Passes()->Count() > 1) {
         show(configuration_tab::PassRecycleBox, true);
         if (pass->RecircOption() == 2) {
-            recycle_.UpdatePassRecycle(true, p);
+            recycle_.ShowPassRecycle(true, p);
             EnableMaxPassRecycle(tab.CalcMaxPassRecycle() > system->Passes()->Item(1)->SideStream());
         } else {
-            recycle_.UpdatePassRecycle(false, p);
+            recycle_.ShowPassRecycle(false, p);
         }
     } else {
         show(configuration_tab::PassRecycleBox, false);
-        recycle_.UpdatePassRecycle(false, p);
+        // One pass has no later pass whose concentrate it could take: a recycle left on
+        // from more passes is switched off.
+        if (pass->RecircOption() == 2) {
+            recycle_.UpdatePassRecycle(false, p);
+        } else {
+            recycle_.ShowPassRecycle(false, p);
+        }
     }
 }
 

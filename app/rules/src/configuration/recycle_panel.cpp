@@ -29,17 +29,11 @@ void RecyclePanel::routeEvents() {
 // ---------------------------------------------------------------- pass recycle
 
 void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
-    show(configuration_tab::PassRecycleCaption, on);
-    show(configuration_tab::PassRecycleFlowUnit, on);
-    show("txtSysCfg", fldPassRecycle, on);
-    auto system = currentCase()->System();
-    auto passes = system->Passes();
-    if (passes->Count() == 0) return;
-    auto first = passes->Item(1);
-    if (passPosition == 1) {
+    auto passes = currentCase()->System()->Passes();
+    if (passPosition == 1 && passes->Count() > 0) {
+        auto first = passes->Item(1);
         if (on) {
             first->RecircOption(2);
-            writeField(fldPassRecycle, shownIn(fldPassRecycle, first->SideStream()));
             const double feed = first->feed_stream()->Flow()->Value();
             if (feed > 0) {
                 first->Conc_Ratio(first->SideStream() / feed);
@@ -51,6 +45,18 @@ void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
             first->Conc_Ratio(0);
         }
     }
+    ShowPassRecycle(on, passPosition);
+}
+
+void RecyclePanel::ShowPassRecycle(bool on, std::int16_t passPosition) {
+    show(configuration_tab::PassRecycleCaption, on);
+    show(configuration_tab::PassRecycleFlowUnit, on);
+    show("txtSysCfg", fldPassRecycle, on);
+    auto system = currentCase()->System();
+    auto passes = system->Passes();
+    if (passes->Count() == 0) return;
+    auto first = passes->Item(1);
+    if (passPosition == 1 && on) writeField(fldPassRecycle, shownIn(fldPassRecycle, first->SideStream()));
     // The raw feed: pass 1's feed, with the blend of a one-pass system, less the recycle.
     const double recycle = first->RecircOption() == 2 ? first->SideStream() : 0.0;
     const double blend = system->BlendPermeate() && passes->Count() == 1 ? system->BlendPermeateFlow()->Value() : 0.0;

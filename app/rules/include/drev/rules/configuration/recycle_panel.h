@@ -17,9 +17,12 @@ public:
     // Registers the handlers of chkRecircle, CommandSetMaxPassRecycle and chkBlendingPermeate.
     void routeEvents();
 
-    // The pass recycle on (off) for the pass at passPosition (1: written into pass 1), then
-    // the raw feed flow that follows it.
+    // The pass recycle switched on (off) for the pass at passPosition (1: written into pass
+    // 1, its concentration ratio with it), then shown.
     void UpdatePassRecycle(bool on, std::int16_t passPosition);
+    // The pass recycle shown as the case holds it (its fields, the raw feed flow that follows
+    // it): showing a pass writes no recycle setting.
+    void ShowPassRecycle(bool on, std::int16_t passPosition);
     // The stage recycle fields from the stage; hidden: cleared, and the stage's recycle with them.
     void ShowStageRecycle(const std::shared_ptr<model::cStage>& stage, bool show);
     // "Blend Permeate" shown (on the last pass), and its flow while it is ticked.
