@@ -90,6 +90,7 @@ TEST(Journey, ShowingTheSecondStageKeepsTheStageRecycleOn) {
         drev.fileDialog(recycled);
         drev.choose(drev.child(form, tab::StageList), "Stage 2");
         EXPECT_FALSE(drev.isShown(drev.child(form, tab::StageRecycleBox)));
+        EXPECT_FALSE(drev.isShown(drev.child(form, tab::RecycleRatio))) << "the recycle belongs to stage 1";
         drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(secondShown);
         drev.settle();

@@ -146,6 +146,20 @@ TEST_F(SystemFormTest, ATypedConcentrationRatioIsKeptWhenThePassIsShownAgain) {
     }
 }
 
+// The stage recycle belongs to the first stage: its ratio and source fields are offered
+// only there. A ratio typed for the second stage was cleared when that stage was shown again.
+TEST_F(SystemFormTest, TheStageRecycleFieldsAreOfferedForTheFirstStageOnly) {
+    open(brackish());
+    EXPECT_TRUE(control("FraStageRecir").visible);
+    chooseStage(2);
+    EXPECT_FALSE(control("FraStageRecir").visible);
+    EXPECT_FALSE(tab().CanTakeFocus(fldRecycleRatio));
+    EXPECT_FALSE(tab().CanTakeFocus(fldRecycleFrom));
+    chooseStage(1);
+    EXPECT_TRUE(control("FraStageRecir").visible);
+    EXPECT_TRUE(tab().CanTakeFocus(fldRecycleRatio));
+}
+
 // ------------------------------------------------------------------ blending and back pressure
 
 TEST_F(SystemFormTest, BlendingOnOnePassStartsAtATenthOfTheFeed) {

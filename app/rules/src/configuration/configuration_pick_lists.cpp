@@ -135,7 +135,10 @@ void SystemTab::showChosenStage(const std::shared_ptr<model::cSystemPass>& pass,
     if (s == 1) rules().UpdateFlowSpecFields(p);
     pumpAndOptions_.layoutPumpRow(p, s);
     ClearSysCfgVessel();
+    // The stage recycle belongs to the first stage: a later stage shows neither its switch
+    // nor its ratio and source (showing a later stage clears them).
     show(configuration_tab::StageRecycleBox, s <= 1);
+    show("FraStageRecir", -1, s <= 1);
     ShowSysCfg(pass, 12, s, number);
     if (s == 1 && p != 1) {
         // The pressure field of a later pass's feed pump follows the option the stage shows
