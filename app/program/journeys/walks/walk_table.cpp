@@ -149,14 +149,8 @@ void showTab(Walker& walker, const Action& action) {
     Effect effect{Marks::Never, Writes::Nothing, "show the " + action.target + " tab"};
     if (action.target == "Scaling" || action.target == "Configuration") effect.marks = Marks::May;
     effect.showsScaling = action.target == "Scaling" && outcome.messages.empty();
-    // A temperature field whose check kept the focus (a temperature beyond its limits,
-    // shown corrected) is left as the tab changes: its check speaks again, and the
-    // corrected temperature is stored (the feed's carbonate split at it).
-    if (std::any_of(outcome.messages.begin(), outcome.messages.end(), temperatureCodeWord)) {
-        effect.marks = Marks::May;
-        effect.writes = Writes::Anything;
-        effect.what = "leave the field with the focus for the " + action.target + " tab";
-    }
+    // (A temperature field whose check kept the focus is left as the tab changes: the
+    // walker notes what that may write as the field's message comes.)
     walker.noteEffect(effect);
 }
 

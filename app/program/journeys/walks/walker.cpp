@@ -261,6 +261,13 @@ StepOutcome Walker::answerWhatComes(const Action& action) {
             } else {
                 outcome.messages.push_back(top.text);
                 checkMessage(top.text, top.title);
+                // A temperature field whose check kept the focus (a temperature beyond its
+                // limits, shown corrected) is left by whatever takes the focus (a tab, a
+                // button, a list): its check speaks again, and the corrected temperature is
+                // stored (the feed's carbonate split and charge balance at it).
+                if (temperatureCodeWord(top.text))
+                    noteEffect({Marks::May, Writes::Anything,
+                                "leave a temperature field that kept the focus (" + action.describe() + ")"});
                 if (has) {
                     answer = action.answer == "Yes" ? "Yes" : "No";
                     if (answer == "No") outcome.declined = true;
