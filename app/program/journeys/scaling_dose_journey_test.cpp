@@ -349,4 +349,35 @@ TEST(Journey, AnOperatingTemperatureTypedKeepsTheCasesScalingRecovery) {
     EXPECT_EQ(caseValue(saved, "Temperature"), "20.6");
 }
 
+// A recovery that is no number ("abc"), then a temperature typed on the "Scaling" tab: the
+// recovery field shows the case's recovery again, and the temperature is the case's once
+// the tab is shown again. A random walk found the temperature lost: the calculation it
+// starts stopped quietly at the recovery's text, and the tab shown again showed the old 25.0.
+TEST(Journey, ATemperatureTypedAfterARecoveryThatIsNoNumberStays) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "warmer.drev";
+    namespace tab = rules::form::scaling_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        const std::string recovery = drev.text(drev.child(form, tab::ScalingRecovery));
+        drev.enter(drev.child(form, tab::ScalingRecovery), "abc");
+        EXPECT_EQ(drev.text(drev.child(form, tab::ScalingRecovery)), recovery);
+        drev.enter(drev.child(form, tab::ScalingTemperature), "23.3");
+        drev.showTab(form, "Configuration");
+        drev.showTab(form, "Scaling");
+        EXPECT_EQ(drev.text(drev.child(form, tab::ScalingTemperature)), "23.3");
+        EXPECT_EQ(drev.text(drev.child(form, tab::ScalingRecovery)), recovery);
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(saved);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(saved, "Scaling_Recovry"), "0.75");
+}
+
 }  // namespace drev::program::journeys

@@ -107,6 +107,29 @@ TEST_F(ScalingFieldsTest, ARecoveryOutOfRangeShowsTheCasesRecoveryAgain) {
     EXPECT_EQ(field(scaling_tab::ScalingRecovery), "75.00");
 }
 
+// A recovery or target pH that is no number shows the case's again once left (no message),
+// so that the temperature typed next is calculated: the calculation stopped quietly at
+// the text, the adjusted feed kept its old temperature, and the tab shown again showed it
+// in place of the temperature typed.
+TEST_F(ScalingFieldsTest, ARecoveryOrPHThatIsNoNumberShowsTheCasesOnceLeft) {
+    for (const NamedControl& typedInto : {scaling_tab::ScalingRecovery, scaling_tab::AdjustedPH}) {
+        open(drev::test::brackishFeed());
+        fill("75", "25");
+        tab().fields().ValidateScalingInput();
+        ASSERT_TRUE(calculated(*item));
+        type(typedInto, "abc");
+        EXPECT_TRUE(leave(typedInto)) << typedInto.objectName;
+        const double held = typedInto == scaling_tab::ScalingRecovery ? item->ScalingRecovery() * 100
+                                                                      : item->Fed_Adjusted()->pH();
+        EXPECT_NEAR(std::stod(field(typedInto)), held, 0.005) << typedInto.objectName << ": " << field(typedInto);
+        type(scaling_tab::ScalingTemperature, "23.3");
+        EXPECT_TRUE(leave(scaling_tab::ScalingTemperature)) << typedInto.objectName;
+        EXPECT_TRUE(prompts.messages.empty()) << typedInto.objectName;
+        // The temperature is held in single precision.
+        EXPECT_NEAR(item->Fed_Adjusted()->Temperature()->Value(), 23.3, 1e-5) << typedInto.objectName;
+    }
+}
+
 struct ScalingTemperatureCase {
     const char* name;
     std::int16_t unit;

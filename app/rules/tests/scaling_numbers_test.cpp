@@ -1,7 +1,7 @@
 // Numbers typed into the "Scaling" tab in the user's regional style: the recovery each
-// text gives the case, or that it is no number (left as typed, nothing stored, no
-// message), or out of range (the message and the case's recovery back); and a value shown
-// in the style of the region.
+// text gives the case, or that it is no number (nothing stored, no message, the case's
+// recovery shown again), or out of range (the message and the case's recovery back); and
+// a value shown in the style of the region.
 #include <optional>
 #include <string>
 
@@ -46,15 +46,15 @@ TEST_P(ScalingRecoveryNumbers, ATypedRecoveryIsTheNumberOfTheUsersRegionOrNone) 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ScalingRecoveryNumbers,
     ::testing::Values(
-        RecoveryEntry{"CommaInTheUS", "7,5", kUSUser, std::nullopt, "", nullptr},
+        RecoveryEntry{"CommaInTheUS", "7,5", kUSUser, std::nullopt, "", "75.00"},
         RecoveryEntry{"PointInTheUS", "7.5", kUSUser, 0.075, "", nullptr},
         RecoveryEntry{"CommaInGermany", "7,5", kGermanUser, 0.075, "", nullptr},
-        RecoveryEntry{"PointInGermany", "7.5", kGermanUser, std::nullopt, "", nullptr},
-        RecoveryEntry{"PointBeforeTwoDigitsInGermany", "12.5", kGermanUser, std::nullopt, "", nullptr},
+        RecoveryEntry{"PointInGermany", "7.5", kGermanUser, std::nullopt, "", "75,00"},
+        RecoveryEntry{"PointBeforeTwoDigitsInGermany", "12.5", kGermanUser, std::nullopt, "", "75,00"},
         RecoveryEntry{"ExponentE", "1E1", kUSUser, 0.1, "", nullptr},
-        RecoveryEntry{"ExponentD", "1D1", kUSUser, std::nullopt, "", nullptr},
-        RecoveryEntry{"Infinity", "inf", kGermanUser, std::nullopt, "", nullptr},
-        RecoveryEntry{"NotANumber", "nan", kUSUser, std::nullopt, "", nullptr},
+        RecoveryEntry{"ExponentD", "1D1", kUSUser, std::nullopt, "", "75.00"},
+        RecoveryEntry{"Infinity", "inf", kGermanUser, std::nullopt, "", "75,00"},
+        RecoveryEntry{"NotANumber", "nan", kUSUser, std::nullopt, "", "75.00"},
         RecoveryEntry{"AboveAHundredInGermany", "100,5", kGermanUser, std::nullopt,
                       "Recovery can not be greater than 100%.", "75,00"}),
     [](const auto& info) { return std::string(info.param.name); });

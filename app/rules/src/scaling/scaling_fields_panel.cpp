@@ -55,6 +55,12 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
     bool keepFocus = false;
     switch (Index) {
     case scaling_tab::AdjustedPH.index: {
+        // A text that is no number shows the case's pH again: it would stop every
+        // calculation the tab's other fields start, quietly.
+        if (!fieldIsNumber(scaling_tab::AdjustedPH)) {
+            SkipOnError([&] { showCasePH(); });
+            break;
+        }
         bool differs = false;
         SkipOnError(
             [&] { differs = fieldValue(scaling_tab::AdjustedPH) != form_.currentCase()->Fed_Adjusted()->pH(); });
@@ -99,6 +105,11 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
         break;
     }
     case scaling_tab::ScalingRecovery.index:
+        // A text that is no number shows the case's recovery again, as a target pH's does.
+        if (!fieldIsNumber(scaling_tab::ScalingRecovery)) {
+            SkipOnError([&] { showCaseRecovery(); });
+            break;
+        }
         SkipOnError([&] { ValidateScalingInput(); });
         // The scaling recovery is pass 1's recovery, whichever pass the "Configuration"
         // tab shows (a case shown again takes pass 1's recovery as its scaling recovery).
@@ -113,18 +124,20 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
     return !keepFocus;
 }
 
+// The case's recovery as the tab shows it (not rounded to one decimal: a calculation
+// started next reads the field, and would take the rounded text as a new recovery).
+void ScalingFieldsPanel::showCaseRecovery() {
+    setField(scaling_tab::ScalingRecovery,
+             shownIn(scaling_tab::ScalingRecovery, form_.currentCase()->ScalingRecovery() * 100));
+}
+
+// The adjusted pH comes back by its size.
+void ScalingFieldsPanel::showCasePH() {
+    setField(scaling_tab::AdjustedPH, storage::FormatByMagnitude(form_.currentCase()->Fed_Adjusted()->pH()));
+}
+
 void ScalingFieldsPanel::ValidateScalingInput() {
     if (!scalingAllowed()) return;
-    auto item = form_.currentCase();
-    // The case's recovery as the tab shows it (not rounded to one decimal: a calculation
-    // started next reads the field, and would take the rounded text as a new recovery).
-    auto restoreRecovery = [&] {
-        setField(scaling_tab::ScalingRecovery, shownIn(scaling_tab::ScalingRecovery, item->ScalingRecovery() * 100));
-    };
-    // The adjusted pH comes back by its size.
-    auto restorePH = [&] {
-        setField(scaling_tab::AdjustedPH, storage::FormatByMagnitude(item->Fed_Adjusted()->pH()));
-    };
 
     // A field without a number stops the check quietly.
     const auto recovery =
@@ -135,14 +148,14 @@ void ScalingFieldsPanel::ValidateScalingInput() {
         prompts().message(recovery.value > 100    ? "Recovery can not be greater than 100%."
                           : recovery.value == 100 ? "Recovery must be below 100%."
                                                   : "Recovery must be greater than 0.");
-        restoreRecovery();
+        showCaseRecovery();
         return;
     }
     const auto pH = storage::ReadField(kScalingFields, scaling_tab::AdjustedPH, state().text(scaling_tab::AdjustedPH));
     if (!pH.isNumber()) return;
     if (!pH.accepted()) {
         prompts().message(pH.value > 14 ? "pH value can not be greater than 14." : "pH value must be greater than 0.");
-        restorePH();
+        showCasePH();
         return;
     }
     const bool dosing = optionSelected(scaling_tab::AdjustedPHOption);

@@ -69,6 +69,10 @@ public:
     }
 
 private:
+    // The recovery and the target pH fields show the case's again (a refused entry).
+    void showCaseRecovery();
+    void showCasePH();
+
     std::weak_ptr<model::cDREVProjItem> loadedFor_;
     // While the tab is shown: the fields written from the case (by txtScale index), with
     // the values behind their texts.
