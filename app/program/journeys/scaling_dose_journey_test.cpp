@@ -380,4 +380,39 @@ TEST(Journey, ATemperatureTypedAfterARecoveryThatIsNoNumberStays) {
     EXPECT_EQ(caseValue(saved, "Scaling_Recovry"), "0.75");
 }
 
+// A scaling recovery that pass 1 refuses (0.5 % of the two-pass sample: less permeate than
+// the blend takes past pass 2): the message says so, the field shows pass 1's recovery
+// again, and the project saved holds it as the scaling recovery, opened again as saved. A
+// random walk found the refused 0.5 % kept as the case's scaling recovery, and pass 1's
+// 75 % in its place once the project was opened again.
+TEST(Journey, AScalingRecoveryThatPassOneRefusesGivesWayToPassOnes) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+    const fs::path saved = home.projects() / "refused.drev";
+    const fs::path reopened = home.projects() / "reopened.drev";
+    namespace tab = rules::form::scaling_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        const std::string recovery = drev.text(drev.child(form, tab::ScalingRecovery));
+        drev.type(drev.child(form, tab::ScalingRecovery), "0.5");
+        drev.leave(drev.child(form, tab::ScalingRecovery));
+        const Message refusal = drev.message();
+        EXPECT_EQ(refusal.text, "Recovery percentage must be between 0 and 100");
+        drev.answer(refusal, "OK");
+        drev.settle();
+        EXPECT_EQ(drev.text(drev.child(form, tab::ScalingRecovery)), recovery);
+        saveAs(drev, form, saved);
+        form = openProject(drev, form, saved);
+        drev.showTab(form, "Scaling");
+        saveAs(drev, form, reopened);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(saved, "Scaling_Recovry"), "0.75");
+    EXPECT_EQ(changedBesideTheDate(saved, reopened), std::vector<std::string>{});
+}
+
 }  // namespace drev::program::journeys

@@ -201,6 +201,22 @@ protected:
         state().at(configuration_tab::PassList).text = name;
     }
     std::shared_ptr<model::cSystemPass> pass(int n) { return item->System()->Passes()->Item(n); }
+    // Pass 1 of 100 fed, 75 permeate; pass 2 fed with it, 67.5 permeate; pass 2 shown.
+    void twoPasses() {
+        pass(1)->Pass_Name("Pass 1");
+        pass(1)->feed_stream()->Flow()->Value(100);
+        pass(1)->permeate_stream()->Flow()->Value(75);
+        pass(1)->Recovery(0.75);
+        auto passes = item->System()->Passes();
+        passes->SysPass(nullptr);
+        auto second = passes->SysPass();
+        second->Pass_Name("Pass 2");
+        second->feed_stream()->Flow()->Value(75);
+        second->permeate_stream()->Flow()->Value(67.5);
+        second->Recovery(0.9);
+        passes->Add(second);
+        showPass("Pass 2");
+    }
 };
 
 TEST_F(ScalingPassRecoveryTest, LeavingTheRecoveryWithPassOneShownSetsItsRecovery) {
@@ -220,18 +236,7 @@ TEST_F(ScalingPassRecoveryTest, LeavingTheRecoveryWithPassOneShownSetsItsRecover
 // apart from pass 1 would be lost there. Pass 2 takes pass 1's permeate as its feed and
 // keeps its permeate flow, as when pass 1's recovery is typed on the system tab.
 TEST_F(ScalingPassRecoveryTest, AnotherPassShownStillSetsPassOnesRecovery) {
-    pass(1)->Pass_Name("Pass 1");
-    pass(1)->feed_stream()->Flow()->Value(100);
-    pass(1)->permeate_stream()->Flow()->Value(75);
-    auto passes = item->System()->Passes();
-    passes->SysPass(nullptr);
-    auto second = passes->SysPass();
-    second->Pass_Name("Pass 2");
-    second->feed_stream()->Flow()->Value(75);
-    second->permeate_stream()->Flow()->Value(67.5);
-    second->Recovery(0.9);
-    passes->Add(second);
-    showPass("Pass 2");
+    twoPasses();
     fill("80", "25");
     EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text;
@@ -240,6 +245,26 @@ TEST_F(ScalingPassRecoveryTest, AnotherPassShownStillSetsPassOnesRecovery) {
     EXPECT_DOUBLE_EQ(pass(2)->permeate_stream()->Flow()->Value(), 67.5);
     EXPECT_DOUBLE_EQ(pass(2)->Recovery(), 67.5 / 80);
     EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.8);
+}
+
+// A recovery pass 1 cannot take (0.5 %: less permeate than the 10 blended past pass 2,
+// which would be fed nothing) is refused by pass 1's rule, and the scaling recovery stays
+// pass 1's, calculated again at it. The case kept the refused recovery, which pass 1's
+// replaced when the case was shown or opened again.
+TEST_F(ScalingPassRecoveryTest, ARecoveryPassOneRefusesLeavesTheScalingRecoveryPassOnes) {
+    twoPasses();
+    item->System()->BlendPermeate(true);
+    item->System()->BlendPermeateFlow()->Value(10);
+    pass(2)->feed_stream()->Flow()->Value(65);   // pass 1's permeate less the blend
+    pass(2)->permeate_stream()->Flow()->Value(58.5);
+    pass(2)->Recovery(0.9);
+    fill("0.5", "25");
+    EXPECT_TRUE(leave(scaling_tab::ScalingRecovery));
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Recovery percentage must be between 0 and 100"}));
+    EXPECT_DOUBLE_EQ(pass(1)->Recovery(), 0.75);
+    EXPECT_DOUBLE_EQ(item->ScalingRecovery(), 0.75);
+    EXPECT_EQ(field(scaling_tab::ScalingRecovery), "75.00");
+    EXPECT_TRUE(calculated(*item));
 }
 
 struct LeakageCase {

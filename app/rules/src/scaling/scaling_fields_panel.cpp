@@ -113,9 +113,16 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
         SkipOnError([&] { ValidateScalingInput(); });
         // The scaling recovery is pass 1's recovery, whichever pass the "Configuration"
         // tab shows (a case shown again takes pass 1's recovery as its scaling recovery).
+        // A recovery pass 1 refuses (its message said why) gives way to pass 1's, and the
+        // tab calculates at it again.
         SkipOnError([&] {
-            if (form_.currentCase()->System()->Passes()->Count() > 0)
-                form_.system().SetPassFlowSpec(1, form_.currentCase()->ScalingRecovery(), pfRecovery);
+            auto item = form_.currentCase();
+            auto passes = item->System()->Passes();
+            if (passes->Count() == 0) return;
+            if (form_.system().SetPassFlowSpec(1, item->ScalingRecovery(), pfRecovery)) return;
+            item->ScalingRecovery(passes->Item(1)->Recovery());
+            showCaseRecovery();
+            ValidateScalingInput();
         });
         break;
     default:
