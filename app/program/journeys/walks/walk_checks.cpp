@@ -295,6 +295,10 @@ void Walker::rememberFields() {
                 if (field == "txtFeed_2" && std::fabs(*a - *b) <= 0.1 + 1e-12) continue;
             }
             if (keepsTextAsTyped(field) && (!a || !b || field == "txtSysCfg_12")) continue;
+            // The "Scaling" tab's target index is GO's input, not the case's: the tab shown
+            // again writes the concentrate's index at the case's pH into it, in place of a
+            // target typed without GO.
+            if (field == "txtScale_4" && model.typed.count(field) && model.typed.at(field) == before->second) continue;
             fail("a field shows what the case holds",
                  field + " showed \"" + before->second + "\" and shows \"" + text + "\" now, in the same view (" + key +
                      ") with nothing changed in between");

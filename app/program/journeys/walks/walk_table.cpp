@@ -243,6 +243,7 @@ void enterValue(Walker& walker, const Action& action) {
     }
     const std::string before = walker.drev.text(field);
     walker.drev.type(field, action.text);
+    walker.model.typed[action.target] = action.text;
     walker.drev.leave(field);
     const StepOutcome outcome = walker.answerWhatComes(action);
     const auto after = fieldText(walker, action.target);

@@ -98,6 +98,7 @@ struct Model {
     // its File menu activates no window, so they stay as they were until one does.
     bool resultCommandsOfAnotherCase = false;
     int epoch = 0;                 // counts the steps that may change what a field shows
+    std::map<std::string, std::string> typed;   // per field, the text the walk last typed into it
 };
 
 // The texts of the shown fields of one view of a case (its case, tab, pass, stage and
