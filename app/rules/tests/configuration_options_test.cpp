@@ -129,6 +129,25 @@ TEST_F(SystemFormTest, ThePassRecycleRatioFollowsThePassFeed) {
     EXPECT_EQ(pass(1)->Conc_Ratio(), recycle / feed);
 }
 
+// A case opened with its pass recycle on: the box shown ticked (its click runs as it is set)
+// writes nothing into the case; the ratio stays as stored, though it is not the recycle
+// over the feed (a new case's defaults).
+TEST_F(SystemFormTest, ShowingAPassWithItsRecycleOnWritesNothing) {
+    auto project = brackish(2);
+    auto first = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+    first->RecircOption(2);
+    first->SideStream(5);
+    first->Conc_Ratio(0.02);   // not 5 over the pass's feed of 200
+    ASSERT_NE(5 / first->feed_stream()->Flow()->Value(), 0.02);
+    open(project);
+    EXPECT_EQ(control(configuration_tab::PassRecycleBox).value, 1);
+    EXPECT_TRUE(control("txtSysCfg", fldPassRecycle).visible);
+    EXPECT_EQ(pass(1)->Conc_Ratio(), 0.02);
+    EXPECT_EQ(pass(1)->RecircOption(), 2);
+    EXPECT_EQ(pass(1)->SideStream(), 5);
+    EXPECT_FALSE(rules::state().ProjChanged);
+}
+
 // A concentration ratio typed is kept: showing the pass again, with its recycle off or on,
 // neither clears it nor puts the recycle over the feed in its place.
 TEST_F(SystemFormTest, ATypedConcentrationRatioIsKeptWhenThePassIsShownAgain) {

@@ -92,6 +92,16 @@ TEST(Walk, ARefusedRunNamesDerivedFlowsWithFewDecimals) {
                            "enter\ttxtTitle_0\tBrackish well water\tYes\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t"});
 }
 
+// A case added after the pass recycle was switched on (a new case of defaults, whose ratio
+// is not its recycle over its feed): opened again, the pass recycle box ticked as the case
+// was shown ran its click, which put the recycle over the feed in place of the stored ratio.
+TEST(Walk, ShowingACaseWithItsPassRecycleOnWritesNothing) {
+    replayHolds(39000088, {"enter\ttxtTitle_0\tWalk plant\tYes\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+                           "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t",
+                           "option\tchkRecircle_0\t\tYes\t", "enter\ttxtSysCfg_7\t5\tYes\t",
+                           "addcase\tmnuFile/mnuOptCase/mnuOptCaseAdd\t\tNo\t"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {

@@ -69,7 +69,15 @@ void RecyclePanel::chkRecircle_Click(int Index) {
         if (p <= 0) return;   // no pass shown: nothing to switch
         const bool ticked = form_.state.at("chkRecircle", Index).value != 0;
         if (Index == 0) {
-            UpdatePassRecycle(ticked, p);
+            // The box set by showing a pass finds the case as it shows it: the click then
+            // only shows (a user's click always changes the recycle of pass 1).
+            auto passes = currentCase()->System()->Passes();
+            const bool holds = passes->Count() > 0 && (passes->Item(1)->RecircOption() == 2) == ticked;
+            if (holds) {
+                ShowPassRecycle(ticked, p);
+            } else {
+                UpdatePassRecycle(ticked, p);
+            }
             show("CommandSetMaxPassRecycle", -1, ticked);
             if (ticked) EnableMaxPassRecycle(false);
             RefreshDiagram();
