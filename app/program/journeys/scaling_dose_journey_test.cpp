@@ -415,4 +415,30 @@ TEST(Journey, AScalingRecoveryThatPassOneRefusesGivesWayToPassOnes) {
     EXPECT_EQ(changedBesideTheDate(saved, reopened), std::vector<std::string>{});
 }
 
+// The water the scaling calculation uses is the scaling type's: the "Scaling" tab shows it
+// and offers no choice. A random walk chose "Adjusted Feed" without chemicals and saved;
+// the tab shown again calculated with the raw feed, and the project saved then differed.
+TEST(Journey, TheWaterUsedIsTheScalingTypes) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    namespace tab = rules::form::scaling_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        for (const rules::form::NamedControl& water : tab::WaterUsedOptions) {
+            const Widget option = drev.child(form, water);
+            EXPECT_TRUE(drev.isShown(option)) << water.objectName;
+            EXPECT_FALSE(drev.isEnabled(option)) << water.objectName;
+        }
+        EXPECT_TRUE(drev.isChecked(drev.child(form, tab::OriginalFeedOption))) << "no chemicals: the raw feed";
+        drev.click(drev.child(form, tab::AdjustedPHOption));
+        drev.settle();
+        EXPECT_TRUE(drev.isChecked(drev.child(form, tab::AdjustedFeedOption))) << "dosing: the adjusted feed";
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
 }  // namespace drev::program::journeys

@@ -95,6 +95,13 @@ TEST_F(ScalingLoadingTest, SelectsTheMembraneAndTheWaterUsed) {
     EXPECT_TRUE(selected(scaling_tab::NanofiltrationOption));
     EXPECT_FALSE(selected(scaling_tab::ReverseOsmosisOption));
     EXPECT_TRUE(selected(scaling_tab::OriginalFeedOption));   // no chemicals: the raw feed
+    // The water used is the scaling type's: shown, not offered for a choice (a choice of
+    // the other was stored until the tab calculated again, and the project saved then
+    // differed from the one saved before).
+    for (const NamedControl& water : scaling_tab::WaterUsedOptions) {
+        EXPECT_TRUE(visible(water)) << water.objectName;
+        EXPECT_FALSE(state().at(water).enabled) << water.objectName;
+    }
 }
 
 class AntiscalantNoteTest : public ScalingTabTest {

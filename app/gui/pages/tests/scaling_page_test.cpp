@@ -174,7 +174,7 @@ TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
     widget<QWidget>(scaling_tab::AdjustedPHOption)->setFocus();
     QApplication::processEvents();
     QStringList visited;
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 11; ++k) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         visited << focused->objectName();
@@ -183,10 +183,10 @@ TEST_F(ScalingPageTest, TabVisitsTheFieldsInTheirOrder) {
         QApplication::processEvents();
     }
     // The dosing option: the softener's fields and "Scale Calculation" are hidden; a group
-    // of option buttons is one stop (the arrow keys move within it).
+    // of option buttons is one stop (the arrow keys move within it); the water used only
+    // shows the scaling type's and is no stop.
     EXPECT_EQ(visited, (QStringList{nameOf(scaling_tab::AdjustedPHOption), nameOf(scaling_tab::ScalingRecovery),
-                                    nameOf(scaling_tab::ScalingTemperature), nameOf(scaling_tab::OriginalFeedOption),
-                                    nameOf(scaling_tab::ScalingChemical), nameOf(scaling_tab::AdjustedPH),
+                                    nameOf(scaling_tab::ScalingTemperature), nameOf(scaling_tab::ScalingChemical), nameOf(scaling_tab::AdjustedPH),
                                     nameOf(scaling_tab::DoseToPHButton), nameOf(scaling_tab::TargetIndex),
                                     nameOf(scaling_tab::DoseToIndexButton), nameOf(scaling_tab::AntiscalantNote),
                                     nameOf(scaling_tab::ReverseOsmosisOption), "TDBGridScaling"}));

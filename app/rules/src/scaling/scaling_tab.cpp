@@ -75,6 +75,10 @@ void ScalingTab::declare() {
     s.declareArray("optScalFeedCal", ControlKind::Option, 0, 1);
     s.at(scaling_tab::OriginalFeedOption).text = "Original Feed";
     s.at(scaling_tab::AdjustedFeedOption).text = "Adjusted Feed";
+    // The water used is the scaling type's (no chemicals: the raw feed; dosing and softening:
+    // the adjusted feed), set by the calculation the tab runs: the buttons show it, and a
+    // choice of the other would be stored only until the tab calculates again.
+    for (const NamedControl& water : scaling_tab::WaterUsedOptions) s.at(water).enabled = false;
     s.declareArray("optMembrane", ControlKind::Option, 0, 1);
     s.at(scaling_tab::ReverseOsmosisOption).text = "Reverse Osmosis";
     s.at(scaling_tab::NanofiltrationOption).text = "Nanofiltration";
