@@ -260,6 +260,11 @@ std::vector<std::string> differingValues(const fs::path& first, const fs::path& 
                                  relative);
 }
 
+void saveAs(Driver& drev, const Widget& form, const fs::path& file) {
+    drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+    drev.fileDialog(file);
+}
+
 std::vector<std::string> changedBesideTheDate(const fs::path& first, const fs::path& second) {
     std::vector<std::string> changed = differingValues(first, second);
     std::erase_if(changed, [](const std::string& value) { return value.find("/Design_Date = ") != std::string::npos; });

@@ -88,6 +88,9 @@ void documentationPicture(Driver& drev, const std::string& name);
 // Numbers differ when they differ by more than `relative` of the larger.
 std::vector<std::string> differingValues(const fs::path& first, const fs::path& second, double relative = 1e-9);
 
+// The entry form's File > Save As into `file`.
+void saveAs(Driver& drev, const Widget& form, const fs::path& file);
+
 // The values of two saved projects that differ, the design date of each save left out.
 std::vector<std::string> changedBesideTheDate(const fs::path& first, const fs::path& second);
 

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kAdjustedFeedColumn = 2;   // the scaling grid's columns: name, feed, adjusted feed, concentrate
 
-// The entry form's File > Save As into `file`.
-void saveAs(Driver& drev, const Widget& form, const fs::path& file) {
-    drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
-    drev.fileDialog(file);
-}
-
 // The scaling grid's column of the adjusted feed, row name to text.
 std::map<std::string, std::string> adjustedFeedShown(Driver& drev, const Widget& form) {
     const Widget grid = drev.child(form, "TDBGridScaling");
