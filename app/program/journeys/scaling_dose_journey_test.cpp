@@ -383,6 +383,7 @@ TEST(Journey, AScalingRecoveryThatPassOneRefusesGivesWayToPassOnes) {
     Home home;
     earlierStart(home);
     const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+    const fs::path before = home.projects() / "before.drev";
     const fs::path saved = home.projects() / "refused.drev";
     const fs::path reopened = home.projects() / "reopened.drev";
     namespace tab = rules::form::scaling_tab;
@@ -390,6 +391,7 @@ TEST(Journey, AScalingRecoveryThatPassOneRefusesGivesWayToPassOnes) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         drev.showTab(form, "Scaling");
+        saveAs(drev, form, before);
         const std::string recovery = drev.text(drev.child(form, tab::ScalingRecovery));
         drev.type(drev.child(form, tab::ScalingRecovery), "0.5");
         drev.leave(drev.child(form, tab::ScalingRecovery));
@@ -406,6 +408,7 @@ TEST(Journey, AScalingRecoveryThatPassOneRefusesGivesWayToPassOnes) {
         exitProgram(drev, "No");
     });
     EXPECT_EQ(caseValue(saved, "Scaling_Recovry"), "0.75");
+    EXPECT_EQ(changedBesideTheDate(before, saved), std::vector<std::string>{}) << "the refusal leaves the case as it was";
     EXPECT_EQ(changedBesideTheDate(saved, reopened), std::vector<std::string>{});
 }
 

@@ -176,12 +176,7 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
             view_.EnableMaxPassRecycle(true);
         }
         recycle = first->SideStream();
-        // The concentration ratio is the recycle over the pass's feed: it follows the feed.
-        const double feed = first->feed_stream()->Flow()->Value();
-        if (feed > 0) {
-            first->Conc_Ratio(recycle / feed);
-            if (view_.GetCurrentPassIndex() == 1) view_.ShowField(fldConcRatio, FormatByMagnitude(first->Conc_Ratio()));
-        }
+        UpdatePassRecycleRatio();   // the ratio follows the pass's feed
     }
 
     const double onePassBlend = n == 1 ? blend : 0.0;

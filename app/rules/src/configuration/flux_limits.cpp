@@ -8,6 +8,7 @@
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/rules/run/pass_flux.h"
 #include "drev/rules/configuration/configuration_fields.h"
+#include "drev/storage/formatting.h"
 
 namespace drev::rules {
 namespace {
@@ -41,6 +42,16 @@ bool SystemTabRules::isPassShown(const std::shared_ptr<model::cSystemPass>& pass
     const std::int16_t shown = view_.GetCurrentPassIndex();
     auto passes = CurrentSystem()->Passes();
     return shown >= 1 && shown <= passes->Count() && passes->Item(shown) == pass;
+}
+
+void SystemTabRules::UpdatePassRecycleRatio() {
+    auto passes = CurrentSystem()->Passes();
+    if (passes->Count() == 0) return;
+    auto first = passes->Item(1);
+    const double feed = first->feed_stream()->Flow()->Value();
+    if (!(feed > 0)) return;
+    first->Conc_Ratio(first->SideStream() / feed);
+    if (view_.GetCurrentPassIndex() == 1) view_.ShowField(fldConcRatio, storage::FormatByMagnitude(first->Conc_Ratio()));
 }
 
 double SystemTabRules::CalcMaxPassRecycle() {

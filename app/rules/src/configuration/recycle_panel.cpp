@@ -34,11 +34,7 @@ void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
         auto first = passes->Item(1);
         if (on) {
             first->RecircOption(2);
-            const double feed = first->feed_stream()->Flow()->Value();
-            if (feed > 0) {
-                first->Conc_Ratio(first->SideStream() / feed);
-                writeField(fldConcRatio, storage::FormatByMagnitude(first->Conc_Ratio()));
-            }
+            rules().UpdatePassRecycleRatio();
         } else {
             first->RecircOption(0);
             first->SideStream(0);

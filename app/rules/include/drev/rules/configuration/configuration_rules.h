@@ -225,6 +225,9 @@ public:
     // The largest flow that the concentrate of the passes after the first can return to
     // the feed of pass 1: the sum of their concentrate flows, negative ones skipped.
     double CalcMaxPassRecycle();
+    // Pass 1's concentration ratio: its recycle over its feed (kept while it has no feed),
+    // shown while pass 1 is.
+    void UpdatePassRecycleRatio();
     // 1 / (1 − R) for the recovery R of the current pass while R < 0.99; 0 otherwise.
     double CalcRecycleFactor();
     // An average flux entered for pass passNumber: the permeate flow it stands for over the
