@@ -1,7 +1,8 @@
 // A renamed project takes its reports along: the sample calculated, renamed, calculated
 // again; the reports of the old name are gone, those of the new name are on disk and in the
 // main window. A failed calculation after that leaves the reports of the new name as they
-// were.
+// were. A copy saved under the old name before keeps its case's report names: opened again,
+// Results says that its reports are not available and choosing its case shows nothing.
 #include "drev/rules/case/case_controls.h"
 #include "journey_steps.h"
 
@@ -43,6 +44,44 @@ TEST(Journey, ARenamedProjectReplacesItsOldReports) {
         if (entry.path().extension() == ".html") reports.push_back(entry.path().filename().string());
     std::sort(reports.begin(), reports.end());
     EXPECT_EQ(reports, (std::vector<std::string>{"Well 701.html", "Well 701Overview.html"}));
+}
+
+TEST(Journey, AProjectWhoseReportsAreGoneSaysSoAtResults) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path before = home.projects() / "before rename.drev";
+    const fs::path after = home.projects() / "after rename.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        const auto oldReports = runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(before);
+
+        // The project renamed and calculated again: the reports of the old name go.
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Well 7");
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(after);
+        ASSERT_FALSE(fs::exists(oldReports.first));
+
+        // The copy saved before still names them: Results is offered and says they are gone.
+        form = openProject(drev, drev.mainWindow(), before);
+        drev.press(form, Qt::Key_Escape);
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+        EXPECT_EQ(answerMessage(drev, "OK"), "Results are not available. ");
+        EXPECT_TRUE(drev.reportWindowFiles().empty());
+
+        // Choosing the case in the File menu makes it the current case and shows no report.
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+        EXPECT_TRUE(drev.reportWindowFiles().empty());
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+        EXPECT_EQ(answerMessage(drev, "OK"), "Results are not available. ") << "the first message after the case menu";
+        exitProgram(drev, "No");
+    });
 }
 
 }  // namespace drev::program::journeys

@@ -114,10 +114,10 @@ TEST_F(ReportWindowsTest, CaseNeverCalculatedSaysResultsAreNotAvailableAndOpensN
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(ReportWindowsTest, DeletedDetailedReportMakesResultsDoNothing) {
+TEST_F(ReportWindowsTest, DeletedDetailedReportSaysResultsAreNotAvailableAndOpensNothing) {
     results(folder.file("Gone01"), false, folder.file("Gone01Overview"), true);
     main_window::ShowResults(*window, host);
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Results are not available. "});
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(view.calls.empty());
 }

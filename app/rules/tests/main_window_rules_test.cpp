@@ -266,7 +266,14 @@ TEST_F(MainWindowTest, ChoosingACaseShowsItsReportsOnlyWhenItHasResults) {
     EXPECT_TRUE(windows.calls.empty());
     EXPECT_TRUE(entryForm.shown.empty());   // the entry form is not opened
 
+    // A case with report names whose files are gone is only made the current case.
     w.CurrentProject->Proj_Cases()->Item(2)->ResultFileName(folder.file("Three cases02"));
+    w.state.userClicked({"mnuPCase", 1});
+    EXPECT_EQ(rules::state().CurCase, 2);
+    EXPECT_TRUE(windows.calls.empty());
+
+    std::ofstream(folder.file("Three cases02.html")) << "<html></html>";
+    w.state.userClicked({"mnuPCase", 0});
     w.state.userClicked({"mnuPCase", 1});
     EXPECT_EQ(rules::state().CurCase, 2);
     EXPECT_EQ(windows.calls, std::vector<std::string>{"results"});

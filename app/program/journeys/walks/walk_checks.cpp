@@ -257,7 +257,7 @@ void Walker::checkAfterStep() {
         // window's activation sets them.
         if (model.resultCommandsOfAnotherCase) return;
         const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
-        const bool hasReports = index < model.calculated.size() && model.calculated[index];
+        const bool hasReports = index < model.reports.size() && !model.reports[index].empty();
         for (const std::vector<std::string>& path :
              {std::vector<std::string>{"mnuOptions", "mnuOptionResults"}, std::vector<std::string>{"mnuFile", "mnuFilePrint"},
               std::vector<std::string>{"mnuOptions", "mnuOptionsEconomicEval"}}) {

@@ -340,8 +340,8 @@ void addCase(Walker& walker, const Action& action) {
     walker.noteEffect({added ? Marks::Must : Marks::May, Writes::Anything,
                        "add a case (" + action.answer + " to carry over the water)"});
     if (added) {
-        if (walker.model.calculated.size() < cases) walker.model.calculated.resize(cases, false);
-        walker.model.calculated.push_back(false);
+        if (walker.model.reports.size() < cases) walker.model.reports.resize(cases);
+        walker.model.reports.emplace_back();
     }
     (void)outcome;
 }
@@ -363,8 +363,8 @@ void removeCase(Walker& walker, const Action& action) {
         walker.fail("a case is removed when the engineer says so", "case " + std::to_string(current) + " is still there after Yes");
     walker.noteEffect({removed ? Marks::Must : Marks::Never, removed ? Writes::Anything : Writes::Nothing,
                        "remove case " + std::to_string(current) + " (" + action.answer + ")"});
-    if (removed && current >= 1 && static_cast<std::size_t>(current) <= walker.model.calculated.size())
-        walker.model.calculated.erase(walker.model.calculated.begin() + (current - 1));
+    if (removed && current >= 1 && static_cast<std::size_t>(current) <= walker.model.reports.size())
+        walker.model.reports.erase(walker.model.reports.begin() + (current - 1));
 }
 
 void go(Walker& walker, const Action& action) {
@@ -536,7 +536,11 @@ void chooseCaseInMenu(Walker& walker, const Action& action) {
     walker.model.currentCase = std::stoi(action.target.substr(action.target.rfind('_') + 1)) + 1;
     walker.model.resultCommandsOfAnotherCase = true;
     const std::size_t index = static_cast<std::size_t>(walker.model.currentCase - 1);
-    if (index < walker.model.calculated.size() && walker.model.calculated[index])
+    // Its reports come when they are on disk (a run of another project of the same name may
+    // have deleted them: the case is then only made the current one).
+    std::error_code error;
+    if (index < walker.model.reports.size() && !walker.model.reports[index].empty() &&
+        fs::is_regular_file(walker.model.reports[index], error))
         walker.checkReports(walker.drev.waitForReports(60s), action.describe());
     walker.noteEffect({Marks::Never, Writes::Nothing, "choose case " + std::to_string(walker.model.currentCase) + " in the File menu"});
 }

@@ -102,6 +102,20 @@ TEST(Walk, ShowingACaseWithItsPassRecycleOnWritesNothing) {
                            "addcase\tmnuFile/mnuOptCase/mnuOptCaseAdd\t\tNo\t"});
 }
 
+// A project saved as a copy, renamed and calculated again (the run deletes the reports of
+// the old name), then the copy opened and its case chosen in the File menu: the case names
+// reports that are gone, so it is only made the current case (no report comes, nothing is said).
+TEST(Walk, ACaseWhoseReportsAreGoneIsChosenWithoutReports) {
+    replayHolds(42000177, {"addcase\tmnuFile/mnuOptCase/mnuOptCaseAdd\t\tYes\t", "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-3.drev",
+                           "addcase\tmnuFile/mnuOptCase/mnuOptCaseAdd\t\tNo\t", "open\twalk-3.drev\t\tNo\twalk-6.drev",
+                           "enter\ttxtTitle_0\tBrackish well water\tYes\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+                           "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-7.drev", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+                           "enter\ttxtTitle_0\tuntitled\tNo\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+                           "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-8.drev", "casemenu\tmnuFile/mnuPCase_1\t\t\t",
+                           "open\twalk-7.drev\t\tYes\twalk-9.drev", "close\tmnuFile/mnuExit\t\tCancel\twalk-10.drev",
+                           "casemenu\tmnuFile/mnuPCase_0\t\t\t"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {

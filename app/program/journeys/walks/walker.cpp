@@ -19,6 +19,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -330,9 +331,9 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     }
     checkReports(reports, action.describe());
     if (model.currentCase >= 1) {
-        if (model.calculated.size() < static_cast<std::size_t>(model.currentCase))
-            model.calculated.resize(static_cast<std::size_t>(model.currentCase), false);
-        model.calculated[static_cast<std::size_t>(model.currentCase - 1)] = true;
+        if (model.reports.size() < static_cast<std::size_t>(model.currentCase))
+            model.reports.resize(static_cast<std::size_t>(model.currentCase));
+        model.reports[static_cast<std::size_t>(model.currentCase - 1)] = reports.first.string();
     }
     noteEffect({Marks::Must, Writes::Results, action.describe()});
 }
@@ -362,7 +363,7 @@ void Walker::noteNewProject() {
     model.baselineWhat = "a new project";
     model.since.clear();
     model.loadsSince = 0;
-    model.calculated.assign(1, false);
+    model.reports.assign(1, std::string());
     model.currentCase = 1;
     ++model.epoch;
 }
@@ -383,10 +384,15 @@ void Walker::noteOpened(const fs::path& file) {
     const auto unitSet = [&](const char* field) { return read.selectSingleNode(std::string("/dataroot/tblDREVProject/") + field).text(); };
     const int flow = std::atoi(unitSet("Flow_Unit_Idx").c_str());
     if (flow == model.preferredUnitSet) model.baseline = document;
-    model.calculated.clear();
+    model.reports.clear();
     for (const xml::Node& item : read.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
         const xml::Node results = item.selectSingleNode("Rsults_File");
-        model.calculated.push_back(results && !results.text().empty());
+        // The detailed report's file: the name as recorded, ".html" added unless it holds ".htm".
+        std::string name = results ? results.text() : std::string();
+        std::string folded = name;
+        std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (!name.empty() && folded.find(".htm") == std::string::npos) name += ".html";
+        model.reports.push_back(name);
     }
     model.currentCase = 1;
 }

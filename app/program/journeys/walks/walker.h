@@ -83,7 +83,9 @@ struct Model {
     std::string projectFile;   // the file Save writes to; empty until saved or opened
     std::string projectName;   // the name the entry form last showed
     int currentCase = 1;       // as the entry form's case list or the File menu last showed it
-    std::vector<bool> calculated;   // per case: it has reports (of a run or of the file)
+    // Per case: the file of its detailed report (of a run or named by the file opened), empty
+    // for a case without reports. Another project of the same name may replace or delete it.
+    std::vector<std::string> reports;
     // The document last saved or opened, when the walker knows it: after a save; after
     // an open of a file in the preferred unit set (another is re-expressed on reading).
     std::optional<std::string> baseline;

@@ -13,6 +13,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/program_windows.h"
+#include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/storage_state.h"
@@ -248,7 +249,11 @@ void MDIDrev::mnuPCase_Click(int index) {
     showCommandStates();
     if (!CurrentProject) return;
     auto cases = CurrentProject->Proj_Cases();
-    if (rules::state().CurCase <= cases->Count() && !cases->Item(rules::state().CurCase)->ResultFileName().empty()) mnuOptionResults_Click();
+    // Its reports are shown when it has them; a case whose reports are no longer on disk is
+    // just the current case now (Results says that they are not available).
+    if (rules::state().CurCase <= cases->Count() && !cases->Item(rules::state().CurCase)->ResultFileName().empty() &&
+        isFile(CurrentReportFile(*this, ReportKind::Detailed)))
+        mnuOptionResults_Click();
 }
 
 // ---------------------------------------------------------------- helpers

@@ -82,7 +82,12 @@ void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
             prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
             return;
         }
-        if (!isFile(GetResultsHtmlName(name))) return;
+        // Reports that are gone (deleted, or replaced by a run of a project of the same
+        // name) are said to be unavailable, as for a case never calculated.
+        if (!isFile(GetResultsHtmlName(name))) {
+            prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
+            return;
+        }
         for (ReportKind kind : {ReportKind::Overview, ReportKind::Detailed}) {
             host.Window(kind);
             if (host.IsMinimized(kind)) host.SetNormal(kind);

@@ -84,8 +84,8 @@ public:
 
 // Options > Results: the detailed report and the overview of the current case, restored
 // when minimised, shown, tiled horizontally, the detailed report in front. "Results are
-// not available. " for a case without results; nothing when the detailed report's file
-// is missing. An error shows its description ("Results are not available. " for a bad
+// not available. " for a case without results and for one whose detailed report is no
+// longer on disk. An error shows its description ("Results are not available. " for a bad
 // file name, error 52).
 void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host);
 // The input-data report at the left edge of the main window (no toolbar button shows it).
