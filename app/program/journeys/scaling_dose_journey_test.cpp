@@ -343,6 +343,39 @@ TEST(Journey, AnOperatingTemperatureTypedKeepsTheCasesScalingRecovery) {
     EXPECT_EQ(caseValue(saved, "Temperature"), "20.6");
 }
 
+// An operating temperature beyond the limits typed on the "Configuration" tab is refused
+// with "TempBeyondLimit", and the field shows the case's temperature again (nothing is
+// stored). A random walk found the field showing the "Scaling" tab's field instead, which
+// holds the form's "20" until that tab is shown for the case, and 25.0 once it was.
+TEST(Journey, AnOperatingTemperatureBeyondTheLimitsShowsTheCasesAgain) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "refused temperature.drev";
+    const auto temperature = rules::form::configuration_tab::OperatingTemperature;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        for (const char* typed : {"99999999", "-3"}) {
+            drev.enter(drev.child(form, temperature), typed);
+            const Message refusal = drev.message();
+            EXPECT_EQ(refusal.text, "TempBeyondLimit") << typed;
+            EXPECT_EQ(drev.windowTitle(refusal.box), "Wrong Temperature") << typed;
+            drev.answer(refusal, "OK");
+            EXPECT_EQ(drev.text(drev.child(form, temperature)), "25.0") << typed;
+        }
+        drev.showTab(form, "Scaling");
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, temperature)), "25.0") << "the tab shown again";
+        saveAs(drev, form, saved);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(saved, "Temperature"), "25");
+}
+
 // A recovery that is no number ("abc"), then a temperature typed on the "Scaling" tab: the
 // recovery field shows the case's recovery again, and the temperature is the case's once
 // the tab is shown again. A random walk found the temperature lost: the calculation it

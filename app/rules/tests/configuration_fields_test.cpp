@@ -335,13 +335,18 @@ TEST_F(SystemFormTest, TheOperatingTemperatureIsCheckedAgainstTheLimits) {
     EXPECT_EQ(prompts.messages[0].title, kTemperatureWarningTitle);
     EXPECT_EQ(currentCase()->Fed_Adjusted()->Temperature()->Value(), 50);
 
-    prompts.messages.clear();
-    typeAndLeave(fldTemperature, "70");
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "TempBeyondLimit");
-    EXPECT_EQ(prompts.messages[0].title, kWrongTemperatureTitle);
-    EXPECT_EQ(currentCase()->Fed_Adjusted()->Temperature()->Value(), 50);   // nothing stored
-    EXPECT_EQ(text(fldTemperature), "50.0");                               // the scaling tab's
+    // Refused: nothing stored, and the field shows the case's temperature, whatever the
+    // "Scaling" tab's field holds (the form's "20" before that tab is shown for the case).
+    for (const char* typed : {"70", "-3"}) {
+        prompts.messages.clear();
+        form.state.setText(scaling_tab::ScalingTemperature, "20");
+        typeAndLeave(fldTemperature, typed);
+        ASSERT_EQ(prompts.messages.size(), 1u) << typed;
+        EXPECT_EQ(prompts.messages[0].text, "TempBeyondLimit");
+        EXPECT_EQ(prompts.messages[0].title, kWrongTemperatureTitle);
+        EXPECT_EQ(currentCase()->Fed_Adjusted()->Temperature()->Value(), 50) << typed;   // nothing stored
+        EXPECT_EQ(text(fldTemperature), "50.0") << typed;
+    }
 }
 
 TEST_F(SystemFormTest, AMissingScalingRecoveryTurnsToTheScalingTab) {

@@ -74,11 +74,15 @@ bool SystemTab::txtSysCfg_LostFocus(int Index) {
 void SystemTab::temperatureLeft() {
     auto item = currentCase();
     FormState& state = form_.state;
-    const auto value = ReadNumber(fieldText(fldTemperature));
-    if (!value) {
+    // The case's temperature: its adjusted feed's once the feed chemistry is ready, else its feed's.
+    auto showCaseTemperature = [&] {
         const double shown = form_.ScalingFeedOK ? item->Fed_Adjusted()->Temperature()->Value()
                                                  : item->WaterFed()->Temperature()->Value();
         writeField(fldTemperature, shownIn(fldTemperature, shown));
+    };
+    const auto value = ReadNumber(fieldText(fldTemperature));
+    if (!value) {
+        showCaseTemperature();
         return;
     }
     double temperature = *value;
@@ -87,8 +91,10 @@ void SystemTab::temperatureLeft() {
         CheckFeedTemperature(temperature, static_cast<std::int16_t>(form_.CurrentProject->Temperature_Unit()), ok);
     if (!code.empty() && ok) prompts().message(code, MsgButtons::OK, MsgIcon::None, kTemperatureWarningTitle);
     if (!code.empty() && !ok) {
+        // Refused, nothing stored: the field shows the case's temperature again (the
+        // "Scaling" tab's field holds another case's or the form's until shown for this one).
         prompts().message(code, MsgButtons::OK, MsgIcon::None, kWrongTemperatureTitle);
-        writeField(fldTemperature, state.text(scaling_tab::ScalingTemperature));
+        showCaseTemperature();
         return;
     }
     form_.feed().WarnMultiFeedTemperature(temperature, true);
