@@ -56,16 +56,14 @@ TEST(Journey, AProjectWhoseReportsAreGoneSaysSoAtResults) {
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         const auto oldReports = runFromConfiguration(drev, form);
-        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
-        drev.fileDialog(before);
+        saveAs(drev, drev.mainWindow(), before);
 
         // The project renamed and calculated again: the reports of the old name go.
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Well 7");
         runFromConfiguration(drev, form);
-        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
-        drev.fileDialog(after);
+        saveAs(drev, drev.mainWindow(), after);
         ASSERT_FALSE(fs::exists(oldReports.first));
 
         // The copy saved before still names them: Results is offered and says they are gone.
