@@ -9,6 +9,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
@@ -374,6 +375,35 @@ TEST(Journey, AnOperatingTemperatureBeyondTheLimitsShowsTheCasesAgain) {
         exitProgram(drev, "No");
     });
     EXPECT_EQ(caseValue(saved, "Temperature"), "25");
+}
+
+// A feed temperature typed on the "Feed" tab after the "Scaling" tab was shown: the adjusted
+// feed takes the blend's temperature, and the "Configuration" and "Scaling" tabs show it at
+// once. A random walk found the "Configuration" tab showing the old 25.0 (the "Scaling" tab's
+// field as it was) until the "Scaling" tab was shown again.
+TEST(Journey, AFeedTemperatureTypedIsTheOperatingTemperatureShownAtOnce) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "warmer feed.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.showTab(form, "Feed");
+        drev.enter(drev.child(form, rules::form::feed_tab::FeedTemperature), "28.8");
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "28.8");
+        saveAs(drev, form, saved);
+        drev.settle();
+        drev.showTab(form, "Scaling");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::scaling_tab::ScalingTemperature)), "28.8");
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "28.8");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(caseValue(saved, "Temperature"), "28.8");
 }
 
 // A recovery that is no number ("abc"), then a temperature typed on the "Scaling" tab: the

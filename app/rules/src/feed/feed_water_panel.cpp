@@ -11,6 +11,10 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/model/model.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/scaling/scaling_support.h"
+#include "drev/rules/scaling/scaling_tab.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::rules::form {
@@ -78,6 +82,12 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
     caseItem->WaterFed()->Temperature()->Value(temperature);
     show(feed_tab::SystemTemperature, temperature);
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
+    // The "Scaling" tab, when it holds this case, shows the adjusted feed's new temperature
+    // (the "Configuration" tab takes its operating temperature from that field).
+    ScalingFieldsPanel& scalingFields = form_.scaling().fields();
+    if (scalingFields.HoldValuesOf(caseItem))
+        scalingFields.showField(scaling_tab::ScalingTemperature, temperature,
+                                scaling_support::shownIn(scaling_tab::ScalingTemperature, temperature));
 }
 
 void FeedWaterPanel::ShowFeedFields(bool show) {
