@@ -406,6 +406,35 @@ TEST(Journey, AFeedTemperatureTypedIsTheOperatingTemperatureShownAtOnce) {
     EXPECT_EQ(caseValue(saved, "Temperature"), "28.8");
 }
 
+// Pass 1's recovery typed on the "Configuration" tab after the "Scaling" tab was shown is the
+// case's scaling recovery, also for a calculation from the adjusted feed. A random walk
+// found the run taking the "Scaling" tab's recovery field as it was (75.00): the project
+// saved held 75 % beside a pass 1 of 67.48 %, and opened again it held 67.48 %.
+TEST(Journey, APassRecoveryTypedIsTheScalingRecoveryOfTheRunFromTheAdjustedFeed) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+    const fs::path saved = home.projects() / "pass recovery.drev";
+    namespace config = rules::form::configuration_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.showTab(form, "Configuration");
+        drev.enter(drev.child(form, config::Recovery), "67.48");
+        drev.click(drev.child(form, config::CalculateWithAdjustedFeed));
+        drev.waitForReports();
+        saveAs(drev, drev.mainWindow(), saved);
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::scaling_tab::ScalingRecovery)), "67.48");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_NEAR(std::stod(caseValue(saved, "Scaling_Recovry")), 0.6748, 1e-12);
+}
+
 // A recovery that is no number ("abc"), then a temperature typed on the "Scaling" tab: the
 // recovery field shows the case's recovery again, and the temperature is the case's once
 // the tab is shown again. A random walk found the temperature lost: the calculation it

@@ -13,6 +13,10 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/scaling/scaling_support.h"
+#include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/configuration/product_list_window.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/form/form_declaring.h"
@@ -355,6 +359,14 @@ void SystemTab::ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std
 void SystemTab::ShowProcessFrame(bool visible) { show("fraProcess", -1, visible); }
 
 void SystemTab::RefreshDiagram() { form_.diagram().RefreshDiagram(); }
+
+void SystemTab::ShowScalingRecovery(double recovery) {
+    // Otherwise a calculation from the adjusted feed would read the field's old recovery.
+    ScalingFieldsPanel& fields = form_.scaling().fields();
+    if (!fields.HoldValuesOf(currentCase())) return;
+    const double percent = recovery * 100;
+    fields.showField(scaling_tab::ScalingRecovery, percent, scaling_support::shownIn(scaling_tab::ScalingRecovery, percent));
+}
 
 void SystemTab::ClearBlendingPermeate() { form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0); }
 

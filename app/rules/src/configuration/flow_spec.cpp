@@ -184,7 +184,10 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
     SetSystemPermeateFlow(passes->Item(n)->permeate_stream()->Flow()->Value() + blend);
     showSystemRecovery();
 
-    if (passNumber == 1) caseItem->ScalingRecovery(first->Recovery());
+    if (passNumber == 1) {
+        caseItem->ScalingRecovery(first->Recovery());
+        view_.ShowScalingRecovery(first->Recovery());
+    }
     for (const auto& each : *passes) each->CalcPumpSetPoint();
     view_.RefreshDiagram();
     return true;

@@ -111,6 +111,9 @@ public:
     virtual void ShowProcessFrame(bool /*visible*/) {}
     // Redraws the system flow diagram.
     virtual void RefreshDiagram() {}
+    // Pass 1's recovery became the case's scaling recovery (a fraction): the "Scaling" tab,
+    // when it holds the case, shows it.
+    virtual void ShowScalingRecovery(double /*recovery*/) {}
 
     // Clears the permeate blending check box, which runs its click handling: blending off
     // (BlendPermeate false and SetBlendFlow(bcBlendOff, 0)).

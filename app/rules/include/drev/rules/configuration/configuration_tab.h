@@ -208,6 +208,7 @@ public:
     void ShowFlowEntry(PassFlowQuantity quantity, bool entered, const std::string& note) override;
     void ShowProcessFrame(bool visible) override;
     void RefreshDiagram() override;
+    void ShowScalingRecovery(double recovery) override;
     void ClearBlendingPermeate() override;
     bool UseSameElementChecked() override;
     bool ChangeConfigurationChecked() override;
