@@ -15,7 +15,6 @@
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/scaling/scaling_controls.h"
-#include "drev/rules/scaling/scaling_support.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/configuration/product_list_window.h"
 #include "drev/rules/settings/program_state.h"
@@ -362,10 +361,7 @@ void SystemTab::RefreshDiagram() { form_.diagram().RefreshDiagram(); }
 
 void SystemTab::ShowScalingRecovery(double recovery) {
     // Otherwise a calculation from the adjusted feed would read the field's old recovery.
-    ScalingFieldsPanel& fields = form_.scaling().fields();
-    if (!fields.HoldValuesOf(currentCase())) return;
-    const double percent = recovery * 100;
-    fields.showField(scaling_tab::ScalingRecovery, percent, scaling_support::shownIn(scaling_tab::ScalingRecovery, percent));
+    form_.scaling().fields().ShowCaseValue(currentCase(), scaling_tab::ScalingRecovery, recovery * 100);
 }
 
 void SystemTab::ClearBlendingPermeate() { form_.state.setValue(ControlId{"chkBlendingPermeate", -1}, 0); }

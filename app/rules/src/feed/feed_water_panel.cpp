@@ -13,7 +13,6 @@
 #include "drev/model/model.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/scaling/scaling_controls.h"
-#include "drev/rules/scaling/scaling_support.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/storage/numbers.h"
 
@@ -84,10 +83,7 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
     // The "Scaling" tab, when it holds this case, shows the adjusted feed's new temperature
     // (the "Configuration" tab takes its operating temperature from that field).
-    ScalingFieldsPanel& scalingFields = form_.scaling().fields();
-    if (scalingFields.HoldValuesOf(caseItem))
-        scalingFields.showField(scaling_tab::ScalingTemperature, temperature,
-                                scaling_support::shownIn(scaling_tab::ScalingTemperature, temperature));
+    form_.scaling().fields().ShowCaseValue(caseItem, scaling_tab::ScalingTemperature, temperature);
 }
 
 void FeedWaterPanel::ShowFeedFields(bool show) {

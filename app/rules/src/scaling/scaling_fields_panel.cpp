@@ -261,6 +261,11 @@ void ScalingFieldsPanel::showField(const ControlId& field, double value, const s
     if (showing_ > 0) shownValues_[field.index] = ShownValue{text, value};
 }
 
+void ScalingFieldsPanel::ShowCaseValue(const std::shared_ptr<model::cDREVProjItem>& item, const NamedControl& field,
+                                       double value) {
+    if (HoldValuesOf(item)) showField(field, value, shownIn(field, value));
+}
+
 void ScalingFieldsPanel::RecalculateAsShown(const std::function<void()>& recalculation) {
     ++showing_;
     try {

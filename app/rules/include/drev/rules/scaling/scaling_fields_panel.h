@@ -67,6 +67,10 @@ public:
     bool HoldValuesOf(const std::shared_ptr<model::cDREVProjItem>& item) const {
         return item && loadedFor_.lock() == item;
     }
+    // A value the case took on another tab (its scaling recovery in %, its adjusted feed's
+    // temperature), shown in its field while the fields hold that case: a calculation reads
+    // the field, and the "Configuration" tab shows the temperature field's text.
+    void ShowCaseValue(const std::shared_ptr<model::cDREVProjItem>& item, const NamedControl& field, double value);
 
 private:
     // The recovery and the target pH fields show the case's again (a refused entry).
