@@ -5,6 +5,7 @@
 
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/case/case_controls.h"
+#include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -79,6 +80,38 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
         exitProgram(drev, "No");
     });
     EXPECT_TRUE(sameReportNumbers(firstReport, detailedReport(home.documents(), kTwoPassProject, 1)));
+}
+
+// After a run, another unit set shows pass 1's flows as showing the pass does: the permeate
+// the run calculated. A random walk found the change showing the recovery times the feed
+// ("37.82" m3/h) and pass 1 shown again after pass 2 the permeate ("37.81").
+TEST(Journey, AnotherUnitSetShowsThePassFlowsAsShowingThePassDoes) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+    namespace config = rules::form::configuration_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.enter(drev.child(form, rules::form::scaling_tab::ScalingRecovery), "83.25");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        drev.waitForReports();
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.showTab(form, "Project Info");
+        drev.choose(drev.child(form, rules::form::project_info_tab::UnitSet), "Flow: m3/h, Pressure: bar");
+        drev.showTab(form, "Configuration");
+        const std::vector<std::string> afterTheChange = {drev.text(drev.child(form, config::FeedFlow)),
+                                                         drev.text(drev.child(form, config::PermeateFlow))};
+        drev.choose(drev.child(form, config::PassList), "Pass 2");
+        drev.choose(drev.child(form, config::PassList), "Pass 1");
+        EXPECT_EQ(afterTheChange, (std::vector<std::string>{drev.text(drev.child(form, config::FeedFlow)),
+                                                           drev.text(drev.child(form, config::PermeateFlow))}));
+        EXPECT_EQ(afterTheChange[1], "37.81");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
 }
 
 }  // namespace drev::program::journeys

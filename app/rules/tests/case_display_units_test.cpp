@@ -6,6 +6,7 @@
 
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "drev/runtime/flow_network.h"
@@ -204,8 +205,9 @@ TEST_F(FormUnitsTest, GpmToCubicMetresPerHourConvertsTheBlendedFeedOnce) {
     EXPECT_NEAR(pass->feed_stream()->Flow()->Value(), passFeed * 0.2271247, 1e-9);
     EXPECT_EQ(text(rules::form::feed_tab::FeedFlow), storage::FormatByMagnitude(22.71247));
     EXPECT_EQ(text(rules::form::configuration_tab::FeedFlow), storage::FormatByMagnitude(pass->feed_stream()->Flow()->Value()));
+    // The pass's permeate as showing the pass shows it (after a run, the calculated permeate).
     EXPECT_EQ(text(rules::form::configuration_tab::PermeateFlow),
-              storage::FormatByMagnitude(pass->Recovery() * pass->feed_stream()->Flow()->Value()));
+              rules::syscfg_fields::shownIn(rules::fldPermeateFlow, pass->permeate_stream()->Flow()->Value()));
     EXPECT_EQ(text(rules::form::configuration_tab::SystemPermeateFlow),
               storage::FormatByMagnitude(item->System()->permeate_stream()->Flow()->Value()));
     EXPECT_EQ(text(rules::form::configuration_tab::PassRecycle), "None");

@@ -7,6 +7,7 @@
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/feed/feed_controls.h"
@@ -141,9 +142,11 @@ void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& 
         auto pass = currentPass(system, passPosition);
         if (!pass) continue;
         form_.system().UpdatePassFlux(pass, true);
-        const double feedFlow = pass->feed_stream()->Flow()->Value();
-        state.setText(configuration_tab::PermeateFlow, FormatByMagnitude(chk::finite(pass->Recovery() * feedFlow, "pass permeate flow")));
-        state.setText(configuration_tab::FeedFlow, FormatByMagnitude(feedFlow));
+        // The pass's flows as showing the pass shows them: its permeate stream, which after a
+        // run is the calculated permeate, not the recovery times the feed.
+        state.setText(configuration_tab::PermeateFlow,
+                      syscfg_fields::shownIn(fldPermeateFlow, pass->permeate_stream()->Flow()->Value()));
+        state.setText(configuration_tab::FeedFlow, syscfg_fields::shownIn(fldFeedFlow, pass->feed_stream()->Flow()->Value()));
         state.setText(configuration_tab::PassRecycle, valueOrNone(pass->SideStream(), form_.NoneText));
         if (auto stage = currentStage(pass))
             state.setText(configuration_tab::StageRecycleFlow, valueOrNone(stage->RecircleStream()->Flow()->Value(), form_.NoneText));
