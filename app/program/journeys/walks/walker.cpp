@@ -19,7 +19,6 @@
 #include <QTabWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include <thread>
 
 #include "drev/base/xml.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/storage/numbers.h"
 #include "drev/test/project_document_diff.h"
 #include "journey_steps.h"
@@ -387,12 +387,9 @@ void Walker::noteOpened(const fs::path& file) {
     model.reports.clear();
     for (const xml::Node& item : read.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
         const xml::Node results = item.selectSingleNode("Rsults_File");
-        // The detailed report's file: the name as recorded, ".html" added unless it holds ".htm".
-        std::string name = results ? results.text() : std::string();
-        std::string folded = name;
-        std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (!name.empty() && folded.find(".htm") == std::string::npos) name += ".html";
-        model.reports.push_back(name);
+        // The detailed report's file, named as the program names it from the recorded name.
+        const std::string name = results ? results.text() : std::string();
+        model.reports.push_back(name.empty() ? name : rules::GetResultsHtmlName(name));
     }
     model.currentCase = 1;
 }

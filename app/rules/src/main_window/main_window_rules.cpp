@@ -251,8 +251,7 @@ void MDIDrev::mnuPCase_Click(int index) {
     auto cases = CurrentProject->Proj_Cases();
     // Its reports are shown when it has them; a case whose reports are no longer on disk is
     // just the current case now (Results says that they are not available).
-    if (rules::state().CurCase <= cases->Count() && !cases->Item(rules::state().CurCase)->ResultFileName().empty() &&
-        isFile(CurrentReportFile(*this, ReportKind::Detailed)))
+    if (rules::state().CurCase <= cases->Count() && isFile(CurrentReportFile(*this, ReportKind::Detailed)))
         mnuOptionResults_Click();
 }
 

@@ -78,13 +78,9 @@ void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
     try {
         if (!mainWindow.CurrentProject) raise(err::ObjectNotSet, "There is no open project.");
         const std::string name = mainWindow.CurrentProject->Proj_Cases()->Item(rules::state().CurCase)->ResultFileName();
-        if (trim(name).empty()) {
-            prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
-            return;
-        }
-        // Reports that are gone (deleted, or replaced by a run of a project of the same
-        // name) are said to be unavailable, as for a case never calculated.
-        if (!isFile(GetResultsHtmlName(name))) {
+        // A case never calculated, and one whose reports are gone (deleted, or replaced by a
+        // run of a project of the same name), have no results to show.
+        if (trim(name).empty() || !isFile(GetResultsHtmlName(name))) {
             prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
             return;
         }
