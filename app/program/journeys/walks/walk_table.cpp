@@ -5,14 +5,17 @@
 // widgets, with what its rule lets it change: the save question it may bring later (Marks)
 // and what it may change in the saved document (Writes).
 #include <QApplication>
+#include <QComboBox>
 #include <QWidget>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "drev/rules/diagram/schematic.h"
 #include "journey_steps.h"
 #include "walker.h"
 
@@ -180,6 +183,48 @@ void choose(Walker& walker, const Action& action) {
         return;
     }
     walker.noteEffect({Marks::May, Writes::Anything, "choose " + action.text + " in " + action.target});
+}
+
+// A click on a part of the flow diagram: a vessel, a pump or a back-pressure valve shows its
+// pass and stage on the "Configuration" tab, a pass's permeate or concentrate label its
+// pass, the feed label pass 1, the degasifier pass 2; each then moves the cursor into the
+// part's field. What the tab shows changes, nothing of the case.
+std::vector<Action> offerDiagramParts(Walker& walker) {
+    std::vector<Action> offers;
+    for (const auto& [part, at] : walker.shown().diagramParts) offers.push_back({"diagram", "Picture1", part, "", ""});
+    return offers;
+}
+
+// The pass and stage lists' entries that a click on `part` shows ("" for a list it leaves).
+std::pair<std::string, std::string> shownByDiagramPart(const std::string& part) {
+    const std::size_t open = part.find('(');
+    const std::string kind = part.substr(0, open);
+    const int index = open == std::string::npos ? -1 : std::atoi(part.c_str() + open + 1);
+    auto pass = [](int p) { return "Pass " + std::to_string(p); };
+    if (kind == "ImageModule" || kind == "ImagePump" || kind == "ImageBackPres")
+        return {pass(rules::diagram::passOfPosition(index)), "Stage " + std::to_string(rules::diagram::stageOfPosition(index))};
+    if (kind == "LabelPerm" || kind == "LabelConc") return {pass(index), ""};
+    if (kind == "LabelFeed") return {pass(1), ""};
+    if (kind == "ImageDegas") return {pass(2), ""};
+    return {"", ""};
+}
+
+void clickDiagramPart(Walker& walker, const Action& action) {
+    const QPoint at = walker.shown().diagramParts.at(action.text);
+    walker.drev.clickAt(walker.drev.child(walker.form(), "Picture1"), at);
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (outcome.messages.empty() && walker.where() == Where::EntryForm) {
+        const auto [pass, stage] = shownByDiagramPart(action.text);
+        const Walker::Shown& s = walker.seeAgain();
+        auto shows = [&](const char* list) { return s.chosen.count(list) ? s.chosen.at(list) : std::string("(no list)"); };
+        if ((!pass.empty() && shows("cboPick_6") != pass) || (!stage.empty() && shows("cboPick_12") != stage))
+            walker.fail("a click on the flow diagram shows what was clicked",
+                        action.text + " should show " + pass + (stage.empty() ? "" : ", " + stage) + "; the tab shows " +
+                            shows("cboPick_6") + ", " + shows("cboPick_12"));
+    }
+    // As choosing the pass or stage in its list: showing changes nothing of the case.
+    walker.noteEffect({outcome.messages.empty() ? Marks::Never : Marks::May,
+                       outcome.messages.empty() ? Writes::Nothing : Writes::Anything, "click " + action.text + " in the flow diagram"});
 }
 
 std::vector<Action> offerChoices(Walker& walker) {
@@ -519,6 +564,38 @@ void showResults(Walker& walker, const Action& action) {
     walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
 }
 
+// Options > User Data: another default unit set or balancing chemical chosen (a list of
+// the window and the position of its entry, drawn when the action is), then OK or Cancel.
+// A default is for the projects made or opened later (a file in another unit set than the
+// default is re-expressed as it is read): the project open is left as it is.
+void completeUserData(Walker&, Action& action, Random& random) {
+    static const std::vector<std::string> lists = {"cboPick_0", "cboPick_1"};
+    action.text = random.pick(lists) + "=" + std::to_string(random.below(8));
+    action.answer = random.percent(75) ? "OK" : "Cancel";
+}
+
+void changeUserData(Walker& walker, const Action& action) {
+    walker.drev.menu(walker.mainWindow(), split(action.target));
+    const Widget user = walker.drev.modal(kPreferences);
+    const std::size_t at = action.text.find('=');
+    const Widget list = walker.drev.child(user, action.text.substr(0, at));
+    const std::vector<std::string> entries = walker.drev.gui([&] {
+        std::vector<std::string> texts;
+        if (auto* combo = qobject_cast<QComboBox*>(list.widget.data()))
+            for (int k = 0; k < combo->count(); ++k) texts.push_back(combo->itemText(k).toStdString());
+        return texts;
+    });
+    if (!entries.empty())
+        walker.drev.choose(list, entries[static_cast<std::size_t>(std::atoi(action.text.c_str() + at + 1)) % entries.size()]);
+    walker.drev.click(walker.drev.button(user, action.answer));
+    walker.drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-data window to close");
+    walker.answerWhatComes(action);
+    // The unit set that opening a file now expresses it in, as the settings keep it.
+    if (const int unitSet = std::atoi(walker.home.setting("Main", "UnitIndex").c_str()); unitSet > 0)
+        walker.model.preferredUnitSet = unitSet;
+    walker.noteEffect({Marks::Never, Writes::Nothing, "choose " + action.text + " in the user data, " + action.answer});
+}
+
 std::vector<Action> offerCaseMenu(Walker& walker) {
     std::vector<Action> offers;
     const Widget main = walker.mainWindow();
@@ -562,6 +639,7 @@ const std::vector<ActionKind>& ActionTable() {
         // ---- the entry form: looking
         {"tab", W::EntryForm, 14, offerTabs, nothingToComplete, showTab},
         {"look", W::EntryForm, 8, offerViews, nothingToComplete, choose},
+        {"diagram", W::EntryForm, 3, offerDiagramParts, nothingToComplete, clickDiagramPart},
         {"leave", W::EntryForm, 8, [](Walker& w) { return offerFields(w, "leave"); }, nothingToComplete, leaveField},
         // ---- the entry form: editing
         {"enter", W::EntryForm, 16, [](Walker& w) { return offerFields(w, "enter"); }, completeEntry, enterValue},
@@ -594,6 +672,9 @@ const std::vector<ActionKind>& ActionTable() {
         {"results", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "results", {"mnuOptions", "mnuOptionResults"}); },
          nothingToComplete, showResults},
         {"casemenu", W::MainWindow, 2, offerCaseMenu, nothingToComplete, chooseCaseInMenu},
+        {"userdata", W::MainWindow, 1,
+         [](Walker& w) { return offerMenu(w, "userdata", {"mnuOptions", "mnuOptionsPreferences"}); }, completeUserData,
+         changeUserData},
         {"save", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "save", {"mnuFile", "mnuFileSave"}); },
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
         {"saveas", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "saveas", {"mnuFile", "mnuFileSaveAs"}); },

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "drev/base/xml.h"
+#include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/storage/numbers.h"
 #include "drev/test/project_document_diff.h"
@@ -54,6 +55,30 @@ QAction* actionAt(QWidget* window, const std::vector<std::string>& path) {
         if (found->menu()) actions = found->menu()->actions();
     }
     return found;
+}
+
+// The parts of the flow diagram ("Picture1") that a click selects, each with the middle of
+// the pixels where the diagram's hit test finds it (or the first such pixel, should the
+// middle belong to another part), found on a grid of a few pixels; none while the picture
+// is hidden or disabled.
+std::map<std::string, QPoint> diagramParts(QWidget* window) {
+    std::map<std::string, QPoint> parts;
+    auto* picture = qobject_cast<gui::FlowDiagramWidget*>(window->findChild<QWidget*>("Picture1"));
+    if (!picture || !picture->isVisible() || !picture->isEnabled()) return parts;
+    constexpr int kGrid = 4;   // pixels; the smallest part (a pump's click area) is larger
+    std::map<std::string, std::pair<QPoint, QRect>> found;   // first pixel, box of pixels
+    for (int y = 0; y < picture->height(); y += kGrid)
+        for (int x = 0; x < picture->width(); x += kGrid)
+            if (const auto part = picture->controlAt({x, y})) {
+                auto [at, isNew] = found.try_emplace(part->text(), QPoint(x, y), QRect(x, y, 1, 1));
+                if (!isNew) at->second.second = at->second.second.united(QRect(x, y, 1, 1));
+            }
+    for (const auto& [name, hits] : found) {
+        const QPoint middle = hits.second.center();
+        const auto there = picture->controlAt(middle);
+        parts[name] = there && there->text() == name ? middle : hits.first;
+    }
+    return parts;
 }
 
 // The caption of a message box's button without its access key.
@@ -117,6 +142,7 @@ const Walker::Shown& Walker::shown() {
                 seen.ionTexts[ion] = model->index(row, 3).data().toString().trimmed().toStdString();
             }
         }
+        if (seen.tab == "Configuration") seen.diagramParts = diagramParts(top);
         for (QWidget* child : top->findChildren<QWidget*>()) {
             const std::string name = child->objectName().toStdString();
             if (name.empty() || !child->isVisible()) continue;

@@ -6,6 +6,8 @@
 // to, the document last saved or opened, what each step since then may have changed) is
 // its own model, built from its actions and from the files the program writes, never read
 // from the program's memory.
+#include <QPoint>
+
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -165,6 +167,10 @@ public:
         // The ion table, when it is shown and enabled: each row's ion and its mg/l text.
         std::vector<std::string> ions;
         std::map<std::string, std::string> ionTexts;
+        // The flow diagram of the "Configuration" tab, when it is shown: each part that a
+        // click selects, by its control's name ("ImageModule(7)"), and a point of the
+        // picture where the diagram's own hit test finds it.
+        std::map<std::string, QPoint> diagramParts;
     };
     const Shown& shown();   // what the entry form shows now (read once per step)
     const Shown& seeAgain() {   // read again within a step
