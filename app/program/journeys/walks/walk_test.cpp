@@ -116,6 +116,17 @@ TEST(Walk, ACaseWhoseReportsAreGoneIsChosenWithoutReports) {
                            "casemenu\tmnuFile/mnuPCase_0\t\t\t"});
 }
 
+// Another default unit set in the user data (m³/h and bar for a project in m³/d) leaves the
+// open project as it is until the entry form shows it again: a copy saved in between keeps
+// the project's units, the next save holds its values re-expressed in the new default.
+TEST(Walk, ANewDefaultUnitSetIsTheProjectsWhenTheEntryFormShowsIt) {
+    replayHolds(85000068, {"new\tmnuFile/mnuFileNew\t\tNo\twalk-6.drev", "enter\ttxtTitle_0\tWell 7 - North\tYes\t",
+                           "tab\tConfiguration\t\t\t", "calculate\tcmdCal_0\t\tNo\t",
+                           "userdata\tmnuOptions/mnuOptionsPreferences\tcboPick_0=2\tOK\t",
+                           "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-7.drev", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+                           "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-8.drev"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {

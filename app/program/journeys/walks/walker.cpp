@@ -382,6 +382,7 @@ void Walker::noteFormLoaded() {
 }
 
 void Walker::noteNewProject() {
+    model.defaultUnitSetPending = false;
     model.dosedToIndex = false;
     model.projectFile.clear();
     model.baseline.reset();
@@ -395,6 +396,7 @@ void Walker::noteNewProject() {
 }
 
 void Walker::noteOpened(const fs::path& file) {
+    model.defaultUnitSetPending = false;
     model.dosedToIndex = false;
     model.projectFile = file.string();
     model.since.clear();
