@@ -553,12 +553,12 @@ void openEntryForm(Walker& walker, const Action& action) {
     walker.answerWhatComes(action);
     walker.drev.modal(kEntryForm);
     walker.noteFormLoaded();
-    // A default unit set changed in the user data since: the form shows the project in it,
-    // its values re-expressed (without marking the project changed).
+    // The user data given since: the form shows the project in the default unit set, its
+    // values re-expressed (without marking the project changed).
     const bool reexpressed = walker.model.defaultUnitSetPending;
     walker.model.defaultUnitSetPending = false;
     walker.noteEffect({Marks::Never, reexpressed ? Writes::Anything : Writes::Nothing,
-                       reexpressed ? "open the entry form in the new default unit set" : "open the entry form"});
+                       reexpressed ? "open the entry form in the default unit set" : "open the entry form"});
 }
 
 void showResults(Walker& walker, const Action& action) {
@@ -572,8 +572,9 @@ void showResults(Walker& walker, const Action& action) {
 // Options > User Data: another default unit set or balancing chemical chosen (a list of
 // the window and the position of its entry, drawn when the action is), then OK or Cancel.
 // A default is for the projects made or opened later (a file in another unit set than the
-// default is re-expressed as it is read); the project open takes a new default unit set
-// when the entry form next shows it, and is left as it is until then.
+// default is re-expressed as it is read). The command gives the open project the default
+// unit set, whatever was answered: the entry form shows it in that set when it next shows
+// it, its values re-expressed; until then the project is left as it is.
 void completeUserData(Walker&, Action& action, Random& random) {
     static const std::vector<std::string> lists = {"cboPick_0", "cboPick_1"};
     action.text = random.pick(lists) + "=" + std::to_string(random.below(8));
@@ -597,11 +598,9 @@ void changeUserData(Walker& walker, const Action& action) {
     walker.drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-data window to close");
     walker.answerWhatComes(action);
     // The unit set that opening a file now expresses it in, as the settings keep it.
-    if (const int unitSet = std::atoi(walker.home.setting("Main", "UnitIndex").c_str());
-        unitSet > 0 && unitSet != walker.model.preferredUnitSet) {
+    if (const int unitSet = std::atoi(walker.home.setting("Main", "UnitIndex").c_str()); unitSet > 0)
         walker.model.preferredUnitSet = unitSet;
-        walker.model.defaultUnitSetPending = true;
-    }
+    walker.model.defaultUnitSetPending = true;
     walker.noteEffect({Marks::Never, Writes::Nothing, "choose " + action.text + " in the user data, " + action.answer});
 }
 

@@ -116,15 +116,25 @@ TEST(Walk, ACaseWhoseReportsAreGoneIsChosenWithoutReports) {
                            "casemenu\tmnuFile/mnuPCase_0\t\t\t"});
 }
 
-// Another default unit set in the user data (m³/h and bar for a project in m³/d) leaves the
-// open project as it is until the entry form shows it again: a copy saved in between keeps
-// the project's units, the next save holds its values re-expressed in the new default.
+// Options > User Data gives the open project the default unit set, and the entry form shows
+// it in that set when it next shows it, its values re-expressed; a copy saved in between
+// keeps the project's own units. Here a new default (m³/h and bar for a project in m³/d)...
 TEST(Walk, ANewDefaultUnitSetIsTheProjectsWhenTheEntryFormShowsIt) {
     replayHolds(85000068, {"new\tmnuFile/mnuFileNew\t\tNo\twalk-6.drev", "enter\ttxtTitle_0\tWell 7 - North\tYes\t",
                            "tab\tConfiguration\t\t\t", "calculate\tcmdCal_0\t\tNo\t",
                            "userdata\tmnuOptions/mnuOptionsPreferences\tcboPick_0=2\tOK\t",
                            "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-7.drev", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
                            "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-8.drev"});
+}
+
+// ...and here the default kept (another balancing chemical chosen) for a project that the
+// entry form's unit list had put into m³/h and bar: shown again, it is in gpm and psig.
+TEST(Walk, UserDataGivesTheOpenProjectTheDefaultUnitSet) {
+    replayHolds(91000106, {"units\tcboPick_5\tFlow: m3/h, Pressure: bar\t\t", "tab\tFeed\t\t\t",
+                           "calculate\tmnuCal/mnuCalRun\t\tNo\t",
+                           "userdata\tmnuOptions/mnuOptionsPreferences\tcboPick_1=1\tOK\t",
+                           "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-3.drev", "form\timgSysButtonWidget\t\t\t",
+                           "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev"});
 }
 
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,

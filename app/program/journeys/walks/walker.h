@@ -97,8 +97,8 @@ struct Model {
     int loadsSince = 0;            // entry form loads since the first step that must mark the project
     int scratchFiles = 0;          // files the walk has saved
     int preferredUnitSet = 1;
-    // The user's default unit set changed since the project was made or opened: the open
-    // project takes it, its values re-expressed, when the entry form next loads.
+    // Options > User Data since the project was made or opened: the open project takes the
+    // default unit set, its values re-expressed, when the entry form next loads.
     bool defaultUnitSetPending = false;
     bool dosedToIndex = false;     // a "GO" to a concentrate index since the project was opened
     // The main window's result commands as its last activation set them: a case chosen in
