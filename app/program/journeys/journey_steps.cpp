@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "drev/base/xml.h"
+#include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/test/document_values.h"
@@ -281,6 +282,18 @@ fs::path overviewReport(const fs::path& folder, const std::string& project, int 
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02d", caseNumber);
     return folder / (project + digits + "Overview.html");
+}
+
+std::map<std::string, DiagramPart> flowDiagramParts(const gui::FlowDiagramWidget& picture, int grid) {
+    std::map<std::string, DiagramPart> parts;
+    for (int y = 0; y < picture.height(); y += grid)
+        for (int x = 0; x < picture.width(); x += grid)
+            if (const auto part = picture.controlAt({x, y})) {
+                const QRect pixel(x, y, 1, 1);
+                auto [at, isNew] = parts.try_emplace(part->text(), DiagramPart{pixel, QPoint(x, y)});
+                if (!isNew) at->second.box = at->second.box.united(pixel);
+            }
+    return parts;
 }
 
 }  // namespace drev::program::journeys

@@ -3,10 +3,18 @@
 // checks of what the program left on disk.
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <QRect>
+
+#include <map>
 #include <string>
 #include <vector>
 
 #include "journey.h"
+
+namespace drev::gui {
+class FlowDiagramWidget;
+}
 
 namespace drev::program::journeys {
 
@@ -87,6 +95,16 @@ void documentationPicture(Driver& drev, const std::string& name);
 // path of element names with the position of repeated tables ("tblDREVCases[1]/...").
 // Numbers differ when they differ by more than `relative` of the larger.
 std::vector<std::string> differingValues(const fs::path& first, const fs::path& second, double relative = 1e-9);
+
+// Where the flow diagram draws each part that a click selects, by its control's name
+// ("ImageModule(7)"): the box of the picture's pixels where the diagram's own hit test finds
+// the part, tried on a grid of `grid` pixels, and the first of those pixels. On the
+// program's thread (Driver::gui).
+struct DiagramPart {
+    QRect box;
+    QPoint first;
+};
+std::map<std::string, DiagramPart> flowDiagramParts(const gui::FlowDiagramWidget& picture, int grid);
 
 // The entry form's File > Save As into `file`.
 void saveAs(Driver& drev, const Widget& form, const fs::path& file);

@@ -90,15 +90,9 @@ DiagramParts diagramParts(Driver& drev, const Widget& picture) {
     return drev.gui([&] {
         auto* diagram = qobject_cast<gui::FlowDiagramWidget*>(picture.widget.data());
         if (!diagram) throw JourneyFailure("Picture1 is no flow diagram");
-        QWidget* page = pageOf(diagram);
+        const QPoint onPage = diagram->mapTo(pageOf(diagram), QPoint(0, 0));
         DiagramParts parts;
-        for (int y = 0; y < diagram->height(); y += 2)
-            for (int x = 0; x < diagram->width(); x += 2)
-                if (const auto part = diagram->controlAt({x, y})) {
-                    const QRect point(diagram->mapTo(page, QPoint(x, y)), QSize(1, 1));
-                    QRect& box = parts[part->text()];
-                    box = box.isNull() ? point : box.united(point);
-                }
+        for (const auto& [name, part] : flowDiagramParts(*diagram, 2)) parts[name] = part.box.translated(onPage);
         return parts;
     });
 }

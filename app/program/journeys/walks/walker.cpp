@@ -59,24 +59,16 @@ QAction* actionAt(QWidget* window, const std::vector<std::string>& path) {
 
 // The parts of the flow diagram ("Picture1") that a click selects, each with the middle of
 // the pixels where the diagram's hit test finds it (or the first such pixel, should the
-// middle belong to another part), found on a grid of a few pixels; none while the picture
-// is hidden or disabled.
+// middle belong to another part); none while the picture is hidden or disabled.
 std::map<std::string, QPoint> diagramParts(QWidget* window) {
     std::map<std::string, QPoint> parts;
     auto* picture = qobject_cast<gui::FlowDiagramWidget*>(window->findChild<QWidget*>("Picture1"));
     if (!picture || !picture->isVisible() || !picture->isEnabled()) return parts;
     constexpr int kGrid = 4;   // pixels; the smallest part (a pump's click area) is larger
-    std::map<std::string, std::pair<QPoint, QRect>> found;   // first pixel, box of pixels
-    for (int y = 0; y < picture->height(); y += kGrid)
-        for (int x = 0; x < picture->width(); x += kGrid)
-            if (const auto part = picture->controlAt({x, y})) {
-                auto [at, isNew] = found.try_emplace(part->text(), QPoint(x, y), QRect(x, y, 1, 1));
-                if (!isNew) at->second.second = at->second.second.united(QRect(x, y, 1, 1));
-            }
-    for (const auto& [name, hits] : found) {
-        const QPoint middle = hits.second.center();
+    for (const auto& [name, part] : flowDiagramParts(*picture, kGrid)) {
+        const QPoint middle = part.box.center();
         const auto there = picture->controlAt(middle);
-        parts[name] = there && there->text() == name ? middle : hits.first;
+        parts[name] = there && there->text() == name ? middle : part.first;
     }
     return parts;
 }
