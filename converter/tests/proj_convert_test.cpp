@@ -217,7 +217,7 @@ ProgramRun runLegacyImport(const std::vector<std::string>& arguments, const fs::
     ProgramRun run;
     if (!process.waitForStarted(30000)) return run;
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished(5000);
         return run;

@@ -52,12 +52,12 @@ TEST(Journey, TwoCasesEachWithItsReports) {
 
         // Switching cases shows each case's reports; so does Results.
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_1"});
-        shown = drev.waitForReports(30s);
+        shown = drev.waitForReports();
         EXPECT_EQ(shown.first, secondCase);
         EXPECT_EQ(shown.second, overviewReport(home.projects(), kCasesProject, 2));
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
-        shown = drev.waitForReports(30s);
+        shown = drev.waitForReports();
         EXPECT_EQ(shown.first, firstCase);
         documentationPicture(drev, "report_windows.png");
         if (std::getenv("DREV_SCREENSHOT_DIR")) {

@@ -111,7 +111,7 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         // Results still shows the reports of the last good run.
         drev.menu(form, {"mnuFile", "mnuExit"});
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
-        const auto shown = drev.waitForReports(30s);
+        const auto shown = drev.waitForReports();
         EXPECT_EQ(shown.first, detailed);
         EXPECT_EQ(shown.second, overview);
         exitProgram(drev, "No");

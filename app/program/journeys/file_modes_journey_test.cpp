@@ -51,7 +51,7 @@ TEST(Journey, WrittenFilesFollowTheUsersFileCreationMask) {
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});   // over itself, through a new file
         printResults(drev, pdf);
         // The browser has written the file; the print command ends once it has said so.
-        drev.waitUntil([&] { return modeOf(pdf) == kExpectedMode; }, "the printout's permissions", 10s);
+        drev.waitUntil([&] { return modeOf(pdf) == kExpectedMode; }, "the printout's permissions");
 
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEconomicEval", "mnuKUDANew", "mnuKUDANewOne"});
         drev.fileDialog(workbook);

@@ -74,7 +74,7 @@ void secondStart(Driver& drev, const Home& home, const fs::path& reportFolder) {
     // The entry form closed, Results shows the reports that the file names.
     drev.menu(form, {"mnuFile", "mnuExit"});
     drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
-    const auto [detailed, overview] = drev.waitForReports(30s);
+    const auto [detailed, overview] = drev.waitForReports();
     EXPECT_EQ(detailed, detailedReport(reportFolder, kSeawaterProject, 1));
     EXPECT_EQ(overview, overviewReport(reportFolder, kSeawaterProject, 1));
     const Widget overviewWindow = drev.child(drev.mainWindow(), "frmOverview");

@@ -442,7 +442,7 @@ void Driver::menu(const Widget& window, const std::vector<std::string>& path) {
     // Each entry clicked in the menu that is open; a submenu opens on the way.
     for (++step; step != path.end(); ++step) {
         const std::string name = *step;
-        waitUntil([current] { return current && current->isVisible(); }, "the menu before " + name + " to open", 10s);
+        waitUntil([current] { return current && current->isVisible(); }, "the menu before " + name + " to open");
         const std::string problem = gui([&]() -> std::string {
             const std::string menuName = "the menu " + current->menuAction()->objectName().toStdString();
             QAction* action = actionNamed(current->actions(), name.c_str());
@@ -501,7 +501,7 @@ Widget Driver::openMenu(const Widget& window, const char* name) {
     QPointer<QMenu> menu = gui([&] {
         return QPointer<QMenu>(actionNamed(window.widget->findChild<QMenuBar*>()->actions(), top.c_str())->menu());
     });
-    waitUntil([menu] { return menu && menu->isVisible(); }, "the menu " + top + " to open", 10s);
+    waitUntil([menu] { return menu && menu->isVisible(); }, "the menu " + top + " to open");
     return {menu.data(), "the menu " + top};
 }
 
@@ -798,7 +798,7 @@ extern "C" void timedOut(int) {
         }
         if (::testing::Test::HasFailure()) endFailedProgram();
         try {
-            driver.waitForProgramEnd(60s);
+            driver.waitForProgramEnd(Driver::kPatience);
         } catch (const std::exception&) {
             ADD_FAILURE() << "journey: the script ended with the program still running";
             endFailedProgram();

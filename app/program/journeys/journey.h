@@ -121,7 +121,7 @@ public:
     // The program's windows have handled what is pending (timers of 0 ms included).
     void settle();
     // Waits until the program has ended (after File > Exit).
-    void waitForProgramEnd(std::chrono::seconds limit = 60s);
+    void waitForProgramEnd(std::chrono::seconds limit = kPatience);
     // The program has ended.
     bool ended() const { return programEnded(); }
 

@@ -209,7 +209,7 @@ void printResults(Driver& drev, const fs::path& pdf) {
             const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             return content.rfind("%%EOF") != std::string::npos && content.rfind("%%EOF") + 8 >= content.size();
         },
-        "the printout " + pdf.string(), 60s);
+        "the printout " + pdf.string());
     if (!message.empty()) throw JourneyFailure("the message \"" + message + "\" came instead of the printout");
 }
 

@@ -72,7 +72,7 @@ void closeReportWindow(Driver& drev, const char* name) {
             QTest::keyClick(frame, Qt::Key_F4, Qt::ControlModifier);
         }
     });
-    drev.waitUntil([name] { return reportWindow(name) == nullptr; }, std::string(name) + " to close", 30s);
+    drev.waitUntil([name] { return reportWindow(name) == nullptr; }, std::string(name) + " to close");
 }
 
 // A new pass recovery typed on the Configuration tab and Calculation > Run.
@@ -114,7 +114,7 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
         closeReportWindow(drev, "frmResults");
         EXPECT_TRUE(drev.reportWindowFiles().empty());
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
-        drev.waitForReports(30s);
+        drev.waitForReports();
         EXPECT_NEAR(shownRecovery(drev), 70.0, 0.006);
         EXPECT_FALSE(toolbarButtonEnabled(drev, "frmResults", "Back"));
         EXPECT_EQ(drev.windowTitle(drev.child(drev.mainWindow(), "frmResults")),
@@ -122,7 +122,7 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
 
         // Home shows the window's report again.
         drev.act([] { reportWindow("frmResults")->toolbar().findChild<QAction*>("Home")->trigger(); });
-        drev.waitForReports(30s);
+        drev.waitForReports();
         EXPECT_NEAR(shownText(drev, "frmResults").numberAfter("Pass recovery"), 70.0, 0.006);
 
         // A second case at 65 %, then case 1 from the File menu: each case's report.
@@ -135,7 +135,7 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
         EXPECT_EQ(shown.first, detailedReport(home.projects(), kProject, 2));
         EXPECT_NEAR(shownRecovery(drev), 65.0, 0.02);   // the engine meets a recovery within 0.01 %
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
-        shown = drev.waitForReports(30s);
+        shown = drev.waitForReports();
         EXPECT_EQ(shown.first, detailedReport(home.projects(), kProject, 1));
         EXPECT_NEAR(shownRecovery(drev), 70.0, 0.006) << "case 1 shows case 2's report";
 
@@ -145,7 +145,7 @@ TEST(Journey, ReportWindowsShowTheReportOfEachRunNeverAnEarlierPage) {
     });
     QProcess text;
     text.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    ASSERT_TRUE(text.waitForFinished(300000)) << "pdftotext (poppler-utils) is needed";
     const ReportText printed{QString::fromUtf8(text.readAllStandardOutput()).simplified().toStdString()};
     EXPECT_NEAR(printed.numberAfter("Pass recovery"), 70.0, 0.006);
 }

@@ -207,11 +207,11 @@ TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
         // The detailed report at its end (the End key), then Home: the report from its start.
         const ReportWindowParts report = detailedReportWindow(drev);
         drev.press(report.page, Qt::Key_End);
-        drev.waitUntil([&] { return report.window->scrollPosition().y() > 0; }, "the report to scroll to its end", 30s);
+        drev.waitUntil([&] { return report.window->scrollPosition().y() > 0; }, "the report to scroll to its end");
         documentationPicture(drev, "screens_report_end_" + size + ".png");
         drev.click(report.home);
         drev.waitUntil([&] { return !report.window->loading() && report.window->scrollPosition().y() == 0; },
-                       "Home to show the report from its start", 30s);
+                       "Home to show the report from its start");
         // It stays there once the page has come to rest.
         drev.gui([] {
             QElapsedTimer rest;

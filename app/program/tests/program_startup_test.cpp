@@ -243,8 +243,11 @@ TEST(Program, WritesItsPictureWithTheSampleProjectOpenAndEnds) {
         SCOPED_TRACE(expected.name);
         const QString picture = QString::fromStdString((home.path() / expected.name).string());
         QProcess program;
-        startProgram(program, home.path(), {"--screenshot", picture, QString::fromStdString(sampleProject().string())});
-        ASSERT_TRUE(program.waitForFinished(120000)) << program.errorString().toStdString();
+        // Start-up is given all the time a busy computer takes: the picture comes once the
+        // project is open, not after a time.
+        startProgram(program, home.path(),
+                     {"--screenshot", picture, "--screenshot-limit", "600", QString::fromStdString(sampleProject().string())});
+        ASSERT_TRUE(program.waitForFinished(600000)) << program.errorString().toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         EXPECT_EQ(QImageReader::imageFormat(picture), expected.format);

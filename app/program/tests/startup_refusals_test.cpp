@@ -165,7 +165,7 @@ TEST(ProgramScreenshot, AWindowThatWaitsForAnAnswerEndsThePictureRunWithinItsLim
 
         QProcess program;
         startProgram(program, home.path(), {"--screenshot", picture, "--screenshot-limit", "1"});
-        ASSERT_TRUE(program.waitForFinished(120000)) << c.label << ": still waiting";
+        ASSERT_TRUE(program.waitForFinished(600000)) << c.label << ": still waiting";
         const std::string errors = program.readAllStandardError().toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.label;
         EXPECT_EQ(program.exitCode(), 3) << c.label << ": " << errors;

@@ -58,11 +58,15 @@ TEST_F(CaseDefaultsTest, NewProjectFromTheSettings) {
 }
 
 TEST_F(CaseDefaultsTest, DefaultCaseValueByValue) {
+    // The day before and after the project is made: one made across midnight takes either.
+    const double dayBefore = std::floor(oleDateNow());
     auto project = newProject();
+    const double dayAfter = std::floor(oleDateNow());
     auto item = project->Proj_Cases()->Item(1);
 
     EXPECT_EQ(item->ItemNum(), 1);
-    EXPECT_EQ(item->DateLastUpdated(), std::floor(oleDateNow()));
+    EXPECT_TRUE(item->DateLastUpdated() == dayBefore || item->DateLastUpdated() == dayAfter)
+        << item->DateLastUpdated() << " is neither " << dayBefore << " nor " << dayAfter;
     EXPECT_EQ(item->Balance_Chem()->ID(), 1);
     EXPECT_EQ(item->Balance_Chem()->RName(), "NaCl");
     EXPECT_EQ(item->Dosing_Chem()->RName(), "H2SO4");

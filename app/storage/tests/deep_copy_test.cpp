@@ -450,7 +450,10 @@ TEST_F(DeepCopyTest, CopiedCaseHoldsTheSourceValuesAndAppendsToFeedsAndDescripti
     target->WaterFeeds()->Add(makeWater(c, 1));   // a feed the target held before
     target->Balance_Chem()->Descs()->Add("X");
 
+    // The day before and after the copy: a copy made across midnight takes either.
+    const double dayBefore = std::floor(oleDateNow());
     CopyCase(source, target);
+    const double dayAfter = std::floor(oleDateNow());
 
     EXPECT_EQ(target->ItemNum(), 4);
     EXPECT_EQ(target->Parent_ID(), 9);
@@ -495,7 +498,8 @@ TEST_F(DeepCopyTest, CopiedCaseHoldsTheSourceValuesAndAppendsToFeedsAndDescripti
     EXPECT_EQ(target->ResultFileName(), "");
     EXPECT_EQ(target->ResultOverviewFileName(), "");
     EXPECT_EQ(target->AcidAdded()->Value(), 0);
-    EXPECT_EQ(target->DateLastUpdated(), std::floor(oleDateNow()));
+    EXPECT_TRUE(target->DateLastUpdated() == dayBefore || target->DateLastUpdated() == dayAfter)
+        << target->DateLastUpdated() << " is neither " << dayBefore << " nor " << dayAfter;
 
     // One spare-salt list: a salt edited through one case is seen through the other.
     target->SpareSalts()->Item("CaSO4")->A_KSP(2.5);

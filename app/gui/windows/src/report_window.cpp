@@ -177,8 +177,7 @@ ReportWindowWidget::ReportWindowWidget(ReportKind kind, rules::main_window::MDID
     view_->onLoadStarted = [this] { loading_ = true; };
     view_->onLoadFinished = [this](bool ok) {
         loading_ = false;
-        // The browser loads the page it shows again as a reload, which keeps its place on
-        // the page: Home shows the report from its start.
+        // Home from another page: the report from its start.
         if (std::exchange(homing_, false) && ok) view_->scrollToStart();
         // A kept page comes with the pages it showed for an earlier window: a new window
         // starts its history with its report.
@@ -324,9 +323,16 @@ void ReportWindowWidget::Refresh() {
     view_->reload();
 }
 // The browser's home page is the report that the window was opened with, shown from its
-// start.
+// start. The browser loads the page it shows again as a reload, which puts the page back
+// where it was scrolled to after it has been laid out, whatever the program scrolled
+// meanwhile: the report already shown is scrolled to its start without a load.
 void ReportWindowWidget::GoHome() {
     if (!view_ || controller_.StartingAddress.empty()) return;
+    const QUrl home = QUrl::fromLocalFile(QString::fromStdString(controller_.StartingAddress));
+    if (!loading_ && view_->url().adjusted(QUrl::RemoveFragment) == home) {
+        view_->scrollToStart();
+        return;
+    }
     homing_ = true;
     Navigate(controller_.StartingAddress);
 }

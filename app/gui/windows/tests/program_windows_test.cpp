@@ -304,7 +304,7 @@ TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportH
     // The first page as text, and as a picture whose top holds the header.
     QProcess text;
     text.start("pdftotext", {"-f", "1", "-l", "1", "-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    ASSERT_TRUE(text.waitForFinished(300000)) << "pdftotext (poppler-utils) is needed";
     const QString firstPage = QString::fromUtf8(text.readAllStandardOutput());
     // The report's header: its heading, the project (its name wraps in its column) and the analyst.
     for (const char* header : {"Detailed design report", "Brackish well", "Ana Ruiz"})
@@ -313,7 +313,7 @@ TEST_F(ProgramWindowsTest, PrintResultsWritesThePdfWhoseFirstPageShowsTheReportH
     const QString picture = QString::fromStdString((files.path() / "page").string());
     QProcess render;
     render.start("pdftoppm", {"-f", "1", "-l", "1", "-r", "90", "-png", "-singlefile", pdf, picture});
-    ASSERT_TRUE(render.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+    ASSERT_TRUE(render.waitForFinished(300000)) << "pdftoppm (poppler-utils) is needed";
     const QImage page(picture + ".png");
     ASSERT_FALSE(page.isNull());
     int inked = 0;

@@ -565,7 +565,7 @@ void showResults(Walker& walker, const Action& action) {
     walker.drev.menu(walker.mainWindow(), split(action.target));
     const StepOutcome outcome = walker.answerWhatComes(action);
     if (!outcome.messages.empty()) return;
-    walker.checkReports(walker.drev.waitForReports(60s), action.describe());
+    walker.checkReports(walker.drev.waitForReports(), action.describe());
     walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
 }
 
@@ -626,7 +626,7 @@ void chooseCaseInMenu(Walker& walker, const Action& action) {
     std::error_code error;
     if (index < walker.model.reports.size() && !walker.model.reports[index].empty() &&
         fs::is_regular_file(walker.model.reports[index], error))
-        walker.checkReports(walker.drev.waitForReports(60s), action.describe());
+        walker.checkReports(walker.drev.waitForReports(), action.describe());
     walker.noteEffect({Marks::Never, Writes::Nothing, "choose case " + std::to_string(walker.model.currentCase) + " in the File menu"});
 }
 

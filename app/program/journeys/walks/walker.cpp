@@ -342,7 +342,7 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     }
     std::pair<fs::path, fs::path> reports;
     try {
-        reports = drev.waitForReports(120s);
+        reports = drev.waitForReports();
     } catch (const JourneyFailure& failure) {
         fail("a calculation ends unexplained", action.describe() + ": " + failure.what());
         return;

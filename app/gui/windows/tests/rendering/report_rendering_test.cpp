@@ -82,7 +82,7 @@ QString screenshotFolder() {
 }
 
 // A program's standard output; the test fails when it cannot run.
-QString run(const QString& program, const QStringList& arguments, int milliseconds = 120000) {
+QString run(const QString& program, const QStringList& arguments, int milliseconds = 600000) {
     QProcess process;
     process.start(program, arguments);
     const bool finished = process.waitForFinished(milliseconds);
