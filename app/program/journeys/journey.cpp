@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -96,6 +97,25 @@ void bringIntoView(QWidget* widget) {
         if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(widget, 10, 10);
 }
 
+// The window that a click into `widget` activates first, as a desktop's window manager
+// does, when it is not the active one and nothing modal stands over it; nullptr when none.
+// (The offscreen platform has no window manager: a list that closed leaves the keys with
+// its hidden window, and a click into a field then gives it no focus, so that keys typed
+// reach a field that never got them and leaving it checks nothing.)
+QWidget* windowToActivateOnClick(QWidget* widget) {
+    QWidget* window = widget->window();
+    if (QApplication::activeWindow() == window || QApplication::activePopupWidget()) return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return nullptr;
+    return window;
+}
+
+// Asks the platform to make the window the one with the keys. QWidget::activateWindow asks
+// nothing while the window with the keys is one of its own (a list's hidden popup), so the
+// window itself is asked.
+void requestActivation(QWidget* window) {
+    if (QWindow* handle = window->windowHandle()) handle->requestActivate();
+}
+
 QAction* actionNamed(const QList<QAction*>& actions, const char* name) {
     for (QAction* action : actions)
         if (action->objectName() == QLatin1String(name)) return action;
@@ -144,10 +164,20 @@ void Driver::activateAsWindowManager() {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == "MDIDrev" && top->isVisible()) next = top;
         if (!next || !next->isVisible()) return false;
-        next->activateWindow();
+        requestActivation(next);
         return true;
     });
     if (activated) gui([] { QCoreApplication::sendPostedEvents(); });
+}
+
+void Driver::activateForClick(const Widget& widget) {
+    const bool asked = gui([w = widget.widget] {
+        QWidget* window = w ? windowToActivateOnClick(w) : nullptr;
+        if (window) requestActivation(window);
+        return window != nullptr;
+    });
+    // The platform activates the window once it handles its events.
+    if (asked) runUntilDoneOrModal([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 void Driver::settle() {
@@ -189,6 +219,10 @@ Widget Driver::require(const Widget& widget, bool mustBeUsable) {
         if (!mustBeUsable) return {};
         if (!w->isVisible()) return "is not shown";
         if (!w->isEnabled()) return "is disabled";
+        // An open list or menu takes every click and key until it closes: a user reaches
+        // nothing else meanwhile (the click outside it closes it first).
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != w && !popup->isAncestorOf(w))
+            return "cannot be reached: " + describe(popup) + " stands open";
         return {};
     });
     if (!problem.empty()) throw JourneyFailure(widget.what + " " + problem);
@@ -289,6 +323,7 @@ std::string Driver::windowTitle(const Widget& widget) {
 
 void Driver::click(const Widget& widget) {
     require(widget, true);
+    activateForClick(widget);
     act([w = widget.widget] {
         if (!w) return;
         bringIntoView(w);
@@ -333,6 +368,7 @@ void Driver::choose(const Widget& list, const std::string& entry) {
     if (index == -2) throw JourneyFailure(list.what + " is no list");
     if (index < 0) throw JourneyFailure(list.what + " offers no \"" + entry + "\"");
     // Open the list as a user does: a click on it (on its arrow when its text can be typed).
+    activateForClick(list);
     act([w = list.widget] {
         auto* combo = qobject_cast<QComboBox*>(w.data());
         if (!combo) return;
@@ -464,6 +500,7 @@ void Driver::menu(const Widget& window, const std::vector<std::string>& path) {
 
 void Driver::clickAt(const Widget& widget, QPoint point) {
     require(widget, true);
+    activateForClick(widget);
     act([w = widget.widget, point] {
         if (w) QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, point);
     });
@@ -505,6 +542,17 @@ Widget Driver::openMenu(const Widget& window, const char* name) {
     return {menu.data(), "the menu " + top};
 }
 
+bool Driver::closeOpenList() {
+    const QPointer<QWidget> popup = gui([] { return QPointer<QWidget>(QApplication::activePopupWidget()); });
+    if (!popup) return false;
+    act([popup] {
+        if (popup) QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    waitUntil([popup] { return !popup || !popup->isVisible(); }, "the open list to close");
+    settle();
+    return true;
+}
+
 bool Driver::isChecked(const Widget& box) {
     return gui([&] {
         auto* button = qobject_cast<QAbstractButton*>(box.widget.data());
@@ -542,6 +590,7 @@ std::string Driver::cellText(const Widget& table, int row, int column) {
 
 void Driver::typeInCell(const Widget& table, int row, int column, const std::string& text) {
     require(table, true);
+    activateForClick(table);
     act([w = table.widget, row, column] {
         auto* view = qobject_cast<QAbstractItemView*>(w.data());
         if (!view) return;

@@ -179,6 +179,9 @@ public:
     // A menu of the window's menu bar opened with a click on its title and left open;
     // returns the menu. Esc on it closes it again.
     Widget openMenu(const Widget& window, const char* name);
+    // A list or menu that stands open closed with Esc, as a user closes it before going on;
+    // false when none stands open.
+    bool closeOpenList();
     // Check box or option button set to `on` by clicking it when it is not.
     void setChecked(const Widget& box, bool on);
 
@@ -225,6 +228,9 @@ private:
     Widget require(const Widget& widget, bool mustBeUsable);
     // The window on top made the active one when none is.
     void activateAsWindowManager();
+    // The window of the widget made the active one before a click into it, as a window
+    // manager does, when nothing modal stands over it.
+    void activateForClick(const Widget& widget);
 
     Link& link_;
     std::atomic<std::chrono::steady_clock::rep> lastActionStarted_{0};

@@ -172,7 +172,14 @@ void choose(Walker& walker, const Action& action) {
         // keeps what it showed, as for a user who has to answer first.
         if (walker.where() != Where::Message) throw;
     }
-    const StepOutcome outcome = walker.answerWhatComes(action);
+    StepOutcome outcome = walker.answerWhatComes(action);
+    // The click that brought the message goes on to open the list once it is answered, or
+    // not, as the program's thread comes to it: the user who had to answer first closes the
+    // list with Esc when it opened (whose check may speak again).
+    if (walker.drev.closeOpenList()) {
+        const StepOutcome more = walker.answerWhatComes(action);
+        outcome.messages.insert(outcome.messages.end(), more.messages.begin(), more.messages.end());
+    }
     if (action.kind == "look") {
         // Showing another case, pass, stage or feed changes nothing; switching cases never
         // marks the project as changed.

@@ -116,6 +116,18 @@ TEST(Walk, ACaseWhoseReportsAreGoneIsChosenWithoutReports) {
                            "casemenu\tmnuFile/mnuPCase_0\t\t\t"});
 }
 
+// A feed temperature refused beyond its limits keeps the focus; a click on a list then
+// leaves it, and its check speaks again before the list opens. Once that is answered the
+// list opens, or not, as the program's thread comes to it: where it opened, the walker went
+// on clicking and typing into fields behind it, which no key or click reaches while a list
+// stands open (the text typed "1,5" stayed, never checked). The list is closed first, as a
+// user closes it.
+TEST(Walk, AListThatOpensAfterAMessageIsClosedBeforeTheNextStep) {
+    replayHolds(93000202, {"tab\tFeed\t\t\t", "enter\ttxtFeed_2\t99999999\tYes\t",
+                           "choose\tcboPick_4\tWastewater, Conventional Pretreatment, SDI < 5\t\t",
+                           "enter\ttxtFeed_1\t2002\tNo\t", "enter\ttxtFeed_2\t1,5\tYes\t"});
+}
+
 // Options > User Data gives the open project the default unit set, and the entry form shows
 // it in that set when it next shows it, its values re-expressed; a copy saved in between
 // keeps the project's own units. Here a new default (m³/h and bar for a project in m³/d)...

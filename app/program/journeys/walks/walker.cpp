@@ -41,6 +41,20 @@ constexpr const char* kSaveQuestion = "The project has been changed. Do you want
 
 bool trace() { return std::getenv("DREV_WALK_TRACE") != nullptr; }
 
+// Which window is active and which widget has the keys (traced after each step).
+std::string describeFocus() {
+    const auto name = [](QWidget* widget) {
+        if (!widget) return std::string("nothing");
+        return std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString();
+    };
+    std::string shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible()) shown += " " + name(top) + (top->windowType() == Qt::Popup ? "(popup)" : "");
+    return "active: " + name(QApplication::activeWindow()) + ", modal: " + name(QApplication::activeModalWidget()) +
+           ", popup: " + name(QApplication::activePopupWidget()) + ", focus: " + name(QApplication::focusWidget()) +
+           ", shown:" + shown;
+}
+
 QAction* actionAt(QWidget* window, const std::vector<std::string>& path) {
     if (!window || path.empty()) return nullptr;
     QMenuBar* bar = window->findChild<QMenuBar*>();
@@ -518,6 +532,7 @@ void Walker::run() {
             continue;
         }
         drev.settle();
+        if (trace()) std::fprintf(stderr, "walk:   then %s\n", drev.gui(describeFocus).c_str());
         shown_.reset();
         // Any step but a case or the results chosen in the main window brings a window up
         // and closes it again, which activates the main window.
