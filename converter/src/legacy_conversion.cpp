@@ -36,6 +36,9 @@ const std::array<const char*, 16> kStageFields = {
     "RecRatio",  "RecStream",      "Num_PV",        "Num_Ele_In_PV", "Ele_ProdName", "PV_Name",
     "Fouling_Factor", "M_Type",    "PumpEfficiency", "BoosterPumpOption"};
 
+const std::array<const char*, 6> kProjectTables = {"tblDREVProject",      "tblDREVCases",     "tblDREVCaseFeed",
+                                                    "tblDREVCaseFeedConc", "tblDREVSysPasses", "tblDREVSysStages"};
+
 namespace {
 
 // The legacy value as a number: numbers, Yes/No (-1/0), number texts.

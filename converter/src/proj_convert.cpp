@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <string_view>
 #include <system_error>
 
 #include "drev/base/error.h"
@@ -85,6 +86,30 @@ std::string ErrorReport(long Number, const std::string& Description, const std::
     return "Error " + std::string(hex) + LineBreak + Description;
 }
 
+bool ReportUnreadableRows(storage::LegacyDatabase& Database, std::ostream& messages) {
+    bool any = false;
+    for (const char* name : kProjectTables) {
+        std::uint32_t unreadable = 0;
+        try {
+            unreadable = Database.Table(name).UnreadableRows;
+        } catch (const Error& e) {
+            // A table the projects converted did not need.
+            if (e.Number != err::LegacyTableMissing) throw;
+        }
+        if (unreadable == 0) continue;
+        any = true;
+        if (std::string_view(name) == kProjectTables.front()) {
+            // A project's own row: its name is part of what cannot be read.
+            for (std::uint32_t k = 0; k < unreadable; ++k)
+                messages << "An unreadable project (a damaged row of " << name << ") was not converted\n";
+        } else {
+            messages << unreadable << (unreadable == 1 ? " row" : " rows") << " of " << name
+                     << " cannot be read (damaged): the projects converted may lack some of their data\n";
+        }
+    }
+    return any;
+}
+
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages) {
     std::string folder = OutputFolder.empty() ? ProjectFolderSetting() : OutputFolder;
@@ -102,7 +127,7 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
             ConvertProject(*database, project.DREV_ID, file, Writer);
             messages << file.filename().string() << " created\n";
         }
-        return 0;
+        return ReportUnreadableRows(*database, messages) ? 1 : 0;
     } catch (const Error& e) {
         messages << ErrorReport(e.Number, e.Description, "\n") << "\n";
         return 1;

@@ -297,6 +297,44 @@ TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
     EXPECT_TRUE(!fs::exists(crashOut) || fs::is_empty(crashOut));
 }
 
+// The converted test database of four projects with one byte of the page of the project
+// rows changed (offset 23601, 0x00 to 0x7F): the row of "Seawater, open intake" cannot be
+// read. The three others are converted; the fourth is named in a line of its own as a
+// project that was not converted, never as created, and the status says the conversion
+// is not whole.
+TEST_F(BatchTest, AProjectThatCannotBeReadIsReportedAndFailsTheConversion) {
+    const fs::path db = folder / "damaged.mdb";
+    fs::copy_file(damagedDatabase("date_overflow.mdb"), db);
+    {
+        std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(23601);
+        file.put(static_cast<char>(0x7F));
+    }
+    const fs::path out = folder / "out";
+    const std::string expected = "Writing to " + out.string() +
+                                 ":\nBrackish well water.DREV created\nNanofiltration softening.DREV created\n"
+                                 "Two-pass brackish water with permeate blending.DREV created\n"
+                                 "An unreadable project (a damaged row of tblDREVProject) was not converted\n";
+    EXPECT_EQ(run(db, out.string()), 1);
+    EXPECT_EQ(messages.str(), expected);
+
+    // The program itself, into a folder of its own.
+    const fs::path again = folder / "again";
+    fs::create_directories(again);
+    const ProgramRun program = runLegacyImport({"UPGRADE", db.string(), again.string()}, folder / "settings");
+    EXPECT_EQ(program.status, 1) << program.errors;
+    EXPECT_NE(program.errors.find("An unreadable project (a damaged row of tblDREVProject) was not converted\n"),
+              std::string::npos)
+        << program.errors;
+    EXPECT_EQ(program.errors.find("Seawater"), std::string::npos) << program.errors;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(again)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
+}
+
 TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {
     ProjectFileNames names(folder / "out");
     std::ofstream(folder / "out" / "P (2).DREV") << "";

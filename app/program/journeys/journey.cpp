@@ -821,10 +821,14 @@ extern "C" void timedOut(int) {
     ::setenv("XDG_CACHE_HOME", (home.root() / "cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (home.root() / "runtime").c_str(), 1);
     // The offscreen platform with the journey's desktop screen at 96 dpi.
+    // Written beside and renamed into place: a program that starts meanwhile in the same
+    // home reads the whole file.
     const fs::path screen = home.root() / "screen.json";
-    std::ofstream(screen) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": )" << home.screen().first
-                          << R"(, "height": )" << home.screen().second
-                          << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const fs::path written = home.root() / ("screen.json." + std::to_string(::getpid()));
+    std::ofstream(written) << R"({"screens": [{"name": "journey", "x": 0, "y": 0, "width": )" << home.screen().first
+                           << R"(, "height": )" << home.screen().second
+                           << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    fs::rename(written, screen);
     ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
     // The user works in the United States unless the journey says otherwise: the numbers
     // a journey types and expects are in that region's style.
@@ -888,6 +892,11 @@ extern "C" void timedOut(int) {
 
 int Home::run(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
               std::chrono::seconds limit, const fs::path& output) const {
+    return launch(arguments, script, limit, output).wait();
+}
+
+RunningProgram Home::launch(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+                            std::chrono::seconds limit, const fs::path& output) const {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
@@ -903,10 +912,24 @@ int Home::run(const std::vector<std::string>& arguments, const std::function<voi
         }
         runProgram(*this, arguments, script, limit);
     }
+    return RunningProgram(child);
+}
+
+int RunningProgram::wait() {
+    if (process_ < 0) throw JourneyFailure("the program was waited for already");
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(process_, &status, 0) < 0 && errno == EINTR) {
     }
+    process_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunningProgram::~RunningProgram() {
+    if (process_ < 0) return;
+    ::kill(process_, SIGKILL);
+    int status = 0;
+    while (::waitpid(process_, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 void Home::start(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,

@@ -236,6 +236,23 @@ private:
     std::atomic<std::chrono::steady_clock::rep> lastActionStarted_{0};
 };
 
+// A start of the program that runs beside the test (Home::launch).
+class RunningProgram {
+public:
+    explicit RunningProgram(int process) : process_(process) {}
+    // A program not waited for is ended, as a failed journey's is.
+    ~RunningProgram();
+    RunningProgram(RunningProgram&& other) noexcept : process_(other.process_) { other.process_ = -1; }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    RunningProgram& operator=(RunningProgram&&) = delete;
+    // Waits until it has ended: its status as Home::run gives it.
+    int wait();
+
+private:
+    int process_;   // -1 once waited for
+};
+
 // The journey's own home: the settings, the application data and the projects folder in
 // a temporary folder, removed afterwards unless the journey failed.
 class Home {
@@ -283,6 +300,11 @@ public:
     // goes into that file.
     int run(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
             std::chrono::seconds limit = 900s, const fs::path& output = {}) const;
+    // The same start without waiting for its end: a user who starts the program again
+    // while it runs has two of them, in the same home. The scripts of programs that run
+    // together wait for each other through what they see on disk.
+    RunningProgram launch(const std::vector<std::string>& arguments, const std::function<void(Driver&)>& script,
+                          std::chrono::seconds limit = 900s, const fs::path& output = {}) const;
     // The code the program is to end with in the next starts: 0 unless set (a start-up that
     // gives up ends with 1).
     void expectExitCode(int code) { expectedExitCode_ = code; }

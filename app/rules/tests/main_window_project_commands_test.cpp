@@ -1,6 +1,8 @@
 // New, Open, Save, Save As and Exit with their save questions and file dialog, through
 // scripted prompts and real project files.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "drev/storage/zip_file.h"
 #include "main_window_test_support.h"
@@ -288,6 +290,124 @@ TEST_F(ProjectCommandsTest, ExitStoresWindowAndPrinterThenAsks) {
     w.state.userClicked({"mnuFileExit", -1});
     EXPECT_TRUE(view.closed);
     EXPECT_EQ(GetRegistryValue(kWindowSection, "AutoTile", "none"), "0");   // no mark: none stored
+}
+
+// ---------------------------------------------------------------- another program's save
+
+// The bytes of a file.
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file replaced as another program's save replaces it: a new file renamed over it.
+void saveAsAnotherProgram(const std::string& path, const std::string& bytes) {
+    const std::string fresh = path + ".another";
+    { std::ofstream(fresh, std::ios::binary) << bytes; }
+    std::filesystem::rename(fresh, path);
+}
+
+std::string projectNameIn(const std::string& path) {
+    xml::Document document;
+    storage::ZipFile(storage::state().DataFolder).LoadProject(document, path);
+    return document.selectSingleNode("/dataroot/tblDREVProject/Project_Name").text();
+}
+
+std::string changedQuestion(const std::string& path) {
+    return "The project file " + path + " was changed by another program since you opened it. Replace it with your version?";
+}
+
+class AnotherProgramsSaveTest : public ProjectCommandsTest {
+protected:
+    // "Plant A" saved in plant.drev, the bytes of another program's save of it ("Plant B"),
+    // and the file opened and its project renamed "Plant A, ours".
+    void SetUp() override {
+        ProjectCommandsTest::SetUp();
+        path = savedProject("plant.drev", brackishProject("Plant A"));
+        theirs = bytesOf(savedProject("theirs.drev", brackishProject("Plant B")));
+        prompts.answerText(path);
+        window->mnuFileOpen_Click();
+        ASSERT_EQ(storage::state().ProjectFile, path);
+        window->CurrentProject->Proj_Name("Plant A, ours");
+        rules::state().ProjChanged = true;
+        prompts.messages.clear();
+    }
+    std::string path;
+    std::string theirs;
+};
+
+TEST_F(AnotherProgramsSaveTest, SaveAsksBeforeItReplacesAndNoWritesNothing) {
+    MDIDrev& w = *window;
+    saveAsAnotherProgram(path, theirs);
+    const std::string status = w.state.text("Status");
+    prompts.answer(MsgResult::No);
+    w.state.userClicked({"mnuFileSave", -1});
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{changedQuestion(path)});
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(bytesOf(path), theirs);
+    EXPECT_TRUE(rules::state().ProjChanged);
+    EXPECT_EQ(w.state.text("Status"), status);
+
+    // The save of Exit's question: No there cancels the exit, and the file keeps theirs.
+    prompts.answer(MsgResult::Yes).answer(MsgResult::No);
+    w.state.userClicked({"mnuFileExit", -1});
+    EXPECT_FALSE(view.closed);
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{changedQuestion(path), kSaveQuestion, changedQuestion(path)}));
+    EXPECT_EQ(bytesOf(path), theirs);
+    EXPECT_EQ(w.CurrentProject->Proj_Name(), "Plant A, ours");
+    EXPECT_TRUE(rules::state().ProjChanged);
+
+    // Yes replaces it; the next save replaces what this program wrote without a question.
+    prompts.answer(MsgResult::Yes);
+    w.mnuFileSave_Click();
+    EXPECT_EQ(projectNameIn(path), "Plant A, ours");
+    EXPECT_FALSE(rules::state().ProjChanged);
+    w.CurrentProject->Proj_Name("Plant A, ours again");
+    w.mnuFileSave_Click();
+    EXPECT_EQ(prompts.messages.size(), 4u);
+    EXPECT_EQ(projectNameIn(path), "Plant A, ours again");
+}
+
+TEST_F(AnotherProgramsSaveTest, SaveAsOntoTheSameFileAsksBoth) {
+    saveAsAnotherProgram(path, theirs);
+    prompts.answerText(path).answer(MsgResult::Yes).answer(MsgResult::No);
+    window->mnuFileSaveAs_Click();
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{path + " exists. Are you sure you want to overwrite the file?",
+                                                         changedQuestion(path)}));
+    EXPECT_EQ(bytesOf(path), theirs);
+    EXPECT_EQ(storage::state().ProjectFile, path);
+    EXPECT_TRUE(rules::state().ProjChanged);
+
+    prompts.answerText(path).answer(MsgResult::Yes).answer(MsgResult::Yes);
+    window->mnuFileSaveAs_Click();
+    EXPECT_EQ(projectNameIn(path), "Plant A, ours");
+}
+
+// What is no other program's save: the same bytes written again, the file removed, and a
+// file that the open project never came from.
+TEST_F(AnotherProgramsSaveTest, NothingIsAskedWhereNoSaveIsUndone) {
+    MDIDrev& w = *window;
+    saveAsAnotherProgram(path, bytesOf(path));
+    w.mnuFileSave_Click();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().front();
+    EXPECT_EQ(projectNameIn(path), "Plant A, ours");
+
+    std::filesystem::remove(path);
+    w.CurrentProject->Proj_Name("Plant A, saved again");
+    w.mnuFileSave_Click();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().front();
+    EXPECT_EQ(projectNameIn(path), "Plant A, saved again");
+
+    // A new project saved as the file that another program changed: the question of any
+    // existing file, not this one.
+    saveAsAnotherProgram(path, theirs);
+    w.mnuFileNew_Click();
+    w.CurrentProject->Proj_Name("Plant C");
+    prompts.answerText(path).answer(MsgResult::Yes);
+    w.mnuFileSaveAs_Click();
+    EXPECT_EQ(prompts.texts().back(), path + " exists. Are you sure you want to overwrite the file?");
+    EXPECT_EQ(countMessages(prompts, "was changed by another program"), 0);
+    EXPECT_EQ(projectNameIn(path), "Plant C");
 }
 
 TEST_F(ProjectCommandsTest, FolderOfAnExistingFileOnly) {

@@ -23,6 +23,11 @@ namespace {
 
 namespace stream = drev::storage::legacy_stream;
 
+// The flags of a row's place in a data page's row table: a deleted row, and a row whose
+// data moved to another page (the row there is read with that page).
+constexpr int kDeletedRow = 0x4000;
+constexpr int kMovedRow = 0x8000;
+
 // A fetched field: numbers and dates from their stored bytes (exact, whatever the
 // locale), whole numbers, Yes/No and texts from the reading library's text.
 void writeValue(stream::Writer& out, MdbHandle* mdb, const MdbColumn& column, const char* text, int length) {
@@ -85,10 +90,31 @@ void writeTable(stream::Writer& out, MdbHandle* mdb, MdbCatalogEntry* entry) {
         out.text(described[c]->name);
         mdb_bind_column(table, static_cast<int>(c) + 1, bound[c].data(), &lengths[c]);
     }
+    // The table's data pages in turn, each row of a page in its order, as the library's
+    // own row fetch walks them; but where that fetch passes over a row it cannot take
+    // apart without a word (a damaged page), the row is counted, so that the rows given
+    // are never taken for the whole table.
+    std::uint32_t unreadable = 0;
     mdb_rewind_table(table);
-    while (mdb_fetch_row(table)) {
-        out.record(stream::Row);
-        for (unsigned c = 0; c < columns; ++c) writeValue(out, mdb, *described[c], bound[c].data(), lengths[c]);
+    while (mdb_read_next_dpg(table)) {
+        const unsigned rows = mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset);
+        for (unsigned row = 0; row < rows; ++row) {
+            int start = 0;
+            std::size_t size = 0;
+            const bool placed = mdb_find_row(mdb, static_cast<int>(row), &start, &size) == 0 && size > 0;
+            if (placed && (start & kDeletedRow)) continue;
+            if (placed && mdb_read_row(table, row)) {
+                out.record(stream::Row);
+                for (unsigned c = 0; c < columns; ++c)
+                    writeValue(out, mdb, *described[c], bound[c].data(), lengths[c]);
+            } else if (!placed || !(start & kMovedRow)) {
+                ++unreadable;
+            }
+        }
+    }
+    if (unreadable > 0) {
+        out.record(stream::UnreadableRows);
+        out.count(unreadable);
     }
     mdb_free_tabledef(table);
 }

@@ -333,6 +333,10 @@ std::unique_ptr<LegacyDatabase> readTables(const std::filesystem::path& path, co
             table->Rows.push_back(std::move(row));
             break;
         }
+        case stream::UnreadableRows: {
+            if (!table || !in.count(table->UnreadableRows)) return nullptr;
+            break;
+        }
         case stream::TableFault: {
             keep();
             std::string name;

@@ -1,6 +1,7 @@
 #pragma once
 // What the project reader and writer share: the archive and field types of the data
 // folder, field access by name, and the ions of the balancing chemical.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ private:
     std::vector<Problem> problems_;
     ElementDataProblems* outer_;
 };
+
+// The path by which the open project's file is remembered (StorageState::ProjectFileLastSeen):
+// absolute, without "." and "..".
+std::filesystem::path RememberedProjectPath(const std::string& path);
 
 // A child field element that must be present; error 321 naming it when it is not.
 xml::Node RequiredField(const xml::Node& parent, std::string_view name);

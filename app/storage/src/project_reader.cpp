@@ -65,13 +65,14 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     const std::string path = storage::state().ProjectFile;
     const detail::ProjectArchiveInUse archive;
     auto document = std::make_shared<xml::Document>();
+    std::string fileBytes;
     auto cannotOpen = [&](const std::string& reason) {
         ShowStorageMessage("Error in GetProject() routine loading the project file: " + path + kLineBreak + kLineBreak +
                            reason + kLineBreak + kLineBreak);
         return nullptr;
     };
     try {
-        archive->Zip.LoadProject(*document, path);
+        archive->Zip.LoadProject(*document, path, &fileBytes);
     } catch (const xml::ParseError& e) {
         // Not well-formed, or against the schema: the parser's or validator's reason.
         return cannotOpen(e.Reason);
@@ -119,6 +120,7 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     // The project is complete: only now does it replace the open document.
     storage::state().ProjDoc = std::move(document);
     storage::state().ProjectTitle = path;
+    storage::state().ProjectFileLastSeen = StorageState::ProjectFileContent{detail::RememberedProjectPath(path), std::move(fileBytes)};
     waterTypes.keep();
     return project;
 }

@@ -125,8 +125,9 @@ bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project,
                [&](const auto& item, xml::Node element) { SaveProjectCase(item, element, savedAt); });
 
     // A document that would not open again is not written: the file keeps what it held.
+    std::string fileBytes;
     try {
-        archive->Zip.SaveProjectChecked(*document, FileName);
+        archive->Zip.SaveProjectChecked(*document, FileName, &fileBytes);
     } catch (const xml::ParseError& e) {
         raise(err::InvalidArgument, "The project cannot be saved: its document would not open again (" + e.Reason + ")",
               "cDREVMain");
@@ -134,6 +135,7 @@ bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project,
 
     // The file is written: only now do the document and the cases' dates change.
     storage::state().ProjDoc = std::move(document);
+    storage::state().ProjectFileLastSeen = StorageState::ProjectFileContent{detail::RememberedProjectPath(FileName), std::move(fileBytes)};
     for (const auto& item : *cases) item->DateLastUpdated(savedAt);
     return true;
 }

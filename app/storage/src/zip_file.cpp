@@ -199,7 +199,7 @@ std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view ent
 }
 
 std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password,
-                               std::size_t maxEntryBytes) {
+                               std::size_t maxEntryBytes, std::string* fileBytes) {
     std::string bytes = readWholeFile(path, maxEntryBytes);
     zip_error_t error;
     zip_error_init(&error);
@@ -268,11 +268,12 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
     zip_discard(archive);
     if (!fault.empty() && foreign) foreignConfiguration(path, fault);
     if (!fault.empty()) archiveFault(path, fault);
+    if (fileBytes) *fileBytes = std::move(bytes);
     return content;
 }
 
-void ZipFile::writeArchive(const std::string& content, const std::filesystem::path& path,
-                           const std::string* password) const {
+std::string ZipFile::writeArchive(const std::string& content, const std::filesystem::path& path,
+                                  const std::string* password) const {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -313,9 +314,10 @@ void ZipFile::writeArchive(const std::string& content, const std::filesystem::pa
         zip_source_free(target);
         raise(err::FileAccess, "Cannot build the archive for " + path.string() + ": " + fault, "ZipFile");
     }
-    const std::string bytes = detail::TakeSourceBytes(target);
+    std::string bytes = detail::TakeSourceBytes(target);
     if (bytes.empty()) raise(err::FileAccess, "Cannot build the archive for " + path.string(), "ZipFile");
     detail::ReplaceFileContent(path, bytes, "ZipFile");
+    return bytes;
 }
 
 void ZipFile::SaveCFG(const xml::Document& document, const std::filesystem::path& path) const {
@@ -328,7 +330,8 @@ void ZipFile::SaveProject(const xml::Document& document, const std::filesystem::
     writeArchive(document.toString(false), path, nullptr);
 }
 
-void ZipFile::SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const {
+void ZipFile::SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path,
+                                 std::string* fileBytes) const {
     if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
     const std::string text = document.toString(false);
     if (text.size() > MaxEntryBytes)
@@ -337,7 +340,8 @@ void ZipFile::SaveProjectChecked(const xml::Document& document, const std::files
                                   std::to_string(MaxEntryBytes) + " a project file may hold",
                               0);
     projectSchema_->validate(xml::Document::parse(text, projectLimits()));
-    writeArchive(text, path, nullptr);
+    std::string written = writeArchive(text, path, nullptr);
+    if (fileBytes) *fileBytes = std::move(written);
 }
 
 void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path) const {
@@ -347,10 +351,12 @@ void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path
     document = std::move(loaded);
 }
 
-void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path) const {
-    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes), projectLimits());
+void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes) const {
+    std::string bytes;
+    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes, &bytes), projectLimits());
     projectSchema_->validate(loaded);
     document = std::move(loaded);
+    if (fileBytes) *fileBytes = std::move(bytes);
 }
 
 void ZipFile::CheckProjectArchive(const std::filesystem::path& path) { readEntry(path, nullptr, MaxEntryBytes); }

@@ -143,6 +143,48 @@ TEST_F(LegacyDatabaseTest, ACrashOfTheReaderIsADamagedDatabase) {
     EXPECT_EQ(database->Path(), (folder / "kinds.mdb").string());
 }
 
+// A copy of a converted test database of four projects with one byte of the page of the
+// project rows changed (offset 23601, 0x00 to 0x7F): the row of "Seawater, open intake"
+// can no longer be taken apart. The reading library passes over such a row without a
+// word; the table counts it, and the sound rows are read as before.
+TEST_F(LegacyDatabaseTest, ARowThatCannotBeReadIsCountedNotDropped) {
+    const fs::path sound = fs::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures/date_overflow.mdb";
+    const fs::path damaged = folder / "damaged.mdb";
+    fs::copy_file(sound, damaged);
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(23601);
+        ASSERT_EQ(file.get(), 0x00);
+        file.seekp(23601);
+        file.put(static_cast<char>(0x7F));
+    }
+    const char* const tables[] = {"tblDREVProject",      "tblDREVCases",     "tblDREVCaseFeed",
+                                  "tblDREVCaseFeedConc", "tblDREVSysPasses", "tblDREVSysStages"};
+    auto intact = OpenLegacyDatabase(sound, "");
+    auto broken = OpenLegacyDatabase(damaged, "");
+    for (const char* name : tables) {
+        EXPECT_EQ(intact->Table(name).UnreadableRows, 0u) << name;
+        if (std::string_view(name) != "tblDREVProject") {
+            EXPECT_EQ(broken->Table(name).UnreadableRows, 0u) << name;
+            EXPECT_EQ(broken->Table(name).Rows.size(), intact->Table(name).Rows.size()) << name;
+        }
+    }
+    const LegacyTable& projects = broken->Table("tblDREVProject");
+    EXPECT_EQ(projects.UnreadableRows, 1u);
+    ASSERT_EQ(intact->Table("tblDREVProject").Rows.size(), 4u);
+    std::vector<std::string> names;
+    for (const auto& row : projects.Rows) names.push_back(std::get<std::string>(projects.Value(row, "Project_name")));
+    EXPECT_EQ(names, (std::vector<std::string>{"Brackish well water", "Nanofiltration softening",
+                                               "Two-pass brackish water with permeate blending"}));
+
+    // Tables of many pages written whole: nothing counted.
+    JetTable big{"tblMany", {{"Id", JetType::Long}, {"Remark", JetType::Text}}, {}};
+    for (int k = 0; k < 600; ++k) big.rows.push_back({whole(k), text("a remark long enough to fill pages quickly")});
+    auto written = OpenLegacyDatabase(write("many.mdb", {kinds(), big}), "");
+    EXPECT_EQ(written->Table("tblMany").UnreadableRows, 0u);
+    EXPECT_EQ(written->Table("tblKinds").UnreadableRows, 0u);
+}
+
 LegacyTable cases() {
     LegacyTable t{"tblDREVCases", {"DREV_ID", "Case_Num", "Sys_Name"}, {}};
     auto row = [](LegacyValue id, LegacyValue num, LegacyValue name) { return LegacyTable::Row{id, num, name}; };

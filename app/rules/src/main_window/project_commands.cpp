@@ -2,7 +2,9 @@
 // dialog they share, and the save that reports itself on the status line.
 //
 // A command never loses the open project: a file that cannot be read leaves it open (and
-// the project file it came from), a save that fails leaves it marked changed.
+// the project file it came from), a save that fails leaves it marked changed. Nor does a
+// save silently undo another's: a file that another program (a second instance of this
+// one) saved since it was opened or saved here is replaced only when the user says so.
 #include <filesystem>
 
 #include "drev/base/error.h"
@@ -175,6 +177,13 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
     if (!project) return false;
     if (storage::state().ProjectFile.empty()) return saveAs();
     const std::string file = storage::state().ProjectFile;
+    // Another program (a second instance of this one) saved the file since it was opened
+    // or last saved here: replacing it would undo that save without a word.
+    if (storage::cDREVMain().ProjectFileChangedOnDisk(file) &&
+        prompts().message("The project file " + file +
+                              " was changed by another program since you opened it. Replace it with your version?",
+                          MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::Yes)
+        return false;
     bool saved = false;
     try {
         BusyPointer busy(view_);

@@ -37,6 +37,8 @@ extern const std::array<const char*, 4> kFeedFields;
 extern const std::array<const char*, 2> kFeedConcFields;
 extern const std::array<const char*, 21> kPassFields;
 extern const std::array<const char*, 16> kStageFields;
+// The tables a project is read from, the project table first.
+extern const std::array<const char*, 6> kProjectTables;
 
 // The archive writer and the field kinds of the program's data folder (the project and
 // configuration schemas lie there). A missing or invalid schema fails at construction.

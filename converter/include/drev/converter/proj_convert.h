@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace drev::storage {
+class LegacyDatabase;
+}
+
 namespace drev::converter {
 
 class ProjectFileWriter;
@@ -58,11 +62,19 @@ private:
     std::set<std::string> taken_;   // folded names
 };
 
+// The rows of the project tables that the database holds but that cannot be read (a
+// damaged page), each in a line of `messages`: a row of the project table is a project
+// that was not converted ("An unreadable project (a damaged row of tblDREVProject) was
+// not converted"), one per row; the rows of another table are counted in one line, as
+// data the converted projects may lack. True when there were any.
+bool ReportUnreadableRows(storage::LegacyDatabase& Database, std::ostream& messages);
+
 // Converts every project of the database into the folder (empty: the project folder
 // setting). Writes "Writing to <folder>:" and one "<file> created" line per project to
-// `messages`; a failure ends the conversion with "Error <number in hexadecimal>" and the
-// error's description, the projects converted before it staying written. Returns 0 when
-// every project was converted, 1 otherwise.
+// `messages`, then the rows that could not be read (ReportUnreadableRows); a failure ends
+// the conversion with "Error <number in hexadecimal>" and the error's description, the
+// projects converted before it staying written. Returns 0 when every project was
+// converted whole, 1 otherwise (an unreadable row included).
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages);
 

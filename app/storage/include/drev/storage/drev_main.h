@@ -108,7 +108,8 @@ public:
     // ---- project_reader.cpp ----
     // The project read from the file named by storage::state().ProjectFile, built completely before
     // anything else changes; then storage::state().ProjDoc holds its document (the cases' elements given
-    // back as they were read) and storage::state().ProjectTitle the path.
+    // back as they were read), storage::state().ProjectTitle the path and
+    // storage::state().ProjectFileLastSeen the path and the bytes read.
     // A file that cannot be opened (missing, not a zip archive, no entry, a protected or
     // damaged entry, a document that does not parse or breaks the project schema) or whose
     // valid document holds what the project cannot take (a number that does not convert,
@@ -122,8 +123,15 @@ public:
     // when the base document cannot be loaded. Every other error reaches the caller. The file
     // at FileName is replaced only once the new archive is complete and its document has
     // been checked to open again; on any failure it is left as it was and so are storage::state().ProjDoc
-    // and the cases. After a save every case's DateLastUpdated is the time of saving.
+    // and the cases. After a save every case's DateLastUpdated is the time of saving, and
+    // storage::state().ProjectFileLastSeen holds FileName and the bytes written.
     bool SaveProject(const std::shared_ptr<model::cDREVProject>& Project, const std::string& FileName) const;
+    // True when FileName is the file that the open project was last read from or written
+    // to (storage::state().ProjectFileLastSeen) and it no longer holds the bytes read or
+    // written then: another program saved it since. A file whose bytes are those, a file
+    // that no longer exists, any other file and a project from no file are not changed; a
+    // file that exists but cannot be read is. Reads the file; changes nothing.
+    bool ProjectFileChangedOnDisk(const std::string& FileName) const;
     // The fields of one case element, then its feed and pass elements, each a copy of the
     // first of its level in the base document. SavedAt (an automation date) is written as
     // Design_Date.

@@ -59,6 +59,9 @@ struct LegacyTable {
     std::string Name;
     std::vector<std::string> Columns;
     std::vector<Row> Rows;
+    // Rows the table holds that could not be read (a damaged page of the file): they are
+    // not among Rows.
+    std::uint32_t UnreadableRows = 0;
 
     // The position of a column (any letter case); -1 when the table has none of that name.
     int ColumnIndex(std::string_view column) const;
@@ -108,6 +111,7 @@ private:
 // anywhere. A missing or unreadable file, one that is not a Jet database, and one whose
 // reading ends early ("The database 'PATH' is damaged: …") raise error 0x80004005 naming
 // the path; a table whose columns cannot be read raises it when the table is asked for.
+// Rows of a table that cannot be read are counted in its UnreadableRows.
 std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& path, const std::string& password);
 
 // The legacy database password of the main program's legacy code is the storage state's

@@ -5,6 +5,8 @@
 //   "DREVLEG1"                                    the stream's mark
 //   'T' text(table) u32(n) text(column)×n         a table and its columns; its rows follow
 //   'R' value×n                                   one row: a value per column
+//   'D' u32(n)                                    n rows of the table above could not be
+//                                                 read (a damaged page): they are not given
 //   'F' text(table)                               a table whose columns cannot be read
 //   'X' u8(fault)                                 the database cannot be read at all
 //   'E'                                           the end: everything was written
@@ -23,7 +25,7 @@ namespace drev::storage::legacy_stream {
 
 inline constexpr std::string_view kMark = "DREVLEG1";
 
-enum Record : char { Table = 'T', Row = 'R', TableFault = 'F', DatabaseFault = 'X', End = 'E' };
+enum Record : char { Table = 'T', Row = 'R', UnreadableRows = 'D', TableFault = 'F', DatabaseFault = 'X', End = 'E' };
 enum Kind : std::uint8_t { Null = 0, Truth = 1, Whole = 2, Real = 3, Date = 4, Text = 5, NumberText = 6 };
 // Why the whole database cannot be read.
 enum Fault : std::uint8_t { CannotOpen = 1, NoTableList = 2 };

@@ -10,6 +10,7 @@
 // (g_CfgDoc → CfgDoc), so that the older names map one to one.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "drev/base/host.h"
@@ -77,6 +78,16 @@ struct StorageState {
     std::string ProjectFile;
     // The project shown on the entry form's status bar: the path after a successful open.
     std::string ProjectTitle;
+    // What the open project's file held when this program last read the project from it
+    // or wrote it: the file's path and its bytes. None while the open project came from no
+    // file (a new one). A save compares the file with it before it replaces the file
+    // (cDREVMain::ProjectFileChangedOnDisk), so that it does not silently undo the save of
+    // another program (a second instance of this one).
+    struct ProjectFileContent {
+        std::filesystem::path Path;
+        std::string Bytes;
+    };
+    std::optional<ProjectFileContent> ProjectFileLastSeen;
     // The program's data folder: the project schema "DREVProjectv2.xsd", the configuration
     // schema "DREVCFGv2.xsd" and the base document "template.drev" lie there. Start-up sets it
     // (beside the program, or where a setting points).

@@ -57,8 +57,9 @@ public:
     // The same, once the document is known to open again: its text, the very bytes that
     // are stored, must fit MaxEntryBytes, parse under the limits LoadProject reads with and
     // be valid against the project schema. Otherwise xml::ParseError with the reason, and
-    // the file is not touched.
-    void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path) const;
+    // the file is not touched. With `fileBytes`, it receives the bytes the file was given.
+    void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path,
+                            std::string* fileBytes = nullptr) const;
     // Reads and validates the configuration document. Archive faults raise Error
     // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum does not match, is
     // refused). An entry that is not encrypted with AES-256 as SaveCFG writes it, or whose
@@ -68,8 +69,9 @@ public:
     // only on success.
     void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
     // The same for a project file; the first entry is read whatever its name, and an
-    // encrypted entry or a document type declaration is refused.
-    void LoadProject(xml::Document& document, const std::filesystem::path& path) const;
+    // encrypted entry or a document type declaration is refused. With `fileBytes`, it
+    // receives the file's bytes as they were read, once the document is loaded.
+    void LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes = nullptr) const;
     // Reads the project file's entry as LoadProject does, without parsing it: a file that
     // is missing, no zip archive, or has no readable entry raises the same errors. For a
     // caller that asks whether a file is a project archive before it opens it.
@@ -90,10 +92,12 @@ public:
 
 private:
     std::string MakeEntryPassword(const KeyTable& key, std::string_view entryName) const;
+    // The entry's content; `fileBytes`, when given, receives the archive's bytes.
     static std::string readEntry(const std::filesystem::path& path, const std::string* password,
-                                 std::size_t maxEntryBytes);
-    void writeArchive(const std::string& content, const std::filesystem::path& path,
-                      const std::string* password) const;
+                                 std::size_t maxEntryBytes, std::string* fileBytes = nullptr);
+    // Writes the archive; returns the bytes the file was given.
+    std::string writeArchive(const std::string& content, const std::filesystem::path& path,
+                             const std::string* password) const;
 
     std::filesystem::path dataFolder_;
     KeyTable key_;

@@ -179,6 +179,9 @@ public:
     // cancelled); folder receives the chosen file's folder with a trailing "/".
     std::string ShowProjectFileDialog(int mode, std::string& folder, bool noOverwriteQuestion);
     // Saves the project to storage::state().ProjectFile, or asks for a name first. True when it was saved.
+    // When another program saved that file since this one opened or last saved it, asks
+    // first whether to replace it ("The project file … was changed by another program since
+    // you opened it. Replace it with your version?"); No writes nothing and gives false.
     bool SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& project);
     // The folder of an existing file with a trailing "/"; empty when the file does not exist.
     static std::string GetFolderOfPath(const std::string& path);
