@@ -1,0 +1,83 @@
+// The entry form stays above the main window whatever starts behind it: the report
+// browser, which starts in the background a moment after start-up, leaves the main
+// window's native window as it was made (a new one would stand above the modal form, and
+// the form's own, made the transient of the old one, would take no input), and the Feed
+// tab's questions (ADD WATER, NEW FEED) are the form's, so that the window manager raises
+// no other window of the program between them and the form.
+#include <QMessageBox>
+#include <QWindow>
+
+#include "drev/rules/feed/feed_controls.h"
+#include "journey_steps.h"
+
+namespace drev::program::journeys {
+namespace {
+
+// The main window's native window and the window that the form's native window stands over.
+struct NativeWindows {
+    WId main = 0;
+    QWindow* mainHandle = nullptr;
+    QWindow* formOwner = nullptr;
+};
+NativeWindows nativeWindows(Driver& drev, const Widget& form) {
+    const Widget main = drev.mainWindow();
+    return drev.gui([&] {
+        return NativeWindows{main.widget->winId(), main.widget->windowHandle(),
+                             form.widget->windowHandle() ? form.widget->windowHandle()->transientParent() : nullptr};
+    });
+}
+
+// The window that owns the modal window on top (a question): its parent's window.
+std::string ownerOf(Driver& drev, const Widget& question, const Widget& form) {
+    return drev.gui([&]() -> std::string {
+        QWidget* parent = question.widget->parentWidget();
+        if (parent && parent->window() == form.widget) return "the entry form";
+        return parent ? parent->window()->metaObject()->className() : "no window";
+    });
+}
+
+TEST(WindowStackingJourney, TheEntryFormStaysAboveTheMainWindow) {
+    Home home;
+    earlierStart(home);
+    const fs::path project = copySample("brackish_one_pass.drev", home.projects());
+    home.start({project.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        const NativeWindows atStart = nativeWindows(drev, form);
+        EXPECT_EQ(atStart.formOwner, atStart.mainHandle) << "the form stands over the main window";
+
+        // The report browser starts behind the form: its pages are ready.
+        const Widget kept = drev.child(drev.mainWindow(), "keptReportViews");
+        drev.waitUntil([w = kept.widget] { return w && w->property("warm").toBool(); },
+                       "the report browser to start in the background");
+        drev.settle();
+        const NativeWindows warm = nativeWindows(drev, form);
+        EXPECT_EQ(warm.main, atStart.main) << "the main window's native window was made again";
+        EXPECT_EQ(warm.mainHandle, atStart.mainHandle);
+        EXPECT_EQ(warm.formOwner, warm.mainHandle) << "the form stands over the main window's native window";
+
+        // The Feed tab's questions are the form's.
+        drev.showTab(form, "Feed");
+        const Widget arrows = drev.child(form, rules::form::feed_tab::FeedCountArrows);
+        const Widget add = drev.gui([&] {
+            for (auto* button : arrows.widget->findChildren<QWidget*>())
+                if (button->accessibleName() == "Add a feed") return Widget{button, "the feed count's up arrow"};
+            throw JourneyFailure("the feed count has no up arrow");
+        });
+        drev.click(add);
+        const Message addWater = drev.message();
+        EXPECT_EQ(addWater.text, "Do you want to add another feed to the system?");
+        EXPECT_EQ(ownerOf(drev, addWater.box, form), "the entry form") << "ADD WATER";
+        drev.answer(addWater, "Yes");
+        const Widget newFeed = drev.modal("QInputDialog");
+        EXPECT_EQ(drev.windowTitle(newFeed), "NEW FEED");
+        EXPECT_EQ(ownerOf(drev, newFeed, form), "the entry form") << "NEW FEED";
+        drev.click(drev.button(newFeed, "Cancel"));
+        drev.waitUntil([w = newFeed.widget] { return !w || !w->isVisible(); }, "NEW FEED to close");
+
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
+}  // namespace
+}  // namespace drev::program::journeys
