@@ -61,17 +61,19 @@ Scrolling tabScrolling(Driver& drev, const Widget& form) {
 constexpr QMargins kTitleBar{4, 30, 4, 4};
 
 // The window lies within the screen's available area (the screen less the desktop's
-// panels), its frame included, where that frame is at least a title bar and borders.
-// Empty when it does, else where the window stands.
+// panels), its frame included, where that frame is at least a title bar and borders: a
+// window manager puts the frame's corner where the program moves the window, the title
+// bar below it and the window below that. Empty when it does, else where the window stands.
 std::string offScreen(Driver& drev, const Widget& window) {
     return drev.gui([&]() -> std::string {
         const QRect room = window.widget->screen()->availableGeometry();
         const QRect frame = window.widget->frameGeometry();
         const QRect inner = window.widget->geometry();
-        const QRect outer = inner.adjusted(-std::max(inner.left() - frame.left(), kTitleBar.left()),
-                                           -std::max(inner.top() - frame.top(), kTitleBar.top()),
-                                           std::max(frame.right() - inner.right(), kTitleBar.right()),
-                                           std::max(frame.bottom() - inner.bottom(), kTitleBar.bottom()));
+        const QSize framed = inner.size().grownBy({std::max(inner.left() - frame.left(), kTitleBar.left()),
+                                                   std::max(inner.top() - frame.top(), kTitleBar.top()),
+                                                   std::max(frame.right() - inner.right(), kTitleBar.right()),
+                                                   std::max(frame.bottom() - inner.bottom(), kTitleBar.bottom())});
+        const QRect outer(frame.topLeft(), framed);
         if (room.contains(outer)) return "";
         auto text = [](const QRect& r) {
             return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +

@@ -3,9 +3,17 @@
 // window's native window as it was made (a new one would stand above the modal form, and
 // the form's own, made the transient of the old one, would take no input), and the Feed
 // tab's questions (ADD WATER, NEW FEED) are the form's, so that the window manager raises
-// no other window of the program between them and the form.
+// no other window of the program between them and the form. The program runs on an X
+// display of its own (Xvfb, without a window manager): the offscreen platform composes no
+// window through OpenGL, so that nothing there would make a window again.
 #include <QMessageBox>
 #include <QWindow>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "drev/rules/feed/feed_controls.h"
 #include "journey_steps.h"
@@ -36,9 +44,52 @@ std::string ownerOf(Driver& drev, const Widget& question, const Widget& form) {
     });
 }
 
+// An X server of a laptop's screen for the journey (Xvfb), ended with it.
+class XDisplay {
+public:
+    XDisplay() {
+        int number[2];
+        if (::pipe(number) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(number[0]);
+            const std::string fd = std::to_string(number[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(number[1]);
+        // Xvfb writes its display's number once it takes connections.
+        char digits[16] = {};
+        std::string read;
+        for (ssize_t n; (n = ::read(number[0], digits, sizeof digits - 1)) > 0;) {
+            read.append(digits, static_cast<std::size_t>(n));
+            if (read.find('\n') != std::string::npos) break;
+        }
+        ::close(number[0]);
+        if (!read.empty() && read.front() >= '0' && read.front() <= '9') name_ = ":" + read.substr(0, read.find('\n'));
+    }
+    ~XDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 TEST(WindowStackingJourney, TheEntryFormStaysAboveTheMainWindow) {
+    const XDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb (scripts/setup) did not start";
     Home home;
     earlierStart(home);
+    home.setEnvironment("DISPLAY", display.name());
+    home.setEnvironment("QT_QPA_PLATFORM", "xcb");
     const fs::path project = copySample("brackish_one_pass.drev", home.projects());
     home.start({project.string()}, [&](Driver& drev) {
         const Widget form = entryForm(drev);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
@@ -124,10 +125,16 @@ MainWindow::MainWindow(rules::main_window::EntryFormHost& entryForm, rules::main
     // is made with that surface from the start (a child drawn through OpenGL stands in it
     // when it is made): made without, it would be made again when the browser engine
     // prepares its first page in the background, and the new window would stand over the
-    // entry form, which stands over the old one.
-    auto* drawnThroughOpenGL = new QOpenGLWidget(this);
-    drawnThroughOpenGL->setObjectName("openGLSurface");
-    drawnThroughOpenGL->hide();
+    // entry form, which stands over the old one. Where the display offers no OpenGL (no
+    // context shared by the program's windows could be made) and on the platforms without a
+    // screen (offscreen, minimal), which show no window through OpenGL, the browser engine
+    // draws without it and the window keeps the surface it has.
+    const QString platform = QGuiApplication::platformName();
+    if (QOpenGLContext::globalShareContext() && platform != "offscreen" && platform != "minimal") {
+        auto* drawnThroughOpenGL = new QOpenGLWidget(this);
+        drawnThroughOpenGL->setObjectName("openGLSurface");
+        drawnThroughOpenGL->hide();
+    }
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
