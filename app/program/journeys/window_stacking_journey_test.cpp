@@ -90,6 +90,9 @@ TEST(WindowStackingJourney, TheEntryFormStaysAboveTheMainWindow) {
     earlierStart(home);
     home.setEnvironment("DISPLAY", display.name());
     home.setEnvironment("QT_QPA_PLATFORM", "xcb");
+    // No desktop session on the journey's display: no session bus for the X11 platform's
+    // accessibility and settings to reach.
+    home.setEnvironment("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     const fs::path project = copySample("brackish_one_pass.drev", home.projects());
     home.start({project.string()}, [&](Driver& drev) {
         const Widget form = entryForm(drev);
