@@ -17,9 +17,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -54,11 +56,50 @@ Scrolling tabScrolling(Driver& drev, const Widget& form) {
     });
 }
 
-// The window lies within the screen, its frame included.
-bool onScreen(Driver& drev, const Widget& window) {
+// A window manager's title bar and borders, in pixels: the windows of the offscreen
+// platform have a frame of 2 px, where a desktop's window manager draws a title bar.
+constexpr QMargins kTitleBar{4, 30, 4, 4};
+
+// The window lies within the screen's available area (the screen less the desktop's
+// panels), its frame included, where that frame is at least a title bar and borders: a
+// window manager puts the frame's corner where the program moves the window, the title
+// bar below it and the window below that. Empty when it does, else where the window stands.
+std::string offScreen(Driver& drev, const Widget& window) {
+    return drev.gui([&]() -> std::string {
+        const QRect room = window.widget->screen()->availableGeometry();
+        const QRect frame = window.widget->frameGeometry();
+        const QRect inner = window.widget->geometry();
+        const QSize framed = inner.size().grownBy({std::max(inner.left() - frame.left(), kTitleBar.left()),
+                                                   std::max(inner.top() - frame.top(), kTitleBar.top()),
+                                                   std::max(frame.right() - inner.right(), kTitleBar.right()),
+                                                   std::max(frame.bottom() - inner.bottom(), kTitleBar.bottom())});
+        const QRect outer(frame.topLeft(), framed);
+        if (room.contains(outer)) return "";
+        auto text = [](const QRect& r) {
+            return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+                   std::to_string(r.y());
+        };
+        return window.what + " with its frame " + text(outer) + " on the available area " + text(room);
+    });
+}
+
+// What of the entry form's own (the project's name, its status line, the tabs) lies outside
+// it: the pages scroll, the rest of the form never.
+std::string cutOff(Driver& drev, const Widget& form) {
     return drev.gui([&] {
-        const QRect screen = window.widget->screen()->availableGeometry();
-        return screen.contains(window.widget->frameGeometry());
+        std::string cut;
+        const std::pair<const char*, QWidget*> parts[] = {{"the project's name", form.widget->findChild<QWidget*>("txtTitle_0")},
+                                                          {"the status line", form.widget->findChild<QStatusBar*>()},
+                                                          {"the tabs", form.widget->findChild<QTabWidget*>("SSTab1")}};
+        for (const auto& [name, part] : parts) {
+            if (!part || !part->isVisible()) {
+                cut += std::string(name) + " not shown; ";
+                continue;
+            }
+            const QRect at(part->mapTo(form.widget.data(), QPoint(0, 0)), part->size());
+            if (!form.widget->rect().contains(at)) cut += std::string(name) + " cut off; ";
+        }
+        return cut;
     });
 }
 
@@ -147,7 +188,8 @@ TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
 
     home.start({twoPasses.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
-        EXPECT_TRUE(onScreen(drev, form)) << "the entry form lies within the screen";
+        EXPECT_EQ(offScreen(drev, form), "");
+        EXPECT_EQ(cutOff(drev, form), "");
 
         // Every tab fits the screen's width; the desktop's screen shows each whole.
         for (const char* tab : {"Project Info", "Feed", "Scaling", "Configuration"}) {
@@ -201,7 +243,7 @@ TEST_P(ScreensJourney, WindowsFitTheScreenAndKeepTheirPlaces) {
         const QSize mainSize = outerSize(drev, drev.mainWindow());
         EXPECT_GE(mainSize.width(), formSize.width());
         EXPECT_GE(mainSize.height(), formSize.height());
-        EXPECT_TRUE(onScreen(drev, drev.mainWindow())) << "the main window lies within the screen";
+        EXPECT_EQ(offScreen(drev, drev.mainWindow()), "");
         documentationPicture(drev, "screens_reports_" + size + ".png");
 
         // The detailed report at its end (the End key), then Home: the report from its start.

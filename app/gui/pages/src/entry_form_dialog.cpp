@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -31,6 +30,7 @@
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/ui/form_binder.h"
+#include "drev/ui/window_room.h"
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"
 
@@ -293,25 +293,21 @@ void EntryFormDialog::showEvent(QShowEvent* event) {
     loaded_ = true;
     guarded([this] { form_.caseEditing().Form_Load(); });
     // Once loaded (the lists filled, the case shown), the window takes the size of its
-    // pages, as far as the screen has room for it with the window's frame, centred on the
-    // screen.
+    // pages, as far as the screen's available area has room for it with the window's frame
+    // (a title bar's room where no frame has come yet), centred on that area.
     if (layout()) layout()->activate();
-    if (const QScreen* display = screen()) {
-        const QRect room = display->availableGeometry();
-        const QSize frame = frameGeometry().size() - size();
-        const QSize wanted = sizeHint().expandedTo(size()).boundedTo(room.size() - frame);
+    if (!AvailableArea(*this).isEmpty()) {
+        const QSize wanted = sizeHint().expandedTo(size()).boundedTo(RoomFor(*this));
         if (wanted != size()) resize(wanted);
         // Pages cut short scroll up and down: their scroll bar stands beside them.
         if (layout()) layout()->activate();
         widenForPages();
-        const QSize outer = size() + frame;
-        move(room.topLeft() + QPoint((room.width() - outer.width()) / 2, (room.height() - outer.height()) / 2));
+        move(PlaceWithin(*this, size()));
     }
 }
 
 void EntryFormDialog::widenForPages() {
-    const QScreen* display = screen();
-    if (!display || !isVisible()) return;
+    if (AvailableArea(*this).isEmpty() || !isVisible()) return;
     int missing = 0;
     // Every page has the room of the page shown (the pages not shown are laid out when
     // they are shown).
@@ -321,19 +317,22 @@ void EntryFormDialog::widenForPages() {
     for (int k = 0; k < tabs->count(); ++k)
         missing = std::max(missing, static_cast<const PageScrollArea*>(tabs->widget(k))->missingWidth(shown));
     if (missing <= 0) return;
-    const QRect room = display->availableGeometry();
-    const QSize frame = frameGeometry().size() - size();
-    const int width = std::min(this->width() + missing, room.width() - frame.width());
+    const int width = std::min(this->width() + missing, RoomFor(*this).width());
     if (width <= this->width()) return;
     resize(width, height());
     // Widened, the window stays on its screen.
-    const int left = std::max(room.left(), std::min(frameGeometry().left(), room.right() + 1 - (width + frame.width())));
-    move(left, frameGeometry().top());
+    move(PlaceWithin(*this, size(), frameGeometry().topLeft()));
     if (layout()) layout()->activate();
 }
 
 bool EntryFormDialog::event(QEvent* event) {
     const bool handled = QDialog::event(event);
+    // The window manager's frame, once it comes, may be larger than the room kept for it:
+    // the window then keeps within the screen with it (once: later the user places it).
+    if (event->type() == QEvent::Move && loaded_ && !framed_ && frameGeometry() != geometry()) {
+        framed_ = true;
+        KeepOnScreen(*this);
+    }
     if (event->type() == QEvent::WindowActivate && loaded_ && !unloading_)
         guarded([this] { form_.caseEditing().Form_Activate(); });
     return handled;

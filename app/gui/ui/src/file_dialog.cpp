@@ -1,11 +1,24 @@
 #include "drev/ui/file_dialog.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "drev/ui/window_room.h"
 
 namespace drev::gui {
 
@@ -14,7 +27,71 @@ namespace {
 // The name field of the dialog Qt draws; none where the platform's dialog is used.
 QLineEdit* nameField(const QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
 
+// The size the user gave the last file dialog of this run (none until one was closed).
+QSize& givenSize() {
+    static QSize size;
+    return size;
+}
+
+// The widest of the texts in the font of the view.
+int widest(const QTreeView& view, std::initializer_list<QString> texts) {
+    const QFontMetrics metrics(view.font());
+    int width = 0;
+    for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
+    return width;
+}
+
 }  // namespace
+
+// The list's columns: the name (with the file's icon), the size, the type and the date
+// changed, each as wide as a project file's, and the dialog as wide as the list then needs.
+void TypedNameFileDialog::fitToProjectFiles() {
+    if (givenSize().isValid()) {
+        resize(givenSize().boundedTo(RoomFor(*this)));
+        return;
+    }
+    auto* view = findChild<QTreeView*>("treeView");
+    if (!view) return;
+    const QLocale locale = QLocale::system();
+    // The type of a project file (a zip archive) and of a folder, as the list names them.
+    const QMimeDatabase types;
+    // A project file's size (below the 4 MiB a project file has at most) and the dates of
+    // the widest months and hours, as the list writes them.
+    const QString sizes[] = {locale.formattedDataSize(1023 * 1024 + 1000), locale.formattedDataSize(4 * 1024 * 1024 - 1)};
+    const QString dates[] = {locale.toString(QDateTime(QDate(2024, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
+                             locale.toString(QDateTime(QDate(2024, 9, 28), QTime(20, 58, 58)), QLocale::ShortFormat)};
+    // Beside the text of each cell: its margins (the style's focus frame, on both sides), the
+    // icon of the name and its gap, and the header's sort arrow.
+    const int margins = 4 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int icon = view->iconSize().isValid() ? view->iconSize().width()
+                                                : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    const int arrow = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, view) +
+                      2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    QHeaderView* header = view->header();
+    auto headerText = [&](int column) { return view->model()->headerData(column, Qt::Horizontal).toString(); };
+    const int wanted[] = {
+        std::max(widest(*view, {kLongestProjectFile}) + icon + margins + view->indentation(),
+                 widest(*view, {headerText(0)}) + arrow + margins),
+        std::max(widest(*view, {sizes[0], sizes[1]}), widest(*view, {headerText(1)}) + arrow) + margins,
+        std::max(widest(*view, {types.mimeTypeForName("application/zip").comment(),
+                                types.mimeTypeForName("inode/directory").comment()}),
+                 widest(*view, {headerText(2)}) + arrow) + margins,
+        std::max(widest(*view, {dates[0], dates[1]}), widest(*view, {headerText(3)}) + arrow) + margins,
+    };
+    // A column the user widened in an earlier dialog (the dialog keeps its columns) stays so.
+    for (int column = 0; column < 4 && column < header->count(); ++column)
+        header->resizeSection(column, std::max(header->sectionSize(column), wanted[column]));
+    // The list's width once laid out, less its frame and the up-and-down scroll bar it may need.
+    if (layout()) layout()->activate();
+    const int listWidth = view->width() - 2 * view->frameWidth() - view->verticalScrollBar()->sizeHint().width();
+    // The last column stretches over what the others leave: it needs what it wants.
+    int needed = 0;
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            needed += column + 1 == header->count() && column < 4 ? wanted[column] : header->sectionSize(column);
+    const int missing = needed - listWidth;
+    if (missing > 0) resize(QSize(width() + missing, height()).boundedTo(RoomFor(*this)));
+}
 
 TypedNameFileDialog::TypedNameFileDialog(QWidget* parent, const QString& caption, const QString& start,
                                          const QString& filter)
@@ -73,6 +150,13 @@ bool TypedNameFileDialog::acceptTypedName() {
 }
 
 void TypedNameFileDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        // Sized, the dialog stands again over the middle of its window, on the screen.
+        fitToProjectFiles();
+        adjustPosition(parentWidget());
+        KeepOnScreen(*this);
+        openedAt_ = size();
+    }
     QFileDialog::showEvent(event);
     // Enter in the name field accepts a typed name with a double quote even where Qt's
     // dialog, reading it as a list of names, keeps its button disabled.
@@ -80,6 +164,12 @@ void TypedNameFileDialog::showEvent(QShowEvent* event) {
         field->installEventFilter(this);
         watchingName_ = true;
     }
+}
+
+void TypedNameFileDialog::hideEvent(QHideEvent* event) {
+    // A size the user gave the dialog holds for the next.
+    if (!event->spontaneous() && size() != openedAt_) givenSize() = size();
+    QFileDialog::hideEvent(event);
 }
 
 bool TypedNameFileDialog::eventFilter(QObject* watched, QEvent* event) {

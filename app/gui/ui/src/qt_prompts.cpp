@@ -34,7 +34,13 @@ std::string kindOf(const rules::FileDialogRequest& request) {
 
 }  // namespace
 
-QWidget* QtPrompts::owner() const { return parent_ ? parent_.data() : QApplication::activeWindow(); }
+QWidget* QtPrompts::owner() const {
+    // A question asked while a modal window of the program stands (the entry form, a
+    // dialog) is that window's: it stands over it, and the window manager raises no other
+    // window of the program (the main window) between the two.
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return parent_ ? parent_.data() : QApplication::activeWindow();
+}
 
 QString QtPrompts::qtFilter(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');

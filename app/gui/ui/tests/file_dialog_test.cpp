@@ -1,18 +1,24 @@
 // The file dialogs take a typed name as it stands: a double quote is a character of the
-// name, never the start of a list of names of which the first would be taken.
+// name, never the start of a list of names of which the first would be taken. They open at
+// a size that shows whole the names, sizes, types and dates of project files named after the
+// sample projects, and a size the user gives one holds for the next.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "drev/test/qt_app.h"
 #include "drev/ui/file_dialog.h"
@@ -104,6 +110,71 @@ TEST_F(TypedNameFileDialogTest, FolderTakesTheTypedName) {
     EXPECT_EQ(typeInto([&] { return FolderName(nullptr, "Folder", folder.path()); }, "\"quoted\" folder").toStdString(),
               path("\"quoted\" folder").toStdString());
     EXPECT_EQ(message.toStdString(), "");
+}
+
+// What the file list of the dialog cuts short of the rows it shows: each column narrower
+// than its cells' text, and the columns wider together than the list.
+std::string cutColumns(const QFileDialog& dialog) {
+    const auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (!view) return "no list";
+    const QHeaderView* header = view->header();
+    std::string cut;
+    int together = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)) continue;
+        // (public in the view's base; the tree view computes it over the rows it shows)
+        const int wanted = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+        together += wanted;
+        if (wanted > header->sectionSize(column))
+            cut += "column " + std::to_string(column) + ": " + std::to_string(header->sectionSize(column)) + " of " +
+                   std::to_string(wanted) + " px; ";
+    }
+    if (together > view->viewport()->width())
+        cut += "the columns take " + std::to_string(together) + " px of " + std::to_string(view->viewport()->width());
+    return cut;
+}
+
+TEST_F(TypedNameFileDialogTest, ShowsProjectFilesWholeAndKeepsTheSizeTheUserGives) {
+    // Copies of a sample project, named after the sample projects, in a folder of their own.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("projects"));
+    const QString projects = path("projects");
+    const QString sample = QStringLiteral(DREV_SOURCE_DIR "/data/samples/two_pass_blending.drev");
+    for (const QString& name : {QString(TypedNameFileDialog::kLongestProjectFile), QString("Brackish water, one pass.DREV"),
+                                QString("Seawater.DREV")})
+        ASSERT_TRUE(QFile::copy(sample, projects + "/" + name)) << name.toStdString();
+    const QSize given(700, 380);
+    struct Seen {
+        std::string cut;
+        QSize size;
+        int files = 0;
+    };
+    // The dialog that `show` opens, once its list shows the files: what it cuts and its
+    // size; then the user gives it `resizeTo` (when valid) and cancels it.
+    auto look = [&](const std::function<QString()>& show, QSize resizeTo) {
+        Seen seen;
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* view = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+            if (!view || !dialog->isVisible()) return;
+            if (view->model()->rowCount(view->rootIndex()) < 3 && ++ticks < 2000) return;
+            timer.stop();
+            seen = {cutColumns(*dialog), dialog->size(), view->model()->rowCount(view->rootIndex())};
+            if (resizeTo.isValid()) dialog->resize(resizeTo);
+            dialog->reject();
+        });
+        timer.start(5);
+        show();
+        return seen;
+    };
+    const Seen opened =
+        look([&] { return OpenFileName(nullptr, "Open", projects, "Projects (*.drev *.DREV)"); }, given);
+    EXPECT_EQ(opened.files, 3);
+    EXPECT_EQ(opened.cut, "") << "Open";
+    const Seen next = look(
+        [&] { return SaveFileName(nullptr, "Save As", projects + "/Seawater.DREV", "Projects (*.drev *.DREV)", "drev"); }, {});
+    EXPECT_EQ(next.size, given) << "Save As after the user sized Open";
 }
 
 }  // namespace

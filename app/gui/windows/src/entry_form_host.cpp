@@ -1,33 +1,24 @@
 #include "drev/gui/windows/entry_form_host.h"
 
-#include <QScreen>
-
-#include <algorithm>
-
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/gui/windows/help_window.h"
+#include "drev/ui/window_room.h"
 
 namespace drev::gui {
 
 void GrowToAtLeast(QWidget& window, const QWidget& other) {
-    // Outer sizes, frames included, as the user sees the two windows.
-    const QSize frame = window.frameGeometry().size() - window.size();
-    const QSize outer = window.frameGeometry().size();
-    const QSize wanted = outer.expandedTo(other.frameGeometry().size());
-    if (wanted == outer) return;
-    QPoint topLeft = window.frameGeometry().topLeft();
+    // Outer sizes, frames included, as the user sees the two windows; the two windows have
+    // frames of one kind, so that the sizes within them compare as the outer ones do.
+    const QSize wanted = window.size().expandedTo(other.size());
+    if (wanted == window.size()) return;
     // Grown, the window stays on its screen where the screen has room for it.
-    if (const QScreen* screen = window.screen()) {
-        const QRect room = screen->availableGeometry();
-        topLeft.setX(std::max(room.left(), std::min(topLeft.x(), room.right() + 1 - wanted.width())));
-        topLeft.setY(std::max(room.top(), std::min(topLeft.y(), room.bottom() + 1 - wanted.height())));
-    }
-    window.resize(wanted - frame);
-    window.move(topLeft);
+    const QPoint place = PlaceWithin(window, wanted, window.frameGeometry().topLeft());
+    window.resize(wanted);
+    window.move(place);
 }
 
 rules::main_window::EntryFormOutcome EntryFormHost::showEntryForm(const std::shared_ptr<model::cDREVProject>& project) {

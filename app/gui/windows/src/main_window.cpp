@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
@@ -22,6 +24,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
 #include "drev/ui/form_binder.h"
+#include "drev/ui/window_room.h"
 #include "intro_window.h"
 
 namespace drev::gui {
@@ -117,6 +120,21 @@ MainWindow::MainWindow(rules::main_window::EntryFormHost& entryForm, rules::main
     }
     QApplication::setWindowIcon(QIcon(icon));
 
+    // The report windows' pages are drawn by the browser engine through OpenGL, and a window
+    // shows such pages through an OpenGL surface of its own. The main window's native window
+    // is made with that surface from the start (a child drawn through OpenGL stands in it
+    // when it is made): made without, it would be made again when the browser engine
+    // prepares its first page in the background, and the new window would stand over the
+    // entry form, which stands over the old one. Where the display offers no OpenGL (no
+    // context shared by the program's windows could be made) and on the platforms without a
+    // screen (offscreen, minimal), which show no window through OpenGL, the browser engine
+    // draws without it and the window keeps the surface it has.
+    const QString platform = QGuiApplication::platformName();
+    if (QOpenGLContext::globalShareContext() && platform != "offscreen" && platform != "minimal") {
+        auto* drawnThroughOpenGL = new QOpenGLWidget(this);
+        drawnThroughOpenGL->setObjectName("openGLSurface");
+        drawnThroughOpenGL->hide();
+    }
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -306,11 +324,11 @@ void MainWindow::arrangeIcons() {
 }
 
 void MainWindow::centre() {
-    QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect available = shown ? shown->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
-    const QSize size(std::min(kDesignWidth, available.width()), std::min(kDesignHeight, available.height()));
+    // The design size, as far as the screen's available area has room for it with the
+    // window's frame, centred on that area.
+    const QSize size = QSize(kDesignWidth, kDesignHeight).boundedTo(RoomFor(*this));
     resize(size);
-    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    move(PlaceWithin(*this, size));
 }
 
 rules::main_window::WindowPlacement MainWindow::placement() const {

@@ -47,6 +47,7 @@ private:
     gui::FormBinder* binder_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;   // the form closes itself: no save check
+    bool framed_ = false;      // the window manager's frame has come and the window was kept on screen with it
 };
 
 }  // namespace drev::gui

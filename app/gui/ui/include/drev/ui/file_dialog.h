@@ -22,15 +22,24 @@ public:
 
     void accept() override;
 
+    // The longest name of a project file named after a sample project, which the dialogs
+    // show whole.
+    static constexpr const char* kLongestProjectFile = "Two-pass brackish water with permeate blending.DREV";
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool acceptTypedName();
+    // The list's columns as wide as a project file's name, size, type and date need, and
+    // the dialog as wide as its columns (within the screen), unless the user gave it a size.
+    void fitToProjectFiles();
 
     QString typed_;
     bool watchingName_ = false;
+    QSize openedAt_;   // the size the dialog opened at
 };
 
 // The file to open, chosen in a TypedNameFileDialog (it must exist); empty when cancelled.

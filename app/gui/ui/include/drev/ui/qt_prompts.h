@@ -12,7 +12,8 @@ namespace drev::gui {
 class QtPrompts : public rules::Prompts {
 public:
     using rules::Prompts::message;
-    // Message boxes and dialogs are owned by `parent` (the active window when none).
+    // Message boxes and dialogs are owned by the modal window on top, where one stands,
+    // else by `parent` (the active window when none).
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
