@@ -885,7 +885,14 @@ extern "C" void timedOut(int) {
     scriptThread.join();
     if (code != home.expectedExitCode()) ADD_FAILURE() << "journey: the program ended with the code " << code;
     std::fflush(stdout);
-    std::exit(::testing::Test::HasFailure() ? 1 : 0);
+    const int status = ::testing::Test::HasFailure() ? 1 : 0;
+    // Without the leak check at the end, the process ends without the handlers that run
+    // at exit (the program has ended: nothing of it is left to write).
+    if (!home.leakCheckAtExit()) {
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    std::exit(status);
 }
 
 }  // namespace

@@ -308,6 +308,11 @@ public:
     // The code the program is to end with in the next starts: 0 unless set (a start-up that
     // gives up ends with 1).
     void expectExitCode(int code) { expectedExitCode_ = code; }
+    // The program's process ends without the leak check of a sanitized build: for a start
+    // on an X display, whose OpenGL driver is unloaded at exit with blocks that no
+    // suppression can name (every start on the offscreen platform keeps the check).
+    void skipLeakCheckAtExit() { leakCheckAtExit_ = false; }
+    bool leakCheckAtExit() const { return leakCheckAtExit_; }
     int expectedExitCode() const { return expectedExitCode_; }
 
 private:
@@ -316,6 +321,7 @@ private:
     std::pair<int, int> screen_{1280, 1024};
     unsigned umask_ = 022;
     int expectedExitCode_ = 0;
+    bool leakCheckAtExit_ = true;
     bool keep_ = false;
 };
 

@@ -93,6 +93,7 @@ TEST(WindowStackingJourney, TheEntryFormStaysAboveTheMainWindow) {
     // No desktop session on the journey's display: no session bus for the X11 platform's
     // accessibility and settings to reach.
     home.setEnvironment("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    home.skipLeakCheckAtExit();
     const fs::path project = copySample("brackish_one_pass.drev", home.projects());
     home.start({project.string()}, [&](Driver& drev) {
         const Widget form = entryForm(drev);
