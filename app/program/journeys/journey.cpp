@@ -111,9 +111,18 @@ QWidget* windowToActivateOnClick(QWidget* widget) {
 
 // Asks the platform to make the window the one with the keys. QWidget::activateWindow asks
 // nothing while the window with the keys is one of its own (a list's hidden popup), so the
-// window itself is asked.
+// window itself is asked. A list that closed on the offscreen platform may leave the
+// platform's window with the keys the right one and the application without an active
+// window (its keys with the list's hidden view): the platform then reports no change, and
+// the application is told which window is active, as the window manager's activation
+// would tell it.
 void requestActivation(QWidget* window) {
-    if (QWindow* handle = window->windowHandle()) handle->requestActivate();
+    QWindow* handle = window->windowHandle();
+    if (!handle) return;
+    if (QGuiApplication::focusWindow() == handle && QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    else
+        handle->requestActivate();
 }
 
 QAction* actionNamed(const QList<QAction*>& actions, const char* name) {

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,7 @@ std::string describeFocus() {
         if (top->isVisible()) shown += " " + name(top) + (top->windowType() == Qt::Popup ? "(popup)" : "");
     return "active: " + name(QApplication::activeWindow()) + ", modal: " + name(QApplication::activeModalWidget()) +
            ", popup: " + name(QApplication::activePopupWidget()) + ", focus: " + name(QApplication::focusWidget()) +
+           ", keys' window: " + (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->objectName().toStdString() + (QGuiApplication::focusWindow()->isVisible() ? "" : " (hidden)") : std::string("none")) +
            ", shown:" + shown;
 }
 
