@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "project_file_support.h"
 
 using namespace drev;
@@ -436,4 +439,21 @@ TEST_F(ProjectReaderTest, AFieldTwiceOrMissingIsRefused) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_NE(host.messages[0].find(c.reason), std::string::npos) << host.messages[0];
     }
+}
+
+// An element product name of a megabyte is quoted in the message of the open as one short
+// line (the message was a window 32,767 pixels tall and took seconds to show).
+TEST_F(ProjectReaderTest, AProductNameOfAMegabyteIsQuotedInALine) {
+    std::string name;
+    while (name.size() < (1u << 20)) name += "word ";
+    xml::Document document = templateDocument();
+    setField(document.selectSingleNode("//tblDREVSysStages"), "Ele_ProdName", name);
+    auto read = open(writeProject("long product.drev", document));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string quoted = "\"" + name.substr(0, QuotedCharacters) + "\u2026\"";
+    const std::string start =
+        "Case 1, pass 1, stage 1: the configuration data do not describe the element product " + quoted + " completely: ";
+    EXPECT_EQ(host.messages[0].substr(0, start.size()), start);
+    EXPECT_LT(host.messages[0].size(), 400u) << host.messages[0].substr(0, 400);
 }
