@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 
 namespace drev {
 namespace {
@@ -324,10 +325,10 @@ std::int16_t ParseInteger16Strict(std::string_view text) {
     std::size_t pos = 0;
     bool negative = false;
     if (pos < core.size() && (core[pos] == '+' || core[pos] == '-')) negative = core[pos++] == '-';
-    if (pos == core.size()) raise(err::TypeMismatch, "Not a whole number: \"" + std::string(text) + "\"");
+    if (pos == core.size()) raise(err::TypeMismatch, "Not a whole number: " + QuotedValue(text));
     long long magnitude = 0;
     for (; pos < core.size(); ++pos) {
-        if (!isDigit(core[pos])) raise(err::TypeMismatch, "Not a whole number: \"" + std::string(text) + "\"");
+        if (!isDigit(core[pos])) raise(err::TypeMismatch, "Not a whole number: " + QuotedValue(text));
         magnitude = magnitude * 10 + (core[pos] - '0');
         if (magnitude > 100000) raise(err::Overflow);
     }

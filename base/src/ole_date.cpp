@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 
 namespace drev {
 namespace {
@@ -84,13 +85,13 @@ OleDate oleDateFromIso(const std::string& text) {
     double s = 0;
     int consumed = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3 || consumed != 10)
-        raise(err::TypeMismatch, "Not a date: \"" + text + "\"");
-    if (mo < 1 || mo > 12 || d < 1 || d > 31) raise(err::TypeMismatch, "Not a date: \"" + text + "\"");
+        raise(err::TypeMismatch, "Not a date: " + QuotedValue(text));
+    if (mo < 1 || mo > 12 || d < 1 || d > 31) raise(err::TypeMismatch, "Not a date: " + QuotedValue(text));
     if (text.size() > 10) {
         int more = 0;
         if ((text[10] != 'T' && text[10] != ' ') ||
             std::sscanf(text.c_str() + 11, "%2d:%2d:%2d%n", &h, &mi, &sec, &more) != 3)
-            raise(err::TypeMismatch, "Not a date: \"" + text + "\"");
+            raise(err::TypeMismatch, "Not a date: " + QuotedValue(text));
         // An optional fraction of a second, read digit by digit (no locale involved).
         std::size_t pos = 11 + static_cast<std::size_t>(more);
         s = sec;
@@ -99,7 +100,7 @@ OleDate oleDateFromIso(const std::string& text) {
             for (++pos; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, scale /= 10)
                 s += (text[pos] - '0') * scale;
         }
-        if (pos != text.size()) raise(err::TypeMismatch, "Not a date: \"" + text + "\"");
+        if (pos != text.size()) raise(err::TypeMismatch, "Not a date: " + QuotedValue(text));
     }
     // One expression with oleDateFromYmdHms, so that a date written and read back is the
     // same double to the last bit.

@@ -28,4 +28,24 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string QuotedValue(std::string_view value) {
+    const std::size_t lineEnd = value.find_first_of("\r\n");
+    // Blank lines after the first cut nothing off.
+    bool cut = lineEnd != std::string_view::npos && value.find_first_not_of(" \t\r\n", lineEnd) != std::string_view::npos;
+    const std::string_view line = value.substr(0, lineEnd);
+    std::string quoted = "\"";
+    std::size_t characters = 0;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(line[k]);
+        const bool continuation = (byte & 0xC0) == 0x80;
+        if (!continuation && characters++ == QuotedCharacters) {
+            cut = true;
+            break;
+        }
+        quoted += byte < 0x20 || byte == 0x7F ? ' ' : line[k];
+    }
+    quoted += cut ? "\u2026\"" : "\"";
+    return quoted;
+}
+
 }  // namespace drev

@@ -1,9 +1,12 @@
 // New, Open, Save, Save As and Exit with their save questions and file dialog, through
 // scripted prompts and real project files.
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
+#include "drev/base/text.h"
 #include "drev/storage/zip_file.h"
 #include "main_window_test_support.h"
 
@@ -76,6 +79,37 @@ TEST_F(ProjectCommandsTest, TheProposedFileNameStaysInTheFolderShown) {
         EXPECT_EQ(w.ExitCheck(), MsgResult::Cancel);
         ASSERT_FALSE(prompts.dialogs.empty());
         EXPECT_EQ(prompts.dialogs.back().fileName, c.proposal) << c.projectName;
+    }
+}
+
+// A project name whose file name (with ".drev") is longer than the folder takes: the user
+// is told the limit before the dialog proposes the name, whose Save button the dialog
+// keeps disabled. A name that fits is proposed without a word.
+TEST_F(ProjectCommandsTest, AProposedFileNameBeyondTheLimitIsToldWithTheLimit) {
+    const struct {
+        std::size_t nameBytes;
+        bool told;
+    } cases[] = {{250, false}, {251, true}, {300, true}};
+    for (const auto& c : cases) {
+        const std::string name(c.nameBytes, 'p');
+        MDIDrev& w = withChangedProject(name);
+        prompts.messages.clear();
+        prompts.dialogs.clear();
+        prompts.answerText(std::nullopt);
+        w.mnuFileSaveAs_Click();
+        ASSERT_EQ(prompts.dialogs.size(), 1u) << c.nameBytes;
+        EXPECT_EQ(prompts.dialogs[0].fileName, name + ".drev");
+        if (!c.told) {
+            EXPECT_TRUE(prompts.messages.empty()) << c.nameBytes;
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.nameBytes;
+        EXPECT_EQ(prompts.messages[0].text,
+                  "The file name \"" + std::string(QuotedCharacters, 'p') + "\u2026\" proposed from the project name has " +
+                      std::to_string(c.nameBytes + 5) +
+                      " bytes, more than the 255 a file name may have in this folder. Type a shorter name to save the "
+                      "project.");
+        EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Exclamation);
     }
 }
 

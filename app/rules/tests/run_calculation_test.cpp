@@ -186,6 +186,23 @@ TEST_F(CalculationRun, AReportThatCannotTakeItsNameLeavesTheOldReports) {
     EXPECT_EQ(item->ResultOverviewFileName(), base + "Overview");
 }
 
+// A report that cannot be written (its folder is gone) is told by its own name, never by
+// the temporary it was written under ("…01.html.373212090.part cannot be written").
+TEST_F(CalculationRun, AReportThatCannotBeWrittenIsToldByItsOwnName) {
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    const fs::path gone = folder() / "gone";
+    rules::state().ProjectDir = gone.string();
+
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    const std::string& told = prompts.messages[0].text;
+    EXPECT_NE(told.find("The report " + (gone / "Plant01.html").string() + " cannot be written: "), std::string::npos)
+        << told;
+    EXPECT_EQ(told.find(".part"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(gone));
+}
+
 TEST_F(CalculationRun, RecordedNamesDeleteOnlyReportFiles) {
     // A project file may name any file as its reports; only files that carry a report's
     // name are removed.

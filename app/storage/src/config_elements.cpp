@@ -113,10 +113,10 @@ std::vector<std::string> missingData(model::cElement& element, model::cMembrane&
     std::vector<std::string> missing;
     if (!elementRow)
         missing.push_back(element.Ele_Type().empty() ? "no element type"
-                                                     : "no element data for the element type \"" + element.Ele_Type() + "\"");
+                                                     : "no element data for the element type " + QuotedValue(element.Ele_Type()));
     if (!membraneRow)
         missing.push_back(membrane.MTypeCode().empty() ? "no membrane"
-                                                       : "no membrane data for \"" + membrane.MTypeCode() + "\"");
+                                                       : "no membrane data for " + QuotedValue(membrane.MTypeCode()));
     const auto bValueCount = membrane.B_value_Na_stream()->Count() + membrane.B_value_Mg_stream()->Count() +
                              membrane.B_value_Ca_stream()->Count();
     if (!bValueRows || bValueCount == 0) missing.push_back("no B values");
@@ -304,8 +304,8 @@ AssignmentProblem assign(const std::shared_ptr<model::cElement>& Element) {
 
         const auto missing = missingData(*Element, *membrane, elementRow, membraneRow, bValueRows);
         if (missing.empty()) return {};
-        std::string description = "The configuration data do not describe the element product \"" +
-                                  Element->ProdName() + "\" completely: ";
+        std::string description = "The configuration data do not describe the element product " +
+                                  QuotedValue(Element->ProdName()) + " completely: ";
         for (std::size_t i = 0; i < missing.size(); ++i) description += (i ? ", " : "") + missing[i];
         description += ". The element cannot be calculated until its product is one the configuration describes.";
         return {drev::err::InvalidArgument, description};

@@ -82,7 +82,7 @@ double typedDouble(const xml::Node& row, std::string_view name) {
     if (value.empty() || ec != std::errc() || end != last || !std::isfinite(result))
         raise(err::TypeMismatch,
               "The field " + std::string(name) + " of the configuration table " + row.name() +
-                  " does not hold a number: \"" + value + "\".",
+                  " does not hold a number: " + QuotedValue(value) + ".",
               "cDREVMain");
     return result;
 }

@@ -41,19 +41,21 @@ private:
     std::shared_ptr<const ProjectArchive> previous_;   // the archive in use before this one
 };
 
-// The elements of the project being read whose product the configuration does not describe
-// (AssignElementDataQuietly): each problem once, with the stages it stands in, told in one
-// message when the whole project has been read.
-class ElementDataProblems {
+// What the project being read holds that its stages cannot be calculated with: elements
+// whose product the configuration does not describe (AssignElementDataQuietly), and counts
+// of vessels that the Configuration tab's field refuses. Each
+// problem once, with the stages it stands in, told in one message when the whole project
+// has been read.
+class StageProblems {
 public:
     // Becomes the collection of the read in progress while it lives.
-    ElementDataProblems();
-    ~ElementDataProblems();
-    ElementDataProblems(const ElementDataProblems&) = delete;
-    ElementDataProblems& operator=(const ElementDataProblems&) = delete;
+    StageProblems();
+    ~StageProblems();
+    StageProblems(const StageProblems&) = delete;
+    StageProblems& operator=(const StageProblems&) = delete;
 
     // The collection of the read in progress; none outside a read.
-    static ElementDataProblems* current();
+    static StageProblems* current();
 
     std::int32_t caseNumber = 0;   // the case being read
     void add(const std::string& description, std::int16_t pass, std::int16_t stage);
@@ -72,7 +74,7 @@ private:
         std::vector<Place> places;
     };
     std::vector<Problem> problems_;
-    ElementDataProblems* outer_;
+    StageProblems* outer_;
 };
 
 // The path by which the open project's file is remembered (StorageState::ProjectFileLastSeen):

@@ -35,6 +35,18 @@ std::vector<xml::Node> childrenNamed(const xml::Node& parent, std::string_view n
 // A stored count of vessels or elements: 0 means one.
 std::int16_t atLeastOne(std::int16_t count) { return count == 0 ? std::int16_t{1} : count; }
 
+// A stored count of vessels below one, which the Configuration tab's field would refuse:
+// named when the project has been read, with its stage. The count stays as stored, and the
+// run refuses the case until the stage has one vessel or more.
+void tellRefusedVessels(std::int16_t count, std::int16_t pass, std::int16_t stage) {
+    if (count >= 1) return;
+    if (auto* problems = detail::StageProblems::current())
+        problems->add("The file gives " + std::to_string(count) +
+                          " pressure vessels; a stage needs at least one pressure vessel. Type a number of 1 or more "
+                          "on the Configuration tab before the case is calculated.",
+                      pass, stage);
+}
+
 }  // namespace
 
 void cDREVMain::LoadFeeds(const std::shared_ptr<model::cDREVProjItem>& Case, const xml::Node& CaseElement) const {
@@ -177,6 +189,8 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
         vessel->PV_Name(field("PV_Name").AsText());
         const std::int16_t elementCount = atLeastOne(field("Num_Ele_In_PV").AsInt16());
         vessel->Num_Elements(elementCount);
+        // (The project schema refuses a count of elements below 0.)
+        tellRefusedVessels(stage->Num_PVs(), Pass->ID(), stage->ID());
 
         std::string product = field("Ele_ProdName").AsText();
         if (product.empty() && storage::state().ProductList && storage::state().ProductList->Count() > 0) product = storage::state().ProductList->Item(1)->RName();
@@ -195,7 +209,7 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
                 // The product's data from the configuration; the pass's fouling factor,
                 // when it has one, rules the membrane's. A product the configuration does
                 // not describe is told once for the whole project, with its stages.
-                if (auto* problems = detail::ElementDataProblems::current()) {
+                if (auto* problems = detail::StageProblems::current()) {
                     const std::string problem = AssignElementDataQuietly(element);
                     if (!problem.empty()) problems->add(problem, Pass->ID(), stage->ID());
                 } else {
@@ -218,14 +232,14 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
 
 namespace detail {
 namespace {
-thread_local ElementDataProblems* currentProblems = nullptr;
+thread_local StageProblems* currentProblems = nullptr;
 }  // namespace
 
-ElementDataProblems::ElementDataProblems() : outer_(currentProblems) { currentProblems = this; }
-ElementDataProblems::~ElementDataProblems() { currentProblems = outer_; }
-ElementDataProblems* ElementDataProblems::current() { return currentProblems; }
+StageProblems::StageProblems() : outer_(currentProblems) { currentProblems = this; }
+StageProblems::~StageProblems() { currentProblems = outer_; }
+StageProblems* StageProblems::current() { return currentProblems; }
 
-void ElementDataProblems::add(const std::string& description, std::int16_t pass, std::int16_t stage) {
+void StageProblems::add(const std::string& description, std::int16_t pass, std::int16_t stage) {
     Problem* problem = nullptr;
     for (Problem& known : problems_)
         if (known.description == description) problem = &known;
@@ -236,7 +250,7 @@ void ElementDataProblems::add(const std::string& description, std::int16_t pass,
         problem->places.push_back({caseNumber, pass, {stage}});
 }
 
-std::string ElementDataProblems::text() const {
+std::string StageProblems::text() const {
     std::string text;
     for (const Problem& problem : problems_) {
         if (!text.empty()) text += "\r\n\r\n";

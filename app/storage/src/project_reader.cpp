@@ -87,7 +87,7 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
-    detail::ElementDataProblems elementProblems;
+    detail::StageProblems stageProblems;
     try {
         project->ID(0);
         const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
@@ -113,9 +113,9 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         return cannotOpen(e.Description);
     }
 
-    // Elements whose product the configuration does not describe: told once, with their
-    // stages (the run refuses the case until a product of the list is chosen).
-    if (const std::string problems = elementProblems.text(); !problems.empty()) ShowStorageMessage(problems);
+    // Elements whose product the configuration does not describe, counts the fields refuse:
+    // told once, with their stages (the run refuses the case until they are mended).
+    if (const std::string problems = stageProblems.text(); !problems.empty()) ShowStorageMessage(problems);
 
     // The project is complete: only now does it replace the open document.
     storage::state().ProjDoc = std::move(document);
@@ -206,7 +206,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         auto item = cases->Item(k);
         const xml::Node& caseElement = caseElements[static_cast<std::size_t>(k - 1)];
         LoadFeeds(item, caseElement);
-        if (auto* problems = detail::ElementDataProblems::current()) problems->caseNumber = item->ItemNum();
+        if (auto* problems = detail::StageProblems::current()) problems->caseNumber = item->ItemNum();
         LoadPasses(item, caseElement);
 
         auto system = item->System();

@@ -54,7 +54,7 @@ std::optional<double> parseReal(std::string_view text, const std::string& field)
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size()) return std::nullopt;
     if (ec == std::errc::result_out_of_range)
-        raise(err::Overflow, "The number \"" + std::string(text) + "\" of " + describe(field) + " is out of range", kSource);
+        raise(err::Overflow, "The number " + QuotedValue(text) + " of " + describe(field) + " is out of range", kSource);
     if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
     return static_cast<double>(value);
 }
@@ -278,7 +278,7 @@ TypedValue TypedValue::Parse(FieldKind kind, std::string_view text, std::string 
     if (collapsed.empty()) return Null(kind, std::move(field));
     auto notOfKind = [&]() -> TypedValue {
         raise(err::TypeMismatch,
-              "The value \"" + collapsed + "\" of " + describe(field) + " is not of the kind " + FieldKindName(kind),
+              "The value " + QuotedValue(collapsed) + " of " + describe(field) + " is not of the kind " + FieldKindName(kind),
               kSource);
     };
     switch (kind) {

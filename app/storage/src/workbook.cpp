@@ -539,7 +539,7 @@ int rowNumberOf(const xml::Node& row, int previous) {
     int number = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (ec != std::errc() || end != text.data() + text.size() || number < 1 || number > kMaxRow)
-        raise(err::BadFileFormat, "A worksheet row is numbered \"" + attribute + "\", not a row number from 1 to " +
+        raise(err::BadFileFormat, "A worksheet row is numbered " + QuotedValue(attribute) + ", not a row number from 1 to " +
                                       std::to_string(kMaxRow) + ".", kSource);
     return number;
 }

@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -47,13 +48,33 @@ constexpr const char* kNotAuthentic = "the authentication code of its entry does
           "ZipFile");
 }
 
-std::string readWholeFile(const std::filesystem::path& path, std::size_t maxEntryBytes) {
+// A size in mebibytes with one decimal, rounded up, so that a size beyond a limit of whole
+// mebibytes never reads as the limit itself.
+std::string mebibytes(std::uint64_t bytes) {
+    constexpr std::uint64_t kMebibyte = 1024u * 1024u;
+    const std::uint64_t tenths = (bytes * 10u + kMebibyte - 1u) / kMebibyte;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
+}
+
+// A file beyond what DREV reads: a size limit, named with the size, not a damaged archive.
+// `what` is the file's part that is too large ("it", "its document").
+[[noreturn]] void beyondSizeLimit(const std::filesystem::path& path, bool configuration, const std::string& what,
+                                  std::uint64_t bytes, std::size_t limit) {
+    raise(err::BadFileFormat,
+          "The file " + path.string() + " is too large to open: " + what + " takes " + mebibytes(bytes) + " (" +
+              std::to_string(bytes) + " bytes), more than the " + std::to_string(limit / (1024u * 1024u)) +
+              " MiB " + (configuration ? "a configuration archive" : "a project file") + " may hold.",
+          "ZipFile");
+}
+
+std::string readWholeFile(const std::filesystem::path& path, bool configuration, std::size_t maxEntryBytes) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         raise(err::FileNotFound, "File not found: " + path.string(), "ZipFile");
     auto size = std::filesystem::file_size(path, ec);
+    if (ec) raise(err::FileAccess, "Cannot read the file " + path.string() + ": " + ec.message(), "ZipFile");
     // The container can hardly be larger than its entry; refuse absurd files early.
-    if (ec || size > 2 * maxEntryBytes) archiveFault(path, "the file is too large");
+    if (size > 2 * maxEntryBytes) beyondSizeLimit(path, configuration, "it", size, 2 * maxEntryBytes);
     std::ifstream in(path, std::ios::binary);
     if (!in) raise(err::FileAccess, "Cannot read the file " + path.string(), "ZipFile");
     std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -200,7 +221,7 @@ std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view ent
 
 std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password,
                                std::size_t maxEntryBytes, std::string* fileBytes) {
-    std::string bytes = readWholeFile(path, maxEntryBytes);
+    std::string bytes = readWholeFile(path, password != nullptr, maxEntryBytes);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -212,7 +233,11 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         zip_source_free(source);
-        std::string reason = zipReason(&error);
+        // Two entries of one name: which of them is the document cannot be told, and the
+        // zip library's own words ("File already exists") would not say so.
+        std::string reason = zip_error_code_zip(&error) == ZIP_ER_EXISTS
+                                 ? "it holds two entries of the same name, and DREV cannot tell which one to read"
+                                 : zipReason(&error);
         zip_error_fini(&error);
         archiveFault(path, reason);
     }
@@ -228,8 +253,11 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
         zip_stat_init(&stat);
         if (zip_stat_index(archive, 0, 0, &stat) != 0) {
             fault = zip_strerror(archive);
-        } else if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > maxEntryBytes) {
-            fault = "the entry is too large";
+        } else if (!(stat.valid & ZIP_STAT_SIZE)) {
+            fault = "the size of its entry is not known";
+        } else if (stat.size > maxEntryBytes) {
+            zip_discard(archive);
+            beyondSizeLimit(path, password != nullptr, "its document", stat.size, maxEntryBytes);
         } else if (!password && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
             fault = "the entry is password-protected";
         } else if (password && (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != kConfigEncryption)) {

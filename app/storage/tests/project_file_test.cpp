@@ -399,7 +399,7 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         {"hyphens.drev", [](const fs::path& p) { fs::copy_file(fixturePath("comment_dashes_512k.drev"), p); },
          "Double hyphen within comment"},
         {"bomb.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bomb_63mib_elements.drev"), p); },
-         "the entry is too large"},
+         "is too large to open: its document takes 63"},
         {"entity.drev",
          [&](const fs::path& p) {
              std::string text = templateDocument().toString();

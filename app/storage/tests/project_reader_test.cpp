@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "project_file_support.h"
 
 using namespace drev;
@@ -436,4 +439,61 @@ TEST_F(ProjectReaderTest, AFieldTwiceOrMissingIsRefused) {
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_NE(host.messages[0].find(c.reason), std::string::npos) << host.messages[0];
     }
+}
+
+// A stored count of vessels below one, which the Configuration tab's field refuses, is
+// named once the project has been read, with its stages, in one message with the other
+// problems of its stages; the count stays as stored (the run refuses the case until it is
+// mended). A file with -4 vessels opened without a word, and its form hid the calculate
+// commands without a reason. (A count of elements below 0 the project schema refuses.)
+TEST_F(ProjectReaderTest, AVesselCountTheFieldRefusesIsNamedOnceAtOpen) {
+    const auto told = [](const std::string& count) {
+        return "Case 1, pass 1, stages 1 and 2: the file gives " + count +
+               " pressure vessels; a stage needs at least one pressure vessel. Type a number of 1 or more on the "
+               "Configuration tab before the case is calculated.";
+    };
+    struct Case {
+        const char* vessels;
+        std::int16_t read;
+        std::string told;   // empty: nothing is told
+    } cases[] = {
+        {"-4", -4, told("-4")},
+        {"-32768", -32768, told("-32768")},
+        // 0 is read as one, as files of earlier versions store it; the largest count is taken.
+        {"0", 1, ""},
+        {"32767", 32767, ""},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        xml::Document document = templateDocument();
+        xml::Node pass = document.selectSingleNode("//tblDREVSysPasses");
+        xml::Node stage = pass.firstChildElement("tblDREVSysStages");
+        setField(stage, "Ele_ProdName", "BW8-400");
+        setField(stage, "Num_PV", c.vessels);
+        xml::Node second = pass.appendChild(stage.cloneDeep());
+        setField(second, "Stage_Num", "2");
+        auto read = open(writeProject("counts.drev", document));
+        ASSERT_TRUE(read) << c.vessels << ": " << (host.messages.empty() ? "" : host.messages[0].substr(0, 600));
+        const std::vector<std::string> shown = c.told.empty() ? std::vector<std::string>{} : std::vector{c.told};
+        EXPECT_EQ(host.messages, shown) << c.vessels;
+        auto stages = read->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages();
+        for (std::int32_t s = 1; s <= 2; ++s) EXPECT_EQ(stages->Item(s)->Num_PVs(), c.read);
+    }
+}
+
+// An element product name of a megabyte is quoted in the message of the open as one short
+// line (the message was a window 32,767 pixels tall and took seconds to show).
+TEST_F(ProjectReaderTest, AProductNameOfAMegabyteIsQuotedInALine) {
+    std::string name;
+    while (name.size() < (1u << 20)) name += "word ";
+    xml::Document document = templateDocument();
+    setField(document.selectSingleNode("//tblDREVSysStages"), "Ele_ProdName", name);
+    auto read = open(writeProject("long product.drev", document));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string quoted = "\"" + name.substr(0, QuotedCharacters) + "\u2026\"";
+    const std::string start =
+        "Case 1, pass 1, stage 1: the configuration data do not describe the element product " + quoted + " completely: ";
+    EXPECT_EQ(host.messages[0].substr(0, start.size()), start);
+    EXPECT_LT(host.messages[0].size(), 400u) << host.messages[0].substr(0, 400);
 }

@@ -161,6 +161,61 @@ TEST_F(ZipFileTest, AnEntryBeyondTheSizeLimitIsRefused) {
     EXPECT_EQ(doc.root().firstChildElement("name").text(), "kept");
 }
 
+// A project bigger than a project file may hold is refused as too large, with its size and
+// the limit: it read "not a readable DREV archive: the entry is too large", as if damaged.
+TEST_F(ZipFileTest, AProjectBeyondTheSizeLimitIsToldWithItsSizeAndTheLimit) {
+    ZipFile zip(folder);
+    const fs::path file = folder / "2000 cases.drev";
+    makeZip(file, {{"DREVfile.xml", std::string(ZipFile::MaxEntryBytes + 1, ' ')}});
+    xml::Document doc;
+    try {
+        zip.LoadProject(doc, file);
+        ADD_FAILURE() << "an entry beyond the limit was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::BadFileFormat);
+        EXPECT_EQ(e.Description, "The file " + file.string() +
+                                     " is too large to open: its document takes 4.1 MiB (4194305 bytes), more than the "
+                                     "4 MiB a project file may hold.");
+    }
+    // A file beyond twice the entry's limit is not read at all.
+    const fs::path big = folder / "big.drev";
+    write(big, "PK");
+    fs::resize_file(big, 2 * ZipFile::MaxEntryBytes + 1);
+    try {
+        zip.LoadProject(doc, big);
+        ADD_FAILURE() << "a file beyond the limit was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::BadFileFormat);
+        EXPECT_EQ(e.Description, "The file " + big.string() +
+                                     " is too large to open: it takes 8.1 MiB (8388609 bytes), more than the 8 MiB a "
+                                     "project file may hold.");
+    }
+}
+
+// Two entries of one name: which is the document cannot be told, and the file is refused
+// in words (the zip library's own were "File already exists").
+TEST_F(ZipFileTest, TwoEntriesOfOneNameAreRefusedInWords) {
+    ZipFile zip(folder);
+    const fs::path file = folder / "twice.drev";
+    makeZip(file, {{"DREVfile.xml", "<root><name>first</name></root>"}, {"DREVfile.xmX", "<root/>"}});
+    // The second entry's name made the first's, in its local header and in the directory.
+    std::string bytes = read(file);
+    for (std::size_t at = bytes.find("DREVfile.xmX"); at != std::string::npos; at = bytes.find("DREVfile.xmX", at))
+        bytes[at + 11] = 'l';
+    write(file, bytes);
+    xml::Document doc = xml::Document::parse("<root><name>kept</name></root>");
+    try {
+        zip.LoadProject(doc, file);
+        ADD_FAILURE() << "an archive with two entries of one name was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::BadFileFormat);
+        EXPECT_EQ(e.Description, "The file " + file.string() +
+                                     " is not a readable DREV archive: it holds two entries of the same name, and "
+                                     "DREV cannot tell which one to read");
+    }
+    EXPECT_EQ(doc.root().firstChildElement("name").text(), "kept");
+}
+
 TEST_F(ZipFileTest, SchemaViolationNamesTheElement) {
     ZipFile zip(folder);
     makeZip(folder / "invalid.drev", {{"DREVfile.xml", "<root><num>abc</num></root>"}});

@@ -5,7 +5,11 @@
 // the project file it came from), a save that fails leaves it marked changed. Nor does a
 // save silently undo another's: a file that another program (a second instance of this
 // one) saved since it was opened or saved here is replaced only when the user says so.
+#include <unistd.h>
+
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
@@ -39,6 +43,13 @@ std::string folderWithSeparator(const std::string& path) {
     std::string folder = absolute.parent_path().string();
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
+}
+
+// The longest file name, in bytes, that the file system of `folder` takes (255 where it
+// does not say).
+std::size_t longestFileName(const std::string& folder) {
+    const long longest = folder.empty() ? -1 : ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : std::size_t{255};
 }
 
 // The busy pointer for as long as a command works.
@@ -224,6 +235,15 @@ std::string MDIDrev::ShowProjectFileDialog(int mode, std::string& folder, bool n
         // a name no one typed.
         const std::string name = CurrentProject ? CleanResultFileName(trim(CurrentProject->Proj_Name())) : std::string();
         request.fileName = name.empty() ? "MyDREVProject.drev" : name + ".drev";
+        // A name longer than the folder's file system takes cannot be saved, and the dialog
+        // would keep its Save button disabled without a word: the user is told why first.
+        const std::size_t longest = longestFileName(request.folder);
+        if (request.fileName.size() > longest)
+            prompts().message("The file name " + QuotedValue(request.fileName) + " proposed from the project name has " +
+                                  std::to_string(request.fileName.size()) + " bytes, more than the " +
+                                  std::to_string(longest) +
+                                  " a file name may have in this folder. Type a shorter name to save the project.",
+                              MsgButtons::OK, MsgIcon::Exclamation);
     }
     for (;;) {
         const std::optional<std::string> chosen = mode == 1 ? prompts().openFile(request) : prompts().saveFile(request);

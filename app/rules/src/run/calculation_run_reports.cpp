@@ -259,8 +259,21 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     const std::string language = rules::state().ReportLanguage.empty() ? "EN" : rules::state().ReportLanguage;
     PendingReport detailed(base + ".html");
     PendingReport overview(base + "Overview.html");
-    generator->CreateReport(results, detailed.path(), version, "DREVDetailed" + language + ".xslt");
-    generator->CreateReport(results, overview.path(), version, "DREVOverview" + language + ".xslt");
+    // The generator writes each report under its temporary name, and names that file when it
+    // fails: the user is told the report's own name.
+    auto create = [&](const PendingReport& report, const std::string& styleSheet) {
+        try {
+            generator->CreateReport(results, report.path(), version, styleSheet);
+        } catch (Error& e) {
+            const std::string temporary = report.path().string();
+            for (std::size_t at = e.Description.find(temporary); at != std::string::npos;
+                 at = e.Description.find(temporary, at + report.target().string().size()))
+                e.Description.replace(at, temporary.size(), report.target().string());
+            throw;
+        }
+    };
+    create(detailed, "DREVDetailed" + language + ".xslt");
+    create(overview, "DREVOverview" + language + ".xslt");
     generator.reset();
 
     // Both reports are complete: the old ones give way, those the case records (of an

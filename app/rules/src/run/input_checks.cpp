@@ -297,8 +297,8 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
         if (elements->Count() >= 1) {
             auto element = elements->Item(1);
             if (!(element->Effective_Surface_Area()->Value() > 0.0) || !(element->Membrane()->A_value()->Value() > 0.0))
-                found.addInStage(passNumber, s, "the element product \"" + element->ProdName() +
-                                                    "\" is not one the configuration describes; choose a product of "
+                found.addInStage(passNumber, s, "the element product " + QuotedValue(element->ProdName()) +
+                                                    " is not one the configuration describes; choose a product of "
                                                     "the list.");
             // The pass's fouling factor is copied into every element: a stage's is named
             // only where it differs from the pass's.

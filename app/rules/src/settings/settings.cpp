@@ -217,7 +217,7 @@ void logOutOfRange(const std::string& section, const char* name, const std::stri
                    const std::string& taken) {
     if (rules::state().LogFile.empty()) return;
     try {
-        main_window::WriteLogEntry("The setting " + section + " \"" + name + "\" = \"" + stored + "\" lies outside " + range +
+        main_window::WriteLogEntry("The setting " + section + " \"" + name + "\" = " + QuotedValue(stored) + " lies outside " + range +
                                  "; " + taken + ".",
                              rules::state().LogFile);
     } catch (const std::exception&) {

@@ -1,0 +1,91 @@
+// Values of a project file that the program cannot take as they are, told in words the
+// engineer can act on: a count of pressure vessels below one, named once as the project
+// opens (it opened without a word, showed -4 vessels and -24 elements, and hid the
+// calculate commands without a reason); and a project name too long for a file name, told
+// with the limit when Save As proposes it (the dialog kept its Save button disabled
+// without a word). The reproducers of fixtures/README.md.
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "drev/rules/configuration/configuration_controls.h"
+#include "journey_steps.h"
+
+namespace drev::program::journeys {
+namespace {
+
+fs::path refusedFixture(const std::string& name) {
+    return fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures" / name;
+}
+
+TEST(Journey, AVesselCountBelowOneIsNamedOnceAtOpenAndTheTypedCountCalculates) {
+    Home home;
+    earlierStart(home);
+    const fs::path project = home.projects() / "numpv_neg.drev";
+    fs::copy_file(refusedFixture("numpv_neg.drev"), project);
+    const fs::path saved = home.projects() / "four vessels.drev";
+
+    home.start({project.string()}, [&](Driver& drev) {
+        EXPECT_EQ(answerMessage(drev, "OK"),
+                  "Case 1, pass 1, stage 1: the file gives -4 pressure vessels; a stage needs at least one pressure "
+                  "vessel. Type a number of 1 or more on the Configuration tab before the case is calculated.");
+        // Once: the entry form is the window on top, no second message over it.
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        const Widget vessels = drev.child(form, rules::form::configuration_tab::Vessels);
+        EXPECT_EQ(drev.text(vessels), "-4") << "the count as the file gives it";
+        drev.enter(vessels, "4");
+        drev.settle();
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::StageElements)), "24");
+        saveAs(drev, form, saved);
+        drev.settle();
+        // The tab shown again offers the calculation, as for any case made ready to run.
+        drev.showTab(form, "Project Info");
+        const auto [detailed, overview] = runFromConfiguration(drev, form);
+        EXPECT_TRUE(fs::is_regular_file(detailed)) << detailed;
+        EXPECT_TRUE(fs::is_regular_file(overview)) << overview;
+        exitProgram(drev, "No");
+    });
+    EXPECT_TRUE(fs::is_regular_file(detailedReport(home.projects(), "Brackish well water", 1)));
+    const std::vector<std::string> changed = changedBesideTheDate(project, saved);
+    EXPECT_EQ(changed, std::vector<std::string>{"/tblDREVProject[1]/tblDREVCases[1]/tblDREVSysPasses[1]/tblDREVSysStages[1]/Num_PV = -4 | 4"});
+}
+
+TEST(Journey, AProjectNameTooLongForAFileNameIsToldWithTheLimitAtSaveAs) {
+    Home home;
+    earlierStart(home);
+    const fs::path project = home.projects() / "pname300.drev";
+    fs::copy_file(refusedFixture("pname300.drev"), project);
+    const fs::path saved = home.projects() / "short name.drev";
+    const std::string name(300, 'N');
+
+    home.start({project.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        EXPECT_EQ(answerMessage(drev, "OK"),
+                  "The file name \"" + name.substr(0, 80) +
+                      "\u2026\" proposed from the project name has 305 bytes, more than the 255 a file name may have "
+                      "in this folder. Type a shorter name to save the project.");
+        // The dialog then proposes the name, and cannot save it.
+        const Widget dialog = drev.modal("QFileDialog");
+        const auto [proposed, saveEnabled] = drev.gui([&] {
+            auto* field = dialog.widget->findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog.widget->findChild<QDialogButtonBox*>();
+            // Qt's dialog names its Open button "Save" when it saves.
+            QAbstractButton* save = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+            return std::pair{field ? field->text().toStdString() : std::string(), save && save->isEnabled()};
+        });
+        EXPECT_EQ(proposed, name + ".drev");
+        EXPECT_FALSE(saveEnabled);
+        drev.fileDialog(saved);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
+    EXPECT_EQ(changedBesideTheDate(project, saved), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace drev::program::journeys

@@ -1,0 +1,43 @@
+// A value from a file as a message quotes it: a line at most, of a bounded length.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drev/base/text.h"
+
+namespace drev {
+namespace {
+
+TEST(QuotedValue, QuotesTheFirstLineOfAtMostItsCharacters) {
+    const std::string eighty(QuotedCharacters, 'x');
+    struct Case {
+        std::string value;
+        std::string quoted;
+    } cases[] = {
+        {"BW30-400", "\"BW30-400\""},
+        {"", "\"\""},
+        {eighty, "\"" + eighty + "\""},
+        {eighty + "y", "\"" + eighty + "\u2026\""},
+        // A line break ends the quote; blank lines after it cut nothing off.
+        {"first\r\nsecond", "\"first\u2026\""},
+        {"only line\n\n", "\"only line\""},
+        // Other control characters (an escape sequence, a bell) are blanks.
+        {"x\x1b[31m\x07", "\"x [31m \""},
+        // Characters, not bytes, are counted, and none is cut in two.
+        {std::string(QuotedCharacters, 'a') + "\u00e9", "\"" + std::string(QuotedCharacters, 'a') + "\u2026\""},
+        {std::string(QuotedCharacters - 1, 'a') + "\u00e9\u00e9",
+         "\"" + std::string(QuotedCharacters - 1, 'a') + "\u00e9\u2026\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QuotedValue(c.value), c.quoted) << c.value.substr(0, 100);
+}
+
+// A product name of a megabyte of "word " (a file found so) is quoted in one short line.
+TEST(QuotedValue, AMegabyteNameIsQuotedInALine) {
+    std::string name;
+    while (name.size() < (1u << 20)) name += "word ";
+    const std::string quoted = QuotedValue(name);
+    EXPECT_EQ(quoted, "\"" + name.substr(0, QuotedCharacters) + "\u2026\"");
+}
+
+}  // namespace
+}  // namespace drev
