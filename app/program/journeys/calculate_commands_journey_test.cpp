@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/xml.h"
 #include "drev/rules/case/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
+#include "drev/test/report_pages.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -261,6 +263,61 @@ TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
         exitProgram(drev, "No");
     });
     EXPECT_FALSE(anyReportIn(home.projects()));
+}
+
+}  // namespace drev::program::journeys
+
+namespace drev::program::journeys {
+
+// A run from the "Feed" tab (the raw feed) writes a report whose scaling calculations give
+// the adjusted feed the run calculated: the raw feed with the chloride that balances its
+// charge, the water the stream tables show entering the first stage; and the same adjusted
+// feed as a run after the "Scaling" tab was shown. The table gave the raw feed's TDS and
+// saturations (1996.45 mg/L, CaSO4 7.32 %) beside a feed to the first stage of 2015.69
+// mg/L, and 2015.69 mg/L and 7.29 % only after the "Scaling" tab was shown.
+TEST(Journey, TheReportsAdjustedFeedIsTheWaterTheRunCalculatedFromEveryTab) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path fromFeed = home.root() / "from the feed tab.html";
+    const fs::path fromScaling = home.root() / "from the scaling tab.html";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Feed");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        fs::copy_file(drev.waitForReports().first, fromFeed);
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        fs::copy_file(drev.waitForReports().first, fromScaling);
+        exitProgram(drev, "No");
+    });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // The scaling table's columns: raw feed, adjusted feed, concentrate.
+    constexpr std::size_t kRaw = 0, kAdjusted = 1;
+    std::vector<std::vector<std::string>> adjustedFeeds;
+    for (const fs::path& report : {fromFeed, fromScaling}) {
+        SCOPED_TRACE(report.filename().string());
+        const xml::Document page = xml::Document::parseFile(report.string());
+        const auto tds = test::rowsLabelled(page, "TDS (mg/L)");
+        ASSERT_EQ(tds.size(), 1U);
+        ASSERT_GE(tds[0].size(), 2U);
+        EXPECT_EQ(tds[0][kAdjusted], test::cellOf(page, "Stream", "Feed to first stage", "TDS"));
+        EXPECT_EQ(tds[0][kRaw], test::cellOf(page, "Stream", "Raw feed", "TDS"));
+        std::vector<std::string> adjusted;
+        for (const char* row : {"TDS (mg/L)", "Ionic strength (mol/L)", "Langelier saturation index",
+                                "Stiff & Davis stability index", "CaSO4 (% saturation)", "SrSO4 (% saturation)"}) {
+            const auto cells = test::rowsLabelled(page, row);
+            ASSERT_EQ(cells.size(), 1U) << row;
+            adjusted.push_back(cells[0].at(kAdjusted));
+        }
+        adjustedFeeds.push_back(adjusted);
+    }
+    EXPECT_EQ(adjustedFeeds[0], adjustedFeeds[1]) << "the adjusted feed of the run from the Feed tab and from the Scaling tab";
+    EXPECT_EQ(adjustedFeeds[0][0], "2015.69");
 }
 
 }  // namespace drev::program::journeys

@@ -2,9 +2,11 @@
 // saved, and opened and calculated again by a new start of the program, the numbers the
 // same in the user's units.
 #include <cstdlib>
+#include <string>
 
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/case/case_controls.h"
+#include "drev/rules/main_window/preferences_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
 #include "journey_steps.h"
 
@@ -109,6 +111,53 @@ TEST(Journey, AnotherUnitSetShowsThePassFlowsAsShowingThePassDoes) {
         EXPECT_EQ(afterTheChange, (std::vector<std::string>{drev.text(drev.child(form, config::FeedFlow)),
                                                            drev.text(drev.child(form, config::PermeateFlow))}));
         EXPECT_EQ(afterTheChange[1], "37.81");
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
+// Options > User Data gives the open project another unit set: the entry form then shows
+// the pass's flux in that set's unit, the flux the next calculation gives. The flux kept
+// its value and unit ("15.00 gfd") until the next calculation (then "25.47 lmh").
+TEST(Journey, AnotherDefaultUnitSetShowsTheFluxInItsUnit) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    namespace config = rules::form::configuration_tab;
+    // 1 gfd = 3.785411784 L / 0.09290304 m2 / 24 h = 1.6979 lmh.
+    constexpr double kLmhPerGfd = 3.785411784 / 0.09290304 / 24;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, "lblFlux")), "gfd");
+        const double gfd = std::stod(drev.text(drev.child(form, config::AverageFlux)));
+        drev.menu(form, {"mnuFile", "mnuExit"});
+
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsPreferences"});
+        const Widget user = drev.modal(kPreferences);
+        drev.choose(drev.child(user, rules::main_window::preferences_window::UnitSet), "Flow: m3/h, Pressure: bar");
+        drev.click(drev.button(user, "OK"));
+        drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-data window to close");
+
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, config::FeedFlowUnit)), "m3/h");
+        EXPECT_EQ(drev.text(drev.child(form, "lblFlux")), "lmh");
+        const std::string shown = drev.text(drev.child(form, config::AverageFlux));
+        // The flux shown before to two decimals: within 0.005 gfd, 0.0085 lmh, and the
+        // rounding of the new text.
+        EXPECT_NEAR(std::stod(shown), gfd * kLmhPerGfd, 0.005 * kLmhPerGfd + 0.005);
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, config::AverageFlux)), shown) << "the flux the calculation gives";
+        EXPECT_EQ(drev.text(drev.child(form, "lblFlux")), "lmh");
         drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev, "No");
     });

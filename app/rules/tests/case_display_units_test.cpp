@@ -9,6 +9,7 @@
 #include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/run/pass_flux.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"
@@ -239,6 +240,40 @@ TEST_F(FormUnitsTest, PsigToBarConvertsEveryPressureAndShowsTheStage) {
     EXPECT_EQ(text(rules::form::configuration_tab::BackPressure), storage::FormatByMagnitude(item->System()->Passes()->Item(1)->Stages()->Item(1)->BackPressure()->Value()));
     EXPECT_EQ(text(rules::form::configuration_tab::FeedPressure), "None");
     EXPECT_TRUE(rules::state().ProjChanged);
+}
+
+// Another unit set re-expresses every pass's average flux, in every case: 75 gpm of
+// permeate stays 75 gpm, and its flux over the pass's area turns from gfd into lmh
+// (1 gfd = 3.785411784 L / 0.09290304 m2 / 24 h = 1.6979 lmh). Also when the pass list
+// names no pass, as while the entry form loads a project whose unit set the user data
+// changed: the pass shown next shows its flux as held.
+TEST_F(FormUnitsTest, AnotherUnitSetGivesEveryPassItsFluxInTheNewUnit) {
+    constexpr double kLmhPerGfd = 3.785411784 / 0.09290304 / 24;
+    auto project = defaultProject(2);
+    std::vector<double> gfd;
+    ASSERT_EQ(project->Unit()->ID(), storage::usGpmPsig);
+    for (std::int16_t k = 1; k <= project->Proj_Cases()->Count(); ++k) {
+        auto pass = project->Proj_Cases()->Item(k)->System()->Passes()->Item(1);
+        pass->permeate_stream()->Flow()->Value(75);
+        CalcCaseAreaAndFlux(project, k);   // as a calculation leaves them
+        ASSERT_EQ(pass->Ave_Flux()->Unit(), "gfd");
+        ASSERT_GT(pass->Ave_Flux()->Value(), 0);
+        gfd.push_back(pass->Ave_Flux()->Value());
+    }
+    load(project);
+    state().setItems(rules::form::configuration_tab::PassList, {});
+
+    project->Unit()->ID(storage::usM3hBar);
+    project->Flow_Unit_Idx(storage::fuM3h);
+    editing().ConvertFlowUnit(storage::fuGpm, "m3/h");
+    for (long k = 1; k <= project->Proj_Cases()->Count(); ++k) {
+        auto pass = project->Proj_Cases()->Item(k)->System()->Passes()->Item(1);
+        EXPECT_EQ(pass->Ave_Flux()->Unit(), "lmh") << "case " << k;
+        EXPECT_NEAR(pass->Ave_Flux()->Value(), gfd[static_cast<std::size_t>(k - 1)] * kLmhPerGfd,
+                    1e-5 * gfd[static_cast<std::size_t>(k - 1)] * kLmhPerGfd)
+            << "case " << k;
+        EXPECT_EQ(pass->TotalArea()->Unit_Index(), 2) << "m2";
+    }
 }
 
 TEST_F(FormUnitsTest, FlowRefreshSkipsThePassRowsWithoutACurrentPass) {

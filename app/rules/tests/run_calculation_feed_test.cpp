@@ -68,7 +68,17 @@ TEST_F(CalculationFeed, RawFeedEnteredAsIonsIsBalancedBlendedAndIndexed) {
     auto systemFeed = item->System()->feed_stream();
     auto passFeed = passOf(p)->feed_stream();
     EXPECT_EQ(systemFeed->pH(), blend->pH());
-    EXPECT_EQ(systemFeed->Lsi(), blend->Lsi());
+    // Its TDS, indices and saturations are its own: the chloride the balance adds raises
+    // its TDS, which moves the LSI's TDS term by 0.05 log10 of the ratio (well below 1e-3),
+    // and its ionic strength, which raises the sulfates' solubility.
+    const double chlorideAdded = concentrationOf(*systemFeed, "Cl") - concentrationOf(*blend, "Cl");
+    EXPECT_NEAR(systemFeed->TDS()->Value(), blend->TDS()->Value() + chlorideAdded, 1e-9 * blend->TDS()->Value());
+    EXPECT_NE(systemFeed->Lsi(), blend->Lsi());
+    EXPECT_NEAR(systemFeed->Lsi(), blend->Lsi(), 1e-3);
+    ASSERT_EQ(systemFeed->SaturatedChems()->Count(), 6);
+    EXPECT_LT(systemFeed->SaturatedChems()->Item(1)->Equiv_Conc()->Value(),
+              blend->SaturatedChems()->Item(1)->Equiv_Conc()->Value())
+        << systemFeed->SaturatedChems()->Item(1)->Component()->Short_Name();
     for (const char* ion : {"Na", "Cl", "Ca", "HCO3", "H3BO3"}) {
         const std::int16_t at = blend->fdSoluteIndex(ion);
         EXPECT_EQ(systemFeed->Impurities()->Item(at)->Concentration()->Value(),

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -244,6 +245,7 @@ void Walker::checkAfterStep() {
         const bool adjusted = std::find(s.buttons.begin(), s.buttons.end(), "cmdCal_1") != s.buttons.end();
         if (raw && adjusted) fail("a command is enabled only where its rule says", "both calculate buttons are shown");
         rememberFields();
+        checkUnits();
     } else if (at == Where::MainWindow) {
         const Widget main = mainWindow();
         std::string name = model.projectName;
@@ -267,6 +269,36 @@ void Walker::checkAfterStep() {
                      path[0] + " > " + path[1] + " is " + (enabled ? "enabled" : "disabled") + " for case " +
                          std::to_string(model.currentCase) + ", which " + (hasReports ? "has" : "has no") + " reports");
         }
+    }
+}
+
+void Walker::checkUnits() {
+    // Every unit shown beside a field is the unit set's the status line names, whatever
+    // changed the unit set (its list, the user data, a file read in another): the flows'
+    // and pressures' units, and the flux's, gfd with gpm or gpd and lmh with m3/h or m3/d.
+    const Shown& s = shown();
+    std::map<std::string, std::string> unitOf;   // "flow" -> "gpm", "pressure" -> "psig"
+    std::istringstream parts(s.unitSet.substr(s.unitSet.find(':') == std::string::npos ? 0 : s.unitSet.find(':') + 1));
+    for (std::string part; std::getline(parts, part, ';');) {
+        const std::size_t open = part.find('('), close = part.find(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::string kind = part.substr(open + 1, close - open - 1);
+        std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::string unit = part.substr(0, open);
+        unit.erase(0, unit.find_first_not_of(' '));
+        unit.erase(unit.find_last_not_of(' ') + 1);
+        unitOf[kind] = unit;
+    }
+    if (!unitOf.count("flow") || !unitOf.count("pressure")) return;
+    const std::string& flow = unitOf["flow"];
+    const std::string flux = flow == "gpm" || flow == "gpd" ? "gfd" : "lmh";
+    for (const auto& [caption, unit] : s.units) {
+        const std::string& expected = caption == "lblFlux" ? flux
+                                      : caption.rfind("lblFlowUnit_", 0) == 0 ? flow
+                                                                               : unitOf["pressure"];
+        if (unit.empty() || unit == expected) continue;
+        fail("a field shows what the case holds", caption + " shows the unit \"" + unit + "\" where the unit set (\"" +
+                                                      s.unitSet + "\") gives \"" + expected + "\" (" + viewKey() + ")");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -160,6 +161,10 @@ const Walker::Shown& Walker::shown() {
                 seen.texts[name] = edit->text().toStdString();
                 if (edit->isEnabled() && !edit->isReadOnly() && (edit->focusPolicy() & Qt::ClickFocus))
                     seen.fields.push_back(name);
+            } else if (auto* label = qobject_cast<QLabel*>(child)) {
+                if (name == "Status_1") seen.unitSet = label->text().toStdString();
+                else if (name.rfind("lblFlowUnit_", 0) == 0 || name.rfind("lblPressureUnit_", 0) == 0 || name == "lblFlux")
+                    seen.units[name] = label->text().toStdString();
             } else if (auto* list = qobject_cast<QComboBox*>(child)) {
                 seen.chosen[name] = list->currentText().toStdString();
                 std::vector<std::string> entries;

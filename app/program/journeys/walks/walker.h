@@ -162,6 +162,10 @@ public:
     struct Shown {
         std::vector<std::string> fields, lists, options, buttons;
         std::map<std::string, std::string> texts;   // every shown field's text, read-only ones too
+        // The unit captions shown beside the fields (lblFlowUnit_n, lblPressureUnit_n,
+        // lblFlux) and the status line's unit set ("Unit set used: gpm (Flow); psig (pressure)").
+        std::map<std::string, std::string> units;
+        std::string unitSet;
         std::map<std::string, std::vector<std::string>> entries;   // each list's entries
         std::map<std::string, std::string> chosen;  // each list's shown entry
         std::map<std::string, bool> checked;
@@ -224,6 +228,7 @@ private:
     void epilogue();
     void record(const Action& action);
     void rememberFields();
+    void checkUnits();
     std::string viewKey() const;
 
     WalkPlan plan_;

@@ -18,6 +18,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
 #include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/run/pass_flux.h"
 
 namespace drev::rules::form {
 namespace {
@@ -131,6 +132,10 @@ void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& 
         auto item = cases->Item(position);
         // Every flow of the case once, the blended feed's among them.
         main.ReCalcProjOnConvUnit(item, OldFlowIndex, newIndex, NewFlowUnitText, storage::ucFlowRate, false);
+        // Every pass's area and flux in the new unit set's units (gfd or lmh), not only the
+        // pass shown: a pass shows its flux as held once it has one.
+        for (const auto& pass : *item->System()->Passes())
+            UpdatePassAverageFlux(pass, static_cast<std::int16_t>(project->Unit()->ID()), true);
         if (position != rules::state().CurCase) continue;
 
         if (storage::ReadNumber(state.text(feed_tab::FeedFlow)))

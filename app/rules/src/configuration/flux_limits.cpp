@@ -24,14 +24,8 @@ std::int16_t unitSetOf(const std::shared_ptr<model::cDREVProject>& project) {
 }  // namespace
 
 void SystemTabRules::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& pass, bool recalcArea) {
-    const std::int16_t unitSet = unitSetOf(CurrentProject);
-    if (recalcArea) UpdatePassTotalArea(pass, unitSet);
-    std::string unit;
-    const double flux = CalcAverageFlux(unitSet, pass->permeate_stream()->Flow()->Value(),
-                                                pass->TotalArea()->Value(), unit);
+    UpdatePassAverageFlux(pass, unitSetOf(CurrentProject), recalcArea);
     auto averageFlux = pass->Ave_Flux();
-    averageFlux->Value(flux);
-    averageFlux->Unit(unit);
     // The field shows the flux of the pass on display; another pass's flux is only kept.
     if (!isPassShown(pass)) return;
     view_.ShowField(fldAverageFlux, syscfg_fields::shownIn(fldAverageFlux, averageFlux->Value()));

@@ -52,18 +52,15 @@ void prepareBlendedFeed(model::cDREVProjItem& item, std::int16_t temperatureUnit
     }
     auto blend = item.WaterFed();
     equilibrate(*blend, ions);
+    CalculateWaterIndices(item, blend, temperatureUnit);
 
-    const double celsius =
-        detail::drevMain().ConvertUnit(storage::tuCelsius, storage::ucTemperature, blend->Temperature()->Value(),
-                                       temperatureUnit);
-    std::int32_t errorNumber = 0;
-    std::string errorText;
-    blend->Lsi(cDREVFeed().CalcLSIonWaterConc(blend, 1.0, static_cast<float>(celsius), errorNumber, errorText));
-    blend->StiffDavis(item.CalStiffDavis(static_cast<model::Wtyp>(-1), celsius, static_cast<float>(blend->pH()), blend));
-    item.CalcSaturation(blend);
-
+    // The system feed is the blend with the ions that balance its charge: its TDS, ionic
+    // strength, indices and saturations are those of that water, as the reports and the
+    // engine see it (the blend's own describe it without the balance's ions).
     auto systemFeed = item.System()->feed_stream();
     item.CpWaterData(blend, systemFeed, true);
+    systemFeed->TDS()->Value(0.0);   // the sum of its solutes when next read
+    CalculateWaterIndices(item, systemFeed, temperatureUnit);
 }
 
 // The feed given by its TDS alone: no boron check, no indices.
@@ -75,6 +72,17 @@ void prepareTdsFeed(model::cDREVProjItem& item, const BalanceIons& ions) {
 }
 
 }  // namespace
+
+void CalculateWaterIndices(model::cDREVProjItem& item, std::shared_ptr<model::cWater> water,
+                           std::int16_t temperatureUnit) {
+    item.CalcSaturation(water);
+    const double celsius = detail::drevMain().ConvertUnit(storage::tuCelsius, storage::ucTemperature,
+                                                          water->Temperature()->Value(), temperatureUnit);
+    std::int32_t errorNumber = 0;
+    std::string errorText;
+    water->Lsi(cDREVFeed().CalcLSIonWaterConc(water, 1.0, static_cast<float>(celsius), errorNumber, errorText));
+    water->StiffDavis(item.CalStiffDavis(static_cast<model::Wtyp>(-1), celsius, static_cast<float>(water->pH()), water));
+}
 
 void PrepareCalculationFeed(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
                             int feedSource, const BalanceIons& ions, bool& boronRemoved) {

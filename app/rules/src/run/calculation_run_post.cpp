@@ -73,13 +73,8 @@ private:
     }
 
     // Saturations, LSI and S&DSI of a product stream at its own temperature.
-    void indices(std::shared_ptr<model::cWater> water) {
-        item_->CalcSaturation(water);
-        const double tC = celsius(*water);
-        std::int32_t errorNumber = 0;
-        std::string errorText;
-        water->Lsi(feedChemistry_.CalcLSIonWaterConc(water, 1.0, static_cast<float>(tC), errorNumber, errorText));
-        water->StiffDavis(item_->CalStiffDavis(static_cast<model::Wtyp>(-1), tC, static_cast<float>(water->pH()), water));
+    void indices(const std::shared_ptr<model::cWater>& water) {
+        CalculateWaterIndices(*item_, water, temperatureUnit_);
     }
 
     // TDS 0: the next read recomputes it from the solutes the engine wrote.
@@ -132,7 +127,6 @@ private:
     std::int16_t temperatureUnit_;
     std::shared_ptr<model::cDREVProjItem> item_;
     const BalanceIons& ions_;
-    cDREVFeed feedChemistry_;
 };
 
 }  // namespace

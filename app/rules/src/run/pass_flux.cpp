@@ -71,6 +71,17 @@ double CalcAverageFlux(std::int16_t flowUnitCode, double permeateFlow, double ar
     }
 }
 
+void UpdatePassAverageFlux(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t flowUnitCode,
+                           bool recalcArea) {
+    if (recalcArea) UpdatePassTotalArea(pass, flowUnitCode);
+    std::string unitText;
+    const double flux =
+        CalcAverageFlux(flowUnitCode, pass->permeate_stream()->Flow()->Value(), pass->TotalArea()->Value(), unitText);
+    auto averageFlux = pass->Ave_Flux();
+    averageFlux->Value(flux);
+    averageFlux->Unit(unitText);
+}
+
 void CalcCaseAreaAndFlux(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
     if (!project) return;
     auto cases = project->Proj_Cases();
@@ -84,13 +95,9 @@ void CalcCaseAreaAndFlux(const std::shared_ptr<model::cDREVProject>& project, st
         unitSet >= storage::usGpmPsig && unitSet <= storage::usM3dBar ? static_cast<std::int16_t>(unitSet) : 0;
 
     for (const auto& pass : *item->System()->Passes()) {
-        UpdatePassTotalArea(pass, flowUnit);
-        auto total = pass->TotalArea();
-        const std::int16_t areaUnit = total->Unit_Index();
+        UpdatePassAverageFlux(pass, flowUnit, true);
+        const std::int16_t areaUnit = pass->TotalArea()->Unit_Index();
         std::string unitText;
-        auto passFlux = pass->Ave_Flux();
-        passFlux->Value(CalcAverageFlux(flowUnit, pass->permeate_stream()->Flow()->Value(), total->Value(), unitText));
-        passFlux->Unit(unitText);
         for (const auto& stage : *pass->Stages()) {
             auto stageFlux = stage->Ave_Flux();
             stageFlux->Value(CalcAverageFlux(flowUnit, stage->permeate_stream()->Flow()->Value(),

@@ -86,7 +86,8 @@ void ReportCalculationError(const std::string& description);
 //   raw, ions       AcidAdded 0; each feed water balanced, blended into WaterFed; boron out
 //                   (the notice) when a membrane lacks boron data; WaterFed's OH, balance,
 //                   carbonate equilibrium, LSI, S&DSI and saturations; copied with its
-//                   balanced concentrations
+//                   balanced concentrations, and the system feed's own TDS, LSI, S&DSI and
+//                   saturations computed from them
 //   raw, TDS only   AcidAdded 0; WaterFed's OH, balance and carbonate equilibrium; copied
 //                   with its balanced concentrations; no boron check, index or saturation
 // Temperatures are read in the project's unit. The errors that the carbonate equilibrium
@@ -94,6 +95,12 @@ void ReportCalculationError(const std::string& description);
 // as boron is taken out of WaterFed (also when a later step fails).
 void PrepareCalculationFeed(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,
                             int feedSource, const BalanceIons& ions, bool& boronRemoved);
+
+// The saturations, LSI and S&DSI of a water at its own temperature (held in the
+// project's temperature unit); the errors the LSI reports through its outputs are not
+// examined.
+void CalculateWaterIndices(model::cDREVProjItem& item, std::shared_ptr<model::cWater> water,
+                           std::int16_t temperatureUnit);
 
 // WaterFed blended again from the case's feed waters, with the OH from its pH, balance
 // and carbonate equilibrium that the run gave it: the blend keeps the boron of its feeds

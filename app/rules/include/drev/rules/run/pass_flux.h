@@ -32,6 +32,11 @@ void UpdatePassTotalArea(const std::shared_ptr<model::cSystemPass>& pass, std::i
 // alone otherwise. 0 for an area of 0 or less and for any other code.
 double CalcAverageFlux(std::int16_t flowUnitCode, double permeateFlow, double area, std::string& unitText);
 
+// pass.Ave_Flux := its permeate flow over its TotalArea (recomputed first when recalcArea)
+// in the flux unit of the flow unit code, with that unit's text.
+void UpdatePassAverageFlux(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t flowUnitCode,
+                           bool recalcArea);
+
 // TotalArea and Ave_Flux of every pass and Ave_Flux of every stage of case number
 // caseNumber (its position in Proj_Cases), in the project's unit set (Unit.ID). A case
 // number outside 1 … Count changes nothing. The stage areas are not stored.
