@@ -180,6 +180,12 @@ void Driver::activateAsWindowManager() {
 }
 
 void Driver::activateForClick(const Widget& widget) {
+    // A click outside a list or menu that stands open closes it first, and then lands.
+    const bool outsideOpenList = gui([w = widget.widget] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return w && popup && popup != w && !popup->isAncestorOf(w);
+    });
+    if (outsideOpenList) closeOpenList();
     const bool asked = gui([w = widget.widget] {
         QWidget* window = w ? windowToActivateOnClick(w) : nullptr;
         if (window) requestActivation(window);
@@ -228,10 +234,6 @@ Widget Driver::require(const Widget& widget, bool mustBeUsable) {
         if (!mustBeUsable) return {};
         if (!w->isVisible()) return "is not shown";
         if (!w->isEnabled()) return "is disabled";
-        // An open list or menu takes every click and key until it closes: a user reaches
-        // nothing else meanwhile (the click outside it closes it first).
-        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != w && !popup->isAncestorOf(w))
-            return "cannot be reached: " + describe(popup) + " stands open";
         return {};
     });
     if (!problem.empty()) throw JourneyFailure(widget.what + " " + problem);

@@ -118,10 +118,10 @@ TEST(Walk, ACaseWhoseReportsAreGoneIsChosenWithoutReports) {
 
 // A feed temperature refused beyond its limits keeps the focus; a click on a list then
 // leaves it, and its check speaks again before the list opens. Once that is answered the
-// list opens, or not, as the program's thread comes to it: where it opened, the walker went
-// on clicking and typing into fields behind it, which no key or click reaches while a list
-// stands open (the text typed "1,5" stayed, never checked). The list is closed first, as a
-// user closes it.
+// list opens, and the walker closes it with Esc, as the user who had to answer first. The
+// offscreen platform then left the entry form's window with the keys but the application
+// without an active window: the click into the next field gave it no focus, and the text
+// typed "1,5" stayed, never checked, under load or not, as the threads met.
 TEST(Walk, AListThatOpensAfterAMessageIsClosedBeforeTheNextStep) {
     replayHolds(93000202, {"tab\tFeed\t\t\t", "enter\ttxtFeed_2\t99999999\tYes\t",
                            "choose\tcboPick_4\tWastewater, Conventional Pretreatment, SDI < 5\t\t",
