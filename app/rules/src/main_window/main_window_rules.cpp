@@ -199,6 +199,7 @@ void MDIDrev::Startup() {
     InitProjectFromDefaults(project, true, true);
     CurrentProject = project;
     storage::state().ProjectFile.clear();
+    rules::state().UnsavedReports.clear();
     storage::state().ProjectTitle.clear();
     rules::state().CurCase = 1;
     rules::state().ProjChanged = false;
