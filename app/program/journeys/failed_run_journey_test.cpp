@@ -106,14 +106,18 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
             EXPECT_NE(error.find("DREVDetailedZH.xslt"), std::string::npos) << "the missing file named: " << error;
             EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::OperatingTemperature)), "77.0") << "run " << run;
         }
-        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
-        drev.fileDialog(afterNoReport);
         // Results still shows the reports of the last good run.
         drev.menu(form, {"mnuFile", "mnuExit"});
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
         const auto shown = drev.waitForReports();
         EXPECT_EQ(shown.first, detailed);
         EXPECT_EQ(shown.second, overview);
+        // Saved under a new name, the project has no calculation of its own yet: the reports
+        // stay calculated.drev's.
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(afterNoReport);
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+        EXPECT_EQ(answerMessage(drev, "OK"), "Results are not available. ");
         exitProgram(drev, "No");
     });
     EXPECT_EQ(bytesOf(detailed), detailedBefore);

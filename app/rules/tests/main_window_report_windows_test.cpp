@@ -4,6 +4,7 @@
 #include <map>
 
 #include "drev/rules/main_window/report_windows.h"
+#include "drev/rules/run/report_identity.h"
 #include "main_window_test_support.h"
 
 namespace drev::rules::testing {
@@ -79,13 +80,15 @@ protected:
         host.mainWindow = &w;
         view.calls.clear();
     }
-    // The case's report names (without extension) and, when asked, their files.
+    // The case's report names (without extension) and, when asked, their files as a run of
+    // the case writes them (with its identity).
     void results(const std::string& detailed, bool detailedFile, const std::string& overview, bool overviewFile) {
         auto item = window->CurrentProject->Proj_Cases()->Item(1);
         item->ResultFileName(detailed);
         item->ResultOverviewFileName(overview);
-        if (detailedFile) std::ofstream(GetResultsHtmlName(detailed)) << "<html><title>D</title></html>";
-        if (overviewFile) std::ofstream(GetResultsHtmlName(overview)) << "<html><title>O</title></html>";
+        const ReportIdentity identity{ProjectFileIdentity(storage::state().ProjectFile), item->ItemNum(), "run"};
+        if (detailedFile) std::ofstream(GetResultsHtmlName(detailed)) << WithReportIdentity("<html><title>D</title></html>", identity);
+        if (overviewFile) std::ofstream(GetResultsHtmlName(overview)) << WithReportIdentity("<html><title>O</title></html>", identity);
     }
 
     FakeReportHost host;
@@ -120,6 +123,21 @@ TEST_F(ReportWindowsTest, DeletedDetailedReportSaysResultsAreNotAvailableAndOpen
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Results are not available. "});
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(view.calls.empty());
+}
+
+// The case records reports that another project file (or another case) wrote under the
+// same name, as after a Save As: they are not this case's results.
+TEST_F(ReportWindowsTest, AnotherProjectFilesReportIsNoResultOfThisCase) {
+    for (const ReportIdentity& other : {ReportIdentity{"/elsewhere/B.drev", 1, "run"}, ReportIdentity{"", 2, "run"}}) {
+        prompts.messages.clear();
+        results(folder.file("Reports01"), false, folder.file("Reports01Overview"), false);
+        std::ofstream(folder.file("Reports01.html")) << WithReportIdentity("<html><title>D</title></html>", other);
+        std::ofstream(folder.file("Reports01Overview.html")) << WithReportIdentity("<html><title>O</title></html>", other);
+        main_window::ShowResults(*window, host);
+        EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Results are not available. "}) << other.projectFile;
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(CurrentReportFile(*window, ReportKind::Overview), "");
+    }
 }
 
 TEST_F(ReportWindowsTest, BothReportsOpenRestoredShownTiledWithTheDetailedInFront) {

@@ -1,12 +1,14 @@
 // The calculate command from a project file to its reports: names of the report files,
 // the case back in the user's units, the same reports from the same file, and what a
 // failing engine or report leaves behind.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "drev/rules/run/report_identity.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::rules::testing {
@@ -79,11 +81,16 @@ TEST_F(CalculationRun, ProjectFileToBothReportsAndBackInTheUsersUnits) {
     EXPECT_EQ(pass->TotalArea()->Unit(), "M2");
     EXPECT_EQ(item->System()->feed_stream()->Temperature()->Value(), 25);
 
-    // The same file calculated again gives the same reports.
+    // The same file calculated again gives the same reports, but for the mark of the
+    // calculation that each carries.
+    const auto unmarked = [](const std::string& text) {
+        return std::regex_replace(text, std::regex("; calculation=[^;]*;"), "; calculation=;");
+    };
+    EXPECT_NE(detailed.find("<meta name=\"drev-report\" content=\"case=7; calculation="), std::string::npos);
     auto again = openProject((projects() / "plant.drev").string());
     ASSERT_TRUE(CalculateCase(request(again)));
-    EXPECT_EQ(contents(base + ".html"), detailed);
-    EXPECT_EQ(contents(base + "Overview.html"), overview);
+    EXPECT_EQ(unmarked(contents(base + ".html")), unmarked(detailed));
+    EXPECT_EQ(unmarked(contents(base + "Overview.html")), unmarked(overview));
     EXPECT_EQ(filesIn(projects()).size(), 3U);
 }
 
@@ -221,23 +228,156 @@ TEST_F(CalculationRun, RecordedNamesDeleteOnlyReportFiles) {
 }
 
 TEST_F(CalculationRun, TheReportsOfAnEarlierNameGiveWayToTheNewOnes) {
-    // The project was calculated as "Old plant" in another folder, then renamed: the run
-    // replaces the reports the case records by those of the new name.
+    // The project was calculated as "Old plant", then renamed: the run replaces its own
+    // reports of the old name by those of the new name.
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Old plant");
+    auto item = p->Proj_Cases()->Item(1);
+    ASSERT_TRUE(CalculateCase(request(p)));
+    write(projects() / "Old plant02.html", "another case's");
+    p->Proj_Name("Plant");
+
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Old plant02.html", "Plant01.html", "Plant01Overview.html"}))
+        << "another case's report stays";
+    EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
+    EXPECT_EQ(item->ResultOverviewFileName(), (projects() / "Plant01Overview").string());
+}
+
+TEST_F(CalculationRun, RecordedReportsInAnotherFolderStay) {
+    // The case records reports of another folder (a project file calculated elsewhere and
+    // copied, or one that names them by hand): the run writes where the project folder is
+    // and removes nothing there, not even reports of this case's own identity.
     const fs::path earlier = folder() / "earlier";
     fs::create_directories(earlier);
-    for (const char* name : {"Old plant01.html", "Old plant01Overview.html", "Old plant01.xml", "Old plant02.html"})
-        write(earlier / name, "old");
     auto p = projectOf(brackishDesign());
     p->Proj_Name("Plant");
     auto item = p->Proj_Cases()->Item(1);
-    item->ResultFileName((earlier / "Old plant01").string());
-    item->ResultOverviewFileName((earlier / "Old plant01Overview").string());
+    ASSERT_TRUE(CalculateCase(request(p)));
+    for (const char* name : {"Plant01.html", "Plant01Overview.html"}) fs::rename(projects() / name, earlier / name);
+    write(earlier / "Plant01.xml", "legacy");
+    item->ResultFileName((earlier / "Plant01").string());
+    item->ResultOverviewFileName((earlier / "Plant01Overview").string());
+    const std::string detailed = contents(earlier / "Plant01.html");
 
     ASSERT_TRUE(CalculateCase(request(p)));
-    EXPECT_EQ(filesIn(earlier), (std::vector<std::string>{"Old plant02.html"})) << "another case's report stays";
+    EXPECT_EQ(filesIn(earlier), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html"}));
+    EXPECT_EQ(contents(earlier / "Plant01.html"), detailed);
     EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
     EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
-    EXPECT_EQ(item->ResultOverviewFileName(), (projects() / "Plant01Overview").string());
+}
+
+// A report of another project file (or another case) under the name the run builds keeps
+// it: the run takes the first free name beside it, keeps taking that one, and Results
+// shows only the case's own.
+TEST_F(CalculationRun, AnotherProjectFilesReportKeepsItsNameAndTheRunTakesAFreeOne) {
+    const ReportIdentity other{"/elsewhere/Other.drev", 1, "20260101T000000Z-1"};
+    const std::string page = "<html><head><title>Other</title></head><body>other design</body></html>";
+    for (const char* name : {"Plant01.html", "Plant01Overview.html", "Plant01_02.html"})
+        write(projects() / name, WithReportIdentity(page, other));
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    item->ResultFileName((projects() / "Plant01").string());   // as a Save As leaves it
+    item->ResultOverviewFileName((projects() / "Plant01Overview").string());
+    EXPECT_EQ(OwnReportFile(p, 1, false), "") << "another file's report is not this case's result";
+
+    ASSERT_TRUE(CalculateCase(request(p)));
+    const std::string base = (projects() / "Plant01_03").string();
+    EXPECT_EQ(item->ResultFileName(), base);
+    EXPECT_EQ(item->ResultOverviewFileName(), base + "Overview");
+    for (const char* name : {"Plant01.html", "Plant01Overview.html", "Plant01_02.html"})
+        EXPECT_EQ(contents(projects() / name), WithReportIdentity(page, other)) << name;
+    const std::optional<ReportIdentity> written = ReadReportIdentity(base + ".html");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->projectFile, ProjectFileIdentity(storage::state().ProjectFile));
+    EXPECT_EQ(written->caseNumber, 1);
+    EXPECT_EQ(OwnReportFile(p, 1, false), base + ".html");
+    EXPECT_EQ(OwnReportFile(p, 1, true), base + "Overview.html");
+
+    // Again: its own name again, no third.
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_EQ(item->ResultFileName(), base);
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html", "Plant01_02.html",
+                                                             "Plant01_03.html", "Plant01_03Overview.html"}));
+}
+
+// A project not saved yet writes its reports for no file; the save that gives it one
+// claims them, unless another run replaced them since.
+TEST_F(CalculationRun, TheSaveThatGivesTheProjectAFileClaimsItsReports) {
+    storage::state().ProjectFile.clear();
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    ASSERT_TRUE(CalculateCase(request(p)));
+    const fs::path detailed = projects() / "Plant01.html", overview = projects() / "Plant01Overview.html";
+    ASSERT_EQ(ReadReportIdentity(detailed)->projectFile, "");
+    const std::string replaced = WithReportIdentity("<html><head/></html>", {"", 1, "another run"});
+    write(overview, replaced);
+
+    const std::string file = (projects() / "Plant.drev").string();
+    ClaimUnsavedReports(file);
+    const std::optional<ReportIdentity> claimed = ReadReportIdentity(detailed);
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->projectFile, ProjectFileIdentity(file));
+    EXPECT_EQ(claimed->caseNumber, 1);
+    EXPECT_EQ(contents(overview), replaced) << "a report replaced since is not this project's to claim";
+    EXPECT_TRUE(rules::state().UnsavedReports.empty());
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
+
+    // Claimed once: a later save under another name leaves them to this file.
+    ClaimUnsavedReports((projects() / "Other.drev").string());
+    EXPECT_EQ(ReadReportIdentity(detailed)->projectFile, ProjectFileIdentity(file));
+}
+
+// Results of a report of an earlier version (no identity): shown under the name the case's
+// run gives it, not under another.
+TEST_F(CalculationRun, ReportsWithoutIdentityShowUnderTheCasesOwnName) {
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    write(projects() / "Plant01.html", "<html/>");
+    write(projects() / "budget01.html", "<html/>");
+    struct Case {
+        std::string recorded, shown;
+    };
+    for (const Case& c : {Case{"Plant01", "Plant01.html"}, Case{"budget01", ""}, Case{"Plant02", ""}, Case{"", ""}}) {
+        item->ResultFileName(c.recorded.empty() ? c.recorded : (projects() / c.recorded).string());
+        EXPECT_EQ(OwnReportFile(p, 1, false), c.shown.empty() ? c.shown : (projects() / c.shown).string()) << c.recorded;
+    }
+}
+
+// A run ended abruptly (the program killed) while it wrote its reports left its new report
+// half-way ("….part", the library's hidden ".….tmp") and the old one set aside ("….old"):
+// the next run of the case puts the set-aside report back when the report is missing and
+// removes the rest of its own; another project's leftovers and other files stay.
+TEST_F(CalculationRun, TheLeftoversOfAnEndedRunAreTidiedAndTheReportPutBack) {
+    // The generator finds no overview stylesheet: the run fails after the tidying.
+    const fs::path styleSheets = folder() / "stylesheets";
+    fs::create_directories(styleSheets);
+    fs::copy_file(report::Report::LibraryFolder() / "DREVDetailedEN.xslt", styleSheets / "DREVDetailedEN.xslt");
+    ClassFactory::Register<report::Report>(
+        "DREVreport2.Report",
+        std::function<std::shared_ptr<report::Report>()>([styleSheets] { return std::make_shared<report::Report>(styleSheets); }));
+
+    const auto [p, item, base] = plantWithOldReports();
+    fs::remove(base + ".html");
+    const ReportIdentity other{"/elsewhere/Other.drev", 1, "x"};
+    const std::string othersOld = WithReportIdentity("<html><head/></html>", other);
+    write(projects() / "Plant01.html.111.old", "older set aside");
+    write(projects() / "Plant01.html.222.old", "set aside last");
+    fs::last_write_time(projects() / "Plant01.html.111.old", fs::file_time_type::clock::now() - std::chrono::hours(2));
+    write(projects() / "Plant01.html.333.part", "half a report");
+    write(projects() / "Plant01Overview.html.444.part", "half an overview");
+    write(projects() / ".Plant01.html.555.part.999999999.0.tmp", "half");    // its process has ended
+    write(projects() / "Plant01Overview.html.666.old", othersOld);
+    write(projects() / "Plant01.html.777.part.bak", "no leftover's name");
+    write(projects() / "Notes.html.1.old", "another name");
+
+    EXPECT_FALSE(CalculateCase(request(p)));
+    EXPECT_EQ(contents(base + ".html"), "set aside last");
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Notes.html.1.old", "Plant01.html", "Plant01.html.777.part.bak",
+                                                             "Plant01Overview.html.666.old"}));
+    EXPECT_EQ(contents(projects() / "Plant01Overview.html.666.old"), othersOld);
 }
 
 struct Deletion {

@@ -10,8 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "drev/base/xml.h"
 #include "drev/test/derived_on_showing.h"
@@ -218,6 +222,9 @@ void Walker::noteSaved(const fs::path& file, const std::string& what) {
     model.since.clear();
     model.loadsSince = 0;
     model.projectFile = file.string();
+    // The reports of the calculations since the last save or open become this file's.
+    for (const std::string& report : model.unsavedReports) model.reportOwners[report].first = model.projectFile;
+    model.unsavedReports.clear();
 }
 
 void Walker::checkFieldLeft(const std::string& field, const std::string& before, const std::string& typed,
@@ -338,6 +345,60 @@ void Walker::rememberFields() {
     }
     memo.epoch = model.epoch;
     memo.texts = s.texts;
+}
+
+}  // namespace drev::program::journeys::walk::detail
+
+namespace drev::program::journeys::walk::detail {
+
+namespace {
+
+std::string digestOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::to_string(bytes.size()) + "/" + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// The detailed report of a report file: itself, or the one of an overview.
+std::string detailedOf(const std::string& report) {
+    constexpr std::string_view kOverview = "Overview.html";
+    if (report.size() > kOverview.size() && report.ends_with(kOverview))
+        return report.substr(0, report.size() - kOverview.size()) + ".html";
+    return report;
+}
+
+}  // namespace
+
+Walker::FilesBefore Walker::filesBefore() const {
+    FilesBefore before;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(home.projects(), error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error)) before.files[it->path().string()] = digestOf(it->path());
+    before.projectFile = model.projectFile;
+    before.reportOwners = model.reportOwners;
+    before.unsavedReports = model.unsavedReports;
+    return before;
+}
+
+void Walker::noteUserWrote(const fs::path& file) { writtenByUser_.push_back(file.string()); }
+
+void Walker::checkOtherFilesKept(const FilesBefore& before, const std::string& what) {
+    const std::vector<std::string> byUser = std::exchange(writtenByUser_, {});
+    for (const auto& [file, digest] : before.files) {
+        std::error_code error;
+        const bool kept = fs::is_regular_file(file, error) && digestOf(file) == digest;
+        if (kept || std::find(byUser.begin(), byUser.end(), file) != byUser.end()) continue;
+        if (file == before.projectFile || file == model.projectFile) continue;   // the project's own file, saved
+        const std::string detailed = detailedOf(file);
+        const auto owner = before.reportOwners.find(detailed);
+        const bool ownReport = owner != before.reportOwners.end() && owner->second.first == before.projectFile;
+        const bool claimed = std::find(before.unsavedReports.begin(), before.unsavedReports.end(), detailed) !=
+                             before.unsavedReports.end();
+        if (ownReport || claimed) continue;
+        fail("no action changes another's file",
+             what + " " + (fs::exists(file, error) ? "changed " : "deleted ") + file + ", which is not " +
+                 (before.projectFile.empty() ? std::string("the new project's") : before.projectFile + "'s own"));
+    }
 }
 
 }  // namespace drev::program::journeys::walk::detail

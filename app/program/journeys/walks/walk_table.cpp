@@ -497,6 +497,30 @@ void open(Walker& walker, const Action& action) {
     walker.noteFormLoaded();
 }
 
+// The folder, beside the project folder's files, that copies of project files go to.
+constexpr const char* kOtherFolder = "elsewhere";
+
+// The open project's file, as last saved, copied into another folder (as a user does in
+// a file manager) and opened there with File > Open: the copy's runs write their reports
+// in that folder, and nothing of the original's changes.
+std::vector<Action> offerCopyAndOpen(Walker& walker) {
+    std::vector<Action> offers;
+    const fs::path file = walker.model.projectFile;
+    std::error_code error;
+    if (file.empty() || !fs::is_regular_file(file, error) || file.parent_path().filename() == kOtherFolder) return offers;
+    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    offers.push_back({"copyopen", std::string(kOtherFolder) + "/" + file.filename().string(), "", "", ""});
+    return offers;
+}
+
+void copyAndOpen(Walker& walker, const Action& action) {
+    const fs::path copy = walker.home.projects() / action.target;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(walker.model.projectFile, copy, fs::copy_options::overwrite_existing);
+    walker.noteUserWrote(copy);
+    open(walker, action);
+}
+
 void newProject(Walker& walker, const Action& action) {
     walker.drev.menu(windowOnTop(walker), split(action.target));
     const StepOutcome outcome = walker.answerWhatComes(action);
@@ -569,10 +593,26 @@ void openEntryForm(Walker& walker, const Action& action) {
 }
 
 void showResults(Walker& walker, const Action& action) {
+    const bool own = walker.currentCaseHasOwnReports();
     walker.drev.menu(walker.mainWindow(), split(action.target));
     const StepOutcome outcome = walker.answerWhatComes(action);
+    // Only the case's own last reports, else "Results are not available. ".
+    if (!own) {
+        if (outcome.messages != std::vector<std::string>{"Results are not available. "} ||
+            !walker.drev.reportWindowFiles().empty())
+            walker.fail("Results shows only the case's own reports",
+                        action.describe() + " for case " + std::to_string(walker.model.currentCase) +
+                            ", whose recorded report is not its own, did not say that its results are not available");
+        walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
+        return;
+    }
     if (!outcome.messages.empty()) return;
-    walker.checkReports(walker.drev.waitForReports(), action.describe());
+    const auto shown = walker.drev.waitForReports();
+    walker.checkReports(shown, action.describe());
+    const std::size_t index = static_cast<std::size_t>(walker.model.currentCase - 1);
+    if (shown.first.string() != walker.model.reports[index])
+        walker.fail("Results shows only the case's own reports",
+                    action.describe() + " shows " + shown.first.string() + ", not " + walker.model.reports[index]);
     walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
 }
 
@@ -627,13 +667,13 @@ void chooseCaseInMenu(Walker& walker, const Action& action) {
     walker.answerWhatComes(action);
     walker.model.currentCase = std::stoi(action.target.substr(action.target.rfind('_') + 1)) + 1;
     walker.model.resultCommandsOfAnotherCase = true;
-    const std::size_t index = static_cast<std::size_t>(walker.model.currentCase - 1);
-    // Its reports come when they are on disk (a run of another project of the same name may
-    // have deleted them: the case is then only made the current one).
-    std::error_code error;
-    if (index < walker.model.reports.size() && !walker.model.reports[index].empty() &&
-        fs::is_regular_file(walker.model.reports[index], error))
+    // Its reports come when it has its own on disk; otherwise the case is only made the
+    // current one.
+    if (walker.currentCaseHasOwnReports())
         walker.checkReports(walker.drev.waitForReports(), action.describe());
+    else if (!walker.drev.reportWindowFiles().empty())
+        walker.fail("Results shows only the case's own reports",
+                    action.describe() + " shows reports that are not the case's own");
     walker.noteEffect({Marks::Never, Writes::Nothing, "choose case " + std::to_string(walker.model.currentCase) + " in the File menu"});
 }
 
@@ -679,6 +719,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"saveas", W::EntryForm, 2, [](Walker& w) { return offerMenu(w, "saveas", {"mnuFile", "mnuFileSaveAs"}); },
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
         {"open", W::EntryForm, 2, offerOpen, answerSaveQuestion, open},
+        {"copyopen", W::EntryForm, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"new", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
          answerSaveQuestion, newProject},
         {"close", W::EntryForm, 3, offerClose, answerSaveQuestion, closeForm},
@@ -695,6 +736,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"saveas", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "saveas", {"mnuFile", "mnuFileSaveAs"}); },
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
         {"open", W::MainWindow, 2, offerOpen, answerSaveQuestion, open},
+        {"copyopen", W::MainWindow, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"new", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
          answerSaveQuestion, newProject},
         // ---- whatever stands open

@@ -64,7 +64,7 @@ TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
 
 // The shrunk action lists of faults the long walks found, replayed from their seeds (the
 // seed decides the start: settings, region, unit set), each checked by every invariant.
-void replayHolds(std::uint64_t seed, std::initializer_list<const char*> lines) {
+WalkOutcome replayHolds(std::uint64_t seed, std::initializer_list<const char*> lines) {
     WalkPlan plan;
     plan.seed = seed;
     plan.replaying = true;
@@ -72,6 +72,7 @@ void replayHolds(std::uint64_t seed, std::initializer_list<const char*> lines) {
     const WalkOutcome outcome = RunWalk(plan);
     if (outcome.failed)
         ADD_FAILURE() << outcome.failure.invariant << ": " << outcome.failure.detail << "\n" << outcome.output;
+    return outcome;
 }
 
 // The case shown after the removal of the case on show showed the removed case's operating
@@ -147,6 +148,27 @@ TEST(Walk, UserDataGivesTheOpenProjectTheDefaultUnitSet) {
                            "userdata\tmnuOptions/mnuOptionsPreferences\tcboPick_1=1\tOK\t",
                            "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-3.drev", "form\timgSysButtonWidget\t\t\t",
                            "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev"});
+}
+
+// What engineers do with files, from the brackish sample: calculated and saved, saved
+// under a new name and calculated again (its reports take names of their own beside the
+// sample's), that file copied into another folder and opened there (Results: its reports
+// are not its own), calculated there (its reports go into that folder), and the sample
+// opened again (Results: its own reports). No step changes another file.
+TEST(Walk, FilesCopiedAndSavedUnderNewNamesKeepTheirOwnReports) {
+    const std::initializer_list<const char*> actions = {
+        "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev", "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-2.drev",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "results\tmnuOptions/mnuOptionResults\t\t\t", "copyopen\telsewhere/walk-2.drev\t\tNo\twalk-3.drev",
+        "close\tmnuFile/mnuExit\t\tNo\t", "results\tmnuOptions/mnuOptionResults\t\t\t",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev", "open\tbrackish_one_pass.drev\t\tNo\twalk-5.drev",
+        "close\tmnuFile/mnuExit\t\tNo\t", "results\tmnuOptions/mnuOptionResults\t\t\t"};
+    const WalkOutcome outcome = replayHolds(3, actions);
+    std::vector<std::string> performed;
+    for (const Action& action : outcome.performed) performed.push_back(action.line());
+    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
 }
 
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,

@@ -373,11 +373,24 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
         if (model.reports.size() < static_cast<std::size_t>(model.currentCase))
             model.reports.resize(static_cast<std::size_t>(model.currentCase));
         model.reports[static_cast<std::size_t>(model.currentCase - 1)] = reports.first.string();
+        model.reportOwners[reports.first.string()] = {model.projectFile, model.currentCase};
+        model.unsavedReports.push_back(reports.first.string());
     }
     noteEffect({Marks::Must, Writes::Results, action.describe()});
 }
 
 // ---------------------------------------------------------------- the model
+
+bool Walker::currentCaseHasOwnReports() const {
+    const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
+    if (index >= model.reports.size() || model.reports[index].empty()) return false;
+    const std::string& report = model.reports[index];
+    std::error_code error;
+    if (!fs::is_regular_file(report, error)) return false;
+    const auto owner = model.reportOwners.find(report);
+    return owner == model.reportOwners.end() ||
+           owner->second == std::make_pair(model.projectFile, static_cast<int>(index) + 1);
+}
 
 void Walker::noteEffect(Effect effect) {
     // A step that may write into the case may change what any field shows.
@@ -404,6 +417,7 @@ void Walker::noteNewProject() {
     model.since.clear();
     model.loadsSince = 0;
     model.reports.assign(1, std::string());
+    model.unsavedReports.clear();
     model.currentCase = 1;
     ++model.epoch;
 }
@@ -412,6 +426,7 @@ void Walker::noteOpened(const fs::path& file) {
     model.defaultUnitSetPending = false;
     model.dosedToIndex = false;
     model.projectFile = file.string();
+    model.unsavedReports.clear();
     model.since.clear();
     model.loadsSince = 0;
     model.baselineOpened = true;
@@ -530,7 +545,10 @@ void Walker::run() {
                 if (name != shown().texts.end()) model.projectName = name->second;
             }
             record(action);   // before it is done: a crash still names it
+            const FilesBefore before = filesBefore();
             perform(action);
+            drev.settle();
+            checkOtherFilesKept(before, action.describe());
         } catch (const NotApplicable&) {
             if (!plan_.replaying) throw InvariantBroken({"the table offers what applies", action.describe()});
             // Replays only: the action is left out of what was performed.

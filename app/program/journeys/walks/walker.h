@@ -88,6 +88,11 @@ struct Model {
     // Per case: the file of its detailed report (of a run or named by the file opened), empty
     // for a case without reports. Another project of the same name may replace or delete it.
     std::vector<std::string> reports;
+    // The project file (empty for a project not saved yet) and case number that each
+    // detailed report the walk saw written belongs to, and those written since the project
+    // was last saved or opened: the next save makes them its file's.
+    std::map<std::string, std::pair<std::string, int>> reportOwners;
+    std::vector<std::string> unsavedReports;
     // The document last saved or opened, when the walker knows it: after a save; after
     // an open of a file in the preferred unit set (another is re-expressed on reading).
     std::optional<std::string> baseline;
@@ -216,6 +221,25 @@ public:
     std::optional<double> readNumber(const std::string& text) const;
     bool decimalComma() const { return decimalComma_; }
 
+    // Whether the current case's recorded detailed report is its own to show: on disk and,
+    // when the walk saw it written, written for the open project file.
+    bool currentCaseHasOwnReports() const;
+    // The files of the projects folder and its folders (size and digest of each), with
+    // whose they were before a step: the open project file, and the reports the walk saw
+    // written for it.
+    struct FilesBefore {
+        std::map<std::string, std::string> files;
+        std::string projectFile;
+        std::map<std::string, std::pair<std::string, int>> reportOwners;
+        std::vector<std::string> unsavedReports;
+    };
+    FilesBefore filesBefore() const;
+    // A file the user changed outside the program during the step (a copy made in a file
+    // manager): no change of the program's.
+    void noteUserWrote(const fs::path& file);
+    // No step changes or deletes a file that is not the open project's own: its project
+    // file and the reports of its calculations (walk_checks.cpp).
+    void checkOtherFilesKept(const FilesBefore& before, const std::string& what);
     // The reports a calculation shows once the entry form has closed after it.
     void awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome);
 
@@ -238,6 +262,7 @@ private:
     int step_ = 0;
     std::optional<Shown> shown_;
     std::map<std::string, FieldMemo> memo_;
+    std::vector<std::string> writtenByUser_;
     Effect pending_;
 };
 

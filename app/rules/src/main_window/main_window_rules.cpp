@@ -200,6 +200,7 @@ void MDIDrev::Startup() {
     CurrentProject = project;
     storage::state().ProjectFile.clear();
     storage::state().ProjectFileLastSeen.reset();
+    rules::state().UnsavedReports.clear();
     storage::state().ProjectTitle.clear();
     rules::state().CurCase = 1;
     rules::state().ProjChanged = false;

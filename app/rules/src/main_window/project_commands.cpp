@@ -162,6 +162,7 @@ void MDIDrev::OpenProject() {
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
+    rules::state().UnsavedReports.clear();
     // A project as it was read: re-expressing it in the preferred units is no change.
     rules::state().ProjChanged = false;
     showCommandStates();
@@ -206,6 +207,7 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         return false;
     }
     if (!saved) return false;
+    ClaimUnsavedReports(file);
     rules::state().ProjChanged = false;
     setStatus(CurrentDateTimeText() + " - The file was saved to " + file);
     view_.repaintStatus();

@@ -30,11 +30,7 @@ const char* ReportFormName(ReportKind kind) {
 }
 
 std::string CurrentReportFile(const MDIDrev& mainWindow, ReportKind kind) {
-    if (!mainWindow.CurrentProject) return {};
-    const auto item = mainWindow.CurrentProject->Proj_Cases()->Item(rules::state().CurCase);
-    const std::string name = kind == ReportKind::Overview ? item->ResultOverviewFileName() : item->ResultFileName();
-    if (trim(name).empty()) return {};
-    return GetResultsHtmlName(name);
+    return OwnReportFile(mainWindow.CurrentProject, rules::state().CurCase, kind == ReportKind::Overview);
 }
 
 // ---------------------------------------------------------------- a report window
@@ -77,10 +73,9 @@ void ReportWindow::tbToolBar_ButtonClick(const std::string& key) {
 void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
     try {
         if (!mainWindow.CurrentProject) raise(err::ObjectNotSet, "There is no open project.");
-        const std::string name = mainWindow.CurrentProject->Proj_Cases()->Item(rules::state().CurCase)->ResultFileName();
-        // A case never calculated, and one whose reports are gone (deleted, or replaced by a
-        // run of a project of the same name), have no results to show.
-        if (trim(name).empty() || !isFile(GetResultsHtmlName(name))) {
+        // A case never calculated, one whose reports are gone, and one whose recorded reports
+        // are another project file's or case's have no results to show.
+        if (CurrentReportFile(mainWindow, ReportKind::Detailed).empty()) {
             prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
             return;
         }

@@ -1,15 +1,22 @@
 // The reports of a calculated case: their file names, the result document and the two
 // HTML files, written so that a failure leaves the reports of the last run in place.
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <signal.h>
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
@@ -17,6 +24,7 @@
 #include "drev/base/xml.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/run/calculation_run.h"
+#include "drev/rules/run/report_identity.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/report/report.h"
@@ -183,6 +191,125 @@ private:
     std::vector<fs::path> movedIn_;
 };
 
+
+// ---- whose a file is
+
+// Two paths of one file: absolute, links resolved as far as they exist.
+fs::path resolved(const fs::path& file) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(file, error);
+    if (error) absolute = file;
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+}
+
+bool inFolder(const fs::path& file, const fs::path& folder) { return resolved(file).parent_path() == resolved(folder); }
+
+bool isPlainFile(const fs::path& file) {
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(file, error));
+}
+
+// The identity of a case of the open project (its calculation left empty).
+ReportIdentity caseIdentity(model::cDREVProjItem& item) {
+    return {ProjectFileIdentity(storage::state().ProjectFile), item.ItemNum(), {}};
+}
+
+// A report file that this case's run may replace: a plain file that carries this case's
+// identity, or, under the name the run builds itself, one of an earlier version that
+// carries none (which cannot be told from its own).
+bool replaceable(const fs::path& file, const ReportIdentity& theCase, bool underOwnName) {
+    if (!isPlainFile(file)) return false;
+    switch (OwnerOf(file, theCase)) {
+    case ReportOwner::Own: return true;
+    case ReportOwner::Unmarked: return underOwnName;
+    case ReportOwner::Another: return false;
+    }
+    return false;
+}
+
+// A name that no report of another project file or case takes: no plain file holds it
+// but one that the run may replace (what else stands in the way fails the run).
+bool freeFor(const fs::path& file, const ReportIdentity& theCase, bool underOwnName) {
+    return !isPlainFile(file) || replaceable(file, theCase, underOwnName);
+}
+
+// ---- what an ended run left beside a report
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The kinds of file a run leaves beside a report `name` when it ends abruptly: the new
+// report being written ("name.N.part"), the old one set aside ("name.N.old"), and the
+// report library's file being written for the former (".name.N.part.P.K.tmp", P the
+// writing process).
+enum class Leftover { None, Part, Old, Writing };
+
+Leftover leftoverOf(const std::string& file, const std::string& name, long* writer) {
+    std::string_view rest(file);
+    const bool hidden = rest.starts_with('.');
+    if (hidden) rest.remove_prefix(1);
+    if (!rest.starts_with(name) || rest.size() <= name.size() || rest[name.size()] != '.') return Leftover::None;
+    rest.remove_prefix(name.size() + 1);
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot))) return Leftover::None;
+    rest.remove_prefix(dot + 1);
+    if (!hidden) return rest == "part" ? Leftover::Part : rest == "old" ? Leftover::Old : Leftover::None;
+    // ".name.N.part.P.K.tmp"
+    if (!rest.starts_with("part.") || !rest.ends_with(".tmp")) return Leftover::None;
+    rest.remove_prefix(5);
+    rest.remove_suffix(4);
+    const std::size_t inner = rest.find('.');
+    if (inner == std::string_view::npos || !allDigits(rest.substr(0, inner)) || !allDigits(rest.substr(inner + 1)))
+        return Leftover::None;
+    const std::string_view process = rest.substr(0, inner);
+    std::from_chars(process.data(), process.data() + process.size(), *writer);
+    return Leftover::Writing;
+}
+
+bool processRuns(long process) { return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH); }
+
+// The leftovers of runs that ended abruptly beside the report `report`, of this case or of
+// an earlier version (none of another project file or case, nor one still being written):
+// removed; when the report itself is missing, the newest copy set aside takes its name
+// again.
+void tidyLeftovers(const fs::path& report, const ReportIdentity& theCase) {
+    const fs::path folder = report.parent_path();
+    const std::string name = report.filename().string();
+    std::error_code error;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
+    if (error) return;
+    std::vector<fs::path> leftovers;
+    std::vector<fs::path> setAside;
+    for (const fs::directory_entry& entry : it) {
+        const std::string file = entry.path().filename().string();
+        long writer = 0;
+        const Leftover kind = leftoverOf(file, name, &writer);
+        if (kind == Leftover::None || !isPlainFile(entry.path())) continue;
+        if (OwnerOf(entry.path(), theCase) == ReportOwner::Another) continue;
+        if (kind == Leftover::Writing && processRuns(writer)) continue;
+        (kind == Leftover::Old ? setAside : leftovers).push_back(entry.path());
+    }
+    if (!setAside.empty() && !fs::exists(fs::symlink_status(report, error))) {
+        const auto newest = std::max_element(setAside.begin(), setAside.end(), [](const fs::path& a, const fs::path& b) {
+            std::error_code ignored;
+            return fs::last_write_time(a, ignored) < fs::last_write_time(b, ignored);
+        });
+        std::error_code renamed;
+        fs::rename(*newest, report, renamed);
+        if (!renamed) setAside.erase(newest);
+    }
+    for (const auto* files : {&leftovers, &setAside})
+        for (const fs::path& file : *files) {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+}
+
+// The HTML file a recorded report name names.
+fs::path htmlOf(const std::string& recorded) { return GetResultsHtmlName(recorded); }
+
 }  // namespace
 
 std::string CleanResultFileName(const std::string& name) {
@@ -247,9 +374,101 @@ void DeleteResultFiles(const std::string& recordedName) {
     }
 }
 
+namespace {
+
+// The reports' base name that this case takes: the base itself when no report of another
+// project file or case holds its names, else the first of base & "_02" … base & "_99"
+// that none holds.
+std::string freeBase(const std::string& base, const ReportIdentity& theCase) {
+    constexpr int kLastAlternative = 99;
+    for (int k = 1; k <= kLastAlternative; ++k) {
+        const std::string candidate = k == 1 ? base : base + "_" + caseDigits(k);
+        const bool ownName = k == 1;
+        if (freeFor(candidate + ".html", theCase, ownName) && freeFor(candidate + "Overview.html", theCase, ownName))
+            return candidate;
+    }
+    raise(err::FileAccess, "The reports " + base + ".html of other projects leave no free name beside them.",
+          kReportsSource);
+}
+
+// The HTML file of a recorded name when it is this case's to replace: it lies in the
+// folder where the run writes and carries this case's identity.
+std::optional<fs::path> ownRecorded(const std::string& recorded, const fs::path& folder, const ReportIdentity& theCase) {
+    if (trim(recorded).empty()) return std::nullopt;
+    const fs::path file = htmlOf(recorded);
+    if (!carriesReportName(file) || !inFolder(file, folder) || !isPlainFile(file)) return std::nullopt;
+    if (OwnerOf(file, theCase) != ReportOwner::Own) return std::nullopt;
+    return file;
+}
+
+void stampIdentity(const fs::path& report, const ReportIdentity& identity) {
+    std::string html;
+    {
+        std::ifstream in(report, std::ios::binary);
+        if (!in) raise(err::FileAccess, "The report " + report.string() + " cannot be read.", kReportsSource);
+        html.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ofstream out(report, std::ios::binary | std::ios::trunc);
+    out << WithReportIdentity(html, identity);
+    out.close();
+    if (!out) raise(err::FileAccess, "The report " + report.string() + " cannot be written.", kReportsSource);
+}
+
+}  // namespace
+
+std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition, bool overview) {
+    if (!project) return {};
+    auto item = project->Proj_Cases()->Item(casePosition);
+    const std::string recorded = overview ? item->ResultOverviewFileName() : item->ResultFileName();
+    if (trim(recorded).empty()) return {};
+    const fs::path file = htmlOf(recorded);
+    if (!isPlainFile(file)) return {};
+    switch (OwnerOf(file, caseIdentity(*item))) {
+    case ReportOwner::Own: return file.string();
+    case ReportOwner::Another: return {};
+    case ReportOwner::Unmarked: break;
+    }
+    // A report of an earlier version: shown when it carries the name that this case's run
+    // gives its reports.
+    const std::string name = CleanResultFileName(firstCharacters(trim(project->Proj_Name()), kMaxNameCharacters)) +
+                             caseDigits(item->ItemNum()) + (overview ? "Overview" : "");
+    return file.stem().string() == name ? file.string() : std::string();
+}
+
+void ClaimUnsavedReports(const std::string& projectFile) {
+    const std::string claimed = ProjectFileIdentity(projectFile);
+    auto& unsaved = rules::state().UnsavedReports;
+    for (const auto& [file, identity] : unsaved) {
+        if (identity.projectFile == claimed) continue;
+        // Only a report as this program wrote it: one replaced since is another's.
+        if (ReadReportIdentity(file) != identity) continue;
+        try {
+            ReportIdentity now = identity;
+            now.projectFile = claimed;
+            PendingReport stamped{fs::path(file)};
+            fs::copy_file(file, stamped.path());
+            stampIdentity(stamped.path(), now);
+            stamped.moveIntoPlace();
+        } catch (...) {
+            // A report that cannot be claimed stays its calculation's: Results no longer shows it.
+        }
+    }
+    unsaved.clear();
+}
+
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
-    const std::string base = ResultBaseName(project, caseNumber);
+    const std::string ownBase = ResultBaseName(project, caseNumber);
     auto item = project->Proj_Cases()->Item(caseNumber);
+    const fs::path folder = fs::path(ownBase).parent_path();
+    ReportIdentity identity = caseIdentity(*item);
+
+    // What runs that ended abruptly left beside this case's reports.
+    for (const std::string& name :
+         {ownBase, ownBase + "Overview", item->ResultFileName(), item->ResultOverviewFileName()})
+        if (!trim(name).empty() && inFolder(htmlOf(name), folder)) tidyLeftovers(htmlOf(name), identity);
+
+    const std::string base = freeBase(ownBase, identity);
+    identity.calculation = NewCalculationMark();
 
     auto generator = ClassFactory::Create<report::Report>(kReportProgId);
     const std::string version = ReportVersionText();
@@ -275,14 +494,19 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     create(detailed, "DREVDetailed" + language + ".xslt");
     create(overview, "DREVOverview" + language + ".xslt");
     generator.reset();
+    stampIdentity(detailed.path(), identity);
+    stampIdentity(overview.path(), identity);
 
-    // Both reports are complete: the old ones give way, those the case records (of an
-    // earlier name of the project, or of an earlier folder) and those of this base.
+    // Both reports are complete: the old ones give way. Those of this base, and the files
+    // the case records that are its own and lie in this folder (of an earlier name of the
+    // project); nothing of another project file, and nothing in another folder.
     ReportSwap swap;
     try {
-        for (const std::string& recorded :
-             {item->ResultFileName(), item->ResultOverviewFileName(), base, base + "Overview"})
-            for (const fs::path& old : ownResultFiles(recorded)) swap.setAside(old);
+        for (const std::string& name : {base, base + "Overview"})
+            for (const fs::path& old : ownResultFiles(name))
+                if (replaceable(old, identity, base == ownBase)) swap.setAside(old);
+        for (const std::string& recorded : {item->ResultFileName(), item->ResultOverviewFileName()})
+            if (const std::optional<fs::path> old = ownRecorded(recorded, folder, identity)) swap.setAside(*old);
         swap.moveIn(detailed);
         swap.moveIn(overview);
     } catch (...) {
@@ -293,6 +517,9 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
 
     item->ResultFileName(base);
     item->ResultOverviewFileName(base + "Overview");
+    auto& unsaved = rules::state().UnsavedReports;
+    unsaved.emplace_back(base + ".html", identity);
+    unsaved.emplace_back(base + "Overview.html", identity);
 }
 
 }  // namespace drev::rules

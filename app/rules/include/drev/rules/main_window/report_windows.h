@@ -16,7 +16,8 @@ enum class ReportKind { Detailed, Overview, InputData };
 // "frmResults", "frmOverview", "frmInputData".
 const char* ReportFormName(ReportKind kind);
 // The report file of the current case for a window: its detailed report (Detailed and
-// InputData) or its overview, through GetResultsHtmlName; empty when the case has none.
+// InputData) or its overview, as OwnReportFile gives it; empty when the case has none of
+// its own on disk.
 std::string CurrentReportFile(const MDIDrev& mainWindow, ReportKind kind);
 
 // What a report window's rules ask of its widgets. A failing call is passed over.
@@ -84,8 +85,8 @@ public:
 
 // Options > Results: the detailed report and the overview of the current case, restored
 // when minimised, shown, tiled horizontally, the detailed report in front. "Results are
-// not available. " for a case without results and for one whose detailed report is no
-// longer on disk. An error shows its description ("Results are not available. " for a bad
+// not available. " for a case without results, for one whose detailed report is no
+// longer on disk and for one whose recorded report is another project file's or case's. An error shows its description ("Results are not available. " for a bad
 // file name, error 52).
 void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host);
 // The input-data report at the left edge of the main window (no toolbar button shows it).

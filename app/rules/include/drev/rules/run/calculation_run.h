@@ -183,15 +183,32 @@ void DeleteResultFiles(const std::string& recordedName);
 // The two reports of the case: the result document through "DREVreport2.Report"
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
-// language rules::state().ReportLanguage ("EN" when none). Both are written under temporary names
-// first; only when both are complete do they replace the old reports (the old files of
-// the case's recorded names as DeleteResultFiles takes them, of an earlier project name or
-// folder too, and those of this base with the legacy base & ".xml"), all
-// together or not at all: the old files are set aside under backup names beside them,
-// both new reports take their names, and then the backups are deleted. The case then
-// records ResultFileName = base and ResultOverviewFileName = base & "Overview". On an
-// error the temporary files are removed, a report already moved in is removed, the old
+// language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
+// the open project file, the case and this calculation (report_identity.h).
+// The base is ResultBaseName's, unless a report of another project file or case holds its
+// names: then the first free of base & "_02" … "_99". First the leftovers of runs of this
+// case that ended abruptly are tidied beside the reports of the base and of the names the
+// case records (a report that is left only set aside takes its name again). Both reports
+// are written under temporary names; only when both are complete do they replace the old
+// reports, all together or not at all: this case's own reports under the base (and one of
+// an earlier version without identity there, with its legacy base & ".xml") and those the
+// case records when they are its own and lie in the same folder; nothing of another
+// project file or case and nothing in another folder. The old files are set aside under
+// backup names beside them, both new reports take their names, and then the backups are
+// deleted. The case then records ResultFileName = base and ResultOverviewFileName = base
+// & "Overview", and the reports wait for the next save to claim them (UnsavedReports). On
+// an error the temporary files are removed, a report already moved in is removed, the old
 // files are put back, and the old names stay.
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
+
+// The report file (detailed, or the overview) of the case at `casePosition` that Results
+// shows: the file of the recorded name when it is on disk and carries the identity of the
+// open project file and this case, or, when it carries none (an earlier version's), when
+// its name is the one the case's run gives it. Empty otherwise.
+std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition, bool overview);
+
+// The open project was saved to `projectFile`: the reports of its calculations since it was
+// opened or last saved become this file's (each still as this program wrote it).
+void ClaimUnsavedReports(const std::string& projectFile);
 
 }  // namespace drev::rules

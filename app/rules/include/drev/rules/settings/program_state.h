@@ -13,8 +13,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drev/rules/form/prompts.h"
+#include "drev/rules/run/report_identity.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"
@@ -39,6 +42,9 @@ struct ProgramState {
     bool HasPWTdPComponent = false;
     // The predefined systems offered on the entry form (none are shipped: an empty list).
     std::shared_ptr<model::colDesc> SystemList;
+    // The reports written since the open project was last opened or saved, each with the
+    // identity written into it: the next save gives them its project file.
+    std::vector<std::pair<std::string, ReportIdentity>> UnsavedReports;
 
     // ---- program files
     // The folder of the program (the log file's place on a writable installation).

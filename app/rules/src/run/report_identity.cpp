@@ -1,0 +1,159 @@
+// The identity a report carries in its head: project file, case and calculation.
+#include "drev/rules/run/report_identity.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include "drev/base/text.h"
+
+namespace drev::rules {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMetaStart = "<meta name=\"drev-report\" content=\"";
+constexpr std::string_view kMetaEnd = "\"/>";
+// The head of a report lies within its first bytes; a file is read no further.
+constexpr std::size_t kHeadBytes = 16 * 1024;
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescaped(std::string_view text) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}};
+    std::string out;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        bool replaced = false;
+        for (const auto& [entity, c] : kEntities)
+            if (text.substr(k, entity.size()) == entity) {
+                out += c;
+                k += entity.size() - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += text[k];
+    }
+    return out;
+}
+
+std::string metaOf(const ReportIdentity& identity) {
+    return std::string(kMetaStart) + "case=" + std::to_string(identity.caseNumber) +
+           "; calculation=" + escaped(identity.calculation) + "; project=" + escaped(identity.projectFile) +
+           std::string(kMetaEnd);
+}
+
+// The identity in a meta element's content: "case=N; calculation=C; project=FILE" (the
+// file last: it may hold any character).
+std::optional<ReportIdentity> parsed(std::string_view content) {
+    constexpr std::string_view kCase = "case=", kCalculation = "; calculation=", kProject = "; project=";
+    if (!content.starts_with(kCase)) return std::nullopt;
+    const std::size_t calculation = content.find(kCalculation);
+    const std::size_t project = content.find(kProject);
+    if (calculation == std::string_view::npos || project == std::string_view::npos || project < calculation)
+        return std::nullopt;
+    ReportIdentity identity;
+    const std::string_view number = content.substr(kCase.size(), calculation - kCase.size());
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), identity.caseNumber);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    identity.calculation = unescaped(content.substr(calculation + kCalculation.size(),
+                                                    project - calculation - kCalculation.size()));
+    identity.projectFile = unescaped(content.substr(project + kProject.size()));
+    return identity;
+}
+
+// Where an element's start tag named `name` ends (just after its ">"), searched without
+// regard to letter case; npos when there is none.
+std::size_t afterStartTag(const std::string& html, const std::string& name) {
+    const std::string folded = foldCase(html);
+    std::size_t at = 0;
+    while ((at = folded.find("<" + name, at)) != std::string::npos) {
+        const std::size_t next = at + 1 + name.size();
+        if (next < folded.size() && (folded[next] == '>' || folded[next] == ' ' || folded[next] == '\t' ||
+                                     folded[next] == '\n' || folded[next] == '\r')) {
+            const std::size_t close = folded.find('>', next);
+            return close == std::string::npos ? std::string::npos : close + 1;
+        }
+        at = next;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string ProjectFileIdentity(const std::string& projectFile) {
+    if (trim(projectFile).empty()) return {};
+    std::error_code error;
+    fs::path file = fs::absolute(fs::path(projectFile), error);
+    if (error) file = fs::path(projectFile);
+    const fs::path resolved = fs::weakly_canonical(file, error);
+    return (error ? file.lexically_normal() : resolved).string();
+}
+
+std::string NewCalculationMark() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", &utc);
+    std::random_device random;
+    char number[16];
+    std::snprintf(number, sizeof number, "%08x", static_cast<unsigned>(random()));
+    return std::string(time) + "-" + number;
+}
+
+std::optional<ReportIdentity> ReadReportIdentity(const fs::path& report) {
+    std::ifstream in(report, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string head(kHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t start = head.find(kMetaStart);
+    if (start == std::string::npos) return std::nullopt;
+    const std::size_t content = start + kMetaStart.size();
+    const std::size_t end = head.find('"', content);
+    if (end == std::string::npos) return std::nullopt;
+    return parsed(std::string_view(head).substr(content, end - content));
+}
+
+std::string WithReportIdentity(const std::string& html, const ReportIdentity& identity) {
+    std::string text = html;
+    // An identity carried already gives way.
+    if (const std::size_t start = text.find(kMetaStart); start != std::string::npos) {
+        const std::size_t end = text.find(kMetaEnd, start);
+        if (end != std::string::npos) {
+            text.replace(start, end + kMetaEnd.size() - start, metaOf(identity));
+            return text;
+        }
+    }
+    std::size_t at = afterStartTag(text, "head");
+    if (at == std::string::npos) at = afterStartTag(text, "html");
+    if (at == std::string::npos) at = 0;
+    text.insert(at, metaOf(identity));
+    return text;
+}
+
+ReportOwner OwnerOf(const fs::path& report, const ReportIdentity& theCase) {
+    const std::optional<ReportIdentity> identity = ReadReportIdentity(report);
+    if (!identity) return ReportOwner::Unmarked;
+    return identity->sameCase(theCase) ? ReportOwner::Own : ReportOwner::Another;
+}
+
+}  // namespace drev::rules
