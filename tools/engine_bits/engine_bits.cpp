@@ -16,7 +16,12 @@
 #include "drev/base/error.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
+// Engines before their headers were named by what they hold call this one collections.h.
+#if __has_include("drev/engine/keyed_lists.h")
+#include "drev/engine/keyed_lists.h"
+#else
 #include "drev/engine/collections.h"
+#endif
 #include "drev/engine/element.h"
 #include "drev/engine/flowsheet.h"
 #include "drev/engine/ion_handoff.h"
