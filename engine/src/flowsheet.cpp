@@ -16,7 +16,7 @@
 #include "drev/engine/blend_split.h"
 #include "drev/engine/element.h"
 #include "drev/engine/ph_adjust_unit.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 #include "stream_chemistry.h"
 

@@ -18,7 +18,7 @@
 #include "drev/engine/keyed_lists.h"
 #include "drev/engine/membrane.h"
 #include "drev/engine/ph_adjust_unit.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine {

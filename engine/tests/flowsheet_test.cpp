@@ -10,7 +10,7 @@
 #include "drev/engine/blend_split.h"
 #include "drev/engine/element.h"
 #include "drev/engine/flowsheet.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 #include "plant_test_support.h"
 

@@ -25,7 +25,12 @@
 #include "drev/engine/element.h"
 #include "drev/engine/flowsheet.h"
 #include "drev/engine/ion_handoff.h"
+// Earlier engines: stage.h.
+#if __has_include("drev/engine/stage_unit.h")
+#include "drev/engine/stage_unit.h"
+#else
 #include "drev/engine/stage.h"
+#endif
 #include "drev/engine/stream.h"
 #include "drev/engine/xml_engine.h"
 

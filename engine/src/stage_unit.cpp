@@ -1,4 +1,4 @@
-#include "drev/engine/stage.h"
+#include "drev/engine/stage_unit.h"
 
 #include <cmath>
 #include <string>

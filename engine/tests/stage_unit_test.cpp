@@ -6,7 +6,7 @@
 
 #include "drev/base/error.h"
 #include "drev/engine/element.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 #include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"
