@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
-#include "drev/engine/element.h"
+#include "drev/engine/spiral_wound_element.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/program/components.h"
 #include "drev/runtime/stream_map.h"

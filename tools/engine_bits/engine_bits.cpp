@@ -22,9 +22,14 @@
 #else
 #include "drev/engine/collections.h"
 #endif
-#include "drev/engine/element.h"
 #include "drev/engine/flowsheet.h"
 #include "drev/engine/ion_handoff.h"
+// Earlier engines: element.h.
+#if __has_include("drev/engine/spiral_wound_element.h")
+#include "drev/engine/spiral_wound_element.h"
+#else
+#include "drev/engine/element.h"
+#endif
 // Earlier engines: stage.h.
 #if __has_include("drev/engine/stage_unit.h")
 #include "drev/engine/stage_unit.h"
