@@ -14,8 +14,8 @@
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/test/conservation_model.h"
+#include "drev/test/runtime_test_systems.h"
 #include "runtime_test_support.h"
-#include "runtime_test_systems.h"
 
 namespace drev::runtime {
 namespace {
