@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "../runtime/tests/runtime_test_systems.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
 #include "drev/rules/run/calculation_run.h"
@@ -17,6 +16,7 @@
 #include "drev/runtime/system_document.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/units.h"
+#include "drev/test/runtime_test_systems.h"
 #include "integration/integration_support.h"
 
 namespace drev::bench {

@@ -2,7 +2,7 @@
 // called once per element on every pass of a system calculation.
 #include <benchmark/benchmark.h>
 
-#include "../engine/tests/element_test_support.h"
+#include "drev/test/element_test_support.h"
 
 namespace {
 

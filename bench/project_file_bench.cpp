@@ -16,7 +16,7 @@
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/zip_file.h"
-#include "../app/storage/tests/startup_lists.h"
+#include "drev/test/startup_lists.h"
 
 namespace {
 

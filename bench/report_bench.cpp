@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "../runtime/tests/runtime_test_systems.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/model/model.h"
 #include "drev/report/report.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/runtime/system_document.h"
+#include "drev/test/runtime_test_systems.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // and loading a result), so that the cost of the bridge is visible.
 #include <benchmark/benchmark.h>
 
-#include "../runtime/tests/runtime_test_systems.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/runtime/result_loading.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/runtime/system_document.h"
+#include "drev/test/runtime_test_systems.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
-#include "../app/storage/tests/startup_lists.h"
+#include "drev/test/startup_lists.h"
 
 namespace {
 

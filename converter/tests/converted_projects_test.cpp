@@ -12,8 +12,8 @@
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
 #include "drev/rules/settings/settings.h"
+#include "drev/test/legacy_fixture.h"
 #include "integration_support.h"
-#include "legacy_fixture.h"
 
 namespace drev::integration {
 namespace {

@@ -12,7 +12,7 @@
 #include "drev/base/ole_date.h"
 #include "drev/converter/legacy_conversion.h"
 #include "drev/test/errors.h"
-#include "legacy_fixture.h"
+#include "drev/test/legacy_fixture.h"
 
 namespace drev::converter {
 namespace {

@@ -14,7 +14,7 @@
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
 #include "drev/rules/settings/settings.h"
-#include "legacy_fixture.h"
+#include "drev/test/legacy_fixture.h"
 
 namespace drev::converter {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine {

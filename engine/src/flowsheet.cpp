@@ -14,9 +14,9 @@
 #include "drev/base/host.h"
 #include "drev/base/number_text.h"
 #include "drev/engine/blend_split.h"
-#include "drev/engine/element.h"
 #include "drev/engine/ph_adjust_unit.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/spiral_wound_element.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 #include "stream_chemistry.h"
 

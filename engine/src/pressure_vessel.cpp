@@ -6,8 +6,8 @@
 
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
-#include "drev/engine/element.h"
 #include "drev/engine/element_type.h"
+#include "drev/engine/spiral_wound_element.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine {

@@ -3,7 +3,7 @@
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 
 namespace drev::engine {
 

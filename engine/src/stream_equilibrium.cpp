@@ -1,18 +1,20 @@
 // Carbonate and borate equilibrium of a stream: the dissociation-constant fits and the
 // Newton solution of the proton balance (Rebalance).
 //
-// Sources: the fits are those of the water chemistry (model/src/chemistry/constants.cpp
-// names each coefficient's source): boric acid after Mesmer, Baes & Sweeton (1972) with
-// terms of unknown source; carbonic acid with the temperature terms of Harned & Davis
-// (1943) and Harned & Scholes (1941), constants, salinity and seawater terms of unknown
-// source; the density fit of the salinity of unknown source. Here T = t + 273.15 for all
-// three (the water chemistry takes 273.16 for the carbonic-acid fits). Temperatures in °C
-// (t) and K (T), salinity in g/kg, ionic strength in mol/L, amounts in mol/L.
+// Sources: the fits are those of the water chemistry, their coefficients written once in
+// drev/base/dissociation_fits.h, which names each one's source: boric acid after Mesmer,
+// Baes & Sweeton (1972) with terms of unknown source; carbonic acid with the temperature
+// terms of Harned & Davis (1943) and Harned & Scholes (1941), constants, salinity and
+// seawater terms of unknown source; the density fit of the salinity of unknown source. Here
+// T = t + 273.15 for all three (the water chemistry takes 273.16 for the carbonic-acid
+// fits). Temperatures in °C (t) and K (T), salinity in g/kg, ionic strength in mol/L,
+// amounts in mol/L.
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/base/dissociation_fits.h"
 #include "drev/base/error.h"
 #include "stream_chemistry.h"
 
@@ -46,12 +48,11 @@ ChargeSquaredSums chargeSquaredSums(const colSolutes& solutes, std::size_t hydro
 // Salinity s (g/kg) from Σ z² c / M through the seawater relation S = 29.22 X and a density
 // fit in t and S.
 double salinity(double chargeSum, double t) {
+    using namespace dissociation_fit::salinity_density;
     const double s = molar_mass::HalfSodiumChloride * chargeSum;
-    const double density =
-        (-3.57340640226748E-17 * t * t + 3.87353879770305E-15 * t - 4.47519211620818E-13) * s * s +
-        (-2.8158767373654E-6 * t * t - 7.37300817291169E-6 * t + 1.00005143702176) +
-        (2.84159531718951E-11 * t * t - 2.84895225565125E-9 * t + 7.92342954016285E-7) * s;
-    return chk::div(0.001 * s, density, "salinity");
+    const double density = (-C22 * t * t + C21 * t - C20) * s * s + (-C02 * t * t - C01 * t + C00) +
+                           (C12 * t * t - C11 * t + C10) * s;
+    return chk::div(GramsPerMilligram * s, density, "salinity");
 }
 
 }  // namespace
@@ -75,53 +76,65 @@ double Stream::carbonic_acid_pK1() const {
 }
 
 double Stream::boric_acid_pKa(double chargeSquaredSum) const {
+    namespace fit = dissociation_fit::boric_acid;
+    namespace pkb = fit::pkb;
+    namespace pkw = fit::pkw;
+    namespace dielectric = fit::dielectric;
+    namespace activity = fit::activity;
     const double t = temperature;
     const double T = t + unit_factor::KelvinOffset;
     // The terms of the temperature alone, computed again only when it changes.
     TemperatureTerms& terms = boricTerms_;
     if (!(terms.temperature == t)) {
-        const double E = 0.0008424 * t * t - 0.3983 * t + 87.73;   // dielectric constant of water
+        // dielectric constant of water
+        const double E = dielectric::Square * t * t - dielectric::Linear * t + dielectric::Constant;
         terms = {.temperature = std::numeric_limits<double>::quiet_NaN(),
-                 .inverse = chk::div(1573.21, T, "absolute temperature"),
+                 .inverse = chk::div(pkb::InverseT, T, "absolute temperature"),
                  .logarithm = chk::log10(T, "absolute temperature"),
-                 .water = chk::div(4217.08490359625, T) - 4.38394037567627 + 0.0142187353625138 * T,
+                 .water = chk::div(pkw::InverseT, T) - pkw::Constant + pkw::LinearT * T,
                  .dielectric15 = chk::pow(E * T, 1.5, "dielectric term"),
                  .dielectric05 = chk::pow(E * T, 0.5, "dielectric term")};
         terms.temperature = t;   // only once every term is computed
     }
-    const double I = chargeSquaredSum / 2000.0;
+    const double I = chargeSquaredSum / fit::ChargeSumPerIonicStrength;
     const double rootI = chk::sqrt(I, "ionic strength");
     const double I15 = I * rootI;   // I^1.5
-    const double A = -0.0912 * I15 + terms.inverse + 28.6059 + 0.012078 * T - 13.2258 * terms.logarithm +
-                     (0.325 - 0.00033 * T) * I;
-    const double D = chk::div(-3628000.0 * rootI, terms.dielectric15);
-    const double G = 1.0 + chk::div(181.08 * rootI, terms.dielectric05);
-    return I15 * (-0.000488 * t - 0.035) + (0.00052 * t + 0.266) * I + chk::div(D, G) + terms.water - A;
+    const double A = -pkb::Ionic15 * I15 + terms.inverse + pkb::Constant + pkb::LinearT * T -
+                     pkb::Log10T * terms.logarithm + (pkb::Ionic - pkb::IonicT * T) * I;
+    const double D = chk::div(-activity::DebyeHuckelA * rootI, terms.dielectric15);
+    const double G = 1.0 + chk::div(activity::DebyeHuckelB * rootI, terms.dielectric05);
+    return I15 * (-activity::Ionic15T * t - activity::Ionic15) + (activity::IonicT * t + activity::Ionic) * I +
+           chk::div(D, G) + terms.water - A;
 }
 
 double Stream::carbonate_pK2(double chargeSquaredSum) const {
+    namespace fit = dissociation_fit::carbonic_acid;
+    namespace pk2 = fit::pk2;
     const double t = temperature;
     const double T = t + unit_factor::KelvinOffset;
     const double s = salinity(chargeSquaredSum, t);
-    double pK = -0.38533 * chk::pow(s, 1.0 / 3.0, "salinity") + chk::div(2902.39, T, "absolute temperature") +
-                0.02379 * T - 6.416 - 0.000193433 * T * s + 0.05121 * s;
-    if (s > 34.99) {
-        const double dt = t - 25.0, ds = s - 35.0;
-        pK = pK - 0.00006 * dt * dt - 0.0012 * dt + (0.00018381 * dt + 0.0085829) * ds +
-             (0.00000004 * dt + 0.000102283) * ds * ds;
+    double pK = -pk2::CubeRootS * chk::pow(s, fit::CubeRoot, "salinity") +
+                chk::div(pk2::InverseT, T, "absolute temperature") + pk2::LinearT * T - pk2::Constant -
+                pk2::SalinityT * T * s + pk2::Salinity * s;
+    if (s > fit::SeawaterSalinity) {
+        const double dt = t - fit::SeawaterReferenceCelsius, ds = s - fit::SeawaterReferenceSalinity;
+        pK = pK - pk2::SeaT2 * dt * dt - pk2::SeaT * dt + (pk2::SeaST * dt + pk2::SeaS) * ds +
+             (pk2::SeaS2T * dt + pk2::SeaS2) * ds * ds;
     }
     return pK;
 }
 
 double Stream::carbonic_acid_pK1(double chargeSquaredSum) const {
+    namespace fit = dissociation_fit::carbonic_acid;
+    namespace pk1 = fit::pk1;
     const double t = temperature;
     const double T = t + unit_factor::KelvinOffset;
     const double s = salinity(chargeSquaredSum, t);
-    double pK = -0.15747 * chk::pow(s, 1.0 / 3.0, "salinity") + 0.032786 * T +
-                chk::div(3404.71, T, "absolute temperature") - 14.809;
-    if (s > 34.99) {
-        const double dt = t - 25.0, ds = s - 35.0;
-        pK = pK - 0.000095 * dt * dt - 0.00355 * dt - 0.014 + 0.0000914286 * ds * ds + 0.0013143 * ds;
+    double pK = -pk1::CubeRootS * chk::pow(s, fit::CubeRoot, "salinity") + pk1::LinearT * T +
+                chk::div(pk1::InverseT, T, "absolute temperature") - pk1::Constant;
+    if (s > fit::SeawaterSalinity) {
+        const double dt = t - fit::SeawaterReferenceCelsius, ds = s - fit::SeawaterReferenceSalinity;
+        pK = pK - pk1::SeaT2 * dt * dt - pk1::SeaT * dt - pk1::SeaConstant + pk1::SeaS2 * ds * ds + pk1::SeaS * ds;
     }
     return pK;
 }

@@ -12,13 +12,13 @@
 #include "drev/base/number_text.h"
 #include "drev/base/plant_limits.h"
 #include "drev/engine/blend_split.h"
-#include "drev/engine/collections.h"
-#include "drev/engine/element.h"
 #include "drev/engine/element_type.h"
 #include "drev/engine/flowsheet.h"
+#include "drev/engine/keyed_lists.h"
 #include "drev/engine/membrane.h"
 #include "drev/engine/ph_adjust_unit.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/spiral_wound_element.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine {

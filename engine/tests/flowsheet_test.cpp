@@ -8,9 +8,9 @@
 
 #include "drev/base/error.h"
 #include "drev/engine/blend_split.h"
-#include "drev/engine/element.h"
 #include "drev/engine/flowsheet.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/spiral_wound_element.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 #include "plant_test_support.h"
 

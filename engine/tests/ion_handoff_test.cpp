@@ -10,7 +10,7 @@
 
 #include "drev/base/error.h"
 #include "drev/test/conservation_engine.h"
-#include "element_test_support.h"
+#include "drev/test/element_test_support.h"
 
 namespace drev::engine {
 namespace {

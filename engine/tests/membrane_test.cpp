@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
-#include "element_test_support.h"
+#include "drev/test/element_test_support.h"
 
 namespace drev::engine {
 namespace {

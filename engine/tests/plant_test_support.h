@@ -14,8 +14,8 @@
 #include "drev/base/host.h"
 #include "drev/base/number_text.h"
 #include "drev/base/xml.h"
-#include "drev/engine/collections.h"
 #include "drev/engine/element_type.h"
+#include "drev/engine/keyed_lists.h"
 #include "drev/engine/membrane.h"
 #include "drev/engine/stream.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "drev/base/error.h"
-#include "drev/engine/element.h"
 #include "drev/engine/pressure_vessel.h"
+#include "drev/engine/spiral_wound_element.h"
 #include "drev/engine/stream.h"
 #include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"

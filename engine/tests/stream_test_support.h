@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine::stream_testing {

@@ -15,7 +15,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/xml.h"
 #include "drev/engine/flowsheet.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"

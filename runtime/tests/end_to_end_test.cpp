@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "drev/base/error.h"
-#include "drev/engine/element.h"
+#include "drev/engine/spiral_wound_element.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/program/components.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/test/conservation_model.h"
+#include "drev/test/runtime_test_systems.h"
 #include "runtime_test_support.h"
-#include "runtime_test_systems.h"
 
 namespace drev::runtime {
 namespace {

@@ -10,8 +10,8 @@
 #include "drev/base/text.h"
 #include "drev/runtime/result_loading.h"
 #include "drev/runtime/system_document.h"
+#include "drev/test/runtime_test_systems.h"
 #include "runtime_test_support.h"
-#include "runtime_test_systems.h"
 
 namespace drev::runtime {
 namespace {

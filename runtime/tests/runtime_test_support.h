@@ -16,7 +16,7 @@
 #include "drev/base/xml.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/runtime/sys_calc.h"
-#include "runtime_test_systems.h"
+#include "drev/test/runtime_test_systems.h"
 
 namespace drev::runtime::testing {
 

@@ -7,7 +7,7 @@
 #include "drev/base/error.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/test/errors.h"
-#include "runtime_test_systems.h"
+#include "drev/test/runtime_test_systems.h"
 
 namespace drev::runtime {
 namespace {

@@ -7,8 +7,8 @@
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
 #include "drev/runtime/sys_calc.h"
+#include "drev/test/runtime_test_systems.h"
 #include "runtime_test_support.h"
-#include "runtime_test_systems.h"
 
 namespace drev::runtime {
 namespace {

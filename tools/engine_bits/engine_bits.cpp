@@ -16,11 +16,26 @@
 #include "drev/base/error.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
+// Engines before their headers were named by what they hold call this one collections.h.
+#if __has_include("drev/engine/keyed_lists.h")
+#include "drev/engine/keyed_lists.h"
+#else
 #include "drev/engine/collections.h"
-#include "drev/engine/element.h"
+#endif
 #include "drev/engine/flowsheet.h"
 #include "drev/engine/ion_handoff.h"
+// Earlier engines: element.h.
+#if __has_include("drev/engine/spiral_wound_element.h")
+#include "drev/engine/spiral_wound_element.h"
+#else
+#include "drev/engine/element.h"
+#endif
+// Earlier engines: stage.h.
+#if __has_include("drev/engine/stage_unit.h")
+#include "drev/engine/stage_unit.h"
+#else
 #include "drev/engine/stage.h"
+#endif
 #include "drev/engine/stream.h"
 #include "drev/engine/xml_engine.h"
 

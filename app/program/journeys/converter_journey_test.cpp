@@ -7,8 +7,8 @@
 
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/legacy_fixture.h"
 #include "journey_steps.h"
-#include "legacy_fixture.h"
 
 namespace drev::program::journeys {
 namespace {

@@ -4,6 +4,9 @@
 // case shown again said 0 (and saved that). A feed temperature entered re-splits the
 // carbonate at that temperature: the charge balance and the TDS shown kept the values of the
 // temperature before until the case was shown again (found by a random walk too).
+#include <QApplication>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -86,6 +89,42 @@ TEST(Journey, AFeedTemperatureShowsTheChargeBalanceAndTdsAtThatTemperature) {
     });
 }
 
+// Enter in a feed field moves on to the next field once the field has taken its number, as
+// Tab does: from the feed temperature to the feed pH, and from the feed pH (applied) on.
+TEST(Journey, EnterInAFeedFieldMovesOnToTheNextField) {
+    namespace feed_tab = rules::form::feed_tab;
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path entered = home.projects() / "entered.drev";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Feed");
+        const auto focused = [&] {
+            return drev.gui([] {
+                const QWidget* w = QApplication::focusWidget();
+                return w ? w->objectName().toStdString() : std::string();
+            });
+        };
+        const Widget temperature = drev.child(form, feed_tab::FeedTemperature);
+        drev.type(temperature, "26");
+        drev.press(temperature, Qt::Key_Return);
+        EXPECT_EQ(focused(), feed_tab::FeedPH.objectName) << "Enter in the feed temperature";
+        const Widget pH = drev.child(form, feed_tab::FeedPH);
+        drev.type(pH, "7.8");
+        drev.press(pH, Qt::Key_Return);
+        EXPECT_NE(focused(), feed_tab::FeedPH.objectName) << "Enter in the feed pH";
+        drev.menu(form, {"mnuFile", "mnuFileSaveAs"});
+        drev.fileDialog(entered);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    const xml::Document document = xml::Document::parse(projectDocument(entered));
+    EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases[1]/tblDREVCaseFeed[1]/PH").text(), "7.8");
+    EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases[1]/Temperature").text(), "26");
+}
 
 
 // A concentration typed into the ion grid beyond what a litre of water holds is refused in

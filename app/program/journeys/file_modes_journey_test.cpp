@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "journey_steps.h"
-#include "legacy_fixture.h"
+#include "drev/test/legacy_fixture.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 

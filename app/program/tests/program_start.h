@@ -22,7 +22,7 @@
 #include "drev/gui/windows/main_window.h"
 #include "drev/gui/windows/printers.h"
 #include "drev/gui/windows/qt_program_windows.h"
-#include "windows_test_support.h"
+#include "drev/test/windows_test_support.h"
 
 namespace drev::program::testing {
 

@@ -21,7 +21,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
-#include "startup_lists.h"
+#include "drev/test/startup_lists.h"
 #include "storage_test_support.h"
 
 namespace drev::storage::testing {

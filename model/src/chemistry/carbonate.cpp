@@ -1,6 +1,6 @@
 // pH of a water from the amounts of its carbonate species.
 // Source: the mass action of the two dissociations of carbonic acid (no fitted numbers);
-// the constants come from constants.cpp.
+// the constants come from dissociation_constants.cpp.
 #include "chemistry/chemistry.h"
 #include "drev/base/checked.h"
 #include "drev/base/error.h"

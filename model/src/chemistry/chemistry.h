@@ -16,7 +16,7 @@
 //    no fitted numbers;
 //  - dissociation constants of boric and carbonic acid: partly published fits (Mesmer,
 //    Baes & Sweeton 1972; Harned & Davis 1943; Harned & Scholes 1941), partly empirical
-//    fits of unknown source (constants.cpp says which coefficient is which);
+//    fits of unknown source (drev/base/dissociation_fits.h says which coefficient is which);
 //  - Kw = 1e-14 (mol/L)²: the textbook value at 25 °C, used at every temperature;
 //  - solubility products of the sulfates, CaF2 and Mg(OH)2 and the silica solubility:
 //    empirical fits, source unknown (saturation.cpp);

@@ -2,7 +2,7 @@
 // agree with their dissociation constants while total boron, total carbonate and the
 // proton balance stay as they were.
 // Source: mass action and proton balance (no fitted numbers), solved by Newton's method;
-// amounts in mol/L, the constants from constants.cpp.
+// amounts in mol/L, the constants from dissociation_constants.cpp.
 #include <cmath>
 
 #include "chemistry/chemistry.h"

@@ -2,9 +2,9 @@
 // charge balance, ionic strength, TDS, dissociation constants, the carbonate gas
 // equilibrium and pH, carbonate re-speciation and the rebalance solver.
 // The formulas themselves are in chemistry.h; this file reads and writes the water.
-// Sources: chemistry.h and constants.cpp (published fits and fits of unknown source); the
-// rules here are mass balances and the mass action of carbonic acid, no fitted numbers
-// but the TDS rule of ReCalcTDSonScale (source unknown).
+// Sources: chemistry.h and dissociation_constants.cpp (published fits and fits of unknown
+// source); the rules here are mass balances and the mass action of carbonic acid, no fitted
+// numbers but the TDS rule of ReCalcTDSonScale (source unknown).
 #include <cmath>
 #include <cstdint>
 #include <exception>

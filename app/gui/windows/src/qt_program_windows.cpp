@@ -221,7 +221,7 @@ void ProgramWindows::printResults(MDIDrev& mainWindow) {
 
 void ProgramWindows::printOptions(MDIDrev&) {
     QtPrinterDialog qtDialog(owner_);
-    rules::main_window::mnuFilePrintOptions_Click(printerDialog_ ? *printerDialog_ : qtDialog);
+    rules::main_window::mnuFilePrintOptions_Click(qtDialog);
 }
 
 void ProgramWindows::showHelp(rules::main_window::HelpCommand command, const std::string& keyword) {
@@ -239,7 +239,7 @@ void ProgramWindows::showPreferences() {
 }
 
 void ProgramWindows::showWelcome(MDIDrev& mainWindow) {
-    WelcomeDialog dialog(mainWindow, *launcher_, owner_);
+    WelcomeDialog dialog(mainWindow, processLauncher_, owner_);
     dialog.exec();
 }
 

@@ -15,7 +15,7 @@
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/gui/windows/main_window.h"
 #include "drev/test/main_menu.h"
-#include "windows_test_support.h"
+#include "drev/test/windows_test_support.h"
 
 namespace drev::gui::testing {
 namespace {

@@ -49,7 +49,7 @@
 #include "drev/gui/windows/report_view_pool.h"
 #include "drev/gui/windows/report_window.h"
 #include "drev/gui/windows/screenshot.h"
-#include "windows_test_support.h"
+#include "drev/test/windows_test_support.h"
 #include "welcome_dialog.h"
 
 namespace drev::gui::testing {

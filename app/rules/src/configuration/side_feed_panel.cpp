@@ -131,10 +131,8 @@ void SideFeedPanel::OptDegas_Click(int Index) {
         if (p > 0) side = currentCase()->System()->Passes()->Item(p)->SideFeed();
         if (Index == 0) {
             show("txtSysCfg", fldDegasification, false);
-            degasFieldBeside_ = 0;
         } else if (Index == 1 || Index == 2) {
             show("txtSysCfg", fldDegasification, true);
-            degasFieldBeside_ = Index;
             if (side && side->DegasOption() != Index) {
                 writeField(fldDegasification, form_.NoneText);
                 side->DegasData(0);

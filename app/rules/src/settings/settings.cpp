@@ -204,10 +204,6 @@ bool CreateRegistryKey() {
 
 std::optional<double> SettingToNumber(const std::string& text) { return strictNumber(text); }
 
-std::optional<int> SettingToInt(const std::string& text) { return wholeNumber<int>(text); }
-
-bool SettingToBool(const std::string& text, bool fallback) { return truthValue(text).value_or(fallback); }
-
 std::string BoolToSetting(bool value) { return value ? "True" : "False"; }
 
 namespace {

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 #include "drev/engine/membrane.h"
 #include "drev/engine/unit.h"
 

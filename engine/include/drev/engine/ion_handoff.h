@@ -17,8 +17,8 @@
 /// every element of its runs points at it.
 #include <span>
 
-#include "drev/engine/element.h"
 #include "drev/engine/ion_solver.h"
+#include "drev/engine/spiral_wound_element.h"
 
 namespace drev {
 class UserHost;

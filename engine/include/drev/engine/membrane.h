@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "drev/base/checked.h"
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 #include "drev/engine/last_value.h"
 
 namespace drev::engine {

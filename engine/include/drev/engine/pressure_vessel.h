@@ -35,7 +35,7 @@
 #include <optional>
 #include <vector>
 
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 
 namespace drev::engine {
 

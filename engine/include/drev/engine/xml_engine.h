@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "drev/base/xml.h"
-#include "drev/engine/element.h"
 #include "drev/engine/ion_handoff.h"
+#include "drev/engine/spiral_wound_element.h"
 
 namespace drev {
 class UserHost;

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "windows_test_support.h"
+#include "drev/test/windows_test_support.h"
 #include "drev/test/report_pages.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/pages/entry_form_dialog.h"

@@ -186,8 +186,6 @@ public:
 
     // The passes (passes_panel.h).
     PassesPanel& passes() { return passes_; }
-    // The stages and their vessels (stages_and_vessels_panel.h).
-    StagesAndVesselsPanel& stagesAndVessels() { return stagesAndVessels_; }
     static bool AllStagesSameBackPressure(const std::shared_ptr<model::cSystemPass>& pass) {
         return StagesAndVesselsPanel::AllStagesSameBackPressure(pass);
     }

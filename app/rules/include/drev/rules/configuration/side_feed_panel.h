@@ -24,13 +24,8 @@ public:
     // operating temperature and the blend flow go to their own rules.
     bool sideFeedFieldLeft(int index);
 
-    // Which degasification option the degasification field stands beside (0 when hidden).
-    int degasFieldBeside() const { return degasFieldBeside_; }
-
 private:
     void selectOption(const std::string& name, int index, int count);
-
-    int degasFieldBeside_ = 0;
 };
 
 }  // namespace drev::rules::form

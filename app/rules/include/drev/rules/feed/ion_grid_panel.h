@@ -98,8 +98,6 @@ public:
 
     // ---------------------------------------------------------------- for the widgets and tests
     const std::array<IonColumn, ion_cells::Count>& ionColumns() const { return ionColumns_; }
-    // The cell array the rules write (the grid shows it after each refresh).
-    const CellGrid& ionCells() const { return m_IonCells; }
     // Copies the cell array into the shown grid and repaints it.
     void refreshIonGrid();
 

@@ -69,11 +69,6 @@ std::string FindProjectFileDirectory();
 // A stored number: the whole text one number with a point, no grouping, whatever the
 // region (as the program writes its settings); nothing when the text is no finite number.
 std::optional<double> SettingToNumber(const std::string& text);
-// A stored whole number: a decimal number, rounded (halves to even); nothing when the
-// text is not a number or does not fit.
-std::optional<int> SettingToInt(const std::string& text);
-// A stored truth value: "True"/"False", or a number (0 false, any other true).
-bool SettingToBool(const std::string& text, bool fallback);
 // A truth value as stored: "True" or "False".
 std::string BoolToSetting(bool value);
 

@@ -93,10 +93,6 @@ public:
     // The pieces the program's tests reach.
     MdiReportWindows* reports() const { return reports_.get(); }
     HelpWindow* helpWindow() const;
-    // Starts the converter from the welcome window (QProcess unless replaced).
-    void setLauncher(rules::main_window::ProgramLauncher* launcher) { launcher_ = launcher; }
-    // The printer dialog of Print Options (Qt's unless replaced).
-    void setPrinterDialog(rules::main_window::PrinterDialog* dialog) { printerDialog_ = dialog; }
     // Prints the active report on a set-up printer; false when the user cancelled. The
     // program shows Qt's print dialog; tests may print without it.
     std::function<bool(QPrinter&)> confirmPrint;
@@ -105,9 +101,8 @@ private:
     QPointer<QWidget> owner_;
     std::unique_ptr<MdiReportWindows> reports_;
     QPointer<HelpWindow> help_;
+    // Starts the converter from the welcome window.
     rules::main_window::ProcessLauncher processLauncher_;
-    rules::main_window::ProgramLauncher* launcher_ = &processLauncher_;
-    rules::main_window::PrinterDialog* printerDialog_ = nullptr;
 };
 
 }  // namespace drev::gui

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "drev/base/error.h"
-#include "drev/engine/element.h"
-#include "drev/engine/stage.h"
+#include "drev/engine/spiral_wound_element.h"
+#include "drev/engine/stage_unit.h"
 #include "drev/engine/stream.h"
 #include "drev/test/conservation_engine.h"
 #include "plant_test_support.h"

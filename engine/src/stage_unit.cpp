@@ -1,4 +1,4 @@
-#include "drev/engine/stage.h"
+#include "drev/engine/stage_unit.h"
 
 #include <cmath>
 #include <string>
@@ -6,7 +6,7 @@
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
-#include "drev/engine/element.h"
+#include "drev/engine/spiral_wound_element.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine {

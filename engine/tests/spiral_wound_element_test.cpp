@@ -13,7 +13,7 @@
 #include "drev/base/error.h"
 #include "drev/engine/permeability.h"
 #include "drev/test/conservation_engine.h"
-#include "element_test_support.h"
+#include "drev/test/element_test_support.h"
 
 // The tests stand in the namespace of their support header rather than naming it in a
 // using-directive, which would reach the other files of their batch.

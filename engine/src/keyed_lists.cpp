@@ -1,5 +1,5 @@
 // The engine's keyed lists whose members this library defines.
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 
 namespace drev::engine {
 

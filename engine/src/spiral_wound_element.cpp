@@ -1,4 +1,4 @@
-#include "drev/engine/element.h"
+#include "drev/engine/spiral_wound_element.h"
 
 #include <algorithm>
 #include <cmath>

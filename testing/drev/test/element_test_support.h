@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "drev/engine/collections.h"
-#include "drev/engine/element.h"
 #include "drev/engine/element_type.h"
+#include "drev/engine/keyed_lists.h"
 #include "drev/engine/membrane.h"
+#include "drev/engine/spiral_wound_element.h"
 #include "drev/engine/stream.h"
 
 namespace drev::engine::element_testing {

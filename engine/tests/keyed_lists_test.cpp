@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
-#include "drev/engine/collections.h"
+#include "drev/engine/keyed_lists.h"
 #include "stream_test_support.h"
 
 namespace drev::engine {
