@@ -129,7 +129,7 @@ TEST(Journey, AFileSavedUnderANewNameGetsReportsOfItsOwn) {
         form = openProject(drev, drev.mainWindow(), a);
         drev.press(form, Qt::Key_Escape);
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
-        const auto shown = drev.waitForReports(60s);
+        const auto shown = drev.waitForReports();
         EXPECT_EQ(shown, reportsOfA) << "A's Results";
         EXPECT_NEAR(readReport(shown.first).numberAfter("Pass recovery"), 75.0, 0.006);
 
@@ -137,7 +137,7 @@ TEST(Journey, AFileSavedUnderANewNameGetsReportsOfItsOwn) {
         form = openProject(drev, drev.mainWindow(), b);
         drev.press(form, Qt::Key_Escape);
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
-        EXPECT_EQ(drev.waitForReports(60s), reportsOfB) << "B's Results";
+        EXPECT_EQ(drev.waitForReports(), reportsOfB) << "B's Results";
         exitProgram(drev, "No");
     });
 }
