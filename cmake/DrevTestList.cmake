@@ -174,11 +174,18 @@ foreach(group IN LISTS groups)
   else()
     list(GET cost_seconds ${cost_index} cost)
   endif()
+  set(modification "${TEST_ENVIRONMENT_MODIFICATION}")
+  # The journey on an X display: the X11 platform's keyboard library copies names of a
+  # given length that end without a NUL (strndup), which the sanitizer's strict string
+  # check takes for a read beyond them; every other entry keeps the check.
+  if(entry MATCHES "window_stacking_journey")
+    list(APPEND modification "ASAN_OPTIONS=string_append::strict_string_checks=0")
+  endif()
   string(APPEND text
       "add_test([==[${entry}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] --gtest_brief=1)\n"
       "set_tests_properties([==[${entry}]==] PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}"
       " WORKING_DIRECTORY [==[${TEST_WORKING_DIRECTORY}]==] ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]"
-      " ENVIRONMENT_MODIFICATION [==[${TEST_ENVIRONMENT_MODIFICATION}]==])\n")
+      " ENVIRONMENT_MODIFICATION [==[${modification}]==])\n")
 endforeach()
 if(NOT files)
   string(APPEND text "# ${TEST_NAME} holds no test.\n")

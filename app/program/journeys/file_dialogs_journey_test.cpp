@@ -8,30 +8,12 @@
 #include <QTreeView>
 
 #include "journey_steps.h"
+#include "drev/test/file_dialog_columns.h"
 
 namespace drev::program::journeys {
 namespace {
 
-// What the list of the file dialog cuts short of the rows it shows: each column narrower
-// than its cells' text, and the columns wider together than the list.
-std::string cutColumns(const QFileDialog& dialog) {
-    const auto* view = dialog.findChild<QTreeView*>("treeView");
-    if (!view) return "no list";
-    const QHeaderView* header = view->header();
-    std::string cut;
-    int together = 0;
-    for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column)) continue;
-        const int wanted = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
-        together += wanted;
-        if (wanted > header->sectionSize(column))
-            cut += "column " + std::to_string(column) + ": " + std::to_string(header->sectionSize(column)) + " of " +
-                   std::to_string(wanted) + " px; ";
-    }
-    if (together > view->viewport()->width())
-        cut += "the columns take " + std::to_string(together) + " px of " + std::to_string(view->viewport()->width());
-    return cut;
-}
+using drev::test::cutColumns;
 
 TEST(FileDialogsJourney, ShowProjectFilesWholeAndKeepTheSizeTheUserGives) {
     Home home;

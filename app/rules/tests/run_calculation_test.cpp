@@ -35,6 +35,17 @@ protected:
         write(base + ".html", "old detailed");
         return {p, item, base};
     }
+    // A report generator that finds the detailed stylesheet but no overview: the detailed
+    // report is complete when the overview fails. Returns its stylesheets' folder.
+    fs::path useReportsWithoutOverviewStylesheet() {
+        const fs::path styleSheets = folder() / "stylesheets";
+        fs::create_directories(styleSheets);
+        fs::copy_file(report::Report::LibraryFolder() / "DREVDetailedEN.xslt", styleSheets / "DREVDetailedEN.xslt");
+        ClassFactory::Register<report::Report>(
+            "DREVreport2.Report", std::function<std::shared_ptr<report::Report>()>(
+                                      [styleSheets] { return std::make_shared<report::Report>(styleSheets); }));
+        return styleSheets;
+    }
 };
 
 // The brackish case in m3/h and bar, as case 7 of a project with a long name that holds
@@ -137,12 +148,7 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
 TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
     // The report generator of this test finds the detailed stylesheet but no overview, so
     // the detailed report is complete when the overview fails.
-    const fs::path styleSheets = folder() / "stylesheets";
-    fs::create_directories(styleSheets);
-    fs::copy_file(report::Report::LibraryFolder() / "DREVDetailedEN.xslt", styleSheets / "DREVDetailedEN.xslt");
-    ClassFactory::Register<report::Report>(
-        "DREVreport2.Report",
-        std::function<std::shared_ptr<report::Report>()>([styleSheets] { return std::make_shared<report::Report>(styleSheets); }));
+    const fs::path styleSheets = useReportsWithoutOverviewStylesheet();
 
     const auto [p, item, base] = plantWithOldReports();
     write(base + "Overview.html", "old overview");
@@ -352,12 +358,7 @@ TEST_F(CalculationRun, ReportsWithoutIdentityShowUnderTheCasesOwnName) {
 // removes the rest of its own; another project's leftovers and other files stay.
 TEST_F(CalculationRun, TheLeftoversOfAnEndedRunAreTidiedAndTheReportPutBack) {
     // The generator finds no overview stylesheet: the run fails after the tidying.
-    const fs::path styleSheets = folder() / "stylesheets";
-    fs::create_directories(styleSheets);
-    fs::copy_file(report::Report::LibraryFolder() / "DREVDetailedEN.xslt", styleSheets / "DREVDetailedEN.xslt");
-    ClassFactory::Register<report::Report>(
-        "DREVreport2.Report",
-        std::function<std::shared_ptr<report::Report>()>([styleSheets] { return std::make_shared<report::Report>(styleSheets); }));
+    useReportsWithoutOverviewStylesheet();
 
     const auto [p, item, base] = plantWithOldReports();
     fs::remove(base + ".html");

@@ -22,6 +22,7 @@
 
 #include "drev/test/qt_app.h"
 #include "drev/ui/file_dialog.h"
+#include "drev/test/file_dialog_columns.h"
 
 namespace drev::gui {
 namespace {
@@ -112,27 +113,7 @@ TEST_F(TypedNameFileDialogTest, FolderTakesTheTypedName) {
     EXPECT_EQ(message.toStdString(), "");
 }
 
-// What the file list of the dialog cuts short of the rows it shows: each column narrower
-// than its cells' text, and the columns wider together than the list.
-std::string cutColumns(const QFileDialog& dialog) {
-    const auto* view = dialog.findChild<QTreeView*>("treeView");
-    if (!view) return "no list";
-    const QHeaderView* header = view->header();
-    std::string cut;
-    int together = 0;
-    for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column)) continue;
-        // (public in the view's base; the tree view computes it over the rows it shows)
-        const int wanted = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
-        together += wanted;
-        if (wanted > header->sectionSize(column))
-            cut += "column " + std::to_string(column) + ": " + std::to_string(header->sectionSize(column)) + " of " +
-                   std::to_string(wanted) + " px; ";
-    }
-    if (together > view->viewport()->width())
-        cut += "the columns take " + std::to_string(together) + " px of " + std::to_string(view->viewport()->width());
-    return cut;
-}
+using drev::test::cutColumns;
 
 TEST_F(TypedNameFileDialogTest, ShowsProjectFilesWholeAndKeepsTheSizeTheUserGives) {
     // Copies of a sample project, named after the sample projects, in a folder of their own.
