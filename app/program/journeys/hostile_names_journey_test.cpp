@@ -23,8 +23,6 @@ namespace {
 
 constexpr const char* kQuotedSampleProject = "Brackish well water";
 
-fs::path hostileFixture(const std::string& name) { return fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures" / name; }
-
 std::string contentOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -253,7 +251,7 @@ TEST(Journey, ReportNamesDropLeadingDotsAndControlCharacters) {
     Home home;
     earlierStart(home);
     const fs::path project = home.projects() / "named.drev";
-    fs::copy_file(hostileFixture("name_dots_controls.drev"), project);
+    fs::copy_file(journeyFixture("name_dots_controls.drev"), project);
     home.start({project.string()}, [&](Driver& drev) {
         const auto [detailed, overview] = runFromConfiguration(drev, entryForm(drev));
         EXPECT_EQ(detailed, home.projects() / "_.._Brackishwellwater01.html");
@@ -271,7 +269,7 @@ TEST(Journey, ErrorsOfOpeningAndSavingShowTheCriticalIcon) {
     Home home;
     earlierStart(home);
     const fs::path broken = home.projects() / "schema.drev";
-    fs::copy_file(hostileFixture("schema_num_cases_text.drev"), broken);
+    fs::copy_file(journeyFixture("schema_num_cases_text.drev"), broken);
     const fs::path noArchive = home.projects() / "no archive.drev";
     std::ofstream(noArchive) << "this is no project";
     const fs::path readOnly = copySample("brackish_one_pass.drev", home.projects());

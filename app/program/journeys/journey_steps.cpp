@@ -296,4 +296,8 @@ std::map<std::string, DiagramPart> flowDiagramParts(const gui::FlowDiagramWidget
     return parts;
 }
 
+fs::path journeyFixture(const std::string& name) {
+    return fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures" / name;
+}
+
 }  // namespace drev::program::journeys

@@ -106,6 +106,9 @@ struct DiagramPart {
 };
 std::map<std::string, DiagramPart> flowDiagramParts(const gui::FlowDiagramWidget& picture, int grid);
 
+// A project file of the journeys' fixtures (app/program/journeys/fixtures, README there).
+fs::path journeyFixture(const std::string& name);
+
 // The entry form's File > Save As into `file`.
 void saveAs(Driver& drev, const Widget& form, const fs::path& file);
 

@@ -15,15 +15,11 @@
 namespace drev::program::journeys {
 namespace {
 
-fs::path refusedFixture(const std::string& name) {
-    return fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures" / name;
-}
-
 TEST(Journey, AVesselCountBelowOneIsNamedOnceAtOpenAndTheTypedCountCalculates) {
     Home home;
     earlierStart(home);
     const fs::path project = home.projects() / "numpv_neg.drev";
-    fs::copy_file(refusedFixture("numpv_neg.drev"), project);
+    fs::copy_file(journeyFixture("numpv_neg.drev"), project);
     const fs::path saved = home.projects() / "four vessels.drev";
 
     home.start({project.string()}, [&](Driver& drev) {
@@ -56,7 +52,7 @@ TEST(Journey, AProjectNameTooLongForAFileNameIsToldWithTheLimitAtSaveAs) {
     Home home;
     earlierStart(home);
     const fs::path project = home.projects() / "pname300.drev";
-    fs::copy_file(refusedFixture("pname300.drev"), project);
+    fs::copy_file(journeyFixture("pname300.drev"), project);
     const fs::path saved = home.projects() / "short name.drev";
     const std::string name(300, 'N');
 
