@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "drev/base/checked.h"
 #include "drev/base/number_text.h"
@@ -31,6 +32,23 @@ std::string flowIs(double flow, const std::string& unit) { return "Flow is " + F
 // The controls of the schematic whose visibility the drawing decides.
 const char* const StageArrays[] = {"ShapePump", "ImagePump", "ImageBackPres", "ImageModule"};
 const char* const PassArrays[] = {"ImageDegas", "LabelDose", "LabelPerm", "LabelConc"};
+
+// The controls a click on the picture can select, the topmost first: pump click areas,
+// labels, valves, modules, degasifiers.
+const std::vector<ControlId>& clickableControls() {
+    static const std::vector<ControlId> controls = [] {
+        std::vector<ControlId> ids;
+        for (int i = 1; i <= DiagramPositions; ++i) ids.push_back({"ImagePump", i});
+        for (const char* name : {"LabelFeed", "LabelBlend"}) ids.push_back({name, -1});
+        for (const char* name : {"LabelPerm", "LabelConc", "LabelDose"})
+            for (int p = 1; p <= MaxDiagramPasses; ++p) ids.push_back({name, p});
+        for (const char* name : {"ImageBackPres", "ImageModule"})
+            for (int i = 1; i <= DiagramPositions; ++i) ids.push_back({name, i});
+        for (int p = 1; p <= MaxDiagramPasses; ++p) ids.push_back({"ImageDegas", p});
+        return ids;
+    }();
+    return controls;
+}
 
 }  // namespace
 
@@ -233,6 +251,9 @@ void FlowDiagram::DrawFlowDiagram() {
         if (placed.place.caption) st.setCaption(placed.id, *placed.place.caption);
         st.setVisible(placed.id, placed.visible);
     }
+    clickOrder_.clear();
+    for (const ControlId& id : clickableControls())
+        if (const Placement* p = placement(id)) clickOrder_.emplace_back(id, *p);
     pictureChanged();
 }
 
@@ -303,23 +324,8 @@ const Placement* FlowDiagram::placement(const ControlId& id) const {
 
 std::optional<ControlId> FlowDiagram::controlAt(double x, double y) const {
     const FormState& st = form_.state;
-    auto hit = [&](const ControlId& id) {
-        const Placement* p = placement(id);
-        return p && st.at(id).visible && p->contains(x, y);
-    };
-    // From the top: pump click areas, labels, valves, modules, degasifiers.
-    for (int i = 1; i <= DiagramPositions; ++i)
-        if (hit({"ImagePump", i})) return ControlId{"ImagePump", i};
-    for (const char* name : {"LabelFeed", "LabelBlend"})
-        if (hit({name, -1})) return ControlId{name, -1};
-    for (const char* name : {"LabelPerm", "LabelConc", "LabelDose"})
-        for (int p = 1; p <= MaxDiagramPasses; ++p)
-            if (hit({name, p})) return ControlId{name, p};
-    for (const char* name : {"ImageBackPres", "ImageModule"})
-        for (int i = 1; i <= DiagramPositions; ++i)
-            if (hit({name, i})) return ControlId{name, i};
-    for (int p = 1; p <= MaxDiagramPasses; ++p)
-        if (hit({"ImageDegas", p})) return ControlId{"ImageDegas", p};
+    for (const auto& [id, place] : clickOrder_)
+        if (place.contains(x, y) && st.at(id).visible) return id;
     return std::nullopt;
 }
 

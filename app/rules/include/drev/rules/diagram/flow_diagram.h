@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "schematic.h"
@@ -110,6 +111,10 @@ private:
     diagram::GridLayout layout_;
     std::vector<diagram::Line> lines_;
     std::map<ControlId, diagram::Placement> placements_;
+    // The placed controls that a click can select, in the order the hit test tries them
+    // (pump click areas, labels, valves, modules, degasifiers), each with its place:
+    // rebuilt with each drawing, so that a hit test compares rectangles only.
+    std::vector<std::pair<ControlId, diagram::Placement>> clickOrder_;
     long colWidth_ = 0;
     long rowHeight_ = 0;
     // The picture's size until a view tells its own: 9000 × 4500 twips (600 × 300 pixels).
