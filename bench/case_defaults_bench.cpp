@@ -16,7 +16,7 @@
 #include "drev/rules/case/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/default_data.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "drev/base/factory.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/storage/numbers.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/environment.h"

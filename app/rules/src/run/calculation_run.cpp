@@ -10,9 +10,9 @@
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/base/number_text.h"
 #include "drev/engine/pump_controller.h"
 #include "drev/rules/run/input_checks.h"

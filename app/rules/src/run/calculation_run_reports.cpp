@@ -24,7 +24,7 @@
 #include "drev/base/xml.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/run/calculation_run.h"
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/report/report.h"

@@ -21,7 +21,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/numbers.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/report/report.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"

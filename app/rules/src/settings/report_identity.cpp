@@ -1,5 +1,5 @@
 // The identity a report carries in its head: project file, case and calculation.
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/report_identity.h"
 
 #include <charconv>
 #include <chrono>

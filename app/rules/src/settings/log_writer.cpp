@@ -1,4 +1,4 @@
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 
 #include <QDateTime>
 
