@@ -200,7 +200,7 @@ bool CalculateCase(const CalculationRequest& request) {
 void ReportCalculationError(const std::string& description) {
     prompts().message(description, MsgButtons::OK);
     try {
-        main_window::WriteLogEntry(kCalculationLogPrefix + description, rules::state().LogFile);
+        WriteLogEntry(kCalculationLogPrefix + description, rules::state().LogFile);
     } catch (const std::exception&) {
         // The user has seen the error; a log that cannot be written adds nothing to it.
     }
