@@ -9,7 +9,7 @@
 #include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/scaling/scaling_controls.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/pass_flux.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"

@@ -17,8 +17,8 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
-#include "drev/rules/run/design_checks_support.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/design_checks_support.h"
+#include "drev/rules/checks/pass_flux.h"
 
 namespace drev::rules::form {
 namespace {

@@ -11,7 +11,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 
 namespace drev::rules::form {
 namespace {

@@ -13,8 +13,8 @@
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/pick_list_choice.h"
-#include "drev/rules/run/design_checks.h"
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/design_checks.h"
+#include "drev/rules/checks/input_checks.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 

@@ -10,7 +10,7 @@
 #include "drev/rules/feed/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/settings/prompts.h"
-#include "drev/rules/run/design_checks.h"
+#include "drev/rules/checks/design_checks.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"

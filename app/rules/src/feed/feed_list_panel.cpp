@@ -23,7 +23,7 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 
 namespace drev::rules::form {
 

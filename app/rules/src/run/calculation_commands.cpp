@@ -18,7 +18,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/base/error.h"
 #include "drev/rules/run/calculation_run.h"
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/input_checks.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "drev/rules/form/form_declaring.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 #include "drev/rules/scaling/feed_scaling.h"
 #include "drev/rules/run/boron_check.h"
 #include "drev/rules/run/calculation_run.h"

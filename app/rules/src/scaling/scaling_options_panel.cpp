@@ -17,7 +17,7 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/pick_list.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 #include "drev/rules/scaling/scaling_support.h"
 
 namespace drev::rules::form {

@@ -74,7 +74,7 @@ bool CalculateCase(const CalculationRequest& request);
 // OK-only message box, and "On calculation: " and the description in the log.
 void ReportCalculationError(const std::string& description);
 
-// ======== 0. before anything changes: CheckCalculationInput (drev/rules/run/input_checks.h)
+// ======== 0. before anything changes: CheckCalculationInput (drev/rules/checks/input_checks.h)
 
 // ======== 1. feed preparation (calculation_run_feed.cpp)
 

@@ -1,5 +1,5 @@
 // The check of a case before its run: values that no plant can have.
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/input_checks.h"
 
 #include <cmath>
 #include <limits>
