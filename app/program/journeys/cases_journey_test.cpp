@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "drev/base/xml.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "journey_steps.h"
 

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "case_tab_test_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 

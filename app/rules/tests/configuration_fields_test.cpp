@@ -6,7 +6,7 @@
 
 #include "configuration_tab_test_support.h"
 #include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 
 namespace drev::rules::form::testing {
 namespace {

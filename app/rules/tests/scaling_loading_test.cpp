@@ -2,7 +2,7 @@
 #include <string>
 
 #include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/storage/water_lists.h"
 #include "scaling_tab_test_support.h"
 

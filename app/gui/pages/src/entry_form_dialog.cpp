@@ -1,5 +1,5 @@
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 
 #include <QAction>
 #include <QCloseEvent>

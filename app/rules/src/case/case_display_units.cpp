@@ -3,14 +3,14 @@
 // the fields of the case shown. A change of unit is a change of the project.
 #include <string>
 
-#include "drev/rules/case/case_editing_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_text.h"
 #include "drev/rules/scaling/scaling_support.h"
 #include "drev/storage/drev_main.h"

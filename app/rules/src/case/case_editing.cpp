@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drev/base/error.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/settings/program_state.h"

@@ -3,14 +3,14 @@
 // buttons, the case pick list's choice and the small helpers on the case list.
 #include <string>
 
-#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/form/entry_form_support.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/run/calculation_commands.h"

@@ -17,7 +17,7 @@
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/checks/design_checks.h"
 #include "drev/rules/checks/pass_flux.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/units.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/settings/prompts.h"
 #include "drev/rules/checks/design_checks.h"

@@ -6,7 +6,7 @@
 // feed_list_panel.cpp (feed list, water types) and several_feeds_panel.cpp (several
 // feeds); feed_tab_panel.cpp holds the helpers they share.
 #include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 
 #include "drev/model/model.h"

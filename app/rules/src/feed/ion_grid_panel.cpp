@@ -12,7 +12,7 @@
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
 #include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/scaling/feed_scaling.h"

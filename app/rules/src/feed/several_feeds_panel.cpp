@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drev/base/text.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/settings/prompts.h"
 #include "drev/rules/settings/program_state.h"
