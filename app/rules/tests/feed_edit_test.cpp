@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/form/feed_controls.h"
 #include "feed_tab_fixture.h"
 

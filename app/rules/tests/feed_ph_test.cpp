@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/form/feed_controls.h"
 #include "feed_tab_fixture.h"
 

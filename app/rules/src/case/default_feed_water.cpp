@@ -9,7 +9,7 @@
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/rules/case/case_defaults.h"
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"

@@ -11,7 +11,7 @@
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/diagram/schematic.h"
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/checks/design_checks.h"
 #include "drev/rules/scaling/scaling_tab.h"

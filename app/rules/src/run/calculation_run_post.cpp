@@ -5,8 +5,8 @@
 #include <string>
 
 #include "drev/rules/checks/design_checks_support.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/rules/checks/design_checks.h"
 #include "drev/rules/checks/pass_flux.h"

@@ -5,7 +5,7 @@
 #include "drev/rules/scaling/scaling_calculation_panel.h"
 
 #include "drev/base/number_text.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/scaling/scaling_commands.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/checks/input_checks.h"

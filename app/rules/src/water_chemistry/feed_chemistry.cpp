@@ -1,5 +1,5 @@
 // Flooring of a case's feed waters and the ions of the balance and dosing chemicals.
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 
 #include <array>
 #include <string_view>
