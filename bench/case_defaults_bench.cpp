@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "drev/base/host.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/settings/prompts.h"

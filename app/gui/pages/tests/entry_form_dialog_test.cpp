@@ -23,7 +23,7 @@
 
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"

@@ -9,7 +9,7 @@
 #include "drev/base/error.h"
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"

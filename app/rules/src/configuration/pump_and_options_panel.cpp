@@ -9,7 +9,7 @@
 #include "drev/base/constants.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/configuration/passes.h"
