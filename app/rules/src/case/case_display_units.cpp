@@ -19,6 +19,7 @@
 #include "drev/storage/units.h"
 #include "drev/rules/checks/design_checks_support.h"
 #include "drev/rules/checks/pass_flux.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 
 namespace drev::rules::form {
 namespace {
@@ -72,11 +73,7 @@ void CaseEditing::optTempUnit_Click(int /*Index*/) {
 
 void CaseEditing::SetWaterTemperature(const std::shared_ptr<model::cWater>& Water, double Value,
                                       std::int16_t UnitIndex) {
-    auto temperature = Water->Temperature();
-    temperature->Value(Value);
-    if (UnitIndex < 0) return;
-    temperature->Unit_Index(UnitIndex);
-    temperature->Unit(UnitIndex <= 1 ? "C" : UnitIndex == 2 ? "F" : "");
+    rules::SetWaterTemperature(Water, Value, UnitIndex);
 }
 
 void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldUnit) {

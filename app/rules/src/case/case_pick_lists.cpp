@@ -10,7 +10,6 @@
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
-#include "drev/rules/run/calculation_run.h"
 #include "drev/rules/form/scaling_controls.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/storage_state.h"

@@ -8,7 +8,6 @@
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
-#include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 
@@ -43,7 +42,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     state.setVisible(ControlId{"mnuOptSep2", -1}, false);
     state.setVisible(entry_window::UpdateCaseButton, false);
     bool ready = false;
-    form_.calculation().IsReadyToRun(true, ready);
+    form_.links().isReadyToRun(true, ready);
     auto item = form_.currentCase();
     const ControlId runMenu{"mnuCalRun", -1};
 

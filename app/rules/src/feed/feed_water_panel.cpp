@@ -83,7 +83,7 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
     // The "Scaling" tab, when it holds this case, shows the adjusted feed's new temperature
     // (the "Configuration" tab takes its operating temperature from that field).
-    form_.scaling().fields().ShowCaseValue(caseItem, scaling_tab::ScalingTemperature, temperature);
+    form_.links().showScalingTemperature(caseItem, temperature);
 }
 
 void FeedWaterPanel::ShowFeedFields(bool show) {

@@ -48,6 +48,7 @@ void CalculationCommands::declare() {
     declareMembers(state, "lblTitle", ControlKind::Label, {7});
 
     form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
+    form_.onClick("mnuCalRun", [this](int) { mnuCalRun_FromMenu(); });
 }
 
 // A field read as every tab reads it.

@@ -119,7 +119,7 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
             auto item = form_.currentCase();
             auto passes = item->System()->Passes();
             if (passes->Count() == 0) return;
-            if (form_.system().SetPassFlowSpec(1, item->ScalingRecovery(), pfRecovery)) return;
+            if (form_.links().setPassRecovery(1, item->ScalingRecovery())) return;
             item->ScalingRecovery(passes->Item(1)->Recovery());
             showCaseRecovery();
             ValidateScalingInput();

@@ -46,4 +46,12 @@ void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string&
     storage::GetChemicalIons(chemical, cation, anion);
 }
 
+void SetWaterTemperature(const std::shared_ptr<model::cWater>& water, double value, std::int16_t unitIndex) {
+    auto temperature = water->Temperature();
+    temperature->Value(value);
+    if (unitIndex < 0) return;
+    temperature->Unit_Index(unitIndex);
+    temperature->Unit(unitIndex <= 1 ? "C" : unitIndex == 2 ? "F" : "");
+}
+
 }  // namespace drev::rules
