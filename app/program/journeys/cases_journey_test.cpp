@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/case_controls.h"
 #include "journey_steps.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -12,7 +12,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "journey_steps.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/rules/form/scaling_controls.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/formatting.h"

@@ -4,7 +4,7 @@
 
 #include "case_tab_test_support.h"
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/form/scaling_controls.h"
 

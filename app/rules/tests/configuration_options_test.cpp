@@ -4,7 +4,7 @@
 
 #include "configuration_tab_test_support.h"
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/product_list.h"
 #include "drev/rules/configuration/product_list_window.h"
 #include "drev/rules/form/feed_controls.h"

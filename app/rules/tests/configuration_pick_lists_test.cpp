@@ -3,7 +3,7 @@
 // side-feed chemical, the booster option and the element product; and the lists of the
 // other tabs (case, unit set, balance chemical, water type), with the dispatcher's error box.
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/formatting.h"

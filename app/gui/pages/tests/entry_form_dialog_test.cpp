@@ -25,7 +25,7 @@
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/settings/program_state.h"

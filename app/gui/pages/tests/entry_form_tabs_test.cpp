@@ -20,7 +20,7 @@
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/form/scaling_controls.h"

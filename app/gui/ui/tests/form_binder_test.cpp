@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/test/qt_app.h"
 #include "drev/ui/form_binder.h"
 

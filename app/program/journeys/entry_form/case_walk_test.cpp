@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "drev/rules/form/feed_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/scaling_controls.h"
 #include "drev/test/derived_on_showing.h"

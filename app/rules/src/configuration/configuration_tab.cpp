@@ -1,7 +1,7 @@
 // The "Configuration" tab: its controls with their design captions, the routing of their
 // events, the current pass and stage, what the tab's rules show through it, and how a
 // command of the tab tells that it changed the case.
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/feed_controls.h"
 

@@ -10,7 +10,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/defaults/case_defaults.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/configuration/passes.h"
 #include "drev/rules/configuration/product_list_window.h"

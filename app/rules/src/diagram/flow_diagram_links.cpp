@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 
 namespace drev::rules::form {

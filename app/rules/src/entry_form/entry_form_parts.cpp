@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "drev/model/model.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_tab.h"

@@ -8,7 +8,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/form/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/water_chemistry/feed_chemistry.h"

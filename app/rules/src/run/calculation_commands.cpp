@@ -10,7 +10,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/settings/prompts.h"
 #include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/form/scaling_controls.h"

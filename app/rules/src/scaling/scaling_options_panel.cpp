@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/form/scaling_controls.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "drev/model/model.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/storage/pick_list.h"
 
 namespace drev::rules {
