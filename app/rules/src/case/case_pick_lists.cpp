@@ -11,6 +11,7 @@
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/form/scaling_controls.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/storage_state.h"
 

@@ -10,7 +10,7 @@
 #include "drev/base/constants.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_editing.h"
+#include "drev/rules/form/pick_list_choice.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"

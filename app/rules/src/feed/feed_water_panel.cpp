@@ -13,7 +13,6 @@
 #include "drev/model/model.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/scaling_controls.h"
-#include "drev/rules/scaling/scaling_tab.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::rules::form {

@@ -331,7 +331,6 @@ std::string CleanResultFileName(const std::string& name) {
     return cleaned;
 }
 
-std::string GetResultsHtmlName(const std::string& name) { return containsHtm(name) ? name : name + ".html"; }
 
 std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
     if (!project) raise(err::ObjectNotSet, "There is no project to name its reports.", kReportsSource);

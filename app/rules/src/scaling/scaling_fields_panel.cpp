@@ -9,7 +9,6 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/form/configuration_controls.h"
-#include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/checks/design_checks.h"
 #include "drev/rules/scaling/scaling_tab.h"

@@ -156,4 +156,8 @@ ReportOwner OwnerOf(const fs::path& report, const ReportIdentity& theCase) {
     return identity->sameCase(theCase) ? ReportOwner::Own : ReportOwner::Another;
 }
 
+std::string GetResultsHtmlName(const std::string& name) {
+    return foldCase(name).find(".htm") != std::string::npos ? name : name + ".html";
+}
+
 }  // namespace drev::rules

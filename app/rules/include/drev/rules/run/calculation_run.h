@@ -160,10 +160,6 @@ void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project,
 // hide the reports); nothing else changes.
 std::string CleanResultFileName(const std::string& name);
 
-// The file of a recorded report name: the name itself when it contains ".htm" (any letter
-// case), otherwise the name & ".html".
-std::string GetResultsHtmlName(const std::string& name);
-
 // The base name of the case's reports: the project folder, "/", the trimmed project name
 // cut to 50 characters and cleaned, and the case's ItemNum with at least two digits
 // ("Plant A_B03"). An empty rules::state().ProjectDir becomes the settings' project folder (created
