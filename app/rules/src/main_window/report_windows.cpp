@@ -4,6 +4,7 @@
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/log_writer.h"
