@@ -108,11 +108,11 @@ function(drev_layer_check_tests)
   add_test(NAME layer_check/refuses_higher_subject
            COMMAND ${CMAKE_COMMAND} -D ROOT=${trees}/subject_upward -P ${script})
   set_tests_properties(layer_check/refuses_higher_subject PROPERTIES LABELS fast
-      PASS_REGULAR_EXPRESSION "app/rules/src/feed/feed_list_panel\.cpp includes \"drev/rules/configuration/configuration_tab\.h\" \(app/rules/include/drev/rules/configuration/configuration_tab\.h\): feed may not include configuration")
+      PASS_REGULAR_EXPRESSION "app/rules/src/feed/feed_list_panel\\.cpp includes \"drev/rules/configuration/configuration_tab\\.h\" \\(app/rules/include/drev/rules/configuration/configuration_tab\\.h\\): feed may not include configuration")
   add_test(NAME layer_check/refuses_subject_outside_order
            COMMAND ${CMAKE_COMMAND} -D ROOT=${trees}/subject_unknown -P ${script})
   set_tests_properties(layer_check/refuses_subject_outside_order PROPERTIES LABELS fast
-      PASS_REGULAR_EXPRESSION "app/rules/src/tanks/tank\.cpp includes \"drev/rules/settings/settings\.h\" [^\n]*: tanks is no subject of the order")
+      PASS_REGULAR_EXPRESSION "app/rules/src/tanks/tank\\.cpp includes \"drev/rules/settings/settings\\.h\" [^\n]*: tanks is no subject of the order")
   add_test(NAME layer_check/passes_clean_tree
            COMMAND ${CMAKE_COMMAND} -D ROOT=${trees}/clean -P ${script})
   set_tests_properties(layer_check/passes_clean_tree PROPERTIES LABELS fast)
