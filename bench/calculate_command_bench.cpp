@@ -14,7 +14,7 @@
 
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/report/report.h"
 #include "drev/storage/units.h"

@@ -13,10 +13,10 @@
 #include <system_error>
 
 #include "drev/base/host.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/default_data.h"

@@ -11,7 +11,7 @@
 
 #include "../testing/drev/test/feed_cases.h"
 #include "../testing/drev/test/recording_host.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-# Refuses an include of a higher layer's header from a lower layer's file (the layers and
-# their folders: DrevLayers.cmake).
+# Refuses an include of a higher layer's header from a lower layer's file, and inside the
+# program's rules an include of a higher subject's header (the layers, their folders and
+# the rules' subjects: DrevLayers.cmake).
 #   cmake -D ROOT=<source tree> [-D STAMP=<file written when the tree passes>] -P CheckLayers.cmake
-# Fails naming each such file, its include and the two layers.
+# Fails naming each such file, its include and the two layers (or subjects).
 include(${CMAKE_CURRENT_LIST_DIR}/DrevLayers.cmake)
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers.cmake: ROOT (the source tree) is not set")
@@ -21,6 +22,16 @@ function(layer_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# The subject of a rules file relative to ROOT, into `out` (empty: not a subject's file,
+# e.g. a test of the rules).
+function(subject_of path out)
+  if(path MATCHES "${DREV_RULES_SUBJECT_PATTERN}")
+    set(${out} ${CMAKE_MATCH_2} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(sources)
 foreach(folder IN LISTS DREV_LAYER_CODE_FOLDERS)
   file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h)
@@ -29,6 +40,7 @@ endforeach()
 list(SORT sources)
 
 set(refusals)
+set(subject_refusals)
 foreach(file IN LISTS sources)
   layer_of("${file}" from)
   if(NOT from)
@@ -63,15 +75,40 @@ foreach(file IN LISTS sources)
     list(FIND DREV_LAYERS ${to} to_rank)
     if(to_rank GREATER from_rank)
       list(APPEND refusals "${file} includes \"${header}\" (${found}): ${from} may not include ${to}")
+    elseif(from STREQUAL "rules" AND to STREQUAL "rules")
+      subject_of("${file}" from_subject)
+      subject_of("${found}" to_subject)
+      if(from_subject AND to_subject AND NOT from_subject STREQUAL to_subject)
+        list(FIND DREV_RULES_SUBJECTS ${from_subject} from_subject_rank)
+        list(FIND DREV_RULES_SUBJECTS ${to_subject} to_subject_rank)
+        set(what "${file} includes \"${header}\" (${found})")
+        if(from_subject_rank EQUAL -1)
+          list(APPEND subject_refusals "${what}: ${from_subject} is no subject of the order")
+        elseif(to_subject_rank EQUAL -1)
+          list(APPEND subject_refusals "${what}: ${to_subject} is no subject of the order")
+        elseif(to_subject_rank GREATER from_subject_rank)
+          list(APPEND subject_refusals "${what}: ${from_subject} may not include ${to_subject}")
+        endif()
+      endif()
     endif()
   endforeach()
 endforeach()
 
+set(failures)
 if(refusals)
   list(JOIN DREV_LAYERS " < " order)
   list(JOIN refusals "\n  " text)
-  message(FATAL_ERROR "An include reaches up a layer (the layers, lowest first: ${order}; "
-                      "cmake/DrevLayers.cmake):\n  ${text}")
+  string(APPEND failures "An include reaches up a layer (the layers, lowest first: ${order}; "
+                         "cmake/DrevLayers.cmake):\n  ${text}\n")
+endif()
+if(subject_refusals)
+  list(JOIN DREV_RULES_SUBJECTS " < " order)
+  list(JOIN subject_refusals "\n  " text)
+  string(APPEND failures "An include reaches up a subject of the rules (the subjects of app/rules, lowest "
+                         "first: ${order}; cmake/DrevLayers.cmake):\n  ${text}\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "${failures}")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})

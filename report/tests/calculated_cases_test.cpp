@@ -14,7 +14,7 @@
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
 #include "drev/report/result_values.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "report_cases.h"
 
 namespace drev::report::testing {

@@ -20,7 +20,7 @@
 #include "drev/base/factory.h"
 #include "drev/base/host.h"
 #include "drev/base/xml.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/settings/program_state.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/pick_list_choice.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 

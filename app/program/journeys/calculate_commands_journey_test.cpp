@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "drev/base/xml.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/test/report_pages.h"
 #include "journey_steps.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

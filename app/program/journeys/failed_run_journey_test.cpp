@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "drev/base/xml.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

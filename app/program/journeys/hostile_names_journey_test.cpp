@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "journey_steps.h"
 

@@ -6,7 +6,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/test/document_values.h"
 

@@ -5,9 +5,9 @@
 // (a feed temperature that is no number shows the stored one again once the field is
 // left, and so does a text of letters; the back pressure shows none), the second the typed
 // numbers; a decimal comma is never a grouping mark.
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/base/xml.h"
 #include "drev/storage/numbers.h"
 #include "journey_steps.h"

@@ -3,7 +3,7 @@
 // sample with blending turned off saved at a system recovery of 63.8 %, and the same
 // project opened again counting the stored blend flow: 75.2 %.
 #include "drev/base/xml.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "drev/base/xml.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
 #include "journey_steps.h"

@@ -3,7 +3,7 @@
 // main window. A failed calculation after that leaves the reports of the new name as they
 // were. A copy saved under the old name before keeps its case's report names: opened again,
 // Results says that its reports are not available and choosing its case shows nothing.
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 #include "drev/gui/windows/report_window.h"
 

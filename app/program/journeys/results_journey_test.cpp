@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

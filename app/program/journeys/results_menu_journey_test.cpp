@@ -9,7 +9,7 @@
 #include <QTest>
 #include <Qt>
 
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

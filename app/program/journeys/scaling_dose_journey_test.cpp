@@ -8,9 +8,9 @@
 #include <map>
 
 #include "drev/base/xml.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

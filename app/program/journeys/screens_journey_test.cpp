@@ -26,7 +26,7 @@
 #include <string>
 
 #include "drev/pages/flow_diagram_widget.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 #include "drev/gui/windows/report_window.h"
 

@@ -1,6 +1,6 @@
 // The stage and pass recycles of the "Configuration" tab as the engineer leaves them.
 #include "drev/base/xml.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

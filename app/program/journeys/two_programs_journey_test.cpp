@@ -9,7 +9,7 @@
 #include <string>
 
 #include "drev/base/xml.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

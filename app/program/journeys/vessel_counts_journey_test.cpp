@@ -4,7 +4,7 @@
 // title.
 #include <QWidget>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

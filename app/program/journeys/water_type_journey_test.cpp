@@ -5,7 +5,7 @@
 // "Scaling" tab, shown before the choice, took that water's older type into the reports
 // and the file.
 #include "drev/base/xml.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "program_start.h"
 

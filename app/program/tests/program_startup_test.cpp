@@ -12,7 +12,7 @@
 
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "drev/base/factory.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/storage/numbers.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/environment.h"
@@ -298,14 +298,14 @@ TEST(StartupDataFolder, BesideTheProgramElseTheInstalledShareFolder) {
 TEST(LogWriter, AppendsAndReportsAFileItCannotWrite) {
     TempFolder root;
     const fs::path log = root.path() / "new folder" / "DREV.log";
-    main_window::WriteLogEntry("first", log);
-    main_window::WriteLogEntry("second", log);
+    rules::WriteLogEntry("first", log);
+    rules::WriteLogEntry("second", log);
     std::ifstream in(log, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str().substr(19), "  first\r\n" + text.str().substr(19 + 9, 19) + "  second\r\n");
     try {
-        main_window::WriteLogEntry("third", root.path());   // a folder, not a file
+        rules::WriteLogEntry("third", root.path());   // a folder, not a file
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number, err::FileAccess);

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "drev/base/xml.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/test/errors.h"
 #include "case_tab_test_support.h"
 

@@ -9,9 +9,9 @@
 
 #include "case_test_support.h"
 #include "drev/base/ole_date.h"
-#include "drev/rules/case/case_defaults.h"
-#include "drev/rules/case/default_feed_water.h"
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/defaults/case_defaults.h"
+#include "drev/rules/defaults/default_feed_water.h"
+#include "drev/rules/checks/input_checks.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_fields.h"
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
+#include "drev/rules/checks/pass_flux.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/units.h"

@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "case_tab_test_support.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 
 namespace drev::rules::testing {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/formatting.h"
 #include "case_tab_test_support.h"

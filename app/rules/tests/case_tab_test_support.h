@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "case_test_support.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/settings.h"

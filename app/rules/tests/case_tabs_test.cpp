@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 
 #include "case_tab_test_support.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 
 namespace drev::rules::testing {
 namespace {

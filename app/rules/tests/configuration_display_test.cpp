@@ -1,8 +1,8 @@
 // The tab shown from the case: the pass, stage and vessel fields with their formats and
 // substitutes, the pick lists, the clearing of a later stage's recycle, and the tab's
 // fields written back into a pass and a stage.
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_map.h"
 #include "configuration_tab_test_support.h"

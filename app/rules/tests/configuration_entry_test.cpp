@@ -3,7 +3,7 @@
 // only real edits mark the project changed; the efficiency takes a decimal point; the
 // pass count follows its field and its up-down control.
 #include "configuration_tab_test_support.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 
 namespace drev::rules::form::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "configuration_tab_test_support.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 
 namespace drev::rules::form::testing {
 namespace {

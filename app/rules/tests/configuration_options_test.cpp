@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "configuration_tab_test_support.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/product_list.h"
 #include "drev/rules/configuration/product_list_window.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 
 namespace drev::rules::form::testing {
 namespace {

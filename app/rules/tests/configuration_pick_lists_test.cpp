@@ -2,9 +2,9 @@
 // its first stage and vessel; the pump row is laid out by stage and booster option; the
 // side-feed chemical, the booster option and the element product; and the lists of the
 // other tabs (case, unit set, balance chemical, water type), with the dispatcher's error box.
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/formatting.h"
 #include "configuration_tab_test_support.h"

@@ -13,7 +13,7 @@
 
 #include "case_test_support.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/configuration/passes.h"
 #include "drev/rules/form/entry_form.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/diagram_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "flow_diagram_designs.h"

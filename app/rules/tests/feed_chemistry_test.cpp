@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/model/model.h"
 #include "drev/test/errors.h"
 

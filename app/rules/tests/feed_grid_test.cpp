@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "feed_tab_fixture.h"
 
 namespace drev::rules::form::testing {

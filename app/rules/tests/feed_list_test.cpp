@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/ion_grid_panel.h"
 #include "drev/storage/drev_main.h"
 #include "feed_tab_fixture.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/test/user_region.h"
 #include "feed_tab_fixture.h"
 

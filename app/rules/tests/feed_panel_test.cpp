@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "feed_tab_fixture.h"
 
 namespace drev::rules::form::testing {

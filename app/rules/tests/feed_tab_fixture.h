@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drev/base/xml.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "drev/rules/main_window/report_windows.h"
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/report_identity.h"
 #include "main_window_test_support.h"
 
 namespace drev::rules::testing {

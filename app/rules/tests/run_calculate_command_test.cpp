@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "case_tab_test_support.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/scaling/scaling_calculation_panel.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "run_calculation_test_support.h"
 

@@ -2,7 +2,7 @@
 // chemistry, the acid dose, and boron for membranes without boron data.
 #include <cmath>
 
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/run/boron_check.h"
 #include "own_b_values.h"
 #include "run_calculation_test_support.h"

@@ -3,7 +3,7 @@
 // equilibrium CO2 of the system streams.
 #include <cmath>
 
-#include "drev/rules/run/design_checks.h"
+#include "drev/rules/checks/design_checks.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::rules::testing {

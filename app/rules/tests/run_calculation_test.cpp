@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/report_identity.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::rules::testing {

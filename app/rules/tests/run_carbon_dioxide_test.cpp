@@ -10,8 +10,8 @@
 #include <string>
 
 #include "drev/base/xml.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/report/report.h"
 #include "drev/test/report_pages.h"

@@ -9,7 +9,7 @@
 #include "design_checks_fixture.h"
 #include "drev/base/error.h"
 #include "drev/base/xml.h"
-#include "drev/rules/run/design_checks.h"
+#include "drev/rules/checks/design_checks.h"
 #include "drev/storage/drev_main.h"
 
 namespace drev::rules {

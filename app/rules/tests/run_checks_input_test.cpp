@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/input_checks.h"
 #include "drev/storage/units.h"
 #include "run_calculation_test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "design_checks_fixture.h"
 #include "drev/base/error.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/pass_flux.h"
 
 namespace drev::rules {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "design_checks_fixture.h"
 #include "drev/rules/run/boron_check.h"
-#include "drev/rules/run/design_checks.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/design_checks.h"
+#include "drev/rules/checks/pass_flux.h"
 #include "own_b_values.h"
 #include "drev/test/scripted_prompts.h"
 #include "integration/integration_support.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "case_tab_test_support.h"

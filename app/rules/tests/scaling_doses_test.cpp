@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/scaling/feed_scaling.h"
-#include "drev/rules/scaling/scaling_steps.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
 #include "drev/model/model.h"
 #include "drev/test/feed_cases.h"
 #include "drev/test/recording_host.h"

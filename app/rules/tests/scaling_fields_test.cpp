@@ -2,7 +2,7 @@
 // the recovery field, the range check, the softener's leakages and the dosing direction.
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "scaling_tab_test_support.h"
 
 namespace drev::rules::form::testing {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "drev/base/error.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/storage/water_lists.h"
 #include "scaling_tab_test_support.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "drev/rules/scaling/feed_scaling.h"
-#include "drev/rules/scaling/scaling_steps.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
 #include "drev/model/model.h"
 #include "drev/test/errors.h"
 

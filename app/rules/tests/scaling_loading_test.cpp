@@ -1,8 +1,8 @@
 // Showing the "Scaling" tab for a case, and the antiscalant note.
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/storage/water_lists.h"
 #include "scaling_tab_test_support.h"
 

@@ -2,7 +2,7 @@
 // chemical and first calculation; the water used; the membrane kind.
 #include <string>
 
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "scaling_tab_test_support.h"
 
 namespace drev::rules::form::testing {

@@ -4,7 +4,7 @@
 // concentrate's ionic strength falls below 0 and its S&DSI cannot be computed. The error
 // is shown, and the case keeps the dose and the adjusted feed it had: Save never writes
 // the dose of a pH that the search only tried.
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "run_calculation_test_support.h"
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/test/field_walk.h"
 #include "drev/ui/form_binder.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 
 namespace drev::test {
 

@@ -24,7 +24,7 @@
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/pages/product_list_dialog.h"
 #include "drev/pages/tab_pages.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/ui/form_binder.h"

@@ -1,5 +1,5 @@
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,7 +28,7 @@
 
 #include "drev/pages/tab_pages.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/ui/form_binder.h"
 #include "drev/ui/window_room.h"
 #include "drev/ui/grid_model.h"

@@ -27,7 +27,7 @@
 #include <iterator>
 
 #include "drev/pages/tab_pages.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "drev/pages/tab_pages.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/ui/form_binder.h"
 #include "page_parts.h"
 

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "drev/pages/tab_pages.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/ui/grid_model.h"
 #include "page_parts.h"

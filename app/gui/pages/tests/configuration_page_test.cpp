@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/configuration/passes.h"
 #include "drev/rules/diagram/diagram_controls.h"

@@ -22,12 +22,12 @@
 #include <memory>
 
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "entry_dialog_fixture.h"

@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/ui/form_binder.h"

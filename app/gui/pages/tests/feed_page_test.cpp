@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "drev/pages/flow_diagram_widget.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/diagram_controls.h"
 #include "flow_diagram_designs.h"
 #include "drev/test/feed_cases.h"

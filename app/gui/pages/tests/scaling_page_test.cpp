@@ -19,7 +19,7 @@
 #include "drev/base/xml.h"
 #include "drev/pages/entry_form_dialog.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"

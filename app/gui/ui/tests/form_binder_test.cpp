@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/test/qt_app.h"
 #include "drev/ui/form_binder.h"
 

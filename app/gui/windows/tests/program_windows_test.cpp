@@ -37,7 +37,7 @@
 
 #include "drev/rules/main_window/preferences.h"
 #include "drev/rules/main_window/report_windows.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/pass_flux.h"
 #include "drev/report/report.h"
 #include "drev/ui/form_binder.h"
 #include "drev/gui/windows/help_window.h"

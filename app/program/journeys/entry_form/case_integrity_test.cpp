@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "entry_form_journey.h"
 
 namespace drev::program::testing {

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/entry_form_walk.h"
 #include "drev/test/environment.h"

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/named_control.h"
 #include "drev/rules/main_window/startup.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/ui/form_binder.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/field_walk.h"

@@ -31,6 +31,7 @@
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/run/calculation_run.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/storage/numbers.h"
 #include "drev/test/project_document_diff.h"
 #include "journey_steps.h"

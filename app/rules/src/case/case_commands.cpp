@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "drev/rules/case/case_editing_support.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/form_pick_list.h"

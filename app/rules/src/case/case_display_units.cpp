@@ -3,22 +3,23 @@
 // the fields of the case shown. A change of unit is a change of the project.
 #include <string>
 
-#include "drev/rules/case/case_editing_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_text.h"
 #include "drev/rules/scaling/scaling_support.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
-#include "drev/rules/run/design_checks_support.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/design_checks_support.h"
+#include "drev/rules/checks/pass_flux.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 
 namespace drev::rules::form {
 namespace {
@@ -72,11 +73,7 @@ void CaseEditing::optTempUnit_Click(int /*Index*/) {
 
 void CaseEditing::SetWaterTemperature(const std::shared_ptr<model::cWater>& Water, double Value,
                                       std::int16_t UnitIndex) {
-    auto temperature = Water->Temperature();
-    temperature->Value(Value);
-    if (UnitIndex < 0) return;
-    temperature->Unit_Index(UnitIndex);
-    temperature->Unit(UnitIndex <= 1 ? "C" : UnitIndex == 2 ? "F" : "");
+    rules::SetWaterTemperature(Water, Value, UnitIndex);
 }
 
 void CaseEditing::ConvertAllTemperatures(std::int16_t NewUnit, std::int16_t OldUnit) {

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "drev/base/error.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/globals.h"
 #include "drev/rules/form/form_declaring.h"
@@ -164,7 +163,6 @@ void CaseEditing::declare() {
     form_.onClick("mnuExit", [this](int) { mnuExit_Click(); });
     form_.onClick("mnuHelpContent", [this](int) { mnuHelpContent_Click(); });
     form_.onClick("mnuOptSysReset", [this](int index) { form_.system().mnuOptSysReset_Click(index); });
-    form_.onClick("mnuCalRun", [this](int) { form_.calculation().mnuCalRun_FromMenu(); });
 }
 
 void CaseEditing::optTempUnitChosen(int index) {

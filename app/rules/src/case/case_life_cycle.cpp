@@ -10,12 +10,12 @@
 #include <string>
 #include <system_error>
 
-#include "drev/rules/case/case_editing_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/scaling/scaling_tab.h"

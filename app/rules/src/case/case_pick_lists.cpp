@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "drev/rules/case/case_editing_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
-#include "drev/rules/run/calculation_run.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/storage/pick_list.h"
 #include "drev/storage/storage_state.h"
 

@@ -3,17 +3,16 @@
 // buttons, the case pick list's choice and the small helpers on the case list.
 #include <string>
 
-#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/form/entry_form_support.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
-#include "drev/rules/run/calculation_commands.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/pick_list.h"
@@ -118,7 +117,7 @@ void CaseEditing::txtTitle_KeyPress(int Index, int& KeyAscii) {
     if (!(KeyAscii < 123 && (KeyAscii >= 48 || KeyAscii == 13))) return;
     FormState& state = form_.state;
     bool ready = false;
-    form_.calculation().IsReadyToRun(false, ready);
+    form_.links().isReadyToRun(false, ready);
     if (ready) {
         state.setEnabled(ControlId{"mnuCalRun", -1}, true);
         if (state.at("SSTab1").value == TabConfiguration) {

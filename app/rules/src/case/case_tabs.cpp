@@ -2,14 +2,13 @@
 // the next calculation uses, and the checks of the "Scaling" tab before it calculates.
 #include <string>
 
-#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/form/entry_form_support.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
-#include "drev/rules/run/calculation_commands.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 
 namespace drev::rules::form {
@@ -43,7 +42,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     state.setVisible(ControlId{"mnuOptSep2", -1}, false);
     state.setVisible(entry_window::UpdateCaseButton, false);
     bool ready = false;
-    form_.calculation().IsReadyToRun(true, ready);
+    form_.links().isReadyToRun(true, ready);
     auto item = form_.currentCase();
     const ControlId runMenu{"mnuCalRun", -1};
 

@@ -4,7 +4,7 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"

@@ -2,7 +2,7 @@
 // flag, the entry orders of the pass flows and the quick check of Enter.
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"

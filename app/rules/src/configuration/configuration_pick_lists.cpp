@@ -6,21 +6,21 @@
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/pick_list_choice.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/diagram/schematic.h"
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/run/design_checks.h"
+#include "drev/rules/checks/design_checks.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/units.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 
 namespace drev::rules::form {
 namespace {

@@ -1,9 +1,9 @@
 // The "Configuration" tab: its controls with their design captions, the routing of their
 // events, the current pass and stage, what the tab's rules show through it, and how a
 // command of the tab tells that it changed the case.
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/configuration/product_list_window.h"
 #include "drev/rules/settings/program_state.h"

@@ -6,7 +6,7 @@
 #include "drev/base/error.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_rules.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/pass_flux.h"
 #include "drev/rules/configuration/configuration_fields.h"
 #include "drev/storage/formatting.h"
 

@@ -6,10 +6,10 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/pass_flux.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 

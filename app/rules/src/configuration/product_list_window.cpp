@@ -1,6 +1,6 @@
 // The element product list: its headings and lines from the product pick list of the
 // "Configuration" tab, and the product handed back.
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/product_list_window.h"
 
 #include "drev/rules/form/form_pick_list.h"

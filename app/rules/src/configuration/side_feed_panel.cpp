@@ -3,7 +3,7 @@
 #include "drev/rules/configuration/side_feed_panel.h"
 
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/pick_list_choice.h"
@@ -11,7 +11,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 
 namespace drev::rules::form {
 namespace {

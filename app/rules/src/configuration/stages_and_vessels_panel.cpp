@@ -8,13 +8,13 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/pick_list_choice.h"
-#include "drev/rules/run/design_checks.h"
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/design_checks.h"
+#include "drev/rules/checks/input_checks.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 

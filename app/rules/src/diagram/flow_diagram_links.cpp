@@ -5,15 +5,14 @@
 #include <cstddef>
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
 
 namespace drev::rules::form {
 
-std::int16_t FlowDiagram::currentPassIndex() const { return form_.system().GetCurrentPassIndex(); }
+std::int16_t FlowDiagram::currentPassIndex() const { return form_.links().currentPassIndex(); }
 
-std::int16_t FlowDiagram::currentStageIndex() const { return form_.system().GetCurrentStageIndex(); }
+std::int16_t FlowDiagram::currentStageIndex() const { return form_.links().currentStageIndex(); }
 
 namespace {
 
@@ -33,7 +32,7 @@ void FlowDiagram::selectPass(int pass) { setListText(form_.state, configuration_
 
 void FlowDiagram::selectStage(int stage) { setListText(form_.state, configuration_tab::StageList, "Stage " + std::to_string(stage)); }
 
-void FlowDiagram::focusConfigBox(int index) { form_.system().FocusField(index); }
+void FlowDiagram::focusConfigBox(int index) { form_.links().focusConfigurationField(index); }
 
 // Every flow caption shows the project's flow unit.
 std::string FlowDiagram::flowUnitCaption() const { return form_.state.text(configuration_tab::PermeateFlowUnit); }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "drev/base/checked.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/model/model.h"
@@ -16,7 +16,7 @@
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 
 namespace drev::rules::form {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/form/prompts.h"
-#include "drev/rules/run/design_checks.h"
+#include "drev/rules/settings/prompts.h"
+#include "drev/rules/checks/design_checks.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"

@@ -7,12 +7,11 @@
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_controls.h"
-#include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/form/form_pick_list.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
@@ -23,7 +22,7 @@
 #include "drev/storage/pick_list.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 
 namespace drev::rules::form {
 
@@ -126,7 +125,7 @@ int FeedListPanel::AddWaterFeed(const std::string& waterType, double share) {
     water->Water_Type(waterType);
     // The typed temperature, if it is a number, in the unit chosen on the form.
     const double temperature = ReadNumber(text(feed_tab::FeedTemperature)).value_or(water->Temperature()->Value());
-    form_.caseEditing().SetWaterTemperature(water, temperature, chosenTemperatureUnit(form_));
+    rules::SetWaterTemperature(water, temperature, chosenTemperatureUnit(form_));
     feeds->Add(water);
     return feeds->Count();
 }
@@ -142,7 +141,7 @@ void FeedListPanel::SaveFeedSettings(const std::shared_ptr<model::cWater>& water
     }
     water->Water_Type(trim(RightOfDelimiter(text(feed_tab::WaterType), ":")));
     if (const auto temperature = ReadNumber(text(feed_tab::FeedTemperature)))
-        form_.caseEditing().SetWaterTemperature(water, *temperature, chosenTemperatureUnit(form_));
+        rules::SetWaterTemperature(water, *temperature, chosenTemperatureUnit(form_));
     if (const auto percent = ReadNumber(text(feed_tab::FeedPercent))) {
         try {
             water->Feeding_Fraction(ToSingle(*percent / 100.0));
@@ -198,10 +197,9 @@ void FeedListPanel::FillWaterTypeList() {
 // of the water type (with a pass shown) or the first pass is shown.
 void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     auto item = form_.currentCase();
-    SystemTab& system = form_.system();
     const std::int32_t waterType =
         chosen.number < 1 ? rules::detail::drevMain().GetDescID(storage::state().WaterTypeList, chosen.name) : chosen.number;
-    const std::int16_t p = system.GetCurrentPassIndex();
+    const std::int16_t p = form_.links().currentPassIndex();
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
     auto feeds = item->WaterFeeds();
     if (feeds->Count() >= 1 && form_.CurrentFeedNum <= feeds->Count()) {
@@ -221,12 +219,7 @@ void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     // feed takes the name too (its identifier is the run's stream number, left alone).
     if (auto passes = item->System()->Passes(); passes->Count() >= 1)
         passes->Item(1)->feed_stream()->Water_Type(blend->Water_Type());
-    if (p > 0) {
-        system.rules().LookupElementGuideline(static_cast<std::int16_t>(waterType));
-        system.rules().CheckElementProductForWaterType(item->System()->Passes()->Item(1), 1);
-        return;
-    }
-    system.chooseFirstEntry(configuration_tab::PassList);
+    form_.links().waterTypeChosen(waterType, p > 0);
 }
 
 }  // namespace drev::rules::form

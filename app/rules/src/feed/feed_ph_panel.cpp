@@ -6,16 +6,16 @@
 #include <string>
 
 #include "drev/base/error.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/scaling/feed_scaling.h"
-#include "drev/rules/scaling/scaling_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
+#include "drev/rules/form/scaling_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
-#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/water_chemistry/feed_solutes.h"
 #include "drev/rules/feed/feed_text.h"
 
 namespace drev::rules::form {

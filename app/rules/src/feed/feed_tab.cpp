@@ -5,8 +5,8 @@
 // feed_water_panel.cpp (the feed water, its entry mode and the layout),
 // feed_list_panel.cpp (feed list, water types) and several_feeds_panel.cpp (several
 // feeds); feed_tab_panel.cpp holds the helpers they share.
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 
 #include "drev/model/model.h"

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "drev/base/constants.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/model/model.h"
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/scaling/scaling_controls.h"
-#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::rules::form {
@@ -83,7 +82,7 @@ void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjI
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
     // The "Scaling" tab, when it holds this case, shows the adjusted feed's new temperature
     // (the "Configuration" tab takes its operating temperature from that field).
-    form_.scaling().fields().ShowCaseValue(caseItem, scaling_tab::ScalingTemperature, temperature);
+    form_.links().showScalingTemperature(caseItem, temperature);
 }
 
 void FeedWaterPanel::ShowFeedFields(bool show) {

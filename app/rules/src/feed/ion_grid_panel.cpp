@@ -11,17 +11,17 @@
 #include "drev/base/constants.h"
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/form/form_pick_list.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "drev/storage/pick_list.h"
-#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/water_chemistry/feed_solutes.h"
 
 namespace drev::rules::form {
 

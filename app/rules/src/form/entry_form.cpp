@@ -1,33 +1,9 @@
 #include "drev/rules/form/entry_form.h"
 
 #include "drev/base/error.h"
-#include "drev/rules/run/calculation_commands.h"
-#include "drev/rules/case/case_editing.h"
-#include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/scaling/scaling_tab.h"
-#include "drev/rules/configuration/configuration_tab.h"
 #include "drev/rules/settings/program_state.h"
 
 namespace drev::rules::form {
-
-frmEntry::frmEntry()
-    : caseEditing_(std::make_unique<CaseEditing>(*this)),
-      feed_(std::make_unique<FeedTab>(*this)),
-      scaling_(std::make_unique<ScalingTab>(*this)),
-      system_(std::make_unique<SystemTab>(*this)),
-      diagram_(std::make_unique<FlowDiagram>(*this)),
-      calculation_(std::make_unique<CalculationCommands>(*this)) {
-    state.setEvents(this);
-    caseEditing_->declare();
-    feed_->declare();
-    scaling_->declare();
-    system_->declare();
-    diagram_->declare();
-    calculation_->declare();
-}
-
-frmEntry::~frmEntry() { state.setEvents(nullptr); }
 
 std::shared_ptr<model::cDREVProjItem> frmEntry::currentCase() const {
     if (!CurrentProject) raise(err::ObjectNotSet, "The entry form has no project.", "frmEntry");

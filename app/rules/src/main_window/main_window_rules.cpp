@@ -9,7 +9,7 @@
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/program_windows.h"

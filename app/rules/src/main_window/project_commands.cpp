@@ -16,7 +16,7 @@
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/run/calculation_run.h"

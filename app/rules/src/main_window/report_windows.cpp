@@ -4,9 +4,10 @@
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
+#include "drev/rules/run/calculation_run.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/storage/globals.h"
 #include "drev/rules/form/skip_on_error.h"
 #include "shell_files.h"

@@ -12,7 +12,7 @@
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/program_windows.h"
 #include "drev/storage/default_data.h"

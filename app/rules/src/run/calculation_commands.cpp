@@ -8,17 +8,17 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_controls.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/form/prompts.h"
-#include "drev/rules/scaling/feed_scaling.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/settings/prompts.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/base/error.h"
 #include "drev/rules/run/calculation_run.h"
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/input_checks.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
 #include "drev/rules/form/form_declaring.h"
@@ -48,6 +48,7 @@ void CalculationCommands::declare() {
     declareMembers(state, "lblTitle", ControlKind::Label, {7});
 
     form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
+    form_.onClick("mnuCalRun", [this](int) { mnuCalRun_FromMenu(); });
 }
 
 // A field read as every tab reads it.

@@ -10,13 +10,13 @@
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/rules/settings/program_state.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/base/number_text.h"
 #include "drev/engine/pump_controller.h"
-#include "drev/rules/run/input_checks.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/input_checks.h"
+#include "drev/rules/checks/design_checks_support.h"
 #include "drev/model/model.h"
 #include "drev/runtime/flow_network.h"
 #include "drev/runtime/stream_ids.h"
@@ -200,7 +200,7 @@ bool CalculateCase(const CalculationRequest& request) {
 void ReportCalculationError(const std::string& description) {
     prompts().message(description, MsgButtons::OK);
     try {
-        main_window::WriteLogEntry(kCalculationLogPrefix + description, rules::state().LogFile);
+        WriteLogEntry(kCalculationLogPrefix + description, rules::state().LogFile);
     } catch (const std::exception&) {
         // The user has seen the error; a log that cannot be written adds nothing to it.
     }

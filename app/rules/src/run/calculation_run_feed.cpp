@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "drev/rules/run/design_checks_support.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/checks/design_checks_support.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/run/boron_check.h"
 #include "drev/rules/run/calculation_run.h"
 #include "drev/model/model.h"

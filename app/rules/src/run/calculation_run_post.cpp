@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "drev/rules/run/design_checks_support.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/checks/design_checks_support.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/run/calculation_run.h"
-#include "drev/rules/run/design_checks.h"
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/design_checks.h"
+#include "drev/rules/checks/pass_flux.h"
 #include "drev/model/model.h"
 #include "drev/storage/units.h"
 

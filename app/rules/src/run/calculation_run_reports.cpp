@@ -24,7 +24,7 @@
 #include "drev/base/xml.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/run/calculation_run.h"
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/report/report.h"
@@ -331,7 +331,6 @@ std::string CleanResultFileName(const std::string& name) {
     return cleaned;
 }
 
-std::string GetResultsHtmlName(const std::string& name) { return containsHtm(name) ? name : name + ".html"; }
 
 std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
     if (!project) raise(err::ObjectNotSet, "There is no project to name its reports.", kReportsSource);

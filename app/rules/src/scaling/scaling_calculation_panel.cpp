@@ -5,10 +5,10 @@
 #include "drev/rules/scaling/scaling_calculation_panel.h"
 
 #include "drev/base/number_text.h"
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/scaling/scaling_commands.h"
 #include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/input_checks.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/units.h"

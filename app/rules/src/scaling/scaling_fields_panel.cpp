@@ -8,10 +8,9 @@
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
-#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/feed/feed_tab.h"
-#include "drev/rules/run/design_checks.h"
+#include "drev/rules/checks/design_checks.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
@@ -119,7 +118,7 @@ bool ScalingFieldsPanel::txtScale_LostFocus(int Index) {
             auto item = form_.currentCase();
             auto passes = item->System()->Passes();
             if (passes->Count() == 0) return;
-            if (form_.system().SetPassFlowSpec(1, item->ScalingRecovery(), pfRecovery)) return;
+            if (form_.links().setPassRecovery(1, item->ScalingRecovery())) return;
             item->ScalingRecovery(passes->Item(1)->Recovery());
             showCaseRecovery();
             ValidateScalingInput();

@@ -7,17 +7,17 @@
 #include <utility>
 
 #include "drev/base/text.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/diagram/flow_diagram.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/pick_list.h"
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 #include "drev/rules/scaling/scaling_support.h"
 
 namespace drev::rules::form {

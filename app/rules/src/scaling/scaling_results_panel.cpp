@@ -8,7 +8,7 @@
 #include "drev/base/constants.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/scaling/scaling_commands.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_tab.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"

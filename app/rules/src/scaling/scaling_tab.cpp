@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/scaling/scaling_support.h"
 
 namespace drev::rules::form {

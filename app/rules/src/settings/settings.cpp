@@ -21,7 +21,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/numbers.h"
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 #include "drev/report/report.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
@@ -179,7 +179,7 @@ bool SetRegistryValue(const std::string& section, const std::string& name, const
     if (!keepingLogged() && !rules::state().LogFile.empty()) {
         keepingLogged() = true;
         try {
-            main_window::WriteLogEntry("The settings cannot be stored in " + file.string() + " (" + problem +
+            WriteLogEntry("The settings cannot be stored in " + file.string() + " (" + problem +
                                      "): those changed in this run hold until the program ends.",
                                  rules::state().LogFile);
         } catch (const std::exception&) {
@@ -213,7 +213,7 @@ void logOutOfRange(const std::string& section, const char* name, const std::stri
                    const std::string& taken) {
     if (rules::state().LogFile.empty()) return;
     try {
-        main_window::WriteLogEntry("The setting " + section + " \"" + name + "\" = " + QuotedValue(stored) + " lies outside " + range +
+        WriteLogEntry("The setting " + section + " \"" + name + "\" = " + QuotedValue(stored) + " lies outside " + range +
                                  "; " + taken + ".",
                              rules::state().LogFile);
     } catch (const std::exception&) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../run_calculation_test_support.h"
-#include "drev/rules/configuration/configuration_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/rules/configuration/configuration_tab.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "drev/rules/form/form_state.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/storage/legacy_database.h"
 
 namespace drev::converter {

@@ -37,7 +37,7 @@
 #include "drev/test/report_pages.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/pages/entry_form_dialog.h"
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/ui/form_binder.h"
 #include "drev/gui/windows/entry_form_host.h"
 #include "drev/gui/windows/main_window.h"

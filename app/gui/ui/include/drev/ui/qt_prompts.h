@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 
 namespace drev::gui {
 

@@ -15,7 +15,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/form/named_control.h"
 #include "drev/rules/form/pick_list_choice.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/model/model.h"
 
 namespace drev::rules::form {

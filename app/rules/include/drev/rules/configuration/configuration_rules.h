@@ -18,40 +18,10 @@
 #include <string>
 
 #include "drev/model/model.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/storage/pick_list.h"
 
 namespace drev::rules {
-
-// The text fields of the tab, txtSysCfg(index).
-enum SysCfgField : int {
-    fldMaxPasses = 0,           // largest number of passes (display)
-    fldPermeateFlow = 1,        // permeate flow of the pass shown
-    fldFeedFlow = 2,            // feed flow of the pass shown
-    fldRecovery = 3,            // recovery of the pass shown, %
-    fldPassCount = 4,           // number of passes (display)
-    fldFoulingFactor = 5,
-    fldFeedPressure = 6,
-    fldPassRecycle = 7,         // recycle from pass 2 concentrate to pass 1 feed
-    fldConcRatio = 8,
-    fldBackPressure = 9,
-    fldVessels = 10,            // pressure vessels of the stage shown
-    fldStageElements = 11,      // elements of the stage shown: vessels × elements per vessel (display)
-    fldStageNumber = 12,
-    fldSystemRecovery = 13,     // % (display)
-    fldSystemFeedFlow = 14,     // (display)
-    fldSystemPermeateFlow = 15, // (display)
-    fldElementsPerVessel = 16,
-    fldStageCount = 20,         // stages of the pass shown (display)
-    fldStageRecycleFlow = 21,
-    fldRecycleRatio = 22,       // recycle ratio of the stage shown
-    fldRecycleFrom = 23,
-    fldTemperature = 24,
-    fldAdjustedPH = 25,
-    fldAverageFlux = 26,        // average permeate flux of the pass shown
-    fldDegasification = 27,
-    fldBlendFlow = 28,          // permeate blend flow of the system
-    fldPumpEfficiency = 29,
-};
 
 // The three linked flow quantities of a pass, by the codes every caller uses.
 enum PassFlowQuantity : std::int16_t { pfFeedFlow = 1, pfRecovery = 2, pfPermeateFlow = 3 };

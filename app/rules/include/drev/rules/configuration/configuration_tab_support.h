@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "drev/rules/case/case_editing_support.h"
+#include "drev/rules/form/entry_form_support.h"
 #include "drev/model/types.h"
 #include "drev/rules/configuration/configuration_fields.h"
 

@@ -4,7 +4,7 @@
 // its ion table.
 #include <string>
 
-#include "drev/rules/feed/feed_controls.h"
+#include "drev/rules/form/feed_controls.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::rules::form::feed_text {

@@ -11,7 +11,12 @@
 //   system()       the "Configuration" tab: passes, stages, vessels, pumps, recycle
 //   diagram()      the system flow diagram on the "Configuration" tab
 //   calculation()  the calculate command and its checks
-// Each part declares its own controls and answers their events through on…() below.
+// Each part declares its own controls and answers their events through on…() below. The
+// parts stand in the rules' order of subjects (feed < scaling < configuration < case <
+// run, the flow diagram below them all): a part calls the parts below it directly and
+// what it asks of a part above it through links(), which the form's composition
+// (src/entry_form/) points at that part.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +74,29 @@ public:
     FlowDiagram& diagram() { return *diagram_; }
     CalculationCommands& calculation() { return *calculation_; }
 
+    // What a part asks of a part above it; the form's composition sets each link.
+    struct Links {
+        // ---- of the "Configuration" tab (SystemTab)
+        // GetCurrentPassIndex, GetCurrentStageIndex: the pass and stage its lists name.
+        std::function<std::int16_t()> currentPassIndex, currentStageIndex;
+        // FocusField: the cursor into one of its number fields.
+        std::function<void(int)> focusConfigurationField;
+        // SetPassFlowSpec(pass, value, recovery): a pass's recovery as entered there;
+        // false when the pass refuses it.
+        std::function<bool(std::int32_t, double)> setPassRecovery;
+        // A water type chosen on the "Feed" tab (its identifier), a pass shown or not: the
+        // tab looks up the element guideline of the water type, or shows the first pass.
+        std::function<void(std::int32_t, bool)> waterTypeChosen;
+        // ---- of the "Scaling" tab (ScalingTab)
+        // fields().ShowCaseValue: the adjusted feed's temperature of the case, when the
+        // tab holds that case.
+        std::function<void(const std::shared_ptr<model::cDREVProjItem>&, double)> showScalingTemperature;
+        // ---- of the calculate command (CalculationCommands)
+        // IsReadyToRun(CheckName, Ready).
+        std::function<void(bool, bool&)> isReadyToRun;
+    };
+    const Links& links() const { return links_; }
+
     // The current case: item rules::state().CurCase of the project's cases (error 91 without a project).
     std::shared_ptr<model::cDREVProjItem> currentCase() const;
 
@@ -110,6 +138,7 @@ private:
     std::map<std::string, std::function<bool(int)>> validate_;
     std::map<std::string, std::function<void(int, int&)>> keyPress_;
 
+    Links links_;
     std::unique_ptr<CaseEditing> caseEditing_;
     std::unique_ptr<FeedTab> feed_;
     std::unique_ptr<ScalingTab> scaling_;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "drev/rules/form/form_state.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/model/model.h"
 
 namespace drev::rules::main_window {

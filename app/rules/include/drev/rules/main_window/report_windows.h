@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "drev/rules/run/calculation_run.h"  // GetResultsHtmlName
+#include "drev/rules/settings/report_identity.h"  // GetResultsHtmlName
 #include "drev/rules/main_window/main_window_rules.h"
 
 namespace drev::rules::main_window {

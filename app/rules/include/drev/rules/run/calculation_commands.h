@@ -10,7 +10,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form.h"
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/input_checks.h"
 
 namespace drev::rules::form {
 

@@ -74,7 +74,7 @@ bool CalculateCase(const CalculationRequest& request);
 // OK-only message box, and "On calculation: " and the description in the log.
 void ReportCalculationError(const std::string& description);
 
-// ======== 0. before anything changes: CheckCalculationInput (drev/rules/run/input_checks.h)
+// ======== 0. before anything changes: CheckCalculationInput (drev/rules/checks/input_checks.h)
 
 // ======== 1. feed preparation (calculation_run_feed.cpp)
 
@@ -159,10 +159,6 @@ void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project,
 // control characters are dropped, and so are the dots it would begin with (which would
 // hide the reports); nothing else changes.
 std::string CleanResultFileName(const std::string& name);
-
-// The file of a recorded report name: the name itself when it contains ".htm" (any letter
-// case), otherwise the name & ".html".
-std::string GetResultsHtmlName(const std::string& name);
 
 // The base name of the case's reports: the project folder, "/", the trimmed project name
 // cut to 50 characters and cleaned, and the case's ItemNum with at least two digits

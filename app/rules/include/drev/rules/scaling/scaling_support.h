@@ -3,7 +3,7 @@
 // numbers it takes (read and shown through drev/storage/numbers.h).
 #include <string>
 
-#include "drev/rules/scaling/scaling_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::rules::form::scaling_support {

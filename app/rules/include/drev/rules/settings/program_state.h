@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "drev/rules/form/prompts.h"
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/prompts.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/storage/default_data.h"
 #include "drev/storage/drev_main.h"

@@ -1,7 +1,7 @@
 // Membrane area of a pass and average flux of every pass and stage of a case.
-#include "drev/rules/run/pass_flux.h"
+#include "drev/rules/checks/pass_flux.h"
 
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/model/model.h"

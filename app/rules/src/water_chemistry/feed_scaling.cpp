@@ -2,7 +2,7 @@
 // concentration factor, the treatment of the adjusted feed by mode, and the boron split.
 // Sources: mass balances (the concentration factor 1 / (1 − recovery)); the chemistry it
 // calls names its own sources. No fitted numbers here.
-#include "drev/rules/scaling/feed_scaling.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
-#include "drev/rules/scaling/scaling_steps.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
 #include "drev/model/model.h"
-#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/water_chemistry/feed_solutes.h"
 
 namespace drev::rules {
 

@@ -1,13 +1,13 @@
 // Design warnings: elements without real permeate, feed temperature, design guidelines of the elements of a pass, obsolete
 // products and the solubility warnings of a pass's concentrate.
-#include "drev/rules/run/design_checks.h"
+#include "drev/rules/checks/design_checks.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "drev/rules/run/design_checks_support.h"
+#include "drev/rules/checks/design_checks_support.h"
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"

@@ -3,7 +3,42 @@
 // where the tab's control arrays and indexes (kept by the form state and stored files)
 // meet their names. Code, tests and widgets name a control from here.
 #include "drev/rules/form/named_control.h"
-#include "drev/rules/configuration/configuration_rules.h"
+
+namespace drev::rules {
+
+// The text fields of the "Configuration" tab, txtSysCfg(index), by the numbers its rules
+// use.
+enum SysCfgField : int {
+    fldMaxPasses = 0,           // largest number of passes (display)
+    fldPermeateFlow = 1,        // permeate flow of the pass shown
+    fldFeedFlow = 2,            // feed flow of the pass shown
+    fldRecovery = 3,            // recovery of the pass shown, %
+    fldPassCount = 4,           // number of passes (display)
+    fldFoulingFactor = 5,
+    fldFeedPressure = 6,
+    fldPassRecycle = 7,         // recycle from pass 2 concentrate to pass 1 feed
+    fldConcRatio = 8,
+    fldBackPressure = 9,
+    fldVessels = 10,            // pressure vessels of the stage shown
+    fldStageElements = 11,      // elements of the stage shown: vessels × elements per vessel (display)
+    fldStageNumber = 12,
+    fldSystemRecovery = 13,     // % (display)
+    fldSystemFeedFlow = 14,     // (display)
+    fldSystemPermeateFlow = 15, // (display)
+    fldElementsPerVessel = 16,
+    fldStageCount = 20,         // stages of the pass shown (display)
+    fldStageRecycleFlow = 21,
+    fldRecycleRatio = 22,       // recycle ratio of the stage shown
+    fldRecycleFrom = 23,
+    fldTemperature = 24,
+    fldAdjustedPH = 25,
+    fldAverageFlux = 26,        // average permeate flux of the pass shown
+    fldDegasification = 27,
+    fldBlendFlow = 28,          // permeate blend flow of the system
+    fldPumpEfficiency = 29,
+};
+
+}  // namespace drev::rules
 
 namespace drev::rules::form::configuration_tab {
 

@@ -1,6 +1,6 @@
 // The waters of a case built from defaults: the case feed (its frame and analysis), the
 // feed waters, the entry mode, and the adjusted feed and concentrate of the scaling tab.
-#include "drev/rules/case/default_feed_water.h"
+#include "drev/rules/defaults/default_feed_water.h"
 
 #include <cstdint>
 #include <string>
@@ -8,8 +8,8 @@
 #include "default_case_build.h"
 #include "drev/base/error.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_defaults.h"
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/defaults/case_defaults.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"

@@ -1,7 +1,7 @@
 // A new case from defaults: the project's unit set and analyst from the settings, the
 // case's waters, one system of default passes, stages, vessels and elements, appended to
 // the project only when every step succeeded.
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 
 #include <cmath>
 #include <exception>
@@ -13,7 +13,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/ole_date.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/default_feed_water.h"
+#include "drev/rules/defaults/default_feed_water.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"

@@ -1,5 +1,5 @@
 // Flooring of a case's feed waters and the ions of the balance and dosing chemicals.
-#include "drev/rules/feed/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 
 #include <array>
 #include <string_view>
@@ -44,6 +44,14 @@ void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& it
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion) {
     if (!chemical) raise(err::ObjectNotSet, "No chemical to split into its ions.", "GetChemicalIons");
     storage::GetChemicalIons(chemical, cation, anion);
+}
+
+void SetWaterTemperature(const std::shared_ptr<model::cWater>& water, double value, std::int16_t unitIndex) {
+    auto temperature = water->Temperature();
+    temperature->Value(value);
+    if (unitIndex < 0) return;
+    temperature->Unit_Index(unitIndex);
+    temperature->Unit(unitIndex <= 1 ? "C" : unitIndex == 2 ? "F" : "");
 }
 
 }  // namespace drev::rules

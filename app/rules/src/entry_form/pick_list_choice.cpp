@@ -8,7 +8,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/configuration/configuration_tab.h"
-#include "drev/rules/form/prompts.h"
+#include "drev/rules/settings/prompts.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::rules::form {

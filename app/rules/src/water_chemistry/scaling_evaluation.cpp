@@ -6,10 +6,10 @@
 // whole-gram molar masses, no fitted numbers.
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
-#include "drev/rules/scaling/feed_scaling.h"
-#include "drev/rules/scaling/scaling_steps.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
 #include "drev/model/model.h"
-#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/water_chemistry/feed_solutes.h"
 
 namespace drev::rules::scaling_steps {
 

@@ -5,9 +5,9 @@
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/base/dosing_chemicals.h"
-#include "drev/rules/scaling/scaling_steps.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
 #include "drev/model/model.h"
-#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/water_chemistry/feed_solutes.h"
 
 namespace drev::rules::scaling_steps {
 

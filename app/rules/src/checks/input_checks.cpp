@@ -1,5 +1,5 @@
 // The check of a case before its run: values that no plant can have.
-#include "drev/rules/run/input_checks.h"
+#include "drev/rules/checks/input_checks.h"
 
 #include <cmath>
 #include <limits>
@@ -9,7 +9,7 @@
 #include "drev/base/error.h"
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
-#include "drev/rules/case/case_defaults.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"

@@ -2,6 +2,7 @@
 // Feed chemistry routines of the main program: the trace floors of calcium, carbonate and
 // bicarbonate, the flooring of a case's feed waters, and the ions of a balance or dosing
 // chemical.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,5 +30,9 @@ void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& it
 // (an unknown name leaves them as passed) and the chemical's Descs is rebuilt to hold
 // exactly the two texts as they now stand, cation first.
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion);
+
+// The water's temperature := value; with a unit index of 0 or more also its unit, index
+// and text ("C" for 0 and 1, "F" for 2, "" otherwise). A negative index leaves the unit.
+void SetWaterTemperature(const std::shared_ptr<model::cWater>& water, double value, std::int16_t unitIndex);
 
 }  // namespace drev::rules

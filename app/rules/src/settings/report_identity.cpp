@@ -1,5 +1,5 @@
 // The identity a report carries in its head: project file, case and calculation.
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/report_identity.h"
 
 #include <charconv>
 #include <chrono>
@@ -154,6 +154,10 @@ ReportOwner OwnerOf(const fs::path& report, const ReportIdentity& theCase) {
     const std::optional<ReportIdentity> identity = ReadReportIdentity(report);
     if (!identity) return ReportOwner::Unmarked;
     return identity->sameCase(theCase) ? ReportOwner::Own : ReportOwner::Another;
+}
+
+std::string GetResultsHtmlName(const std::string& name) {
+    return foldCase(name).find(".htm") != std::string::npos ? name : name + ".html";
 }
 
 }  // namespace drev::rules

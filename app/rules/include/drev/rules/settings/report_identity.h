@@ -50,4 +50,8 @@ enum class ReportOwner {
 };
 ReportOwner OwnerOf(const std::filesystem::path& report, const ReportIdentity& theCase);
 
+// The file of a recorded report name: the name itself when it contains ".htm" (any letter
+// case), otherwise the name & ".html".
+std::string GetResultsHtmlName(const std::string& name);
+
 }  // namespace drev::rules

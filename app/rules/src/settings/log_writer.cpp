@@ -1,4 +1,4 @@
-#include "drev/rules/main_window/log_writer.h"
+#include "drev/rules/settings/log_writer.h"
 
 #include <QDateTime>
 
@@ -6,7 +6,7 @@
 
 #include "drev/base/error.h"
 
-namespace drev::rules::main_window {
+namespace drev::rules {
 
 std::string CurrentDateTimeText() {
     return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
@@ -21,4 +21,4 @@ void WriteLogEntry(const std::string& message, const std::filesystem::path& logF
     if (!out) raise(err::FileAccess, "The log file " + logFile.string() + " cannot be written.", "WriteLogEntry");
 }
 
-}  // namespace drev::rules::main_window
+}  // namespace drev::rules

@@ -5,10 +5,10 @@
 
 #include "drev/base/checked.h"
 #include "drev/base/constants.h"
-#include "drev/rules/feed/feed_chemistry.h"
-#include "drev/rules/scaling/feed_scaling.h"
-#include "drev/rules/scaling/scaling_steps.h"
-#include "drev/rules/feed/feed_solutes.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
+#include "drev/rules/water_chemistry/feed_scaling.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
+#include "drev/rules/water_chemistry/feed_solutes.h"
 
 namespace drev::rules::scaling_steps {
 

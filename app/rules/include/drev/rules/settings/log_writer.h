@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace drev::rules::main_window {
+namespace drev::rules {
 
 // The current local date and time as the program shows it: "2024-03-14 10:22:01".
 std::string CurrentDateTimeText();
@@ -13,4 +13,4 @@ std::string CurrentDateTimeText();
 // error 75 naming it.
 void WriteLogEntry(const std::string& message, const std::filesystem::path& logFile);
 
-}  // namespace drev::rules::main_window
+}  // namespace drev::rules
