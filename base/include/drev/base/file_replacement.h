@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace drev::storage::detail {
+namespace drev {
 
 // Replaces the content of the file at path (or creates it):
 // - the new content goes to a temporary file in the same folder, is flushed to the disk
@@ -28,4 +28,4 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view cont
 // only. Nothing else is touched, and a temporary that cannot be removed is left.
 void RemoveSaveTemporaries(const std::filesystem::path& path);
 
-}  // namespace drev::storage::detail
+}  // namespace drev

@@ -1,4 +1,4 @@
-#include "file_replacement.h"
+#include "drev/base/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 #include "drev/base/error.h"
 
-namespace drev::storage::detail {
+namespace drev {
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,4 +265,4 @@ void RemoveSaveTemporaries(const std::filesystem::path& path) {
     if (auto target = resolveLinks(path, reason)) removeStaleTemporaries(folderOf(*target), *target);
 }
 
-}  // namespace drev::storage::detail
+}  // namespace drev
