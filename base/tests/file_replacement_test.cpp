@@ -134,6 +134,21 @@ TEST_F(FileReplacement, AFailedWriteGivesTheSystemsReason) {
     EXPECT_TRUE(temporaries(folder).empty());
 }
 
+// A caller may tell a failure in its own words: the file as it was asked for, and the
+// system's reason.
+TEST_F(FileReplacement, AFailureIsToldInTheCallersWords) {
+    const fs::path missing = folder / "no such folder" / "r.html";
+    try {
+        ReplaceFileContent(missing, "x", kSource, [](const fs::path& file, const std::string& reason) {
+            return "The report " + file.string() + " cannot be written: " + reason;
+        });
+        ADD_FAILURE() << "written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::FileAccess);
+        EXPECT_EQ(e.Description, "The report " + missing.string() + " cannot be written: No such file or directory");
+    }
+}
+
 // Temporaries that a killed replacement of the same file left are removed by its next one;
 // those of other files, and files that only look alike, stay. RemoveSaveTemporaries
 // removes them as well, and writes nothing.
