@@ -2,10 +2,12 @@
 // can open them from a shared project folder: with a mask of 002, the reports, the
 // project saved (and saved again over itself), the printout to PDF, a new KUDA workbook,
 // the log file of a failed calculation and the projects of the converter are all
-// readable and writable by the group (0664).
+// readable and writable by the group (0664). Reports calculated again keep the permissions
+// and links the engineer gave them.
 #include <sys/stat.h>
 
 #include "journey_steps.h"
+#include "drev/rules/run/report_identity.h"
 #include "drev/test/legacy_fixture.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
@@ -20,6 +22,12 @@ unsigned modeOf(const fs::path& file) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) return 0;
     return status.st_mode & 0777;
+}
+
+// The calculation that wrote a report ("" for none).
+std::string calculationOf(const fs::path& report) {
+    const std::optional<rules::ReportIdentity> identity = rules::ReadReportIdentity(report);
+    return identity ? identity->calculation : std::string();
 }
 
 }  // namespace
@@ -81,6 +89,43 @@ TEST(Journey, WrittenFilesFollowTheUsersFileCreationMask) {
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
         EXPECT_EQ(modeOf(file), kExpectedMode) << file << std::oct << ": mode 0" << modeOf(file);
     }
+}
+
+// The engineer keeps the detailed report of a case to themselves (0600) and the overview in
+// a shared folder, linked from the project folder: calculated again, the reports are
+// replaced as project files are. The detailed report keeps its permissions, the link
+// stays a link, and the shared file gets the new overview.
+TEST(Journey, ReportsCalculatedAgainKeepTheirPermissionsAndLinks) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path detailed = detailedReport(home.projects(), "Brackish well water", 1);
+    const fs::path overview = overviewReport(home.projects(), "Brackish well water", 1);
+    const fs::path shared = home.root() / "shared" / overview.filename();
+    constexpr unsigned kPrivateMode = 0600;
+    std::string first;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        runFromConfiguration(drev, form);
+        first = calculationOf(detailed);
+        ASSERT_FALSE(first.empty());
+        fs::permissions(detailed, fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_directories(shared.parent_path());
+        fs::rename(overview, shared);
+        fs::create_symlink(shared, overview);
+
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        runFromConfiguration(drev, form);
+        drev.waitUntil([&] { return calculationOf(detailed) != first && calculationOf(shared) == calculationOf(detailed); },
+                       "both reports of the second run");
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(modeOf(detailed), kPrivateMode) << std::oct << "mode 0" << modeOf(detailed);
+    EXPECT_TRUE(fs::is_symlink(overview));
+    EXPECT_NE(calculationOf(shared), first);
+    EXPECT_EQ(calculationOf(overview), calculationOf(shared));
 }
 
 }  // namespace drev::program::journeys
