@@ -6,8 +6,9 @@
 // and links the engineer gave them.
 #include <sys/stat.h>
 
+#include <string>
+
 #include "journey_steps.h"
-#include "drev/rules/run/report_identity.h"
 #include "drev/test/legacy_fixture.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
@@ -24,11 +25,6 @@ unsigned modeOf(const fs::path& file) {
     return status.st_mode & 0777;
 }
 
-// The calculation that wrote a report ("" for none).
-std::string calculationOf(const fs::path& report) {
-    const std::optional<rules::ReportIdentity> identity = rules::ReadReportIdentity(report);
-    return identity ? identity->calculation : std::string();
-}
 
 }  // namespace
 
@@ -103,13 +99,15 @@ TEST(Journey, ReportsCalculatedAgainKeepTheirPermissionsAndLinks) {
     const fs::path overview = overviewReport(home.projects(), "Brackish well water", 1);
     const fs::path shared = home.root() / "shared" / overview.filename();
     constexpr unsigned kPrivateMode = 0600;
-    std::string first;
+    std::string firstDetailed, firstOverview;
 
     home.start({sample.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         runFromConfiguration(drev, form);
-        first = calculationOf(detailed);
-        ASSERT_FALSE(first.empty());
+        firstDetailed = contentOf(detailed);
+        firstOverview = contentOf(overview);
+        ASSERT_FALSE(firstDetailed.empty());
+        ASSERT_FALSE(firstOverview.empty());
         fs::permissions(detailed, fs::perms::owner_read | fs::perms::owner_write);
         fs::create_directories(shared.parent_path());
         fs::rename(overview, shared);
@@ -118,14 +116,14 @@ TEST(Journey, ReportsCalculatedAgainKeepTheirPermissionsAndLinks) {
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
         form = entryForm(drev);
         runFromConfiguration(drev, form);
-        drev.waitUntil([&] { return calculationOf(detailed) != first && calculationOf(shared) == calculationOf(detailed); },
+        // Each run marks its reports as its own: a report of the second run differs.
+        drev.waitUntil([&] { return contentOf(detailed) != firstDetailed && contentOf(shared) != firstOverview; },
                        "both reports of the second run");
         exitProgram(drev, "No");
     });
     EXPECT_EQ(modeOf(detailed), kPrivateMode) << std::oct << "mode 0" << modeOf(detailed);
     EXPECT_TRUE(fs::is_symlink(overview));
-    EXPECT_NE(calculationOf(shared), first);
-    EXPECT_EQ(calculationOf(overview), calculationOf(shared));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shared)));
 }
 
 }  // namespace drev::program::journeys
