@@ -3,7 +3,6 @@
 // killed replacement left beside the file goes with the next one.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,13 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "drev/base/error.h"
 #include "drev/base/file_replacement.h"
+#include "drev/test/replaced_files.h"
 
 namespace drev {
 namespace {
@@ -43,21 +42,9 @@ protected:
     }
 
     static void replace(const fs::path& p, const std::string& content) { ReplaceFileContent(p, content, kSource); }
-    static std::string bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string bytes(const fs::path& p) { return test::fileBytes(p); }
     static fs::perms permissions(const fs::path& p) { return fs::status(p).permissions(); }
-    // The temporaries of replacements left in a folder.
-    static std::vector<std::string> temporaries(const fs::path& in) {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(in))
-            if (entry.path().filename().string().find(".saving-") != std::string::npos)
-                found.push_back(entry.path().filename().string());
-        return found;
-    }
+    static std::vector<std::string> temporaries(const fs::path& in) { return test::replacementTemporaries(in); }
 
     fs::path folder;
 };

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "drev/base/error.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/replaced_files.h"
 
 using namespace drev;
 using namespace drev::storage;
@@ -52,21 +52,9 @@ protected:
         zip().LoadProject(doc, p);
         return doc.root().text();
     }
-    static std::string bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string bytes(const fs::path& p) { return test::fileBytes(p); }
     static fs::perms permissions(const fs::path& p) { return fs::status(p).permissions(); }
-    // The temporaries of saves left in a folder.
-    static std::vector<std::string> temporaries(const fs::path& in) {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(in))
-            if (entry.path().filename().string().find(".saving-") != std::string::npos)
-                found.push_back(entry.path().filename().string());
-        return found;
-    }
+    static std::vector<std::string> temporaries(const fs::path& in) { return test::replacementTemporaries(in); }
     ZipFile zip() const { return ZipFile(folder); }
 
     fs::path folder;
