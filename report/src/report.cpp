@@ -3,12 +3,7 @@
 #include "drev/report/report.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +13,7 @@
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
+#include "drev/base/file_replacement.h"
 #include "drev/base/text.h"
 #include "drev/model/qty.h"
 #include "result_document.h"
@@ -73,57 +69,15 @@ std::optional<fs::path> findIgnoringCase(const fs::path& folder, const std::stri
     return found;
 }
 
-// Writes `text` to `target` through a new file beside it that is renamed over the target
-// once complete; the new file is removed when anything fails.
-void replaceFile(const fs::path& target, const std::string& text) {
-    // Numbers the temporary files of the process apart; only their names depend on it.
-    static std::atomic<unsigned> counter{0};
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    auto failure = [&](const std::string& reason) {
-        raise(err::FileAccess, "The report " + target.string() + " cannot be written: " + reason, "CreateReport");
-    };
-
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        std::string name = ".";   // hidden, beside the report
-        name += target.filename().string();
-        name += '.';
-        name += std::to_string(::getpid());
-        name += '.';
-        name += std::to_string(counter++);
-        name += ".tmp";
-        temporary = folder / name;
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) failure(std::strerror(errno));
-    }
-    if (fd < 0) failure("no temporary file could be made beside it");
-
-    const char* data = text.data();
-    std::size_t left = text.size();
-    int writeError = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            writeError = errno;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0 && writeError == 0) writeError = errno;
-    if (writeError == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) writeError = errno;
-    if (writeError != 0) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        failure(std::strerror(writeError));
-    }
-}
-
 }  // namespace
 
 const std::array<ReportLanguage, 23>& ReportLanguages() { return kLanguages; }
+
+void WriteReportFile(const std::filesystem::path& file, std::string_view html, const char* source) {
+    ReplaceFileContent(file, html, source, [](const fs::path& report, const std::string& reason) {
+        return "The report " + report.string() + " cannot be written: " + reason;
+    });
+}
 
 Report::Report() : styleSheetFolder_(LibraryFolder()) {}
 
@@ -150,7 +104,7 @@ void Report::CreateReport(const xml::Document& Results, const std::filesystem::p
               "The report stylesheet " + strStyleSheet + " is not in " + styleSheetFolder_.string(),
               (styleSheetFolder_ / strStyleSheet).string());
     const std::string html = detail::TransformWithStyleSheet(Results, *styleSheet);
-    replaceFile(sReportFile, html);
+    WriteReportFile(sReportFile, html, "CreateReport");
 }
 
 void Report::CalcSpecificEnergy(double TotalPower, model::cQty& ProductFlow, double& SEvalue,

@@ -161,6 +161,53 @@ TEST(CreateReport, WritesOverAnEarlierReportAndLeavesNoTemporaryFile) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"DREVDetailedEN.xslt", "report.html"}));
 }
 
+// A report is replaced as the program replaces every file: it keeps the permissions the
+// user gave it, a link to it stays a link and the file it names gets the new report, and a
+// read-only report is refused and kept.
+TEST(CreateReport, AnEarlierReportKeepsItsPermissions) {
+    TemporaryFolder folder;
+    writeFile(folder / "DREVDetailedEN.xslt", pageStylesheet("new"));
+    const fs::path report = folder / "report.html";
+    for (const fs::perms kept : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        writeFile(report, "old report");
+        fs::permissions(report, kept);
+        Report(folder.path()).CreateReport(resultDocument(), report);
+        EXPECT_NE(readFile(report).find("new Plant A"), std::string::npos);
+        EXPECT_EQ(fs::status(report).permissions(), kept);
+    }
+}
+
+TEST(CreateReport, AReportThatIsALinkStaysALink) {
+    TemporaryFolder folder;
+    writeFile(folder / "DREVDetailedEN.xslt", pageStylesheet("new"));
+    fs::create_directories(folder / "kept");
+    writeFile(folder / "kept" / "real.html", "old report");
+    fs::create_symlink("kept/real.html", folder / "report.html");
+    Report(folder.path()).CreateReport(resultDocument(), folder / "report.html");
+    EXPECT_TRUE(fs::is_symlink(folder / "report.html"));
+    EXPECT_NE(readFile(folder / "kept" / "real.html").find("new Plant A"), std::string::npos);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"DREVDetailedEN.xslt", "kept", "report.html"}));
+    EXPECT_EQ(namesIn(folder / "kept"), std::vector<std::string>{"real.html"});
+}
+
+TEST(CreateReport, AReadOnlyReportIsRefusedAndKept) {
+    TemporaryFolder folder;
+    writeFile(folder / "DREVDetailedEN.xslt", pageStylesheet("new"));
+    const fs::path report = folder / "report.html";
+    writeFile(report, "old report");
+    fs::permissions(report, fs::perms::owner_read | fs::perms::group_read);
+    try {
+        Report(folder.path()).CreateReport(resultDocument(), report);
+        ADD_FAILURE() << "a read-only report was replaced";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number, err::FileAccess);
+        EXPECT_EQ(e.Description, "The report " + report.string() + " cannot be written: the file is read-only");
+    }
+    EXPECT_EQ(readFile(report), "old report");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"DREVDetailedEN.xslt", "report.html"}));
+}
+
 TEST(CreateReport, ReadsTheStylesheetAgainAtEveryRun) {
     TemporaryFolder folder;
     const Report report(folder.path());

@@ -2,8 +2,11 @@
 // can open them from a shared project folder: with a mask of 002, the reports, the
 // project saved (and saved again over itself), the printout to PDF, a new KUDA workbook,
 // the log file of a failed calculation and the projects of the converter are all
-// readable and writable by the group (0664).
+// readable and writable by the group (0664). Reports calculated again keep the permissions
+// and links the engineer gave them.
 #include <sys/stat.h>
+
+#include <string>
 
 #include "journey_steps.h"
 #include "drev/test/legacy_fixture.h"
@@ -21,6 +24,7 @@ unsigned modeOf(const fs::path& file) {
     if (::stat(file.c_str(), &status) != 0) return 0;
     return status.st_mode & 0777;
 }
+
 
 }  // namespace
 
@@ -81,6 +85,45 @@ TEST(Journey, WrittenFilesFollowTheUsersFileCreationMask) {
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
         EXPECT_EQ(modeOf(file), kExpectedMode) << file << std::oct << ": mode 0" << modeOf(file);
     }
+}
+
+// The engineer keeps the detailed report of a case to themselves (0600) and the overview in
+// a shared folder, linked from the project folder: calculated again, the reports are
+// replaced as project files are. The detailed report keeps its permissions, the link
+// stays a link, and the shared file gets the new overview.
+TEST(Journey, ReportsCalculatedAgainKeepTheirPermissionsAndLinks) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path detailed = detailedReport(home.projects(), "Brackish well water", 1);
+    const fs::path overview = overviewReport(home.projects(), "Brackish well water", 1);
+    const fs::path shared = home.root() / "shared" / overview.filename();
+    constexpr unsigned kPrivateMode = 0600;
+    std::string firstDetailed, firstOverview;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        runFromConfiguration(drev, form);
+        firstDetailed = contentOf(detailed);
+        firstOverview = contentOf(overview);
+        ASSERT_FALSE(firstDetailed.empty());
+        ASSERT_FALSE(firstOverview.empty());
+        fs::permissions(detailed, fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_directories(shared.parent_path());
+        fs::rename(overview, shared);
+        fs::create_symlink(shared, overview);
+
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        form = entryForm(drev);
+        runFromConfiguration(drev, form);
+        // Each run marks its reports as its own: a report of the second run differs.
+        drev.waitUntil([&] { return contentOf(detailed) != firstDetailed && contentOf(shared) != firstOverview; },
+                       "both reports of the second run");
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(modeOf(detailed), kPrivateMode) << std::oct << "mode 0" << modeOf(detailed);
+    EXPECT_TRUE(fs::is_symlink(overview));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shared)));
 }
 
 }  // namespace drev::program::journeys

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
@@ -22,13 +21,6 @@ namespace drev::program::journeys {
 namespace {
 
 constexpr const char* kQuotedSampleProject = "Brackish well water";
-
-std::string contentOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The text of a message that stands on top now, answered OK; empty when none stands.
 std::string messageOnTop(Driver& drev) {

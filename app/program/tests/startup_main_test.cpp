@@ -11,7 +11,7 @@
 #include "drev/storage/zip_file.h"
 #include "drev/test/environment.h"
 #include "drev/program/components.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "case_test_support.h"
+#include "drev/test/case_test_support.h"
 #include "drev/base/ole_date.h"
 #include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/defaults/default_feed_water.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "case_test_support.h"
+#include "drev/test/case_test_support.h"
 #include "drev/rules/defaults/case_defaults.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "case_test_support.h"
+#include "drev/test/case_test_support.h"
 #include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/entry_form.h"

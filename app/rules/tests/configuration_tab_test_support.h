@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "case_test_support.h"
+#include "drev/test/case_test_support.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"

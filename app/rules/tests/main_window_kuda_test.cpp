@@ -6,7 +6,7 @@
 #include "drev/rules/main_window/kuda_export.h"
 #include "drev/storage/units.h"
 #include "drev/storage/workbook.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "drev/rules/main_window/preferences.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

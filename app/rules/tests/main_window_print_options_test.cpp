@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "drev/rules/main_window/print_options.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

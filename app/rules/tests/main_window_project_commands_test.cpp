@@ -8,7 +8,7 @@
 
 #include "drev/base/text.h"
 #include "drev/storage/zip_file.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

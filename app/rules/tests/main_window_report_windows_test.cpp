@@ -5,7 +5,7 @@
 
 #include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/settings/report_identity.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "drev/rules/main_window/about_box.h"
 #include "drev/test/main_menu.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

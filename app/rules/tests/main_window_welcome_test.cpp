@@ -5,7 +5,7 @@
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/main_window/welcome.h"
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

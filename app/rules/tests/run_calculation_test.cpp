@@ -308,6 +308,102 @@ TEST_F(CalculationRun, AnotherProjectFilesReportKeepsItsNameAndTheRunTakesAFreeO
                                                              "Plant01_03.html", "Plant01_03Overview.html"}));
 }
 
+// The run replaces its reports as the program replaces every file: each keeps the
+// permissions the user gave it, and a report's name that is a link to the case's own
+// report stays a link while the file it names gets the new report (Results shows it).
+TEST_F(CalculationRun, ReportsKeepTheirPermissionsAndLinks) {
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    ASSERT_TRUE(CalculateCase(request(p)));
+    const fs::path detailed = projects() / "Plant01.html", overview = projects() / "Plant01Overview.html";
+    const fs::perms groupReads = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(detailed, groupReads);
+    // The overview moves to a folder of its own, and its name becomes a link to it.
+    const fs::path kept = folder() / "kept";
+    fs::create_directories(kept);
+    fs::rename(overview, kept / "Plant01Overview.html");
+    fs::permissions(kept / "Plant01Overview.html", ownerOnly);
+    fs::create_symlink(kept / "Plant01Overview.html", overview);
+    const std::string first = ReadReportIdentity(detailed)->calculation;
+
+    ASSERT_TRUE(CalculateCase(request(p)));
+    const std::optional<ReportIdentity> written = ReadReportIdentity(detailed);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->calculation, first) << "the detailed report is the new run's";
+    EXPECT_EQ(fs::status(detailed).permissions(), groupReads);
+    EXPECT_TRUE(fs::is_symlink(overview));
+    EXPECT_EQ(ReadReportIdentity(kept / "Plant01Overview.html"), written) << "the linked overview is the new run's";
+    EXPECT_EQ(fs::status(kept / "Plant01Overview.html").permissions(), ownerOnly);
+    EXPECT_EQ(OwnReportFile(p, 1, true), overview.string());
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
+    EXPECT_EQ(filesIn(kept), std::vector<std::string>{"Plant01Overview.html"});
+}
+
+// The project was renamed, and the report's new name is a link to the case's report of the
+// old name: the run writes the new report through the link and deletes nothing it leads to.
+TEST_F(CalculationRun, ALinkToTheReportOfAnEarlierNameIsWrittenThrough) {
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Old plant");
+    ASSERT_TRUE(CalculateCase(request(p)));
+    const fs::path oldDetailed = projects() / "Old plant01.html";
+    const std::string first = ReadReportIdentity(oldDetailed)->calculation;
+    fs::create_symlink("Old plant01.html", projects() / "Plant01.html");
+    p->Proj_Name("Plant");
+
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_TRUE(fs::is_symlink(projects() / "Plant01.html"));
+    const std::optional<ReportIdentity> written = ReadReportIdentity(oldDetailed);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->calculation, first);
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Old plant01.html", "Plant01.html", "Plant01Overview.html"}))
+        << "the old overview goes; the file the link names stays";
+}
+
+// A link under the name the run builds that leads to a report of another project file is
+// not the case's: the link and the report it names stay, and the run takes a free name.
+TEST_F(CalculationRun, ALinkToAnotherProjectFilesReportStaysAndTheRunTakesAFreeName) {
+    const ReportIdentity other{"/elsewhere/Other.drev", 1, "20260101T000000Z-1"};
+    const std::string page = WithReportIdentity("<html><head/><body>other design</body></html>", other);
+    const fs::path kept = folder() / "kept";
+    fs::create_directories(kept);
+    write(kept / "Other01.html", page);
+    fs::create_symlink(kept / "Other01.html", projects() / "Plant01.html");
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (projects() / "Plant01_02").string());
+    EXPECT_TRUE(fs::is_symlink(projects() / "Plant01.html"));
+    EXPECT_EQ(contents(kept / "Other01.html"), page);
+}
+
+// A report the user made read-only is not replaced: the run fails and tells it by the
+// report's name, and the old reports (the one replaced first given back its content) and
+// the case's names stay.
+TEST_F(CalculationRun, AReadOnlyReportFailsTheRunAndTheOldReportsStay) {
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    auto item = p->Proj_Cases()->Item(1);
+    ASSERT_TRUE(CalculateCase(request(p)));
+    const fs::path detailed = projects() / "Plant01.html", overview = projects() / "Plant01Overview.html";
+    const std::string detailedBefore = contents(detailed), overviewBefore = contents(overview);
+    fs::permissions(overview, fs::perms::owner_read | fs::perms::group_read);
+    prompts.messages.clear();
+
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_NE(prompts.messages[0].text.find("The report " + overview.string() + " cannot be written: the file is read-only"),
+              std::string::npos)
+        << prompts.messages[0].text;
+    EXPECT_EQ(contents(detailed), detailedBefore);
+    EXPECT_EQ(contents(overview), overviewBefore);
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}))
+        << "no temporary file is left";
+    EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
+    EXPECT_EQ(item->ResultOverviewFileName(), (projects() / "Plant01Overview").string());
+}
+
 // A project not saved yet writes its reports for no file; the save that gives it one
 // claims them, unless another run replaced them since.
 TEST_F(CalculationRun, TheSaveThatGivesTheProjectAFileClaimsItsReports) {
@@ -353,7 +449,8 @@ TEST_F(CalculationRun, ReportsWithoutIdentityShowUnderTheCasesOwnName) {
 }
 
 // A run ended abruptly (the program killed) while it wrote its reports left its new report
-// half-way ("….part", the library's hidden ".….tmp") and the old one set aside ("….old"):
+// half-way ("….part", the library's hidden ".….tmp") and, in earlier versions, the old one
+// set aside ("….old"):
 // the next run of the case puts the set-aside report back when the report is missing and
 // removes the rest of its own; another project's leftovers and other files stay.
 TEST_F(CalculationRun, TheLeftoversOfAnEndedRunAreTidiedAndTheReportPutBack) {
@@ -370,6 +467,7 @@ TEST_F(CalculationRun, TheLeftoversOfAnEndedRunAreTidiedAndTheReportPutBack) {
     write(projects() / "Plant01.html.333.part", "half a report");
     write(projects() / "Plant01Overview.html.444.part", "half an overview");
     write(projects() / ".Plant01.html.555.part.999999999.0.tmp", "half");    // its process has ended
+    write(projects() / ".Plant01.html.888.part.saving-4242.tmp", "half");     // the library's, by name
     write(projects() / "Plant01Overview.html.666.old", othersOld);
     write(projects() / "Plant01.html.777.part.bak", "no leftover's name");
     write(projects() / "Notes.html.1.old", "another name");

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "case_test_support.h"
+#include "drev/test/case_test_support.h"
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
 #include "drev/engine/xml_engine.h"

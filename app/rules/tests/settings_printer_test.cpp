@@ -1,6 +1,6 @@
 // The program printer: chosen from the settings when installed, stored at exit and on a
 // change, never the system's default printer.
-#include "main_window_test_support.h"
+#include "drev/test/main_window_test_support.h"
 
 namespace drev::rules::testing {
 namespace {

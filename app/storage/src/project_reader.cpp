@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/file_replacement.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
@@ -14,7 +15,6 @@
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
-#include "file_replacement.h"
 #include "project_io.h"
 
 namespace drev::storage {
@@ -83,7 +83,7 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     }
     // Temporaries that saves of this file left when they were killed go now, not only at
     // the next save.
-    detail::RemoveSaveTemporaries(path);
+    RemoveSaveTemporaries(path);
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();

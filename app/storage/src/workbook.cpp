@@ -9,10 +9,10 @@
 #include <system_error>
 
 #include "drev/base/error.h"
+#include "drev/base/file_replacement.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
-#include "file_replacement.h"
 #include "zip_memory.h"
 
 namespace drev::storage {
@@ -720,7 +720,7 @@ std::string Workbook::Bytes() {
 void Workbook::Save(const std::filesystem::path& path) { Save(path, Bytes()); }
 
 void Workbook::Save(const std::filesystem::path& path, const std::string& bytes) {
-    detail::ReplaceFileContent(path, bytes, kSource);
+    ReplaceFileContent(path, bytes, kSource);
 }
 
 }  // namespace drev::storage

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/base/file_replacement.h"
 #include "drev/base/number_text.h"
 #include "drev/base/ole_date.h"
-#include "file_replacement.h"
 #include "zip_memory.h"
 
 namespace drev::storage {
@@ -344,7 +344,7 @@ std::string ZipFile::writeArchive(const std::string& content, const std::filesys
     }
     std::string bytes = detail::TakeSourceBytes(target);
     if (bytes.empty()) raise(err::FileAccess, "Cannot build the archive for " + path.string(), "ZipFile");
-    detail::ReplaceFileContent(path, bytes, "ZipFile");
+    ReplaceFileContent(path, bytes, "ZipFile");
     return bytes;
 }
 
@@ -409,7 +409,7 @@ xml::Document ZipFile::CreateCFG() const {
     if (!date || !version) raise(err::InvalidArgument, file.string() + " lacks CFGID_Date or CFGID_Version", "ZipFile");
     date.setText(oleDateToIso(oleDateNow()));
     version.setText(WriteNumberBare(ReadLeadingNumber(version.text()) + 1));
-    detail::ReplaceFileContent(file, document.toString(true), "ZipFile");
+    ReplaceFileContent(file, document.toString(true), "ZipFile");
     return document;
 }
 

@@ -1,23 +1,18 @@
 // Saving an archive keeps what the user had: the file's permissions, a symbolic link, a
-// read-only file, and the old content whenever a save does not complete.
+// read-only file. A save replaces the file as every file is replaced
+// (drev/base/file_replacement.h, whose tests show the rest).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "drev/base/error.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/replaced_files.h"
 
 using namespace drev;
 using namespace drev::storage;
@@ -57,21 +52,9 @@ protected:
         zip().LoadProject(doc, p);
         return doc.root().text();
     }
-    static std::string bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string bytes(const fs::path& p) { return test::fileBytes(p); }
     static fs::perms permissions(const fs::path& p) { return fs::status(p).permissions(); }
-    // The temporaries of saves left in a folder.
-    static std::vector<std::string> temporaries(const fs::path& in) {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(in))
-            if (entry.path().filename().string().find(".saving-") != std::string::npos)
-                found.push_back(entry.path().filename().string());
-        return found;
-    }
+    static std::vector<std::string> temporaries(const fs::path& in) { return test::replacementTemporaries(in); }
     ZipFile zip() const { return ZipFile(folder); }
 
     fs::path folder;
@@ -138,127 +121,4 @@ TEST_F(ZipFileSaveTest, AReadOnlyFileIsRefused) {
     fs::create_symlink(file, folder / "link.drev");
     EXPECT_NE(saveFailure(zip(), document("lost"), folder / "link.drev").find("read-only"), std::string::npos);
     EXPECT_EQ(bytes(file), before);
-}
-
-// The system's reason is given, and nothing is left behind.
-TEST_F(ZipFileSaveTest, AFailedWriteGivesTheSystemsReason) {
-    const fs::path missing = folder / "no such folder" / "p.drev";
-    EXPECT_EQ(saveFailure(zip(), document("x"), missing),
-              "Cannot write the file " + missing.string() + ": No such file or directory");
-    fs::create_directories(folder / "dir.drev");
-    EXPECT_EQ(saveFailure(zip(), document("x"), folder / "dir.drev"),
-              "Cannot write the file " + (folder / "dir.drev").string() + ": Is a directory");
-    fs::create_symlink("loop.drev", folder / "loop.drev");
-    EXPECT_NE(saveFailure(zip(), document("x"), folder / "loop.drev").find("symbolic links"), std::string::npos);
-    EXPECT_TRUE(temporaries(folder).empty());
-}
-
-// Temporaries that a killed save of the same file left are removed by its next save;
-// those of other files, and files that only look alike, stay.
-TEST_F(ZipFileSaveTest, StaleTemporariesOfTheSameFileAreRemoved) {
-    const fs::path file = folder / "p.drev";
-    zip().SaveProject(document("one"), file);
-    for (const char* name : {".p.drev.saving-123.tmp", ".p.drev.saving-4294967295.tmp", ".q.drev.saving-1.tmp",
-                             ".p.drev.saving-x.tmp", "p.drev.saving-1.tmp"})
-        std::ofstream(folder / name) << "half a project";
-    zip().SaveProject(document("two"), file);
-    std::vector<std::string> left = temporaries(folder);
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".p.drev.saving-x.tmp", ".q.drev.saving-1.tmp", "p.drev.saving-1.tmp"}));
-    EXPECT_EQ(load(file), "two");
-}
-
-// The file system takes names of 255 bytes, and a save's temporary adds up to 23 to the
-// name: every length saves, and leaves nothing beside the file.
-TEST_F(ZipFileSaveTest, NamesOfEveryLengthSave) {
-    std::vector<std::string> names;
-    for (const std::size_t bytes : {std::size_t{232}, std::size_t{233}, std::size_t{236}, std::size_t{255}})
-        names.push_back(std::string(bytes - 5, 'p') + ".drev");
-    std::string twoByteLetters;
-    for (int k = 0; k < 125; ++k) twoByteLetters += "\xc3\xb6";   // o umlaut
-    names.push_back(twoByteLetters + ".drev");
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name.size());
-        zip().SaveProject(document("one"), folder / name);
-        zip().SaveProject(document("two"), folder / name);
-        EXPECT_EQ(load(folder / name), "two");
-        EXPECT_EQ(temporaries(folder), std::vector<std::string>{});
-    }
-}
-
-// The temporaries of a name too long for ".NAME.saving-N.tmp" are named by the name's first
-// bytes (never a letter cut in two), "~" and a checksum of the whole name; those that
-// killed saves left go with the next save, and so do those of the whole name that a
-// shorter number let fit. The names here are what the program gives them on every machine.
-TEST_F(ZipFileSaveTest, TemporariesOfLongNamesThatKilledSavesLeftAreRemoved) {
-    struct Case {
-        std::string file;
-        std::vector<std::string> left;
-    };
-    std::string twoByteLetters;
-    for (int k = 0; k < 125; ++k) twoByteLetters += "\xc3\xb6";
-    std::string cutBeforeALetter;
-    for (int k = 0; k < 107; ++k) cutBeforeALetter += "\xc3\xb6";   // 214 of the 215 bytes free
-    const std::vector<Case> cases = {
-        {std::string(250, 'p') + ".drev",
-         {"." + std::string(215, 'p') + "~739e474965958538.saving-4294967295.tmp",
-          "." + std::string(215, 'p') + "~739e474965958538.saving-1.tmp"}},
-        {std::string(235, 'q') + ".drev",
-         {"." + std::string(215, 'q') + "~e1808aa3d85121b5.saving-123.tmp",
-          "." + std::string(235, 'q') + ".drev.saving-7.tmp", "." + std::string(235, 'q') + ".drev.saving-42.tmp"}},
-        {twoByteLetters + ".drev", {"." + cutBeforeALetter + "~b1faae286d304f7f.saving-99.tmp"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.size());
-        zip().SaveProject(document("one"), folder / c.file);
-        for (const std::string& name : c.left) {
-            ASSERT_LE(name.size(), 255u);
-            std::ofstream(folder / name) << "half a project";
-        }
-        // Alike, but of another file: stays.
-        const std::string other = "." + std::string(215, 'p') + "~0000000000000000.saving-1.tmp";
-        std::ofstream(folder / other) << "half of another project";
-        zip().SaveProject(document("two"), folder / c.file);
-        EXPECT_EQ(temporaries(folder), std::vector<std::string>{other});
-        EXPECT_EQ(load(folder / c.file), "two");
-        fs::remove(folder / other);
-    }
-}
-
-// A save killed at any moment leaves the old file or the new one, never a damaged file;
-// a temporary it may leave is gone after the next save. The child saves a project of a
-// megabyte over and over; it is killed after a different time each round.
-TEST_F(ZipFileSaveTest, ASaveKilledMidwayLeavesTheOldOrTheNewFile) {
-    const fs::path file = folder / "big.drev";
-    // Text that does not compress, so that writing it takes a while.
-    std::string text(1u << 20, ' ');
-    std::uint32_t state = 12345;
-    for (char& c : text) {
-        state = state * 1664525u + 1013904223u;
-        c = static_cast<char>('a' + (state >> 24) % 26);
-    }
-    const std::string first = "first" + text;
-    const std::string second = "second" + text;
-    zip().SaveProject(document(first), file);
-
-    int killedWithTemporary = 0;
-    for (int round = 0; round < 8; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ZipFile saver(folder);
-            for (int k = 0;; ++k) saver.SaveProject(document(k % 2 ? first : second), file);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 23 * round));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!temporaries(folder).empty()) ++killedWithTemporary;
-        const std::string content = load(file);
-        EXPECT_TRUE(content == first || content == second) << "round " << round;
-    }
-    zip().SaveProject(document("last"), file);
-    EXPECT_TRUE(temporaries(folder).empty());
-    EXPECT_EQ(load(file), "last");
-    std::cout << "saves killed: 8, with a temporary left: " << killedWithTemporary << "\n";
 }

@@ -60,9 +60,6 @@ std::string caseDigits(std::int32_t number) {
 
 bool containsHtm(const std::string& name) { return foldCase(name).find(".htm") != std::string::npos; }
 
-// Two paths that name the same file as written (no link or case folding is resolved).
-bool sameFile(const fs::path& a, const fs::path& b) { return a.lexically_normal() == b.lexically_normal(); }
-
 // A name beside `target` that no file holds yet: the target's name, a random number and
 // `suffix`.
 fs::path freeNameBeside(const fs::path& target, const char* suffix) {
@@ -75,33 +72,37 @@ fs::path freeNameBeside(const fs::path& target, const char* suffix) {
     raise(err::FileAccess, "No temporary name is free beside " + target.string() + ".", kReportsSource);
 }
 
-// A new file beside `target` for a report being written: removed when it is dropped
-// before it was moved onto the target.
+// A new file beside `target` into which the report generator writes a report: removed
+// when it is dropped.
 class PendingReport {
 public:
     explicit PendingReport(fs::path target) : target_(std::move(target)), path_(freeNameBeside(target_, ".part")) {}
     PendingReport(const PendingReport&) = delete;
     PendingReport& operator=(const PendingReport&) = delete;
     ~PendingReport() {
-        if (path_.empty()) return;
         std::error_code ignored;
         fs::remove(path_, ignored);
     }
     const fs::path& path() const { return path_; }
     const fs::path& target() const { return target_; }
-    // The complete report takes the target's name.
-    void moveIntoPlace() {
-        std::error_code error;
-        fs::rename(path_, target_, error);
-        if (error)
-            raise(err::FileAccess, "The report " + target_.string() + " cannot be written: " + error.message(), kReportsSource);
-        path_.clear();
-    }
 
 private:
     fs::path target_;
     fs::path path_;
 };
+
+// The whole content of a report file.
+std::string readReport(const fs::path& report) {
+    std::ifstream in(report, std::ios::binary);
+    if (!in) raise(err::FileAccess, "The report " + report.string() + " cannot be read.", kReportsSource);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file a report's name leads to (itself, or the file its link names) is a plain file.
+bool leadsToPlainFile(const fs::path& file) {
+    std::error_code error;
+    return fs::is_regular_file(fs::status(file, error));
+}
 
 // A file that carries the name of a report of this program: the project name, the case
 // number of at least two digits and, for the overview, "Overview", then ".html" (".htm"
@@ -135,60 +136,49 @@ std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
     return found;
 }
 
-// The old reports give way to the new ones all together or not at all: each old file is
-// set aside under a name beside it, the new reports take their names, and only then are
-// the old files deleted. Until then, putBack restores the old files and removes the new
-// ones that were moved in.
-class ReportSwap {
+// The old reports give way to the new ones all together or not at all: each new report
+// replaces the file of its name as every report is replaced (report::WriteReportFile:
+// permissions and links kept), and the content it replaced is kept until both are in
+// place. Until then, putBack gives each replaced file its old content again and removes
+// a file that was new.
+class ReportReplacement {
 public:
-    ReportSwap() = default;
-    ReportSwap(const ReportSwap&) = delete;
-    ReportSwap& operator=(const ReportSwap&) = delete;
+    ReportReplacement() = default;
+    ReportReplacement(const ReportReplacement&) = delete;
+    ReportReplacement& operator=(const ReportReplacement&) = delete;
 
-    void setAside(const fs::path& old) {
-        for (const Aside& each : aside_)
-            if (sameFile(each.file, old)) return;
-        const fs::path backup = freeNameBeside(old, ".old");
-        std::error_code error;
-        fs::rename(old, backup, error);
-        if (error)
-            raise(err::FileAccess, "The old report " + old.string() + " cannot be replaced: " + error.message(),
-                  kReportsSource);
-        aside_.push_back({old, backup});
+    void replace(const fs::path& target, const std::string& html) {
+        Replaced replaced{target, std::nullopt};
+        if (leadsToPlainFile(target)) replaced.old = readReport(target);
+        report::WriteReportFile(target, html, kReportsSource);
+        replaced_.push_back(std::move(replaced));
     }
-    void moveIn(PendingReport& report) {
-        report.moveIntoPlace();
-        movedIn_.push_back(report.target());
-    }
-    // The swap is complete: the old files go. One that cannot be deleted stays under its
-    // backup name.
-    void finish() {
-        for (const Aside& each : aside_) {
-            std::error_code ignored;
-            fs::remove(each.backup, ignored);
-        }
-        aside_.clear();
-        movedIn_.clear();
-    }
+    // Both reports are in place.
+    void finish() { replaced_.clear(); }
     void putBack() noexcept {
-        try {
-            std::error_code ignored;
-            for (auto it = movedIn_.rbegin(); it != movedIn_.rend(); ++it) fs::remove(*it, ignored);
-            for (auto it = aside_.rbegin(); it != aside_.rend(); ++it) fs::rename(it->backup, it->file, ignored);
-        } catch (...) {
-            // Whatever could not be put back stays under its backup name.
+        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+            try {
+                if (it->old) {
+                    report::WriteReportFile(it->file, *it->old, kReportsSource);
+                } else {
+                    // The new file: the name itself, or the file its link names.
+                    std::error_code ignored;
+                    const fs::path written = fs::canonical(it->file, ignored);
+                    if (!written.empty()) fs::remove(written, ignored);
+                }
+            } catch (...) {
+                // A report that cannot be put back keeps the new content.
+            }
         }
-        aside_.clear();
-        movedIn_.clear();
+        replaced_.clear();
     }
 
 private:
-    struct Aside {
+    struct Replaced {
         fs::path file;
-        fs::path backup;
+        std::optional<std::string> old;   // none when the file was new
     };
-    std::vector<Aside> aside_;
-    std::vector<fs::path> movedIn_;
+    std::vector<Replaced> replaced_;
 };
 
 
@@ -215,11 +205,11 @@ ReportIdentity caseIdentity(model::cDREVProjItem& item) {
     return {ProjectFileIdentity(storage::state().ProjectFile), item.ItemNum(), {}};
 }
 
-// A report file that this case's run may replace: a plain file that carries this case's
-// identity, or, under the name the run builds itself, one of an earlier version that
-// carries none (which cannot be told from its own).
+// A report file that this case's run may replace: a plain file (or a link to one) that
+// carries this case's identity, or, under the name the run builds itself, one of an
+// earlier version that carries none (which cannot be told from its own).
 bool replaceable(const fs::path& file, const ReportIdentity& theCase, bool underOwnName) {
-    if (!isPlainFile(file)) return false;
+    if (!leadsToPlainFile(file)) return false;
     switch (OwnerOf(file, theCase)) {
     case ReportOwner::Own: return true;
     case ReportOwner::Unmarked: return underOwnName;
@@ -228,10 +218,10 @@ bool replaceable(const fs::path& file, const ReportIdentity& theCase, bool under
     return false;
 }
 
-// A name that no report of another project file or case takes: no plain file holds it
+// A name that no report of another project file or case takes: it leads to no plain file
 // but one that the run may replace (what else stands in the way fails the run).
 bool freeFor(const fs::path& file, const ReportIdentity& theCase, bool underOwnName) {
-    return !isPlainFile(file) || replaceable(file, theCase, underOwnName);
+    return !leadsToPlainFile(file) || replaceable(file, theCase, underOwnName);
 }
 
 // ---- what an ended run left beside a report
@@ -241,9 +231,10 @@ bool allDigits(std::string_view text) {
 }
 
 // The kinds of file a run leaves beside a report `name` when it ends abruptly: the new
-// report being written ("name.N.part"), the old one set aside ("name.N.old"), and the
-// report library's file being written for the former (".name.N.part.P.K.tmp", P the
-// writing process).
+// report being written ("name.N.part") and the report library's file being written for it
+// (".name.N.part.saving-R.tmp"). Runs of earlier versions also left the old report set
+// aside ("name.N.old") and the library's file of the former kind (".name.N.part.P.K.tmp",
+// P the writing process).
 enum class Leftover { None, Part, Old, Writing };
 
 Leftover leftoverOf(const std::string& file, const std::string& name, long* writer) {
@@ -256,10 +247,13 @@ Leftover leftoverOf(const std::string& file, const std::string& name, long* writ
     if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot))) return Leftover::None;
     rest.remove_prefix(dot + 1);
     if (!hidden) return rest == "part" ? Leftover::Part : rest == "old" ? Leftover::Old : Leftover::None;
-    // ".name.N.part.P.K.tmp"
     if (!rest.starts_with("part.") || !rest.ends_with(".tmp")) return Leftover::None;
     rest.remove_prefix(5);
     rest.remove_suffix(4);
+    // ".name.N.part.saving-R.tmp"
+    constexpr std::string_view kSaving = "saving-";
+    if (rest.starts_with(kSaving)) return allDigits(rest.substr(kSaving.size())) ? Leftover::Part : Leftover::None;
+    // ".name.N.part.P.K.tmp"
     const std::size_t inner = rest.find('.');
     if (inner == std::string_view::npos || !allDigits(rest.substr(0, inner)) || !allDigits(rest.substr(inner + 1)))
         return Leftover::None;
@@ -400,19 +394,6 @@ std::optional<fs::path> ownRecorded(const std::string& recorded, const fs::path&
     return file;
 }
 
-void stampIdentity(const fs::path& report, const ReportIdentity& identity) {
-    std::string html;
-    {
-        std::ifstream in(report, std::ios::binary);
-        if (!in) raise(err::FileAccess, "The report " + report.string() + " cannot be read.", kReportsSource);
-        html.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::ofstream out(report, std::ios::binary | std::ios::trunc);
-    out << WithReportIdentity(html, identity);
-    out.close();
-    if (!out) raise(err::FileAccess, "The report " + report.string() + " cannot be written.", kReportsSource);
-}
-
 }  // namespace
 
 std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition, bool overview) {
@@ -421,7 +402,7 @@ std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, s
     const std::string recorded = overview ? item->ResultOverviewFileName() : item->ResultFileName();
     if (trim(recorded).empty()) return {};
     const fs::path file = htmlOf(recorded);
-    if (!isPlainFile(file)) return {};
+    if (!leadsToPlainFile(file)) return {};
     switch (OwnerOf(file, caseIdentity(*item))) {
     case ReportOwner::Own: return file.string();
     case ReportOwner::Another: return {};
@@ -444,10 +425,7 @@ void ClaimUnsavedReports(const std::string& projectFile) {
         try {
             ReportIdentity now = identity;
             now.projectFile = claimed;
-            PendingReport stamped{fs::path(file)};
-            fs::copy_file(file, stamped.path());
-            stampIdentity(stamped.path(), now);
-            stamped.moveIntoPlace();
+            report::WriteReportFile(file, WithReportIdentity(readReport(file), now), kReportsSource);
         } catch (...) {
             // A report that cannot be claimed stays its calculation's: Results no longer shows it.
         }
@@ -493,26 +471,40 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     create(detailed, "DREVDetailed" + language + ".xslt");
     create(overview, "DREVOverview" + language + ".xslt");
     generator.reset();
-    stampIdentity(detailed.path(), identity);
-    stampIdentity(overview.path(), identity);
+    const std::string detailedHtml = WithReportIdentity(readReport(detailed.path()), identity);
+    const std::string overviewHtml = WithReportIdentity(readReport(overview.path()), identity);
 
     // Both reports are complete: the old ones give way. Those of this base, and the files
     // the case records that are its own and lie in this folder (of an earlier name of the
-    // project); nothing of another project file, and nothing in another folder.
-    ReportSwap swap;
+    // project); nothing of another project file, and nothing in another folder. The new
+    // reports replace the files of their names; the other old files go once both are in.
+    // (A file that a new report's name or its link leads to is replaced, never deleted.)
+    std::vector<fs::path> others;
+    const auto goes = [&](const fs::path& old) {
+        const fs::path file = resolved(old);
+        if (file == resolved(detailed.target()) || file == resolved(overview.target())) return;
+        if (std::none_of(others.begin(), others.end(), [&](const fs::path& each) { return resolved(each) == file; }))
+            others.push_back(old);
+    };
+    for (const std::string& name : {base, base + "Overview"})
+        for (const fs::path& old : ownResultFiles(name))
+            if (replaceable(old, identity, base == ownBase)) goes(old);
+    for (const std::string& recorded : {item->ResultFileName(), item->ResultOverviewFileName()})
+        if (const std::optional<fs::path> old = ownRecorded(recorded, folder, identity)) goes(*old);
+    ReportReplacement replacement;
     try {
-        for (const std::string& name : {base, base + "Overview"})
-            for (const fs::path& old : ownResultFiles(name))
-                if (replaceable(old, identity, base == ownBase)) swap.setAside(old);
-        for (const std::string& recorded : {item->ResultFileName(), item->ResultOverviewFileName()})
-            if (const std::optional<fs::path> old = ownRecorded(recorded, folder, identity)) swap.setAside(*old);
-        swap.moveIn(detailed);
-        swap.moveIn(overview);
+        replacement.replace(detailed.target(), detailedHtml);
+        replacement.replace(overview.target(), overviewHtml);
     } catch (...) {
-        swap.putBack();
+        replacement.putBack();
         throw;
     }
-    swap.finish();
+    replacement.finish();
+    for (const fs::path& old : others) {
+        // A file that cannot be deleted stays.
+        std::error_code ignored;
+        fs::remove(old, ignored);
+    }
 
     item->ResultFileName(base);
     item->ResultOverviewFileName(base + "Overview");

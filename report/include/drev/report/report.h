@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drev/base/xml.h"
@@ -55,9 +56,9 @@ public:
     /// Transforms `Results` with the stylesheet `strStyleSheet` of the stylesheet folder
     /// and writes the result to `sReportFile`. The stylesheet is a file name without a
     /// folder, matched without regard to letter case. The transform may read files but
-    /// never write one, create a folder or reach the network. The report is written to a
-    /// temporary file of the same folder and renamed over `sReportFile` once complete,
-    /// so a failed run leaves an earlier report as it was. `sDREVversion` plays no part.
+    /// never write one, create a folder or reach the network. The report replaces
+    /// `sReportFile` as WriteReportFile does, so a failed run leaves an earlier report as
+    /// it was. `sDREVversion` plays no part.
     /// Errors: 5 a stylesheet name with a folder part; 53 no such stylesheet; 1000 a
     /// stylesheet that is not well-formed; 321 not a usable stylesheet, a failed
     /// transform or an output that is not one well-formed document; 75 the stylesheet
@@ -94,5 +95,12 @@ private:
 
 /// Registers Report under ReportProgId.
 void registerClasses();
+
+/// Writes `html` as the report file `file`, replaced as the program replaces every file
+/// (drev/base/file_replacement.h): the old report or the new one, never a part of
+/// either; the report keeps its permissions, a symbolic link stays a link and the file it
+/// names gets the report, a read-only report is refused. A failure raises error 75 "The
+/// report FILE cannot be written: REASON" (from `source`) and leaves the old report.
+void WriteReportFile(const std::filesystem::path& file, std::string_view html, const char* source);
 
 }  // namespace drev::report

@@ -182,19 +182,22 @@ void DeleteResultFiles(const std::string& recordedName);
 // language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
 // the open project file, the case and this calculation (report_identity.h).
 // The base is ResultBaseName's, unless a report of another project file or case holds its
-// names: then the first free of base & "_02" … "_99". First the leftovers of runs of this
-// case that ended abruptly are tidied beside the reports of the base and of the names the
-// case records (a report that is left only set aside takes its name again). Both reports
-// are written under temporary names; only when both are complete do they replace the old
-// reports, all together or not at all: this case's own reports under the base (and one of
-// an earlier version without identity there, with its legacy base & ".xml") and those the
-// case records when they are its own and lie in the same folder; nothing of another
-// project file or case and nothing in another folder. The old files are set aside under
-// backup names beside them, both new reports take their names, and then the backups are
-// deleted. The case then records ResultFileName = base and ResultOverviewFileName = base
-// & "Overview", and the reports wait for the next save to claim them (UnsavedReports). On
-// an error the temporary files are removed, a report already moved in is removed, the old
-// files are put back, and the old names stay.
+// names (a name that is a link counts by the file it names): then the first free of base &
+// "_02" … "_99". First the leftovers of runs of this case that ended abruptly are tidied
+// beside the reports of the base and of the names the case records (a report that an
+// earlier version left only set aside takes its name again). Both reports are written
+// under temporary names; only when both are complete do they replace the old reports, all
+// together or not at all: this case's own reports under the base (and one of an earlier
+// version without identity there, with its legacy base & ".xml") and those the case
+// records when they are its own and lie in the same folder; nothing of another project
+// file or case and nothing in another folder. Each new report replaces the file of its
+// name as every report is replaced (report::WriteReportFile: its permissions kept, a link
+// kept and the file it names written, a read-only report refused); once both are in, the
+// other old files are deleted. The case then records ResultFileName = base and
+// ResultOverviewFileName = base & "Overview", and the reports wait for the next save to
+// claim them (UnsavedReports). On an error the temporary files are removed, a report
+// already replaced gets its old content back (or goes, when it was new), and the old names
+// stay.
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
 
 // The report file (detailed, or the overview) of the case at `casePosition` that Results

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "case_test_support.h"
+#include "drev/test/case_test_support.h"
 #include "drev/rules/settings/printer.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/main_window/main_window_rules.h"

@@ -1,4 +1,4 @@
-#include "file_replacement.h"
+#include "drev/base/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 #include "drev/base/error.h"
 
-namespace drev::storage::detail {
+namespace drev {
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,7 +117,8 @@ void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
 
 class Writer {
 public:
-    Writer(const fs::path& requested, const char* source) : requested_(requested), source_(source) {}
+    Writer(const fs::path& requested, const char* source, ReplacementFailureText failureText)
+        : requested_(requested), source_(source), failureText_(failureText) {}
 
     ~Writer() {
         if (fd_ >= 0) ::close(fd_);
@@ -125,7 +126,9 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& reason) const {
-        raise(err::FileAccess, "Cannot write the file " + requested_.string() + ": " + reason, source_);
+        raise(err::FileAccess,
+              failureText_ ? failureText_(requested_, reason) : "Cannot write the file " + requested_.string() + ": " + reason,
+              source_);
     }
     [[noreturn]] void failWithSystemReason() const { fail(systemReason(errno)); }
 
@@ -249,14 +252,16 @@ private:
 
     fs::path requested_;
     const char* source_;
+    ReplacementFailureText failureText_;
     int fd_ = -1;
     std::string named_;   // the temporary's name while it has one
 };
 
 }  // namespace
 
-void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source) {
-    Writer writer(path, source);
+void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source,
+                        ReplacementFailureText failureText) {
+    Writer writer(path, source, failureText);
     writer.replace(writer.resolve(), content);
 }
 
@@ -265,4 +270,4 @@ void RemoveSaveTemporaries(const std::filesystem::path& path) {
     if (auto target = resolveLinks(path, reason)) removeStaleTemporaries(folderOf(*target), *target);
 }
 
-}  // namespace drev::storage::detail
+}  // namespace drev

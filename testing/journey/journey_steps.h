@@ -120,4 +120,7 @@ std::vector<std::string> changedBesideTheDate(const fs::path& first, const fs::p
 fs::path detailedReport(const fs::path& folder, const std::string& project, int caseNumber);
 fs::path overviewReport(const fs::path& folder, const std::string& project, int caseNumber);
 
+// The whole content of a file, byte for byte ("" when it cannot be read).
+std::string contentOf(const fs::path& file);
+
 }  // namespace drev::program::journeys

@@ -284,6 +284,11 @@ fs::path overviewReport(const fs::path& folder, const std::string& project, int 
     return folder / (project + digits + "Overview.html");
 }
 
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::map<std::string, DiagramPart> flowDiagramParts(const gui::FlowDiagramWidget& picture, int grid) {
     std::map<std::string, DiagramPart> parts;
     for (int y = 0; y < picture.height(); y += grid)

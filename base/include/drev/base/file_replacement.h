@@ -2,9 +2,10 @@
 // Writing a whole file so that it holds either its old or its new content, never a part
 // of either, and keeps what the user gave it.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
-namespace drev::storage::detail {
+namespace drev {
 
 // Replaces the content of the file at path (or creates it):
 // - the new content goes to a temporary file in the same folder, is flushed to the disk
@@ -19,8 +20,11 @@ namespace drev::storage::detail {
 // - the file keeps its permissions (and its owner and group where the system allows);
 // - a read-only file is refused, and nothing is written.
 // Any failure raises err::FileAccess "Cannot write the file PATH: REASON" with the
-// system's reason, and leaves the file and the folder as they were.
-void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source);
+// system's reason (or the text that failureText makes of the path and the reason), and
+// leaves the file and the folder as they were.
+using ReplacementFailureText = std::string (*)(const std::filesystem::path& path, const std::string& reason);
+void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source,
+                        ReplacementFailureText failureText = nullptr);
 
 // Removes the named temporaries (".NAME.saving-N.tmp" and the shortened form above) that
 // saves of the file at path left when they were killed, where the file system gives no unnamed temporary: the files of
@@ -28,4 +32,4 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view cont
 // only. Nothing else is touched, and a temporary that cannot be removed is left.
 void RemoveSaveTemporaries(const std::filesystem::path& path);
 
-}  // namespace drev::storage::detail
+}  // namespace drev
