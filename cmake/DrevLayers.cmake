@@ -62,7 +62,7 @@ set(DREV_LAYER_INCLUDE_FOLDERS
     converter/include converter/widgets/include
     app/program/include app/program/src
     tools/catalogue tools/data tools/screenshots
-    testing testing/integration app/rules/tests)
+    testing testing/integration)
 
 # The folders of the source tree that hold code.
 set(DREV_LAYER_CODE_FOLDERS base model engine runtime report app converter tools testing bench fuzz data)
