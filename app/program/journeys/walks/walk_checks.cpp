@@ -195,6 +195,12 @@ void Walker::checkReports(const std::pair<fs::path, fs::path>& shown, const std:
 void Walker::noteSaved(const fs::path& file, const std::string& what) {
     std::error_code error;
     if (!fs::is_regular_file(file, error)) fail("a save writes the project", what + " wrote no " + file.string());
+    // A save onto the file that another program saved since: only once Yes was answered to
+    // replacing it. A save to another file leaves that one to the other program.
+    if (model.otherSave && file == fs::path(model.otherSave->file) && !model.otherSave->asked)
+        fail("a save asks before it replaces another program's",
+             what + " replaced " + file.string() + ", which another program saved since, without asking");
+    model.otherSave.reset();
     const std::string document = drev.gui([&] { return projectDocument(file); });
     const bool looked = std::none_of(model.since.begin(), model.since.end(),
                                      [](const Effect& e) { return e.writes == Writes::Anything; });
@@ -353,12 +359,6 @@ namespace drev::program::journeys::walk::detail {
 
 namespace {
 
-std::string digestOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return std::to_string(bytes.size()) + "/" + std::to_string(std::hash<std::string>{}(bytes));
-}
-
 // The detailed report of a report file: itself, or the one of an overview.
 std::string detailedOf(const std::string& report) {
     constexpr std::string_view kOverview = "Overview.html";
@@ -368,6 +368,22 @@ std::string detailedOf(const std::string& report) {
 }
 
 }  // namespace
+
+std::string Walker::digestOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::to_string(bytes.size()) + "/" + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+void Walker::checkOtherSaveKept(const std::string& what) {
+    if (!model.otherSave) return;
+    std::error_code error;
+    const fs::path file = model.otherSave->file;
+    if (fs::is_regular_file(file, error) && digestOf(file) == model.otherSave->digest) return;
+    fail("a save asks before it replaces another program's",
+         what + " " + (model.otherSave->declined ? "wrote " + file.string() + " although No was answered to replacing it"
+                                              : "replaced " + file.string() + ", which another program saved since, without asking"));
+}
 
 Walker::FilesBefore Walker::filesBefore() const {
     FilesBefore before;
