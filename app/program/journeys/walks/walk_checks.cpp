@@ -32,6 +32,14 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The detailed report of a report file: itself, or the one of an overview.
+std::string detailedOf(const std::string& report) {
+    constexpr std::string_view kOverview = "Overview.html";
+    if (report.size() > kOverview.size() && report.ends_with(kOverview))
+        return report.substr(0, report.size() - kOverview.size()) + ".html";
+    return report;
+}
+
 // ---------------------------------------------------------------- what a step may write
 
 // What a calculation writes into the case besides its reports (a failed run too, once the
@@ -268,10 +276,19 @@ void Walker::checkAfterStep() {
         if (save != !name.empty())
             fail("a command is enabled only where its rule says",
                  std::string("File > Save is ") + (save ? "enabled" : "disabled") + " for a project named \"" + name + "\"");
+        const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
+        // The report windows, whose report Print Results prints, show the current case's own
+        // last reports or none.
+        const std::string own = currentCaseHasOwnReports() ? model.reports[index] : std::string();
+        for (const fs::path& report : drev.reportWindowFiles())
+            if (detailedOf(report.string()) != own)
+                fail("Results shows only the case's own reports",
+                     "the report windows (what Print Results prints) show " + report.string() + ", not " +
+                         (own.empty() ? "nothing, as case " + std::to_string(model.currentCase) + " has no reports of its own"
+                                      : "case " + std::to_string(model.currentCase) + "'s own " + own));
         // Print Results, Results and KUDA: once the current case has reports, as the main
         // window's activation sets them.
         if (model.resultCommandsOfAnotherCase) return;
-        const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
         const bool hasReports = index < model.reports.size() && !model.reports[index].empty();
         for (const std::vector<std::string>& path :
              {std::vector<std::string>{"mnuOptions", "mnuOptionResults"}, std::vector<std::string>{"mnuFile", "mnuFilePrint"},
@@ -358,14 +375,6 @@ void Walker::rememberFields() {
 namespace drev::program::journeys::walk::detail {
 
 namespace {
-
-// The detailed report of a report file: itself, or the one of an overview.
-std::string detailedOf(const std::string& report) {
-    constexpr std::string_view kOverview = "Overview.html";
-    if (report.size() > kOverview.size() && report.ends_with(kOverview))
-        return report.substr(0, report.size() - kOverview.size()) + ".html";
-    return report;
-}
 
 }  // namespace
 

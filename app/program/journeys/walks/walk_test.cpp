@@ -219,6 +219,14 @@ TEST(Walk, AReceivedFileAndAnotherProgramsSaveKeepWhatIsNotTheirs) {
     }
 }
 
+// The brackish sample calculated and saved, then saved under a new name: the report windows
+// kept showing the sample file's reports, which Results no longer showed as the new file's
+// and Print Results printed as its.
+TEST(Walk, SavedUnderANewNameTheReportsOnShowAreNotPrintedAsItsOwn) {
+    replayHolds(3, {"tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+                    "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev", "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-2.drev"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {
