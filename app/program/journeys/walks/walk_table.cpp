@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "drev/base/xml.h"
@@ -628,12 +627,9 @@ void otherProgramSaves(Walker& walker, const Action& action) {
         const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
         xml::Document document;
         archive.LoadProject(document, file);
+        // A name that no save of this program's wrote (its bytes are another's).
         xml::Node name = document.selectSingleNode("/dataroot/tblDREVProject/Project_Name");
-        constexpr std::string_view kMark = " (other program)";
-        std::string renamed = name ? name.text() : std::string();
-        if (renamed.ends_with(kMark)) renamed.resize(renamed.size() - kMark.size());
-        else renamed += kMark;
-        if (name) name.setText(renamed);
+        if (name) name.setText(name.text() + " (other program)");
         archive.SaveProject(document, file);
     });
     walker.noteUserWrote(file);
