@@ -1,6 +1,8 @@
 // The conversion form's rules.
 #include "drev/converter/conversion_form.h"
 
+#include <sstream>
+
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/converter/legacy_conversion.h"
@@ -121,6 +123,19 @@ void DREVProjConvert::Convert() {
             return;
         }
     }
+    // The rows the database holds but that cannot be read: a project that was not
+    // converted has no entry in the list, so only these lines name it.
+    std::ostringstream unreadable;
+    try {
+        ReportUnreadableRows(*database_, unreadable);
+    } catch (const Error& e) {
+        prompts_.message(ErrorReport(e.Number, e.Description, kLineBreak), rules::MsgButtons::OK,
+                         rules::MsgIcon::Critical, Caption);
+        return;
+    }
+    std::istringstream lines(unreadable.str());
+    for (std::string line; std::getline(lines, line);) status += kLineBreak + line;
+    form_.setText(kStatus, status);
 }
 
 void DREVProjConvert::onClick(const ControlId& id) {

@@ -187,6 +187,30 @@ TEST_F(ConversionFormTest, AnEmptyFolderIsRefusedAndAFailureStopsTheConversion) 
     EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Alpha.DREV"}));
 }
 
+// The converted test database of four projects with one byte of the page of the project
+// rows changed (offset 23601, 0x00 to 0x7F): the row of "Seawater, open intake" cannot be
+// read, so the list shows the three others. Convert writes those and names the fourth in a
+// line of its own as a project that was not converted, as the command line does.
+TEST_F(ConversionFormTest, AProjectThatCannotBeReadIsNamedInTheStatus) {
+    const fs::path damaged = folder / "damaged.mdb";
+    fs::copy_file(fs::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures/date_overflow.mdb", damaged);
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(23601);
+        file.put(static_cast<char>(0x7F));
+    }
+    chooseDatabase(damaged);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Brackish well water", "Nanofiltration softening",
+                                                  "Two-pass brackish water with permeate blending"}));
+    state.userClicked({"btnConvert"});
+    EXPECT_EQ(state.text("txtConvertStatus"),
+              "\r\nBrackish well water.DREV created\r\nNanofiltration softening.DREV created"
+              "\r\nTwo-pass brackish water with permeate blending.DREV created"
+              "\r\nAn unreadable project (a damaged row of tblDREVProject) was not converted");
+    EXPECT_EQ(outputFiles().size(), 3u);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 // ---------------------------------------------------------------- the test form
 
 class TestFormTest : public FormTest {

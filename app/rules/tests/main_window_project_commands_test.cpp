@@ -1,5 +1,6 @@
 // New, Open, Save, Save As and Exit with their save questions and file dialog, through
 // scripted prompts and real project files.
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,30 @@ TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {
     w.mnuFileSaveAs_Click();
     EXPECT_EQ(storage::state().ProjectFile, fresh);
     EXPECT_TRUE(rules::state().ProjChanged);
+}
+
+// Saved under another name, a case whose reports are not the new file's own (here: none)
+// has its report windows closed (Print Results would print the first file's reports as the
+// new file's). A project that had no file keeps its windows (the save makes the reports of
+// its runs its own), and so does a cancelled Save As. The walks and the file modes journey
+// show the reports that the save makes the new file's staying on show.
+TEST_F(ProjectCommandsTest, SaveAsAnotherFileClosesTheFirstFilesReportWindows) {
+    MDIDrev& w = withChangedProject("Plant A");
+    const std::string first = folder.file("first.drev");
+    const std::string second = folder.file("second.drev");
+    prompts.answerText(first);
+    w.mnuFileSaveAs_Click();
+    EXPECT_EQ(storage::state().ProjectFile, first);
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "closeChildWindows"), 0) << "a project of no file";
+
+    prompts.answerText(std::nullopt);
+    w.mnuFileSaveAs_Click();
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "closeChildWindows"), 0) << "cancelled";
+
+    prompts.answerText(second);
+    w.mnuFileSaveAs_Click();
+    EXPECT_EQ(storage::state().ProjectFile, second);
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "closeChildWindows"), 1) << "another file";
 }
 
 TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {

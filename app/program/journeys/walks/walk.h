@@ -66,6 +66,10 @@ struct WalkOutcome {
     Failure failure;
     std::vector<Action> performed;       // the actions done (a replay: those that applied)
     std::vector<std::string> knownFaults;   // the known faults the walk met (walk_known_faults.h)
+    // What the walk's steps across files met: the questions before replacing another
+    // program's save and how they were answered, the reports Results showed as not the
+    // case's own.
+    std::vector<std::string> fileNotes;
     std::string output;                  // what the program's process printed, when it failed
     fs::path home;                       // the home of a failed walk, kept on disk
 };

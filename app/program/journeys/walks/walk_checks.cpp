@@ -32,6 +32,14 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The detailed report of a report file: itself, or the one of an overview.
+std::string detailedOf(const std::string& report) {
+    constexpr std::string_view kOverview = "Overview.html";
+    if (report.size() > kOverview.size() && report.ends_with(kOverview))
+        return report.substr(0, report.size() - kOverview.size()) + ".html";
+    return report;
+}
+
 // ---------------------------------------------------------------- what a step may write
 
 // What a calculation writes into the case besides its reports (a failed run too, once the
@@ -195,6 +203,12 @@ void Walker::checkReports(const std::pair<fs::path, fs::path>& shown, const std:
 void Walker::noteSaved(const fs::path& file, const std::string& what) {
     std::error_code error;
     if (!fs::is_regular_file(file, error)) fail("a save writes the project", what + " wrote no " + file.string());
+    // A save onto the file that another program saved since: only once Yes was answered to
+    // replacing it. A save to another file leaves that one to the other program.
+    if (model.otherSave && file == fs::path(model.otherSave->file) && !model.otherSave->asked)
+        fail("a save asks before it replaces another program's",
+             what + " replaced " + file.string() + ", which another program saved since, without asking");
+    model.otherSave.reset();
     const std::string document = drev.gui([&] { return projectDocument(file); });
     const bool looked = std::none_of(model.since.begin(), model.since.end(),
                                      [](const Effect& e) { return e.writes == Writes::Anything; });
@@ -262,10 +276,19 @@ void Walker::checkAfterStep() {
         if (save != !name.empty())
             fail("a command is enabled only where its rule says",
                  std::string("File > Save is ") + (save ? "enabled" : "disabled") + " for a project named \"" + name + "\"");
+        const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
+        // The report windows, whose report Print Results prints, show the current case's own
+        // last reports or none.
+        const std::string own = currentCaseHasOwnReports() ? model.reports[index] : std::string();
+        for (const fs::path& report : drev.reportWindowFiles())
+            if (detailedOf(report.string()) != own)
+                fail("Results shows only the case's own reports",
+                     "the report windows (what Print Results prints) show " + report.string() + ", not " +
+                         (own.empty() ? "nothing, as case " + std::to_string(model.currentCase) + " has no reports of its own"
+                                      : "case " + std::to_string(model.currentCase) + "'s own " + own));
         // Print Results, Results and KUDA: once the current case has reports, as the main
         // window's activation sets them.
         if (model.resultCommandsOfAnotherCase) return;
-        const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
         const bool hasReports = index < model.reports.size() && !model.reports[index].empty();
         for (const std::vector<std::string>& path :
              {std::vector<std::string>{"mnuOptions", "mnuOptionResults"}, std::vector<std::string>{"mnuFile", "mnuFilePrint"},
@@ -353,21 +376,23 @@ namespace drev::program::journeys::walk::detail {
 
 namespace {
 
-std::string digestOf(const fs::path& file) {
+}  // namespace
+
+std::string Walker::digestOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return std::to_string(bytes.size()) + "/" + std::to_string(std::hash<std::string>{}(bytes));
 }
 
-// The detailed report of a report file: itself, or the one of an overview.
-std::string detailedOf(const std::string& report) {
-    constexpr std::string_view kOverview = "Overview.html";
-    if (report.size() > kOverview.size() && report.ends_with(kOverview))
-        return report.substr(0, report.size() - kOverview.size()) + ".html";
-    return report;
+void Walker::checkOtherSaveKept(const std::string& what) {
+    if (!model.otherSave) return;
+    std::error_code error;
+    const fs::path file = model.otherSave->file;
+    if (fs::is_regular_file(file, error) && digestOf(file) == model.otherSave->digest) return;
+    fail("a save asks before it replaces another program's",
+         what + " " + (model.otherSave->declined ? "wrote " + file.string() + " although No was answered to replacing it"
+                                              : "replaced " + file.string() + ", which another program saved since, without asking"));
 }
-
-}  // namespace
 
 Walker::FilesBefore Walker::filesBefore() const {
     FilesBefore before;

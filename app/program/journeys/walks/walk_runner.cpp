@@ -159,6 +159,7 @@ WalkOutcome RunWalk(const WalkPlan& plan) {
         outcome.performed.push_back(Action::fromLine(line));
     }
     outcome.knownFaults = linesOf(home.root() / "walk-known.txt");
+    outcome.fileNotes = linesOf(home.root() / "walk-file-notes.txt");
     const std::vector<std::string> result = linesOf(home.root() / "walk-result.txt");
     if (!result.empty() && result[0] == "FAIL" && result.size() >= 2) {
         outcome.failed = true;

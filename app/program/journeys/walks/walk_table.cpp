@@ -12,10 +12,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "drev/base/xml.h"
 #include "drev/rules/diagram/schematic.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/storage/zip_file.h"
 #include "journey_steps.h"
 #include "walker.h"
 
@@ -464,6 +468,9 @@ std::vector<Action> offerMenu(Walker& walker, const char* kind, const std::vecto
 void save(Walker& walker, const Action& action) {
     walker.drev.menu(windowOnTop(walker), split(action.target));
     const StepOutcome outcome = walker.answerWhatComes(action);
+    // No to replacing what another program saved: nothing is written, the project stays
+    // as it was (changed or not).
+    if (outcome.replaceDeclined) return;
     if (outcome.saved)
         walker.noteSaved(outcome.savedTo, action.describe());
     else if (!walker.model.projectFile.empty() && outcome.messages.empty())
@@ -482,6 +489,9 @@ std::vector<Action> offerOpen(Walker& walker) {
 bool afterSaveQuestion(Walker& walker, const Action& action, const StepOutcome& outcome, const std::string& command) {
     if (!outcome.asked) walker.checkQuestion(false, command);
     if (outcome.asked && outcome.askedAnswer == "Cancel") return false;
+    // Yes to the save question, then No to replacing what another program saved: the save
+    // fails, and the command goes no further.
+    if (outcome.replaceDeclined) return false;
     if (outcome.saved) walker.noteSaved(outcome.savedTo, "Yes to the save question of " + command);
     (void)action;
     return true;
@@ -515,10 +525,116 @@ std::vector<Action> offerCopyAndOpen(Walker& walker) {
 
 void copyAndOpen(Walker& walker, const Action& action) {
     const fs::path copy = walker.home.projects() / action.target;
+    if (copy == fs::path(walker.model.projectFile)) throw NotApplicable{};
     fs::create_directories(copy.parent_path());
     fs::copy_file(walker.model.projectFile, copy, fs::copy_options::overwrite_existing);
     walker.noteUserWrote(copy);
     open(walker, action);
+}
+
+// The open project's file as last saved, copied beside itself under another name (as a
+// user does in a file manager) and opened: a second project of the same name in the same
+// folder, whose case records the original's reports. Its runs take report names of their
+// own beside the original's, and Results shows the original's as not its own.
+std::vector<Action> offerCopyBeside(Walker& walker) {
+    std::vector<Action> offers;
+    const fs::path file = walker.model.projectFile;
+    std::error_code error;
+    if (file.empty() || !fs::is_regular_file(file, error)) return offers;
+    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    const std::string folder = file.parent_path().filename() == kOtherFolder ? std::string(kOtherFolder) + "/" : "";
+    offers.push_back({"copybeside", folder + file.stem().string() + "-copy.drev", "", "", ""});
+    return offers;
+}
+
+// A project file that someone else sends: a project file of the walk's (the open project's
+// as last saved, else the brackish sample) whose cases record their reports in another
+// folder, which holds files of a report's shape under those names ("budget01.html",
+// "budget01Overview.html", "budget01.xml"). Opened, nothing of that folder is another
+// project's to replace or delete, and Results shows none of it as the case's.
+constexpr const char* kReceivedFolder = "received";
+constexpr const char* kDecoyFolder = "budgets";
+
+std::vector<Action> offerReceived(Walker& walker) {
+    std::vector<Action> offers;
+    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    std::error_code error;
+    fs::path source = walker.model.projectFile;
+    if (source.empty() || !fs::is_regular_file(source, error) || source.parent_path().filename() == kReceivedFolder)
+        source = walker.home.projects() / "brackish_one_pass.drev";
+    if (!fs::is_regular_file(source, error)) return offers;
+    const std::string from = fs::relative(source, walker.home.projects(), error).string();
+    if (error || from.empty()) return offers;
+    offers.push_back({"received", std::string(kReceivedFolder) + "/" + source.filename().string(), from, "", ""});
+    return offers;
+}
+
+// The decoy reports of a received file's case: each a file of a report's shape.
+std::string decoyReport(const fs::path& file) {
+    return "<html><head><title>" + file.filename().string() + "</title></head><body>Another office's " +
+           file.filename().string() + "</body></html>\n";
+}
+
+void openReceived(Walker& walker, const Action& action) {
+    const fs::path source = walker.home.projects() / action.text;
+    std::error_code error;
+    if (!fs::is_regular_file(source, error)) throw NotApplicable{};
+    const fs::path received = walker.home.projects() / action.target;
+    const fs::path decoys = walker.home.projects() / kDecoyFolder;
+    fs::create_directories(received.parent_path());
+    fs::create_directories(decoys);
+    walker.drev.gui([&] {
+        const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+        xml::Document document;
+        archive.LoadProject(document, source);
+        for (xml::Node item : document.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
+            xml::Node results = item.selectSingleNode("Rsults_File");
+            if (!results) continue;
+            const xml::Node number = item.selectSingleNode("ItemNum");
+            std::string digits = number ? number.text() : std::string("1");
+            if (digits.size() < 2) digits = "0" + digits;
+            const fs::path recorded = decoys / ("budget" + digits);
+            results.setText(recorded.string());
+            for (const char* suffix : {".html", "Overview.html", ".xml"}) {
+                const fs::path decoy = recorded.string() + suffix;
+                if (!fs::exists(decoy)) std::ofstream(decoy) << decoyReport(decoy);
+            }
+            // Whoever wrote these, it was no run of this walk's project files.
+            walker.model.reportOwners[recorded.string() + ".html"] = {"another office", 0};
+        }
+        archive.SaveProject(document, received);
+    });
+    walker.noteUserWrote(received);
+    open(walker, action);
+}
+
+// Another program saves the open project's file (a second instance of this program on the
+// same file, as the test writes it: the project renamed). The next save of this program
+// onto that file asks "The project file … was changed by another program since you opened
+// it. Replace it with your version?": No writes nothing, Yes saves.
+std::vector<Action> offerOtherProgramSave(Walker& walker) {
+    std::vector<Action> offers;
+    const fs::path file = walker.model.projectFile;
+    std::error_code error;
+    if (file.empty() || !fs::is_regular_file(file, error)) return offers;
+    offers.push_back({"otherprogram", file.filename().string(), "", "", ""});
+    return offers;
+}
+
+void otherProgramSaves(Walker& walker, const Action& action) {
+    const fs::path file = walker.model.projectFile;
+    walker.drev.gui([&] {
+        const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+        xml::Document document;
+        archive.LoadProject(document, file);
+        // A name that no save of this program's wrote (its bytes are another's).
+        xml::Node name = document.selectSingleNode("/dataroot/tblDREVProject/Project_Name");
+        if (name) name.setText(name.text() + " (other program)");
+        archive.SaveProject(document, file);
+    });
+    walker.noteUserWrote(file);
+    walker.model.otherSave = Model::OtherSave{file.string(), Walker::digestOf(file), action.answer, false, false};
+    walker.noteEffect({Marks::Never, Writes::Nothing, "another program saves " + file.filename().string()});
 }
 
 void newProject(Walker& walker, const Action& action) {
@@ -598,6 +714,10 @@ void showResults(Walker& walker, const Action& action) {
     const StepOutcome outcome = walker.answerWhatComes(action);
     // Only the case's own last reports, else "Results are not available. ".
     if (!own) {
+        const std::size_t index = static_cast<std::size_t>(std::max(1, walker.model.currentCase) - 1);
+        if (index < walker.model.reports.size() && !walker.model.reports[index].empty())
+            walker.noteFileStep("Results for case " + std::to_string(walker.model.currentCase) + ", whose recorded " +
+                                walker.model.reports[index] + " is not its own");
         if (outcome.messages != std::vector<std::string>{"Results are not available. "} ||
             !walker.drev.reportWindowFiles().empty())
             walker.fail("Results shows only the case's own reports",
@@ -720,6 +840,9 @@ const std::vector<ActionKind>& ActionTable() {
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
         {"open", W::EntryForm, 2, offerOpen, answerSaveQuestion, open},
         {"copyopen", W::EntryForm, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
+        {"copybeside", W::EntryForm, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
+        {"received", W::EntryForm, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"otherprogram", W::EntryForm, 2, offerOtherProgramSave, answerAny, otherProgramSaves},
         {"new", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
          answerSaveQuestion, newProject},
         {"close", W::EntryForm, 3, offerClose, answerSaveQuestion, closeForm},
@@ -737,6 +860,9 @@ const std::vector<ActionKind>& ActionTable() {
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
         {"open", W::MainWindow, 2, offerOpen, answerSaveQuestion, open},
         {"copyopen", W::MainWindow, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
+        {"copybeside", W::MainWindow, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
+        {"received", W::MainWindow, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"otherprogram", W::MainWindow, 2, offerOtherProgramSave, answerAny, otherProgramSaves},
         {"new", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
          answerSaveQuestion, newProject},
         // ---- whatever stands open

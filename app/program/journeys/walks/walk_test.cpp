@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -37,14 +38,31 @@ void printKnownFaults(const WalkOutcome& outcome) {
     for (const std::string& fault : outcome.knownFaults) std::printf("walk: known fault met: %s\n", fault.c_str());
 }
 
+// How many actions of each kind a walk performed ("tab 5, enter 7, received 1").
+std::string kindsOf(const std::vector<Action>& performed) {
+    std::map<std::string, int> counts;
+    for (const Action& action : performed) ++counts[action.kind];
+    std::string text;
+    for (const auto& [kind, count] : counts) text += (text.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    return text;
+}
+
 // One walk of CI: `actions` actions from `seed`.
 void walkHolds(std::uint64_t seed, int actions) {
     WalkPlan plan;
     plan.seed = seed;
     plan.actions = actions;
     const WalkOutcome outcome = RunWalk(plan);
-    std::printf("walk: seed %llu, %zu actions performed\n", static_cast<unsigned long long>(seed), outcome.performed.size());
+    std::printf("walk: seed %llu, %zu actions performed: %s\n", static_cast<unsigned long long>(seed),
+                outcome.performed.size(), kindsOf(outcome.performed).c_str());
     printKnownFaults(outcome);
+    // The steps across files, as CI's log shows them.
+    for (std::size_t k = 0; k < outcome.performed.size(); ++k) {
+        const Action& action = outcome.performed[k];
+        for (const char* kind : {"open", "copyopen", "copybeside", "received", "otherprogram"})
+            if (action.kind == kind) std::printf("walk: step %zu: %s\n", k + 1, action.describe().c_str());
+    }
+    for (const std::string& note : outcome.fileNotes) std::printf("walk: %s\n", note.c_str());
     if (outcome.failed) reportFailure(seed, outcome, 300s);
 }
 
@@ -169,6 +187,44 @@ TEST(Walk, FilesCopiedAndSavedUnderNewNamesKeepTheirOwnReports) {
     std::vector<std::string> performed;
     for (const Action& action : outcome.performed) performed.push_back(action.line());
     EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+}
+
+// A project file received from another office, from the brackish sample: its case records
+// reports in another folder that holds files of a report's shape. Results says it has none
+// of its own; calculated, its reports go beside it and the other folder's files stay. Then
+// another program saves the file: Save asks, No writes nothing, and the next Save asks
+// again and Yes writes.
+TEST(Walk, AReceivedFileAndAnotherProgramsSaveKeepWhatIsNotTheirs) {
+    const std::initializer_list<const char*> actions = {
+        "received\treceived/brackish_one_pass.drev\tbrackish_one_pass.drev\tNo\twalk-1.drev",
+        "close\tmnuFile/mnuExit\t\tNo\t", "results\tmnuOptions/mnuOptionResults\t\t\t",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t",
+        "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t",
+        "otherprogram\tbrackish_one_pass.drev\t\tNo\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
+        "save\tmnuFile/mnuFileSave\t\t\twalk-3.drev"};
+    const WalkOutcome outcome = replayHolds(3, actions);
+    std::vector<std::string> performed;
+    for (const Action& action : outcome.performed) performed.push_back(action.line());
+    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    // What the steps across files met: Results of the received file, then the two
+    // questions before replacing the other program's save.
+    const std::vector<std::pair<std::string, std::string>> met = {
+        {"step 3: Results for case 1, whose recorded ", "/budgets/budget01.html is not its own"},
+        {"step 9: save mnuFile/mnuFileSave", "asked to replace another program's save: No"},
+        {"step 10: save mnuFile/mnuFileSave", "asked to replace another program's save: Yes"}};
+    ASSERT_EQ(outcome.fileNotes.size(), met.size()) << ::testing::PrintToString(outcome.fileNotes);
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        EXPECT_TRUE(outcome.fileNotes[k].starts_with(met[k].first)) << outcome.fileNotes[k];
+        EXPECT_TRUE(outcome.fileNotes[k].ends_with(met[k].second)) << outcome.fileNotes[k];
+    }
+}
+
+// The brackish sample calculated and saved, then saved under a new name: the report windows
+// kept showing the sample file's reports, which Results no longer showed as the new file's
+// and Print Results printed as its.
+TEST(Walk, SavedUnderANewNameTheReportsOnShowAreNotPrintedAsItsOwn) {
+    replayHolds(3, {"tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+                    "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev", "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-2.drev"});
 }
 
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,

@@ -41,6 +41,10 @@ namespace drev::program::journeys::walk::detail {
 namespace {
 
 constexpr const char* kSaveQuestion = "The project has been changed. Do you want to save your project?";
+// The question before a save replaces a project file that another program saved, after
+// "The project file " and its path.
+constexpr const char* kChangedByAnother =
+    " was changed by another program since you opened it. Replace it with your version?";
 
 bool trace() { return std::getenv("DREV_WALK_TRACE") != nullptr; }
 
@@ -209,9 +213,13 @@ bool Walker::menuChecked(const Widget& window, const std::vector<std::string>& p
 }
 
 std::vector<std::string> Walker::projectFiles() {
+    // The projects folder's and those of its folders (copies a user put there): each
+    // opened from the folder it lies in.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(home.projects()))
-        if (entry.path().extension() == ".drev") names.push_back(entry.path().filename().string());
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(home.projects(), error), end; !error && it != end; it.increment(error))
+        if (it.depth() <= 1 && it->path().extension() == ".drev" && it->is_regular_file(error))
+            names.push_back(it->path().lexically_relative(home.projects()).string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -296,6 +304,26 @@ StepOutcome Walker::answerWhatComes(const Action& action) {
                 if (answer == "Yes" && !model.projectFile.empty()) {
                     outcome.saved = true;
                     outcome.savedTo = model.projectFile;
+                }
+            } else if (top.text.find(kChangedByAnother) != std::string::npos) {
+                // A save is about to replace the project file that another program saved
+                // since: answered as the user decided when that program saved it.
+                const std::string expected = model.otherSave ? "The project file " + model.otherSave->file + kChangedByAnother
+                                                             : std::string();
+                if (top.text != expected)
+                    fail("a save asks before it replaces another program's only then",
+                         action.describe() + " asked \"" + top.text + "\"" +
+                             (model.otherSave ? ", not about " + model.otherSave->file
+                                              : ", although no other program saved the project's file"));
+                answer = !model.otherSave || model.otherSave->declined ? "Yes" : model.otherSave->answer;
+                if (model.otherSave) model.otherSave->asked = true;
+                noteFileStep(action.describe() + " asked to replace another program's save: " + answer);
+                if (answer == "No") {
+                    // No writes nothing and the command that wanted the save goes no further.
+                    model.otherSave->declined = true;
+                    outcome.replaceDeclined = true;
+                    outcome.declined = true;
+                    outcome.saved = false;
                 }
             } else if (top.text.find("Are you sure you want to overwrite the file?") != std::string::npos) {
                 answer = "Yes";   // the walk names its files itself; a name it reuses is meant
@@ -409,6 +437,7 @@ void Walker::noteFormLoaded() {
 }
 
 void Walker::noteNewProject() {
+    model.otherSave.reset();
     model.defaultUnitSetPending = false;
     model.dosedToIndex = false;
     model.projectFile.clear();
@@ -424,6 +453,7 @@ void Walker::noteNewProject() {
 }
 
 void Walker::noteOpened(const fs::path& file) {
+    model.otherSave.reset();
     model.defaultUnitSetPending = false;
     model.dosedToIndex = false;
     model.projectFile = file.string();
@@ -452,6 +482,10 @@ void Walker::noteOpened(const fs::path& file) {
 }
 
 // ---------------------------------------------------------------- the walk
+
+void Walker::noteFileStep(const std::string& note) {
+    std::ofstream(records_ / "walk-file-notes.txt", std::ios::app) << "step " << step_ + 1 << ": " << note << "\n";
+}
 
 void Walker::record(const Action& action) {
     actions_ << action.line() << '\n';
@@ -547,9 +581,11 @@ void Walker::run() {
             }
             record(action);   // before it is done: a crash still names it
             const FilesBefore before = filesBefore();
+            if (model.otherSave) model.otherSave->asked = false;
             perform(action);
             drev.settle();
             checkOtherFilesKept(before, action.describe());
+            checkOtherSaveKept(action.describe());
         } catch (const NotApplicable&) {
             if (!plan_.replaying) throw InvariantBroken({"the table offers what applies", action.describe()});
             // Replays only: the action is left out of what was performed.

@@ -109,6 +109,18 @@ struct Model {
     // The main window's result commands as its last activation set them: a case chosen in
     // its File menu activates no window, so they stay as they were until one does.
     bool resultCommandsOfAnotherCase = false;
+    // Another program's save of the open project's file since this program read or wrote
+    // it (a second instance of it, as the walk writes it): the file, a digest of the bytes
+    // written, the answer the user gives when a save asks whether to replace them (Yes
+    // once No was given), whether No was given, and whether the question came in this step.
+    struct OtherSave {
+        std::string file;
+        std::string digest;
+        std::string answer;
+        bool declined = false;
+        bool asked = false;
+    };
+    std::optional<OtherSave> otherSave;
     int epoch = 0;                 // counts the steps that may change what a field shows
     std::map<std::string, std::string> typed;   // per field, the text the walk last typed into it
 };
@@ -143,6 +155,7 @@ struct StepOutcome {
     bool declined = false;           // a question was answered No or Cancel
     bool saved = false;              // a file was written by a save during the step
     fs::path savedTo;
+    bool replaceDeclined = false;    // No to replacing a file that another program saved
     bool openedDialog = false;       // a file dialog of File > Open took a file
     bool cancelledDialog = false;
 };
@@ -237,6 +250,11 @@ public:
     // A file the user changed outside the program during the step (a copy made in a file
     // manager): no change of the program's.
     void noteUserWrote(const fs::path& file);
+    // A size and digest of a file's bytes.
+    static std::string digestOf(const fs::path& file);
+    // No save replaced the file that another program saved without asking, and No to the
+    // question left it as that program wrote it (walk_checks.cpp).
+    void checkOtherSaveKept(const std::string& what);
     // No step changes or deletes a file that is not the open project's own: its project
     // file and the reports of its calculations (walk_checks.cpp).
     void checkOtherFilesKept(const FilesBefore& before, const std::string& what);
@@ -244,6 +262,8 @@ public:
     void awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome);
 
     int step() const { return step_; }
+    // A line of what a step across files met, for the walk's report (WalkOutcome::fileNotes).
+    void noteFileStep(const std::string& note);
 
 private:
     void start();

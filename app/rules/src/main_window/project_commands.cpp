@@ -20,6 +20,7 @@
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/run/calculation_run.h"
+#include "drev/rules/run/report_identity.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
@@ -179,7 +180,15 @@ bool MDIDrev::saveAs() {
     if (path.empty()) return false;
     const std::string previousFile = storage::state().ProjectFile;
     storage::state().ProjectFile = path;
-    if (SaveCurrentProject(CurrentProject)) return true;
+    if (SaveCurrentProject(CurrentProject)) {
+        // Saved from another file, the reports on show are that file's unless this save
+        // made them this one's (the runs since the project was last saved or opened): that
+        // file's are not this file's results, and Print Results would print them as its.
+        if (!previousFile.empty() && ProjectFileIdentity(previousFile) != ProjectFileIdentity(path) &&
+            OwnReportFile(CurrentProject, rules::state().CurCase, false).empty())
+            view_.closeChildWindows();
+        return true;
+    }
     // Not saved: the project stays with the file it last came from.
     storage::state().ProjectFile = previousFile;
     return false;

@@ -34,7 +34,9 @@ public:
     // project table: "'<file>' is not a DREV v5 Project database.") and leaves the form
     // without a database.
     void LoadProjectList();
-    // Converts the selected entries, or every entry when none is selected, in list order.
+    // Converts the selected entries, or every entry when none is selected, in list order,
+    // then names in the status the rows of the database that cannot be read (a project of
+    // a damaged row, which the list cannot show, was not converted).
     void Convert();
 
     // The list's selection (several entries at once), as the user sets it.
