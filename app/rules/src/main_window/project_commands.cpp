@@ -20,7 +20,7 @@
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/run/calculation_run.h"
-#include "drev/rules/run/report_identity.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
