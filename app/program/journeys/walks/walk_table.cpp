@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/rules/diagram/schematic.h"
 #include "drev/rules/main_window/startup.h"
@@ -627,9 +628,12 @@ void otherProgramSaves(Walker& walker, const Action& action) {
         const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
         xml::Document document;
         archive.LoadProject(document, file);
-        // A name that no save of this program's wrote (its bytes are another's).
+        // A name that no save of this program's wrote (its bytes are another's), as a save
+        // of the program writes a name: without blanks around it (the entry form keeps the
+        // name it shows without them, so a blank before the name of a new project would be
+        // changed by a look at the file).
         xml::Node name = document.selectSingleNode("/dataroot/tblDREVProject/Project_Name");
-        if (name) name.setText(name.text() + " (other program)");
+        if (name) name.setText(trim(name.text() + " (other program)"));
         archive.SaveProject(document, file);
     });
     walker.noteUserWrote(file);

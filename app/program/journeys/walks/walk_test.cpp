@@ -227,6 +227,17 @@ TEST(Walk, SavedUnderANewNameTheReportsOnShowAreNotPrintedAsItsOwn) {
                     "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev", "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-2.drev"});
 }
 
+// Another program saves a new project saved under a name: its name becomes the new
+// project's empty one with " (other program)" after it, as a save of the program writes a
+// name (no blank before it: the entry form shows a name without blanks around it and keeps
+// it so, which a walker's blank would count as a change made by a look). The copy of that
+// file opened elsewhere, the save question cancelled, nothing changes.
+TEST(Walk, AnotherProgramsSaveOfANewProjectIsOneThisProgramWouldWrite) {
+    replayHolds(6400007, {"new\tmnuFile/mnuFileNew\t\tNo\twalk-10.drev", "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-11.drev",
+                          "otherprogram\twalk-11.drev\t\tYes\t",
+                          "copyopen\telsewhere/walk-11.drev\t\tCancel\twalk-13.drev"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {
