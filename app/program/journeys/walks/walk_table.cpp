@@ -566,7 +566,9 @@ std::vector<Action> offerReceived(Walker& walker) {
     if (!fs::is_regular_file(source, error)) return offers;
     const std::string from = fs::relative(source, walker.home.projects(), error).string();
     if (error || from.empty()) return offers;
-    offers.push_back({"received", std::string(kReceivedFolder) + "/" + source.filename().string(), from, "", ""});
+    const std::string target = std::string(kReceivedFolder) + "/" + source.filename().string();
+    if (walker.home.projects() / target == fs::path(walker.model.projectFile)) return offers;
+    offers.push_back({"received", target, from, "", ""});
     return offers;
 }
 
@@ -581,6 +583,9 @@ void openReceived(Walker& walker, const Action& action) {
     std::error_code error;
     if (!fs::is_regular_file(source, error)) throw NotApplicable{};
     const fs::path received = walker.home.projects() / action.target;
+    // Not over the open project's own file: that is another program's save (otherprogram),
+    // whose question the walk then expects.
+    if (received == fs::path(walker.model.projectFile)) throw NotApplicable{};
     const fs::path decoys = walker.home.projects() / kDecoyFolder;
     fs::create_directories(received.parent_path());
     fs::create_directories(decoys);

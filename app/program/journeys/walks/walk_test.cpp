@@ -238,6 +238,17 @@ TEST(Walk, AnotherProgramsSaveOfANewProjectIsOneThisProgramWouldWrite) {
                           "copyopen\telsewhere/walk-11.drev\t\tCancel\twalk-13.drev"});
 }
 
+// A file received and opened, then the same sample received again under the name of the
+// open project's file: the walk wrote over the open project's file, which is another
+// program's save that the walk did not expect. Not over the open project's own file: the
+// second receiving is neither offered nor applied, and the save asks nothing.
+TEST(Walk, AFileReceivedAgainDoesNotReplaceTheOpenProjectsFile) {
+    replayHolds(6400022, {"received\treceived/brackish_one_pass.drev\tbrackish_one_pass.drev\tYes\twalk-5.drev",
+                          "enter\ttxtTitle_3\t\tYes\t",
+                          "received\treceived/brackish_one_pass.drev\tbrackish_one_pass.drev\tCancel\twalk-6.drev",
+                          "save\tmnuFile/mnuFileSave\t\t\twalk-7.drev"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {
