@@ -230,6 +230,36 @@ TEST_F(SystemFormTest, OneBackPressureForEveryStage) {
     EXPECT_TRUE(SystemTab::AllStagesSameBackPressure(pass(1)));
 }
 
+// A back pressure of more decimals than the field shows (25 psig in bar) is the stages' own:
+// showing the stage ticks the box, which must not give the stages the field's rounded text,
+// and neither does writing the stage's fields back while the field shows the stage.
+TEST_F(SystemFormTest, ShowingAStageKeepsItsBackPressureAsTheCaseHoldsIt) {
+    open(brackish());
+    const double psig25InBar = 1.72368925;
+    tick("chkUseSameBP", -1, 0);
+    stage(1, 1)->BackPressure()->Value(psig25InBar);
+    stage(1, 2)->BackPressure()->Value(psig25InBar);
+    choosePass(1);
+    chooseStage(1);
+    ASSERT_EQ(control("chkUseSameBP").value, 1);   // ticked by the display
+    EXPECT_EQ(text(fldBackPressure), "1.72");
+    EXPECT_EQ(stage(1, 1)->BackPressure()->Value(), psig25InBar);
+    EXPECT_EQ(stage(1, 2)->BackPressure()->Value(), psig25InBar);
+
+    tab().SaveStageSettings(stage(1, 1));
+    EXPECT_EQ(stage(1, 1)->BackPressure()->Value(), psig25InBar);
+
+    // A number typed over it is the stages' new back pressure, for both ways of applying it.
+    form.state.setText("txtSysCfg", fldBackPressure, "1.5");
+    tab().SaveStageSettings(stage(1, 1));
+    EXPECT_EQ(stage(1, 1)->BackPressure()->Value(), 1.5);
+    tick("chkUseSameBP", -1, 0);
+    form.state.setText("txtSysCfg", fldBackPressure, "2.25");
+    tick("chkUseSameBP", -1, 1);
+    EXPECT_EQ(stage(1, 1)->BackPressure()->Value(), 2.25);
+    EXPECT_EQ(stage(1, 2)->BackPressure()->Value(), 2.25);
+}
+
 // ------------------------------------------------------------------ options
 
 TEST_F(SystemFormTest, ThePermeateTubeOptionWarnsWhenSwitchedOff) {

@@ -249,6 +249,21 @@ TEST(Walk, AFileReceivedAgainDoesNotReplaceTheOpenProjectsFile) {
                           "save\tmnuFile/mnuFileSave\t\t\twalk-7.drev"});
 }
 
+// A back pressure typed in psig and the units switched to bar: the stages hold 25 psig in bar
+// to eight decimals, the field shows it to two. Opened again, showing the stage ticked "Same
+// Back Pressure for all stages:", which gave both stages the field's rounded 1.72, and the
+// next save wrote it although the user had only looked.
+TEST(Walk, ShowingAStageKeepsItsBackPressureUnrounded) {
+    replayHolds(6400076, {"close\tEsc\t\tNo\twalk-2.drev",
+                          "userdata\tmnuOptions/mnuOptionsPreferences\tcboPick_0=3\tOK\t",
+                          "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+                          "units\tcboPick_5\tFlow: gpd, Pressure: psig\t\t",
+                          "tab\tConfiguration\t\t\t",
+                          "enter\ttxtSysCfg_9\t25\tNo\t",
+                          "tab\tProject Info\t\t\t",
+                          "units\tcboPick_5\tFlow: m3/d, Pressure: bar\t\t"});
+}
+
 // Walks for as long as DREV_WALK_SECONDS says, one after the other, each of 40 actions,
 // from DREV_WALK_SEED (else a seed of the clock) on; stops at the first that fails.
 class LongWalk : public ::testing::Test {

@@ -216,9 +216,7 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cSystemPass>& pass, const
         showBoosterOption(stage->BoosterPumpOption().empty() ? "Calc" : stage->BoosterPumpOption());
 
     writeField(fldRecycleFrom, stage->RecircleFrom() > 0 ? std::to_string(stage->RecircleFrom()) : none);
-    const double back = stage->BackPressure()->Value();
-    // Shown from the case by its size; "0.00" once typed.
-    writeField(fldBackPressure, orNone(back, storage::FormatByMagnitude(back), none));
+    writeField(fldBackPressure, BackPressureShown(stage->BackPressure()->Value()));
     const double recycle = stage->RecircleStream()->Flow()->Value();
     writeField(fldStageRecycleFlow, recycle > 0 ? shownIn(fldStageRecycleFlow, recycle) : none);
     writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? shownIn(fldRecycleRatio, stage->RecircleRatio()) : none);
@@ -234,6 +232,11 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cSystemPass>& pass, const
     show(configuration_tab::StageRecycleFlowCaption, recycling);
     show(configuration_tab::StageRecycleFlowUnit, recycling);
     FillVesselList(stage->PressureVessels());
+}
+
+std::string SystemTab::BackPressureShown(double back) const {
+    // Shown from the case by its size; "0.00" once typed.
+    return orNone(back, storage::FormatByMagnitude(back), form_.NoneText);
 }
 
 void SystemTab::ShowVessel(const std::shared_ptr<model::cPV>& vessel) {
@@ -326,7 +329,10 @@ void SystemTab::SaveStageSettings(const std::shared_ptr<model::cStage>& stage) {
             if (stage->Num_PVs() > vessels) stage->Num_PVs(vessels);
         }
     });
+    // The back pressure as the field shows it from the stage is the stage's own, rounded for
+    // showing: it leaves the stage as it is.
     step([&] {
+        if (fieldText(fldBackPressure) == BackPressureShown(stage->BackPressure()->Value())) return;
         if (auto v = number(fldBackPressure)) stage->BackPressure()->Value(*v);
     });
     step([&] {

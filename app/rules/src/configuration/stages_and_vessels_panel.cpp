@@ -182,8 +182,15 @@ void StagesAndVesselsPanel::chkUseSameBP_Click() {
             tab_.SameBackPressure = false;
             return;
         }
+        // The field as the stage shows it holds the stage's back pressure rounded for showing:
+        // the box ticked by showing a stage (or over a field left so) gives every stage the
+        // stage's own, where the field's number would round it.
         const auto value = ReadNumber(fieldText(fldBackPressure));
-        const double pressure = value ? *value : 0.0;
+        double pressure = value ? *value : 0.0;
+        if (auto shown = GetCurrentStage()) {
+            const double own = shown->BackPressure()->Value();
+            if (fieldText(fldBackPressure) == tab_.BackPressureShown(own)) pressure = own;
+        }
         const std::int16_t p = GetCurrentPassIndex();
         if (p > 0) {
             auto stages = currentCase()->System()->Passes()->Item(p)->Stages();

@@ -140,6 +140,8 @@ public:
     void ShowPass(const std::shared_ptr<model::cSystemPass>& pass);
     void ShowStage(const std::shared_ptr<model::cSystemPass>& pass, const std::shared_ptr<model::cStage>& stage);
     void ShowVessel(const std::shared_ptr<model::cPV>& vessel);
+    // The back-pressure field's text for a stage's back pressure, as the stage is shown.
+    std::string BackPressureShown(double back) const;
     void FillPassList(const std::shared_ptr<model::colSysPasses>& Passes) override;
     void FillPassListFromSystem(const std::shared_ptr<model::cDREVSys>& system);
     void FillStageList(const std::shared_ptr<model::colStages>& stages) override;
