@@ -163,7 +163,9 @@ function(drev_tests name)
       DREV_DATA_DIR="${CMAKE_BINARY_DIR}/bin/data")
 
   # A hung test fails within its limit instead of running until CI is stopped: a fast
-  # file takes seconds, a slow one minutes (on two cores, sanitized).
+  # file takes seconds, a slow one minutes (on two cores, sanitized). The limits leave room
+  # for a machine whose every core is busy besides: there the fast entries took six to
+  # eight times their stored cost (cmake/test_costs.txt), up to five minutes.
   set(environment ${DREV_TEST_ENVIRONMENT})
   set(environment_modification ${DREV_TEST_ENVIRONMENT_MODIFICATION})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
@@ -174,7 +176,7 @@ set(TEST_LABEL [==[${ARG_LABELS}]==])
 set(TEST_SLOW_FILES [==[${ARG_SLOW}]==])
 set(TEST_EACH ${ARG_EACH_TEST})
 set(TEST_FAST_BY_SUBJECT ${ARG_FAST_BY_SUBJECT})
-set(TEST_TIMEOUT_FAST 300)
+set(TEST_TIMEOUT_FAST 600)
 set(TEST_TIMEOUT_SLOW 1200)
 set(TEST_COSTS [==[${DREV_CMAKE_DIR}/test_costs.txt]==])
 set(TEST_ENVIRONMENT [==[${environment}]==])
