@@ -15,6 +15,7 @@
 #include "drev/report/report.h"
 #include "drev/report/result_values.h"
 #include "drev/rules/water_chemistry/feed_scaling.h"
+#include "drev/test/temp_folder.h"
 #include "report_cases.h"
 
 namespace drev::report::testing {
@@ -268,13 +269,12 @@ TEST_F(CalculatedCases, BoronIsOneNumberInEitherFormAndThroughThePass) {
 }
 
 TEST_F(CalculatedCases, BothEnglishStylesheetsGiveXhtml) {
+    const drev::test::TempFolder folder("drev-report-calculated", "pages");
     for (const CalculatedCase* c : {&onePass(), &twoPassesBlending(), &stageRecycle()}) {
         for (const char* name : {"DREVDetailedEN.xslt", "DREVOverviewEN.xslt"}) {
-            const std::filesystem::path file =
-                std::filesystem::temp_directory_path() / ("drev_report_calculated_" + std::string(name) + ".html");
+            const std::filesystem::path file = folder.path() / (std::string(name) + ".html");
             Report(shippedStyleSheets()).CreateReport(c->document, file, "DREV v2.0", name);
             const xml::Document page = xml::Document::parseFile(file);
-            std::filesystem::remove(file);
             EXPECT_EQ(page.root().name(), "html") << name;
             EXPECT_TRUE(page.selectNodes("//*[local-name()='script']").empty()) << name;
             EXPECT_EQ(page.selectNodes("//*[local-name()='h2' and starts-with(., 'Pass ')]").size(),

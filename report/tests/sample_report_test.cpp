@@ -10,6 +10,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
+#include "drev/test/temp_folder.h"
 #include "report_cases.h"
 
 namespace drev::report::testing {
@@ -20,8 +21,9 @@ class SampleReports : public IntegrationTest {};
 TEST_F(SampleReports, TwoPassSampleGivesBothEnglishReports) {
     auto project = calculatedSample(host);
     const char* target = std::getenv("DREV_REPORT_SAMPLE_DIR");
-    const std::filesystem::path folder =
-        target ? std::filesystem::path(target) : std::filesystem::temp_directory_path() / "drev_report_sample";
+    // Without a folder named, one of the test's own: another test run writes its reports too.
+    const drev::test::TempFolder scratch("drev-report-sample", "reports");
+    const std::filesystem::path folder = target ? std::filesystem::path(target) : scratch.path();
     std::filesystem::create_directories(folder);
 
     Report report(shippedStyleSheets());

@@ -13,6 +13,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
+#include "drev/test/temp_folder.h"
 #include "drev/test/report_pages.h"
 #include "hand_built.h"
 
@@ -23,12 +24,11 @@ const char* const kStylesheets[] = {"DREVDetailedEN.xslt", "DREVOverviewEN.xslt"
 
 // The page a shipped stylesheet makes of a result document, parsed back.
 xml::Document render(const xml::Document& results, const std::string& styleSheet) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("drev_stylesheet_test_" + styleSheet + ".html");
+    // In a folder of the test's own: another test run at the same time writes its pages too.
+    const drev::test::TempFolder folder("drev-stylesheet", "page");
+    const std::filesystem::path file = folder.path() / (styleSheet + ".html");
     Report(DREV_DATA_DIR).CreateReport(results, file, "DREV v2.0", styleSheet);
-    xml::Document page = xml::Document::parseFile(file);
-    std::filesystem::remove(file);
-    return page;
+    return xml::Document::parseFile(file);
 }
 
 // A result document of one pass with the given design warning entries (code, then

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <fstream>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <spawn.h>
@@ -97,11 +98,16 @@ int convertFromCommandLine(const fs::path& database, const fs::path& folder) {
     for (std::string& argument : line) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ); error != 0)
+        throw JourneyFailure("LegacyImport did not start: " + std::string(std::strerror(error)));
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) throw JourneyFailure("LegacyImport cannot be waited for: " + std::string(std::strerror(errno)));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status))
+        throw JourneyFailure("LegacyImport was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                             ::strsignal(WTERMSIG(status)) + ")");
+    return WEXITSTATUS(status);
 }
 
 void startConverterFromWelcome(Driver& drev, const Widget& welcome, const Home& home) {

@@ -43,7 +43,8 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
 int endStartedConverters(const Home& home);
 
 // LegacyImport UPGRADE database folder: the converter beside the program run from its own
-// command line, as a program of the user's session; its exit code.
+// command line, as a program of the user's session; its exit code. That it did not start
+// or was ended by a signal is a journey failure that names the cause.
 int convertFromCommandLine(const fs::path& database, const fs::path& folder);
 
 // The welcome window's convert button clicked ("Launching Convert Utility" answered):

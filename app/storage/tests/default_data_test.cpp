@@ -11,6 +11,7 @@
 
 #include "drev/base/error.h"
 #include "drev/storage/default_data.h"
+#include "drev/test/temp_folder.h"
 
 namespace drev::storage {
 namespace {
@@ -18,24 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-// A scratch folder of its own per test, removed afterwards.
+// A scratch folder of its own per test and process, removed afterwards.
 class DefaultDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("drev_default_data_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    const drev::test::TempFolder scratch{"drev-default-data", "data"};
+    const fs::path folder = scratch.path();
 
     fs::path write(const std::string& bytes, const char* name = "Drev.bin") {
         const fs::path path = folder / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-
-    fs::path folder;
 };
 
 ElementRecord record(const std::string& family, const std::string& rest, double area, const std::string& membrane) {
