@@ -296,4 +296,32 @@ TEST(Journey, ErrorsOfOpeningAndSavingShowTheCriticalIcon) {
     });
 }
 
+// A project folder typed into User Data whose path is longer than a setting can hold would
+// be dropped at the next start: it is refused with the reason when it is left, and OK
+// keeps the folder as it was; the next start still has it.
+TEST(Journey, AProjectFolderTooLongToKeepIsRefusedWhenTyped) {
+    Home home;
+    earlierStart(home);
+    const std::string prefix = (home.root() / "").string();
+    const fs::path tooLong = home.root() / std::string(255 - prefix.size(), 'p');
+    ASSERT_EQ(tooLong.string().size(), 255u);
+    const std::string refusal =
+        "The path of the project folder has 255 bytes, more than the 254 that DREV can keep. Choose a folder with a "
+        "shorter path.";
+    home.start({}, [&](Driver& drev) {
+        drev.menu(entryForm(drev), {"mnuFile", "mnuExit"});
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsPreferences"});
+        const Widget user = drev.modal(kPreferences);
+        const Widget folder = drev.child(user, rules::main_window::preferences_window::ProjectFolder);
+        drev.enter(folder, tooLong.string());
+        EXPECT_EQ(answerMessage(drev, "OK"), refusal);
+        EXPECT_FALSE(drev.isEnabled(drev.button(user, "OK")));
+        drev.click(drev.button(user, "Cancel"));
+        drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
+        exitProgram(drev);
+    });
+    EXPECT_FALSE(fs::exists(tooLong)) << "no folder made";
+    EXPECT_EQ(home.setting("Main", "ProjectFileDirectory"), home.projects().string());
+}
+
 }  // namespace drev::program::journeys

@@ -56,6 +56,14 @@ TEST(Journey, ASecondProgramAsksBeforeItsSaveUndoesTheFirstOnes) {
         drev.waitUntil([&] { return fs::exists(firstSaved); }, "the first program's save");
         drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Well 7, second");
 
+        // Enter answers No, which keeps the first program's work.
+        save(drev, form);
+        const Message asked = drev.message();
+        EXPECT_EQ(asked.text, question);
+        drev.press(asked.box, Qt::Key_Return);
+        drev.waitUntil([w = asked.box.widget] { return !w || !w->isVisible(); }, "the question to close");
+        EXPECT_EQ(projectNameIn(project), "Well 7, first") << "Enter writes nothing";
+
         save(drev, form);
         EXPECT_EQ(answerMessage(drev, "No"), question);
         EXPECT_EQ(projectNameIn(project), "Well 7, first") << "No writes nothing";

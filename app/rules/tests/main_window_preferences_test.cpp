@@ -132,6 +132,37 @@ TEST_F(PreferencesTest, FolderThatNamesAFileIsRefusedAndNeverOfferedForCreation)
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
+// A folder longer than a setting can hold would be dropped at the next start: it is refused
+// in words when it is left and at OK, and nothing is made or stored.
+TEST_F(PreferencesTest, AFolderTooLongToKeepIsRefusedInWords) {
+    const std::string tooLong = (folder.path() / std::string(254 - folder.path().string().size(), 'p')).string();
+    ASSERT_EQ(tooLong.size(), 255u);
+    const std::string longest = tooLong.substr(0, 254);
+    const std::string refusal = "The path of the project folder has 255 bytes, more than the 254 that DREV can keep. "
+                                "Choose a folder with a shorter path.";
+    form.Form_Load();
+    typeUser();
+    form.state.userTyped(kFolder, tooLong);
+    form.state.userLeaves(kFolder);
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{refusal});
+    EXPECT_FALSE(form.state.at(kOK).enabled);
+    EXPECT_FALSE(std::filesystem::exists(tooLong));
+    int key = 13;
+    form.Form_KeyPress(key);
+    EXPECT_EQ(prompts.texts().back(), refusal);
+    EXPECT_EQ(stored("ProjectFileDirectory"), folder.path().string());
+    EXPECT_EQ(hidden, 0);
+
+    // One byte less is kept, and read back at the next start.
+    std::filesystem::create_directories(longest);
+    form.state.userTyped(kFolder, longest);
+    form.state.userLeaves(kFolder);
+    form.state.userClicked(kOK);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(stored("ProjectFileDirectory"), longest);
+    EXPECT_EQ(FindProjectFileDirectory(), longest);
+}
+
 TEST_F(PreferencesTest, MissingFolderIsCreatedOnYesWithoutItsBlanksAndStored) {
     const std::string wanted = folder.file("new projects");
     form.Form_Load();

@@ -403,6 +403,7 @@ TEST_F(AnotherProgramsSaveTest, SaveAsksBeforeItReplacesAndNoWritesNothing) {
     w.state.userClicked({"mnuFileSave", -1});
     ASSERT_EQ(prompts.texts(), std::vector<std::string>{changedQuestion(path)});
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(prompts.messages[0].defaultButton, 2) << "Enter answers No, which keeps the other's work";
     EXPECT_EQ(bytesOf(path), theirs);
     EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(w.state.text("Status"), status);

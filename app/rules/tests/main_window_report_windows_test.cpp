@@ -1,7 +1,9 @@
 // The report windows' rules: the Results command, a report window's load, caption,
 // toolbar and activation, and printing the active report.
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/settings/report_identity.h"
@@ -86,9 +88,15 @@ protected:
         auto item = window->CurrentProject->Proj_Cases()->Item(1);
         item->ResultFileName(detailed);
         item->ResultOverviewFileName(overview);
-        const ReportIdentity identity{ProjectFileIdentity(storage::state().ProjectFile), item->ItemNum(), "run"};
-        if (detailedFile) std::ofstream(GetResultsHtmlName(detailed)) << WithReportIdentity("<html><title>D</title></html>", identity);
-        if (overviewFile) std::ofstream(GetResultsHtmlName(overview)) << WithReportIdentity("<html><title>O</title></html>", identity);
+        const ReportIdentity identity{
+            ProjectReference(std::filesystem::path(GetResultsHtmlName(detailed)).parent_path(), storage::state().ProjectFile),
+            item->ItemNum(), "run"};
+        item->ResultCalculation(identity.calculation);
+        for (const auto& [name, file, title] : {std::tuple{detailed, detailedFile, "D"}, std::tuple{overview, overviewFile, "O"}}) {
+            if (!file) continue;
+            std::ofstream(GetResultsHtmlName(name)) << WithReportIdentity(std::string("<html><title>") + title + "</title></html>", identity);
+            rules::state().UnsavedReports.emplace_back(GetResultsHtmlName(name), identity);
+        }
     }
 
     FakeReportHost host;

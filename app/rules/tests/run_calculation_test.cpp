@@ -176,27 +176,22 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
     EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
 }
 
-// Both reports are complete, the detailed one has taken its name, and the overview cannot
-// take its own (a folder holds it): the old reports are put back and the new detailed one
-// goes, so the case's recorded names still name the reports of the last run.
-TEST_F(CalculationRun, AReportThatCannotTakeItsNameLeavesTheOldReports) {
+// A folder under the overview's name is no report: it stays as it is, and the run takes a
+// free name for both reports (the old ones of the case's own name stay too).
+TEST_F(CalculationRun, AFolderUnderAReportsNameStaysAndTheRunTakesAFreeName) {
     const auto [p, item, base] = plantWithOldReports();
     write(base + ".xml", "legacy");
     fs::create_directories(base + "Overview.html");
     write(base + "Overview.html/kept.txt", "in the way");
 
-    EXPECT_FALSE(CalculateCase(request(p)));
-    ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_NE(prompts.messages[0].text.find("The report " + base + "Overview.html cannot be written"),
-              std::string::npos)
-        << prompts.messages[0].text;
+    ASSERT_TRUE(CalculateCase(request(p)));
     EXPECT_EQ(contents(base + ".html"), "old detailed");
     EXPECT_EQ(contents(base + ".xml"), "legacy");
     EXPECT_EQ(contents(base + "Overview.html/kept.txt"), "in the way");
-    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html"}))
-        << "no temporary or set-aside file is left";
-    EXPECT_EQ(item->ResultFileName(), base);
-    EXPECT_EQ(item->ResultOverviewFileName(), base + "Overview");
+    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html",
+                                                             "Plant01_02.html", "Plant01_02Overview.html"}));
+    EXPECT_EQ(item->ResultFileName(), base + "_02");
+    EXPECT_EQ(item->ResultOverviewFileName(), base + "_02Overview");
 }
 
 // A report that cannot be written (its folder is gone) is told by its own name, never by
@@ -251,11 +246,13 @@ TEST_F(CalculationRun, TheReportsOfAnEarlierNameGiveWayToTheNewOnes) {
 }
 
 TEST_F(CalculationRun, RecordedReportsInAnotherFolderStay) {
-    // The case records reports of another folder (a project file calculated elsewhere and
-    // copied, or one that names them by hand): the run writes where the project folder is
-    // and removes nothing there, not even reports of this case's own identity.
+    // The case records reports of another folder that were moved there without the project
+    // file (or of a project file calculated elsewhere and copied, or named by hand): seen
+    // from there they name another project file, so the run writes where the project folder
+    // is and removes nothing there.
     const fs::path earlier = folder() / "earlier";
     fs::create_directories(earlier);
+    storage::state().ProjectFile = (projects() / "Plant.drev").string();
     auto p = projectOf(brackishDesign());
     p->Proj_Name("Plant");
     auto item = p->Proj_Cases()->Item(1);
@@ -420,7 +417,7 @@ TEST_F(CalculationRun, TheSaveThatGivesTheProjectAFileClaimsItsReports) {
     ClaimUnsavedReports(file);
     const std::optional<ReportIdentity> claimed = ReadReportIdentity(detailed);
     ASSERT_TRUE(claimed);
-    EXPECT_EQ(claimed->projectFile, ProjectFileIdentity(file));
+    EXPECT_EQ(claimed->projectFile, "Plant.drev") << "the file seen from the reports' folder";
     EXPECT_EQ(claimed->caseNumber, 1);
     EXPECT_EQ(contents(overview), replaced) << "a report replaced since is not this project's to claim";
     EXPECT_TRUE(rules::state().UnsavedReports.empty());
@@ -428,7 +425,7 @@ TEST_F(CalculationRun, TheSaveThatGivesTheProjectAFileClaimsItsReports) {
 
     // Claimed once: a later save under another name leaves them to this file.
     ClaimUnsavedReports((projects() / "Other.drev").string());
-    EXPECT_EQ(ReadReportIdentity(detailed)->projectFile, ProjectFileIdentity(file));
+    EXPECT_EQ(ReadReportIdentity(detailed)->projectFile, "Plant.drev");
 }
 
 // Results of a report of an earlier version (no identity): shown under the name the case's

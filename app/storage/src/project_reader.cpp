@@ -156,6 +156,8 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         system->SName(field("Sys_Name").AsText());
         item->ResultFileName(field("Rsults_File").AsText());
         item->ResultOverviewFileName(overviewNameOf(item->ResultFileName()));
+        // Files of earlier versions record no calculation.
+        item->ResultCalculation(GetNodeValue(types, caseElement, "Rsults_Calc", TypedValue::OfText("")).AsText());
         system->Recovery(field("Recovery").AsDouble());
         item->Dosing_Chem()->ID(field("Dosing_Chem_Idx").AsInt32());
         item->Dosing_Chem()->RName(descriptionName(*this, storage::state().DosingChemList, item->Dosing_Chem()->ID()));

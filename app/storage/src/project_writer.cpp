@@ -159,6 +159,13 @@ void cDREVMain::SaveProjectCase(const std::shared_ptr<model::cDREVProjItem>& Cas
     set.whole("Balance_Chem_Idx", Case->Balance_Chem()->ID());
     set.whole("EnterIons", Case->EnterIons() ? -1 : 0);
     set.text("Rsults_File", Case->ResultFileName());
+    // The mark of the calculation whose reports show the case; a case without one is
+    // written as files of earlier versions hold it, without the field.
+    if (Case->ResultCalculation().empty()) {
+        if (xml::Node mark = CaseElement.firstChildElement("Rsults_Calc")) mark.remove();
+    } else {
+        set.text("Rsults_Calc", Case->ResultCalculation());
+    }
     set.real("Scaling_Recovry", Case->ScalingRecovery());
     set.whole("Scaling_Type", Case->ScalingType());
     set.truth("Scaling_Feed_Acid", Case->ScalingAcidWater());

@@ -181,6 +181,8 @@ protected:
         item->Balance_Chem()->RName("NaCl");
         item->EnterIons(number != 2);
         item->ResultFileName("/home/planer/Prüfung0" + std::to_string(number));
+        // A case calculated (its reports' mark), and one not (none).
+        if (number != 2) item->ResultCalculation("20261217T101500Z-0a1b2c3" + std::to_string(number));
         item->ScalingRecovery(0.8);
         item->ScalingType(static_cast<std::int16_t>(number - 1));
         item->ScalingAcidWater(number == 1);

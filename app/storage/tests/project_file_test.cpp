@@ -63,6 +63,7 @@ void expectSameStoredValues(model::cDREVProject& saved, model::cDREVProject& rea
         EXPECT_EQ(b->Balance_Chem()->RName(), "NaCl");
         EXPECT_EQ(b->EnterIons(), a->EnterIons());
         EXPECT_EQ(b->ResultFileName(), a->ResultFileName());
+        EXPECT_EQ(b->ResultCalculation(), a->ResultCalculation());
         EXPECT_EQ(b->ScalingRecovery(), a->ScalingRecovery());
         EXPECT_EQ(b->ScalingType(), a->ScalingType());
         EXPECT_EQ(b->ScalingAcidWater(), a->ScalingAcidWater());
@@ -231,11 +232,11 @@ TEST_F(ProjectSaveOpenTest, TheDocumentFollowsTheBaseDocumentAndTheCollections) 
     std::vector<std::string> inFirstCase;
     for (const xml::Node& child : doc.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases[1]").childElements())
         inFirstCase.push_back(child.name());
-    ASSERT_EQ(inFirstCase.size(), 26u);
-    EXPECT_EQ(inFirstCase[22], "BlendPermeateFlow");
-    EXPECT_EQ(inFirstCase[23], "tblDREVCaseFeed");
+    ASSERT_EQ(inFirstCase.size(), 27u);
+    EXPECT_EQ(inFirstCase[23], "BlendPermeateFlow");
     EXPECT_EQ(inFirstCase[24], "tblDREVCaseFeed");
-    EXPECT_EQ(inFirstCase[25], "tblDREVSysPasses");
+    EXPECT_EQ(inFirstCase[25], "tblDREVCaseFeed");
+    EXPECT_EQ(inFirstCase[26], "tblDREVSysPasses");
     // One concentration element per solute, zeros included; the pass's stages last.
     EXPECT_EQ(doc.selectNodes("/dataroot/tblDREVProject/tblDREVCases[1]/tblDREVCaseFeed[1]/tblDREVCaseFeedConc").size(),
               22u);

@@ -51,9 +51,9 @@ TEST(ProjectFieldTypesTest, KindsComeFromTheShippedSchema) {
         {"tblDREVSysStages", "Num_Ele_In_PV", FieldKind::Int32}, {"tblDREVSysStages", "BoosterPumpOption", FieldKind::Text},
     };
     for (const auto& e : expected) EXPECT_EQ(types.KindOf(e.table, e.field), e.kind) << e.table << "/" << e.field;
-    // 9 project fields and the converter's 2, 23 case, 4 feed, 2 concentration, 21 pass and
+    // 9 project fields and the converter's 2, 24 case, 4 feed, 2 concentration, 21 pass and
     // 16 stage fields.
-    EXPECT_EQ(types.FieldCount(), 77u);
+    EXPECT_EQ(types.FieldCount(), 78u);
     EXPECT_FALSE(types.Has("tblDREVSysStages", "Calc"));
     expectError([&] { types.KindOf("tblDREVCases", "Casenum"); }, err::InvalidArgument, "unknown field");
 }

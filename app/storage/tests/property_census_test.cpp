@@ -581,6 +581,7 @@ void walk(Census& census, cDREVProjItem& o, const std::string& at) {
     s.value("ScalingRecovery", o.ScalingRecovery);
     s.value("ResultFileName", o.ResultFileName);
     s.value("ResultOverviewFileName", o.ResultOverviewFileName);
+    s.value("ResultCalculation", o.ResultCalculation);
     s.value("ScalingMembrane", o.ScalingMembrane);
     s.value("ScalingAcidWater", o.ScalingAcidWater);
     s.value("SmallCommercial", o.SmallCommercial);
@@ -766,6 +767,7 @@ std::vector<Difference> notCopied() {
         {"Note", "not copied"},
         {"ResultFileName", "not copied"},
         {"ResultOverviewFileName", "not copied"},
+        {"ResultCalculation", "not copied"},
         {"ScalingMembrane", "not copied"},
         {"AcidAdded.*", "not copied"},
         {"DateLastUpdated", "today's date"},

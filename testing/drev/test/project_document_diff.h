@@ -59,23 +59,37 @@ inline void compare(const xml::Node& before, const xml::Node& after, const std::
         for (const auto& node : nodes) total += node.name() == nodes[k].name() ? 1 : 0;
         return total > 1 ? nodes[k].name() + "[" + std::to_string(position) + "]" : nodes[k].name();
     };
-    for (std::size_t k = 0; k < std::max(left.size(), right.size()); ++k) {
-        if (k >= left.size()) {
-            out.push_back({path + "/" + label(right, k), "(none)", right[k].text()});
+    // An element that only one of the two holds (an optional field) is a difference of its
+    // own; the others are compared in their order.
+    auto holds = [](const std::vector<xml::Node>& nodes, std::size_t from, const std::string& name) {
+        for (std::size_t j = from; j < nodes.size(); ++j)
+            if (nodes[j].name() == name) return true;
+        return false;
+    };
+    auto at = [&](const std::vector<xml::Node>& nodes, std::size_t k) {
+        const std::string name = label(nodes, k);
+        return path.empty() ? name : path + "/" + name;
+    };
+    std::size_t i = 0, j = 0;
+    while (i < left.size() || j < right.size()) {
+        if (i >= left.size() || (j < right.size() && left[i].name() != right[j].name() && !holds(left, i, right[j].name()))) {
+            if (!ignored.count(right[j].name())) out.push_back({at(right, j), "(none)", right[j].text()});
+            ++j;
             continue;
         }
-        if (k >= right.size()) {
-            out.push_back({path + "/" + label(left, k), left[k].text(), "(none)"});
+        if (j >= right.size() || (left[i].name() != right[j].name() && !holds(right, j, left[i].name()))) {
+            if (!ignored.count(left[i].name())) out.push_back({at(left, i), left[i].text(), "(none)"});
+            ++i;
             continue;
         }
-        const std::string name = label(left, k);
-        const std::string here = path.empty() ? name : path + "/" + name;
-        if (left[k].name() != right[k].name()) {
-            out.push_back({here, "<" + left[k].name() + ">", "<" + right[k].name() + ">"});
-            continue;
+        const std::string here = at(left, i);
+        if (left[i].name() != right[j].name()) {
+            out.push_back({here, "<" + left[i].name() + ">", "<" + right[j].name() + ">"});
+        } else if (!ignored.count(left[i].name())) {
+            compare(left[i], right[j], here, ignored, relativeTolerance, absoluteTolerance, out);
         }
-        if (ignored.count(left[k].name())) continue;
-        compare(left[k], right[k], here, ignored, relativeTolerance, absoluteTolerance, out);
+        ++i;
+        ++j;
     }
 }
 

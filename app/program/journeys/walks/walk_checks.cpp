@@ -45,13 +45,14 @@ std::string detailedOf(const std::string& report) {
 // What a calculation writes into the case besides its reports (a failed run too, once the
 // engine has given its results back): the streams' and pumps' results that the file keeps
 // (the system's recovery; each pass's flows, pressures, area and flux; each stage's feed
-// flow, recovery and pump pressure), the report file names, and what the run derives
-// before the engine (the adjusted feed of the scaling calculation, the blend's totals).
+// flow, recovery and pump pressure), the report file names and the mark of their
+// calculation, and what the run derives before the engine (the adjusted feed of the
+// scaling calculation, the blend's totals).
 bool writtenByCalculation(const std::string& path) {
     // The water the scaling calculation used (Scaling_Feed_Acid) is set by the calculation
     // of the case's scaling type that a run from the adjusted feed performs first: the raw
     // feed without chemicals, the adjusted feed with a softener or a dose.
-    static const char* const caseResults[] = {"/Recovery",         "/Rsults_File",      "/TDS",
+    static const char* const caseResults[] = {"/Recovery",         "/Rsults_File",      "/Rsults_Calc",      "/TDS",
                                               "/pH",               "/Dosing_Chem_Added", "/Dosing_Chem_Idx",
                                               "/Temperature",      "/Feed_Flow",        "/Scaling_Feed_Acid"};
     const bool inPass = path.find("/tblDREVSysPasses") != std::string::npos;

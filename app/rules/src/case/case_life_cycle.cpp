@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -89,7 +90,7 @@ void CaseEditing::Form_Load() {
     // Loading shows the project; what it writes on the way (the unit-set name, a first case
     // for a project without one) is no change of the engineer's. A change made before the
     // form opened (an edit, or a calculation that closed the form) still asks to be saved.
-    const bool changedBefore = rules::state().ProjChanged;
+    std::optional<OnlyShowing> showing(std::in_place, form_.CurrentProject);
 
     VersionMessage = BuildVersionMessage();
     state.setVisible(ControlId{"chkPWTdP", -1}, rules::state().HasPWTdPComponent);
@@ -167,7 +168,7 @@ void CaseEditing::Form_Load() {
     state.setValue(ControlId{"SSTab1", -1}, TabProjectInfo);
 
     form_.FormLoaded = true;
-    rules::state().ProjChanged = changedBefore;
+    showing.reset();
     form_.CalcDone = false;
     form_.ScalingShown = false;
 }

@@ -202,14 +202,15 @@ void CaseEditing::CasePickListClick() {
     if (found == 0) return;
 
     // Switching cases never marks the project as changed.
-    const bool changedBefore = rules::state().ProjChanged;
-    rules::state().CurCase = static_cast<std::int16_t>(found);
-    auto item = cases->Item(found);
-    ShowCase(item);
-    if (state.at("SSTab1").value == TabScaling) state.setValue(ControlId{"SSTab1", -1}, TabFeed);
-    // A system without passes has no recovery to give the scaling calculation.
-    if (auto passes = item->System()->Passes(); passes->Count() > 0) item->ScalingRecovery(passes->Item(1)->Recovery());
-    rules::state().ProjChanged = changedBefore;
+    {
+        const OnlyShowing showing(form_.CurrentProject);
+        rules::state().CurCase = static_cast<std::int16_t>(found);
+        auto item = cases->Item(found);
+        ShowCase(item);
+        if (state.at("SSTab1").value == TabScaling) state.setValue(ControlId{"SSTab1", -1}, TabFeed);
+        // A system without passes has no recovery to give the scaling calculation.
+        if (auto passes = item->System()->Passes(); passes->Count() > 0) item->ScalingRecovery(passes->Item(1)->Recovery());
+    }
     form_.diagram().RefreshDiagram();
 }
 

@@ -39,6 +39,9 @@ void CaseEditing::offerCalculateButton(const NamedControl& button) {
 
 void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     FormState& state = form_.state;
+    // A tab shows the case: the "Scaling" tab calculates again from what the case holds,
+    // the "Configuration" tab writes its operating temperature, neither a change of design.
+    const KeptDesigns designs(form_.CurrentProject);
     state.setVisible(ControlId{"mnuOptSep2", -1}, false);
     state.setVisible(entry_window::UpdateCaseButton, false);
     bool ready = false;

@@ -59,7 +59,7 @@ void SystemTab::txtSysCfg_Change(int Index) {
 
     // What the user types marks the project changed; what the program writes does not.
     const bool typed = ruleWrites_ == 0 && state.focus() == ControlId{"txtSysCfg", Index};
-    if (typed && value && marksChanged(Index)) rules::state().ProjChanged = true;
+    if (typed && value && marksChanged(Index)) DesignChanged(*currentCase());
 }
 
 void SystemTab::txtSysCfg_GotFocus(int Index) {

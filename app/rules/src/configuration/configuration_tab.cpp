@@ -381,7 +381,8 @@ void SystemTab::asEdit(const std::function<void()>& command) {
     frames_.push_back(Frame::Edit);
     auto finish = [&] {
         frames_.pop_back();
-        if (outermost && (changedBeforeNavigation_ || caseFingerprint() != fingerprintBefore_)) rules::state().ProjChanged = true;
+        if (outermost && (changedBeforeNavigation_ || caseFingerprint() != fingerprintBefore_))
+            DesignChanged(*form_.currentCase());
     };
     try {
         command();

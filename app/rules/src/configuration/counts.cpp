@@ -68,7 +68,7 @@ void SystemTabRules::SetPassCount(std::int16_t n) {
         if (current > left) current = left;
         if (current >= 1) SetPickListText(view_.PassList(), passName(passes->Item(current)));
         showTotals(left);
-        rules::state().ProjChanged = true;
+        DesignChanged(*CurrentCase());
     } else if (n > count) {
         const std::string product = trim(PickListText(view_.ProductList()));
         blendingOff();
@@ -87,7 +87,7 @@ void SystemTabRules::SetPassCount(std::int16_t n) {
         view_.PassList().addItem(name);
         showTotals(reached);
         SetPickListText(view_.PassList(), name);
-        rules::state().ProjChanged = true;
+        DesignChanged(*CurrentCase());
     }
     view_.RefreshDiagram();
 }

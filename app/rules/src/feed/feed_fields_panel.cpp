@@ -48,18 +48,18 @@ void FeedFieldsPanel::txtFeed_Change(int index) {
     const std::string& value = text("txtFeed", index);
     switch (index) {
     case SystemTemperature:
-        rules::state().ProjChanged = true;
+        DesignChanged(*item());
         break;
     case Tds:
     case FeedTemperature:
     case FeedPercent:
     case FeedPH:
-        if (ReadNumber(value)) rules::state().ProjChanged = true;
+        if (ReadNumber(value)) DesignChanged(*item());
         break;
     case FeedFlow:
         if (ReadNumber(value)) {
             setOtherText(configuration_tab::SystemFeedFlow, value);
-            rules::state().ProjChanged = true;
+            DesignChanged(*item());
         }
         break;
     default:
@@ -140,9 +140,8 @@ bool FeedFieldsPanel::checkFeedTemperature() {
         // A text that is no number is refused: the field shows the stored temperature again,
         // which changes nothing of the project.
         auto feed = currentFeed();
-        const bool changedBefore = rules::state().ProjChanged;
+        const OnlyShowing showing(form_.CurrentProject);
         show(feed_tab::FeedTemperature, (feed ? feed->Temperature() : item()->WaterFed()->Temperature())->Value());
-        rules::state().ProjChanged = changedBefore;
         return true;
     }
     double temperature = *typed;

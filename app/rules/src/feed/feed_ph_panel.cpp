@@ -52,7 +52,7 @@ bool FeedPHPanel::setWaterPH(const std::shared_ptr<model::cWater>& water, double
     water->pH(pH);
     if (SpeciateCarbonateBoronAtPH(water, noCarbonate)) {
         water->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
-        rules::state().ProjChanged = true;
+        DesignChanged(*item());
         tab_.ionGrid().ComputeIonTableValues(water);
         tab_.chargeBalance().ShowChargeBalance();
         setText(feed_tab::Tds, storage::ShowNumber(tab_.feedWater().CalcBlendedFeedTDS(), "0"));

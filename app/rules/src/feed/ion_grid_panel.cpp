@@ -438,7 +438,7 @@ void IonGridPanel::TDBGridIons_AfterColUpdate(int column) {
             bool noCarbonate = false;
             tab_.feedPH().SpeciateCarbonateBoronAtPH(feed, noCarbonate);
             feed->CalBalancedConc(model::CalBase::IonicConc, form_.BalanceCation, form_.BalanceAnion);
-            rules::state().ProjChanged = true;
+            DesignChanged(*caseItem);
             caseItem->CalWaterMixture();
             ComputeIonTableValues(feed);
             tab_.chargeBalance().ShowChargeBalance();

@@ -32,6 +32,14 @@ constexpr const char* kInvalidFolder = "Directory specified is not a valid direc
 
 enum class PathKind { Missing, Folder, NotAFolder };
 
+// A folder longer than a setting may hold would be dropped at the next start (and the
+// converter could not read it either): it is refused with the reason. Empty when it fits.
+std::string tooLongFolder(const std::string& folder) {
+    if (folder.size() <= kMaxSettingLength) return {};
+    return "The path of the project folder has " + std::to_string(folder.size()) + " bytes, more than the " +
+           std::to_string(kMaxSettingLength) + " that DREV can keep. Choose a folder with a shorter path.";
+}
+
 PathKind kindOf(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -187,6 +195,10 @@ void frmLocalData::cmdOK_Click() {
         folderMessage("Default Project Folder must be set to an existing folder.");
         return;
     }
+    if (const std::string tooLong = tooLongFolder(folder); !tooLong.empty()) {
+        folderMessage(tooLong);
+        return;
+    }
     if (kindOf(folder) != PathKind::Folder) {
         folderMessage(kInvalidFolder);
         return;
@@ -240,6 +252,11 @@ void frmLocalData::txtUData_LostFocus(int index) {
     if (folder.empty()) {
         // OK then says that the folder must be set.
         state.setEnabled(ok, true);
+        return;
+    }
+    if (const std::string tooLong = tooLongFolder(folder); !tooLong.empty()) {
+        prompts().message(tooLong, MsgButtons::OK, MsgIcon::Exclamation);
+        state.setEnabled(ok, false);
         return;
     }
     switch (kindOf(folder)) {

@@ -199,11 +199,12 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
     if (storage::state().ProjectFile.empty()) return saveAs();
     const std::string file = storage::state().ProjectFile;
     // Another program (a second instance of this one) saved the file since it was opened
-    // or last saved here: replacing it would undo that save without a word.
+    // or last saved here: replacing it would undo that save without a word. No, which
+    // keeps the other's work, is what Enter answers.
     if (storage::cDREVMain().ProjectFileChangedOnDisk(file) &&
         prompts().message("The project file " + file +
                               " was changed by another program since you opened it. Replace it with your version?",
-                          MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::Yes)
+                          MsgButtons::YesNo, MsgIcon::Exclamation, {}, 2) != MsgResult::Yes)
         return false;
     bool saved = false;
     try {

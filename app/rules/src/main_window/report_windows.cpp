@@ -74,10 +74,12 @@ void ReportWindow::tbToolBar_ButtonClick(const std::string& key) {
 void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
     try {
         if (!mainWindow.CurrentProject) raise(err::ObjectNotSet, "There is no open project.");
-        // A case never calculated, one whose reports are gone, and one whose recorded reports
-        // are another project file's or case's have no results to show.
-        if (CurrentReportFile(mainWindow, ReportKind::Detailed).empty()) {
-            prompts().message(kNoResults, MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
+        // A case never calculated, one whose reports are gone, one whose recorded reports are
+        // another project file's, and one whose reports show another design of it (or come
+        // from two calculations) have no results to show.
+        const CaseReports reports = FindCaseReports(mainWindow.CurrentProject, rules::state().CurCase);
+        if (reports.state != CaseReportsState::Current) {
+            prompts().message(NoResultsText(reports.state), MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);
             return;
         }
         for (ReportKind kind : {ReportKind::Overview, ReportKind::Detailed}) {

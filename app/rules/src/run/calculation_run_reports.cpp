@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -193,36 +194,148 @@ fs::path resolved(const fs::path& file) {
     return error ? absolute.lexically_normal() : canonical;
 }
 
-bool inFolder(const fs::path& file, const fs::path& folder) { return resolved(file).parent_path() == resolved(folder); }
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    const bool equivalent = fs::equivalent(a, b, error);
+    return error ? resolved(a) == resolved(b) : equivalent;
+}
 
 bool isPlainFile(const fs::path& file) {
     std::error_code error;
     return fs::is_regular_file(fs::symlink_status(file, error));
 }
 
-// The identity of a case of the open project (its calculation left empty).
-ReportIdentity caseIdentity(model::cDREVProjItem& item) {
-    return {ProjectFileIdentity(storage::state().ProjectFile), item.ItemNum(), {}};
+bool isLink(const fs::path& file) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(file, error));
 }
 
-// A report file that this case's run may replace: a plain file (or a link to one) that
-// carries this case's identity, or, under the name the run builds itself, one of an
-// earlier version that carries none (which cannot be told from its own).
-bool replaceable(const fs::path& file, const ReportIdentity& theCase, bool underOwnName) {
-    if (!leadsToPlainFile(file)) return false;
-    switch (OwnerOf(file, theCase)) {
-    case ReportOwner::Own: return true;
-    case ReportOwner::Unmarked: return underOwnName;
-    case ReportOwner::Another: return false;
+bool nothingAt(const fs::path& file) {
+    std::error_code error;
+    return !fs::exists(fs::symlink_status(file, error));
+}
+
+// The HTML file of a recorded report name.
+fs::path htmlOf(const std::string& recorded) { return GetResultsHtmlName(recorded); }
+
+// A report of the open project's case, where it lies now, and the identity it carries.
+struct CaseReport {
+    fs::path file;
+    ReportIdentity identity;
+};
+
+// The open project file's cases and their reports. A report is the project's when the
+// identity it carries names the open project file (ProjectReference: the file seen from the
+// report's folder, so that the folder moved, renamed, copied or reached by another path
+// keeps its reports); one of the previous version, which names the file's absolute path,
+// also by the case's number. A report is a case's when it is the project's and the case
+// records its name.
+class ProjectReports {
+public:
+    ProjectReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition)
+        : project_(project), position_(casePosition), projectFile_(storage::state().ProjectFile) {}
+
+    model::cDREVProjItem& item() const { return *project_->Proj_Cases()->Item(position_); }
+
+    // Where a recorded name may stand for a file now: the file it names, and a file of that
+    // name beside the project file and in the project folder (the reports' folder moved,
+    // renamed or copied together with the project file, or reached by another path).
+    std::vector<fs::path> placesOf(const std::string& recorded) const {
+        std::vector<fs::path> places;
+        if (trim(recorded).empty()) return places;
+        const fs::path named = htmlOf(recorded);
+        const auto add = [&](const fs::path& place) {
+            if (std::none_of(places.begin(), places.end(), [&](const fs::path& each) { return each == place; }))
+                places.push_back(place);
+        };
+        add(named);
+        const fs::path name = named.filename();
+        if (name.empty()) return places;
+        if (!trim(projectFile_).empty()) add(fs::path(projectFile_).parent_path() / name);
+        if (!rules::state().ProjectDir.empty()) add(fs::path(rules::state().ProjectDir) / name);
+        return places;
     }
-    return false;
-}
 
-// A name that no report of another project file or case takes: it leads to no plain file
-// but one that the run may replace (what else stands in the way fails the run).
-bool freeFor(const fs::path& file, const ReportIdentity& theCase, bool underOwnName) {
-    return !leadsToPlainFile(file) || replaceable(file, theCase, underOwnName);
-}
+    // The identity of a report that belongs to the open project file (and, of the previous
+    // version, to the case of that number); none for any other file.
+    std::optional<ReportIdentity> projectsIdentity(const fs::path& report, const model::cDREVProjItem& theCase) const {
+        if (!leadsToPlainFile(report)) return std::nullopt;
+        std::optional<ReportIdentity> identity = ReadReportIdentity(report);
+        if (!identity || !NamesProjectFile(*identity, report, projectFile_)) return std::nullopt;
+        // A report of no project file is the project's that is not saved yet only when one
+        // of its own runs since it was made or opened wrote it (not another instance's, nor
+        // that of a project left unsaved).
+        const auto& unsaved = rules::state().UnsavedReports;
+        if (identity->projectFile.empty() &&
+            std::none_of(unsaved.begin(), unsaved.end(), [&](const auto& written) { return written.second == *identity; }))
+            return std::nullopt;
+        if (IsAbsoluteReference(identity->projectFile) && identity->caseNumber != theCase.ItemNum()) return std::nullopt;
+        return identity;
+    }
+
+    // The case's report of a recorded name: the first of its places that is the project's.
+    std::optional<CaseReport> locate(const std::string& recorded) const {
+        for (const fs::path& place : placesOf(recorded))
+            if (const std::optional<ReportIdentity> identity = projectsIdentity(place, item()))
+                return CaseReport{place, *identity};
+        return std::nullopt;
+    }
+
+    // Every place of the case's recorded names that holds a report of the project.
+    std::vector<CaseReport> recordedReports() const {
+        std::vector<CaseReport> found;
+        for (const std::string& recorded : {item().ResultFileName(), item().ResultOverviewFileName()})
+            for (const fs::path& place : placesOf(recorded))
+                if (const std::optional<ReportIdentity> identity = projectsIdentity(place, item()))
+                    if (std::none_of(found.begin(), found.end(), [&](const CaseReport& r) { return sameFile(r.file, place); }))
+                        found.push_back({place, *identity});
+        return found;
+    }
+
+    // Whether another case of the project records a report that is this file.
+    bool recordedByAnotherCase(const fs::path& file) const {
+        auto cases = project_->Proj_Cases();
+        for (std::int32_t k = 1; k <= cases->Count(); ++k) {
+            if (k == position_) continue;
+            auto other = cases->Item(k);
+            for (const std::string& recorded : {other->ResultFileName(), other->ResultOverviewFileName()})
+                for (const fs::path& place : placesOf(recorded))
+                    if (!nothingAt(place) && sameFile(place, file)) return true;
+        }
+        return false;
+    }
+
+    // Whether the file is one of this case's own reports: the project's, under a name the
+    // case records.
+    bool ownRecorded(const fs::path& file) const {
+        for (const CaseReport& own : recordedReports())
+            if (sameFile(own.file, file)) return true;
+        return false;
+    }
+
+    // A name under which the case's run may write a report:
+    // - nothing stands there (a link to nothing is something);
+    // - a plain file that is the project's and no other case's, or, under the name the run
+    //   builds itself, one of an earlier version without identity (which cannot be told
+    //   from its own);
+    // - a link only when the file it names is this case's own report: the report is written
+    //   through it. A link to anything else, and whatever else stands there, stay as they
+    //   are.
+    bool mayWrite(const fs::path& name, bool underOwnName) const {
+        if (nothingAt(name)) return true;
+        if (isLink(name)) return ownRecorded(name);
+        if (!isPlainFile(name)) return false;
+        if (projectsIdentity(name, item())) return !recordedByAnotherCase(name);
+        return underOwnName && !ReadReportIdentity(name);
+    }
+
+    const std::string& projectFile() const { return projectFile_; }
+
+private:
+    std::shared_ptr<model::cDREVProject> project_;
+    std::int16_t position_;
+    std::string projectFile_;
+};
 
 // ---- what an ended run left beside a report
 
@@ -264,11 +377,11 @@ Leftover leftoverOf(const std::string& file, const std::string& name, long* writ
 
 bool processRuns(long process) { return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH); }
 
-// The leftovers of runs that ended abruptly beside the report `report`, of this case or of
-// an earlier version (none of another project file or case, nor one still being written):
+// The leftovers of runs that ended abruptly beside the report `report`, of this project or
+// without identity (none that names another project file, nor one still being written):
 // removed; when the report itself is missing, the newest copy set aside takes its name
 // again.
-void tidyLeftovers(const fs::path& report, const ReportIdentity& theCase) {
+void tidyLeftovers(const fs::path& report, const ProjectReports& reports) {
     const fs::path folder = report.parent_path();
     const std::string name = report.filename().string();
     std::error_code error;
@@ -281,11 +394,11 @@ void tidyLeftovers(const fs::path& report, const ReportIdentity& theCase) {
         long writer = 0;
         const Leftover kind = leftoverOf(file, name, &writer);
         if (kind == Leftover::None || !isPlainFile(entry.path())) continue;
-        if (OwnerOf(entry.path(), theCase) == ReportOwner::Another) continue;
+        if (ReadReportIdentity(entry.path()) && !reports.projectsIdentity(entry.path(), reports.item())) continue;
         if (kind == Leftover::Writing && processRuns(writer)) continue;
         (kind == Leftover::Old ? setAside : leftovers).push_back(entry.path());
     }
-    if (!setAside.empty() && !fs::exists(fs::symlink_status(report, error))) {
+    if (!setAside.empty() && nothingAt(report)) {
         const auto newest = std::max_element(setAside.begin(), setAside.end(), [](const fs::path& a, const fs::path& b) {
             std::error_code ignored;
             return fs::last_write_time(a, ignored) < fs::last_write_time(b, ignored);
@@ -301,8 +414,8 @@ void tidyLeftovers(const fs::path& report, const ReportIdentity& theCase) {
         }
 }
 
-// The HTML file a recorded report name names.
-fs::path htmlOf(const std::string& recorded) { return GetResultsHtmlName(recorded); }
+// The name the case's run gives its reports (without folder), and of the overview.
+std::string ownReportName(const model::cDREVProject& project, const model::cDREVProjItem& item, bool overview);
 
 }  // namespace
 
@@ -325,11 +438,18 @@ std::string CleanResultFileName(const std::string& name) {
     return cleaned;
 }
 
+namespace {
+
+std::string ownReportName(const model::cDREVProject& project, const model::cDREVProjItem& item, bool overview) {
+    return CleanResultFileName(firstCharacters(trim(project.Proj_Name()), kMaxNameCharacters)) +
+           caseDigits(item.ItemNum()) + (overview ? "Overview" : "");
+}
+
+}  // namespace
 
 std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
     if (!project) raise(err::ObjectNotSet, "There is no project to name its reports.", kReportsSource);
     auto item = project->Proj_Cases()->Item(caseNumber);
-    const std::string name = CleanResultFileName(firstCharacters(trim(project->Proj_Name()), kMaxNameCharacters));
 
     if (rules::state().ProjectDir.empty()) {
         rules::state().ProjectDir = FindProjectFileDirectory();
@@ -337,7 +457,7 @@ std::string ResultBaseName(const std::shared_ptr<model::cDREVProject>& project, 
         if (!rules::state().ProjectDir.empty()) fs::create_directories(rules::state().ProjectDir, ignored);
     }
     if (!rules::state().ProjectDir.empty() && (rules::state().ProjectDir.back() == '/' || rules::state().ProjectDir.back() == '\\')) rules::state().ProjectDir.pop_back();
-    return rules::state().ProjectDir + "/" + name + caseDigits(item->ItemNum());
+    return rules::state().ProjectDir + "/" + ownReportName(*project, *item, false);
 }
 
 std::string ReportVersionText() {
@@ -369,56 +489,88 @@ void DeleteResultFiles(const std::string& recordedName) {
 
 namespace {
 
-// The reports' base name that this case takes: the base itself when no report of another
-// project file or case holds its names, else the first of base & "_02" … base & "_99"
-// that none holds.
-std::string freeBase(const std::string& base, const ReportIdentity& theCase) {
-    constexpr int kLastAlternative = 99;
-    for (int k = 1; k <= kLastAlternative; ++k) {
-        const std::string candidate = k == 1 ? base : base + "_" + caseDigits(k);
+// The reports' base name that this case takes: the base itself when the case may write
+// both its reports there, else the first of base & "_02", base & "_03" … where it may.
+// There is always one: a folder holds finitely many files.
+std::string freeBase(const std::string& base, const ProjectReports& reports) {
+    for (long k = 1;; ++k) {
+        const std::string candidate = k == 1 ? base : base + "_" + caseDigits(static_cast<std::int32_t>(k));
         const bool ownName = k == 1;
-        if (freeFor(candidate + ".html", theCase, ownName) && freeFor(candidate + "Overview.html", theCase, ownName))
+        if (reports.mayWrite(candidate + ".html", ownName) && reports.mayWrite(candidate + "Overview.html", ownName))
             return candidate;
+        if (k == std::numeric_limits<std::int32_t>::max())
+            raise(err::FileAccess, "The reports " + base + ".html of other projects leave no free name beside them.",
+                  kReportsSource);
     }
-    raise(err::FileAccess, "The reports " + base + ".html of other projects leave no free name beside them.",
-          kReportsSource);
-}
-
-// The HTML file of a recorded name when it is this case's to replace: it lies in the
-// folder where the run writes and carries this case's identity.
-std::optional<fs::path> ownRecorded(const std::string& recorded, const fs::path& folder, const ReportIdentity& theCase) {
-    if (trim(recorded).empty()) return std::nullopt;
-    const fs::path file = htmlOf(recorded);
-    if (!carriesReportName(file) || !inFolder(file, folder) || !isPlainFile(file)) return std::nullopt;
-    if (OwnerOf(file, theCase) != ReportOwner::Own) return std::nullopt;
-    return file;
 }
 
 }  // namespace
 
-std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition, bool overview) {
-    if (!project) return {};
-    auto item = project->Proj_Cases()->Item(casePosition);
-    const std::string recorded = overview ? item->ResultOverviewFileName() : item->ResultFileName();
-    if (trim(recorded).empty()) return {};
-    const fs::path file = htmlOf(recorded);
-    if (!leadsToPlainFile(file)) return {};
-    switch (OwnerOf(file, caseIdentity(*item))) {
-    case ReportOwner::Own: return file.string();
-    case ReportOwner::Another: return {};
-    case ReportOwner::Unmarked: break;
+const char* NoResultsText(CaseReportsState state) {
+    switch (state) {
+    case CaseReportsState::OtherDesign:
+        return "Results are not available. The reports on disk were calculated from another design of this case; "
+               "calculating the case again makes its reports.";
+    case CaseReportsState::Mixed:
+        return "Results are not available. The two reports on disk come from different calculations of this case (one "
+               "of them did not end); calculating the case again makes its reports.";
+    case CaseReportsState::None:
+    case CaseReportsState::Current: break;
     }
-    // A report of an earlier version: shown when it carries the name that this case's run
-    // gives its reports.
-    const std::string name = CleanResultFileName(firstCharacters(trim(project->Proj_Name()), kMaxNameCharacters)) +
-                             caseDigits(item->ItemNum()) + (overview ? "Overview" : "");
-    return file.stem().string() == name ? file.string() : std::string();
+    return "Results are not available. ";
+}
+
+CaseReports FindCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition) {
+    CaseReports found;
+    if (!project) return found;
+    auto cases = project->Proj_Cases();
+    if (casePosition < 1 || casePosition > cases->Count()) return found;
+    const ProjectReports reports(project, casePosition);
+    const model::cDREVProjItem& item = reports.item();
+    if (trim(item.ResultFileName()).empty()) return found;
+
+    const std::optional<CaseReport> detailed = reports.locate(item.ResultFileName());
+    if (!detailed) {
+        // A report of an earlier version (no identity): shown when it carries the name that
+        // this case's run gives its reports.
+        const auto unmarked = [&](const std::string& recorded, bool overview) -> std::string {
+            const fs::path file = htmlOf(recorded);
+            if (trim(recorded).empty() || !leadsToPlainFile(file) || ReadReportIdentity(file)) return {};
+            return file.stem().string() == ownReportName(*project, item, overview) ? file.string() : std::string();
+        };
+        found.detailed = unmarked(item.ResultFileName(), false);
+        if (found.detailed.empty()) return found;
+        found.overview = unmarked(item.ResultOverviewFileName(), true);
+        found.state = CaseReportsState::Current;
+        return found;
+    }
+    // Both reports come from one calculation, and that is the one the case stands on (a
+    // report of the previous version is taken as it is, as its case records no calculation).
+    const std::optional<CaseReport> overview = reports.locate(item.ResultOverviewFileName());
+    if (overview && overview->identity.calculation != detailed->identity.calculation) {
+        found.state = CaseReportsState::Mixed;
+        return found;
+    }
+    const std::string& mark = item.ResultCalculation();
+    if ((!mark.empty() || !IsAbsoluteReference(detailed->identity.projectFile)) && detailed->identity.calculation != mark) {
+        found.state = CaseReportsState::OtherDesign;
+        return found;
+    }
+    found.state = CaseReportsState::Current;
+    found.detailed = detailed->file.string();
+    if (overview) found.overview = overview->file.string();
+    return found;
+}
+
+std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition, bool overview) {
+    const CaseReports found = FindCaseReports(project, casePosition);
+    return overview ? found.overview : found.detailed;
 }
 
 void ClaimUnsavedReports(const std::string& projectFile) {
-    const std::string claimed = ProjectFileIdentity(projectFile);
     auto& unsaved = rules::state().UnsavedReports;
     for (const auto& [file, identity] : unsaved) {
+        const std::string claimed = ProjectReference(fs::path(file).parent_path(), projectFile);
         if (identity.projectFile == claimed) continue;
         // Only a report as this program wrote it: one replaced since is another's.
         if (ReadReportIdentity(file) != identity) continue;
@@ -437,15 +589,25 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     const std::string ownBase = ResultBaseName(project, caseNumber);
     auto item = project->Proj_Cases()->Item(caseNumber);
     const fs::path folder = fs::path(ownBase).parent_path();
-    ReportIdentity identity = caseIdentity(*item);
+    const ProjectReports reports(project, caseNumber);
 
     // What runs that ended abruptly left beside this case's reports.
-    for (const std::string& name :
-         {ownBase, ownBase + "Overview", item->ResultFileName(), item->ResultOverviewFileName()})
-        if (!trim(name).empty() && inFolder(htmlOf(name), folder)) tidyLeftovers(htmlOf(name), identity);
+    const auto tidyBeside = [&](const std::string& base) {
+        for (const std::string& name : {base, base + "Overview"}) tidyLeftovers(htmlOf(name), reports);
+    };
+    tidyBeside(ownBase);
+    for (const std::string& recorded : {item->ResultFileName(), item->ResultOverviewFileName()})
+        if (!trim(recorded).empty() && resolved(htmlOf(recorded).parent_path()) == resolved(folder))
+            tidyLeftovers(htmlOf(recorded), reports);
+    for (const CaseReport& own : reports.recordedReports()) tidyLeftovers(own.file, reports);
 
-    const std::string base = freeBase(ownBase, identity);
-    identity.calculation = NewCalculationMark();
+    const std::string base = freeBase(ownBase, reports);
+    if (base != ownBase) tidyBeside(base);
+    // The case's own earlier reports, wherever it recorded them (taken before the new ones
+    // are in place: once replaced, those under the new names are the new reports).
+    const std::vector<CaseReport> earlier = reports.recordedReports();
+
+    ReportIdentity identity{ProjectReference(folder, reports.projectFile()), item->ItemNum(), NewCalculationMark()};
 
     auto generator = ClassFactory::Create<report::Report>(kReportProgId);
     const std::string version = ReportVersionText();
@@ -474,23 +636,23 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     const std::string detailedHtml = WithReportIdentity(readReport(detailed.path()), identity);
     const std::string overviewHtml = WithReportIdentity(readReport(overview.path()), identity);
 
-    // Both reports are complete: the old ones give way. Those of this base, and the files
-    // the case records that are its own and lie in this folder (of an earlier name of the
-    // project); nothing of another project file, and nothing in another folder. The new
-    // reports replace the files of their names; the other old files go once both are in.
-    // (A file that a new report's name or its link leads to is replaced, never deleted.)
+    // Both reports are complete: the old ones give way. The new reports replace the files of
+    // their names; the case's own earlier reports elsewhere (another name of the project,
+    // another folder the reports were written to) and an earlier version's result document
+    // under the new name go once both are in. Nothing of another project file or case, and
+    // nothing a new report's name or its link leads to (that is replaced, never deleted).
     std::vector<fs::path> others;
     const auto goes = [&](const fs::path& old) {
-        const fs::path file = resolved(old);
-        if (file == resolved(detailed.target()) || file == resolved(overview.target())) return;
-        if (std::none_of(others.begin(), others.end(), [&](const fs::path& each) { return resolved(each) == file; }))
+        if (!isPlainFile(old) || !carriesReportName(old)) return;
+        if (sameFile(old, detailed.target()) || sameFile(old, overview.target())) return;
+        if (reports.recordedByAnotherCase(old)) return;
+        if (std::none_of(others.begin(), others.end(), [&](const fs::path& each) { return sameFile(each, old); }))
             others.push_back(old);
     };
     for (const std::string& name : {base, base + "Overview"})
         for (const fs::path& old : ownResultFiles(name))
-            if (replaceable(old, identity, base == ownBase)) goes(old);
-    for (const std::string& recorded : {item->ResultFileName(), item->ResultOverviewFileName()})
-        if (const std::optional<fs::path> old = ownRecorded(recorded, folder, identity)) goes(*old);
+            if (reports.mayWrite(old, base == ownBase)) goes(old);
+    for (const CaseReport& old : earlier) goes(old.file);
     ReportReplacement replacement;
     try {
         replacement.replace(detailed.target(), detailedHtml);
@@ -508,6 +670,7 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
 
     item->ResultFileName(base);
     item->ResultOverviewFileName(base + "Overview");
+    item->ResultCalculation(identity.calculation);
     auto& unsaved = rules::state().UnsavedReports;
     unsaved.emplace_back(base + ".html", identity);
     unsaved.emplace_back(base + "Overview.html", identity);

@@ -36,7 +36,7 @@ void ScalingFieldsPanel::routeEvents() {
 }
 
 void ScalingFieldsPanel::txtScale_Change(int Index) {
-    if (fieldIsNumber(ControlId{kField, Index})) rules::state().ProjChanged = true;
+    if (fieldIsNumber(ControlId{kField, Index})) DesignChanged(*form_.currentCase());
 }
 
 void ScalingFieldsPanel::txtScale_KeyPress(int Index, int& KeyAscii) {

@@ -1,6 +1,7 @@
 #include "drev/rules/settings/program_state.h"
 
 #include "drev/base/error.h"
+#include "drev/model/model.h"
 
 namespace drev::rules {
 
@@ -35,5 +36,25 @@ Prompts& prompts() {
         raise(err::ObjectNotSet, "The program has no way to ask the user (no prompts set).", "prompts");
     return *state().Prompts;
 }
+
+void DesignChanged(model::cDREVProjItem& theCase) {
+    state().ProjChanged = true;
+    theCase.ResultCalculation("");
+}
+
+KeptDesigns::KeptDesigns(const std::shared_ptr<model::cDREVProject>& project) {
+    if (!project) return;
+    for (const auto& item : *project->Proj_Cases()) marks_.emplace_back(item, item->ResultCalculation());
+}
+
+KeptDesigns::~KeptDesigns() {
+    for (const auto& [item, mark] : marks_)
+        if (const auto theCase = item.lock()) theCase->ResultCalculation(mark);
+}
+
+OnlyShowing::OnlyShowing(const std::shared_ptr<model::cDREVProject>& project)
+    : changed_(state().ProjChanged), designs_(project) {}
+
+OnlyShowing::~OnlyShowing() { state().ProjChanged = changed_; }
 
 }  // namespace drev::rules

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <system_error>
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include "drev/base/text.h"
 
 namespace drev::rules {
@@ -96,15 +99,48 @@ std::size_t afterStartTag(const std::string& html, const std::string& name) {
     return std::string::npos;
 }
 
+// A path absolute, with links and "." and ".." resolved as far as it exists.
+fs::path resolvedPath(const fs::path& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) absolute = path;
+    const fs::path resolved = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
 }  // namespace
 
 std::string ProjectFileIdentity(const std::string& projectFile) {
     if (trim(projectFile).empty()) return {};
+    return resolvedPath(projectFile).string();
+}
+
+std::string ProjectReference(const fs::path& reportFolder, const std::string& projectFile) {
+    if (trim(projectFile).empty()) return {};
+    const fs::path relative = resolvedPath(projectFile).lexically_relative(resolvedPath(reportFolder));
+    const std::string text = relative.generic_string();
+    const bool outside = relative.empty() || *relative.begin() == "..";
+    if (!outside) return text.starts_with('#') ? "./" + text : text;
+    // Outside the report's folder: only a digest of the way there, which tells nothing of
+    // the folders it passes.
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex();
+    return "#" + digest.toStdString();
+}
+
+bool IsAbsoluteReference(const std::string& reference) { return reference.starts_with('/'); }
+
+bool NamesProjectFile(const ReportIdentity& identity, const fs::path& report, const std::string& projectFile) {
+    const std::string& reference = identity.projectFile;
+    if (reference.empty() || trim(projectFile).empty()) return reference.empty() && trim(projectFile).empty();
+    if (IsAbsoluteReference(reference)) return reference == ProjectFileIdentity(projectFile);
+    // The folder of the report's name: a link is read from where it stands.
+    const fs::path folder = resolvedPath(fs::absolute(report).parent_path());
+    if (reference == ProjectReference(folder, projectFile)) return true;
+    if (reference.starts_with('#')) return false;
+    // The same file reached by another path (a folder mounted elsewhere).
     std::error_code error;
-    fs::path file = fs::absolute(fs::path(projectFile), error);
-    if (error) file = fs::path(projectFile);
-    const fs::path resolved = fs::weakly_canonical(file, error);
-    return (error ? file.lexically_normal() : resolved).string();
+    return fs::equivalent(folder / fs::path(reference), fs::path(projectFile), error) && !error;
 }
 
 std::string NewCalculationMark() {
@@ -148,12 +184,6 @@ std::string WithReportIdentity(const std::string& html, const ReportIdentity& id
     if (at == std::string::npos) at = 0;
     text.insert(at, metaOf(identity));
     return text;
-}
-
-ReportOwner OwnerOf(const fs::path& report, const ReportIdentity& theCase) {
-    const std::optional<ReportIdentity> identity = ReadReportIdentity(report);
-    if (!identity) return ReportOwner::Unmarked;
-    return identity->sameCase(theCase) ? ReportOwner::Own : ReportOwner::Another;
 }
 
 std::string GetResultsHtmlName(const std::string& name) {

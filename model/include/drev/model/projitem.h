@@ -26,6 +26,9 @@ public:
     Property<double> ScalingRecovery;             // fraction; concentration factor 1/(1-r)
     Property<std::string> ResultFileName;         // without extension
     Property<std::string> ResultOverviewFileName;
+    // The mark of the calculation whose reports show the case as it stands (the mark the
+    // reports carry); empty when none does: not calculated, or changed since.
+    Property<std::string> ResultCalculation;
     Property<std::int16_t> ScalingMembrane;
     Property<bool> ScalingAcidWater;
     Property<std::int16_t> SmallCommercial;

@@ -49,7 +49,7 @@ namespace drev::storage {
 // (each copied into a new water appended to the target's list, which is not emptied
 // first), the blend, adjusted feed and concentrate, and the system (CopySystem).
 // DateLastUpdated becomes today's date (no time of day). Not copied: Note, the result file
-// names, ScalingMembrane, AcidAdded. The caller renumbers the copy (ItemNum, Parent_ID).
+// names and the mark of their calculation, ScalingMembrane, AcidAdded. The caller renumbers the copy (ItemNum, Parent_ID).
 void CopyCase(const std::shared_ptr<model::cDREVProjItem>& Source, const std::shared_ptr<model::cDREVProjItem>& Target);
 
 // ID, Description, Recovery, SName; Softener, SysRect and WaterTank shared; the feed,

@@ -180,30 +180,57 @@ void DeleteResultFiles(const std::string& recordedName);
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
 // language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
-// the open project file, the case and this calculation (report_identity.h).
-// The base is ResultBaseName's, unless a report of another project file or case holds its
-// names (a name that is a link counts by the file it names): then the first free of base &
-// "_02" … "_99". First the leftovers of runs of this case that ended abruptly are tidied
-// beside the reports of the base and of the names the case records (a report that an
-// earlier version left only set aside takes its name again). Both reports are written
-// under temporary names; only when both are complete do they replace the old reports, all
-// together or not at all: this case's own reports under the base (and one of an earlier
-// version without identity there, with its legacy base & ".xml") and those the case
-// records when they are its own and lie in the same folder; nothing of another project
-// file or case and nothing in another folder. Each new report replaces the file of its
-// name as every report is replaced (report::WriteReportFile: its permissions kept, a link
-// kept and the file it names written, a read-only report refused); once both are in, the
-// other old files are deleted. The case then records ResultFileName = base and
-// ResultOverviewFileName = base & "Overview", and the reports wait for the next save to
-// claim them (UnsavedReports). On an error the temporary files are removed, a report
-// already replaced gets its old content back (or goes, when it was new), and the old names
-// stay.
+// the open project file (seen from the reports' folder), the case and this calculation
+// (report_identity.h).
+// The base is ResultBaseName's when the case may write both reports there, else the first
+// of base & "_02", "_03" … where it may: where nothing stands, over a plain file that is a
+// report of this project file and of no other case (or, under the base itself, one of an
+// earlier version without identity), and through a link only when the link leads to this
+// case's own report. A link to anything else, another project's report and whatever else
+// stands under a name stay as they are. First the leftovers of runs of this case that
+// ended abruptly are tidied beside the reports of the base and of the names the case
+// records (a report that an earlier version left only set aside takes its name again).
+// Both reports are written under temporary names; only when both are complete do they
+// replace the files of their names (report::WriteReportFile: its permissions kept, a link
+// kept and the file it names written, a read-only report refused), all together or not at
+// all; once both are in, the case's own earlier reports go wherever the case recorded them
+// (found where FindCaseReports finds them), with an earlier version's result document
+// under the base. The case then records ResultFileName = base, ResultOverviewFileName =
+// base & "Overview" and the calculation's mark (ResultCalculation), and the reports wait
+// for the next save to claim them (UnsavedReports). On an error the temporary files are
+// removed, a report already replaced gets its old content back (or goes, when it was new),
+// and the old names and mark stay.
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
 
+// How a case stands to the reports it records.
+enum class CaseReportsState {
+    None,          // not calculated, or its reports are gone or another project file's
+    Current,       // its reports, calculated from the case as it stands
+    OtherDesign,   // its reports, calculated from another design of the case
+    Mixed,         // its two reports come from two calculations (a run that did not end)
+};
+struct CaseReports {
+    CaseReportsState state = CaseReportsState::None;
+    std::string detailed;   // the files Results shows (Current only); the overview may be
+    std::string overview;   // missing
+};
+
+// The reports of the case at `casePosition` as Results, Print Results and the File menu's
+// cases show them. Each recorded name is looked for where it was recorded, beside the
+// project file and in the project folder (a folder moved, renamed or copied whole, or
+// reached by another path), and taken where a report of the open project file stands
+// (report_identity.h; the previous version's reports by the case's number too). The two
+// must carry one calculation, and that the case's ResultCalculation (what the file holds
+// after an open; gone once the case's design changed). A report of an earlier version
+// without identity counts when its name is the one the case's run gives it.
+CaseReports FindCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition);
+
+// What Results says when the case has no reports to show: "Results are not available. ",
+// and why when its reports stand on the disk but do not show the case as it stands.
+const char* NoResultsText(CaseReportsState state);
+
 // The report file (detailed, or the overview) of the case at `casePosition` that Results
-// shows: the file of the recorded name when it is on disk and carries the identity of the
-// open project file and this case, or, when it carries none (an earlier version's), when
-// its name is the one the case's run gives it. Empty otherwise.
+// shows (FindCaseReports); empty when there is none.
 std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition, bool overview);
 
 // The open project was saved to `projectFile`: the reports of its calculations since it was

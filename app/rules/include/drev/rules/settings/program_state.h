@@ -130,4 +130,39 @@ void ResetProgramState();
 // The prompts; error 91 with a clear text when none is set.
 Prompts& prompts();
 
+// The engineer changed the design of the case (its feed waters, scaling or system): the
+// project asks to be saved, and the case's reports no longer show it (its calculation
+// mark goes).
+void DesignChanged(model::cDREVProjItem& theCase);
+
+// Around a step that shows the project without changing what the engineer designed (a tab
+// that calculates again what it shows from the values the case holds): what it writes on
+// the way changes no case's design, so that once it ends the cases' calculation marks are
+// as they were.
+class KeptDesigns {
+public:
+    explicit KeptDesigns(const std::shared_ptr<model::cDREVProject>& project);
+    ~KeptDesigns();
+    KeptDesigns(const KeptDesigns&) = delete;
+    KeptDesigns& operator=(const KeptDesigns&) = delete;
+
+private:
+    std::vector<std::pair<std::weak_ptr<model::cDREVProjItem>, std::string>> marks_;
+};
+
+// Around a step that only shows the project: what showing writes on the way (a change
+// event also fires on a programmatic write) is no change of the engineer's. Once the step
+// ends, the project's changed flag and its cases' calculation marks are as they were.
+class OnlyShowing {
+public:
+    explicit OnlyShowing(const std::shared_ptr<model::cDREVProject>& project);
+    ~OnlyShowing();
+    OnlyShowing(const OnlyShowing&) = delete;
+    OnlyShowing& operator=(const OnlyShowing&) = delete;
+
+private:
+    bool changed_;
+    KeptDesigns designs_;
+};
+
 }  // namespace drev::rules

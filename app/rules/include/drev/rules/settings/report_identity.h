@@ -1,10 +1,13 @@
 #pragma once
 // Which project file, case and calculation wrote a report. A report carries it in its
-// head as <meta name="drev-report" content="case=N; calculation=C; project=FILE"/>, so the
-// program tells its own reports from those of another project file under the same name
-// without storing anything new in the project file. A project not saved yet writes an
-// empty FILE; the save that gives it a file claims the reports of its calculations since
-// (ClaimUnsavedReports).
+// head as <meta name="drev-report" content="case=N; calculation=C; project=REF"/>, so the
+// program tells its own reports from those of another project file under the same name.
+// REF names the project file from the report's own folder (see ProjectReference), so that
+// a project folder moved, renamed, copied or reached by another path keeps its reports,
+// and a report that goes out to a client tells nothing of the disk beyond its folder.
+// A project not saved yet writes an empty REF; the save that gives it a file claims the
+// reports of its calculations since (ClaimUnsavedReports). The case records the mark of
+// the calculation whose reports show its design (cDREVProjItem::ResultCalculation).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,23 +16,37 @@
 namespace drev::rules {
 
 struct ReportIdentity {
-    // The project file as ProjectFileIdentity gives it; empty for a project not saved yet.
+    // The project file as ProjectReference gives it from the report's folder; empty for a
+    // project not saved yet. Reports of the previous version hold the file's absolute path
+    // (ProjectFileIdentity).
     std::string projectFile;
-    // The case's ItemNum.
+    // The case's ItemNum when it was calculated.
     std::int32_t caseNumber = 0;
     // The calculation: its time and a random number, new for every run.
     std::string calculation;
 
-    // The same project file and case (whichever calculation).
-    bool sameCase(const ReportIdentity& other) const {
-        return projectFile == other.projectFile && caseNumber == other.caseNumber;
-    }
     bool operator==(const ReportIdentity&) const = default;
 };
 
-// A project file's name as reports record it: absolute, with links and "." and ".."
-// resolved as far as the file exists; empty for none.
+// A project file's name as reports of the previous version record it: absolute, with
+// links and "." and ".." resolved as far as the file exists; empty for none.
 std::string ProjectFileIdentity(const std::string& projectFile);
+
+// How a report in `reportFolder` names the project file: the file relative to that folder
+// when it lies in the folder or below it ("P.drev", "A/P.drev"), else "#" and the SHA-256
+// of that relative path ("../P.drev") in hexadecimal, so that no path outside the report's
+// folder is written. Both paths are taken with their links resolved. Empty for no file.
+std::string ProjectReference(const std::filesystem::path& reportFolder, const std::string& projectFile);
+
+// Whether a report at `report` (the name under which it is used: a link's own folder, not
+// the folder of the file it names) with that identity belongs to the project file
+// `projectFile`: its reference leads to that file (the same file on the disk, also through
+// another path), or, written by the previous version, it names that file's absolute path.
+// A report of no file belongs to a project not saved yet.
+bool NamesProjectFile(const ReportIdentity& identity, const std::filesystem::path& report, const std::string& projectFile);
+
+// A reference of the previous version (an absolute path).
+bool IsAbsoluteReference(const std::string& reference);
 
 // A new calculation's mark: the time (UTC, to the second) and a random number.
 std::string NewCalculationMark();
@@ -41,14 +58,6 @@ std::optional<ReportIdentity> ReadReportIdentity(const std::filesystem::path& re
 // An HTML report's text with the identity in its head (after "<head…>", else after
 // "<html…>", else at the start); an identity it carried already is replaced.
 std::string WithReportIdentity(const std::string& html, const ReportIdentity& identity);
-
-// How a file stands to a case's reports.
-enum class ReportOwner {
-    Own,        // it carries the identity of this project file and case
-    Another,    // it carries another project file's or case's identity
-    Unmarked,   // it carries none (an earlier version's report, or no report at all)
-};
-ReportOwner OwnerOf(const std::filesystem::path& report, const ReportIdentity& theCase);
 
 // The file of a recorded report name: the name itself when it contains ".htm" (any letter
 // case), otherwise the name & ".html".

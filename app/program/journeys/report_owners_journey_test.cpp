@@ -1,0 +1,290 @@
+// A project's reports stay its own wherever its folder goes, and a run writes only its
+// own: links under a report's name, a project folder moved, renamed or copied whole, a case
+// renumbered by a removal, a design calculated and left unsaved, a run that ended between
+// its two reports, a project opened from the command line, and the report a client gets.
+#include <fstream>
+#include <regex>
+
+#include "drev/base/xml.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/storage/zip_file.h"
+#include "journey_steps.h"
+
+namespace drev::program::journeys {
+namespace {
+
+constexpr const char* kOwnersProject = "Brackish well water";
+constexpr const char* kNoResults = "Results are not available. ";
+constexpr const char* kOtherDesign =
+    "Results are not available. The reports on disk were calculated from another design of this case; "
+    "calculating the case again makes its reports.";
+
+// The identity in a report's head: "case=N; calculation=C; project=REF".
+std::string identityOf(const fs::path& report) {
+    std::smatch found;
+    const std::string bytes = contentOf(report);
+    static const std::regex meta(R"re(<meta name="drev-report" content="([^"]*)")re");
+    return std::regex_search(bytes, found, meta) ? found[1].str() : std::string();
+}
+std::string calculationOf(const fs::path& report) {
+    std::smatch found;
+    const std::string identity = identityOf(report);
+    static const std::regex calculation("calculation=([^;]*);");
+    return std::regex_search(identity, found, calculation) ? found[1].str() : std::string();
+}
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> projectAndReports(const std::string& project, const std::string& base) {
+    std::vector<std::string> names = {project, base + ".html", base + "Overview.html"};
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Options > Results of the main window, once the entry form is closed with Esc: the
+// message it gives, or "" when it shows the reports (their files into `shown`).
+std::string results(Driver& drev, std::pair<fs::path, fs::path>* shown = nullptr) {
+    drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+    try {
+        const auto reports = drev.waitForReports();
+        if (shown) *shown = reports;
+        return {};
+    } catch (const JourneyFailure&) {
+        // A message came instead of the reports.
+        return answerMessage(drev, "OK");
+    }
+}
+
+// The entry form closed with its File > Exit, which asks nothing (a calculated project stays
+// changed).
+void closeForm(Driver& drev, const Widget& form) { drev.menu(form, {"mnuFile", "mnuExit"}); }
+
+// The entry form opened again from the main window.
+Widget formAgain(Driver& drev) {
+    drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+    return entryForm(drev);
+}
+
+}  // namespace
+
+// Links under the names of the sample's reports: one to a note of the user's that is no
+// report, one to a file that does not exist. The run leaves both links and the note as they
+// are, creates nothing through the link, and takes free names; its next run keeps them.
+TEST(Journey, ALinkUnderAReportsNameLeadsTheRunNowhereButItsOwnReport) {
+    Home home;
+    earlierStart(home);
+    const fs::path elsewhere = home.root() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "notes.txt") << "my notes";
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    fs::create_symlink("../elsewhere/notes.txt", detailedReport(home.projects(), kOwnersProject, 1));
+    fs::create_symlink("../elsewhere/cron_job", overviewReport(home.projects(), kOwnersProject, 1));
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        const auto reports = runFromConfiguration(drev, form);
+        EXPECT_EQ(reports.first, home.projects() / (std::string(kOwnersProject) + "01_02.html"));
+        EXPECT_EQ(reports.second, home.projects() / (std::string(kOwnersProject) + "01_02Overview.html"));
+        EXPECT_EQ(runFromConfiguration(drev, formAgain(drev)), reports) << "the next run keeps its names";
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(contentOf(elsewhere / "notes.txt"), "my notes");
+    EXPECT_EQ(entriesOf(elsewhere), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(fs::is_symlink(detailedReport(home.projects(), kOwnersProject, 1)));
+    EXPECT_TRUE(fs::is_symlink(overviewReport(home.projects(), kOwnersProject, 1)));
+}
+
+// The project folder "Plant" of User Data holds P.drev, calculated and saved. Renamed to
+// "Plant 2024" (User Data pointed there), and later copied to a removable disk, the project
+// shows its reports at Results and its runs replace them under their own names.
+TEST(Journey, AProjectFolderMovedOrCopiedWholeKeepsItsReports) {
+    Home home;
+    earlierStart(home);
+    const fs::path plant = home.projects() / "Plant";
+    fs::create_directories(plant);
+    home.writeSetting("Main", "ProjectFileDirectory", plant.string());
+    const fs::path project = plant / "P.drev";
+    fs::rename(copySample("brackish_one_pass.drev", plant), project);
+    home.start({project.string()}, [&](Driver& drev) {
+        runFromConfiguration(drev, entryForm(drev));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    const std::vector<std::string> own = projectAndReports("P.drev", std::string(kOwnersProject) + "01");
+    ASSERT_EQ(entriesOf(plant), own);
+
+    const fs::path renamed = home.projects() / "Plant 2024";
+    fs::rename(plant, renamed);
+    const fs::path usb = home.root() / "media" / "USB STICK" / "Kläranlage Ü";
+    for (const fs::path& folder : {renamed, usb}) {
+        if (folder == usb) {
+            fs::create_directories(usb.parent_path());
+            fs::copy(renamed, usb, fs::copy_options::recursive);
+        }
+        // User Data pointed at the folder, the project opened there (by a double-click).
+        home.writeSetting("Main", "ProjectFileDirectory", folder.string());
+        const std::string before = calculationOf(detailedReport(folder, kOwnersProject, 1));
+        const std::string renamedBefore = contentOf(detailedReport(renamed, kOwnersProject, 1));
+        home.start({(folder / "P.drev").string()}, [&](Driver& drev) {
+            closeForm(drev, entryForm(drev));
+            std::pair<fs::path, fs::path> shown;
+            EXPECT_EQ(results(drev, &shown), "") << folder;
+            EXPECT_EQ(shown, std::make_pair(detailedReport(folder, kOwnersProject, 1), overviewReport(folder, kOwnersProject, 1)));
+            EXPECT_EQ(runFromConfiguration(drev, formAgain(drev)), shown) << "the run takes the reports' own names";
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+            exitProgram(drev, "No");
+        });
+        EXPECT_EQ(entriesOf(folder), own) << folder;
+        EXPECT_NE(calculationOf(detailedReport(folder, kOwnersProject, 1)), before) << "replaced by the run";
+        if (folder == usb) EXPECT_EQ(contentOf(detailedReport(renamed, kOwnersProject, 1)), renamedBefore) << "the original's";
+    }
+}
+
+// Two cases calculated and saved; case 1 removed and the project saved: the case that was
+// case 2 shows its reports, and its next run writes them under its new number.
+TEST(Journey, ACaseRenumberedByARemovalKeepsItsReports) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+        drev.showTab(form, "Configuration");
+        drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "70");
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        const auto second = drev.waitForReports();
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+        runFromConfiguration(drev, formAgain(drev));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+
+        form = formAgain(drev);
+        drev.choose(drev.child(form, rules::form::entry_window::CaseList), "1");
+        drev.click(drev.child(form, rules::form::entry_window::RemoveCaseButton));
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Are you sure you want to delete case #1?");
+        drev.menu(form, {"mnuFile", "mnuFileSave"});
+        closeForm(drev, form);
+        std::pair<fs::path, fs::path> shown;
+        EXPECT_EQ(results(drev, &shown), "");
+        EXPECT_EQ(shown, second) << "the reports of the case that was case 2";
+        EXPECT_NEAR(readReport(shown.first).numberAfter("Pass recovery"), 70.0, 0.006);
+
+        EXPECT_EQ(runFromConfiguration(drev, formAgain(drev)),
+                  std::make_pair(detailedReport(home.projects(), kOwnersProject, 1), overviewReport(home.projects(), kOwnersProject, 1)));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(entriesOf(home.projects()), projectAndReports("brackish_one_pass.drev", std::string(kOwnersProject) + "01"))
+        << "no report of the removed case or of the old number is left";
+}
+
+// A.drev calculated and saved at 75 %; 70 % calculated and the program left without saving.
+// A opened again holds 75 %: Results says why it shows no reports, Print Results prints
+// none, and a run makes the case's reports again.
+TEST(Journey, ResultsShowOnlyTheDesignTheProjectFileHolds) {
+    Home home;
+    earlierStart(home);
+    const fs::path a = home.projects() / "A.drev";
+    fs::rename(copySample("brackish_one_pass.drev", home.projects()), a);
+    home.start({a.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        form = formAgain(drev);
+        drev.showTab(form, "Configuration");
+        drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "70");
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
+        drev.menu(form, {"mnuCal", "mnuCalRun"});
+        drev.waitForReports();
+        exitProgram(drev, "No");
+    });
+    const fs::path detailed = detailedReport(home.projects(), kOwnersProject, 1);
+    ASSERT_NEAR(readReport(detailed).numberAfter("Pass recovery"), 70.0, 0.006);
+
+    const fs::path pdf = home.projects() / "A.pdf";
+    home.start({a.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        // Looking at the case changes nothing of it.
+        for (const char* tab : {"Feed", "Scaling", "Configuration", "Project Info"}) drev.showTab(form, tab);
+        closeForm(drev, form);
+        EXPECT_EQ(results(drev), kOtherDesign);
+        EXPECT_TRUE(drev.reportWindowFiles().empty());
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
+        EXPECT_EQ(answerMessage(drev, "OK"), "There is no report to print: open the results of a calculated case first.");
+
+        const auto reports = runFromConfiguration(drev, formAgain(drev));
+        EXPECT_NEAR(readReport(reports.first).numberAfter("Pass recovery"), 75.0, 0.006);
+        closeForm(drev, formAgain(drev));
+        EXPECT_EQ(results(drev), "");
+        exitProgram(drev, "No");
+    });
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+// A run that ended between its two reports (here the overview put back from a copy, as a
+// run killed there leaves it): the pair is no pair until the next run puts it in step.
+TEST(Journey, ReportsOfTwoCalculationsAreNoPairUntilTheNextRun) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path overview = overviewReport(home.projects(), kOwnersProject, 1);
+    home.start({sample.string()}, [&](Driver& drev) {
+        runFromConfiguration(drev, entryForm(drev));
+        const std::string earlierOverview = contentOf(overview);
+        runFromConfiguration(drev, formAgain(drev));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        std::ofstream(overview, std::ios::binary | std::ios::trunc) << earlierOverview;
+
+        closeForm(drev, formAgain(drev));
+        const std::string said = results(drev);
+        EXPECT_EQ(said.rfind(kNoResults, 0), 0u) << said;
+        EXPECT_NE(said.find("different calculations"), std::string::npos) << said;
+        EXPECT_TRUE(drev.reportWindowFiles().empty());
+
+        runFromConfiguration(drev, formAgain(drev));
+        EXPECT_EQ(calculationOf(detailedReport(home.projects(), kOwnersProject, 1)), calculationOf(overview));
+        closeForm(drev, formAgain(drev));
+        EXPECT_EQ(results(drev), "");
+        exitProgram(drev, "No");
+    });
+}
+
+// `drev Documents/A/P.drev`: the first run writes into the project folder of the settings;
+// after Save the runs write beside the file, and the first pair is gone. No report tells of
+// a folder above its own.
+TEST(Journey, AProjectFromTheCommandLineLeavesNoReportsBehindAndTellsNoFolders) {
+    Home home;
+    earlierStart(home);
+    const fs::path folderA = home.projects() / "A";
+    fs::create_directories(folderA);
+    const fs::path project = folderA / "P.drev";
+    fs::rename(copySample("brackish_one_pass.drev", folderA), project);
+    home.start({project.string()}, [&](Driver& drev) {
+        const auto first = runFromConfiguration(drev, entryForm(drev));
+        EXPECT_EQ(first.first.parent_path(), home.projects());
+        EXPECT_NE(identityOf(first.first).find("project=A/P.drev"), std::string::npos) << identityOf(first.first);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        const auto second = runFromConfiguration(drev, formAgain(drev));
+        EXPECT_EQ(second.first.parent_path(), folderA);
+        EXPECT_NE(identityOf(second.first).find("project=P.drev"), std::string::npos) << identityOf(second.first);
+        exitProgram(drev, "Yes");
+    });
+    EXPECT_EQ(entriesOf(home.projects()), std::vector<std::string>{"A"}) << "the first pair is gone";
+    EXPECT_EQ(entriesOf(folderA), projectAndReports("P.drev", std::string(kOwnersProject) + "01"));
+    for (const fs::path& report : {detailedReport(folderA, kOwnersProject, 1), overviewReport(folderA, kOwnersProject, 1)}) {
+        const std::string bytes = contentOf(report);
+        EXPECT_EQ(bytes.find(home.root().string()), std::string::npos) << report;
+        EXPECT_EQ(bytes.find(home.projects().filename().string() + "/"), std::string::npos) << report;
+    }
+}
+
+}  // namespace drev::program::journeys

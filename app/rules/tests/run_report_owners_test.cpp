@@ -1,0 +1,333 @@
+// Whose reports a run writes, replaces and removes, and which reports Results shows: a
+// report names its project file from its own folder, so that a project folder moved,
+// renamed, copied or reached by another path keeps its reports; a case's reports follow it
+// when another case is removed; they show only the design they were calculated from; and a
+// run writes through a link only into its own report.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drev/rules/settings/report_identity.h"
+#include "drev/storage/deep_copy.h"
+#include "run_calculation_test_support.h"
+
+namespace drev::rules::testing {
+namespace {
+
+using integration::brackishDesign;
+
+class ReportOwners : public CalculationRunTest {
+protected:
+    // Project "Plant" of the brackish case, saved as the file `file` (and opened from it),
+    // with the project folder where the program keeps projects and reports.
+    std::shared_ptr<cDREVProject> plantSavedAs(const fs::path& file) {
+        auto p = projectOf(brackishDesign());
+        p->Proj_Name("Plant");
+        fs::create_directories(file.parent_path());
+        EXPECT_TRUE(storage::cDREVMain().SaveProject(p, file.string()));
+        rules::state().UnsavedReports.clear();
+        return openProject(file.string());
+    }
+    // The project saved again to its file, opened from `file` (the same or a moved one) with
+    // the project folder where a file dialog leaves it: the file's folder.
+    std::shared_ptr<cDREVProject> saveThenOpen(const std::shared_ptr<cDREVProject>& p, const fs::path& file) {
+        EXPECT_TRUE(storage::cDREVMain().SaveProject(p, storage::state().ProjectFile));
+        ClaimUnsavedReports(storage::state().ProjectFile);
+        return openFrom(file);
+    }
+    std::shared_ptr<cDREVProject> openFrom(const fs::path& file) {
+        rules::state().UnsavedReports.clear();
+        rules::state().ProjectDir = file.parent_path().string();
+        return openProject(file.string());
+    }
+    static CaseReports reportsOf(const std::shared_ptr<cDREVProject>& p, std::int16_t position = 1) {
+        return FindCaseReports(p, position);
+    }
+    static void calculate(const std::shared_ptr<cDREVProject>& p, std::int16_t position = 1) {
+        CalculationRequest r = request(p);
+        r.caseNumber = position;
+        ASSERT_TRUE(CalculateCase(r)) << "case " << position;
+    }
+    // A second case, a copy of the first, numbered 2.
+    static void addSecondCase(const std::shared_ptr<cDREVProject>& p) {
+        auto copy = std::make_shared<model::cDREVProjItem>();
+        storage::CopyCase(p->Proj_Cases()->Item(1), copy);
+        copy->ItemNum(2);
+        p->Proj_Cases()->Add(copy);
+    }
+};
+
+// A folder moved or renamed together with the project file keeps its reports: Results shows
+// them from their new place, and the next run replaces them under their names.
+TEST_F(ReportOwners, AProjectFolderMovedWholeKeepsShowingAndReplacingItsReports) {
+    const fs::path plant = folder() / "Documents" / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    const std::string first = ReadReportIdentity(plant / "Plant01.html")->calculation;
+    p = saveThenOpen(p, plant / "P.drev");
+    ASSERT_EQ(reportsOf(p).state, CaseReportsState::Current);
+
+    fs::path current = plant;
+    for (const fs::path& moved : {folder() / "Documents" / "Plant 2024", folder() / "media" / "USB STICK" / "Kläranlage Ü"}) {
+        fs::create_directories(moved.parent_path());
+        fs::rename(current, moved);
+        current = moved;
+        p = openFrom(moved / "P.drev");
+        const CaseReports shown = reportsOf(p);
+        EXPECT_EQ(shown.state, CaseReportsState::Current) << moved;
+        EXPECT_EQ(shown.detailed, (moved / "Plant01.html").string());
+        EXPECT_EQ(shown.overview, (moved / "Plant01Overview.html").string());
+
+        calculate(p);
+        EXPECT_EQ(filesIn(moved), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}))
+            << "replaced under their names, no _02";
+        EXPECT_NE(ReadReportIdentity(moved / "Plant01.html")->calculation, first);
+        EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (moved / "Plant01").string());
+        p = saveThenOpen(p, moved / "P.drev");
+        EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+    }
+}
+
+// A folder copied whole: the copy's reports are the copy's, the original's the original's;
+// a run of the copy leaves the original's as they are.
+TEST_F(ReportOwners, ACopiedFoldersReportsAreTheCopysAndTheOriginalKeepsItsOwn) {
+    const fs::path plant = folder() / "Plant", copy = folder() / "Copy of Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    p = saveThenOpen(p, plant / "P.drev");
+    fs::copy(plant, copy, fs::copy_options::recursive);
+    const std::string original = contents(plant / "Plant01.html");
+
+    p = openFrom(copy / "P.drev");
+    EXPECT_EQ(reportsOf(p).detailed, (copy / "Plant01.html").string());
+    calculate(p);
+    EXPECT_EQ(contents(plant / "Plant01.html"), original);
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}));
+    EXPECT_EQ(filesIn(copy), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}));
+
+    p = openFrom(plant / "P.drev");
+    EXPECT_EQ(reportsOf(p).detailed, (plant / "Plant01.html").string()) << "the original still shows its own";
+}
+
+// The same folder reached through a link: the reports are the project's either way.
+TEST_F(ReportOwners, AFolderReachedThroughALinkKeepsItsReports) {
+    const fs::path plant = folder() / "Plant", link = folder() / "Shared plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    p = saveThenOpen(p, plant / "P.drev");
+    fs::create_directory_symlink(plant, link);
+
+    p = openFrom(link / "P.drev");
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+    calculate(p);
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}));
+}
+
+// A report tells nothing of the disk beyond its own folder: the project file seen from the
+// report's folder, or a digest of the way to it.
+TEST_F(ReportOwners, AReportNamesItsProjectFileOnlyFromItsOwnFolder) {
+    struct Case {
+        fs::path projectFile;
+        std::string reference;   // "" for a digest
+    };
+    const fs::path reports = folder() / "Documents";
+    for (const Case& c : {Case{reports / "P.drev", "P.drev"}, Case{reports / "A" / "P.drev", "A/P.drev"},
+                          Case{reports / "#1.drev", "./#1.drev"}, Case{folder() / "P.drev", ""},
+                          Case{folder() / "Clients" / "Ana" / "P.drev", ""}}) {
+        const std::string reference = ProjectReference(reports, c.projectFile.string());
+        if (!c.reference.empty()) {
+            EXPECT_EQ(reference, c.reference);
+        } else {
+            EXPECT_EQ(reference.size(), 65U) << reference;
+            EXPECT_EQ(reference.find_first_not_of("0123456789abcdef", 1), std::string::npos) << reference;
+        }
+        EXPECT_TRUE(NamesProjectFile({reference, 1, "x"}, reports / "Plant01.html", c.projectFile.string()));
+        EXPECT_FALSE(NamesProjectFile({reference, 1, "x"}, reports / "Plant01.html", (folder() / "Other.drev").string()));
+    }
+
+    // What a run writes into the report's head.
+    const fs::path clients = folder() / "home" / "ana" / "Clients" / "Stadtwerke";
+    auto p = plantSavedAs(clients / "P.drev");
+    fs::create_directories(reports);
+    rules::state().ProjectDir = reports.string();
+    calculate(p);
+    for (const char* name : {"Plant01.html", "Plant01Overview.html"}) {
+        const std::string page = contents(reports / name);
+        EXPECT_EQ(page.find(folder().string()), std::string::npos) << name;
+        EXPECT_EQ(page.find("Clients"), std::string::npos) << name;
+        EXPECT_EQ(page.find("Stadtwerke"), std::string::npos) << name;
+    }
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+}
+
+// Removing a case renumbers the cases after it; their reports stay theirs, and the next run
+// of a renumbered case writes the names of its new number.
+TEST_F(ReportOwners, ACaseRenumberedByARemovalKeepsItsReports) {
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    addSecondCase(p);
+    calculate(p, 1);
+    calculate(p, 2);
+    p = saveThenOpen(p, plant / "P.drev");
+    // Case 1 goes, case 2 becomes case 1 (as the entry form's delete leaves them).
+    p->Proj_Cases()->Remove(1);
+    p->Proj_Cases()->Item(1)->ItemNum(1);
+    const CaseReports renumbered = reportsOf(p);
+    EXPECT_EQ(renumbered.state, CaseReportsState::Current);
+    EXPECT_EQ(renumbered.detailed, (plant / "Plant02.html").string());
+    p = saveThenOpen(p, plant / "P.drev");
+    EXPECT_EQ(reportsOf(p).detailed, (plant / "Plant02.html").string()) << "saved and opened again";
+
+    calculate(p);
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}))
+        << "the removed case's reports replaced under the case's new number, its old ones gone";
+    EXPECT_EQ(reportsOf(p).detailed, (plant / "Plant01.html").string());
+}
+
+// A report of the project that another case records is that case's: a run of a case whose
+// names it holds takes a free name beside it.
+TEST_F(ReportOwners, AnotherCasesReportsKeepTheirNames) {
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    addSecondCase(p);
+    calculate(p, 2);
+    // Case 2 is now number 1 (the first removed), and a new case 2 is added and calculated.
+    p->Proj_Cases()->Remove(1);
+    p->Proj_Cases()->Item(1)->ItemNum(1);
+    addSecondCase(p);
+    const std::string before = contents(plant / "Plant02.html");
+    calculate(p, 2);
+    EXPECT_EQ(contents(plant / "Plant02.html"), before);
+    EXPECT_EQ(p->Proj_Cases()->Item(2)->ResultFileName(), (plant / "Plant02_02").string());
+    EXPECT_EQ(reportsOf(p, 1).detailed, (plant / "Plant02.html").string());
+    EXPECT_EQ(reportsOf(p, 2).detailed, (plant / "Plant02_02.html").string());
+}
+
+// Results shows a case's reports only while they show its design: a change of the design
+// takes the case's mark, a file holds the mark of the calculation it was saved with, and
+// a calculation not saved leaves reports that the file's case does not stand on.
+TEST_F(ReportOwners, ReportsShowOnlyTheDesignTheyWereCalculatedFrom) {
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    p = saveThenOpen(p, plant / "P.drev");
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current) << "saved and opened " << again + 1 << " times";
+        p = saveThenOpen(p, plant / "P.drev");
+    }
+
+    // Another design calculated, then left without saving: the file's case was not
+    // calculated as the reports on disk show.
+    auto item = p->Proj_Cases()->Item(1);
+    passOf(p)->Recovery(0.70);
+    DesignChanged(*item);
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::OtherDesign) << "the design changed since";
+    calculate(p);
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+    p = openFrom(plant / "P.drev");
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::OtherDesign);
+    EXPECT_EQ(std::string(NoResultsText(CaseReportsState::OtherDesign)),
+              "Results are not available. The reports on disk were calculated from another design of this case; "
+              "calculating the case again makes its reports.");
+    calculate(p);
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+}
+
+// A run ended between its two replacements leaves reports of two calculations: they show
+// as no pair, and the next run puts them back in step.
+TEST_F(ReportOwners, ReportsOfTwoCalculationsShowAsNoPairUntilTheNextRun) {
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    const std::string earlierOverview = contents(plant / "Plant01Overview.html");
+    calculate(p);
+    write(plant / "Plant01Overview.html", earlierOverview);
+    for (bool reopened : {false, true}) {
+        EXPECT_EQ(reportsOf(p).state, CaseReportsState::Mixed) << reopened;
+        EXPECT_EQ(OwnReportFile(p, 1, false), "");
+        p = saveThenOpen(p, plant / "P.drev");
+    }
+    calculate(p);
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+    EXPECT_EQ(ReadReportIdentity(plant / "Plant01.html")->calculation,
+              ReadReportIdentity(plant / "Plant01Overview.html")->calculation);
+}
+
+// A project opened where its file is not the project folder writes its reports to the
+// project folder; once it is saved, its runs write beside the file and take the earlier
+// pair away wherever the case recorded it.
+TEST_F(ReportOwners, ARunRemovesTheCasesOwnReportsWhereverItRecordedThem) {
+    const fs::path documents = folder() / "Documents";
+    auto p = plantSavedAs(documents / "A" / "P.drev");
+    rules::state().ProjectDir = documents.string();   // the settings' folder, as for a file of the command line
+    calculate(p);
+    EXPECT_EQ(ReadReportIdentity(documents / "Plant01.html")->projectFile, "A/P.drev");
+    p = saveThenOpen(p, documents / "A" / "P.drev");
+    calculate(p);
+    EXPECT_EQ(filesIn(documents), std::vector<std::string>{"A"}) << "the first pair is gone";
+    EXPECT_EQ(filesIn(documents / "A"), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}));
+}
+
+// A link under a report's name is written through only when it leads to this case's own
+// report; a link to anything else, or to nothing, stays as it is, and so does the file it
+// names, and the run takes a free name.
+TEST_F(ReportOwners, ALinkUnderAReportsNameLeadsTheRunOnlyIntoTheCasesOwnReport) {
+    const fs::path plant = folder() / "Plant", elsewhere = folder() / "elsewhere";
+    fs::create_directories(elsewhere);
+    write(elsewhere / "notes.txt", "my notes");
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    fs::create_symlink("../elsewhere/notes.txt", plant / "Plant01.html");
+    fs::create_symlink("../elsewhere/cron_job", plant / "Plant01Overview.html");
+
+    calculate(p);
+    EXPECT_EQ(contents(elsewhere / "notes.txt"), "my notes");
+    EXPECT_EQ(filesIn(elsewhere), std::vector<std::string>{"notes.txt"}) << "no file made through a link to nothing";
+    EXPECT_TRUE(fs::is_symlink(plant / "Plant01.html"));
+    EXPECT_TRUE(fs::is_symlink(plant / "Plant01Overview.html"));
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (plant / "Plant01_02").string());
+
+    // Another run: the same free name, written as the case's own.
+    calculate(p);
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html", "Plant01_02.html",
+                                                        "Plant01_02Overview.html"}));
+}
+
+// A run always finds a name: past "_99" as well.
+TEST_F(ReportOwners, ARunFindsAFreeNamePastTheNinetyNinth) {
+    const ReportIdentity other{"Other.drev", 1, "20260101T000000Z-1"};
+    const std::string page = WithReportIdentity("<html><head/><body>other design</body></html>", other);
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    write(plant / "Plant01.html", page);
+    for (int k = 2; k <= 99; ++k) write(plant / ("Plant01_" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".html"), page);
+
+    calculate(p);
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (plant / "Plant01_100").string());
+}
+
+// What a run killed under a free name left there goes with the next run.
+TEST_F(ReportOwners, TheLeftoversOfAKilledRunUnderAFreeNameGoWithTheNextRun) {
+    const ReportIdentity other{"Other.drev", 1, "20260101T000000Z-1"};
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    write(plant / "Plant01.html", WithReportIdentity("<html><head/></html>", other));
+    write(plant / "Plant01_02.html.123456.part", "half a report");
+    write(plant / "Plant01_02Overview.html.654321.part", "half an overview");
+
+    calculate(p);
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01_02.html", "Plant01_02Overview.html"}));
+}
+
+}  // namespace
+}  // namespace drev::rules::testing
