@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/configuration_controls.h"
@@ -63,6 +64,8 @@ std::shared_ptr<model::cStage> CaseEditing::currentStage(const std::shared_ptr<m
 
 void CaseEditing::optTempUnit_Click(int /*Index*/) {
     auto project = form_.CurrentProject;
+    // Another unit expresses the same design: the fields it writes change no case's.
+    const KeptDesigns designs(project);
     const std::int16_t oldUnit = project->Temperature_Unit();
     const bool celsius = form_.state.at(project_info_tab::CelsiusOption).value != 0;
     for (const ControlId& id : form_.state.controls())

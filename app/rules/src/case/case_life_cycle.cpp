@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/configuration_controls.h"

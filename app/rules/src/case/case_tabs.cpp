@@ -3,6 +3,7 @@
 #include <string>
 
 #include "drev/rules/form/entry_form_support.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"

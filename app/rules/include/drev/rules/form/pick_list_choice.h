@@ -20,7 +20,9 @@ struct PickedEntry {
     std::string name;          // the text after it, trimmed
 };
 
-enum class PickEffect { Edit, Navigation };
+// Navigation only shows; Edit changes the case; SameDesign changes the project without
+// changing what any case designs (another unit set), so the cases' reports stand.
+enum class PickEffect { Edit, Navigation, SameDesign };
 
 // Registers the handler of one pick list of the entry form.
 void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
