@@ -126,6 +126,11 @@ std::string answerMessage(Driver& drev, const std::string& button) {
     return shown.text;
 }
 
+Widget reopenEntryForm(Driver& drev) {
+    drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+    return entryForm(drev);
+}
+
 Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
     drev.menu(window, {"mnuFile", "mnuFileOpen"});
     // The question about a changed project comes before the file dialog, when it comes.

@@ -33,6 +33,9 @@ Widget entryForm(Driver& drev);
 // proposes kept (it must exist), OK. Returns the proposed folder.
 fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company);
 
+// The entry form opened again from the main window's Options menu.
+Widget reopenEntryForm(Driver& drev);
+
 // File > Open of `window` (the main window or the entry form): a changed project is not
 // saved, the file is typed into the file dialog; returns the entry form that opens on it.
 Widget openProject(Driver& drev, const Widget& window, const fs::path& file);

@@ -67,12 +67,6 @@ std::string results(Driver& drev, std::pair<fs::path, fs::path>* shown = nullptr
 // changed).
 void closeForm(Driver& drev, const Widget& form) { drev.menu(form, {"mnuFile", "mnuExit"}); }
 
-// The entry form opened again from the main window.
-Widget formAgain(Driver& drev) {
-    drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
-    return entryForm(drev);
-}
-
 }  // namespace
 
 // Links under the names of the sample's reports: one to a note of the user's that is no
@@ -93,7 +87,7 @@ TEST(Journey, ALinkUnderAReportsNameLeadsTheRunNowhereButItsOwnReport) {
         const auto reports = runFromConfiguration(drev, form);
         EXPECT_EQ(reports.first, home.projects() / (std::string(kOwnersProject) + "01_02.html"));
         EXPECT_EQ(reports.second, home.projects() / (std::string(kOwnersProject) + "01_02Overview.html"));
-        EXPECT_EQ(runFromConfiguration(drev, formAgain(drev)), reports) << "the next run keeps its names";
+        EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)), reports) << "the next run keeps its names";
         exitProgram(drev, "No");
     });
     EXPECT_EQ(contentOf(elsewhere / "notes.txt"), "my notes");
@@ -138,7 +132,7 @@ TEST(Journey, AProjectFolderMovedOrCopiedWholeKeepsItsReports) {
             std::pair<fs::path, fs::path> shown;
             EXPECT_EQ(results(drev, &shown), "") << folder;
             EXPECT_EQ(shown, std::make_pair(detailedReport(folder, kOwnersProject, 1), overviewReport(folder, kOwnersProject, 1)));
-            EXPECT_EQ(runFromConfiguration(drev, formAgain(drev)), shown) << "the run takes the reports' own names";
+            EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)), shown) << "the run takes the reports' own names";
             drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
             exitProgram(drev, "No");
         });
@@ -164,10 +158,10 @@ TEST(Journey, ACaseRenumberedByARemovalKeepsItsReports) {
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         const auto second = drev.waitForReports();
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
-        runFromConfiguration(drev, formAgain(drev));
+        runFromConfiguration(drev, reopenEntryForm(drev));
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
 
-        form = formAgain(drev);
+        form = reopenEntryForm(drev);
         drev.choose(drev.child(form, rules::form::entry_window::CaseList), "1");
         drev.click(drev.child(form, rules::form::entry_window::RemoveCaseButton));
         EXPECT_EQ(answerMessage(drev, "Yes"), "Are you sure you want to delete case #1?");
@@ -178,7 +172,7 @@ TEST(Journey, ACaseRenumberedByARemovalKeepsItsReports) {
         EXPECT_EQ(shown, second) << "the reports of the case that was case 2";
         EXPECT_NEAR(readReport(shown.first).numberAfter("Pass recovery"), 70.0, 0.006);
 
-        EXPECT_EQ(runFromConfiguration(drev, formAgain(drev)),
+        EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)),
                   std::make_pair(detailedReport(home.projects(), kOwnersProject, 1), overviewReport(home.projects(), kOwnersProject, 1)));
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
         exitProgram(drev, "No");
@@ -199,7 +193,7 @@ TEST(Journey, ResultsShowOnlyTheDesignTheProjectFileHolds) {
         Widget form = entryForm(drev);
         runFromConfiguration(drev, form);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
-        form = formAgain(drev);
+        form = reopenEntryForm(drev);
         drev.showTab(form, "Configuration");
         drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "70");
         drev.click(drev.child(form, rules::form::configuration_tab::PassList));
@@ -221,9 +215,9 @@ TEST(Journey, ResultsShowOnlyTheDesignTheProjectFileHolds) {
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
         EXPECT_EQ(answerMessage(drev, "OK"), "There is no report to print: open the results of a calculated case first.");
 
-        const auto reports = runFromConfiguration(drev, formAgain(drev));
+        const auto reports = runFromConfiguration(drev, reopenEntryForm(drev));
         EXPECT_NEAR(readReport(reports.first).numberAfter("Pass recovery"), 75.0, 0.006);
-        closeForm(drev, formAgain(drev));
+        closeForm(drev, reopenEntryForm(drev));
         EXPECT_EQ(results(drev), "");
         exitProgram(drev, "No");
     });
@@ -240,19 +234,19 @@ TEST(Journey, ReportsOfTwoCalculationsAreNoPairUntilTheNextRun) {
     home.start({sample.string()}, [&](Driver& drev) {
         runFromConfiguration(drev, entryForm(drev));
         const std::string earlierOverview = contentOf(overview);
-        runFromConfiguration(drev, formAgain(drev));
+        runFromConfiguration(drev, reopenEntryForm(drev));
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
         std::ofstream(overview, std::ios::binary | std::ios::trunc) << earlierOverview;
 
-        closeForm(drev, formAgain(drev));
+        closeForm(drev, reopenEntryForm(drev));
         const std::string said = results(drev);
         EXPECT_EQ(said.rfind(kNoResults, 0), 0u) << said;
         EXPECT_NE(said.find("different calculations"), std::string::npos) << said;
         EXPECT_TRUE(drev.reportWindowFiles().empty());
 
-        runFromConfiguration(drev, formAgain(drev));
+        runFromConfiguration(drev, reopenEntryForm(drev));
         EXPECT_EQ(calculationOf(detailedReport(home.projects(), kOwnersProject, 1)), calculationOf(overview));
-        closeForm(drev, formAgain(drev));
+        closeForm(drev, reopenEntryForm(drev));
         EXPECT_EQ(results(drev), "");
         exitProgram(drev, "No");
     });
@@ -273,7 +267,7 @@ TEST(Journey, AProjectFromTheCommandLineLeavesNoReportsBehindAndTellsNoFolders) 
         EXPECT_EQ(first.first.parent_path(), home.projects());
         EXPECT_NE(identityOf(first.first).find("project=A/P.drev"), std::string::npos) << identityOf(first.first);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
-        const auto second = runFromConfiguration(drev, formAgain(drev));
+        const auto second = runFromConfiguration(drev, reopenEntryForm(drev));
         EXPECT_EQ(second.first.parent_path(), folderA);
         EXPECT_NE(identityOf(second.first).find("project=P.drev"), std::string::npos) << identityOf(second.first);
         exitProgram(drev, "Yes");

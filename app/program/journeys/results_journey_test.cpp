@@ -49,12 +49,6 @@ Figures calculateFrom(Driver& drev, const Widget& form, const std::string& tab) 
     return figuresOf(drev.waitForReports().first);
 }
 
-// The entry form again, from the main window's Options menu.
-Widget reopenEntryForm(Driver& drev) {
-    drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
-    return entryForm(drev);
-}
-
 }  // namespace
 
 TEST(Journey, OneWaterOneSetOfNumbersAndNoImpossibleDesignWithinTheGuidelines) {

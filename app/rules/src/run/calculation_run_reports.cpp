@@ -185,19 +185,10 @@ private:
 
 // ---- whose a file is
 
-// Two paths of one file: absolute, links resolved as far as they exist.
-fs::path resolved(const fs::path& file) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(file, error);
-    if (error) absolute = file;
-    const fs::path canonical = fs::weakly_canonical(absolute, error);
-    return error ? absolute.lexically_normal() : canonical;
-}
-
 bool sameFile(const fs::path& a, const fs::path& b) {
     std::error_code error;
     const bool equivalent = fs::equivalent(a, b, error);
-    return error ? resolved(a) == resolved(b) : equivalent;
+    return error ? ResolvedPath(a) == ResolvedPath(b) : equivalent;
 }
 
 bool isPlainFile(const fs::path& file) {
@@ -597,7 +588,7 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     };
     tidyBeside(ownBase);
     for (const std::string& recorded : {item->ResultFileName(), item->ResultOverviewFileName()})
-        if (!trim(recorded).empty() && resolved(htmlOf(recorded).parent_path()) == resolved(folder))
+        if (!trim(recorded).empty() && ResolvedPath(htmlOf(recorded).parent_path()) == ResolvedPath(folder))
             tidyLeftovers(htmlOf(recorded), reports);
     for (const CaseReport& own : reports.recordedReports()) tidyLeftovers(own.file, reports);
 

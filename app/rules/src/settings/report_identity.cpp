@@ -99,8 +99,10 @@ std::size_t afterStartTag(const std::string& html, const std::string& name) {
     return std::string::npos;
 }
 
-// A path absolute, with links and "." and ".." resolved as far as it exists.
-fs::path resolvedPath(const fs::path& path) {
+
+}  // namespace
+
+fs::path ResolvedPath(const fs::path& path) {
     std::error_code error;
     fs::path absolute = fs::absolute(path, error);
     if (error) absolute = path;
@@ -108,16 +110,14 @@ fs::path resolvedPath(const fs::path& path) {
     return error ? absolute.lexically_normal() : resolved;
 }
 
-}  // namespace
-
 std::string ProjectFileIdentity(const std::string& projectFile) {
     if (trim(projectFile).empty()) return {};
-    return resolvedPath(projectFile).string();
+    return ResolvedPath(projectFile).string();
 }
 
 std::string ProjectReference(const fs::path& reportFolder, const std::string& projectFile) {
     if (trim(projectFile).empty()) return {};
-    const fs::path relative = resolvedPath(projectFile).lexically_relative(resolvedPath(reportFolder));
+    const fs::path relative = ResolvedPath(projectFile).lexically_relative(ResolvedPath(reportFolder));
     const std::string text = relative.generic_string();
     const bool outside = relative.empty() || *relative.begin() == "..";
     if (!outside) return text.starts_with('#') ? "./" + text : text;
@@ -135,7 +135,7 @@ bool NamesProjectFile(const ReportIdentity& identity, const fs::path& report, co
     if (reference.empty() || trim(projectFile).empty()) return reference.empty() && trim(projectFile).empty();
     if (IsAbsoluteReference(reference)) return reference == ProjectFileIdentity(projectFile);
     // The folder of the report's name: a link is read from where it stands.
-    const fs::path folder = resolvedPath(fs::absolute(report).parent_path());
+    const fs::path folder = ResolvedPath(fs::absolute(report).parent_path());
     if (reference == ProjectReference(folder, projectFile)) return true;
     if (reference.starts_with('#')) return false;
     // The same file reached by another path (a folder mounted elsewhere).

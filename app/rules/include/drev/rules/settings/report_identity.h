@@ -45,6 +45,10 @@ std::string ProjectReference(const std::filesystem::path& reportFolder, const st
 // A report of no file belongs to a project not saved yet.
 bool NamesProjectFile(const ReportIdentity& identity, const std::filesystem::path& report, const std::string& projectFile);
 
+// A path absolute, with links and "." and ".." resolved as far as it exists: two paths of
+// one file give the same.
+std::filesystem::path ResolvedPath(const std::filesystem::path& path);
+
 // A reference of the previous version (an absolute path).
 bool IsAbsoluteReference(const std::string& reference);
 
