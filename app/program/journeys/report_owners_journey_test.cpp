@@ -281,4 +281,35 @@ TEST(Journey, AProjectFromTheCommandLineLeavesNoReportsBehindAndTellsNoFolders) 
     }
 }
 
+// Another project of the same name has filled the names up to "_99" beside its reports
+// (Other.drev's run, its report copied as a colleague keeps versions), and a run killed
+// under the next free name left its part-written report: the sample's run takes "_100",
+// and that leftover goes.
+TEST(Journey, ARunFindsAFreeNamePastTheNinetyNinthAndTidiesWhatAKilledRunLeftThere) {
+    Home home;
+    earlierStart(home);
+    const fs::path other = home.projects() / "Other.drev";
+    fs::rename(copySample("brackish_one_pass.drev", home.projects()), other);
+    home.start({other.string()}, [&](Driver& drev) {
+        runFromConfiguration(drev, entryForm(drev));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    const std::string base = (home.projects() / kOwnersProject).string() + "01";
+    for (int k = 2; k <= 99; ++k) {
+        const std::string name = base + "_" + (k < 10 ? "0" : "") + std::to_string(k);
+        fs::copy_file(base + ".html", name + ".html");
+        fs::copy_file(base + "Overview.html", name + "Overview.html");
+    }
+    std::ofstream(base + "_100.html.123456.part") << "half a report";
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    home.start({sample.string()}, [&](Driver& drev) {
+        EXPECT_EQ(runFromConfiguration(drev, entryForm(drev)),
+                  std::make_pair(fs::path(base + "_100.html"), fs::path(base + "_100Overview.html")));
+        exitProgram(drev, "No");
+    });
+    EXPECT_FALSE(fs::exists(base + "_100.html.123456.part"));
+    EXPECT_EQ(entriesOf(home.projects()).size(), 2u + 2 * 99 + 2) << "both projects, the other's 99 pairs, the new pair";
+}
+
 }  // namespace drev::program::journeys
