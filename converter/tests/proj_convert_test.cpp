@@ -266,10 +266,20 @@ TEST_F(BatchTest, TheProgramReportsFailuresOnStandardErrorWithAFailingStatus) {
 
 fs::path damagedDatabase(const char* name) { return fs::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures" / name; }
 
+// What the reading library writes on its own (the names of its routines, its "warning:"
+// and "error:" lines) never reaches the user; the database's own path aside, which may
+// hold anything.
+void expectOwnWords(std::string errors, const fs::path& database) {
+    for (std::size_t at; (at = errors.find(database.string())) != std::string::npos;) errors.erase(at, database.string().size());
+    for (const char* word : {"mdb_", "warning", "Warning", "error:", "EOF", "page buffer", "from map"})
+        EXPECT_EQ(errors.find(word), std::string::npos) << word << " in:\n" << errors;
+}
+
 // Two converted test databases with one byte changed each. At offset 25185 a case's design
 // date became a number of about 1e300 days: the date is left out of its project and the
 // conversion goes on. At offset 16439 a page map points nowhere, and the reading library
 // crashes on it: the database is reported as damaged, and the program ends in order.
+// Neither run shows a word of the reading library's own.
 TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
     const fs::path out = folder / "out";
     ProgramRun run = runLegacyImport({"UPGRADE", damagedDatabase("date_overflow.mdb").string(), out.string()},
@@ -287,6 +297,7 @@ TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
         ++converted;
     }
     EXPECT_EQ(converted, 4) << run.errors;
+    expectOwnWords(run.errors, damagedDatabase("date_overflow.mdb"));
 
     const fs::path crashOut = folder / "crash-out";
     run = runLegacyImport({"UPGRADE", damagedDatabase("mdb_map_crash.mdb").string(), crashOut.string()},
@@ -294,6 +305,7 @@ TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
     EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_NE(run.errors.find("Error 80004005\n"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("mdb_map_crash.mdb' is damaged"), std::string::npos) << run.errors;
+    expectOwnWords(run.errors, damagedDatabase("mdb_map_crash.mdb"));
     EXPECT_TRUE(!fs::exists(crashOut) || fs::is_empty(crashOut));
 }
 
@@ -327,6 +339,7 @@ TEST_F(BatchTest, AProjectThatCannotBeReadIsReportedAndFailsTheConversion) {
               std::string::npos)
         << program.errors;
     EXPECT_EQ(program.errors.find("Seawater"), std::string::npos) << program.errors;
+    expectOwnWords(program.errors, db);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(again)) {
         (void)entry;
