@@ -173,8 +173,8 @@ std::vector<LegacyProject> ListProjects(storage::LegacyDatabase& Database) {
 
 // ---------------------------------------------------------------- one project
 
-void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, const std::filesystem::path& OutputPath,
-                    const ProjectFileWriter& Writer) {
+ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
+                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer) {
     const storage::ProjectFieldTypes& types = Writer.Types();
     xml::Document document = Writer.CreateProject();
     xml::Node projectElement = document.root().appendElement("tblDREVProject");
@@ -184,8 +184,10 @@ void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, con
     copyFields(types, projectElement, kProjectFields, projects, projectRows.empty() ? nullptr : projectRows.front());
 
     const LegacyTable& cases = Database.Table("tblDREVCases");
-    std::int32_t kept = 0;
+    ProjectConversion converted;
+    std::int32_t& kept = converted.KeptCases;
     for (const LegacyTable::Row* caseRow : rowsOf(cases, {{"DREV_ID", DREV_ID}}, "Case_Num")) {
+        ++converted.StoredCases;
         const std::int32_t caseNum = storage::LegacyToInt32(cases.Value(*caseRow, "Case_Num"), "Case_Num");
         xml::Node caseElement = projectElement.appendElement("tblDREVCases");
         copyFields(types, caseElement, kCaseFields, cases, caseRow);
@@ -231,6 +233,34 @@ void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, con
         types.Write(projectElement.firstChildElement("Num_Cases"), FieldValue(std::int64_t{kept}));
 
     Writer.SaveProject(document, OutputPath);
+    return converted;
+}
+
+// ---------------------------------------------------------------- missing columns
+
+std::vector<MissingColumn> MissingColumns(storage::LegacyDatabase& Database) {
+    std::vector<MissingColumn> missing;
+    auto check = [&](std::string_view name, const auto& fields) {
+        const LegacyTable* table = nullptr;
+        try {
+            table = &Database.Table(name);
+        } catch (const Error& e) {
+            if (e.Number != err::LegacyTableMissing) throw;
+            return;   // told when a project needs the table
+        }
+        for (const char* field : fields) {
+            const std::string_view column(field);
+            if (name == kProjectTables.front() && (column == "Description" || column == "Language_Idx")) continue;
+            if (table->ColumnIndex(column) < 0) missing.push_back({std::string(name), field});
+        }
+    };
+    check("tblDREVProject", kProjectFields);
+    check("tblDREVCases", kCaseFields);
+    check("tblDREVCaseFeed", kFeedFields);
+    check("tblDREVCaseFeedConc", kFeedConcFields);
+    check("tblDREVSysPasses", kPassFields);
+    check("tblDREVSysStages", kStageFields);
+    return missing;
 }
 
 }  // namespace drev::converter

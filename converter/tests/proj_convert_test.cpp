@@ -15,6 +15,7 @@
 #include "drev/converter/proj_convert.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/test/legacy_fixture.h"
+#include "drev/test/legacy_project_database.h"
 
 namespace drev::converter {
 namespace {
@@ -81,31 +82,11 @@ protected:
     // A database of projects (key, name) with one case each: one feed and one pass of one
     // stage.
     fs::path database(const std::vector<std::pair<std::int64_t, JetValue>>& projects) {
-        JetTable project{"tblDREVProject", {{"DREV_ID", JetType::Long}, {"Project_name", JetType::Text}}, {}};
-        JetTable cases{"tblDREVCases", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}}, {}};
-        JetTable feeds{"tblDREVCaseFeed",
-                       {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Integer}}, {}};
-        JetTable conc{"tblDREVCaseFeedConc",
-                      {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Integer}}, {}};
-        JetTable passes{"tblDREVSysPasses",
-                        {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Integer}}, {}};
-        JetTable stages{"tblDREVSysStages",
-                        {{"DREV_ID", JetType::Long},
-                         {"Case_Num", JetType::Long},
-                         {"Pass_Num", JetType::Integer},
-                         {"Stage_Num", JetType::Integer},
-                         {"Num_Ele_In_PV", JetType::Integer}},
-                        {}};
-        for (const auto& [id, name] : projects) {
-            const JetValue key(id), one(std::int64_t{1});
-            project.rows.push_back({key, name});
-            cases.rows.push_back({key, one});
-            feeds.rows.push_back({key, one, one});
-            passes.rows.push_back({key, one, one});
-            stages.rows.push_back({key, one, one, one, JetValue(std::int64_t{6})});
-        }
+        return write(test::projectTables(projects));
+    }
+    fs::path write(const std::vector<JetTable>& tables) {
         const fs::path file = folder / "projects.mdb";
-        test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
+        test::Jet4Writer::write(file, tables);
         return file;
     }
 
@@ -195,6 +176,92 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
     EXPECT_NE(messages.str().find("Error 80040E37\n"), std::string::npos) << messages.str();
 }
 
+// A column of a field list that its table lacks (renamed, as a user's own edit of the
+// database leaves it): its elements stay empty in every project, the column is named once,
+// and the conversion is not whole.
+TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
+    struct Case {
+        const char* table;
+        const char* column;
+    };
+    for (const Case& c : {Case{"tblDREVCaseFeedConc", "Concentration"}, Case{"tblDREVSysPasses", "Feed_Pressure"},
+                          Case{"tblDREVSysStages", "Ele_ProdName"}, Case{"tblDREVCases", "Recovery"},
+                          Case{"tblDREVProject", "Flow_Unit_Idx"}}) {
+        SCOPED_TRACE(c.column);
+        std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}, {2, test::jetText("B")}});
+        for (std::int64_t project : {1, 2})
+            test::addProjectRow(test::projectTable(tables, "tblDREVCaseFeedConc"),
+                                {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(std::int64_t{1})},
+                                 {"Water_ID", JetValue(std::int64_t{1})}, {"Solute_ID", JetValue(std::int64_t{1})},
+                                 {"Concentration", JetValue(81.5)}});
+        for (test::JetColumn& column : test::projectTable(tables, c.table).columns)
+            if (column.name == c.column) column.name += "_old";
+        const fs::path out = folder / "out" / c.column;
+        fs::create_directories(out);
+        EXPECT_EQ(run(write(tables), out.string()), 1);
+        EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nA.DREV created\nB.DREV created\nThe table " +
+                                      c.table + " has no column " + c.column +
+                                      ": that field is empty in every project converted\n");
+        for (const char* file : {"A.DREV", "B.DREV"}) {
+            xml::Document document;
+            storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / file);
+            const auto fields = document.selectNodes(std::string("//") + c.column);
+            ASSERT_FALSE(fields.empty()) << file;
+            for (const xml::Node& field : fields) EXPECT_EQ(field.text(), "") << file;
+        }
+    }
+    // The project table may lack Description and Language_Idx: their elements stay empty
+    // without a word.
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}});
+    auto& columns = test::projectTable(tables, "tblDREVProject").columns;
+    columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                 [](const test::JetColumn& column) {
+                                     return column.name == "Description" || column.name == "Language_Idx";
+                                 }),
+                  columns.end());
+    for (auto& row : test::projectTable(tables, "tblDREVProject").rows) row.resize(columns.size());
+    EXPECT_EQ(run(write(tables), (folder / "out").string()), 0) << messages.str();
+    EXPECT_EQ(messages.str(), "Writing to " + (folder / "out").string() + ":\nA.DREV created\n");
+}
+
+// Cases without feed water or without passes are left out of their projects: each project
+// that lacks any is named with how many, and the conversion is not whole.
+TEST_F(BatchTest, AProjectThatLacksCasesIsNamedWithHowMany) {
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}});
+    auto add = [&](const char* table, std::int64_t project, std::int64_t caseNum) {
+        const JetValue one(std::int64_t{1});
+        test::addProjectRow(test::projectTable(tables, table),
+                            {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(caseNum)}, {"Water_ID", one}});
+    };
+    auto addCase = [&](std::int64_t project, std::int64_t caseNum, bool feed, bool pass) {
+        test::addProjectRow(test::projectTable(tables, "tblDREVCases"),
+                            {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(caseNum)}});
+        if (feed) add("tblDREVCaseFeed", project, caseNum);
+        if (pass)
+            test::addProjectRow(test::projectTable(tables, "tblDREVSysPasses"),
+                                {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(caseNum)},
+                                 {"Pass_Num", JetValue(std::int64_t{1})}});
+    };
+    // A: case 1 whole, 2 without passes, 3 without feed water; B: its only case without
+    // passes; C: both cases without feed water.
+    addCase(1, 2, true, false);
+    addCase(1, 3, false, true);
+    test::addProjectRow(test::projectTable(tables, "tblDREVProject"), {{"DREV_ID", JetValue(std::int64_t{2})}, {"Project_name", test::jetText("B")}});
+    addCase(2, 1, true, false);
+    test::addProjectRow(test::projectTable(tables, "tblDREVProject"), {{"DREV_ID", JetValue(std::int64_t{3})}, {"Project_name", test::jetText("C")}});
+    addCase(3, 1, false, true);
+    addCase(3, 2, false, true);
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(write(tables), out.string()), 1);
+    const std::string why = ": a case without feed water or without passes cannot be converted\n";
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nA.DREV created\nA.DREV lacks 2 of the project's 3 cases" +
+                                  why + "B.DREV created\nB.DREV lacks the project's only case" + why +
+                                  "C.DREV created\nC.DREV lacks all 2 of the project's cases" + why);
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / "A.DREV");
+    EXPECT_EQ(document.selectNodes("//tblDREVCases").size(), 1u);
+}
+
 // ---------------------------------------------------------------- the program
 
 // What LegacyImport said on standard error, and its exit status (-1: it did not start,
@@ -265,6 +332,17 @@ TEST_F(BatchTest, TheProgramReportsFailuresOnStandardErrorWithAFailingStatus) {
 }
 
 fs::path damagedDatabase(const char* name) { return fs::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures" / name; }
+
+// A copy of a fixture database with bytes changed (offset, new byte).
+fs::path changedCopy(const char* fixture, const fs::path& copy, std::initializer_list<std::pair<std::streamoff, int>> bytes) {
+    fs::copy_file(damagedDatabase(fixture), copy, fs::copy_options::overwrite_existing);
+    std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+    for (const auto& [offset, byte] : bytes) {
+        file.seekp(offset);
+        file.put(static_cast<char>(byte));
+    }
+    return copy;
+}
 
 // What the reading library writes on its own (the names of its routines, its "warning:"
 // and "error:" lines) never reaches the user; the database's own path aside, which may
@@ -346,6 +424,48 @@ TEST_F(BatchTest, AProjectThatCannotBeReadIsReportedAndFailsTheConversion) {
         ++files;
     }
     EXPECT_EQ(files, 3);
+}
+
+// The converted test database of four projects, each of one case, made sound again (at
+// offset 25185 the date of its case is a date once more), with one byte changed:
+// - offset 32927, 0x0A to 0x2A: the feed table's definition puts a column out of every
+//   row, so that no feed row can be taken apart;
+// - offset 36864, 0x01 to 0x02: the feed table's data page is no data page any more;
+// - offset 16111, 0x00 to 0x01: the feed table's page map starts beyond the file's end.
+// The reading library passes over each with a line of its own on standard error, or
+// without a word. The program names each project that lost its case, and what could not
+// be read, in its own words only, and the conversion is not whole.
+TEST_F(BatchTest, DamagedTablesAreNamedInTheConvertersOwnWords) {
+    struct Case {
+        const char* damage;
+        std::pair<std::streamoff, int> change;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"rows", {32927, 0x2A}, "4 rows of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack some of their data"},
+        {"page", {36864, 0x02}, "1 page of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack the rows it holds"},
+        {"map", {16111, 0x01}, "1 page of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack the rows it holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const fs::path db = changedCopy("date_overflow.mdb", folder / (std::string(c.damage) + ".mdb"), {{25185, 0x50}, c.change});
+        const fs::path out = folder / "out" / c.damage;
+        fs::create_directories(out);
+        std::string expected = "Writing to " + out.string() + ":\n";
+        for (const char* project : {"Brackish well water", "Nanofiltration softening", "Seawater, open intake",
+                                    "Two-pass brackish water with permeate blending"})
+            expected += std::string(project) + ".DREV created\n" + project +
+                        ".DREV lacks the project's only case: a case without feed water or without passes cannot be converted\n";
+        expected += std::string(c.told) + "\n";
+        const ProgramRun program = runLegacyImport({"UPGRADE", db.string(), out.string()}, folder / "settings");
+        EXPECT_EQ(program.status, 1);
+        EXPECT_EQ(program.errors, expected);
+        expectOwnWords(program.errors, db);
+    }
+    // The same database sound: every project whole.
+    const fs::path sound = changedCopy("date_overflow.mdb", folder / "sound.mdb", {{25185, 0x50}});
+    const ProgramRun program = runLegacyImport({"UPGRADE", sound.string(), (folder / "out").string()}, folder / "settings");
+    EXPECT_EQ(program.status, 0) << program.errors;
 }
 
 TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {

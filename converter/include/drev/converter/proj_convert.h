@@ -9,7 +9,8 @@
 // The first word is compared in capitals; the arguments are taken as the shell gives them,
 // so paths with blanks work when quoted. An empty folder argument ("") takes the user's
 // project folder from DREV's settings. The command-line conversion writes its messages to
-// the standard error stream and ends with status 0 only when every project was converted.
+// the standard error stream and ends with status 0 only when every project was converted
+// whole.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -24,6 +25,7 @@ class LegacyDatabase;
 namespace drev::converter {
 
 class ProjectFileWriter;
+struct ProjectConversion;
 
 // The program's title, for its message boxes.
 inline constexpr const char* kProgramTitle = "DREV Project Conversion Utility";
@@ -62,19 +64,26 @@ private:
     std::set<std::string> taken_;   // folded names
 };
 
-// The rows of the project tables that the database holds but that cannot be read (a
-// damaged page), each in a line of `messages`: a row of the project table is a project
-// that was not converted ("An unreadable project (a damaged row of tblDREVProject) was
-// not converted"), one per row; the rows of another table are counted in one line, as
-// data the converted projects may lack. True when there were any.
-bool ReportUnreadableRows(storage::LegacyDatabase& Database, std::ostream& messages);
+// The line that names the cases a converted project lacks ("Plant.DREV lacks 2 of the
+// project's 3 cases: …"); empty when every case was written.
+std::string LostCasesLine(const std::string& FileName, const ProjectConversion& Converted);
+
+// What the database holds of the projects that no converted project carries, each in a
+// line of `messages`: every column of a field list that its table lacks, once ("The
+// table … has no column …"); rows of the project tables that cannot be read (a damaged
+// page): a row of the project table is a project that was not converted ("An unreadable
+// project (a damaged row of tblDREVProject) was not converted"), one per row, the rows of
+// another table are counted in one line; pages of a table that cannot be read, and
+// damage the reading library noticed in a table. True when there was any.
+bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages);
 
 // Converts every project of the database into the folder (empty: the project folder
 // setting). Writes "Writing to <folder>:" and one "<file> created" line per project to
-// `messages`, then the rows that could not be read (ReportUnreadableRows); a failure ends
-// the conversion with "Error <number in hexadecimal>" and the error's description, the
-// projects converted before it staying written. Returns 0 when every project was
-// converted whole, 1 otherwise (an unreadable row included).
+// `messages`, each followed by the line of the cases it lacks (LostCasesLine), then what
+// no project carries (ReportLosses); a failure ends the conversion with "Error <number in
+// hexadecimal>" and the error's description, the projects converted before it staying
+// written. Returns 0 when every project was converted whole, 1 otherwise (a case left
+// out, a missing column, an unreadable row or page, a damaged table included).
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages);
 
