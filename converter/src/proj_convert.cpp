@@ -57,6 +57,9 @@ std::string SafeFileName(const std::string& Name) {
         default: break;
         }
     }
+    // A file that the user can see, and whose name steers no terminal that lists it.
+    safe = visibleFileName(safe);
+    if (safe.find_first_not_of(' ') == std::string::npos) return "Unnamed project";
     return safe;
 }
 
@@ -147,7 +150,8 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
 
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages) {
-    auto say = [&](const std::string& line) { messages << line << "\n"; };
+    // Names and texts from the database or the command line steer no terminal.
+    auto say = [&](const std::string& line) { messages << withoutControlCharacters(line) << "\n"; };
     std::string folder = OutputFolder.empty() ? ProjectFolderSetting() : OutputFolder;
     if (trim(folder).empty()) {
         say("No folder to write the project files into: name one on the command line, or set the project folder in "
@@ -168,10 +172,10 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
                 whole = false;
             }
         }
-        if (ReportLosses(*database, messages)) whole = false;
+        if (ReportLosses(*database, messages)) whole = false;   // lines of the converter's own words only
         return whole ? 0 : 1;
     } catch (const Error& e) {
-        messages << ErrorReport(e.Number, e.Description, "\n") << "\n";
+        messages << ErrorReport(e.Number, withoutControlCharacters(e.Description), "\n") << "\n";
         return 1;
     }
 }

@@ -32,6 +32,20 @@ TEST(ConverterNames, SafeFileNameReplacesTheNineCharacters) {
     EXPECT_EQ(SafeFileName("Brunnen Süd"), "Brunnen Süd");
 }
 
+// A file name the user sees (no leading dot) and that steers no terminal (no control
+// character); something is always left to name the file.
+TEST(ConverterNames, SafeFileNameIsVisibleAndWithoutControlCharacters) {
+    struct Case {
+        const char* name;
+        const char* safe;
+    };
+    for (const Case& c : {Case{".....", "Unnamed project"}, Case{"..\\..\\x", "(..(x"}, Case{".hidden", "hidden"},
+                          Case{"\x1b[2J\x1b]0;title\x07Plant", "[2J]0;titlePlant"}, Case{"a\xc2\x9b" "1m", "a1m"},
+                          Case{"Plant. 2.", "Plant. 2."}, Case{" .x", " .x"}, Case{"", "Unnamed project"},
+                          Case{"   ", "Unnamed project"}, Case{"\t\n", "Unnamed project"}, Case{". .", " ."}})
+        EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
+}
+
 TEST(ConverterNames, FileAndFolderOfAPath) {
     struct Case {
         const char* path;
@@ -262,6 +276,31 @@ TEST_F(BatchTest, AProjectThatLacksCasesIsNamedWithHowMany) {
     EXPECT_EQ(document.selectNodes("//tblDREVCases").size(), 1u);
 }
 
+// Project names that would make a hidden file or carry control characters (an escape
+// sequence that would colour a terminal, a tab, a line break) give visible file names
+// without them; a name with nothing visible left becomes "Unnamed project".
+TEST_F(BatchTest, FileNamesAreVisibleAndFreeOfControlCharacters) {
+    const fs::path db = database({{1, test::jetText(".....")},
+                                  {2, test::jetText(".hidden plant")},
+                                  {3, test::jetText("Red\x1b[31m alert\x1b[0m")},
+                                  {4, test::jetText("Tab\tand\r\nline")},
+                                  {5, test::jetText("   ")}});
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(db, out.string()), 0) << messages.str();
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() +
+                                  ":\nUnnamed project.DREV created\nUnnamed project (2).DREV created\n"
+                                  "hidden plant.DREV created\nRed[31m alert[0m.DREV created\nTabandline.DREV created\n");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(out)) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Red[31m alert[0m.DREV", "Tabandline.DREV", "Unnamed project (2).DREV",
+                                               "Unnamed project.DREV", "hidden plant.DREV"}));
+    // Each file holds its project, under the name as it was.
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / "Unnamed project (2).DREV");
+    EXPECT_EQ(document.selectSingleNode("//Project_Name").text(), ".....");
+}
+
 // ---------------------------------------------------------------- the program
 
 // What LegacyImport said on standard error, and its exit status (-1: it did not start,
@@ -466,6 +505,15 @@ TEST_F(BatchTest, DamagedTablesAreNamedInTheConvertersOwnWords) {
     const fs::path sound = changedCopy("date_overflow.mdb", folder / "sound.mdb", {{25185, 0x50}});
     const ProgramRun program = runLegacyImport({"UPGRADE", sound.string(), (folder / "out").string()}, folder / "settings");
     EXPECT_EQ(program.status, 0) << program.errors;
+}
+
+// The terminal is given no control character of a project's name.
+TEST_F(BatchTest, TheProgramWritesNoControlCharacterToTheTerminal) {
+    const fs::path db = database({{1, test::jetText("Red\x1b[31m alert")}, {2, test::jetText("Bell\x07")}});
+    const fs::path out = folder / "out";
+    const ProgramRun run = runLegacyImport({"UPGRADE", db.string(), out.string()}, folder / "settings");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "Writing to " + out.string() + ":\nBell.DREV created\nRed[31m alert.DREV created\n");
 }
 
 TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {

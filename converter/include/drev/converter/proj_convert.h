@@ -47,7 +47,9 @@ std::string FileNameOfPath(const std::string& Path);
 // (C:\x\y.mdb gives C:\x, C:\y.mdb gives C:).
 std::string FolderOfPath(const std::string& Path);
 // The name made fit for a file name: \ becomes (, / < > become ), a double quote ', ?
-// and : and | become !, * becomes +; every other character stays.
+// and : and | become !, * becomes +; control characters are left out, and so are the dots
+// the name would begin with (which would hide the file); a name that keeps nothing but
+// blanks becomes "Unnamed project". Every other character stays.
 std::string SafeFileName(const std::string& Name);
 
 // A project file name not yet used in the folder: FileName itself, else "name (2).DREV",
@@ -82,8 +84,9 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages);
 // `messages`, each followed by the line of the cases it lacks (LostCasesLine), then what
 // no project carries (ReportLosses); a failure ends the conversion with "Error <number in
 // hexadecimal>" and the error's description, the projects converted before it staying
-// written. Returns 0 when every project was converted whole, 1 otherwise (a case left
-// out, a missing column, an unreadable row or page, a damaged table included).
+// written. No control character reaches `messages`. Returns 0 when every project was
+// converted whole, 1 otherwise (a case left out, a missing column, an unreadable row or
+// page, a damaged table included).
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages);
 
