@@ -115,7 +115,7 @@ void DREVProjConvert::Convert() {
             const std::filesystem::path file = files.Next(SafeFileName(names[k]) + ".DREV");
             const ProjectConversion converted = ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_);
             status += kLineBreak + file.filename().string() + " created";
-            if (const std::string lost = LostCasesLine(file.filename().string(), converted); !lost.empty())
+            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted))
                 status += kLineBreak + lost;
             form_.setText(kStatus, status);
         } catch (const Error& e) {

@@ -96,15 +96,28 @@ std::string counted(std::uint32_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// What the rows of a child table belong to.
+const char* parentsOf(std::string_view table) {
+    if (table == "tblDREVCaseFeedConc") return "feed waters";
+    if (table == "tblDREVSysStages") return "passes";
+    return "cases";
+}
+
 }  // namespace
 
-std::string LostCasesLine(const std::string& FileName, const ProjectConversion& Converted) {
+std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted) {
+    std::vector<std::string> lines;
     const std::int32_t stored = Converted.StoredCases, lost = stored - Converted.KeptCases;
-    if (lost <= 0) return {};
-    const std::string which = stored == 1      ? "the project's only case"
-                              : lost == stored ? "all " + std::to_string(stored) + " of the project's cases"
-                                               : std::to_string(lost) + " of the project's " + std::to_string(stored) + " cases";
-    return FileName + " lacks " + which + ": a case without feed water or without passes cannot be converted";
+    if (lost > 0) {
+        const std::string which = stored == 1      ? "the project's only case"
+                                  : lost == stored ? "all " + std::to_string(stored) + " of the project's cases"
+                                                   : std::to_string(lost) + " of the project's " + std::to_string(stored) + " cases";
+        lines.push_back(FileName + " lacks " + which + ": a case without feed water or without passes cannot be converted");
+    }
+    for (const RowsLeft& stray : Converted.StrayRows)
+        lines.push_back(FileName + " lacks " + counted(stray.Count, "row", "rows") + " of " + stray.Table + ": " +
+                        (stray.Count == 1 ? "its" : "their") + " keys match none of the project's " + parentsOf(stray.Table));
+    return lines;
 }
 
 bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
@@ -145,6 +158,17 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
             messages << "The table " << name << " is damaged: values of the projects converted may be missing or wrong\n";
         any = any || table->UnreadableRows > 0 || table->UnreadablePages > 0 || table->Damaged;
     }
+    // Rows whose project is not in the project table; where projects could not be read,
+    // those are their rows, which the lines above already tell.
+    const storage::LegacyTable& projects = Database.Table(kProjectTables.front());
+    if (projects.UnreadableRows == 0 && projects.UnreadablePages == 0) {
+        for (const RowsLeft& left : RowsOfNoProject(Database)) {
+            messages << counted(left.Count, "row", "rows") << " of " << left.Table << " belong"
+                     << (left.Count == 1 ? "s" : "") << " to no project: " << (left.Count == 1 ? "it was" : "they were")
+                     << " not converted\n";
+            any = true;
+        }
+    }
     return any;
 }
 
@@ -167,7 +191,7 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
             const std::filesystem::path file = names.Next(SafeFileName(project.Name) + ".DREV");
             const ProjectConversion converted = ConvertProject(*database, project.DREV_ID, file, Writer);
             say(file.filename().string() + " created");
-            if (const std::string lost = LostCasesLine(file.filename().string(), converted); !lost.empty()) {
+            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted)) {
                 say(lost);
                 whole = false;
             }

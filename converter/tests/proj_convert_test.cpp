@@ -276,6 +276,45 @@ TEST_F(BatchTest, AProjectThatLacksCasesIsNamedWithHowMany) {
     EXPECT_EQ(document.selectNodes("//tblDREVCases").size(), 1u);
 }
 
+// Rows whose keys match no case, feed water or pass of their project (as a damaged key
+// leaves them), and rows of no project: each project is named with the rows it lacks,
+// per table, and the rows of no project are counted; the conversion is not whole.
+TEST_F(BatchTest, RowsThatBelongToNoCaseOrNoProjectAreNamed) {
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}, {2, test::jetText("B")}});
+    auto row = [&](const char* table, std::initializer_list<std::pair<const char*, std::int64_t>> keys) {
+        test::JetTable& t = test::projectTable(tables, table);
+        std::vector<JetValue> values(t.columns.size());
+        for (const auto& [column, value] : keys)
+            for (std::size_t c = 0; c < t.columns.size(); ++c)
+                if (t.columns[c].name == column) values[c] = JetValue(value);
+        t.rows.push_back(std::move(values));
+    };
+    // A: two concentrations of its feed water 1, one of a feed water 7 it does not have,
+    // a feed water of a case 9 and a stage of a pass 2 it does not have.
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 1}});
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 2}});
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Water_ID", 7}, {"Solute_ID", 3}});
+    row("tblDREVCaseFeed", {{"DREV_ID", 1}, {"Case_Num", 9}, {"Water_ID", 1}});
+    row("tblDREVSysStages", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Pass_Num", 2}, {"Stage_Num", 1}, {"Num_Ele_In_PV", 6}});
+    // Project 5 is in no row of the project table.
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 5}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 1}});
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 5}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 2}});
+    row("tblDREVCases", {{"DREV_ID", 5}, {"Case_Num", 1}});
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(write(tables), out.string()), 1);
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() +
+                                  ":\nA.DREV created"
+                                  "\nA.DREV lacks 1 row of tblDREVCaseFeed: its keys match none of the project's cases"
+                                  "\nA.DREV lacks 1 row of tblDREVCaseFeedConc: its keys match none of the project's feed waters"
+                                  "\nA.DREV lacks 1 row of tblDREVSysStages: its keys match none of the project's passes"
+                                  "\nB.DREV created"
+                                  "\n1 row of tblDREVCases belongs to no project: it was not converted"
+                                  "\n2 rows of tblDREVCaseFeedConc belong to no project: they were not converted\n");
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / "A.DREV");
+    EXPECT_EQ(document.selectNodes("//tblDREVCaseFeedConc").size(), 2u);
+}
+
 // Project names that would make a hidden file or carry control characters (an escape
 // sequence that would colour a terminal, a tab, a line break) give visible file names
 // without them; a name with nothing visible left becomes "Unnamed project".
@@ -501,6 +540,16 @@ TEST_F(BatchTest, DamagedTablesAreNamedInTheConvertersOwnWords) {
         EXPECT_EQ(program.errors, expected);
         expectOwnWords(program.errors, db);
     }
+    // Offset 48228, 0x00 to 0x01: a concentration row's project key names no project any
+    // more; its project lacks it, and the row is counted.
+    const fs::path key = changedCopy("date_overflow.mdb", folder / "key.mdb", {{25185, 0x50}, {48228, 0x01}});
+    const ProgramRun keyed = runLegacyImport({"UPGRADE", key.string(), (folder / "out").string()}, folder / "settings");
+    EXPECT_EQ(keyed.status, 1);
+    EXPECT_EQ(keyed.errors, "Writing to " + (folder / "out").string() +
+                                ":\nBrackish well water.DREV created\nNanofiltration softening.DREV created\n"
+                                "Seawater, open intake.DREV created\nTwo-pass brackish water with permeate blending.DREV created\n"
+                                "1 row of tblDREVCaseFeedConc belongs to no project: it was not converted\n");
+
     // The same database sound: every project whole.
     const fs::path sound = changedCopy("date_overflow.mdb", folder / "sound.mdb", {{25185, 0x50}});
     const ProgramRun program = runLegacyImport({"UPGRADE", sound.string(), (folder / "out").string()}, folder / "settings");

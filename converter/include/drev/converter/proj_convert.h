@@ -66,9 +66,11 @@ private:
     std::set<std::string> taken_;   // folded names
 };
 
-// The line that names the cases a converted project lacks ("Plant.DREV lacks 2 of the
-// project's 3 cases: …"); empty when every case was written.
-std::string LostCasesLine(const std::string& FileName, const ProjectConversion& Converted);
+// The lines that name what a converted project lacks: its cases left out ("Plant.DREV
+// lacks 2 of the project's 3 cases: …"), and per table its rows that belong to none of its
+// cases, feed waters or passes ("Plant.DREV lacks 1 row of tblDREVCaseFeedConc: …"); none
+// when the project was converted whole.
+std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted);
 
 // What the database holds of the projects that no converted project carries, each in a
 // line of `messages`: every column of a field list that its table lacks, once ("The
@@ -76,17 +78,19 @@ std::string LostCasesLine(const std::string& FileName, const ProjectConversion& 
 // page): a row of the project table is a project that was not converted ("An unreadable
 // project (a damaged row of tblDREVProject) was not converted"), one per row, the rows of
 // another table are counted in one line; pages of a table that cannot be read, and
-// damage the reading library noticed in a table. True when there was any.
+// damage the reading library noticed in a table; rows of the other tables whose project
+// is not in the project table, per table (unless projects could not be read: those are
+// their rows). True when there was any.
 bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages);
 
 // Converts every project of the database into the folder (empty: the project folder
 // setting). Writes "Writing to <folder>:" and one "<file> created" line per project to
-// `messages`, each followed by the line of the cases it lacks (LostCasesLine), then what
+// `messages`, each followed by the lines of what it lacks (ProjectLossLines), then what
 // no project carries (ReportLosses); a failure ends the conversion with "Error <number in
 // hexadecimal>" and the error's description, the projects converted before it staying
 // written. No control character reaches `messages`. Returns 0 when every project was
-// converted whole, 1 otherwise (a case left out, a missing column, an unreadable row or
-// page, a damaged table included).
+// converted whole, 1 otherwise (a case or row left out, a missing column, an unreadable
+// row or page, a damaged table included).
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages);
 
