@@ -125,9 +125,9 @@ void DREVProjConvert::Convert() {
             return;
         }
     }
-    // What no converted project carries: missing columns, and the rows the database holds
-    // but that cannot be read (a project that was not converted has no entry in the list,
-    // so only these lines name it).
+    // What no converted project carries: missing columns, rows of no project, and the rows
+    // the database holds but that cannot be read (a project that was not converted has no
+    // entry in the list, so only these lines name it).
     std::ostringstream unreadable;
     try {
         ReportLosses(*database_, unreadable);
