@@ -48,4 +48,26 @@ std::string QuotedValue(std::string_view value) {
     return quoted;
 }
 
+std::string withoutControlCharacters(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(text[k]);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        if (byte == 0xC2 && k + 1 < text.size() && static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[k + 1]) <= 0x9F) {
+            ++k;
+            continue;
+        }
+        kept += text[k];
+    }
+    return kept;
+}
+
+std::string visibleFileName(std::string_view name) {
+    std::string visible = withoutControlCharacters(name);
+    visible.erase(0, visible.find_first_not_of('.'));
+    return visible;
+}
+
 }  // namespace drev

@@ -1,4 +1,5 @@
-// A value from a file as a message quotes it: a line at most, of a bounded length.
+// A value from a file as a message quotes it: a line at most, of a bounded length; texts
+// and file names without control characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,22 @@ TEST(QuotedValue, AMegabyteNameIsQuotedInALine) {
     while (name.size() < (1u << 20)) name += "word ";
     const std::string quoted = QuotedValue(name);
     EXPECT_EQ(quoted, "\"" + name.substr(0, QuotedCharacters) + "\u2026\"");
+}
+
+// Names of files and lines for a terminal: no control character of any kind survives, and
+// a name never begins with the dot that would hide its file.
+TEST(ControlCharacters, LeftOutOfTextsAndFileNames) {
+    struct Case {
+        std::string text, without, visible;
+    };
+    for (const Case& c : {Case{"Plant\tA\nB\r", "PlantAB", "PlantAB"}, Case{"x\x1b[31mred", "x[31mred", "x[31mred"},
+                          Case{"A\x7f\x01" "B", "AB", "AB"}, Case{"N\xc2\x85" "E\xc2\x9b" "1\xc2\xa0L", "NE1\xc2\xa0L", "NE1\xc2\xa0L"},
+                          Case{"K\xc3\xb6ln", "K\xc3\xb6ln", "K\xc3\xb6ln"}, Case{".....", ".....", ""},
+                          Case{"\x1b.hidden", ".hidden", "hidden"}, Case{"Plant. 2.", "Plant. 2.", "Plant. 2."},
+                          Case{" .x", " .x", " .x"}, Case{"", "", ""}}) {
+        EXPECT_EQ(withoutControlCharacters(c.text), c.without) << c.text;
+        EXPECT_EQ(visibleFileName(c.text), c.visible) << c.text;
+    }
 }
 
 }  // namespace

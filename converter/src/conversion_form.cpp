@@ -113,8 +113,10 @@ void DREVProjConvert::Convert() {
         if (anySelected && !Selected(static_cast<int>(k))) continue;
         try {
             const std::filesystem::path file = files.Next(SafeFileName(names[k]) + ".DREV");
-            ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_);
+            const ProjectConversion converted = ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_);
             status += kLineBreak + file.filename().string() + " created";
+            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted))
+                status += kLineBreak + lost;
             form_.setText(kStatus, status);
         } catch (const Error& e) {
             // The conversion stops at the failing project; those before it stay written.
@@ -123,11 +125,12 @@ void DREVProjConvert::Convert() {
             return;
         }
     }
-    // The rows the database holds but that cannot be read: a project that was not
-    // converted has no entry in the list, so only these lines name it.
+    // What no converted project carries: missing columns, rows of no project, and the rows
+    // the database holds but that cannot be read (a project that was not converted has no
+    // entry in the list, so only these lines name it).
     std::ostringstream unreadable;
     try {
-        ReportUnreadableRows(*database_, unreadable);
+        ReportLosses(*database_, unreadable);
     } catch (const Error& e) {
         prompts_.message(ErrorReport(e.Number, e.Description, kLineBreak), rules::MsgButtons::OK,
                          rules::MsgIcon::Critical, Caption);

@@ -2,6 +2,9 @@
 #include "drev/converter/legacy_conversion.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
@@ -97,6 +100,40 @@ std::vector<const LegacyTable::Row*> rowsOf(const LegacyTable& table,
     return rows;
 }
 
+// A key as the selection of rows compares it: a number, or a text that is one.
+std::optional<double> keyOf(const LegacyValue& value) {
+    if (std::holds_alternative<bool>(value)) return std::nullopt;
+    return numberOf(value);
+}
+
+// The rows of the child tables that a project's cases, feed waters and passes took, to
+// tell the rows of the project that none took.
+class TakenRows {
+public:
+    // The rows, noted as taken from the table.
+    std::vector<const LegacyTable::Row*> operator()(const LegacyTable& table, std::vector<const LegacyTable::Row*> rows) {
+        taken_[&table].insert(rows.begin(), rows.end());
+        return rows;
+    }
+    // Per table taken from, in the order of kProjectTables: the rows of the project that
+    // were not taken.
+    std::vector<RowsLeft> strayRows(std::int32_t project) const {
+        std::vector<RowsLeft> stray;
+        for (const char* name : kProjectTables)
+            for (const auto& [table, taken] : taken_) {
+                if (!equalsIgnoreCase(table->Name, name)) continue;
+                std::uint32_t count = 0;
+                for (const LegacyTable::Row* row : storage::SelectLegacyRows(*table, {{"DREV_ID", project}}))
+                    if (!taken.count(row)) ++count;
+                if (count > 0) stray.push_back({name, count});
+            }
+        return stray;
+    }
+
+private:
+    std::map<const LegacyTable*, std::set<const LegacyTable::Row*>> taken_;
+};
+
 template <std::size_t N>
 void copyFields(const storage::ProjectFieldTypes& types, xml::Node element, const std::array<const char*, N>& fields,
                 const LegacyTable& table, const LegacyTable::Row* row) {
@@ -173,8 +210,8 @@ std::vector<LegacyProject> ListProjects(storage::LegacyDatabase& Database) {
 
 // ---------------------------------------------------------------- one project
 
-void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, const std::filesystem::path& OutputPath,
-                    const ProjectFileWriter& Writer) {
+ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
+                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer) {
     const storage::ProjectFieldTypes& types = Writer.Types();
     xml::Document document = Writer.CreateProject();
     xml::Node projectElement = document.root().appendElement("tblDREVProject");
@@ -184,22 +221,26 @@ void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, con
     copyFields(types, projectElement, kProjectFields, projects, projectRows.empty() ? nullptr : projectRows.front());
 
     const LegacyTable& cases = Database.Table("tblDREVCases");
-    std::int32_t kept = 0;
+    ProjectConversion converted;
+    std::int32_t& kept = converted.KeptCases;
+    TakenRows taken;
     for (const LegacyTable::Row* caseRow : rowsOf(cases, {{"DREV_ID", DREV_ID}}, "Case_Num")) {
+        ++converted.StoredCases;
         const std::int32_t caseNum = storage::LegacyToInt32(cases.Value(*caseRow, "Case_Num"), "Case_Num");
         xml::Node caseElement = projectElement.appendElement("tblDREVCases");
         copyFields(types, caseElement, kCaseFields, cases, caseRow);
 
         int feedCount = 0;
         const LegacyTable& feeds = Database.Table("tblDREVCaseFeed");
-        for (const LegacyTable::Row* feedRow : rowsOf(feeds, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}})) {
+        for (const LegacyTable::Row* feedRow : taken(feeds, rowsOf(feeds, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}}))) {
             ++feedCount;
             const std::int32_t waterId = storage::LegacyToInt32(feeds.Value(*feedRow, "Water_ID"), "Water_ID");
             xml::Node feedElement = caseElement.appendElement("tblDREVCaseFeed");
             copyFields(types, feedElement, kFeedFields, feeds, feedRow);
             const LegacyTable& concentrations = Database.Table("tblDREVCaseFeedConc");
-            for (const LegacyTable::Row* concRow :
-                 rowsOf(concentrations, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}, {"Water_ID", waterId}}))
+            for (const LegacyTable::Row* concRow : taken(
+                     concentrations,
+                     rowsOf(concentrations, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}, {"Water_ID", waterId}})))
                 copyFields(types, feedElement.appendElement("tblDREVCaseFeedConc"), kFeedConcFields, concentrations,
                            concRow);
         }
@@ -207,14 +248,14 @@ void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, con
         int passCount = 0;
         const LegacyTable& passes = Database.Table("tblDREVSysPasses");
         for (const LegacyTable::Row* passRow :
-             rowsOf(passes, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}}, "Pass_Num")) {
+             taken(passes, rowsOf(passes, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}}, "Pass_Num"))) {
             ++passCount;
             const std::int32_t passNum = storage::LegacyToInt32(passes.Value(*passRow, "Pass_Num"), "Pass_Num");
             xml::Node passElement = caseElement.appendElement("tblDREVSysPasses");
             copyFields(types, passElement, kPassFields, passes, passRow);
             const LegacyTable& stages = Database.Table("tblDREVSysStages");
-            for (const LegacyTable::Row* stageRow :
-                 rowsOf(stages, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}, {"Pass_Num", passNum}}, "Stage_Num"))
+            for (const LegacyTable::Row* stageRow : taken(
+                     stages, rowsOf(stages, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}, {"Pass_Num", passNum}}, "Stage_Num")))
                 copyFields(types, passElement.appendElement("tblDREVSysStages"), kStageFields, stages, stageRow);
         }
 
@@ -230,7 +271,63 @@ void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, con
     if (!projectRows.empty())
         types.Write(projectElement.firstChildElement("Num_Cases"), FieldValue(std::int64_t{kept}));
 
+    converted.StrayRows = taken.strayRows(DREV_ID);
+
     Writer.SaveProject(document, OutputPath);
+    return converted;
+}
+
+std::vector<RowsLeft> RowsOfNoProject(storage::LegacyDatabase& Database) {
+    std::set<double> projectKeys;
+    const LegacyTable& projects = Database.Table("tblDREVProject");
+    for (const auto& row : projects.Rows)
+        if (auto key = keyOf(projects.Value(row, "DREV_ID"))) projectKeys.insert(*key);
+    std::vector<RowsLeft> left;
+    for (const char* name : kProjectTables) {
+        if (std::string_view(name) == kProjectTables.front()) continue;
+        const LegacyTable* table = nullptr;
+        try {
+            table = &Database.Table(name);
+        } catch (const Error& e) {
+            if (e.Number != err::LegacyTableMissing) throw;
+            continue;
+        }
+        if (table->ColumnIndex("DREV_ID") < 0) continue;
+        std::uint32_t count = 0;
+        for (const auto& row : table->Rows) {
+            const auto key = keyOf(table->Value(row, "DREV_ID"));
+            if (!key || !projectKeys.count(*key)) ++count;
+        }
+        if (count > 0) left.push_back({name, count});
+    }
+    return left;
+}
+
+// ---------------------------------------------------------------- missing columns
+
+std::vector<MissingColumn> MissingColumns(storage::LegacyDatabase& Database) {
+    std::vector<MissingColumn> missing;
+    auto check = [&](std::string_view name, const auto& fields) {
+        const LegacyTable* table = nullptr;
+        try {
+            table = &Database.Table(name);
+        } catch (const Error& e) {
+            if (e.Number != err::LegacyTableMissing) throw;
+            return;   // told when a project needs the table
+        }
+        for (const char* field : fields) {
+            const std::string_view column(field);
+            if (name == kProjectTables.front() && (column == "Description" || column == "Language_Idx")) continue;
+            if (table->ColumnIndex(column) < 0) missing.push_back({std::string(name), field});
+        }
+    };
+    check("tblDREVProject", kProjectFields);
+    check("tblDREVCases", kCaseFields);
+    check("tblDREVCaseFeed", kFeedFields);
+    check("tblDREVCaseFeedConc", kFeedConcFields);
+    check("tblDREVSysPasses", kPassFields);
+    check("tblDREVSysStages", kStageFields);
+    return missing;
 }
 
 }  // namespace drev::converter

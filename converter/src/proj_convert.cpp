@@ -57,6 +57,9 @@ std::string SafeFileName(const std::string& Name) {
         default: break;
         }
     }
+    // A file that the user can see, and whose name steers no terminal that lists it.
+    safe = visibleFileName(safe);
+    if (safe.find_first_not_of(' ') == std::string::npos) return "Unnamed project";
     return safe;
 }
 
@@ -86,25 +89,84 @@ std::string ErrorReport(long Number, const std::string& Description, const std::
     return "Error " + std::string(hex) + LineBreak + Description;
 }
 
-bool ReportUnreadableRows(storage::LegacyDatabase& Database, std::ostream& messages) {
+namespace {
+
+// "1 row", "3 rows".
+std::string counted(std::uint32_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What the rows of a child table belong to.
+const char* parentsOf(std::string_view table) {
+    if (table == "tblDREVCaseFeedConc") return "feed waters";
+    if (table == "tblDREVSysStages") return "passes";
+    return "cases";
+}
+
+}  // namespace
+
+std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted) {
+    std::vector<std::string> lines;
+    const std::int32_t stored = Converted.StoredCases, lost = stored - Converted.KeptCases;
+    if (lost > 0) {
+        const std::string which = stored == 1      ? "the project's only case"
+                                  : lost == stored ? "all " + std::to_string(stored) + " of the project's cases"
+                                                   : std::to_string(lost) + " of the project's " + std::to_string(stored) + " cases";
+        lines.push_back(FileName + " lacks " + which + ": a case without feed water or without passes cannot be converted");
+    }
+    for (const RowsLeft& stray : Converted.StrayRows)
+        lines.push_back(FileName + " lacks " + counted(stray.Count, "row", "rows") + " of " + stray.Table + ": " +
+                        (stray.Count == 1 ? "its" : "their") + " keys match none of the project's " + parentsOf(stray.Table));
+    return lines;
+}
+
+bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
     bool any = false;
+    for (const MissingColumn& missing : MissingColumns(Database)) {
+        messages << "The table " << missing.Table << " has no column " << missing.Column
+                 << ": that field is empty in every project converted\n";
+        any = true;
+    }
     for (const char* name : kProjectTables) {
-        std::uint32_t unreadable = 0;
+        const storage::LegacyTable* table = nullptr;
         try {
-            unreadable = Database.Table(name).UnreadableRows;
+            table = &Database.Table(name);
         } catch (const Error& e) {
             // A table the projects converted did not need.
             if (e.Number != err::LegacyTableMissing) throw;
+            continue;
         }
-        if (unreadable == 0) continue;
-        any = true;
-        if (std::string_view(name) == kProjectTables.front()) {
-            // A project's own row: its name is part of what cannot be read.
-            for (std::uint32_t k = 0; k < unreadable; ++k)
-                messages << "An unreadable project (a damaged row of " << name << ") was not converted\n";
-        } else {
-            messages << unreadable << (unreadable == 1 ? " row" : " rows") << " of " << name
-                     << " cannot be read (damaged): the projects converted may lack some of their data\n";
+        const bool projectTable = std::string_view(name) == kProjectTables.front();
+        if (const std::uint32_t rows = table->UnreadableRows; rows > 0) {
+            if (projectTable) {
+                // A project's own row: its name is part of what cannot be read.
+                for (std::uint32_t k = 0; k < rows; ++k)
+                    messages << "An unreadable project (a damaged row of " << name << ") was not converted\n";
+            } else {
+                messages << counted(rows, "row", "rows") << " of " << name
+                         << " cannot be read (damaged): the projects converted may lack some of their data\n";
+            }
+        }
+        if (const std::uint32_t pages = table->UnreadablePages; pages > 0) {
+            messages << counted(pages, "page", "pages") << " of " << name << " cannot be read (damaged): ";
+            if (projectTable)
+                messages << "the projects on " << (pages == 1 ? "it" : "them") << " were not converted\n";
+            else
+                messages << "the projects converted may lack the rows " << (pages == 1 ? "it holds" : "they hold") << "\n";
+        }
+        if (table->Damaged)
+            messages << "The table " << name << " is damaged: values of the projects converted may be missing or wrong\n";
+        any = any || table->UnreadableRows > 0 || table->UnreadablePages > 0 || table->Damaged;
+    }
+    // Rows whose project is not in the project table; where projects could not be read,
+    // those are their rows, which the lines above already tell.
+    const storage::LegacyTable& projects = Database.Table(kProjectTables.front());
+    if (projects.UnreadableRows == 0 && projects.UnreadablePages == 0) {
+        for (const RowsLeft& left : RowsOfNoProject(Database)) {
+            messages << counted(left.Count, "row", "rows") << " of " << left.Table << " belong"
+                     << (left.Count == 1 ? "s" : "") << " to no project: " << (left.Count == 1 ? "it was" : "they were")
+                     << " not converted\n";
+            any = true;
         }
     }
     return any;
@@ -112,24 +174,32 @@ bool ReportUnreadableRows(storage::LegacyDatabase& Database, std::ostream& messa
 
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages) {
+    // Names and texts from the database or the command line steer no terminal.
+    auto say = [&](const std::string& line) { messages << withoutControlCharacters(line) << "\n"; };
     std::string folder = OutputFolder.empty() ? ProjectFolderSetting() : OutputFolder;
     if (trim(folder).empty()) {
-        messages << "No folder to write the project files into: name one on the command line, or set the "
-                    "project folder in DREV's preferences.\n";
+        say("No folder to write the project files into: name one on the command line, or set the project folder in "
+            "DREV's preferences.");
         return 1;
     }
     try {
-        messages << "Writing to " << folder << ":\n";
+        say("Writing to " + folder + ":");
         auto database = storage::OpenLegacyDatabase(DatabasePath, LegacyDatabasePassword());
         ProjectFileNames names(folder);
+        bool whole = true;
         for (const LegacyProject& project : ListProjects(*database)) {
             const std::filesystem::path file = names.Next(SafeFileName(project.Name) + ".DREV");
-            ConvertProject(*database, project.DREV_ID, file, Writer);
-            messages << file.filename().string() << " created\n";
+            const ProjectConversion converted = ConvertProject(*database, project.DREV_ID, file, Writer);
+            say(file.filename().string() + " created");
+            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted)) {
+                say(lost);
+                whole = false;
+            }
         }
-        return ReportUnreadableRows(*database, messages) ? 1 : 0;
+        if (ReportLosses(*database, messages)) whole = false;   // lines of the converter's own words only
+        return whole ? 0 : 1;
     } catch (const Error& e) {
-        messages << ErrorReport(e.Number, e.Description, "\n") << "\n";
+        messages << ErrorReport(e.Number, withoutControlCharacters(e.Description), "\n") << "\n";
         return 1;
     }
 }

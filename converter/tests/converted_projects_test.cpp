@@ -92,9 +92,13 @@ TEST_F(ConvertedProjects, ThreeLegacyProjectsConvertOpenAndCalculateAsBefore) {
 
     std::ostringstream messages;
     const fs::path out = folder / "out";
-    ASSERT_EQ(converter::BatchConvert(database.string(), out.string(), writer, messages), 0) << messages.str();
+    // The seawater project's case without passes is left out, and said to be: the
+    // conversion is not whole.
+    ASSERT_EQ(converter::BatchConvert(database.string(), out.string(), writer, messages), 1) << messages.str();
     EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\n" + sources[0].file + " created\n" + sources[1].file +
-                                  " created\n" + sources[2].file + " created\n");
+                                  " created\n" + sources[2].file + " created\n" + sources[2].file +
+                                  " lacks 1 of the project's 2 cases: a case without feed water or without passes "
+                                  "cannot be converted\n");
 
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);

@@ -211,6 +211,25 @@ TEST_F(ConversionFormTest, AProjectThatCannotBeReadIsNamedInTheStatus) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// What the conversion leaves behind is named in the status as the command line names it:
+// a project that lacks a case (one without passes), and a column its table lacks.
+TEST_F(ConversionFormTest, TheStatusNamesWhatTheConversionLeftBehind) {
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("Alpha")}, {2, test::jetText("Mike")}});
+    test::addProjectRow(test::projectTable(tables, "tblDREVCases"),
+                        {{"DREV_ID", JetValue(std::int64_t{2})}, {"Case_Num", JetValue(std::int64_t{2})}});
+    for (test::JetColumn& column : test::projectTable(tables, "tblDREVSysPasses").columns)
+        if (column.name == "Feed_Pressure") column.name = "FeedPressure";
+    test::Jet4Writer::write(folder / "renamed.mdb", tables);
+    chooseDatabase(folder / "renamed.mdb");
+    state.userClicked({"btnConvert"});
+    EXPECT_EQ(state.text("txtConvertStatus"),
+              "\r\nAlpha.DREV created\r\nMike.DREV created"
+              "\r\nMike.DREV lacks 1 of the project's 2 cases: a case without feed water or without passes cannot be converted"
+              "\r\nThe table tblDREVSysPasses has no column Feed_Pressure: that field is empty in every project converted");
+    EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Alpha.DREV", "Mike.DREV"}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 // ---------------------------------------------------------------- the test form
 
 class TestFormTest : public FormTest {

@@ -15,6 +15,7 @@
 #include "drev/converter/proj_convert.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/test/legacy_fixture.h"
+#include "drev/test/legacy_project_database.h"
 
 namespace drev::converter {
 namespace {
@@ -29,6 +30,20 @@ TEST(ConverterNames, SafeFileNameReplacesTheNineCharacters) {
     EXPECT_EQ(SafeFileName("a\\b/c<d>e\"f?g*h:i|j"), "a(b)c)d)e'f!g+h!i!j");
     EXPECT_EQ(SafeFileName(" dots.and blanks. "), " dots.and blanks. ");
     EXPECT_EQ(SafeFileName("Brunnen Süd"), "Brunnen Süd");
+}
+
+// A file name the user sees (no leading dot) and that steers no terminal (no control
+// character); something is always left to name the file.
+TEST(ConverterNames, SafeFileNameIsVisibleAndWithoutControlCharacters) {
+    struct Case {
+        const char* name;
+        const char* safe;
+    };
+    for (const Case& c : {Case{".....", "Unnamed project"}, Case{"..\\..\\x", "(..(x"}, Case{".hidden", "hidden"},
+                          Case{"\x1b[2J\x1b]0;title\x07Plant", "[2J]0;titlePlant"}, Case{"a\xc2\x9b" "1m", "a1m"},
+                          Case{"Plant. 2.", "Plant. 2."}, Case{" .x", " .x"}, Case{"", "Unnamed project"},
+                          Case{"   ", "Unnamed project"}, Case{"\t\n", "Unnamed project"}, Case{". .", " ."}})
+        EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
 }
 
 TEST(ConverterNames, FileAndFolderOfAPath) {
@@ -81,31 +96,11 @@ protected:
     // A database of projects (key, name) with one case each: one feed and one pass of one
     // stage.
     fs::path database(const std::vector<std::pair<std::int64_t, JetValue>>& projects) {
-        JetTable project{"tblDREVProject", {{"DREV_ID", JetType::Long}, {"Project_name", JetType::Text}}, {}};
-        JetTable cases{"tblDREVCases", {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}}, {}};
-        JetTable feeds{"tblDREVCaseFeed",
-                       {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Integer}}, {}};
-        JetTable conc{"tblDREVCaseFeedConc",
-                      {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Water_ID", JetType::Integer}}, {}};
-        JetTable passes{"tblDREVSysPasses",
-                        {{"DREV_ID", JetType::Long}, {"Case_Num", JetType::Long}, {"Pass_Num", JetType::Integer}}, {}};
-        JetTable stages{"tblDREVSysStages",
-                        {{"DREV_ID", JetType::Long},
-                         {"Case_Num", JetType::Long},
-                         {"Pass_Num", JetType::Integer},
-                         {"Stage_Num", JetType::Integer},
-                         {"Num_Ele_In_PV", JetType::Integer}},
-                        {}};
-        for (const auto& [id, name] : projects) {
-            const JetValue key(id), one(std::int64_t{1});
-            project.rows.push_back({key, name});
-            cases.rows.push_back({key, one});
-            feeds.rows.push_back({key, one, one});
-            passes.rows.push_back({key, one, one});
-            stages.rows.push_back({key, one, one, one, JetValue(std::int64_t{6})});
-        }
+        return write(test::projectTables(projects));
+    }
+    fs::path write(const std::vector<JetTable>& tables) {
         const fs::path file = folder / "projects.mdb";
-        test::Jet4Writer::write(file, {project, cases, feeds, conc, passes, stages});
+        test::Jet4Writer::write(file, tables);
         return file;
     }
 
@@ -195,6 +190,156 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
     EXPECT_NE(messages.str().find("Error 80040E37\n"), std::string::npos) << messages.str();
 }
 
+// A column of a field list that its table lacks (renamed, as a user's own edit of the
+// database leaves it): its elements stay empty in every project, the column is named once,
+// and the conversion is not whole.
+TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
+    struct Case {
+        const char* table;
+        const char* column;
+    };
+    for (const Case& c : {Case{"tblDREVCaseFeedConc", "Concentration"}, Case{"tblDREVSysPasses", "Feed_Pressure"},
+                          Case{"tblDREVSysStages", "Ele_ProdName"}, Case{"tblDREVCases", "Recovery"},
+                          Case{"tblDREVProject", "Flow_Unit_Idx"}}) {
+        SCOPED_TRACE(c.column);
+        std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}, {2, test::jetText("B")}});
+        for (std::int64_t project : {1, 2})
+            test::addProjectRow(test::projectTable(tables, "tblDREVCaseFeedConc"),
+                                {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(std::int64_t{1})},
+                                 {"Water_ID", JetValue(std::int64_t{1})}, {"Solute_ID", JetValue(std::int64_t{1})},
+                                 {"Concentration", JetValue(81.5)}});
+        for (test::JetColumn& column : test::projectTable(tables, c.table).columns)
+            if (column.name == c.column) column.name += "_old";
+        const fs::path out = folder / "out" / c.column;
+        fs::create_directories(out);
+        EXPECT_EQ(run(write(tables), out.string()), 1);
+        EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nA.DREV created\nB.DREV created\nThe table " +
+                                      c.table + " has no column " + c.column +
+                                      ": that field is empty in every project converted\n");
+        for (const char* file : {"A.DREV", "B.DREV"}) {
+            xml::Document document;
+            storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / file);
+            const auto fields = document.selectNodes(std::string("//") + c.column);
+            ASSERT_FALSE(fields.empty()) << file;
+            for (const xml::Node& field : fields) EXPECT_EQ(field.text(), "") << file;
+        }
+    }
+    // The project table may lack Description and Language_Idx: their elements stay empty
+    // without a word.
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}});
+    auto& columns = test::projectTable(tables, "tblDREVProject").columns;
+    columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                 [](const test::JetColumn& column) {
+                                     return column.name == "Description" || column.name == "Language_Idx";
+                                 }),
+                  columns.end());
+    for (auto& row : test::projectTable(tables, "tblDREVProject").rows) row.resize(columns.size());
+    EXPECT_EQ(run(write(tables), (folder / "out").string()), 0) << messages.str();
+    EXPECT_EQ(messages.str(), "Writing to " + (folder / "out").string() + ":\nA.DREV created\n");
+}
+
+// Cases without feed water or without passes are left out of their projects: each project
+// that lacks any is named with how many, and the conversion is not whole.
+TEST_F(BatchTest, AProjectThatLacksCasesIsNamedWithHowMany) {
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}});
+    auto add = [&](const char* table, std::int64_t project, std::int64_t caseNum) {
+        const JetValue one(std::int64_t{1});
+        test::addProjectRow(test::projectTable(tables, table),
+                            {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(caseNum)}, {"Water_ID", one}});
+    };
+    auto addCase = [&](std::int64_t project, std::int64_t caseNum, bool feed, bool pass) {
+        test::addProjectRow(test::projectTable(tables, "tblDREVCases"),
+                            {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(caseNum)}});
+        if (feed) add("tblDREVCaseFeed", project, caseNum);
+        if (pass)
+            test::addProjectRow(test::projectTable(tables, "tblDREVSysPasses"),
+                                {{"DREV_ID", JetValue(project)}, {"Case_Num", JetValue(caseNum)},
+                                 {"Pass_Num", JetValue(std::int64_t{1})}});
+    };
+    // A: case 1 whole, 2 without passes, 3 without feed water; B: its only case without
+    // passes; C: both cases without feed water.
+    addCase(1, 2, true, false);
+    addCase(1, 3, false, true);
+    test::addProjectRow(test::projectTable(tables, "tblDREVProject"), {{"DREV_ID", JetValue(std::int64_t{2})}, {"Project_name", test::jetText("B")}});
+    addCase(2, 1, true, false);
+    test::addProjectRow(test::projectTable(tables, "tblDREVProject"), {{"DREV_ID", JetValue(std::int64_t{3})}, {"Project_name", test::jetText("C")}});
+    addCase(3, 1, false, true);
+    addCase(3, 2, false, true);
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(write(tables), out.string()), 1);
+    const std::string why = ": a case without feed water or without passes cannot be converted\n";
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nA.DREV created\nA.DREV lacks 2 of the project's 3 cases" +
+                                  why + "B.DREV created\nB.DREV lacks the project's only case" + why +
+                                  "C.DREV created\nC.DREV lacks all 2 of the project's cases" + why);
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / "A.DREV");
+    EXPECT_EQ(document.selectNodes("//tblDREVCases").size(), 1u);
+}
+
+// Rows whose keys match no case, feed water or pass of their project (as a damaged key
+// leaves them), and rows of no project: each project is named with the rows it lacks,
+// per table, and the rows of no project are counted; the conversion is not whole.
+TEST_F(BatchTest, RowsThatBelongToNoCaseOrNoProjectAreNamed) {
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}, {2, test::jetText("B")}});
+    auto row = [&](const char* table, std::initializer_list<std::pair<const char*, std::int64_t>> keys) {
+        test::JetTable& t = test::projectTable(tables, table);
+        std::vector<JetValue> values(t.columns.size());
+        for (const auto& [column, value] : keys)
+            for (std::size_t c = 0; c < t.columns.size(); ++c)
+                if (t.columns[c].name == column) values[c] = JetValue(value);
+        t.rows.push_back(std::move(values));
+    };
+    // A: two concentrations of its feed water 1, one of a feed water 7 it does not have,
+    // a feed water of a case 9 and a stage of a pass 2 it does not have.
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 1}});
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 2}});
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Water_ID", 7}, {"Solute_ID", 3}});
+    row("tblDREVCaseFeed", {{"DREV_ID", 1}, {"Case_Num", 9}, {"Water_ID", 1}});
+    row("tblDREVSysStages", {{"DREV_ID", 1}, {"Case_Num", 1}, {"Pass_Num", 2}, {"Stage_Num", 1}, {"Num_Ele_In_PV", 6}});
+    // Project 5 is in no row of the project table.
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 5}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 1}});
+    row("tblDREVCaseFeedConc", {{"DREV_ID", 5}, {"Case_Num", 1}, {"Water_ID", 1}, {"Solute_ID", 2}});
+    row("tblDREVCases", {{"DREV_ID", 5}, {"Case_Num", 1}});
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(write(tables), out.string()), 1);
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() +
+                                  ":\nA.DREV created"
+                                  "\nA.DREV lacks 1 row of tblDREVCaseFeed: its keys match none of the project's cases"
+                                  "\nA.DREV lacks 1 row of tblDREVCaseFeedConc: its keys match none of the project's feed waters"
+                                  "\nA.DREV lacks 1 row of tblDREVSysStages: its keys match none of the project's passes"
+                                  "\nB.DREV created"
+                                  "\n1 row of tblDREVCases belongs to no project: it was not converted"
+                                  "\n2 rows of tblDREVCaseFeedConc belong to no project: they were not converted\n");
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / "A.DREV");
+    EXPECT_EQ(document.selectNodes("//tblDREVCaseFeedConc").size(), 2u);
+}
+
+// Project names that would make a hidden file or carry control characters (an escape
+// sequence that would colour a terminal, a tab, a line break) give visible file names
+// without them; a name with nothing visible left becomes "Unnamed project".
+TEST_F(BatchTest, FileNamesAreVisibleAndFreeOfControlCharacters) {
+    const fs::path db = database({{1, test::jetText(".....")},
+                                  {2, test::jetText(".hidden plant")},
+                                  {3, test::jetText("Red\x1b[31m alert\x1b[0m")},
+                                  {4, test::jetText("Tab\tand\r\nline")},
+                                  {5, test::jetText("   ")}});
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(db, out.string()), 0) << messages.str();
+    EXPECT_EQ(messages.str(), "Writing to " + out.string() +
+                                  ":\nUnnamed project.DREV created\nUnnamed project (2).DREV created\n"
+                                  "hidden plant.DREV created\nRed[31m alert[0m.DREV created\nTabandline.DREV created\n");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(out)) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Red[31m alert[0m.DREV", "Tabandline.DREV", "Unnamed project (2).DREV",
+                                               "Unnamed project.DREV", "hidden plant.DREV"}));
+    // Each file holds its project, under the name as it was.
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / "Unnamed project (2).DREV");
+    EXPECT_EQ(document.selectSingleNode("//Project_Name").text(), ".....");
+}
+
 // ---------------------------------------------------------------- the program
 
 // What LegacyImport said on standard error, and its exit status (-1: it did not start,
@@ -266,10 +411,31 @@ TEST_F(BatchTest, TheProgramReportsFailuresOnStandardErrorWithAFailingStatus) {
 
 fs::path damagedDatabase(const char* name) { return fs::path(DREV_SOURCE_DIR) / "app/storage/tests/fixtures" / name; }
 
+// A copy of a fixture database with bytes changed (offset, new byte).
+fs::path changedCopy(const char* fixture, const fs::path& copy, std::initializer_list<std::pair<std::streamoff, int>> bytes) {
+    fs::copy_file(damagedDatabase(fixture), copy, fs::copy_options::overwrite_existing);
+    std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+    for (const auto& [offset, byte] : bytes) {
+        file.seekp(offset);
+        file.put(static_cast<char>(byte));
+    }
+    return copy;
+}
+
+// What the reading library writes on its own (the names of its routines, its "warning:"
+// and "error:" lines) never reaches the user; the database's own path aside, which may
+// hold anything.
+void expectOwnWords(std::string errors, const fs::path& database) {
+    for (std::size_t at; (at = errors.find(database.string())) != std::string::npos;) errors.erase(at, database.string().size());
+    for (const char* word : {"mdb_", "warning", "Warning", "error:", "EOF", "page buffer", "from map"})
+        EXPECT_EQ(errors.find(word), std::string::npos) << word << " in:\n" << errors;
+}
+
 // Two converted test databases with one byte changed each. At offset 25185 a case's design
 // date became a number of about 1e300 days: the date is left out of its project and the
 // conversion goes on. At offset 16439 a page map points nowhere, and the reading library
 // crashes on it: the database is reported as damaged, and the program ends in order.
+// Neither run shows a word of the reading library's own.
 TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
     const fs::path out = folder / "out";
     ProgramRun run = runLegacyImport({"UPGRADE", damagedDatabase("date_overflow.mdb").string(), out.string()},
@@ -287,6 +453,7 @@ TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
         ++converted;
     }
     EXPECT_EQ(converted, 4) << run.errors;
+    expectOwnWords(run.errors, damagedDatabase("date_overflow.mdb"));
 
     const fs::path crashOut = folder / "crash-out";
     run = runLegacyImport({"UPGRADE", damagedDatabase("mdb_map_crash.mdb").string(), crashOut.string()},
@@ -294,6 +461,7 @@ TEST_F(BatchTest, DamagedDatabasesEndInAMessageNotACrash) {
     EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_NE(run.errors.find("Error 80004005\n"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("mdb_map_crash.mdb' is damaged"), std::string::npos) << run.errors;
+    expectOwnWords(run.errors, damagedDatabase("mdb_map_crash.mdb"));
     EXPECT_TRUE(!fs::exists(crashOut) || fs::is_empty(crashOut));
 }
 
@@ -327,12 +495,74 @@ TEST_F(BatchTest, AProjectThatCannotBeReadIsReportedAndFailsTheConversion) {
               std::string::npos)
         << program.errors;
     EXPECT_EQ(program.errors.find("Seawater"), std::string::npos) << program.errors;
+    expectOwnWords(program.errors, db);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(again)) {
         (void)entry;
         ++files;
     }
     EXPECT_EQ(files, 3);
+}
+
+// The converted test database of four projects, each of one case, made sound again (at
+// offset 25185 the date of its case is a date once more), with one byte changed:
+// - offset 32927, 0x0A to 0x2A: the feed table's definition puts a column out of every
+//   row, so that no feed row can be taken apart;
+// - offset 36864, 0x01 to 0x02: the feed table's data page is no data page any more;
+// - offset 16111, 0x00 to 0x01: the feed table's page map starts beyond the file's end.
+// The reading library passes over each with a line of its own on standard error, or
+// without a word. The program names each project that lost its case, and what could not
+// be read, in its own words only, and the conversion is not whole.
+TEST_F(BatchTest, DamagedTablesAreNamedInTheConvertersOwnWords) {
+    struct Case {
+        const char* damage;
+        std::pair<std::streamoff, int> change;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"rows", {32927, 0x2A}, "4 rows of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack some of their data"},
+        {"page", {36864, 0x02}, "1 page of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack the rows it holds"},
+        {"map", {16111, 0x01}, "1 page of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack the rows it holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const fs::path db = changedCopy("date_overflow.mdb", folder / (std::string(c.damage) + ".mdb"), {{25185, 0x50}, c.change});
+        const fs::path out = folder / "out" / c.damage;
+        fs::create_directories(out);
+        std::string expected = "Writing to " + out.string() + ":\n";
+        for (const char* project : {"Brackish well water", "Nanofiltration softening", "Seawater, open intake",
+                                    "Two-pass brackish water with permeate blending"})
+            expected += std::string(project) + ".DREV created\n" + project +
+                        ".DREV lacks the project's only case: a case without feed water or without passes cannot be converted\n";
+        expected += std::string(c.told) + "\n";
+        const ProgramRun program = runLegacyImport({"UPGRADE", db.string(), out.string()}, folder / "settings");
+        EXPECT_EQ(program.status, 1);
+        EXPECT_EQ(program.errors, expected);
+        expectOwnWords(program.errors, db);
+    }
+    // Offset 48228, 0x00 to 0x01: a concentration row's project key names no project any
+    // more; its project lacks it, and the row is counted.
+    const fs::path key = changedCopy("date_overflow.mdb", folder / "key.mdb", {{25185, 0x50}, {48228, 0x01}});
+    const ProgramRun keyed = runLegacyImport({"UPGRADE", key.string(), (folder / "out").string()}, folder / "settings");
+    EXPECT_EQ(keyed.status, 1);
+    EXPECT_EQ(keyed.errors, "Writing to " + (folder / "out").string() +
+                                ":\nBrackish well water.DREV created\nNanofiltration softening.DREV created\n"
+                                "Seawater, open intake.DREV created\nTwo-pass brackish water with permeate blending.DREV created\n"
+                                "1 row of tblDREVCaseFeedConc belongs to no project: it was not converted\n");
+
+    // The same database sound: every project whole.
+    const fs::path sound = changedCopy("date_overflow.mdb", folder / "sound.mdb", {{25185, 0x50}});
+    const ProgramRun program = runLegacyImport({"UPGRADE", sound.string(), (folder / "out").string()}, folder / "settings");
+    EXPECT_EQ(program.status, 0) << program.errors;
+}
+
+// The terminal is given no control character of a project's name.
+TEST_F(BatchTest, TheProgramWritesNoControlCharacterToTheTerminal) {
+    const fs::path db = database({{1, test::jetText("Red\x1b[31m alert")}, {2, test::jetText("Bell\x07")}});
+    const fs::path out = folder / "out";
+    const ProgramRun run = runLegacyImport({"UPGRADE", db.string(), out.string()}, folder / "settings");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "Writing to " + out.string() + ":\nBell.DREV created\nRed[31m alert.DREV created\n");
 }
 
 TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {

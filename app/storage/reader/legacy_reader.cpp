@@ -4,8 +4,16 @@
 // this reader as a child process under a time and memory limit: a damaged file can make
 // the reading library crash or run away, and then only the reader ends.
 //
+// The reading library writes what it notices in a damaged file (a page it cannot read, a
+// row it cannot take apart) to standard error, in its own words, which are not for the
+// user: while it reads, standard error goes into a pipe, and the stream says what was
+// lost (rows and pages counted, or the table marked damaged).
+//
 // Exit status: 0 every table written; 1 the database cannot be read (its fault written);
 // 2 no database named; 3 the output could not be written.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +30,62 @@
 namespace {
 
 namespace stream = drev::storage::legacy_stream;
+
+// Where the sanitizers of a checked build write their reports (absent in other builds).
+extern "C" __attribute__((weak)) void __sanitizer_set_report_fd(void* fd);
+
+// Standard error taken from the reading library: its lines go into a pipe that only tells
+// whether anything was said. The pipe does not block, so a library that says much loses
+// its words, never its time. The sanitizers' reports still reach the real standard error.
+class LibraryMessages {
+public:
+    LibraryMessages() {
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        int ends[2];
+        if (saved_ < 0 || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+            // No pipe: the lines go nowhere, as they must not reach the user either.
+            const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (nowhere >= 0) {
+                ::dup2(nowhere, STDERR_FILENO);
+                ::close(nowhere);
+            }
+            return;
+        }
+        pipe_ = ends[0];
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+        reportTo(saved_);
+    }
+    ~LibraryMessages() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            reportTo(STDERR_FILENO);
+            ::close(saved_);
+        }
+        if (pipe_ >= 0) ::close(pipe_);
+    }
+    LibraryMessages(const LibraryMessages&) = delete;
+    LibraryMessages& operator=(const LibraryMessages&) = delete;
+
+    // True when the library wrote anything since the last call.
+    bool said() {
+        std::fflush(stderr);
+        std::clearerr(stderr);
+        bool any = false;
+        char buffer[4096];
+        while (pipe_ >= 0 && ::read(pipe_, buffer, sizeof buffer) > 0) any = true;
+        return any;
+    }
+
+private:
+    static void reportTo(int fd) {
+        if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+    }
+
+    int saved_ = -1;
+    int pipe_ = -1;
+};
 
 // The flags of a row's place in a data page's row table: a deleted row, and a row whose
 // data moved to another page (the row there is read with that page).
@@ -70,12 +134,48 @@ void writeValue(stream::Writer& out, MdbHandle* mdb, const MdbColumn& column, co
     }
 }
 
-void writeTable(stream::Writer& out, MdbHandle* mdb, MdbCatalogEntry* entry) {
+// True when the page in the library's buffer is a data page of the table.
+bool isDataPageOf(MdbHandle* mdb, const MdbCatalogEntry& entry) {
+    return mdb->pg_buf[0] == MDB_PAGE_DATA && mdb_get_int32(mdb->pg_buf, 4) == static_cast<long>(entry.table_pg);
+}
+
+// What was lost of a table: rows that could not be taken apart, and pages named by the
+// table's usage map that could not be read or are no data page of the table (their rows
+// cannot be counted).
+struct Losses {
+    std::uint32_t rows = 0;
+    std::uint32_t pages = 0;
+};
+
+// The rows of the data page in the library's buffer, each in its order, as the library's
+// own row fetch takes them; but where that fetch passes over a row it cannot take apart
+// without a word (a damaged page), the row is counted, so that the rows given are never
+// taken for the whole table.
+void writeRows(stream::Writer& out, MdbHandle* mdb, MdbTableDef* table, const std::vector<MdbColumn*>& described,
+               const std::vector<std::vector<char>>& bound, const std::vector<int>& lengths, Losses& lost) {
+    const unsigned rows = mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset);
+    for (unsigned row = 0; row < rows; ++row) {
+        int start = 0;
+        std::size_t size = 0;
+        const bool placed = mdb_find_row(mdb, static_cast<int>(row), &start, &size) == 0 && size > 0;
+        if (placed && (start & kDeletedRow)) continue;
+        if (placed && mdb_read_row(table, row)) {
+            out.record(stream::Row);
+            for (std::size_t c = 0; c < described.size(); ++c)
+                writeValue(out, mdb, *described[c], bound[c].data(), lengths[c]);
+        } else if (!placed || !(start & kMovedRow)) {
+            ++lost.rows;
+        }
+    }
+}
+
+void writeTable(stream::Writer& out, MdbHandle* mdb, MdbCatalogEntry* entry, LibraryMessages& library) {
     MdbTableDef* table = mdb_read_table(entry);
     if (!table || !mdb_read_columns(table)) {
         out.record(stream::TableFault);
         out.text(entry->object_name);
         if (table) mdb_free_tabledef(table);
+        library.said();   // told by the fault
         return;
     }
     const unsigned columns = table->num_cols;
@@ -90,36 +190,60 @@ void writeTable(stream::Writer& out, MdbHandle* mdb, MdbCatalogEntry* entry) {
         out.text(described[c]->name);
         mdb_bind_column(table, static_cast<int>(c) + 1, bound[c].data(), &lengths[c]);
     }
-    // The table's data pages in turn, each row of a page in its order, as the library's
-    // own row fetch walks them; but where that fetch passes over a row it cannot take
-    // apart without a word (a damaged page), the row is counted, so that the rows given
-    // are never taken for the whole table.
-    std::uint32_t unreadable = 0;
+    // The table's data pages as its usage map names them, in order, as the library's own
+    // walk takes them; but what that walk passes over without a word is counted: a page
+    // that is no data page of the table, and the first page that cannot be read (it lies
+    // beyond the end of the file, and so do all after it: the walk ends there). A map of a
+    // kind the library does not know: every page of the file is looked at, as the library
+    // then does.
+    Losses lost;
     mdb_rewind_table(table);
-    while (mdb_read_next_dpg(table)) {
-        const unsigned rows = mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset);
-        for (unsigned row = 0; row < rows; ++row) {
-            int start = 0;
-            std::size_t size = 0;
-            const bool placed = mdb_find_row(mdb, static_cast<int>(row), &start, &size) == 0 && size > 0;
-            if (placed && (start & kDeletedRow)) continue;
-            if (placed && mdb_read_row(table, row)) {
-                out.record(stream::Row);
-                for (unsigned c = 0; c < columns; ++c)
-                    writeValue(out, mdb, *described[c], bound[c].data(), lengths[c]);
-            } else if (!placed || !(start & kMovedRow)) {
-                ++unreadable;
-            }
+    for (;;) {
+        const gint32 next = mdb_map_find_next(mdb, table->usage_map, static_cast<unsigned>(table->map_sz), table->cur_phys_pg);
+        if (next == 0) break;
+        if (next < 0) {
+            for (unsigned long page = 1; mdb_read_pg(mdb, page) > 0; ++page)
+                if (isDataPageOf(mdb, *entry)) writeRows(out, mdb, table, described, bound, lengths, lost);
+            break;
         }
+        if (static_cast<guint32>(next) <= table->cur_phys_pg) {   // a map that turns back
+            ++lost.pages;
+            break;
+        }
+        table->cur_phys_pg = static_cast<guint32>(next);
+        if (mdb_read_pg(mdb, static_cast<unsigned long>(next)) <= 0) {
+            ++lost.pages;
+            break;
+        }
+        if (!isDataPageOf(mdb, *entry)) {
+            ++lost.pages;
+            continue;
+        }
+        writeRows(out, mdb, table, described, bound, lengths, lost);
     }
-    if (unreadable > 0) {
+    if (lost.rows > 0) {
         out.record(stream::UnreadableRows);
-        out.count(unreadable);
+        out.count(lost.rows);
     }
+    if (lost.pages > 0) {
+        out.record(stream::UnreadablePages);
+        out.count(lost.pages);
+    }
+    // What the library noticed beyond the rows and pages counted (a memo cut short, a map
+    // of an unknown kind): the table is damaged, though every row was read.
+    if (library.said() && lost.rows == 0 && lost.pages == 0) out.record(stream::DamagedTable);
     mdb_free_tabledef(table);
 }
 
 }  // namespace
+
+// A damaged file can make the reading library crash: that ends this reader, and the program
+// that started it says the database is damaged. A checked build's address sanitizer adds
+// no report of its own to such a crash, as none reaches the user of another build; its
+// checks of the reader's own memory stay.
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -127,6 +251,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     stream::Writer out(stdout);
+    LibraryMessages library;
     MdbHandle* mdb = mdb_open(argv[1], MDB_NOFLAGS);
     if (!mdb) {
         out.fault(stream::CannotOpen);
@@ -143,7 +268,8 @@ int main(int argc, char** argv) {
     for (unsigned k = 0; k < mdb->num_catalog; ++k) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, k));
         if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
-        writeTable(out, mdb, entry);
+        library.said();   // of the table list: a table it lost is missing when asked for
+        writeTable(out, mdb, entry, library);
     }
     mdb_close(mdb);
     return out.finish() ? 0 : 3;

@@ -337,6 +337,15 @@ std::unique_ptr<LegacyDatabase> readTables(const std::filesystem::path& path, co
             if (!table || !in.count(table->UnreadableRows)) return nullptr;
             break;
         }
+        case stream::UnreadablePages: {
+            if (!table || !in.count(table->UnreadablePages)) return nullptr;
+            break;
+        }
+        case stream::DamagedTable: {
+            if (!table) return nullptr;
+            table->Damaged = true;
+            break;
+        }
         case stream::TableFault: {
             keep();
             std::string name;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -183,6 +184,85 @@ TEST_F(LegacyDatabaseTest, ARowThatCannotBeReadIsCountedNotDropped) {
     auto written = OpenLegacyDatabase(write("many.mdb", {kinds(), big}), "");
     EXPECT_EQ(written->Table("tblMany").UnreadableRows, 0u);
     EXPECT_EQ(written->Table("tblKinds").UnreadableRows, 0u);
+}
+
+// The bytes of a database of the tables, the first table's rows on one data page, the
+// second's on several; with the byte offset of a page, and of the usage map of a table
+// (its number among the tables): pages are numbered 0 database, 1 global map, 2 catalogue
+// definition, 3 usage maps, then per table its definition page and its data pages.
+struct JetBytes {
+    std::vector<std::uint8_t> bytes;
+    static std::size_t page(std::uint32_t number) { return number * drev::test::Jet4Writer::kPageSize; }
+    // The map row of a table on page 3 (the catalogue's is row 0): its kind byte, then its
+    // first page (32 bits), then a bit per page.
+    std::size_t usageMap(int table) const {
+        const std::size_t at = page(3) + 0x0c + 2 + 2 * static_cast<std::size_t>(table + 1);
+        return page(3) + (bytes[at] | (bytes[at + 1] << 8));
+    }
+    fs::path write(const fs::path& file) const {
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+};
+
+// Pages that the usage map names but that cannot be read (beyond the end of the file) or
+// are no data page of the table are counted, and the rows of the table's other pages are
+// read: the reading library's own walk would end at the first, or pass the second without
+// a word.
+TEST_F(LegacyDatabaseTest, PagesThatCannotBeReadAreCountedAndTheOthersRead) {
+    JetTable big{"tblMany", {{"Id", JetType::Long}, {"Remark", JetType::Text}}, {}};
+    for (int k = 0; k < 600; ++k) big.rows.push_back({whole(k), text("a remark long enough to fill pages quickly")});
+    JetBytes file{drev::test::Jet4Writer::build({kinds(), big})};
+    // tblKinds: definition page 4, data page 5; tblMany: definition page 6, data from 7.
+    ASSERT_EQ(file.bytes[JetBytes::page(8)], 0x01);
+    file.bytes[JetBytes::page(8)] = 0x02;   // the second data page of tblMany: no data page
+    file.bytes[file.usageMap(0) + 3] = 0x01;   // tblKinds' pages from 65536 on: beyond the end
+    auto database = OpenLegacyDatabase(file.write(folder / "pages.mdb"), "");
+
+    const LegacyTable& many = database->Table("tblMany");
+    EXPECT_EQ(many.UnreadablePages, 1u);
+    EXPECT_EQ(many.UnreadableRows, 0u);
+    EXPECT_FALSE(many.Damaged);
+    // The first page's rows, then those after the damaged page: one gap, in stored order.
+    ASSERT_GT(many.Rows.size(), 100u);
+    ASSERT_LT(many.Rows.size(), 600u);
+    std::int64_t gaps = 0, previous = -1;
+    for (const auto& row : many.Rows) {
+        const std::int64_t id = std::get<std::int64_t>(row[0]);
+        ASSERT_GT(id, previous);
+        if (id != previous + 1) ++gaps;
+        previous = id;
+    }
+    EXPECT_EQ(gaps, 1);
+    EXPECT_EQ(previous, 599);
+
+    const LegacyTable& kinds = database->Table("tblKinds");
+    EXPECT_EQ(kinds.UnreadablePages, 1u);
+    EXPECT_TRUE(kinds.Rows.empty());
+}
+
+// A memo whose flags no memo has: the library leaves the value out with a line of its own.
+// The row is read, the value is Null, and the table is marked damaged.
+TEST_F(LegacyDatabaseTest, DamageTheLibraryNoticesMarksTheTable) {
+    JetBytes file{drev::test::Jet4Writer::build({kinds()})};
+    // The memo "zwei\r\nZeilen" inline: 12 bytes of length and flags, then its UCS-2 text.
+    const std::uint8_t zwei[] = {'z', 0, 'w', 0, 'e', 0, 'i', 0};
+    const auto found = std::search(file.bytes.begin(), file.bytes.end(), std::begin(zwei), std::end(zwei));
+    ASSERT_NE(found, file.bytes.end());
+    const auto flags = static_cast<std::size_t>(found - file.bytes.begin()) - 12 + 3;
+    ASSERT_EQ(file.bytes[flags], 0x80);
+    file.bytes[flags] = 0x20;
+    auto database = OpenLegacyDatabase(file.write(folder / "memo.mdb"), "");
+    const LegacyTable& table = database->Table("tblKinds");
+    EXPECT_TRUE(table.Damaged);
+    EXPECT_EQ(table.UnreadableRows, 0u);
+    EXPECT_EQ(table.UnreadablePages, 0u);
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_TRUE(IsNull(table.Value(table.Rows[0], "Notes")));
+    EXPECT_EQ(std::get<std::string>(table.Value(table.Rows[0], "Name")), "Brunnen Süd");
+    // A sound file marks nothing.
+    auto sound = OpenLegacyDatabase(write("kinds.mdb", {kinds()}), "");
+    EXPECT_FALSE(sound->Table("tblKinds").Damaged);
 }
 
 LegacyTable cases() {

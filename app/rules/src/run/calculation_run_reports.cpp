@@ -411,21 +411,10 @@ std::string ownReportName(const model::cDREVProject& project, const model::cDREV
 }  // namespace
 
 std::string CleanResultFileName(const std::string& name) {
-    std::string cleaned;
-    cleaned.reserve(name.size());
-    for (std::size_t k = 0; k < name.size(); ++k) {
-        const auto byte = static_cast<unsigned char>(name[k]);
-        // Control characters (C0, DEL, and C1 as UTF-8 writes them) have no place in a file name.
-        if (byte < 0x20 || byte == 0x7F) continue;
-        if (byte == 0xC2 && k + 1 < name.size() && static_cast<unsigned char>(name[k + 1]) >= 0x80 &&
-            static_cast<unsigned char>(name[k + 1]) <= 0x9F) {
-            ++k;
-            continue;
-        }
-        cleaned += kReplacedCharacters.find(name[k]) != std::string_view::npos ? '_' : name[k];
-    }
-    // A name that begins with a dot would hide the reports.
-    cleaned.erase(0, cleaned.find_first_not_of('.'));
+    // Without control characters, and without leading dots, which would hide the reports.
+    std::string cleaned = visibleFileName(name);
+    for (char& c : cleaned)
+        if (kReplacedCharacters.find(c) != std::string_view::npos) c = '_';
     return cleaned;
 }
 

@@ -19,4 +19,11 @@ std::string trim(std::string_view text);
 constexpr std::size_t QuotedCharacters = 80;
 std::string QuotedValue(std::string_view value);
 
+// The text without control characters (C0, DEL, and C1 as UTF-8 writes them), which have
+// no place in a file name or on a terminal (an escape sequence would steer it).
+std::string withoutControlCharacters(std::string_view text);
+// A name made fit to show as a file's name: without control characters, and without the
+// dots it would begin with, which would hide the file. May be empty.
+std::string visibleFileName(std::string_view name);
+
 }  // namespace drev

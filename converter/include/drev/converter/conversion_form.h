@@ -35,8 +35,10 @@ public:
     // without a database.
     void LoadProjectList();
     // Converts the selected entries, or every entry when none is selected, in list order,
-    // then names in the status the rows of the database that cannot be read (a project of
-    // a damaged row, which the list cannot show, was not converted).
+    // each with its line in the status and the lines of what it lacks (ProjectLossLines);
+    // then names in the status what no converted project carries (ReportLosses): missing
+    // columns, rows of no project, and the rows and pages of the database that cannot be
+    // read (a project of a damaged row, which the list cannot show, was not converted).
     void Convert();
 
     // The list's selection (several entries at once), as the user sets it.

@@ -78,12 +78,47 @@ std::optional<storage::FieldValue> FieldValueOf(const storage::LegacyValue& Valu
 void CopyField(const storage::ProjectFieldTypes& Types, xml::Node Parent, std::string_view Field,
                const storage::LegacyTable& Table, const storage::LegacyTable::Row* Row);
 
+// Rows of a table that no project file carries.
+struct RowsLeft {
+    std::string Table;
+    std::uint32_t Count = 0;
+};
+
+// What the conversion of one project carried: the project's cases as the database holds
+// them, and those written (a case without feed water or without passes is left out); and
+// the rows of the project (its DREV_ID) in the feed water, concentration, pass and stage
+// tables that belong to none of its cases, feed waters or passes (their other keys match
+// none), table by table in the order of kProjectTables, only tables with such rows.
+struct ProjectConversion {
+    std::int32_t StoredCases = 0;
+    std::int32_t KeptCases = 0;
+    std::vector<RowsLeft> StrayRows;
+};
+
 // Converts the project DREV_ID of the database into the project file OutputPath. The
 // database stays open for the next project. Errors reach the caller: a table the database
 // lacks (0x80040E37), a key that is Null (94) or no number (13), a document the schema
 // refuses (5), a file that cannot be written (75); then no file is written and an
 // existing file of that name is left as it was.
-void ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID, const std::filesystem::path& OutputPath,
-                    const ProjectFileWriter& Writer);
+ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
+                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer);
+
+// The rows of the child tables (cases, feed waters, concentrations, passes, stages) whose
+// DREV_ID is that of no project of the project table (or is Null), table by table in the
+// order of kProjectTables, only tables with such rows; a table the database lacks, or one
+// without DREV_ID, gives none.
+std::vector<RowsLeft> RowsOfNoProject(storage::LegacyDatabase& Database);
+
+// A column of a field list that its table lacks: the field's elements stay empty in every
+// project converted.
+struct MissingColumn {
+    std::string Table;
+    std::string Column;
+};
+// The missing columns of the tables the database holds, in the order of kProjectTables
+// and of each field list (any letter case matches). The project table's Description and
+// Language_Idx are not among them: project tables without them are sound, and their
+// elements are empty then. A table whose columns cannot be read raises its error.
+std::vector<MissingColumn> MissingColumns(storage::LegacyDatabase& Database);
 
 }  // namespace drev::converter

@@ -9,7 +9,8 @@
 // The first word is compared in capitals; the arguments are taken as the shell gives them,
 // so paths with blanks work when quoted. An empty folder argument ("") takes the user's
 // project folder from DREV's settings. The command-line conversion writes its messages to
-// the standard error stream and ends with status 0 only when every project was converted.
+// the standard error stream and ends with status 0 only when every project was converted
+// whole.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -24,6 +25,7 @@ class LegacyDatabase;
 namespace drev::converter {
 
 class ProjectFileWriter;
+struct ProjectConversion;
 
 // The program's title, for its message boxes.
 inline constexpr const char* kProgramTitle = "DREV Project Conversion Utility";
@@ -45,7 +47,9 @@ std::string FileNameOfPath(const std::string& Path);
 // (C:\x\y.mdb gives C:\x, C:\y.mdb gives C:).
 std::string FolderOfPath(const std::string& Path);
 // The name made fit for a file name: \ becomes (, / < > become ), a double quote ', ?
-// and : and | become !, * becomes +; every other character stays.
+// and : and | become !, * becomes +; control characters are left out, and so are the dots
+// the name would begin with (which would hide the file); a name that keeps nothing but
+// blanks becomes "Unnamed project". Every other character stays.
 std::string SafeFileName(const std::string& Name);
 
 // A project file name not yet used in the folder: FileName itself, else "name (2).DREV",
@@ -62,19 +66,31 @@ private:
     std::set<std::string> taken_;   // folded names
 };
 
-// The rows of the project tables that the database holds but that cannot be read (a
-// damaged page), each in a line of `messages`: a row of the project table is a project
-// that was not converted ("An unreadable project (a damaged row of tblDREVProject) was
-// not converted"), one per row; the rows of another table are counted in one line, as
-// data the converted projects may lack. True when there were any.
-bool ReportUnreadableRows(storage::LegacyDatabase& Database, std::ostream& messages);
+// The lines that name what a converted project lacks: its cases left out ("Plant.DREV
+// lacks 2 of the project's 3 cases: …"), and per table its rows that belong to none of its
+// cases, feed waters or passes ("Plant.DREV lacks 1 row of tblDREVCaseFeedConc: …"); none
+// when the project was converted whole.
+std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted);
+
+// What the database holds of the projects that no converted project carries, each in a
+// line of `messages`: every column of a field list that its table lacks, once ("The
+// table … has no column …"); rows of the project tables that cannot be read (a damaged
+// page): a row of the project table is a project that was not converted ("An unreadable
+// project (a damaged row of tblDREVProject) was not converted"), one per row, the rows of
+// another table are counted in one line; pages of a table that cannot be read, and
+// damage the reading library noticed in a table; rows of the other tables whose project
+// is not in the project table, per table (unless projects could not be read: those are
+// their rows). True when there was any.
+bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages);
 
 // Converts every project of the database into the folder (empty: the project folder
 // setting). Writes "Writing to <folder>:" and one "<file> created" line per project to
-// `messages`, then the rows that could not be read (ReportUnreadableRows); a failure ends
-// the conversion with "Error <number in hexadecimal>" and the error's description, the
-// projects converted before it staying written. Returns 0 when every project was
-// converted whole, 1 otherwise (an unreadable row included).
+// `messages`, each followed by the lines of what it lacks (ProjectLossLines), then what
+// no project carries (ReportLosses); a failure ends the conversion with "Error <number in
+// hexadecimal>" and the error's description, the projects converted before it staying
+// written. No control character reaches `messages`. Returns 0 when every project was
+// converted whole, 1 otherwise (a case or row left out, a missing column, an unreadable
+// row or page, a damaged table included).
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages);
 

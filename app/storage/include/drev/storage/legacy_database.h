@@ -62,6 +62,12 @@ struct LegacyTable {
     // Rows the table holds that could not be read (a damaged page of the file): they are
     // not among Rows.
     std::uint32_t UnreadableRows = 0;
+    // Pages of the table that could not be read: the rows they hold are not among Rows,
+    // and how many they are is not known.
+    std::uint32_t UnreadablePages = 0;
+    // Damage that the reading library noticed where no row or page was lost (a memo cut
+    // short, a page map of an unknown kind): some values may be missing or wrong.
+    bool Damaged = false;
 
     // The position of a column (any letter case); -1 when the table has none of that name.
     int ColumnIndex(std::string_view column) const;
@@ -111,7 +117,9 @@ private:
 // anywhere. A missing or unreadable file, one that is not a Jet database, and one whose
 // reading ends early ("The database 'PATH' is damaged: …") raise error 0x80004005 naming
 // the path; a table whose columns cannot be read raises it when the table is asked for.
-// Rows of a table that cannot be read are counted in its UnreadableRows.
+// Rows and pages of a table that cannot be read are counted in its UnreadableRows and
+// UnreadablePages, other damage the reading library noticed marks it Damaged; what that
+// library writes on its own is never shown.
 std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& path, const std::string& password);
 
 // The legacy database password of the main program's legacy code is the storage state's

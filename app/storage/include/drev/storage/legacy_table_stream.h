@@ -7,6 +7,13 @@
 //   'R' value×n                                   one row: a value per column
 //   'D' u32(n)                                    n rows of the table above could not be
 //                                                 read (a damaged page): they are not given
+//   'P' u32(n)                                    n pages of the table above could not be
+//                                                 read (no data page of the table, or the
+//                                                 first beyond the end of the file): their
+//                                                 rows are not given, nor counted
+//   'W'                                           the table above is damaged, though every
+//                                                 row was given (the reading library noticed
+//                                                 damage that no row or page count holds)
 //   'F' text(table)                               a table whose columns cannot be read
 //   'X' u8(fault)                                 the database cannot be read at all
 //   'E'                                           the end: everything was written
@@ -25,7 +32,16 @@ namespace drev::storage::legacy_stream {
 
 inline constexpr std::string_view kMark = "DREVLEG1";
 
-enum Record : char { Table = 'T', Row = 'R', UnreadableRows = 'D', TableFault = 'F', DatabaseFault = 'X', End = 'E' };
+enum Record : char {
+    Table = 'T',
+    Row = 'R',
+    UnreadableRows = 'D',
+    UnreadablePages = 'P',
+    DamagedTable = 'W',
+    TableFault = 'F',
+    DatabaseFault = 'X',
+    End = 'E'
+};
 enum Kind : std::uint8_t { Null = 0, Truth = 1, Whole = 2, Real = 3, Date = 4, Text = 5, NumberText = 6 };
 // Why the whole database cannot be read.
 enum Fault : std::uint8_t { CannotOpen = 1, NoTableList = 2 };
