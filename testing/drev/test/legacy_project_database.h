@@ -78,11 +78,12 @@ inline JetTable& projectTable(std::vector<JetTable>& tables, const std::string& 
 // Adds a row to the table: the named columns' values, Null in every other column.
 inline void addProjectRow(JetTable& table, std::initializer_list<std::pair<const char*, JetValue>> values) {
     std::vector<JetValue> row(table.columns.size());
-    for (const auto& [column, value] : values) {
+    for (const auto& entry : values) {
+        const std::string column = entry.first;
         auto found = std::find_if(table.columns.begin(), table.columns.end(),
                                   [&](const JetColumn& c) { return c.name == column; });
         if (found == table.columns.end()) throw std::invalid_argument(table.name + " has no column " + column);
-        row[static_cast<std::size_t>(found - table.columns.begin())] = value;
+        row[static_cast<std::size_t>(found - table.columns.begin())] = entry.second;
     }
     table.rows.push_back(std::move(row));
 }
