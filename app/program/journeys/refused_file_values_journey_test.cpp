@@ -1,7 +1,8 @@
 // Values of a project file that the program cannot take as they are, told in words the
 // engineer can act on: a count of pressure vessels below one, named once as the project
 // opens (it opened without a word, showed -4 vessels and -24 elements, and hid the
-// calculate commands without a reason); and a project name too long for a file name, told
+// calculate commands without a reason); a project that cannot be opened, named on the
+// command line, told as File > Open tells it; and a project name too long for a file name, told
 // with the limit when Save As proposes it (the dialog kept its Save button disabled
 // without a word). The reproducers of fixtures/README.md.
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "journey_steps.h"
 
@@ -46,6 +48,33 @@ TEST(Journey, AVesselCountBelowOneIsNamedOnceAtOpenAndTheTypedCountCalculates) {
     EXPECT_TRUE(fs::is_regular_file(detailedReport(home.projects(), "Brackish well water", 1)));
     const std::vector<std::string> changed = changedBesideTheDate(project, saved);
     EXPECT_EQ(changed, std::vector<std::string>{"/tblDREVProject[1]/tblDREVCases[1]/tblDREVSysPasses[1]/tblDREVSysStages[1]/Num_PV = -4 | 4"});
+}
+
+// A project that the open refuses, named on the command line as a double-click names it:
+// the message that File > Open gives, and the program goes on with a new project (a unit
+// index the project cannot be converted from ended the start-up with "Program Load Error"
+// and status 1).
+TEST(Journey, AProjectThatCannotBeOpenedAtStartUpIsToldAndTheProgramGoesOnWithANewProject) {
+    for (const char* name : {"flow_unit_index_negative.drev", "pressure_unit_index_negative.drev"}) {
+        SCOPED_TRACE(name);
+        Home home;
+        earlierStart(home);
+        const fs::path project = home.projects() / name;
+        fs::copy_file(journeyFixture(name), project);
+        const std::string before = contentOf(project);
+
+        home.start({project.string()}, [&](Driver& drev) {
+            const std::string said = answerMessage(drev, "OK");
+            EXPECT_EQ(said.find("has occurred on startup"), std::string::npos) << said;
+            // A new project, not the refused one.
+            const Widget form = entryForm(drev);
+            EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "");
+            drev.menu(form, {"mnuFile", "mnuExit"});
+            exitProgram(drev, "No");
+        });
+        EXPECT_EQ(contentOf(project), before);
+        EXPECT_EQ(contentOf(home.logFile()).find("has occurred on startup"), std::string::npos);
+    }
 }
 
 TEST(Journey, AProjectNameTooLongForAFileNameIsToldWithTheLimitAtSaveAs) {

@@ -146,6 +146,27 @@ TEST_F(StartupTest, MissingCommandLineProjectIsToldAndANewProjectStarts) {
     EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
 }
 
+// Whatever fails while the project of the command line is opened (here the showing of the
+// read project), it is told as File > Open tells it, and the program goes on with a new
+// project: it ended the start-up with "Program Load Error" and a line in the log.
+TEST_F(StartupTest, AnOpenThatFailsAtStartUpIsToldAndANewProjectStarts) {
+    knownUser();
+    const std::string path = savedProject("plant a.drev", brackishProject("Plant A"));
+    entryForm.onShow = [](const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome&) {
+        if (project->Proj_Name() == "Plant A") raise(err::InvalidArgument, "The project cannot be shown.");
+    };
+    ASSERT_TRUE(start(path));
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"The project cannot be shown."});
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_NE(prompts.messages[0].title, "Program Load Error");
+    ASSERT_EQ(entryForm.shown.size(), 2u);
+    EXPECT_NE(entryForm.shown[1]->Proj_Name(), "Plant A");   // a new project from the defaults
+    EXPECT_EQ(window->CurrentProject, entryForm.shown[1]);
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
+    EXPECT_FALSE(rules::state().OpenFromCmdLine);
+    EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
+}
+
 TEST_F(StartupTest, ShowWelcomeShowsTheWelcomeWindowInsteadOfANewProject) {
     knownUser();
     for (auto [stored, shown] : {std::pair{"True", true}, std::pair{"-1", true}, std::pair{"0", false}}) {

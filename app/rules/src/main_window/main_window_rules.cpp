@@ -259,9 +259,10 @@ void MDIDrev::mnuPCase_Click(int index) {
 
 // ---------------------------------------------------------------- helpers
 
-void MDIDrev::guarded(const std::function<void()>& command) {
+bool MDIDrev::completes(const std::function<void()>& command) {
     try {
         command();
+        return true;
     } catch (const Error& e) {
         view_.setBusy(false);
         prompts().message(e.Description, MsgButtons::OK, MsgIcon::Critical);
@@ -269,6 +270,7 @@ void MDIDrev::guarded(const std::function<void()>& command) {
         view_.setBusy(false);
         prompts().message(e.what(), MsgButtons::OK, MsgIcon::Critical);
     }
+    return false;
 }
 
 void MDIDrev::setStatus(const std::string& text) { state.setCaption({"Status", -1}, text); }

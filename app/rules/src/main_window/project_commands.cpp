@@ -114,6 +114,17 @@ void MDIDrev::mnuFileOpen_Click() {
     else mnuFileNew_Click();
 }
 
+void MDIDrev::OpenFromCommandLine(const std::string& file) {
+    storage::state().ProjectFile = file;
+    rules::state().OpenFromCmdLine = true;
+    // An open that fails with an error leaves no project of the file: the error is told as
+    // File > Open tells it, and a new project starts, as for a file that cannot be read.
+    if (!completes([this] { mnuFileOpen_Click(); })) {
+        rules::state().OpenFromCmdLine = false;
+        mnuFileNew_Click();
+    }
+}
+
 bool MDIDrev::projectFileReadable(const std::string& path) {
     std::string reason;
     if (!isFile(path)) {

@@ -158,9 +158,9 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
 
         const std::string projectFile = ProjectFromCommandLine(options.commandLine);
         if (!projectFile.empty()) {
-            storage::state().ProjectFile = projectFile;
-            rules::state().OpenFromCmdLine = true;
-            mainWindow->mnuFileOpen_Click();
+            // A project that cannot be opened is no failure of the start-up: the program
+            // goes on, as after File > Open.
+            mainWindow->OpenFromCommandLine(projectFile);
         } else {
             rules::state().OpenFromCmdLine = false;
             if (rules::state().ShowWelcome) windows.showWelcome(*mainWindow);

@@ -168,6 +168,10 @@ public:
     void Startup();
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
+    // Start-up's open of the project its command line names: File > Open without the
+    // dialog. A project that cannot be opened is told as File > Open tells it, whatever
+    // failed, and the program goes on with a new project.
+    void OpenFromCommandLine(const std::string& file);
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuOptionsFeed_Click();
@@ -216,7 +220,9 @@ private:
     void showHelpFile(HelpCommand command, const std::string& keyword);
     void closeChildWindows();
     // Runs a command; an error is shown and the program goes on.
-    void guarded(const std::function<void()>& command);
+    void guarded(const std::function<void()>& command) { completes(command); }
+    // The same; false when the command ended with an error.
+    bool completes(const std::function<void()>& command);
     void setStatus(const std::string& text);
     void setStatus2(const std::string& text);
     // Puts or removes a menu entry's check mark (no click event).
