@@ -481,6 +481,81 @@ TEST_F(ProjectReaderTest, AVesselCountTheFieldRefusesIsNamedOnceAtOpen) {
     }
 }
 
+// A valid document whose value the entry form cannot show is refused whole at open, the
+// value named with its place, its field and what it must be (a case number below 1 opened
+// into a half-built form, "Subscript out of range"; a recovery of 1e308 into "Err # 6";
+// a unit index that names no unit ended the start-up). Values at the edge of what can be
+// shown open.
+TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
+    const std::string prefix = "The file holds values that DREV cannot show:\r\n";
+    struct Case {
+        const char* element;   // XPath of the field
+        const char* value;
+        std::string told;      // empty: the project opens without a word
+    } cases[] = {
+        {"//tblDREVCases/Case_Num", "-3",
+         "The 1st case of the file: the file gives \"Case Number\" (top of the entry form) the value \"-3\"; a case "
+         "number is a whole number from 1 to 32767."},
+        {"//tblDREVCases/Case_Num", "40000",
+         "The 1st case of the file: the file gives \"Case Number\" (top of the entry form) the value \"40000\"; a "
+         "case number is a whole number from 1 to 32767."},
+        {"//tblDREVCases/Recovery", "1e308",
+         "Case 1: the file gives \"System Recovery\" (top of the entry form) the value \"1e308\", a number too large "
+         "to show; a number of a project file lies between -1E+300 and 1E+300."},
+        {"//tblDREVSysStages/Back_Pressure", "-1e301",
+         "Case 1, pass 1, stage 1: the file gives \"Back Pressure\" (Configuration tab) the value \"-1e301\", a "
+         "number too large to show; a number of a project file lies between -1E+300 and 1E+300."},
+        {"//tblDREVCaseFeedConc/Concentration", "2e300",
+         "Case 1, feed water 1: the file gives the concentration of Ca (Feed tab) the value \"2e300\", a number too "
+         "large to show; a number of a project file lies between -1E+300 and 1E+300."},
+        {"/dataroot/tblDREVProject/Flow_Unit_Idx", "-3",
+         "The project: the file gives the flow unit of the project (Flow_Unit_Idx) the value \"-3\"; the flow unit "
+         "is one of 1 (gpm), 2 (gpd), 3 (m3/h), 4 (m3/d)."},
+        {"/dataroot/tblDREVProject/Press_Unit_Idx", "3",
+         "The project: the file gives the pressure unit of the project (Press_Unit_Idx) the value \"3\"; the "
+         "pressure unit is one of 1 (psig), 2 (bar)."},
+        {"/dataroot/tblDREVProject/Temp_Unit_Idx", "7",
+         "The project: the file gives \"Temperature Unit\" (Project Info tab) the value \"7\"; the temperature "
+         "unit is one of 1 (C), 2 (F) (0 is read as C)."},
+        {"//tblDREVCases/Scaling_Membrane", "2",
+         "Case 1: the file gives the membrane (Reverse Osmosis or Nanofiltration) (Scaling tab) the value \"2\"; the "
+         "membrane is 0 (Reverse Osmosis) or 1 (Nanofiltration)."},
+        // The edges: shown, and so opened.
+        {"//tblDREVCases/Recovery", "1e300", ""},
+        {"//tblDREVCases/Case_Num", "32767", ""},
+        {"/dataroot/tblDREVProject/Temp_Unit_Idx", "0", ""},
+        {"//tblDREVCases/Scaling_Membrane", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " = " + c.value);
+        host.messages.clear();
+        xml::Document document = templateDocument();
+        addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}});
+        document.selectSingleNode(c.element).setText(c.value);
+        const fs::path file = writeProject("values.drev", document);
+        auto read = open(file);
+        if (c.told.empty()) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(host.messages, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_FALSE(read);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], "Error in GetProject() routine loading the project file: " + file.string() +
+                                        "\r\n\r\n" + prefix + c.told + "\r\n\r\n");
+    }
+
+    // Many such values: ten named, the others counted.
+    xml::Document document = templateDocument();
+    xml::Node feed = document.selectSingleNode("//tblDREVCaseFeed");
+    for (int solute = 1; solute <= 12; ++solute) addConcentrations(feed, {{std::to_string(solute), "1e305"}});
+    host.messages.clear();
+    EXPECT_FALSE(open(writeProject("many.drev", document)));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("\r\n… and 2 more values that DREV cannot show.\r\n\r\n"), std::string::npos)
+        << host.messages[0];
+}
+
 // An element product name of a megabyte is quoted in the message of the open as one short
 // line (the message was a window 32,767 pixels tall and took seconds to show).
 TEST_F(ProjectReaderTest, AProductNameOfAMegabyteIsQuotedInALine) {

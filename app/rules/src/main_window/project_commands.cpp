@@ -174,6 +174,7 @@ void MDIDrev::OpenProject() {
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
+    shownWhole_ = false;
     rules::state().UnsavedReports.clear();
     // A project as it was read: re-expressing it in the preferred units is no change.
     rules::state().ProjChanged = false;

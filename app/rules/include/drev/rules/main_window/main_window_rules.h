@@ -68,6 +68,7 @@ public:
 struct EntryFormOutcome {
     std::shared_ptr<model::cDREVProject> CurrentProject;   // nothing: the form kept none
     bool CalcDone = false;                                 // a calculation finished
+    bool Shown = true;                                     // false: the form's load failed
 };
 
 // Shows the entry form modally on a project and gives back what it holds when it closes.
@@ -233,8 +234,14 @@ private:
     MainWindowView& view_;
     EntryFormHost& entryForm_;
     ProgramWindows& windows_;
+    // A project that the entry form could not show whole when it first showed it: it is
+    // not kept, so that no save writes it half shown. A project read from a file is then
+    // refused as File > Open refuses one (a new project takes its place).
+    void dropUnshownProject();
+
     bool settingQuietly_ = false;
     int entryShowings_ = 0;   // counts the entry form's showings (New or Open from the form nests one)
+    bool shownWhole_ = false;  // the open project has been shown whole in the entry form
 };
 
 // The main window that the entry form's commands reach (New, Open, Save As, the save
