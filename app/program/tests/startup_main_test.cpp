@@ -92,8 +92,14 @@ TEST_F(StartupTest, BrokenConfigurationArchiveEndsWithItsMessageAndNoLog) {
     SetRegistryValue(kMainSection, "CFGDBName", archive);
     EXPECT_FALSE(start());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text.rfind("Unable to load the Configuration Database.\r\n", 0), 0u);
-    EXPECT_GT(prompts.messages[0].text.size(), std::string("Unable to load the Configuration Database.\r\n").size());
+    // The document's fault in plain words, and the setting that names the file as the way
+    // back to the shipped archive.
+    EXPECT_EQ(prompts.messages[0].text,
+              "Unable to load the Configuration Database.\r\nLine 2: the element <notTheConfiguration> begins a "
+              "document of another kind.\r\nThe setting \"CFGDBName\" names this file in place of the configuration "
+              "archive shipped with DREV (" +
+                  (integration::dataFolder() / "DREVCFG.DREVDB").string() +
+                  "): remove that setting to use the shipped archive.");
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(order.empty());   // no main window
     EXPECT_FALSE(storage::state().CfgDoc);

@@ -320,19 +320,76 @@ std::string KindInWords(FieldKind kind) {
     return "a text";
 }
 
-std::string FieldGivenText(const xml::Node& fieldElement) {
-    const xml::Node row = fieldElement.parent();
+namespace {
+
+// The label of a field of a row; a concentration by its solute where the configuration
+// names it.
+std::string labelIn(const xml::Node& row, const std::string& field) {
     const std::string table = row.name();
-    const std::string field = fieldElement.name();
-    std::string label = FieldLabel(table, field);
     if (table == "tblDREVCaseFeedConc" && field == "Concentration") {
         const std::string solute = soluteName(row);
-        if (!solute.empty()) label = "the concentration of " + solute + " (" + kFeed + ")";
+        if (!solute.empty()) return "the concentration of " + solute + " (" + kFeed + ")";
     }
+    return FieldLabel(table, field);
+}
+
+}  // namespace
+
+std::string FieldGivenText(const xml::Node& fieldElement) {
+    const xml::Node row = fieldElement.parent();
+    const std::string label = labelIn(row, fieldElement.name());
     const std::string text = trim(fieldElement.text());
     std::string place = PlaceOf(fieldElement);
     place = place.empty() ? std::string("The file") : place + ": the file";
     return place + " gives " + label + (text.empty() ? std::string(" no value") : " the value " + QuotedValue(text));
+}
+
+std::string DescribeViolation(const xml::Violation& v, const ProjectFieldTypes& types) {
+    using Kind = xml::Violation::Kind;
+    const xml::Node element = v.element;
+    if (!element) return xml::PlainText(v);
+    const xml::Node parent = element.parent();
+    const std::string name = element.name();
+    const std::string parentName = parent && parent.isElement() ? parent.name() : std::string();
+    // Where the fault stands: the element's own place, or its row's for a field.
+    const auto placeOf = [](const xml::Node& node) {
+        const std::string place = PlaceOf(node);
+        return place.empty() ? std::string("The file") : place + ": the file";
+    };
+    // "tblDREVProject.Project_Name" names the field Project_Name of its table.
+    const auto fieldOfKey = [&]() {
+        const std::size_t dot = v.name.rfind('.');
+        return dot == std::string::npos ? v.name : v.name.substr(dot + 1);
+    };
+    switch (v.kind) {
+    case Kind::NotAValue:
+    case Kind::ValueNotTaken: {
+        const std::string kind = types.Has(parentName, name) ? KindInWords(types.KindOf(parentName, name)) : "a value";
+        return FieldGivenText(element) + ", which is not " + kind + ".";
+    }
+    case Kind::BelowLeast: return FieldGivenText(element) + ", less than " + v.limit + ", the least it takes.";
+    case Kind::AboveMost: return FieldGivenText(element) + ", more than " + v.limit + ", the most it takes.";
+    case Kind::NotExpected:
+        if (rowOf(parentName, name))
+            return placeOf(parent) + " holds " + FieldLabel(parentName, name) + " where a project file does not hold it.";
+        return placeOf(parent) + " holds an element " + QuotedValue(name) + " that a project file does not have there.";
+    case Kind::ChildMissing:
+        if (element.isElementNamed("dataroot")) return "The file holds no project.";
+        return placeOf(element) + " lacks a part that a project file holds there.";
+    case Kind::FieldMissing: return placeOf(element) + " lacks " + labelIn(element, fieldOfKey()) + ".";
+    case Kind::FieldTwice: return placeOf(parent) + " gives " + FieldLabel(parentName, name) + " twice.";
+    case Kind::NotThisDocument:
+        return "The file holds another kind of document: it begins with the element " + QuotedValue(name) +
+               ", where a DREV project begins with dataroot.";
+    case Kind::TextNotAllowed: return placeOf(element) + " holds text between its fields.";
+    case Kind::ElementsNotAllowed:
+        return placeOf(element) + " holds elements within " + FieldLabel(parentName, name) + ", where a value must stand.";
+    case Kind::AttributeNotAllowed:
+        return placeOf(element) + " gives " + (rowOf(parentName, name) ? FieldLabel(parentName, name) : "the element " + QuotedValue(name)) +
+               " an attribute " + QuotedValue(v.name) + " that a project file does not have.";
+    case Kind::Other: break;
+    }
+    return xml::PlainText(v);
 }
 
 std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types) {

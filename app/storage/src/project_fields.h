@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "drev/base/xml.h"
+#include "drev/base/xml_schema.h"
 #include "drev/storage/project_schema_types.h"
 
 namespace drev::storage::detail {
@@ -41,5 +42,11 @@ std::string FieldGivenText(const xml::Node& fieldElement);
 // a scaling membrane other than the tab's two. Each named with its place, its field, its
 // value and what it must be, one paragraph each; empty when the project can be shown.
 std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types);
+
+// A violation of the project schema in the engineer's words: the place, the form's label
+// of the field and what it must hold ("Case 1, pass 1: the file gives \"Recovery\"
+// (Configuration tab) the value \"abc\", which is not a number."); for a document that is
+// no project, what it is instead.
+std::string DescribeViolation(const xml::Violation& violation, const ProjectFieldTypes& types);
 
 }  // namespace drev::storage::detail

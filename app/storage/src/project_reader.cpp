@@ -92,10 +92,12 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         return nullptr;
     };
     try {
-        archive->Zip.LoadProject(*document, path, &fileBytes);
+        archive->Zip.LoadProject(*document, path, &fileBytes, [&](const xml::Violation& violation) {
+            return detail::DescribeViolation(violation, archive->Types);
+        });
     } catch (const xml::ParseError& e) {
-        // Not well-formed, or against the schema: the parser's or validator's reason.
-        return cannotOpen(e.Reason);
+        // Not well-formed, or against the schema: what is wrong, in the reader's words.
+        return cannotOpen(std::string("The file is damaged, or it is not a DREV project file.") + kLineBreak + e.Reason);
     } catch (const Error& e) {
         // Missing, unreadable, not a zip archive, no entry, a protected or damaged entry.
         if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;

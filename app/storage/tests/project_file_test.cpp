@@ -397,7 +397,8 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         {"bitflip.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bitflip_conc_8015.drev"), p); },
          "the entry is damaged (CRC error)"},
         {"hyphens.drev", [](const fs::path& p) { fs::copy_file(fixturePath("comment_dashes_512k.drev"), p); },
-         "Double hyphen within comment"},
+         "The file is damaged, or it is not a DREV project file.\r\nLine 2: a comment holds a double hyphen, which no "
+         "comment may hold."},
         {"bomb.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bomb_63mib_elements.drev"), p); },
          "is too large to open: its document takes 63"},
         {"entity.drev",
