@@ -289,6 +289,12 @@ TEST(Xml, AFaultOfTheMarkupIsToldInTheReadersWords) {
                   "writes it)."},
         {"<a><![CDATA[x</a>", "Line 1: a text section (<![CDATA[ ... ]]>) is broken."},
     };
+    // The parser's own words, as they were told, are what the check finds.
+    for (const char* told : {"xmlParseCharRef: invalid xmlChar value 0",
+                             "Excessive depth in document: 256 use XML_PARSE_HUGE option",
+                             "Element 'Display_hint': 'NaN' is not a valid value of the union type 'int16'.",
+                             "StartTag: invalid element name"})
+        EXPECT_NE(test::LibraryWordIn(told), "") << told;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         try {
@@ -415,6 +421,11 @@ TEST(Xml, CharacterEncodings) {
                                "<?xml version='1.0' encoding='UTF-16LE'?><r/>"})
         EXPECT_NE(refusal(hidden).find("which DREV does not read"), std::string::npos) << hidden;
     EXPECT_NE(refusal(std::string("\0\0\0<\0\0\0r\0\0\0/\0\0\0>", 16)).find("UCS-4"), std::string::npos);
+    // A declared name that runs over lines (a damaged declaration) is quoted as any value
+    // of a file is: its first line (it quoted the document that followed, found by fuzzing).
+    EXPECT_EQ(refusal("<?xml version='1.0' encoding='UTF\n<r>\n<s/>\n</r>'?><r/>"),
+              "The document is written in the character encoding \"UTF\u2026\", which DREV does not read (it reads "
+              "UTF-8, UTF-16, ASCII, ISO-8859 and Windows code pages).");
     // 8-bit text labelled UTF-16 is the parser's own fault.
     EXPECT_EQ(refusal("<?xml version='1.0' encoding='UTF-16'?><r/>"),
               "Line 1: the document's character encoding is not one it can be read in.");
