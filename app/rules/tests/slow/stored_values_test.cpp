@@ -101,12 +101,12 @@ TEST_F(StoredValuesSweep, ANumberAFileMayHoldOpensWholeOrIsRefusedWithItsField) 
                 rules::state().ProjChanged = false;
                 window->OpenFromCommandLine(project);
                 EXPECT_EQ(escaped, "");
-                for (const std::string& text : prompts.texts())
-                    for (const char* words : kFailureWords)
-                        // The scaling calculation tells its own failures (a pass recycle in a
-                        // one-pass case), which are no failure to show the project.
-                        if (text.rfind("Error on scaling calculation", 0) != 0)
-                            EXPECT_EQ(text.find(words), std::string::npos) << text;
+                for (const std::string& text : prompts.texts()) {
+                    // The scaling calculation tells its own failures (a pass recycle in a
+                    // one-pass case), which are no failure to show the project.
+                    if (text.rfind("Error on scaling calculation", 0) == 0) continue;
+                    for (const char* words : kFailureWords) EXPECT_EQ(text.find(words), std::string::npos) << text;
+                }
                 const bool wasRefused = !prompts.texts().empty() &&
                                         prompts.texts()[0].rfind("Error in GetProject() routine", 0) == 0;
                 if (wasRefused) {
