@@ -96,8 +96,8 @@ TEST_F(StartupTest, BrokenConfigurationArchiveEndsWithItsMessageAndNoLog) {
     // back to the shipped archive.
     EXPECT_EQ(prompts.messages[0].text,
               "Unable to load the Configuration Database.\r\nLine 2: the element <notTheConfiguration> begins a "
-              "document of another kind.\r\nThe setting \"CFGDBName\" names this file in place of the configuration "
-              "archive shipped with DREV (" +
+              "document of another kind.\r\nThe setting \"CFGDBName\" names the file " + archive +
+                  " in place of the configuration archive shipped with DREV (" +
                   (integration::dataFolder() / "DREVCFG.DREVDB").string() +
                   "): remove that setting to use the shipped archive.");
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);

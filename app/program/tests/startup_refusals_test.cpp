@@ -132,8 +132,9 @@ TEST_F(StartupRefusalsTest, AConfigurationArchiveNotAsShippedEndsTheStartUp) {
                                        : "its entry is not encrypted";
         EXPECT_EQ(messages[0], "An error (Number: 321) has occurred on startup:\nThe configuration archive " +
                                    file.string() + " is not the one shipped with DREV: " + reason +
-                                   ".\nThe setting \"CFGDBName\" names this file in place of the configuration archive "
-                                   "shipped with DREV (" + (dataFolder() / "DREVCFG.DREVDB").string() +
+                                   ".\nThe setting \"CFGDBName\" names the file " + file.string() +
+                                   " in place of the configuration archive shipped with DREV (" +
+                                   (dataFolder() / "DREVCFG.DREVDB").string() +
                                    "): remove that setting to use the shipped archive.")
             << archive;
         EXPECT_FALSE(mainWindow) << archive;

@@ -52,8 +52,9 @@ std::string ConfigurationRemedy(const fs::path& archive, const fs::path& shipped
     const bool same = fs::equivalent(archive, shipped, error) ||
                       fs::absolute(archive, error).lexically_normal() == fs::absolute(shipped, error).lexically_normal();
     if (same) return "Install DREV's configuration archive again.";
-    return "The setting \"CFGDBName\" names this file in place of the configuration archive shipped with DREV (" +
-           shipped.string() + "): remove that setting to use the shipped archive.";
+    return "The setting \"CFGDBName\" names the file " + archive.string() +
+           " in place of the configuration archive shipped with DREV (" + shipped.string() +
+           "): remove that setting to use the shipped archive.";
 }
 
 // The start-up error handler's report: shown, logged; the shared objects released.
