@@ -3,11 +3,13 @@
 // key); any other input is taken as the configuration document. A document that parses
 // and passes the schema then fills start-up's look-up lists and answers the guideline
 // look-ups. Bad input must end in a DREV error, never in a crash, a hang or a sanitizer
-// report.
+// report, and the error, which start-up shows, must not name a routine or option of the
+// XML library.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/library_words.h"
 
 namespace {
 
@@ -65,8 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             useDocument(xml::Document::parse(bytes));
         }
-    } catch (const Error&) {
-        // Refused with a DREV error: what a bad configuration must give.
+    } catch (const Error& e) {
+        // Refused with a DREV error: what a bad configuration must give, in the user's words.
+        // Words the input holds itself a message may quote.
+        const std::string word = drev::test::LibraryWordIn(e.Description, bytes);
+        if (!word.empty()) {
+            std::fprintf(stderr, "config_archive_fuzz: a message names the XML library (\"%s\"):\n%s\n", word.c_str(),
+                         e.Description.c_str());
+            std::abort();
+        }
     }
     ReleaseLookupLists();
     storage::state().CfgDoc.reset();

@@ -2,12 +2,14 @@
 // ("PK") is opened as the project file itself; any other input becomes the one entry of
 // an archive, so that the document parser, the schema and the project reader are reached
 // as well as the archive reader. A file that cannot be opened must end in the program's
-// message or in a DREV error, never in a crash, a hang or a sanitizer report.
+// message or in a DREV error, never in a crash, a hang or a sanitizer report; and neither
+// may name a routine or option of the XML library (the message is the user's).
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
+#include "drev/test/library_words.h"
 #include "drev/test/startup_lists.h"
 
 namespace {
@@ -29,10 +32,25 @@ namespace {
 using namespace drev;
 using namespace drev::storage;
 
+// The input of the run: a message may quote it, whatever words it holds.
+std::string input;
+
+// A message that names the XML library's own routines, options or terms (not as the input
+// holds them): a fault found.
+void checkWords(const std::string& text) {
+    const std::string word = drev::test::LibraryWordIn(text, input);
+    if (word.empty()) return;
+    std::fprintf(stderr, "project_file_fuzz: a message names the XML library (\"%s\"):\n%s\n", word.c_str(), text.c_str());
+    std::abort();
+}
+
 class SilentHost : public UserHost {
 public:
-    bool askYesNo(const std::string&) override { return false; }
-    void notify(const std::string&) override {}
+    bool askYesNo(const std::string& text) override {
+        checkWords(text);
+        return false;
+    }
+    void notify(const std::string& text) override { checkWords(text); }
 };
 
 SilentHost silentHost;
@@ -75,6 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    input.assign(reinterpret_cast<const char*>(data), size);
     if (size >= 2 && data[0] == 'P' && data[1] == 'K') writeFile(std::string(reinterpret_cast<const char*>(data), size));
     else writeAsEntry(data, size);
     storage::state().ProjectFile = projectFile.string();
@@ -82,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t waterTypes = storage::state().WaterTypeList->Count();
     try {
         cDREVMain().GetProject();
-    } catch (const Error&) {
-        // The reader's own failure: a DREV error reaches the open command.
+    } catch (const Error& e) {
+        // The reader's own failure: a DREV error reaches the open command, which shows it.
+        checkWords(e.Description);
     }
     for (std::int32_t k = storage::state().WaterTypeList->Count(); k > waterTypes; --k) storage::state().WaterTypeList->Remove(k);
     storage::state().ProjDoc.reset();

@@ -1,5 +1,7 @@
 #include "drev/base/xml.h"
 
+#include "drev/base/text.h"
+
 #include <libxml/parser.h>
 #include <libxml/dict.h>
 #include <libxml/encoding.h>
@@ -392,8 +394,9 @@ bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
 }
 
 [[noreturn]] void unreadableEncoding(const std::string& name) {
+    // The name as the declaration gives it: its first line, at most 80 characters of it.
     throw ParseError(XML_ERR_UNSUPPORTED_ENCODING,
-                     "The document is written in the character encoding " + name +
+                     "The document is written in the character encoding " + QuotedValue(name) +
                          ", which DREV does not read (it reads UTF-8, UTF-16, ASCII, ISO-8859 and Windows code pages).",
                      1);
 }
@@ -476,6 +479,81 @@ void refuse(xmlParserCtxtPtr ctxt, std::string reason) {
     halt(ctxt);
 }
 
+// ---- the parser's faults in the reader's words ---------------------------------------
+
+// A name of the document's markup as a message quotes it: printable characters only, at
+// most 80 of them.
+std::string markupName(const char* name) {
+    constexpr std::size_t kShown = 80;
+    std::string shown;
+    std::size_t characters = 0;
+    for (const char* c = name ? name : ""; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        if ((byte & 0xC0) != 0x80 && characters++ == kShown) return shown + "…";
+        shown += *c;
+    }
+    return shown;
+}
+
+// What a fault of the parser means, in the words of someone who reads the file: never the
+// parser's own message, which names its routines and options. `line` is where it stands.
+std::string plainParseReason(const xmlError& error) {
+    const std::string at = "Line " + std::to_string(error.line) + ": ";
+    switch (error.code) {
+    case XML_ERR_NO_MEMORY: return "There was not enough memory to read the document.";
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_DOCUMENT_START: return "The document does not begin with an element: it is empty or holds no XML.";
+    case XML_ERR_DOCUMENT_END:
+    case XML_ERR_EXTRA_CONTENT:
+    case XML_ERR_NOT_WELL_BALANCED: return at + "something follows the end of the document's last element.";
+    case XML_ERR_TAG_NAME_MISMATCH:
+        return at + "the element <" + markupName(error.str1) + ">, opened on line " + std::to_string(error.int1) +
+               ", is closed by </" + markupName(error.str2) + ">.";
+    case XML_ERR_TAG_NOT_FINISHED:
+        return at + "the document ends before the element <" + markupName(error.str1) + ">, opened on line " +
+               std::to_string(error.int1) + ", is closed: the file was cut short.";
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_HEX_CHARREF:
+        // Bytes that are no character of the encoding come with them (in str1).
+        if (error.str1 && std::strncmp(error.str1, "Bytes:", 6) == 0)
+            return at + "the text holds bytes that are no characters of its character encoding.";
+        return at + "the text holds a character that an XML document cannot carry (a control character, or a "
+                    "reference to one).";
+    case XML_ERR_INVALID_ENCODING:
+    case XML_ERR_UNKNOWN_ENCODING:
+    case XML_ERR_UNSUPPORTED_ENCODING:
+    case XML_ERR_ENCODING_NAME:
+    case XML_ERR_MISSING_ENCODING:
+        return at + "the document's character encoding is not one it can be read in.";
+    case XML_ERR_HYPHEN_IN_COMMENT: return at + "a comment holds a double hyphen, which no comment may hold.";
+    case XML_ERR_COMMENT_NOT_FINISHED: return at + "a comment is never closed.";
+    case XML_ERR_CDATA_NOT_FINISHED:
+    case XML_ERR_MISPLACED_CDATA_END: return at + "a text section (<![CDATA[ ... ]]>) is broken.";
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+    case XML_ERR_ENTITYREF_NO_NAME:
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+    case XML_ERR_ENTITY_LOOP:
+    case XML_ERR_UNPARSED_ENTITY:
+    case XML_ERR_ENTITY_IS_EXTERNAL:
+        return at + "the text holds a reference (a word after an & sign) that XML does not know.";
+    case XML_ERR_LT_IN_ATTRIBUTE:
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+        return at + "an attribute of an element is not written as XML writes one.";
+    case XML_ERR_INTERNAL_ERROR:
+    case XML_ERR_NAME_TOO_LONG:
+        return at + "the document holds a part too large or too deep to be read.";
+    default: break;
+    }
+    return at + "the document's markup is broken (a tag, a name or a declaration is not written as XML writes it).";
+}
+
 // The first error ends the parse. libxml2 would otherwise go on, report every later fault
 // and copy its context each time: one comment full of double hyphens took a time that
 // grows with the square of its length. Warnings and namespace errors let it go on.
@@ -490,7 +568,7 @@ void stopAtError(void* ctx, xmlErrorPtr error) {
         guard.haveError = true;
         guard.code = error->code;
         guard.line = error->line;
-        guard.reason = error->message ? error->message : "The document is not well-formed.";
+        guard.reason = plainParseReason(*error);
     }
     halt(ctxt);
 }
@@ -517,6 +595,13 @@ void countedStartElement(void* ctx, const xmlChar* localname, const xmlChar* pre
                          int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                          const xmlChar** attributes) {
     xmlParserCtxtPtr ctxt = contextOf(ctx);
+    // The open elements, this one's parent the last: refused below the parser's own limit,
+    // whose message names the parser's options.
+    if (static_cast<std::size_t>(std::max(ctxt->nameNr, 0)) >= guardOf(ctxt).limits.MaxDepth) {
+        refuse(ctxt, "The document nests its elements more than " + std::to_string(guardOf(ctxt).limits.MaxDepth) +
+                         " deep; no document of DREV nests that deep.");
+        return;
+    }
     if (!admit(ctxt, 1 + static_cast<std::size_t>(attributeCount) + static_cast<std::size_t>(namespaceCount))) return;
     guardOf(ctxt).startElement(ctx, localname, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
                                attributes);
@@ -632,8 +717,7 @@ std::vector<Node> evaluate(xmlDocPtr doc, xmlNodePtr context, std::string_view x
 }  // namespace
 
 ParseError::ParseError(int code, std::string reason, int line)
-    : Error(err::XmlParse, "XML parse error " + std::to_string(code) + " at line " + std::to_string(line) + ": " + reason),
-      Code(code), Reason(std::move(reason)), Line(line) {}
+    : Error(err::XmlParse, reason), Code(code), Reason(std::move(reason)), Line(line) {}
 
 // ---- Node -------------------------------------------------------------------------
 
@@ -924,7 +1008,7 @@ Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
             xmlErrorPtr e = xmlCtxtGetLastError(ctxt);
             code = e ? e->code : -1;
             line = e ? e->line : 0;
-            reason = e && e->message ? e->message : "The document is empty.";
+            reason = e ? plainParseReason(*e) : "The document is empty.";
         }
         if (doc) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);

@@ -1,9 +1,11 @@
 #include "drev/base/xml_schema.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -11,35 +13,115 @@
 #include <sstream>
 #include <string_view>
 
+#include "drev/base/text.h"
+
 namespace drev::xml {
 namespace {
 
 constexpr const char* kSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
 
 struct Collected {
-    std::vector<std::string> messages;
-    std::vector<int> lines;
+    std::vector<Violation> found;
     bool firstOnly = false;   // keep the first violation alone
 };
 
-// A violation quotes the offending value whole; a value of a megabyte would make a
-// message nobody can read. Longer texts are cut (at a character boundary).
+// The text between the first pair of single quotes of a message part: the name of an
+// identity constraint ("key identity-constraint 'table.Field'").
+std::string quotedName(const char* text) {
+    if (!text) return {};
+    const char* open = std::strchr(text, '\'');
+    const char* close = open ? std::strchr(open + 1, '\'') : nullptr;
+    return close ? std::string(open + 1, close) : std::string();
+}
+
+// The names a content model message lists after "Expected is ( " up to " )".
+std::string expectedNames(const char* message) {
+    const char* start = message ? std::strstr(message, "Expected is ( ") : nullptr;
+    if (!start) return {};
+    start += std::strlen("Expected is ( ");
+    const char* end = std::strstr(start, " )");
+    return end ? std::string(start, end) : std::string();
+}
+
+// A libxml2 validation error as a violation: the kind from its code (and, for the codes
+// that stand for several faults, from the start of its message), its element, value and
+// limit from its parameters. The validator's message itself is never kept.
+Violation violationOf(const xmlError& error) {
+    Violation v;
+    v.line = error.line;
+    v.element = Node(static_cast<xmlNodePtr>(error.node));
+    const char* message = error.message ? error.message : "";
+    auto str = [](const char* text) { return text ? std::string(text) : std::string(); };
+    switch (error.code) {
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_1:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_2:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_3:
+        v.kind = Violation::Kind::NotAValue;
+        v.value = str(error.str1);
+        break;
+    case XML_SCHEMAV_CVC_MININCLUSIVE_VALID:
+    case XML_SCHEMAV_CVC_MINEXCLUSIVE_VALID:
+        v.kind = Violation::Kind::BelowLeast;
+        v.value = str(error.str1);
+        v.limit = str(error.str2);
+        break;
+    case XML_SCHEMAV_CVC_MAXINCLUSIVE_VALID:
+    case XML_SCHEMAV_CVC_MAXEXCLUSIVE_VALID:
+        v.kind = Violation::Kind::AboveMost;
+        v.value = str(error.str1);
+        v.limit = str(error.str2);
+        break;
+    case XML_SCHEMAV_CVC_LENGTH_VALID:
+    case XML_SCHEMAV_CVC_MINLENGTH_VALID:
+    case XML_SCHEMAV_CVC_MAXLENGTH_VALID:
+    case XML_SCHEMAV_CVC_PATTERN_VALID:
+    case XML_SCHEMAV_CVC_ENUMERATION_VALID:
+        v.kind = Violation::Kind::ValueNotTaken;
+        v.value = str(error.str1);
+        break;
+    case XML_SCHEMAV_ELEMENT_CONTENT:
+        v.kind = std::strstr(message, "Missing child") ? Violation::Kind::ChildMissing : Violation::Kind::NotExpected;
+        v.name = expectedNames(message);
+        break;
+    case XML_SCHEMAV_CVC_ELT_1: v.kind = Violation::Kind::NotThisDocument; break;
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_1:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_3: v.kind = Violation::Kind::TextNotAllowed; break;
+    case XML_SCHEMAV_CVC_TYPE_3_1_2:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_2: v.kind = Violation::Kind::ElementsNotAllowed; break;
+    case XML_SCHEMAV_CVC_TYPE_3_1_1:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2:
+        v.kind = Violation::Kind::AttributeNotAllowed;
+        v.name = str(error.str1);
+        break;
+    default:
+        // The identity constraints share one code with other faults.
+        if (std::strstr(message, "Not all fields of key identity-constraint")) {
+            v.kind = Violation::Kind::FieldMissing;
+            v.name = quotedName(error.str1);
+        } else if (std::strstr(message, "evaluates to a node-set with more than one member")) {
+            v.kind = Violation::Kind::FieldTwice;
+            v.name = quotedName(error.str2);
+        }
+        break;
+    }
+    return v;
+}
+
+// A violation quotes the offending value; a value of a megabyte would make a message
+// nobody can read: the first line, at most 80 characters of it.
 constexpr std::size_t kMaxViolationText = 1000;
 
 void collect(void* context, xmlErrorPtr error) {
     auto* c = static_cast<Collected*>(context);
-    if (!error || !error->message) return;
-    if (c->firstOnly && !c->messages.empty()) return;
-    std::string text(error->message);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    if (text.size() > kMaxViolationText) {
-        std::size_t cut = kMaxViolationText;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
-        text += "...";
-    }
-    c->messages.push_back("line " + std::to_string(error->line) + ": " + text);
-    c->lines.push_back(error->line);
+    if (!error || error->level == XML_ERR_WARNING) return;
+    // The validator's note that a value it refused has no value to compare: it follows
+    // the refusal, which says all.
+    if (error->message && std::strstr(error->message, "No precomputed value")) return;
+    if (c->firstOnly && !c->found.empty()) return;
+    Violation v = violationOf(*error);
+    if (v.value.size() > kMaxViolationText) v.value.resize(kMaxViolationText);
+    c->found.push_back(std::move(v));
 }
 
 void silentGeneric(void*, const char*, ...) {}
@@ -180,24 +262,21 @@ ChildFieldConstraints takeChildFieldConstraints(xmlDocPtr schemaDocument) {
     return taken;
 }
 
-std::string elementName(xmlNodePtr element) {
-    return reinterpret_cast<const char*>(element->name);
+void reportAt(Collected& found, xmlNodePtr element, Violation::Kind kind, const std::string& constraint) {
+    if (found.firstOnly && !found.found.empty()) return;
+    Violation v;
+    v.kind = kind;
+    v.element = Node(element);
+    v.name = constraint;
+    v.line = static_cast<int>(xmlGetLineNo(element));
+    found.found.push_back(std::move(v));
 }
-
-void reportAt(Collected& found, xmlNodePtr element, const std::string& text) {
-    if (found.firstOnly && !found.messages.empty()) return;
-    const int line = static_cast<int>(xmlGetLineNo(element));
-    found.messages.push_back("line " + std::to_string(line) + ": Element '" + elementName(element) + "': " + text);
-    found.lines.push_back(line);
-}
-
-std::string kindOf(const ChildFieldConstraint& constraint) { return constraint.key ? "key" : "unique"; }
 
 // Counts the fields of every governed element, in document order: each further field where it
 // ends, a missing key field where its element ends. An element that no constraint governs
 // costs one look-up.
 void checkChildFields(const ChildFieldConstraints& constraints, xmlNodePtr element, Collected& found) {
-    if (found.firstOnly && !found.messages.empty()) return;
+    if (found.firstOnly && !found.found.empty()) return;
     const bool governed = element->ns == nullptr;
     const auto rules =
         governed ? constraints.find(std::string_view(reinterpret_cast<const char*>(element->name))) : constraints.end();
@@ -216,19 +295,15 @@ void checkChildFields(const ChildFieldConstraints& constraints, xmlNodePtr eleme
         if (named == governing.fieldNames.end()) continue;
         const int count = ++seen[named->second.counter];
         if (count < 2) continue;
-        for (const GovernedElement::Use& use : named->second.uses) {
-            const ChildFieldConstraint& rule = governing.rules[use.rule];
-            reportAt(found, child,
-                     "The XPath '" + rule.fields[use.field] + "' of a field of " + kindOf(rule) +
-                         " identity-constraint '" + rule.name + "' evaluates to a node-set with more than one member.");
-        }
+        for (const GovernedElement::Use& use : named->second.uses)
+            reportAt(found, child, Violation::Kind::FieldTwice, governing.rules[use.rule].name);
     }
     // The validator names the missing keys of an element from its last declared one back.
     for (auto rule = governing.rules.rbegin(); rule != governing.rules.rend(); ++rule) {
         if (!rule->key) continue;
         for (const std::string& field : rule->fields) {
             if (seen[governing.counterOf(field)] > 0) continue;
-            reportAt(found, element, "Not all fields of key identity-constraint '" + rule->name + "' evaluate to a node.");
+            reportAt(found, element, Violation::Kind::FieldMissing, rule->name);
             break;
         }
     }
@@ -260,8 +335,8 @@ std::shared_ptr<Schema> Schema::fromText(std::string_view xsd) {
     xmlSchemaFreeParserCtxt(parser);
     xmlSetGenericErrorFunc(nullptr, nullptr);
     if (!compiled) {
-        throw ParseError(1, errors.messages.empty() ? "The schema cannot be compiled." : errors.messages.front(),
-                         errors.lines.empty() ? 0 : errors.lines.front());
+        const int line = errors.found.empty() ? 0 : errors.found.front().line;
+        throw ParseError(1, "The schema cannot be compiled (line " + std::to_string(line) + ").", line);
     }
     auto impl = std::make_unique<Impl>();
     impl->schema = compiled;
@@ -300,7 +375,7 @@ std::shared_ptr<Schema> Schema::fromFile(const std::filesystem::path& path) {
     return schema;
 }
 
-// The violations with their lines; empty when the document is valid.
+// The violations in document order; empty when the document is valid.
 static Collected validateCollecting(const xmlSchemaPtr schema, const ChildFieldConstraints& childFields,
                                     const Document& document, bool firstOnly) {
     Collected errors;
@@ -310,24 +385,65 @@ static Collected validateCollecting(const xmlSchemaPtr schema, const ChildFieldC
     xmlSchemaSetValidStructuredErrors(ctx, collect, &errors);
     int result = document.raw() ? xmlSchemaValidateDoc(ctx, document.raw()) : -1;
     xmlSchemaFreeValidCtxt(ctx);
-    if (result != 0 && errors.messages.empty()) {
-        errors.messages.push_back("line 0: The document is not valid.");
-        errors.lines.push_back(0);
-    }
+    if (result != 0 && errors.found.empty()) errors.found.push_back(Violation{});
     if (!childFields.empty() && document.raw()) {
         if (xmlNodePtr root = xmlDocGetRootElement(document.raw())) checkChildFields(childFields, root, errors);
     }
     return errors;
 }
 
-std::vector<std::string> Schema::violations(const Document& document) const {
-    return validateCollecting(impl_->schema, impl_->childFields, document, false).messages;
+std::vector<Violation> Schema::check(const Document& document) const {
+    return validateCollecting(impl_->schema, impl_->childFields, document, false).found;
 }
 
-void Schema::validate(const Document& document) const {
+std::vector<std::string> Schema::violations(const Document& document) const {
+    std::vector<std::string> texts;
+    for (const Violation& v : check(document)) texts.push_back(PlainText(v));
+    return texts;
+}
+
+void Schema::validate(const Document& document) const { validate(document, PlainText); }
+
+void Schema::validate(const Document& document, const std::function<std::string(const Violation&)>& describe) const {
     Collected found = validateCollecting(impl_->schema, impl_->childFields, document, true);
-    if (found.messages.empty()) return;
-    throw ParseError(1871, found.messages.front(), found.lines.front());
+    if (found.found.empty()) return;
+    const Violation& first = found.found.front();
+    throw ParseError(1871, describe(first), first.line);
+}
+
+std::string PlainText(const Violation& v) {
+    // A name of a parsed document is a name of XML, but may be long: its start.
+    std::string name = v.element ? v.element.name() : std::string();
+    if (name.size() > 80) name = name.substr(0, 80) + "\u2026";
+    const std::string element = v.element ? "the element <" + name + ">" : "an element";
+    const std::string value = QuotedValue(v.value);
+    std::string text;
+    switch (v.kind) {
+    case Violation::Kind::NotAValue: text = element + " holds " + value + ", which is no value it takes."; break;
+    case Violation::Kind::BelowLeast:
+        text = element + " holds " + value + ", less than " + v.limit + ", the least it takes.";
+        break;
+    case Violation::Kind::AboveMost:
+        text = element + " holds " + value + ", more than " + v.limit + ", the most it takes.";
+        break;
+    case Violation::Kind::ValueNotTaken: text = element + " holds " + value + ", which it does not take."; break;
+    case Violation::Kind::NotExpected: text = element + " may not stand where it stands."; break;
+    case Violation::Kind::ChildMissing:
+        text = element + " lacks an element it must hold" + (v.name.empty() ? "" : " (" + v.name + ")") + ".";
+        break;
+    case Violation::Kind::FieldMissing: text = element + " lacks an element it must hold (" + v.name + ")."; break;
+    case Violation::Kind::FieldTwice:
+        text = element + " stands twice where it may stand once (" + v.name + ").";
+        break;
+    case Violation::Kind::NotThisDocument: text = element + " begins a document of another kind."; break;
+    case Violation::Kind::TextNotAllowed: text = element + " holds text where only elements may stand."; break;
+    case Violation::Kind::ElementsNotAllowed: text = element + " holds elements where a value must stand."; break;
+    case Violation::Kind::AttributeNotAllowed:
+        text = element + " carries an attribute " + QuotedValue(v.name) + " that it may not carry.";
+        break;
+    case Violation::Kind::Other: text = "the document does not follow the rules of its kind."; break;
+    }
+    return "Line " + std::to_string(v.line) + ": " + text;
 }
 
 }  // namespace drev::xml

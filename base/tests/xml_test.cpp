@@ -10,6 +10,7 @@
 
 #include "drev/base/ole_date.h"
 #include "drev/base/xml.h"
+#include "drev/test/library_words.h"
 #include "drev/test/temp_folder.h"
 
 using namespace drev;
@@ -243,7 +244,7 @@ TEST(Xml, ReadingStopsAtTheFirstError) {
     } catch (const ParseError& e) {
         EXPECT_EQ(e.Code, 80) << e.Reason;   // a double hyphen within a comment
         EXPECT_EQ(e.Line, 2);
-        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+        EXPECT_EQ(e.Reason, "Line 2: a comment holds a double hyphen, which no comment may hold.");
     }
     // Warnings and namespace errors do not end the parse: a prefix without a declaration
     // is read as part of the name, as before.
@@ -260,11 +261,73 @@ TEST(Xml, ACommentFullOfDoubleHyphensIsRefusedAtTheFirst) {
     } catch (const ParseError& e) {
         EXPECT_EQ(e.Code, 80) << e.Reason;
         EXPECT_EQ(e.Line, 1);
-        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+        EXPECT_EQ(e.Reason, "Line 1: a comment holds a double hyphen, which no comment may hold.");
     }
 }
 
+// A document that is not well-formed is told in the words of someone who reads the file:
+// what is wrong and on which line, never the parser's own message, which named its
+// routines and options ("xmlParseCharRef: invalid xmlChar value 0", "Excessive depth in
+// document: 256 use XML_PARSE_HUGE option", "StartTag: invalid element name").
+TEST(Xml, AFaultOfTheMarkupIsToldInTheReadersWords) {
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"<a>\n<b>\n</a>", "Line 3: the element <b>, opened on line 2, is closed by </a>."},
+        {"<a>\n<b>x", "Line 2: the document ends before the element <b>, opened on line 2, is closed: the file was cut short."},
+        {"<a>&#0;</a>", "Line 1: the text holds a character that an XML document cannot carry (a control character, or a "
+                        "reference to one)."},
+        {"<a>\x01</a>", "Line 1: the text holds a character that an XML document cannot carry (a control character, or "
+                       "a reference to one)."},
+        {"<a>\xff\xfe</a>", "Line 1: the text holds bytes that are no characters of its character encoding."},
+        {"<a>&foo;</a>", "Line 1: the text holds a reference (a word after an & sign) that XML does not know."},
+        {"<a b=1/>", "Line 1: an attribute of an element is not written as XML writes one."},
+        {"<a/><b/>", "Line 1: something follows the end of the document's last element."},
+        {"hello", "The document does not begin with an element: it is empty or holds no XML."},
+        {"<1a/>", "Line 1: the document's markup is broken (a tag, a name or a declaration is not written as XML "
+                  "writes it)."},
+        {"<a><![CDATA[x</a>", "Line 1: a text section (<![CDATA[ ... ]]>) is broken."},
+    };
+    // The parser's own words, as they were told, are what the check finds.
+    for (const char* told : {"xmlParseCharRef: invalid xmlChar value 0",
+                             "Excessive depth in document: 256 use XML_PARSE_HUGE option",
+                             "Element 'Display_hint': 'NaN' is not a valid value of the union type 'int16'.",
+                             "StartTag: invalid element name"})
+        EXPECT_NE(test::LibraryWordIn(told), "") << told;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Document::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const ParseError& e) {
+            EXPECT_EQ(e.Reason, c.reason);
+            EXPECT_EQ(e.Description, c.reason);
+            EXPECT_EQ(test::LibraryWordIn(e.Reason), "");
+        }
+    }
+    // Elements nested deeper than a document of DREV nests them: refused by DREV's own
+    // limit, before the parser's.
+    const auto refusalOf = [](const std::string& text) -> std::string {
+        try {
+            Document::parse(text);
+            return {};
+        } catch (const ParseError& e) {
+            return e.Reason;
+        }
+    };
+    std::string deep;
+    for (int k = 0; k < 300; ++k) deep += "<a>";
+    EXPECT_EQ(refusalOf(deep), "The document nests its elements more than 200 deep; no document of DREV nests that deep.");
+    std::string nested;
+    for (int k = 0; k < 200; ++k) nested += "<a>";
+    for (int k = 0; k < 200; ++k) nested += "</a>";
+    EXPECT_EQ(refusalOf(nested), "");
+}
+
 namespace {
+
+// The reason of the refusal of a document; empty when it parses.namespace {
 
 // The reason of the refusal of a document; empty when it parses.
 std::string refusal(const std::string& text, const ParseLimits& limits = {}) {
@@ -358,8 +421,14 @@ TEST(Xml, CharacterEncodings) {
                                "<?xml version='1.0' encoding='UTF-16LE'?><r/>"})
         EXPECT_NE(refusal(hidden).find("which DREV does not read"), std::string::npos) << hidden;
     EXPECT_NE(refusal(std::string("\0\0\0<\0\0\0r\0\0\0/\0\0\0>", 16)).find("UCS-4"), std::string::npos);
+    // A declared name that runs over lines (a damaged declaration) is quoted as any value
+    // of a file is: its first line (it quoted the document that followed, found by fuzzing).
+    EXPECT_EQ(refusal("<?xml version='1.0' encoding='UTF\n<r>\n<s/>\n</r>'?><r/>"),
+              "The document is written in the character encoding \"UTF\u2026\", which DREV does not read (it reads "
+              "UTF-8, UTF-16, ASCII, ISO-8859 and Windows code pages).");
     // 8-bit text labelled UTF-16 is the parser's own fault.
-    EXPECT_NE(refusal("<?xml version='1.0' encoding='UTF-16'?><r/>").find("labelled UTF-16"), std::string::npos);
+    EXPECT_EQ(refusal("<?xml version='1.0' encoding='UTF-16'?><r/>"),
+              "Line 1: the document's character encoding is not one it can be read in.");
 }
 
 TEST(Xml, DocumentTypeDeclarations) {
@@ -468,19 +537,58 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
     EXPECT_TRUE(schema->violations(Document::parse("<root><n>1.5</n></root>")).empty());
     auto bad = schema->violations(Document::parse("<root><n>x</n></root>"));
     ASSERT_FALSE(bad.empty());
-    EXPECT_NE(bad.front().find("'n'"), std::string::npos) << bad.front();
+    EXPECT_EQ(bad.front(), "Line 1: the element <n> holds \"x\", which is no value it takes.");
     EXPECT_THROW(schema->validate(Document::parse("<other/>")), ParseError);
     // A violation quoting a value of a megabyte is cut to a readable length.
     try {
         schema->validate(Document::parse("<root><n>" + std::string(1 << 20, '7') + "x</n></root>"));
         FAIL();
     } catch (const ParseError& e) {
-        EXPECT_LT(e.Reason.size(), 1100u);
-        EXPECT_NE(e.Reason.find("'n'"), std::string::npos) << e.Reason.substr(0, 100);
+        EXPECT_LT(e.Reason.size(), 200u);
+        EXPECT_NE(e.Reason.find("<n>"), std::string::npos) << e.Reason.substr(0, 100);
     }
     EXPECT_THROW(Schema::fromText("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:bogus/></xs:schema>"),
                  ParseError);
     EXPECT_THROW(Schema::fromFile("/nonexistent.xsd"), Error);
+}
+
+// Each way of breaking a schema is told in plain words, the element by its name: none of
+// the validator's own terms ("union type 'int16'", "identity-constraint", "xs:short").
+TEST(XmlSchema, AViolationIsToldInPlainWords) {
+    auto schema = Schema::fromText(R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:simpleType name="empty"><xs:restriction base="xs:string"><xs:length value="0"/></xs:restriction></xs:simpleType>
+  <xs:simpleType name="int16"><xs:union memberTypes="xs:short empty"/></xs:simpleType>
+  <xs:element name="root">
+    <xs:complexType><xs:sequence>
+      <xs:element name="n" type="int16"/>
+      <xs:element name="m" minOccurs="0">
+        <xs:simpleType><xs:restriction base="xs:int"><xs:maxInclusive value="16"/></xs:restriction></xs:simpleType>
+      </xs:element>
+    </xs:sequence></xs:complexType>
+  </xs:element>
+</xs:schema>)");
+    const struct {
+        const char* document;
+        const char* told;
+    } cases[] = {
+        {"<root><n>NaN</n></root>", "Line 1: the element <n> holds \"NaN\", which is no value it takes."},
+        {"<root><n>1</n><m>17</m></root>", "Line 1: the element <m> holds \"17\", more than 16, the most it takes."},
+        {"<root><n>1</n>\n<x/></root>", "Line 2: the element <x> may not stand where it stands."},
+        {"<root/>", "Line 1: the element <root> lacks an element it must hold (n)."},
+        {"<root>text<n>1</n></root>", "Line 1: the element <root> holds text where only elements may stand."},
+        {"<root><n a='1'>1</n></root>", "Line 1: the element <n> carries an attribute \"a\" that it may not carry."},
+        {"<root><n><m/></n></root>", "Line 1: the element <n> holds elements where a value must stand."},
+        {"<other/>", "Line 1: the element <other> begins a document of another kind."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        const Document document = Document::parse(c.document);
+        const auto told = schema->violations(document);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front(), c.told);
+        for (const std::string& text : told) EXPECT_EQ(test::LibraryWordIn(text), "") << text;
+    }
 }
 
 // A schema file is compiled once while its text stays the same; a file written with
@@ -583,5 +691,6 @@ TEST(XmlSchema, ChildFieldKeysGiveTheValidatorsVerdict) {
         EXPECT_EQ(countedFirst, matchedFirst);
     }
     // The root's key on a field that no valid root holds: every document is refused.
-    EXPECT_NE(counted->violations(Document::parse("<root/>")).front().find("'root.Name'"), std::string::npos);
+    EXPECT_EQ(counted->violations(Document::parse("<root/>")).front(),
+              "Line 1: the element <root> lacks an element it must hold (root.Name).");
 }

@@ -191,9 +191,10 @@ TEST_P(NumberBeyondItsField, RefusedOnTheCommandLineAndANewProjectStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProgramStartupTest, NumberBeyondItsField,
-    ::testing::Values(std::pair{"flow_1e400.drev", "The number \"1e400\" of tblDREVCases/Feed_Flow is out of range"},
+    ::testing::Values(std::pair{"flow_1e400.drev",
+                                "Case 1: the file gives \"System Feed Flow\" (top of the entry form) the value \"1e400\""},
                       std::pair{"fraction_1e300.drev",
-                                "The number \"1e300\" of tblDREVCaseFeed/Fraction is out of range"}));
+                                "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"1e300\""}));
 
 // A stored project holds more cases than the settings let the user add (ten by default):
 // it opens with all of them.

@@ -92,8 +92,14 @@ TEST_F(StartupTest, BrokenConfigurationArchiveEndsWithItsMessageAndNoLog) {
     SetRegistryValue(kMainSection, "CFGDBName", archive);
     EXPECT_FALSE(start());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text.rfind("Unable to load the Configuration Database.\r\n", 0), 0u);
-    EXPECT_GT(prompts.messages[0].text.size(), std::string("Unable to load the Configuration Database.\r\n").size());
+    // The document's fault in plain words, and the setting that names the file as the way
+    // back to the shipped archive.
+    EXPECT_EQ(prompts.messages[0].text,
+              "Unable to load the Configuration Database.\r\nLine 2: the element <notTheConfiguration> begins a "
+              "document of another kind.\r\nThe setting \"CFGDBName\" names the file " + archive +
+                  " in place of the configuration archive shipped with DREV (" +
+                  (integration::dataFolder() / "DREVCFG.DREVDB").string() +
+                  "): remove that setting to use the shipped archive.");
     EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(order.empty());   // no main window
     EXPECT_FALSE(storage::state().CfgDoc);
@@ -143,6 +149,27 @@ TEST_F(StartupTest, MissingCommandLineProjectIsToldAndANewProjectStarts) {
     ASSERT_EQ(entryForm.shown.size(), 1u);
     EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // a new project from the defaults
     EXPECT_TRUE(storage::state().ProjectFile.empty());
+    EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
+}
+
+// Whatever fails while the project of the command line is opened (here the showing of the
+// read project), it is told as File > Open tells it, and the program goes on with a new
+// project: it ended the start-up with "Program Load Error" and a line in the log.
+TEST_F(StartupTest, AnOpenThatFailsAtStartUpIsToldAndANewProjectStarts) {
+    knownUser();
+    const std::string path = savedProject("plant a.drev", brackishProject("Plant A"));
+    entryForm.onShow = [](const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome&) {
+        if (project->Proj_Name() == "Plant A") raise(err::InvalidArgument, "The project cannot be shown.");
+    };
+    ASSERT_TRUE(start(path));
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"The project cannot be shown."});
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Critical);
+    EXPECT_NE(prompts.messages[0].title, "Program Load Error");
+    ASSERT_EQ(entryForm.shown.size(), 2u);
+    EXPECT_NE(entryForm.shown[1]->Proj_Name(), "Plant A");   // a new project from the defaults
+    EXPECT_EQ(window->CurrentProject, entryForm.shown[1]);
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
+    EXPECT_FALSE(rules::state().OpenFromCmdLine);
     EXPECT_FALSE(fs::exists(folder.path() / "log" / "DREV.log"));
 }
 

@@ -115,7 +115,9 @@ TEST_F(StartupRefusalsTest, TheConfigurationKeySettingOpensTheArchive) {
 
 // A configuration archive whose entry's authentication code was changed, and a plain
 // archive of a changed configuration, were used as they were ("ConfigDB 999" in the
-// reports). Start-up now says what is wrong and ends.
+// reports). Start-up now says what is wrong and ends; an archive that the setting
+// "CFGDBName" names, with the setting as the way back to the shipped archive (it told to
+// install DREV's archive again, which the setting would have gone on passing by).
 TEST_F(StartupRefusalsTest, AConfigurationArchiveNotAsShippedEndsTheStartUp) {
     for (const char* archive : {"config_hmac_flipped.DREVDB", "config_unencrypted_accepted.DREVDB"}) {
         knownUser();
@@ -130,7 +132,10 @@ TEST_F(StartupRefusalsTest, AConfigurationArchiveNotAsShippedEndsTheStartUp) {
                                        : "its entry is not encrypted";
         EXPECT_EQ(messages[0], "An error (Number: 321) has occurred on startup:\nThe configuration archive " +
                                    file.string() + " is not the one shipped with DREV: " + reason +
-                                   ". Install DREV's configuration archive again.")
+                                   ".\nThe setting \"CFGDBName\" names the file " + file.string() +
+                                   " in place of the configuration archive shipped with DREV (" +
+                                   (dataFolder() / "DREVCFG.DREVDB").string() +
+                                   "): remove that setting to use the shipped archive.")
             << archive;
         EXPECT_FALSE(mainWindow) << archive;
         EXPECT_FALSE(storage::state().CfgDoc) << archive;

@@ -14,6 +14,11 @@
 namespace drev::rules::testing {
 namespace {
 
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 constexpr const char* kSaveQuestion = "The project has been changed. Do you want to save your project?";
 
 class ProjectCommandsTest : public ShellTest {
@@ -331,6 +336,41 @@ TEST_F(ProjectCommandsTest, OpenOfADocumentAgainstTheSchemaStartsANewProject) {
     EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // from the defaults
     EXPECT_TRUE(storage::state().ProjectFile.empty());
     EXPECT_FALSE(rules::state().ProjChanged);
+}
+
+// A project that the entry form could not show whole (its load failed and was told) is
+// not kept: the open is refused as one of a document the reader refuses, and no Save writes
+// the half-shown project over its file. A project shown whole before keeps its place when a
+// later showing fails. (The form closed half built, and a Save wrote the project back.)
+TEST_F(ProjectCommandsTest, AProjectTheFormCannotShowIsNotKept) {
+    const std::string path = savedProject("plant.drev", brackishProject("Plant A"));
+    const std::string before = readBytes(path);
+    bool failing = true;
+    entryForm.onShow = [&](const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome& outcome) {
+        if (failing && project->Proj_Name() == "Plant A") outcome.Shown = false;
+    };
+    prompts.answerText(path);
+    window->mnuFileOpen_Click();
+    ASSERT_EQ(entryForm.shown.size(), 2u);
+    EXPECT_NE(entryForm.shown[1]->Proj_Name(), "Plant A");   // a new project from the defaults
+    EXPECT_EQ(window->CurrentProject, entryForm.shown[1]);
+    EXPECT_TRUE(storage::state().ProjectFile.empty());
+    EXPECT_FALSE(rules::state().ProjChanged);
+    // Save asks for a name, and cancelled writes nothing.
+    prompts.answerText(std::nullopt);
+    window->mnuFileSave_Click();
+    EXPECT_EQ(prompts.dialogs.back().title, "Create a DREV project file:");
+    EXPECT_EQ(readBytes(path), before);
+
+    // Shown whole once, the project stays when a later showing fails.
+    failing = false;
+    prompts.answerText(path);
+    window->mnuFileOpen_Click();
+    ASSERT_EQ(window->CurrentProject->Proj_Name(), "Plant A");
+    failing = true;
+    window->mnuOptionsEntry_Click();
+    EXPECT_EQ(window->CurrentProject->Proj_Name(), "Plant A");
+    EXPECT_EQ(storage::state().ProjectFile, path);
 }
 
 TEST_F(ProjectCommandsTest, ExitStoresWindowAndPrinterThenAsks) {

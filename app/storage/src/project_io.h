@@ -85,5 +85,10 @@ std::filesystem::path RememberedProjectPath(const std::string& path);
 xml::Node RequiredField(const xml::Node& parent, std::string_view name);
 // The typed value of a required field.
 TypedValue ReadField(const ProjectFieldTypes& types, const xml::Node& parent, std::string_view name);
+// The field element that ReadField took last on this thread, whose value a conversion
+// that fails right after it belongs to; none when forgotten. A read forgets it before it
+// frees elements it has read.
+xml::Node LastFieldRead();
+void ForgetFieldRead();
 
 }  // namespace drev::storage::detail

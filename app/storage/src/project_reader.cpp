@@ -15,6 +15,7 @@
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "drev/storage/water_lists.h"
+#include "project_fields.h"
 #include "project_io.h"
 
 namespace drev::storage {
@@ -53,6 +54,25 @@ void setUnit(const std::shared_ptr<model::cQty>& quantity, std::int16_t index,
     quantity->Unit(GetUnitNameByIndex(index, units));
 }
 
+// Why a valid document could not be made a project, in the engineer's words: a field whose
+// value does not convert to what the reader needs, named with its place; any other
+// failure (the water chemistry of a feed the values give) with the case it stands in.
+std::string whyNotRead(const Error& error, const ProjectFieldTypes& types) {
+    const xml::Node field = detail::LastFieldRead();
+    if (!field) return "The file holds values that DREV cannot work with: " + error.Description;
+    if (error.Source == ProjectFieldTypesSource) {
+        const std::string table = field.parent().name();
+        const std::string name = field.name();
+        const std::string kind = types.Has(table, name) ? detail::KindInWords(types.KindOf(table, name)) : "a value";
+        const bool empty = trim(field.text()).empty();
+        return detail::FieldGivenText(field) + (empty ? "; it must hold " : ", which is not ") + kind + ".";
+    }
+    xml::Node caseRow = field;
+    while (caseRow && !caseRow.isElementNamed("tblDREVCases")) caseRow = caseRow.parent();
+    const std::string place = caseRow ? detail::PlaceOf(caseRow) : detail::PlaceOf(field);
+    return place + ": DREV cannot work with the values the file gives (" + error.Description + ").";
+}
+
 // The name of a description list entry; an identifier beyond 16 bits names no entry.
 std::string descriptionName(const cDREVMain& main, const std::shared_ptr<model::colDesc>& list, std::int32_t id) {
     if (id < INT16_MIN || id > INT16_MAX) return {};
@@ -72,10 +92,12 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         return nullptr;
     };
     try {
-        archive->Zip.LoadProject(*document, path, &fileBytes);
+        archive->Zip.LoadProject(*document, path, &fileBytes, [&](const xml::Violation& violation) {
+            return detail::DescribeViolation(violation, archive->Types);
+        });
     } catch (const xml::ParseError& e) {
-        // Not well-formed, or against the schema: the parser's or validator's reason.
-        return cannotOpen(e.Reason);
+        // Not well-formed, or against the schema: what is wrong, in the reader's words.
+        return cannotOpen(std::string("The file is damaged, or it is not a DREV project file.") + kLineBreak + e.Reason);
     } catch (const Error& e) {
         // Missing, unreadable, not a zip archive, no entry, a protected or damaged entry.
         if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
@@ -85,9 +107,15 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     // the next save.
     RemoveSaveTemporaries(path);
 
+    // A value that the entry form cannot show refuses the project whole: a project opens
+    // as it can be shown, or not at all.
+    if (const std::string unshown = detail::UnshownValues(*document, archive->Types); !unshown.empty())
+        return cannotOpen("The file holds values that DREV cannot show:" + std::string(kLineBreak) + unshown);
+
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
     detail::StageProblems stageProblems;
+    detail::ForgetFieldRead();
     try {
         project->ID(0);
         const xml::Node projectElement = detail::RequiredField(document->root(), "tblDREVProject");
@@ -106,12 +134,15 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
 
         LoadCases(project, projectElement);
     } catch (const Error& e) {
-        // The document is valid but holds what the project cannot take: a number the
-        // schema allows that no field can hold (1e400 as a double, 1e300 as a single), or
-        // values the water chemistry cannot work with. The file is refused like one that
-        // does not parse, with the reason, which names the field where one is to blame.
-        return cannotOpen(e.Description);
+        // The document is valid but holds what the project cannot take: a field without
+        // the value the reader needs, or values the water chemistry cannot work with. The
+        // file is refused like one that does not parse, with the reason, which names the
+        // field where one is to blame.
+        const std::string reason = whyNotRead(e, archive->Types);
+        detail::ForgetFieldRead();
+        return cannotOpen(reason);
     }
+    detail::ForgetFieldRead();
 
     // Elements whose product the configuration does not describe, counts the fields refuse:
     // told once, with their stages (the run refuses the case until they are mended).
@@ -237,6 +268,7 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         // writes a new document from the base document): it is given back now, and the
         // next cases take its memory instead of new memory.
         xml::Node read = caseElement;
+        detail::ForgetFieldRead();
         read.remove();
     }
 }

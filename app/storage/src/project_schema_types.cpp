@@ -15,7 +15,7 @@
 namespace drev::storage {
 namespace {
 
-constexpr const char* kSource = "ProjectFieldTypes";
+constexpr const char* kSource = ProjectFieldTypesSource;
 
 std::string_view localName(std::string_view qualified) {
     std::size_t colon = qualified.find(':');

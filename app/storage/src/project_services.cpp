@@ -76,9 +76,18 @@ xml::Node RequiredField(const xml::Node& parent, std::string_view name) {
     return field;
 }
 
+namespace {
+thread_local xml::Node lastFieldRead;
+}  // namespace
+
 TypedValue ReadField(const ProjectFieldTypes& types, const xml::Node& parent, std::string_view name) {
-    return types.Read(RequiredField(parent, name));
+    lastFieldRead = RequiredField(parent, name);
+    return types.Read(lastFieldRead);
 }
+
+xml::Node LastFieldRead() { return lastFieldRead; }
+
+void ForgetFieldRead() { lastFieldRead = xml::Node(); }
 
 }  // namespace drev::storage::detail
 

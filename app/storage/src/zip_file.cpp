@@ -43,9 +43,7 @@ constexpr const char* kNotAuthentic = "the authentication code of its entry does
 
 [[noreturn]] void foreignConfiguration(const std::filesystem::path& path, const std::string& reason) {
     raise(err::BadFileFormat,
-          "The configuration archive " + path.string() + " is not the one shipped with DREV: " + reason +
-              ". Install DREV's configuration archive again.",
-          "ZipFile");
+          "The configuration archive " + path.string() + " is not the one shipped with DREV: " + reason + ".", "ZipFile");
 }
 
 // A size in mebibytes with one decimal, rounded up, so that a size beyond a limit of whole
@@ -379,10 +377,11 @@ void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path
     document = std::move(loaded);
 }
 
-void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes) const {
+void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes,
+                          const std::function<std::string(const xml::Violation&)>& describe) const {
     std::string bytes;
     xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes, &bytes), projectLimits());
-    projectSchema_->validate(loaded);
+    projectSchema_->validate(loaded, describe);
     document = std::move(loaded);
     if (fileBytes) *fileBytes = std::move(bytes);
 }

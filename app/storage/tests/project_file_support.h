@@ -186,7 +186,7 @@ protected:
         item->ScalingRecovery(0.8);
         item->ScalingType(static_cast<std::int16_t>(number - 1));
         item->ScalingAcidWater(number == 1);
-        item->ScalingMembrane(2);
+        item->ScalingMembrane(1);
         item->SmallCommercial(number == 3 ? 1 : 0);
         item->System()->EnablePWTdP(number != 2);
         item->SpareSalts(storage::state().SpareSalts);

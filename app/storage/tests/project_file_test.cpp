@@ -205,8 +205,8 @@ TEST_F(ProjectSaveOpenTest, ThreeCaseProjectSurvivesSaveAndOpen) {
     EXPECT_EQ(storage::state().ProjDoc->selectNodes("/dataroot/tblDREVProject/tblDREVCases").size(), 3u);
 
     auto read = open(file);
-    ASSERT_TRUE(read);
     for (const auto& message : host.messages) ADD_FAILURE() << message;
+    ASSERT_TRUE(read);
     expectSameStoredValues(*saved, *read);
     EXPECT_EQ(storage::state().ProjectTitle, file.string());
 
@@ -398,7 +398,8 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         {"bitflip.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bitflip_conc_8015.drev"), p); },
          "the entry is damaged (CRC error)"},
         {"hyphens.drev", [](const fs::path& p) { fs::copy_file(fixturePath("comment_dashes_512k.drev"), p); },
-         "Double hyphen within comment"},
+         "The file is damaged, or it is not a DREV project file.\r\nLine 2: a comment holds a double hyphen, which no "
+         "comment may hold."},
         {"bomb.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bomb_63mib_elements.drev"), p); },
          "is too large to open: its document takes 63"},
         {"entity.drev",
@@ -413,9 +414,11 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         // Numbers the schema takes that no field of the project can hold: they used to end
         // the program's start-up.
         {"flow_1e400.drev", [](const fs::path& p) { fs::copy_file(fixturePath("flow_1e400.drev"), p); },
-         "The number \"1e400\" of tblDREVCases/Feed_Flow is out of range"},
+         "Case 1: the file gives \"System Feed Flow\" (top of the entry form) the value \"1e400\", a number too "
+         "large to show; a number of a project file lies between -1E+300 and 1E+300."},
         {"fraction_1e300.drev", [](const fs::path& p) { fs::copy_file(fixturePath("fraction_1e300.drev"), p); },
-         "The number \"1e300\" of tblDREVCaseFeed/Fraction is out of range"},
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"1e300\", a number too large for "
+         "the field; it holds numbers between -3.4E+38 and 3.4E+38."},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -459,7 +462,8 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0],
               "Error in GetProject() routine loading the project file: " + file.string() +
-                  "\r\n\r\nThe element tblDREVCases/Case_Num holds no value where a number is required\r\n\r\n");
+                  "\r\n\r\nThe 2nd case of the file: the file gives \"Case Number\" (top of the entry form) no value; it must "
+                  "hold a whole number.\r\n\r\n");
     EXPECT_EQ(storage::state().ProjDoc, openDocument);
     EXPECT_EQ(storage::state().ProjectTitle, "");
     EXPECT_EQ(storage::state().WaterTypeList->Count(), waterTypes);

@@ -3,12 +3,14 @@
 // than the engine's, and case, feed, pass and stage numbers out of their usual order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
+#include "drev/test/library_words.h"
 #include "project_file_support.h"
 
 using namespace drev;
@@ -408,15 +410,22 @@ TEST_F(ProjectReaderTest, AFieldTwiceOrMissingIsRefused) {
         const char* reason;    // part of the message
     };
     const Case cases[] = {
-        {"a project field twice", "/dataroot/tblDREVProject", "Project_Name", Case::Twice, "tblDREVProject.Project_Name"},
-        {"an optional field twice", "/dataroot/tblDREVProject", "Description", Case::Twice, "tblDREVProject.Description"},
-        {"a pass field twice", "//tblDREVSysPasses", "Feed_Flow", Case::Twice, "tblDREVSysPasses.Feed_Flow"},
-        {"a project field missing", "/dataroot/tblDREVProject", "Temp_Unit_Idx", Case::Missing, "tblDREVProject.Temp_Unit_Idx"},
-        {"a stage field missing", "//tblDREVSysStages", "Num_PV", Case::Missing, "tblDREVSysStages.Num_PV"},
+        {"a project field twice", "/dataroot/tblDREVProject", "Project_Name", Case::Twice,
+         "The project: the file gives \"Project Name\" (top of the entry form) twice."},
+        {"an optional field twice", "/dataroot/tblDREVProject", "Description", Case::Twice,
+         "The project: the file gives the description of the project (Description) twice."},
+        {"a pass field twice", "//tblDREVSysPasses", "Feed_Flow", Case::Twice,
+         "Case 1, pass 1: the file gives \"Feed Flow\" (Configuration tab) twice."},
+        {"a project field missing", "/dataroot/tblDREVProject", "Temp_Unit_Idx", Case::Missing,
+         "The project: the file lacks \"Temperature Unit\" (Project Info tab)."},
+        {"a stage field missing", "//tblDREVSysStages", "Num_PV", Case::Missing,
+         "Case 1, pass 1, stage 1: the file lacks \"Number of Pressure Vessels in Stage\" (Configuration tab)."},
         {"a concentration missing", "//tblDREVCaseFeedConc", "Concentration", Case::Missing,
-         "tblDREVCaseFeedConc.Concentration"},
-        {"a case field after the feeds", "//tblDREVCases", "Sys_Name", Case::AfterTables, "Sys_Name"},
-        {"a field the schema lacks", "//tblDREVCases", "Calc", Case::Unknown, "Calc"},
+         "Case 1, feed water 1: the file lacks the concentration of Ca (Feed tab)."},
+        {"a case field after the feeds", "//tblDREVCases", "Sys_Name", Case::AfterTables,
+         "Case 1: the file holds \"System\" (Configuration tab) where a project file does not hold it."},
+        {"a field the schema lacks", "//tblDREVCases", "Calc", Case::Unknown,
+         "Case 1: the file holds an element \"Calc\" that a project file does not have there."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -435,9 +444,79 @@ TEST_F(ProjectReaderTest, AFieldTwiceOrMissingIsRefused) {
         }
         if (c.change == Case::Twice) orderFields(element, {});   // the copy among the fields
         host.messages.clear();
-        EXPECT_FALSE(open(writeProject("refused.drev", document)));
+        const fs::path file = writeProject("refused.drev", document);
+        EXPECT_FALSE(open(file));
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_NE(host.messages[0].find(c.reason), std::string::npos) << host.messages[0];
+        EXPECT_EQ(host.messages[0], "Error in GetProject() routine loading the project file: " + file.string() +
+                                        "\r\n\r\nThe file is damaged, or it is not a DREV project file.\r\n" + c.reason +
+                                        "\r\n\r\n");
+    }
+}
+
+// A damaged file, or one that is no project, is told with the opening words of the open's
+// message and then what is wrong in the engineer's words: the field by the label the form
+// shows, its place and what it must hold; a fault of the markup by its line. Never a
+// routine or option of the XML library nor its validator's terms ("Element 'Display_hint':
+// 'NaN' is not a valid value of the union type 'int16'", "xmlParseCharRef: invalid xmlChar
+// value 0", "Excessive depth in document: 256 use XML_PARSE_HUGE option").
+TEST_F(ProjectReaderTest, ADamagedFileIsToldInTheEngineersWords) {
+    const auto changed = [](const std::function<void(std::string&)>& change) {
+        std::string text = templateDocument().toString();
+        change(text);
+        return text;
+    };
+    const auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    std::string deep = "<dataroot><tblDREVProject>";
+    for (int k = 0; k < 300; ++k) deep += "<x>";
+    const struct {
+        const char* what;
+        std::string document;
+        std::string told;
+    } cases[] = {
+        {"a whole number that is none",
+         changed([&](std::string& t) { replace(t, "<Display_hint>0<", "<Display_hint>NaN<"); }),
+         "The project: the file gives the display hint (Display_hint) the value \"NaN\", which is not a whole number "
+         "from -32768 to 32767."},
+        {"a number that is none", changed([&](std::string& t) { replace(t, "<pH>7<", "<pH>neutral<"); }),
+         "Case 1: the file gives \"Adjusted pH\" (Scaling tab) the value \"neutral\", which is not a number."},
+        {"too many elements in a vessel",
+         changed([&](std::string& t) { replace(t, "<Num_Ele_In_PV>", "<Num_Ele_In_PV>17<!--"); replace(t, "</Num_Ele_In_PV>", "--></Num_Ele_In_PV>"); }),
+         "Case 1, pass 1, stage 1: the file gives \"Number of Elements in Each Vessel\" (Configuration tab) the value "
+         "\"17\", more than 16, the most it takes."},
+        {"a character no document holds",
+         changed([&](std::string& t) { replace(t, "<Project_Name>New Project<", "<Project_Name>New&#0;Project<"); }),
+         "Line 4: the text holds a character that an XML document cannot carry (a control character, or a reference "
+         "to one)."},
+        {"elements nested too deep", deep,
+         "The document nests its elements more than 200 deep; no document of DREV nests that deep."},
+        {"another document", "<?xml version='1.0'?>\n<workbook><sheet/></workbook>",
+         "The file holds another kind of document: it begins with the element \"workbook\", where a DREV project "
+         "begins with dataroot."},
+        {"no project", "<dataroot/>", "The file holds no project."},
+        {"text between fields", changed([&](std::string& t) { replace(t, "<Case_Notes/>", "notes<Case_Notes/>"); }),
+         "Case 1: the file holds text between its fields."},
+        {"an attribute", changed([&](std::string& t) { replace(t, "<Sys_Name>", "<Sys_Name unit='x'>"); }),
+         "Case 1: the file gives \"System\" (Configuration tab) an attribute \"unit\" that a project file does not "
+         "have."},
+        {"a field that holds elements", changed([&](std::string& t) { replace(t, "<Case_Notes/>", "<Case_Notes><b/></Case_Notes>"); }),
+         "Case 1: the file holds elements within \"Design Note for this Case\" (Project Info tab), where a value must "
+         "stand."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.messages.clear();
+        const fs::path file = folder / "damaged.drev";
+        writeZip(file, {{"DREVfile.xml", c.document}});
+        EXPECT_FALSE(open(file));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], "Error in GetProject() routine loading the project file: " + file.string() +
+                                        "\r\n\r\nThe file is damaged, or it is not a DREV project file.\r\n" +
+                                        c.told + "\r\n\r\n");
+        EXPECT_EQ(drev::test::LibraryWordIn(host.messages[0]), "") << host.messages[0];
     }
 }
 
@@ -479,6 +558,81 @@ TEST_F(ProjectReaderTest, AVesselCountTheFieldRefusesIsNamedOnceAtOpen) {
         auto stages = read->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages();
         for (std::int32_t s = 1; s <= 2; ++s) EXPECT_EQ(stages->Item(s)->Num_PVs(), c.read);
     }
+}
+
+// A valid document whose value the entry form cannot show is refused whole at open, the
+// value named with its place, its field and what it must be (a case number below 1 opened
+// into a half-built form, "Subscript out of range"; a recovery of 1e308 into "Err # 6";
+// a unit index that names no unit ended the start-up). Values at the edge of what can be
+// shown open.
+TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
+    const std::string prefix = "The file holds values that DREV cannot show:\r\n";
+    struct Case {
+        const char* element;   // XPath of the field
+        const char* value;
+        std::string told;      // empty: the project opens without a word
+    } cases[] = {
+        {"//tblDREVCases/Case_Num", "-3",
+         "The 1st case of the file: the file gives \"Case Number\" (top of the entry form) the value \"-3\"; a case "
+         "number is a whole number from 1 to 32767."},
+        {"//tblDREVCases/Case_Num", "40000",
+         "The 1st case of the file: the file gives \"Case Number\" (top of the entry form) the value \"40000\"; a "
+         "case number is a whole number from 1 to 32767."},
+        {"//tblDREVCases/Recovery", "1e308",
+         "Case 1: the file gives \"System Recovery\" (top of the entry form) the value \"1e308\", a number too large "
+         "to show; a number of a project file lies between -1E+300 and 1E+300."},
+        {"//tblDREVSysStages/Back_Pressure", "-1e301",
+         "Case 1, pass 1, stage 1: the file gives \"Back Pressure\" (Configuration tab) the value \"-1e301\", a "
+         "number too large to show; a number of a project file lies between -1E+300 and 1E+300."},
+        {"//tblDREVCaseFeedConc/Concentration", "2e300",
+         "Case 1, feed water 1: the file gives the concentration of Ca (Feed tab) the value \"2e300\", a number too "
+         "large to show; a number of a project file lies between -1E+300 and 1E+300."},
+        {"/dataroot/tblDREVProject/Flow_Unit_Idx", "-3",
+         "The project: the file gives the flow unit of the project (Flow_Unit_Idx) the value \"-3\"; the flow unit "
+         "is one of 1 (gpm), 2 (gpd), 3 (m3/h), 4 (m3/d)."},
+        {"/dataroot/tblDREVProject/Press_Unit_Idx", "3",
+         "The project: the file gives the pressure unit of the project (Press_Unit_Idx) the value \"3\"; the "
+         "pressure unit is one of 1 (psig), 2 (bar)."},
+        {"/dataroot/tblDREVProject/Temp_Unit_Idx", "7",
+         "The project: the file gives \"Temperature Unit\" (Project Info tab) the value \"7\"; the temperature "
+         "unit is one of 1 (C), 2 (F) (0 is read as C)."},
+        {"//tblDREVCases/Scaling_Membrane", "2",
+         "Case 1: the file gives the membrane (Reverse Osmosis or Nanofiltration) (Scaling tab) the value \"2\"; the "
+         "membrane is 0 (Reverse Osmosis) or 1 (Nanofiltration)."},
+        // The edges: shown, and so opened.
+        {"//tblDREVCases/Recovery", "1e300", ""},
+        {"//tblDREVCases/Case_Num", "32767", ""},
+        {"/dataroot/tblDREVProject/Temp_Unit_Idx", "0", ""},
+        {"//tblDREVCases/Scaling_Membrane", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " = " + c.value);
+        host.messages.clear();
+        xml::Document document = templateDocument();
+        addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}});
+        document.selectSingleNode(c.element).setText(c.value);
+        const fs::path file = writeProject("values.drev", document);
+        auto read = open(file);
+        if (c.told.empty()) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(host.messages, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_FALSE(read);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], "Error in GetProject() routine loading the project file: " + file.string() +
+                                        "\r\n\r\n" + prefix + c.told + "\r\n\r\n");
+    }
+
+    // Many such values: ten named, the others counted.
+    xml::Document document = templateDocument();
+    xml::Node feed = document.selectSingleNode("//tblDREVCaseFeed");
+    for (int solute = 1; solute <= 12; ++solute) addConcentrations(feed, {{std::to_string(solute), "1e305"}});
+    host.messages.clear();
+    EXPECT_FALSE(open(writeProject("many.drev", document)));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("\r\n… and 2 more values that DREV cannot show.\r\n\r\n"), std::string::npos)
+        << host.messages[0];
 }
 
 // An element product name of a megabyte is quoted in the message of the open as one short

@@ -466,8 +466,7 @@ TEST(ArchiveIntegrity, AConfigurationArchiveMustBeEncryptedAndAuthentic) {
     Error e = loadError([&] { zip.LoadCFG(doc, file); }, "the unencrypted archive");
     EXPECT_EQ(e.Number, err::BadFileFormat);
     EXPECT_EQ(e.Description, "The configuration archive " + file.string() +
-                                 " is not the one shipped with DREV: its entry is not encrypted. Install DREV's "
-                                 "configuration archive again.");
+                                 " is not the one shipped with DREV: its entry is not encrypted.");
     EXPECT_FALSE(doc.root());
     fs::remove_all(folder);
 
@@ -534,7 +533,7 @@ TEST(ArchiveIntegrity, AProjectFileFullOfDoubleHyphensIsRefusedAtTheFirst) {
     } catch (const xml::ParseError& e) {
         EXPECT_EQ(e.Code, 80) << e.Reason;
         EXPECT_EQ(e.Line, 2);
-        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+        EXPECT_EQ(e.Reason, "Line 2: a comment holds a double hyphen, which no comment may hold.");
     }
 }
 
@@ -590,7 +589,7 @@ TEST(ArchiveIntegrity, TheFuzzedConfigurationDocumentIsRefusedAtItsFirstFault) {
     } catch (const xml::ParseError& e) {
         EXPECT_EQ(e.Code, 80) << e.Reason;
         EXPECT_EQ(e.Line, 169);
-        EXPECT_EQ(e.Reason.rfind("Double hyphen within comment", 0), 0u) << e.Reason;
+        EXPECT_EQ(e.Reason, "Line 169: a comment holds a double hyphen, which no comment may hold.");
     }
     fs::remove_all(folder);
 }

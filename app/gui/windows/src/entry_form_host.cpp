@@ -65,7 +65,8 @@ rules::main_window::EntryFormOutcome EntryFormHost::showEntryForm(const std::sha
     shown_.emplace_back(&dialog);
     dialog.exec();
     shown_.pop_back();
-    return {form.CurrentProject, form.CalcDone};
+    // A load that failed (its error has been shown) left the form half built.
+    return {form.CurrentProject, form.CalcDone, form.FormLoaded};
 }
 
 void EntryFormHost::closeEntryForm() {

@@ -198,6 +198,7 @@ void MDIDrev::Startup() {
     auto project = std::make_shared<model::cDREVProject>();
     InitProjectFromDefaults(project, true, true);
     CurrentProject = project;
+    shownWhole_ = false;
     storage::state().ProjectFile.clear();
     storage::state().ProjectFileLastSeen.reset();
     rules::state().UnsavedReports.clear();
@@ -218,9 +219,25 @@ void MDIDrev::mnuOptionsEntry_Click() {
     // showing has taken its project back already.
     if (showing != entryShowings_) return;
     if (outcome.CurrentProject) CurrentProject = outcome.CurrentProject;
+    if (!outcome.Shown && !shownWhole_) return dropUnshownProject();
+    if (outcome.Shown) shownWhole_ = true;
     BuildCaseMenu();
     showCommandStates();
     if (outcome.CalcDone) mnuOptionResults_Click();
+}
+
+void MDIDrev::dropUnshownProject() {
+    const bool fromFile = !storage::state().ProjectFile.empty();
+    CurrentProject.reset();
+    storage::state().ProjectFile.clear();
+    storage::state().ProjectFileLastSeen.reset();
+    storage::state().ProjectTitle.clear();
+    rules::state().UnsavedReports.clear();
+    rules::state().ProjChanged = false;
+    BuildCaseMenu();
+    showCommandStates();
+    // A new project from the defaults that cannot be shown would fail again.
+    if (fromFile) mnuFileNew_Click();
 }
 
 void MDIDrev::closeChildWindows() {
@@ -259,9 +276,10 @@ void MDIDrev::mnuPCase_Click(int index) {
 
 // ---------------------------------------------------------------- helpers
 
-void MDIDrev::guarded(const std::function<void()>& command) {
+bool MDIDrev::completes(const std::function<void()>& command) {
     try {
         command();
+        return true;
     } catch (const Error& e) {
         view_.setBusy(false);
         prompts().message(e.Description, MsgButtons::OK, MsgIcon::Critical);
@@ -269,6 +287,7 @@ void MDIDrev::guarded(const std::function<void()>& command) {
         view_.setBusy(false);
         prompts().message(e.what(), MsgButtons::OK, MsgIcon::Critical);
     }
+    return false;
 }
 
 void MDIDrev::setStatus(const std::string& text) { state.setCaption({"Status", -1}, text); }

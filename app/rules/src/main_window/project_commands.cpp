@@ -114,6 +114,17 @@ void MDIDrev::mnuFileOpen_Click() {
     else mnuFileNew_Click();
 }
 
+void MDIDrev::OpenFromCommandLine(const std::string& file) {
+    storage::state().ProjectFile = file;
+    rules::state().OpenFromCmdLine = true;
+    // An open that fails with an error leaves no project of the file: the error is told as
+    // File > Open tells it, and a new project starts, as for a file that cannot be read.
+    if (!completes([this] { mnuFileOpen_Click(); })) {
+        rules::state().OpenFromCmdLine = false;
+        mnuFileNew_Click();
+    }
+}
+
 bool MDIDrev::projectFileReadable(const std::string& path) {
     std::string reason;
     if (!isFile(path)) {
@@ -163,6 +174,7 @@ void MDIDrev::OpenProject() {
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
     CurrentProject = project;
+    shownWhole_ = false;
     rules::state().UnsavedReports.clear();
     // A project as it was read: re-expressing it in the preferred units is no change.
     rules::state().ProjChanged = false;

@@ -44,6 +44,19 @@ bool holdsArchive(const fs::path& folder) {
     return fs::is_regular_file(folder / kConfigArchive, error);
 }
 
+// What the user can do about a configuration archive that cannot be used: install the
+// shipped one again, or, for another file that the setting "CFGDBName" names, remove the
+// setting.
+std::string ConfigurationRemedy(const fs::path& archive, const fs::path& shipped) {
+    std::error_code error;
+    const bool same = fs::equivalent(archive, shipped, error) ||
+                      fs::absolute(archive, error).lexically_normal() == fs::absolute(shipped, error).lexically_normal();
+    if (same) return "Install DREV's configuration archive again.";
+    return "The setting \"CFGDBName\" names the file " + archive.string() +
+           " in place of the configuration archive shipped with DREV (" + shipped.string() +
+           "): remove that setting to use the shipped archive.";
+}
+
 // The start-up error handler's report: shown, logged; the shared objects released.
 void reportStartupError(long number, const std::string& description) {
     std::string text, title;
@@ -135,13 +148,19 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
 
         rules::state().DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();
+        const std::string remedy = ConfigurationRemedy(rules::state().CfgDBFile, dataFolder / kConfigArchive);
         try {
             storage::ZipFile(storage::state().DataFolder, rules::state().CfgKey).LoadCFG(*document, rules::state().CfgDBFile);
         } catch (const xml::ParseError& e) {
-            prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason,
+            prompts().message("Unable to load the Configuration Database." + std::string(kCrLf) + e.Reason + kCrLf + remedy,
                               MsgButtons::OK, MsgIcon::Critical);
             ReleaseGlobalObjects();
             return false;
+        } catch (const Error& e) {
+            // An archive that is missing, unreadable or not DREV's: the start-up error
+            // handler tells it, with what the user can do about it.
+            if (e.Number != err::FileNotFound && e.Number != err::FileAccess && e.Number != err::BadFileFormat) throw;
+            throw Error(e.Number, e.Description + kCrLf + remedy, e.Source);
         }
         storage::state().CfgDoc = document;
         storage::LoadLookupLists(*storage::state().CfgDoc);
@@ -158,9 +177,9 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
 
         const std::string projectFile = ProjectFromCommandLine(options.commandLine);
         if (!projectFile.empty()) {
-            storage::state().ProjectFile = projectFile;
-            rules::state().OpenFromCmdLine = true;
-            mainWindow->mnuFileOpen_Click();
+            // A project that cannot be opened is no failure of the start-up: the program
+            // goes on, as after File > Open.
+            mainWindow->OpenFromCommandLine(projectFile);
         } else {
             rules::state().OpenFromCmdLine = false;
             if (rules::state().ShowWelcome) windows.showWelcome(*mainWindow);

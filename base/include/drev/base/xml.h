@@ -20,8 +20,9 @@ namespace drev::xml {
 
 enum class NodeKind { Element, Text, CData, Comment, ProcessingInstruction, Attribute, Document, Other };
 
-// A parse error: number err::XmlParse, the parser's reason in Description, and its code
-// and line for the message the program shows.
+// A parse error: number err::XmlParse, its reason in the words of someone who reads the
+// file (what is wrong, on which line; never a routine or option of the parser) as Reason
+// and Description, and the parser's code and the line.
 class ParseError : public Error {
 public:
     ParseError(int code, std::string reason, int line);
@@ -44,6 +45,9 @@ struct ParseLimits {
     // with them): beyond some thousands the parser's look-up of a name slows down in
     // proportion to their number. The shipped configuration uses about 250.
     std::size_t MaxNames = 10000;
+    // Elements open at once, one within the other: a project nests seven deep, a workbook's
+    // part some twenty. Below the parser's own limit of 256.
+    std::size_t MaxDepth = 200;
     // A document type declaration that only names a type (<!DOCTYPE r SYSTEM "...">) is
     // read and ignored; false refuses it.
     bool AllowDocumentType = true;

@@ -29,6 +29,9 @@ namespace drev::storage {
 
 enum class FieldKind { Text, Int16, Int32, Single, Double, Boolean, DateTime };
 
+// The source of the errors of the typed values and of the field kinds.
+inline constexpr const char* ProjectFieldTypesSource = "ProjectFieldTypes";
+
 // The name of a kind as error texts use it ("Int16", "Double" ...).
 const char* FieldKindName(FieldKind kind);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,14 +65,17 @@ public:
     // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum does not match, is
     // refused). An entry that is not encrypted with AES-256 as SaveCFG writes it, or whose
     // authentication code does not match (its bytes were changed), raises BadFileFormat
-    // "The configuration archive PATH is not the one shipped with DREV: REASON. …". A
+    // "The configuration archive PATH is not the one shipped with DREV: REASON." (what to do
+    // about it is the caller's to say: start-up knows where the archive's name came from). A
     // malformed or invalid document raises xml::ParseError. The document is replaced
     // only on success.
     void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
     // The same for a project file; the first entry is read whatever its name, and an
     // encrypted entry or a document type declaration is refused. With `fileBytes`, it
-    // receives the file's bytes as they were read, once the document is loaded.
-    void LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes = nullptr) const;
+    // receives the file's bytes as they were read, once the document is loaded. A
+    // violation of the project schema is told as `describe` words it.
+    void LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes = nullptr,
+                     const std::function<std::string(const xml::Violation&)>& describe = xml::PlainText) const;
     // Reads the project file's entry as LoadProject does, without parsing it: a file that
     // is missing, no zip archive, or has no readable entry raises the same errors. For a
     // caller that asks whether a file is a project archive before it opens it.

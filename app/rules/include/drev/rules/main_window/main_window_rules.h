@@ -68,6 +68,7 @@ public:
 struct EntryFormOutcome {
     std::shared_ptr<model::cDREVProject> CurrentProject;   // nothing: the form kept none
     bool CalcDone = false;                                 // a calculation finished
+    bool Shown = true;                                     // false: the form's load failed
 };
 
 // Shows the entry form modally on a project and gives back what it holds when it closes.
@@ -168,6 +169,10 @@ public:
     void Startup();
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
+    // Start-up's open of the project its command line names: File > Open without the
+    // dialog. A project that cannot be opened is told as File > Open tells it, whatever
+    // failed, and the program goes on with a new project.
+    void OpenFromCommandLine(const std::string& file);
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuOptionsFeed_Click();
@@ -216,7 +221,9 @@ private:
     void showHelpFile(HelpCommand command, const std::string& keyword);
     void closeChildWindows();
     // Runs a command; an error is shown and the program goes on.
-    void guarded(const std::function<void()>& command);
+    void guarded(const std::function<void()>& command) { completes(command); }
+    // The same; false when the command ended with an error.
+    bool completes(const std::function<void()>& command);
     void setStatus(const std::string& text);
     void setStatus2(const std::string& text);
     // Puts or removes a menu entry's check mark (no click event).
@@ -227,8 +234,14 @@ private:
     MainWindowView& view_;
     EntryFormHost& entryForm_;
     ProgramWindows& windows_;
+    // A project that the entry form could not show whole when it first showed it: it is
+    // not kept, so that no save writes it half shown. A project read from a file is then
+    // refused as File > Open refuses one (a new project takes its place).
+    void dropUnshownProject();
+
     bool settingQuietly_ = false;
     int entryShowings_ = 0;   // counts the entry form's showings (New or Open from the form nests one)
+    bool shownWhole_ = false;  // the open project has been shown whole in the entry form
 };
 
 // The main window that the entry form's commands reach (New, Open, Save As, the save

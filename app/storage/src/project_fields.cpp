@@ -1,0 +1,408 @@
+// The fields of a project file in the engineer's words, and the check of a valid document
+// for values the entry form cannot show.
+#include "project_fields.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/number_text.h"
+#include "drev/base/text.h"
+#include "drev/storage/storage_state.h"
+#include "drev/storage/units.h"
+#include "config_fields.h"
+#include "config_tables.h"
+
+namespace drev::storage::detail {
+namespace {
+
+// Where a field is shown: a tab of the entry form, its top area, or nowhere.
+struct FieldRow {
+    const char* table;
+    const char* field;
+    const char* label;   // the form's label, or what the field holds where no form shows it
+    const char* shown;   // "Configuration tab", "top of the entry form"; nullptr: not shown
+};
+
+constexpr const char* kTop = "top of the entry form";
+constexpr const char* kProjectInfo = "Project Info tab";
+constexpr const char* kConfiguration = "Configuration tab";
+constexpr const char* kFeed = "Feed tab";
+constexpr const char* kScaling = "Scaling tab";
+
+// Every field of the project schema, table by table, in the schema's order.
+constexpr FieldRow kFieldRows[] = {
+    {"tblDREVProject", "Project_Name", "Project Name", kTop},
+    {"tblDREVProject", "Project_Info", "Project Information", kProjectInfo},
+    {"tblDREVProject", "Analyzer", "Analysis By", kProjectInfo},
+    {"tblDREVProject", "CompanyInfo", "Company Name", kProjectInfo},
+    {"tblDREVProject", "Display_hint", "the display hint", nullptr},
+    {"tblDREVProject", "Flow_Unit_Idx", "the flow unit of the project", nullptr},
+    {"tblDREVProject", "Press_Unit_Idx", "the pressure unit of the project", nullptr},
+    {"tblDREVProject", "Temp_Unit_Idx", "Temperature Unit", kProjectInfo},
+    {"tblDREVProject", "Num_Cases", "the number of cases", nullptr},
+    {"tblDREVProject", "Description", "the description of the project", nullptr},
+    {"tblDREVProject", "Language_Idx", "the language of the project", nullptr},
+
+    {"tblDREVCases", "Case_Num", "Case Number", kTop},
+    {"tblDREVCases", "Case_Notes", "Design Note for this Case", kProjectInfo},
+    {"tblDREVCases", "Sys_Name", "System", kConfiguration},
+    {"tblDREVCases", "Recovery", "System Recovery", kTop},
+    {"tblDREVCases", "Feed_Flow", "System Feed Flow", kTop},
+    {"tblDREVCases", "Temperature", "System Temp", kFeed},
+    {"tblDREVCases", "pH", "Adjusted pH", kScaling},
+    {"tblDREVCases", "Dosing_Chem_Idx", "Dosing Chemical", kScaling},
+    {"tblDREVCases", "Dosing_Chem_Added", "the dose of the dosing chemical", nullptr},
+    {"tblDREVCases", "Balance_Chem_Idx", "Balance Analysis with", kProjectInfo},
+    {"tblDREVCases", "EnterIons", "Specify individual solutes", kFeed},
+    {"tblDREVCases", "Rsults_File", "the report of the case", nullptr},
+    {"tblDREVCases", "Scaling_Recovry", "Recovery", kScaling},
+    {"tblDREVCases", "Scaling_Type", "the scaling treatment (No Chemicals Added, User Adjusted pH Values or Ion "
+                                     "Exchange Softening)", kScaling},
+    {"tblDREVCases", "Scaling_Feed_Acid", "Used In Calculation", kScaling},
+    {"tblDREVCases", "Scaling_Membrane", "the membrane (Reverse Osmosis or Nanofiltration)", kScaling},
+    {"tblDREVCases", "TDS", "TDS", kFeed},
+    {"tblDREVCases", "Conc_Unit_Index", "Conc. Unit", kFeed},
+    {"tblDREVCases", "SmallCommercial", "the small commercial guidelines", nullptr},
+    {"tblDREVCases", "EnablePWTdP", "the permeate tube pressure drop", nullptr},
+    {"tblDREVCases", "Design_Date", "the design date", nullptr},
+    {"tblDREVCases", "BlendPermeate", "the permeate blending", kConfiguration},
+    {"tblDREVCases", "BlendPermeateFlow", "the blended permeate flow", kConfiguration},
+
+    {"tblDREVCaseFeed", "Water_ID", "Feed Number", kFeed},
+    {"tblDREVCaseFeed", "Fraction", "Feed Pct", kFeed},
+    {"tblDREVCaseFeed", "PH", "Feed pH", kFeed},
+    {"tblDREVCaseFeed", "Water_Type_ID", "Water Type", kFeed},
+
+    {"tblDREVCaseFeedConc", "Solute_ID", "the solute", nullptr},
+    {"tblDREVCaseFeedConc", "Concentration", "the concentration", kFeed},
+
+    {"tblDREVSysPasses", "Pass_Num", "Pass", kConfiguration},
+    {"tblDREVSysPasses", "Pass_ID", "the identifier of the pass", nullptr},
+    {"tblDREVSysPasses", "Pass_Name", "the name of the pass", nullptr},
+    {"tblDREVSysPasses", "Feed_Pressure", "Feed Pressure", kConfiguration},
+    {"tblDREVSysPasses", "Exit_Pressure", "the exit pressure of the pass", nullptr},
+    {"tblDREVSysPasses", "Set_Value", "the set point of the feed pump", nullptr},
+    {"tblDREVSysPasses", "Conc_Ratio", "Conc. TDS Ratio", kConfiguration},
+    {"tblDREVSysPasses", "Perm_Flow", "Perm Flow", kConfiguration},
+    {"tblDREVSysPasses", "Feed_Flow", "Feed Flow", kConfiguration},
+    {"tblDREVSysPasses", "Water_Type", "the water type of the pass", nullptr},
+    {"tblDREVSysPasses", "fouling_factor", "Fouling Factor", kConfiguration},
+    {"tblDREVSysPasses", "RecircOption", "the recycle option of the pass", nullptr},
+    {"tblDREVSysPasses", "Recovery", "Recovery", kConfiguration},
+    {"tblDREVSysPasses", "SideStream", "Recycle Flow (Pass 2 Conc. to Pass 1 Feed)", kConfiguration},
+    {"tblDREVSysPasses", "StageRecirc", "the stage recycle", kConfiguration},
+    {"tblDREVSysPasses", "TotalArea", "the membrane area of the pass", nullptr},
+    {"tblDREVSysPasses", "SideFeedpH", "Adjusted pH", kConfiguration},
+    {"tblDREVSysPasses", "SideFeedChem", "Dosing Chemical", kConfiguration},
+    {"tblDREVSysPasses", "SideFeedAmt", "the dose of the dosing chemical of the pass", nullptr},
+    {"tblDREVSysPasses", "DegasificationAmt", "the degasification (Pct Carbon Removal or CO2 Pressure)",
+     kConfiguration},
+    {"tblDREVSysPasses", "DegasificationType", "the kind of degasification", kConfiguration},
+
+    {"tblDREVSysStages", "Stage_Num", "Stage Number", kConfiguration},
+    {"tblDREVSysStages", "SName", "the name of the stage", nullptr},
+    {"tblDREVSysStages", "Back_Pressure", "Back Pressure", kConfiguration},
+    {"tblDREVSysStages", "PumpPressure", "Boost Pressure", kConfiguration},
+    {"tblDREVSysStages", "PDropPlumbing", "the pressure drop in the plumbing", nullptr},
+    {"tblDREVSysStages", "RecFrom", "Recycle From", kConfiguration},
+    {"tblDREVSysStages", "RecRatio", "Recycle Ratio", kConfiguration},
+    {"tblDREVSysStages", "RecStream", "Recycle Flow", kConfiguration},
+    {"tblDREVSysStages", "Num_PV", "Number of Pressure Vessels in Stage", kConfiguration},
+    {"tblDREVSysStages", "Num_Ele_In_PV", "Number of Elements in Each Vessel", kConfiguration},
+    {"tblDREVSysStages", "Ele_ProdName", "Product Name", kConfiguration},
+    {"tblDREVSysStages", "PV_Name", "the name of the pressure vessel", nullptr},
+    {"tblDREVSysStages", "Fouling_Factor", "the fouling factor of the stage", nullptr},
+    {"tblDREVSysStages", "M_Type", "the membrane type of the stage", nullptr},
+    {"tblDREVSysStages", "PumpEfficiency", "Pump Efficiency", kConfiguration},
+    {"tblDREVSysStages", "BoosterPumpOption", "the booster pump option", nullptr},
+};
+
+const FieldRow* rowOf(std::string_view table, std::string_view field) {
+    for (const FieldRow& row : kFieldRows)
+        if (table == row.table && field == row.field) return &row;
+    return nullptr;
+}
+
+// The number an element holds as a whole number from 1 up, when it holds one.
+std::optional<std::int32_t> numberIn(const xml::Node& row, std::string_view field) {
+    const xml::Node element = row.firstChildElement(field);
+    if (!element) return std::nullopt;
+    const std::string text = trim(element.text());
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return value;
+}
+
+// The place of a row among the rows of its name under the same parent, from 1.
+std::int32_t positionOf(const xml::Node& row) {
+    std::int32_t position = 1;
+    for (xml::Node other = row.parent().firstChild(); other && !(other == row); other = other.nextSibling())
+        if (other.isElementNamed(row.name())) ++position;
+    return position;
+}
+
+// "1st", "2nd", "3rd", "4th" … "11th", "12th", "13th", "21st" ….
+std::string ordinal(std::int32_t n) {
+    const std::int32_t lastTwo = n % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (n % 10 == 1) suffix = "st";
+        else if (n % 10 == 2) suffix = "nd";
+        else if (n % 10 == 3) suffix = "rd";
+    }
+    return std::to_string(n) + suffix;
+}
+
+// "case 2" by the row's number in the file, or "the 2nd case of the file" when the row
+// holds no number of one.
+std::string rowName(const xml::Node& row, const char* what, const char* numberField) {
+    if (const auto number = numberIn(row, numberField)) return std::string(what) + " " + std::to_string(*number);
+    return "the " + ordinal(positionOf(row)) + " " + what + " of the file";
+}
+
+// The short name of a solute identifier in the configuration's components, when it has one.
+std::string soluteName(const xml::Node& concentrationRow) {
+    const auto id = numberIn(concentrationRow, "Solute_ID");
+    if (!id || !storage::state().CfgDoc) return {};
+    for (const xml::Node& component : config::tableRows(*storage::state().CfgDoc, "qry_Component"))
+        if (config::integer16(component, "C_ID") == *id) return config::nonEmptyText(component, "Short_Name").value_or("");
+    return {};
+}
+
+std::string numberText(double value) { return WriteNumberBare(value); }
+
+// The unit list entries as "1 (gpm), 2 (m3/h) …".
+std::string unitChoices(const std::shared_ptr<model::colQty>& units) {
+    std::string text;
+    for (const auto& unit : *units) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(unit->Unit_Index()) + " (" + unit->Unit() + ")";
+    }
+    return text;
+}
+
+bool listsUnit(const std::shared_ptr<model::colQty>& units, double index) {
+    for (const auto& unit : *units)
+        if (unit->Unit_Index() == index) return true;
+    return false;
+}
+
+// What a number of a project file must be, for one beyond its size.
+std::string tooLarge() {
+    return ", a number too large to show; a number of a project file lies between -" + numberText(kLargestStoredNumber) +
+           " and " + numberText(kLargestStoredNumber) + ".";
+}
+
+// The values of one field element that the form cannot show: what it must be, in words
+// that follow the value given ("; a case number is …"), empty when it can be shown.
+std::string unshownValueOf(std::string_view table, std::string_view field, FieldKind kind, const TypedValue& value) {
+    if (value.IsNull()) return {};
+    if (kind == FieldKind::Double || kind == FieldKind::Single) {
+        if (std::fabs(value.AsDouble()) > kLargestStoredNumber) return tooLarge();
+        return {};
+    }
+    if (kind != FieldKind::Int16 && kind != FieldKind::Int32) return {};
+    const double whole = value.AsDouble();
+    if (table == "tblDREVCases" && field == "Case_Num") {
+        if (whole >= 1 && whole <= std::numeric_limits<std::int16_t>::max()) return {};
+        return "; a case number is a whole number from 1 to " + std::to_string(std::numeric_limits<std::int16_t>::max()) +
+               ".";
+    }
+    if (table == "tblDREVCases" && field == "Scaling_Membrane") {
+        if (whole == 0 || whole == 1) return {};
+        return "; the membrane is 0 (Reverse Osmosis) or 1 (Nanofiltration).";
+    }
+    if (table != "tblDREVProject") return {};
+    const StorageState& lists = storage::state();
+    if (field == "Flow_Unit_Idx" && lists.FlowUnits && !listsUnit(lists.FlowUnits, whole))
+        return "; the flow unit is one of " + unitChoices(lists.FlowUnits) + ".";
+    if (field == "Press_Unit_Idx" && lists.PressUnits && !listsUnit(lists.PressUnits, whole))
+        return "; the pressure unit is one of " + unitChoices(lists.PressUnits) + ".";
+    // A temperature unit of 0 is read as °C, as the water chemistry reads it.
+    if (field == "Temp_Unit_Idx" && lists.TempUnits && whole != 0 && !listsUnit(lists.TempUnits, whole))
+        return "; the temperature unit is one of " + unitChoices(lists.TempUnits) + " (0 is read as " +
+               GetUnitNameByIndex(1, lists.TempUnits) + ").";
+    return {};
+}
+
+bool isTable(const xml::Node& element) {
+    for (const char* table : {"tblDREVProject", "tblDREVCases", "tblDREVCaseFeed", "tblDREVCaseFeedConc",
+                              "tblDREVSysPasses", "tblDREVSysStages"})
+        if (element.isElementNamed(table)) return true;
+    return false;
+}
+
+// More unshown values than this are counted, not named.
+constexpr std::size_t kNamedValues = 10;
+
+void collectUnshown(const xml::Node& table, const ProjectFieldTypes& types, std::vector<std::string>& found,
+                    std::size_t& more) {
+    const std::string tableName = table.name();
+    for (xml::Node child = table.firstChild(); child; child = child.nextSibling()) {
+        if (!child.isElement()) continue;
+        if (isTable(child)) {
+            collectUnshown(child, types, found, more);
+            continue;
+        }
+        const std::string field = child.name();
+        if (!types.Has(tableName, field)) continue;
+        const FieldKind kind = types.KindOf(tableName, field);
+        // Texts, truth values and dates are shown as they are.
+        if (kind == FieldKind::Text || kind == FieldKind::Boolean || kind == FieldKind::DateTime) continue;
+        std::string rule;
+        try {
+            rule = unshownValueOf(tableName, field, kind, types.Read(child));
+        } catch (const Error& e) {
+            // A number beyond what its field holds (1e400 as a double, 1e300 as a single).
+            if (e.Number != err::Overflow) throw;
+            rule = kind == FieldKind::Single ? ", a number too large for the field; it holds numbers between -3.4E+38 "
+                                               "and 3.4E+38."
+                                             : tooLarge();
+        }
+        if (rule.empty()) continue;
+        if (found.size() == kNamedValues) {
+            ++more;
+            continue;
+        }
+        found.push_back(FieldGivenText(child) + rule);
+    }
+}
+
+}  // namespace
+
+std::string FieldLabel(std::string_view table, std::string_view field) {
+    const FieldRow* row = rowOf(table, field);
+    if (!row) return "the element " + std::string(field);
+    const std::string label = row->label;
+    // A caption of the form is quoted; a description of what the field holds is not.
+    const bool caption = label.rfind("the ", 0) != 0;
+    if (!row->shown) return label + " (" + std::string(field) + ")";
+    if (caption) return "\"" + label + "\" (" + row->shown + ")";
+    return label + " (" + row->shown + ")";
+}
+
+std::string PlaceOf(const xml::Node& element) {
+    std::string place;
+    std::string caseName;
+    for (xml::Node row = element; row && row.isElement(); row = row.parent()) {
+        if (row.isElementNamed("tblDREVSysStages")) place = ", " + rowName(row, "stage", "Stage_Num") + place;
+        else if (row.isElementNamed("tblDREVSysPasses")) place = ", " + rowName(row, "pass", "Pass_Num") + place;
+        else if (row.isElementNamed("tblDREVCaseFeed")) place = ", " + rowName(row, "feed water", "Water_ID") + place;
+        else if (row.isElementNamed("tblDREVCases")) caseName = rowName(row, "case", "Case_Num");
+        else if (row.isElementNamed("tblDREVProject") && caseName.empty()) caseName = "the project";
+    }
+    if (caseName.empty()) return {};
+    std::string text = caseName + place;
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+std::string KindInWords(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Int16: return "a whole number from -32768 to 32767";
+    case FieldKind::Int32: return "a whole number";
+    case FieldKind::Single:
+    case FieldKind::Double: return "a number";
+    case FieldKind::Boolean: return "true or false";
+    case FieldKind::DateTime: return "a date";
+    case FieldKind::Text: break;
+    }
+    return "a text";
+}
+
+namespace {
+
+// The label of a field of a row; a concentration by its solute where the configuration
+// names it.
+std::string labelIn(const xml::Node& row, const std::string& field) {
+    const std::string table = row.name();
+    if (table == "tblDREVCaseFeedConc" && field == "Concentration") {
+        const std::string solute = soluteName(row);
+        if (!solute.empty()) return "the concentration of " + solute + " (" + kFeed + ")";
+    }
+    return FieldLabel(table, field);
+}
+
+}  // namespace
+
+std::string FieldGivenText(const xml::Node& fieldElement) {
+    const xml::Node row = fieldElement.parent();
+    const std::string label = labelIn(row, fieldElement.name());
+    const std::string text = trim(fieldElement.text());
+    std::string place = PlaceOf(fieldElement);
+    place = place.empty() ? std::string("The file") : place + ": the file";
+    return place + " gives " + label + (text.empty() ? std::string(" no value") : " the value " + QuotedValue(text));
+}
+
+std::string DescribeViolation(const xml::Violation& v, const ProjectFieldTypes& types) {
+    using Kind = xml::Violation::Kind;
+    const xml::Node element = v.element;
+    if (!element) return xml::PlainText(v);
+    const xml::Node parent = element.parent();
+    const std::string name = element.name();
+    const std::string parentName = parent && parent.isElement() ? parent.name() : std::string();
+    // Where the fault stands: the element's own place, or its row's for a field.
+    const auto placeOf = [](const xml::Node& node) {
+        const std::string place = PlaceOf(node);
+        return place.empty() ? std::string("The file") : place + ": the file";
+    };
+    // "tblDREVProject.Project_Name" names the field Project_Name of its table.
+    const auto fieldOfKey = [&]() {
+        const std::size_t dot = v.name.rfind('.');
+        return dot == std::string::npos ? v.name : v.name.substr(dot + 1);
+    };
+    switch (v.kind) {
+    case Kind::NotAValue:
+    case Kind::ValueNotTaken: {
+        const std::string kind = types.Has(parentName, name) ? KindInWords(types.KindOf(parentName, name)) : "a value";
+        return FieldGivenText(element) + ", which is not " + kind + ".";
+    }
+    case Kind::BelowLeast: return FieldGivenText(element) + ", less than " + v.limit + ", the least it takes.";
+    case Kind::AboveMost: return FieldGivenText(element) + ", more than " + v.limit + ", the most it takes.";
+    case Kind::NotExpected:
+        if (rowOf(parentName, name))
+            return placeOf(parent) + " holds " + FieldLabel(parentName, name) + " where a project file does not hold it.";
+        return placeOf(parent) + " holds an element " + QuotedValue(name) + " that a project file does not have there.";
+    case Kind::ChildMissing:
+        if (element.isElementNamed("dataroot")) return "The file holds no project.";
+        return placeOf(element) + " lacks a part that a project file holds there.";
+    case Kind::FieldMissing: return placeOf(element) + " lacks " + labelIn(element, fieldOfKey()) + ".";
+    case Kind::FieldTwice: return placeOf(parent) + " gives " + FieldLabel(parentName, name) + " twice.";
+    case Kind::NotThisDocument:
+        return "The file holds another kind of document: it begins with the element " + QuotedValue(name) +
+               ", where a DREV project begins with dataroot.";
+    case Kind::TextNotAllowed: return placeOf(element) + " holds text between its fields.";
+    case Kind::ElementsNotAllowed:
+        return placeOf(element) + " holds elements within " + FieldLabel(parentName, name) + ", where a value must stand.";
+    case Kind::AttributeNotAllowed:
+        return placeOf(element) + " gives " + (rowOf(parentName, name) ? FieldLabel(parentName, name) : "the element " + QuotedValue(name)) +
+               " an attribute " + QuotedValue(v.name) + " that a project file does not have.";
+    case Kind::Other: break;
+    }
+    return xml::PlainText(v);
+}
+
+std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types) {
+    std::vector<std::string> found;
+    std::size_t more = 0;
+    for (const xml::Node& project : document.root().childElements())
+        if (project.isElementNamed("tblDREVProject")) collectUnshown(project, types, found, more);
+    std::string text;
+    for (const std::string& line : found) text += (text.empty() ? "" : "\r\n") + line;
+    if (more > 0)
+        text += "\r\n… and " + std::to_string(more) + (more == 1 ? " more value" : " more values") +
+                " that DREV cannot show.";
+    return text;
+}
+
+}  // namespace drev::storage::detail

@@ -1,0 +1,52 @@
+#pragma once
+// The fields of a project file in the engineer's words: where a field stands (case, pass,
+// stage, feed water), the label of the entry form that shows it, what it must hold, and
+// the values of a valid document that the program cannot show.
+#include <string>
+#include <string_view>
+
+#include "drev/base/xml.h"
+#include "drev/base/xml_schema.h"
+#include "drev/storage/project_schema_types.h"
+
+namespace drev::storage::detail {
+
+// The largest size of a number of a project file [in the unit it is stored in]. Showing a
+// value converts it to another unit (a flow from m3/d to gpm: × 5.5) or to percent
+// (× 100), and the feed's chemistry adds up its solutes: a number within this size stays
+// finite through all of it.
+inline constexpr double kLargestStoredNumber = 1e300;
+
+// The field `field` of a table element `table` as the engineer knows it: the label of
+// the entry form that shows it with its place ("\"Recovery\" (Configuration tab)"), or,
+// for a field no window shows, what it holds with its element's name ("the display hint
+// (Display_hint)"). An element the project file does not have: "the element Foo".
+std::string FieldLabel(std::string_view table, std::string_view field);
+
+// Where an element of the project document stands, for a message: "Case 2, pass 1,
+// stage 3", "Case 1, feed water 2", "The project" for the project's own fields; a case,
+// pass, stage or feed water by its number in the file, or by its place among the others
+// when that number is none. Empty outside the project.
+std::string PlaceOf(const xml::Node& element);
+
+// What a field of the kind holds, in words ("a whole number from -32768 to 32767").
+std::string KindInWords(FieldKind kind);
+
+// "<place>: the file gives <label> the value "<text>"" for a field element (or "… no
+// value" for an empty one), the start of a message about it.
+std::string FieldGivenText(const xml::Node& fieldElement);
+
+// The values of a document that passed the project schema and that the entry form
+// cannot show: a number beyond kLargestStoredNumber (or beyond a single's range), a case
+// number below 1 or beyond the case list's, a unit the configuration's unit lists lack,
+// a scaling membrane other than the tab's two. Each named with its place, its field, its
+// value and what it must be, one paragraph each; empty when the project can be shown.
+std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types);
+
+// A violation of the project schema in the engineer's words: the place, the form's label
+// of the field and what it must hold ("Case 1, pass 1: the file gives \"Recovery\"
+// (Configuration tab) the value \"abc\", which is not a number."); for a document that is
+// no project, what it is instead.
+std::string DescribeViolation(const xml::Violation& violation, const ProjectFieldTypes& types);
+
+}  // namespace drev::storage::detail
