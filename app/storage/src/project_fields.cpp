@@ -62,6 +62,7 @@ constexpr FieldRow kFieldRows[] = {
     {"tblDREVCases", "Balance_Chem_Idx", "Balance Analysis with", kProjectInfo},
     {"tblDREVCases", "EnterIons", "Specify individual solutes", kFeed},
     {"tblDREVCases", "Rsults_File", "the report of the case", nullptr},
+    {"tblDREVCases", "Rsults_Calc", "the calculation of the case's reports", nullptr},
     {"tblDREVCases", "Scaling_Recovry", "Recovery", kScaling},
     {"tblDREVCases", "Scaling_Type", "the scaling treatment (No Chemicals Added, User Adjusted pH Values or Ion "
                                      "Exchange Softening)", kScaling},
