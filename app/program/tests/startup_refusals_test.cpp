@@ -109,7 +109,14 @@ TEST_F(StartupRefusalsTest, TheConfigurationKeySettingOpensTheArchive) {
     ModalAnswers answers(closeFormRecordingMessages());
     EXPECT_FALSE(start());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("Wrong password"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("the key that DREV reads it with does not open its entry"), std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[0].find("The setting \"CFGKey\" gives another key than that of the shipped archive: remove that "
+                               "setting to read the archive with the shipped key."),
+              std::string::npos)
+        << messages[0];
+    EXPECT_EQ(messages[0].find("Install DREV's configuration archive again."), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("password"), std::string::npos) << "the zip library's words: " << messages[0];
     EXPECT_FALSE(mainWindow);
 }
 

@@ -36,6 +36,7 @@ std::string zipReason(zip_error_t* error) {
 constexpr const char* kNotEncrypted = "its entry is not encrypted";
 constexpr const char* kOtherEncryption = "its entry is not encrypted with AES-256";
 constexpr const char* kNotAuthentic = "the authentication code of its entry does not match: the entry was changed";
+constexpr const char* kWrongKey = "the key that DREV reads it with does not open its entry";
 
 [[noreturn]] void archiveFault(const std::filesystem::path& path, const std::string& reason) {
     raise(err::BadFileFormat, "The file " + path.string() + " is not a readable DREV archive: " + reason, "ZipFile");
@@ -108,7 +109,7 @@ zip_uint16_t configEncryption() {
 bool readAuthenticated(zip_t* archive, const std::string& password, std::string& stored, std::string& fault) {
     zip_file_t* entry = zip_fopen_index_encrypted(archive, 0, ZIP_FL_COMPRESSED, password.c_str());
     if (!entry) {
-        fault = zip_strerror(archive);
+        fault = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRONGPASSWD ? kWrongKey : zip_strerror(archive);
         return false;
     }
     char buffer[16384];

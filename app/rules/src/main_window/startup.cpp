@@ -46,15 +46,21 @@ bool holdsArchive(const fs::path& folder) {
 
 // What the user can do about a configuration archive that cannot be used: install the
 // shipped one again, or, for another file that the setting "CFGDBName" names, remove the
-// setting.
-std::string ConfigurationRemedy(const fs::path& archive, const fs::path& shipped) {
+// setting; and when the setting "CFGKey" gives another key than the shipped archive's,
+// remove that setting.
+std::string ConfigurationRemedy(const fs::path& archive, const fs::path& shipped, bool shippedKey) {
     std::error_code error;
     const bool same = fs::equivalent(archive, shipped, error) ||
                       fs::absolute(archive, error).lexically_normal() == fs::absolute(shipped, error).lexically_normal();
-    if (same) return "Install DREV's configuration archive again.";
-    return "The setting \"CFGDBName\" names the file " + archive.string() +
-           " in place of the configuration archive shipped with DREV (" + shipped.string() +
-           "): remove that setting to use the shipped archive.";
+    std::string remedy = same ? std::string()
+                              : "The setting \"CFGDBName\" names the file " + archive.string() +
+                                    " in place of the configuration archive shipped with DREV (" + shipped.string() +
+                                    "): remove that setting to use the shipped archive.";
+    if (!shippedKey)
+        remedy += (remedy.empty() ? "" : kCrLf) + std::string("The setting \"CFGKey\" gives another key than that of the "
+                                                              "shipped archive: remove that setting to read the archive "
+                                                              "with the shipped key.");
+    return remedy.empty() ? "Install DREV's configuration archive again." : remedy;
 }
 
 // The start-up error handler's report: shown, logged; the shared objects released.
@@ -148,7 +154,8 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
 
         rules::state().DrevMain = std::make_shared<storage::cDREVMain>();
         auto document = std::make_shared<xml::Document>();
-        const std::string remedy = ConfigurationRemedy(rules::state().CfgDBFile, dataFolder / kConfigArchive);
+        const std::string remedy = ConfigurationRemedy(rules::state().CfgDBFile, dataFolder / kConfigArchive,
+                                                       rules::state().CfgKey == storage::DefaultConfigKey());
         try {
             storage::ZipFile(storage::state().DataFolder, rules::state().CfgKey).LoadCFG(*document, rules::state().CfgDBFile);
         } catch (const xml::ParseError& e) {
