@@ -137,7 +137,7 @@ void CaseEditing::declare() {
     form_.onGotFocus("txtTitle", [this](int index) { txtTitle_GotFocus(index); });
     form_.onKeyPress("txtTitle", [this](int index, int& key) { txtTitle_KeyPress(index, key); });
     onPick(form_, entry_window::CaseList, PickEffect::Navigation, [this](const PickedEntry&) { CasePickListClick(); });
-    onPick(form_, project_info_tab::UnitSet, PickEffect::Edit,
+    onPick(form_, project_info_tab::UnitSet, PickEffect::Units,
            [this](const PickedEntry& entry) { UnitSetChosen(entry); });
     form_.onClick("cmdCalCase", [this](int index) { cmdCalCase_Click(index); });
     form_.onClick("optTempUnit", [this](int index) { optTempUnitChosen(index); });

@@ -8,6 +8,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/prompts.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 
@@ -32,6 +33,10 @@ void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
         };
         if (effect == PickEffect::Navigation) {
             form.system().asNavigation(choose);
+        } else if (effect == PickEffect::Units) {
+            // The cases' values in other units are the same designs: their reports stay theirs.
+            const KeptDesigns designs(form.CurrentProject);
+            form.system().asEdit(choose);
         } else {
             form.system().asEdit(choose);
         }

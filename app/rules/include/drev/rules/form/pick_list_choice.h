@@ -4,7 +4,8 @@
 // trimmed, names an entry ("3: Seawater" or "Seawater"); a list without such a text does
 // nothing; an error of the rule is shown as "Err # n" with its description; and choosing
 // a case, a pass, a stage or a vessel only shows it, while every other choice is an edit
-// of the case (SystemTab::asNavigation, asEdit).
+// of the case (SystemTab::asNavigation, asEdit); the unit set is an edit of the project that
+// re-expresses its cases without changing their designs (their calculation marks stay).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@ struct PickedEntry {
     std::string name;          // the text after it, trimmed
 };
 
-enum class PickEffect { Edit, Navigation };
+enum class PickEffect { Edit, Navigation, Units };
 
 // Registers the handler of one pick list of the entry form.
 void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
