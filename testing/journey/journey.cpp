@@ -354,7 +354,12 @@ void Driver::type(const Widget& field, const std::string& text) {
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
         // Nothing to type: the selected text is deleted.
         if (text.empty()) QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, QString::fromStdString(text));
+        // A letter beyond ASCII ("ä") comes as the keyboard layout sends it: a key the
+        // widget knows by its text alone.
+        for (const QChar c : QString::fromStdString(text)) {
+            if (c.unicode() < 0x80) QTest::keyClick(w, c.toLatin1());
+            else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     });
 }
 

@@ -224,6 +224,25 @@ TEST(Journey, ResultsShowOnlyTheDesignTheProjectFileHolds) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+// Another unit set re-expresses the case, which stays the design its reports show: Results
+// shows them as before (the flow and temperature fields written in the new units took the
+// case's calculation away).
+TEST(Journey, AnotherUnitSetKeepsTheCasesReports) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    home.start({sample.string()}, [&](Driver& drev) {
+        const auto reports = runFromConfiguration(drev, entryForm(drev));
+        const Widget form = formAgain(drev);
+        drev.choose(drev.child(form, rules::form::project_info_tab::UnitSet), "Flow: m3/h, Pressure: bar");
+        closeForm(drev, form);
+        std::pair<fs::path, fs::path> shown;
+        EXPECT_EQ(results(drev, &shown), "");
+        EXPECT_EQ(shown, reports);
+        exitProgram(drev, "No");
+    });
+}
+
 // A run that ended between its two reports (here the overview put back from a copy, as a
 // run killed there leaves it): the pair is no pair until the next run puts it in step.
 TEST(Journey, ReportsOfTwoCalculationsAreNoPairUntilTheNextRun) {

@@ -2,6 +2,8 @@
 // save question, at every save, at every message, after a calculation, when a field is
 // left, and after every step (what is enabled, what the fields show).
 #include <QApplication>
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -38,6 +40,11 @@ std::string detailedOf(const std::string& report) {
     if (report.size() > kOverview.size() && report.ends_with(kOverview))
         return report.substr(0, report.size() - kOverview.size()) + ".html";
     return report;
+}
+
+// The overview report of a detailed report ("…01.html": "…01Overview.html").
+std::string overviewOf(const std::string& detailed) {
+    return detailed.substr(0, detailed.size() - std::string_view(".html").size()) + "Overview.html";
 }
 
 // ---------------------------------------------------------------- what a step may write
@@ -206,7 +213,7 @@ void Walker::noteSaved(const fs::path& file, const std::string& what) {
     if (!fs::is_regular_file(file, error)) fail("a save writes the project", what + " wrote no " + file.string());
     // A save onto the file that another program saved since: only once Yes was answered to
     // replacing it. A save to another file leaves that one to the other program.
-    if (model.otherSave && file == fs::path(model.otherSave->file) && !model.otherSave->asked)
+    if (model.otherSave && sameFile(file, model.otherSave->file) && !model.otherSave->asked)
         fail("a save asks before it replaces another program's",
              what + " replaced " + file.string() + ", which another program saved since, without asking");
     model.otherSave.reset();
@@ -237,9 +244,17 @@ void Walker::noteSaved(const fs::path& file, const std::string& what) {
     model.since.clear();
     model.loadsSince = 0;
     model.projectFile = file.string();
-    // The reports of the calculations since the last save or open become this file's.
-    for (const std::string& report : model.unsavedReports) model.reportOwners[report].first = model.projectFile;
+    // The reports of the calculations since the last save or open become this file's (they
+    // name it from their folder), and the file holds which calculation each case stands on.
+    std::error_code missing;
+    for (const std::string& report : model.unsavedReports) {
+        model.knownReports[report].owner = fileKey(file);
+        for (const fs::path& each : {fs::path(report), fs::path(overviewOf(report))})
+            if (fs::is_regular_file(each, missing)) checkReportTellsNoFolder(each, file.string(), what);
+    }
     model.unsavedReports.clear();
+    haveCases(model.reports.size());
+    model.savedCases[fileKey(file)] = {model.reports, model.standsOn};
 }
 
 void Walker::checkFieldLeft(const std::string& field, const std::string& before, const std::string& typed,
@@ -278,15 +293,16 @@ void Walker::checkAfterStep() {
             fail("a command is enabled only where its rule says",
                  std::string("File > Save is ") + (save ? "enabled" : "disabled") + " for a project named \"" + name + "\"");
         const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
-        // The report windows, whose report Print Results prints, show the current case's own
-        // last reports or none.
-        const std::string own = currentCaseHasOwnReports() ? model.reports[index] : std::string();
+        // The report windows, whose report Print Results prints, show the reports of the
+        // calculation the current case stands on, or none.
+        const ResultsExpected expected = expectedResults(model.currentCase);
         for (const fs::path& report : drev.reportWindowFiles())
-            if (detailedOf(report.string()) != own)
-                fail("Results shows only the case's own reports",
+            if (expected.showing == ResultsExpected::NotShown || !sameFile(detailedOf(report.string()), model.reports[index]))
+                fail("Results shows only the case's own reports of its design",
                      "the report windows (what Print Results prints) show " + report.string() + ", not " +
-                         (own.empty() ? "nothing, as case " + std::to_string(model.currentCase) + " has no reports of its own"
-                                      : "case " + std::to_string(model.currentCase) + "'s own " + own));
+                         (expected.showing == ResultsExpected::NotShown ? "nothing, as " + expected.why
+                                                                        : "case " + std::to_string(model.currentCase) + "'s " +
+                                                                              model.reports[index]));
         // Print Results, Results and KUDA: once the current case has reports, as the main
         // window's activation sets them.
         if (model.resultCommandsOfAnotherCase) return;
@@ -377,6 +393,14 @@ namespace drev::program::journeys::walk::detail {
 
 namespace {
 
+// The identity a report carries in its head: "case=N; calculation=C; project=REF" (empty
+// when it carries none).
+std::string reportIdentity(const std::string& bytes) {
+    static const std::regex meta(R"re(<meta name="drev-report" content="([^"]*)")re");
+    std::smatch found;
+    return std::regex_search(bytes, found, meta) ? found[1].str() : std::string();
+}
+
 }  // namespace
 
 std::string Walker::digestOf(const fs::path& file) {
@@ -399,32 +423,179 @@ Walker::FilesBefore Walker::filesBefore() const {
     FilesBefore before;
     std::error_code error;
     for (fs::recursive_directory_iterator it(home.projects(), error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error)) before.files[it->path().string()] = digestOf(it->path());
-    before.projectFile = model.projectFile;
-    before.reportOwners = model.reportOwners;
+        if (it->is_regular_file(error)) before.files[fileKey(it->path())] = digestOf(it->path());
+    before.projectFile = fileKey(model.projectFile);
+    before.knownReports = model.knownReports;
     before.unsavedReports = model.unsavedReports;
+    before.reports = model.reports;
+    before.currentCase = model.currentCase;
     return before;
 }
 
-void Walker::noteUserWrote(const fs::path& file) { writtenByUser_.push_back(file.string()); }
+void Walker::noteUserWrote(const fs::path& file) { writtenByUser_.push_back(fileKey(file)); }
 
-void Walker::checkOtherFilesKept(const FilesBefore& before, const std::string& what) {
+namespace {
+
+// A path of `folder` (by key) in the folder `to` instead: `path` itself when it lies
+// outside it.
+std::string movedPath(const std::string& path, const std::string& from, const std::string& to) {
+    if (path == from) return to;
+    if (path.size() > from.size() && path.compare(0, from.size(), from) == 0 && path[from.size()] == '/')
+        return to + path.substr(from.size());
+    return path;
+}
+
+bool inFolder(const std::string& path, const std::string& folder) { return movedPath(path, folder, "") != path; }
+
+}  // namespace
+
+void Walker::noteUserMoved(const fs::path& from, const fs::path& to) {
+    // Called with the folder moved already: its files are the user's change where they were.
+    const std::string was = fileKey(from), now = fileKey(to);
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(to, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            writtenByUser_.push_back(movedPath(fileKey(it->path()), now, was));
+    const auto move = [&](std::string& path) { path = movedPath(path, was, now); };
+    for (std::string& report : model.reports) move(report);
+    for (std::string& report : model.unsavedReports) move(report);
+    // A report keeps its project file when both moved (its identity names the file from the
+    // report's folder); one that moved without it may still name it, but the program no
+    // longer finds it by the names the file's case records.
+    std::map<std::string, Model::KnownReport> known;
+    for (auto [report, about] : model.knownReports) {
+        const bool reportMoved = inFolder(report, was);
+        const bool ownerMoved = inFolder(about.owner, was);
+        if (reportMoved && ownerMoved) move(about.owner);
+        if (reportMoved && !ownerMoved) about.findable = false;
+        known[movedPath(report, was, now)] = about;
+    }
+    model.knownReports = std::move(known);
+    std::map<std::string, Model::SavedCases> saved;
+    for (auto [file, cases] : model.savedCases) {
+        for (std::string& report : cases.reports) move(report);
+        saved[movedPath(file, was, now)] = cases;
+    }
+    model.savedCases = std::move(saved);
+}
+
+void Walker::noteProjectFileWritten(const fs::path& file, const fs::path& from) {
+    const std::string key = fileKey(file);
+    const auto source = from.empty() ? model.savedCases.end() : model.savedCases.find(fileKey(from));
+    if (source != model.savedCases.end()) {
+        const Model::SavedCases copy = source->second;
+        model.savedCases[key] = copy;
+    } else {
+        model.savedCases.erase(key);
+    }
+}
+
+void Walker::checkOtherFilesKept(const FilesBefore& before, const std::string& what, bool run) {
     const std::vector<std::string> byUser = std::exchange(writtenByUser_, {});
+    const std::size_t current = static_cast<std::size_t>(std::max(1, before.currentCase) - 1);
     for (const auto& [file, digest] : before.files) {
         std::error_code error;
         const bool kept = fs::is_regular_file(file, error) && digestOf(file) == digest;
         if (kept || std::find(byUser.begin(), byUser.end(), file) != byUser.end()) continue;
-        if (file == before.projectFile || file == model.projectFile) continue;   // the project's own file, saved
-        const std::string detailed = detailedOf(file);
-        const auto owner = before.reportOwners.find(detailed);
-        const bool ownReport = owner != before.reportOwners.end() && owner->second.first == before.projectFile;
+        if (file == before.projectFile || sameFile(file, model.projectFile)) continue;   // the project's own file, saved
+        const std::string detailed = fileKey(detailedOf(file));
+        const auto known = before.knownReports.find(detailed);
+        const bool ownReport = known != before.knownReports.end() && !before.projectFile.empty() &&
+                               known->second.owner == before.projectFile;
         const bool claimed = std::find(before.unsavedReports.begin(), before.unsavedReports.end(), detailed) !=
                              before.unsavedReports.end();
-        if (ownReport || claimed) continue;
-        fail("no action changes another's file",
-             what + " " + (fs::exists(file, error) ? "changed " : "deleted ") + file + ", which is not " +
-                 (before.projectFile.empty() ? std::string("the new project's") : before.projectFile + "'s own"));
+        const std::string changed = std::string(fs::exists(file, error) ? "changed " : "deleted ") + file;
+        if (!ownReport && !claimed)
+            fail("no action changes another's file",
+                 what + " " + changed + ", which is not " +
+                     (before.projectFile.empty() ? std::string("the new project's") : before.projectFile + "'s own"));
+        // A run changes its own case's reports only: none that another case records.
+        if (!run) continue;
+        for (std::size_t k = 0; k < before.reports.size(); ++k)
+            if (k != current && !before.reports[k].empty() && before.reports[k] == detailed)
+                fail("no action changes another's file",
+                     what + " of case " + std::to_string(before.currentCase) + " " + changed + ", which case " +
+                         std::to_string(k + 1) + " records");
     }
+}
+
+void Walker::checkReportTellsNoFolder(const fs::path& report, const std::string& projectFile, const std::string& what) {
+    // The project file named from the report's folder (nothing for a project not saved yet,
+    // a path below it, or a digest of the way to it), and no path of the engineer's folders
+    // anywhere in it.
+    static const std::regex reference(R"(^(|#[0-9a-f]{64}|[^/#].*)$)");
+    const std::string bytes = bytesOf(report);
+    const std::string identity = reportIdentity(bytes);
+    const std::size_t at = identity.find("project=");
+    if (identity.empty() || at == std::string::npos) {
+        fail("no report holds a path outside its folder", what + ": " + report.string() + " carries no identity");
+        return;
+    }
+    const std::string ref = identity.substr(at + 8);
+    const std::string names = what + ": " + report.string() + " names its project \"" + ref + "\"";
+    bool outside = !std::regex_match(ref, reference);
+    if (!ref.empty() && ref[0] != '#')
+        for (const fs::path& part : fs::path(ref)) outside = outside || part == "..";
+    if (outside) fail("no report holds a path outside its folder", names);
+    if (projectFile.empty() != ref.empty()) {
+        fail("no report holds a path outside its folder",
+             names + " for " + (projectFile.empty() ? std::string("a project not saved yet") : projectFile));
+    } else if (!ref.empty() && ref[0] != '#') {
+        if (!sameFile(report.parent_path() / ref, projectFile))
+            fail("no report holds a path outside its folder", names + ", not " + projectFile);
+    } else if (!ref.empty()) {
+        // A digest of the way from the report's folder to the project file, which lies
+        // outside that folder.
+        const std::string way =
+            fs::path(fileKey(projectFile)).lexically_relative(fileKey(report.parent_path())).generic_string();
+        const std::string digest =
+            QCryptographicHash::hash(QByteArray::fromStdString(way), QCryptographicHash::Sha256).toHex().toStdString();
+        if (!way.starts_with("..") || ref != "#" + digest)
+            fail("no report holds a path outside its folder",
+                 names + ", which is not the digest of the way \"" + way + "\" to " + projectFile);
+    }
+    for (const fs::path& folder : {home.home(), home.projects(), fs::path(fileKey(home.projects()))})
+        if (bytes.find(folder.string()) != std::string::npos)
+            fail("no report holds a path outside its folder", what + ": " + report.string() + " names the folder " + folder.string());
+}
+
+void Walker::checkRunReports(const FilesBefore& before, const std::pair<fs::path, fs::path>& written,
+                             const std::string& what) {
+    const std::size_t index = static_cast<std::size_t>(std::max(1, before.currentCase) - 1);
+    const std::string number = std::to_string(before.currentCase);
+    // The case's report before the run, when the walk knows it was its own: written for this
+    // project file (or its runs since it was made or opened) and found where the case
+    // records it.
+    const std::string earlier = index < before.reports.size() ? before.reports[index] : std::string();
+    const auto known = before.knownReports.find(earlier);
+    const bool ownEarlier =
+        !earlier.empty() && known != before.knownReports.end() && known->second.findable &&
+        (before.projectFile.empty()
+             ? known->second.owner.empty() &&
+                   std::find(before.unsavedReports.begin(), before.unsavedReports.end(), earlier) != before.unsavedReports.end()
+             : known->second.owner == before.projectFile);
+    std::error_code error;
+    if (ownEarlier && !sameFile(earlier, written.first))
+        for (const std::string& file : {earlier, overviewOf(earlier)})
+            if (fs::exists(fs::symlink_status(file, error)))
+                fail("a run leaves no earlier report of its case",
+                     what + " wrote " + written.first.string() + " and left case " + number + "'s earlier own report " +
+                         file);
+    // A free name (the own name and "_02", "_03" …) only when the own name holds no report of
+    // the case's own.
+    const std::string stem = written.first.stem().string();
+    const std::size_t underscore = stem.rfind('_');
+    std::string digits = number.size() < 2 ? "0" + number : number;
+    if (underscore != std::string::npos && underscore + 1 < stem.size() &&
+        stem.find_first_not_of("0123456789", underscore + 1) == std::string::npos && underscore >= digits.size() &&
+        stem.compare(underscore - digits.size(), digits.size(), digits) == 0) {
+        const fs::path ownName = written.first.parent_path() / (stem.substr(0, underscore) + ".html");
+        if (ownEarlier && sameFile(ownName, earlier))
+            fail("a run leaves no earlier report of its case",
+                 what + " took the free name " + written.first.string() + " although " + ownName.string() +
+                     " was case " + number + "'s own report");
+    }
+    for (const fs::path& report : {written.first, written.second}) checkReportTellsNoFolder(report, model.projectFile, what);
 }
 
 }  // namespace drev::program::journeys::walk::detail

@@ -66,12 +66,17 @@ std::string tailOf(const fs::path& file, std::size_t lines) {
 }
 
 // What a seed sets up before the program starts: the user's region, the engineer's unit
-// set and the project on the command line (none: a new project).
+// set and the project on the command line (none: a new project), a sample in the projects
+// folder or, copied there, in a folder of it (the settings' project folder stays the
+// projects folder, where the project's first runs write their reports).
 struct Setup {
     std::string locale;
     int unitSet = 1;
-    std::string project;
+    std::string project;   // relative to the projects folder
 };
+
+// The folder of the projects folder that a project on the command line may lie in.
+constexpr const char* kStartFolder = "Plant A";
 
 const char* const kSamples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev",
                                 "nanofiltration.drev"};
@@ -83,6 +88,10 @@ Setup setupOf(std::uint64_t seed) {
     setup.unitSet = random.percent(60) ? 1 : 1 + random.below(4);
     const int start = random.below(10);
     setup.project = start < 2 ? std::string() : kSamples[start % 4];
+    // The folder is drawn from a stream of its own, so that the seeds' other choices stay as
+    // they were, and this one so that the replays of walk_test.cpp keep their starts.
+    detail::Random folder(seed ^ 0x1B2ull);
+    if (!setup.project.empty() && folder.percent(30)) setup.project = std::string(kStartFolder) + "/" + setup.project;
     return setup;
 }
 
@@ -129,7 +138,9 @@ Action Action::fromLine(const std::string& line) {
 
 std::string Action::describe() const {
     std::string text = kind + " " + target;
-    if (kind == "enter" || kind == "look" || kind == "choose" || kind == "units" || kind == "ion") text += " \"" + this->text + "\"";
+    if (kind == "enter" || kind == "look" || kind == "choose" || kind == "units" || kind == "ion" || kind == "movefolder" ||
+        kind == "linkopen")
+        text += " \"" + this->text + "\"";
     if (!answer.empty()) text += " (answer " + answer + ")";
     if (!file.empty() && kind != "enter") text += " [saves as " + file + "]";
     return text;
@@ -144,6 +155,10 @@ WalkOutcome RunWalk(const WalkPlan& plan) {
     home.writeSetting("Main", "UnitIndex", std::to_string(setup.unitSet));
     home.setEnvironment("LC_ALL", setup.locale);
     for (const char* sample : kSamples) copySample(sample, home.projects());
+    if (const fs::path folder = fs::path(setup.project).parent_path(); !folder.empty()) {
+        fs::create_directories(home.projects() / folder);
+        copySample(fs::path(setup.project).filename().string(), home.projects() / folder);
+    }
     std::vector<std::string> arguments;
     if (!setup.project.empty()) arguments.push_back((home.projects() / setup.project).string());
 

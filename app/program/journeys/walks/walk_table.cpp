@@ -194,7 +194,9 @@ void choose(Walker& walker, const Action& action) {
             if (const auto number = walker.readNumber(action.text)) walker.model.currentCase = static_cast<int>(*number);
         return;
     }
-    walker.noteEffect({Marks::May, Writes::Anything, "choose " + action.text + " in " + action.target});
+    Effect chosen{Marks::May, Writes::Anything, "choose " + action.text + " in " + action.target};
+    chosen.design = action.kind == "choose";
+    walker.noteEffect(chosen);
 }
 
 // A click on a part of the flow diagram: a vessel, a pump or a back-pressure valve shows its
@@ -235,8 +237,11 @@ void clickDiagramPart(Walker& walker, const Action& action) {
                             shows("cboPick_6") + ", " + shows("cboPick_12"));
     }
     // As choosing the pass or stage in its list: showing changes nothing of the case.
-    walker.noteEffect({outcome.messages.empty() ? Marks::Never : Marks::May,
-                       outcome.messages.empty() ? Writes::Nothing : Writes::Anything, "click " + action.text + " in the flow diagram"});
+    Effect clicked{outcome.messages.empty() ? Marks::Never : Marks::May,
+                   outcome.messages.empty() ? Writes::Nothing : Writes::Anything, "click " + action.text + " in the flow diagram"};
+    // A message: the field that had the focus was left, and its check may have stored it.
+    clicked.design = !outcome.messages.empty();
+    walker.noteEffect(clicked);
 }
 
 std::vector<Action> offerChoices(Walker& walker) {
@@ -266,7 +271,9 @@ std::vector<Action> offerOptions(Walker& walker) {
 void clickOption(Walker& walker, const Action& action) {
     walker.drev.click(walker.drev.child(walker.form(), action.target));
     walker.answerWhatComes(action);
-    walker.noteEffect({Marks::May, Writes::Anything, "click " + action.target});
+    Effect clicked{Marks::May, Writes::Anything, "click " + action.target};
+    clicked.design = true;
+    walker.noteEffect(clicked);
 }
 
 std::vector<Action> offerFields(Walker& walker, const char* kind) {
@@ -295,7 +302,9 @@ void enterValue(Walker& walker, const Action& action) {
     walker.drev.click(field);
     if (walker.where() == Where::Message) {
         walker.answerWhatComes(action);
-        walker.noteEffect({Marks::May, Writes::Anything, "leave the field with the focus for " + action.target});
+        Effect left{Marks::May, Writes::Anything, "leave the field with the focus for " + action.target};
+        left.design = true;
+        walker.noteEffect(left);
         return;
     }
     const std::string before = walker.drev.text(field);
@@ -315,7 +324,10 @@ void enterValue(Walker& walker, const Action& action) {
     Marks marks = Marks::May;
     if ((taken && !fieldNeverMarks(action.target)) || (text && after && *after == action.text && action.text != before))
         marks = Marks::Must;
-    walker.noteEffect({marks, Writes::Anything, "enter \"" + action.text + "\" in " + action.target});
+    // The project's and case's texts are no part of the design.
+    Effect entered{marks, Writes::Anything, "enter \"" + action.text + "\" in " + action.target};
+    entered.design = !text;
+    walker.noteEffect(entered);
 }
 
 // A concentration typed into the ion table's mg/l cell of an ion, then Enter.
@@ -340,7 +352,9 @@ void typeIon(Walker& walker, const Action& action) {
     walker.drev.typeInCell(grid, row, 3, value);
     walker.answerWhatComes(action);
     // A concentration changes the feed, its balance and its blend.
-    walker.noteEffect({Marks::May, Writes::Anything, "type " + value + " mg/l of " + ion});
+    Effect typed{Marks::May, Writes::Anything, "type " + value + " mg/l of " + ion};
+    typed.design = true;
+    walker.noteEffect(typed);
 }
 
 void leaveField(Walker& walker, const Action& action) {
@@ -350,7 +364,9 @@ void leaveField(Walker& walker, const Action& action) {
     if (walker.where() == Where::Message) {
         // The field that had the focus said something as it was left.
         walker.answerWhatComes(action);
-        walker.noteEffect({Marks::May, Writes::Anything, "leave the field with the focus for " + action.target});
+        Effect left{Marks::May, Writes::Anything, "leave the field with the focus for " + action.target};
+        left.design = true;
+        walker.noteEffect(left);
         return;
     }
     walker.drev.leave(field);
@@ -362,8 +378,10 @@ void leaveField(Walker& walker, const Action& action) {
     // Leaving a field of the "Scaling" tab runs its calculation again, which writes its
     // numbers into the fields (they mark the project).
     const bool scaling = action.target.rfind("txtScale_", 0) == 0;
-    walker.noteEffect({scaling || !outcome.messages.empty() ? Marks::May : Marks::Never,
-                       outcome.messages.empty() ? Writes::Nothing : Writes::Anything, "leave " + action.target});
+    Effect left{scaling || !outcome.messages.empty() ? Marks::May : Marks::Never,
+                outcome.messages.empty() ? Writes::Nothing : Writes::Anything, "leave " + action.target};
+    left.design = scaling || !outcome.messages.empty();
+    walker.noteEffect(left);
 }
 
 std::vector<Action> offerButtons(Walker& walker, const char* kind, std::initializer_list<const char*> names) {
@@ -396,10 +414,7 @@ void addCase(Walker& walker, const Action& action) {
     // the limit of cases refuses it with a message. A new case has no reports.
     walker.noteEffect({added ? Marks::Must : Marks::May, Writes::Anything,
                        "add a case (" + action.answer + " to carry over the water)"});
-    if (added) {
-        if (walker.model.reports.size() < cases) walker.model.reports.resize(cases);
-        walker.model.reports.emplace_back();
-    }
+    if (added) walker.haveCases(cases + 1);
     (void)outcome;
 }
 
@@ -420,8 +435,13 @@ void removeCase(Walker& walker, const Action& action) {
         walker.fail("a case is removed when the engineer says so", "case " + std::to_string(current) + " is still there after Yes");
     walker.noteEffect({removed ? Marks::Must : Marks::Never, removed ? Writes::Anything : Writes::Nothing,
                        "remove case " + std::to_string(current) + " (" + action.answer + ")"});
-    if (removed && current >= 1 && static_cast<std::size_t>(current) <= walker.model.reports.size())
+    // The cases after it are numbered one less and keep their reports and the calculation
+    // they stand on.
+    if (removed && current >= 1) {
+        walker.haveCases(cases);
         walker.model.reports.erase(walker.model.reports.begin() + (current - 1));
+        walker.model.standsOn.erase(walker.model.standsOn.begin() + (current - 1));
+    }
 }
 
 void go(Walker& walker, const Action& action) {
@@ -430,6 +450,7 @@ void go(Walker& walker, const Action& action) {
     // The scaling calculations change the case's adjusted feed and dose; the numbers
     // they write into the fields mark the project.
     Effect effect{Marks::May, Writes::Anything, "GO " + action.target};
+    effect.design = true;
     effect.doseToIndex = action.target == "cmdCalScale_1";
     if (effect.doseToIndex) walker.model.dosedToIndex = true;
     walker.noteEffect(effect);
@@ -438,7 +459,9 @@ void go(Walker& walker, const Action& action) {
 void balance(Walker& walker, const Action& action) {
     walker.drev.click(walker.drev.child(walker.form(), action.target));
     walker.answerWhatComes(action);
-    walker.noteEffect({Marks::May, Writes::Anything, "balance with " + action.target});
+    Effect balanced{Marks::May, Writes::Anything, "balance with " + action.target};
+    balanced.design = true;
+    walker.noteEffect(balanced);
 }
 
 std::vector<Action> offerCalculations(Walker& walker) {
@@ -448,9 +471,10 @@ std::vector<Action> offerCalculations(Walker& walker) {
 }
 
 void calculate(Walker& walker, const Action& action) {
+    const Walker::FilesBefore before = walker.filesBefore();
     pressOrMenu(walker, action);
     const StepOutcome outcome = walker.answerWhatComes(action);
-    walker.awaitReportsOfCalculation(action, outcome);
+    walker.awaitReportsOfCalculation(action, outcome, before);
 }
 
 // ---------------------------------------------------------------- project files
@@ -511,6 +535,31 @@ void open(Walker& walker, const Action& action) {
 // The folder, beside the project folder's files, that copies of project files go to.
 constexpr const char* kOtherFolder = "elsewhere";
 
+// The entry form closed with its File > Exit and Options > Results (main window actions).
+void lookAtResults(Walker& walker);
+
+// The open project's file relative to the projects folder, as the user reaches it (through
+// a link when it was opened through one); empty when it lies elsewhere or is not on disk.
+std::string projectPathInProjects(Walker& walker) {
+    const fs::path file = walker.model.projectFile;
+    std::error_code error;
+    if (file.empty() || !fs::is_regular_file(file, error)) return {};
+    const fs::path relative = file.lexically_normal().lexically_relative(walker.home.projects());
+    if (relative.empty() || *relative.begin() == "..") return {};
+    return relative.string();
+}
+
+// The folder the open project's file lies in, as a folder of the projects folder (links
+// resolved): "" for the projects folder itself, empty optional for any other.
+std::optional<std::string> projectFolderInProjects(Walker& walker) {
+    if (projectPathInProjects(walker).empty()) return std::nullopt;
+    const fs::path folder = fileKey(fs::path(walker.model.projectFile).parent_path());
+    const fs::path projects = fileKey(walker.home.projects());
+    if (folder == projects) return std::string();
+    if (folder.parent_path() == projects) return folder.filename().string();
+    return std::nullopt;
+}
+
 // The open project's file, as last saved, copied into another folder (as a user does in
 // a file manager) and opened there with File > Open: the copy's runs write their reports
 // in that folder, and nothing of the original's changes.
@@ -518,7 +567,9 @@ std::vector<Action> offerCopyAndOpen(Walker& walker) {
     std::vector<Action> offers;
     const fs::path file = walker.model.projectFile;
     std::error_code error;
-    if (file.empty() || !fs::is_regular_file(file, error) || file.parent_path().filename() == kOtherFolder) return offers;
+    if (file.empty() || !fs::is_regular_file(file, error) ||
+        sameFile(file.parent_path(), walker.home.projects() / kOtherFolder))
+        return offers;
     if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
     offers.push_back({"copyopen", std::string(kOtherFolder) + "/" + file.filename().string(), "", "", ""});
     return offers;
@@ -526,10 +577,11 @@ std::vector<Action> offerCopyAndOpen(Walker& walker) {
 
 void copyAndOpen(Walker& walker, const Action& action) {
     const fs::path copy = walker.home.projects() / action.target;
-    if (copy == fs::path(walker.model.projectFile)) throw NotApplicable{};
+    if (sameFile(copy, walker.model.projectFile)) throw NotApplicable{};
     fs::create_directories(copy.parent_path());
     fs::copy_file(walker.model.projectFile, copy, fs::copy_options::overwrite_existing);
     walker.noteUserWrote(copy);
+    walker.noteProjectFileWritten(copy, walker.model.projectFile);
     open(walker, action);
 }
 
@@ -539,12 +591,10 @@ void copyAndOpen(Walker& walker, const Action& action) {
 // own beside the original's, and Results shows the original's as not its own.
 std::vector<Action> offerCopyBeside(Walker& walker) {
     std::vector<Action> offers;
-    const fs::path file = walker.model.projectFile;
-    std::error_code error;
-    if (file.empty() || !fs::is_regular_file(file, error)) return offers;
-    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
-    const std::string folder = file.parent_path().filename() == kOtherFolder ? std::string(kOtherFolder) + "/" : "";
-    offers.push_back({"copybeside", folder + file.stem().string() + "-copy.drev", "", "", ""});
+    const std::string file = projectPathInProjects(walker);
+    if (file.empty() || !walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    const fs::path beside = fs::path(file).parent_path() / (fs::path(file).stem().string() + "-copy.drev");
+    offers.push_back({"copybeside", beside.string(), "", "", ""});
     return offers;
 }
 
@@ -561,13 +611,14 @@ std::vector<Action> offerReceived(Walker& walker) {
     if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
     std::error_code error;
     fs::path source = walker.model.projectFile;
-    if (source.empty() || !fs::is_regular_file(source, error) || source.parent_path().filename() == kReceivedFolder)
+    if (source.empty() || !fs::is_regular_file(source, error) ||
+        sameFile(source.parent_path(), walker.home.projects() / kReceivedFolder))
         source = walker.home.projects() / "brackish_one_pass.drev";
     if (!fs::is_regular_file(source, error)) return offers;
     const std::string from = fs::relative(source, walker.home.projects(), error).string();
-    if (error || from.empty()) return offers;
+    if (error || from.empty() || from.rfind("..", 0) == 0) return offers;
     const std::string target = std::string(kReceivedFolder) + "/" + source.filename().string();
-    if (walker.home.projects() / target == fs::path(walker.model.projectFile)) return offers;
+    if (sameFile(walker.home.projects() / target, walker.model.projectFile)) return offers;
     offers.push_back({"received", target, from, "", ""});
     return offers;
 }
@@ -585,7 +636,7 @@ void openReceived(Walker& walker, const Action& action) {
     const fs::path received = walker.home.projects() / action.target;
     // Not over the open project's own file: that is another program's save (otherprogram),
     // whose question the walk then expects.
-    if (received == fs::path(walker.model.projectFile)) throw NotApplicable{};
+    if (sameFile(received, walker.model.projectFile)) throw NotApplicable{};
     const fs::path decoys = walker.home.projects() / kDecoyFolder;
     fs::create_directories(received.parent_path());
     fs::create_directories(decoys);
@@ -606,12 +657,123 @@ void openReceived(Walker& walker, const Action& action) {
                 if (!fs::exists(decoy)) std::ofstream(decoy) << decoyReport(decoy);
             }
             // Whoever wrote these, it was no run of this walk's project files.
-            walker.model.reportOwners[recorded.string() + ".html"] = {"another office", 0};
+            walker.model.knownReports[fileKey(recorded.string() + ".html")] = {"another office", 0, true};
         }
         archive.SaveProject(document, received);
     });
     walker.noteUserWrote(received);
+    walker.noteProjectFileWritten(received);
     open(walker, action);
+}
+
+// Save As into a folder of its own that the user makes in the projects folder first (as in
+// a file manager): the project's folder, which its runs then write their reports into.
+void completeSaveIntoFolder(Walker& walker, Action& action, Random&) {
+    const std::string file = walker.nextScratchFile();
+    action.file = "plant-" + fs::path(file).stem().string().substr(5) + "/" + file;
+}
+
+void saveIntoFolder(Walker& walker, const Action& action) {
+    const fs::path folder = (walker.home.projects() / action.file).parent_path();
+    std::error_code error;
+    if (action.file.find('/') == std::string::npos || (fs::exists(fs::symlink_status(folder, error)) && !fs::is_directory(folder, error)))
+        throw NotApplicable{};
+    fs::create_directories(folder);
+    save(walker, action);
+}
+
+// The open project's folder (a folder of the projects folder), moved or renamed by the user
+// in a file manager together with everything in it, the project file and its reports among
+// them, between runs; then File > Open of the project file where it lies now. Offered only
+// for a project saved or opened and not changed since (No to the save question, should a
+// step that may have changed it have done so), whose file another program has not saved.
+std::vector<Action> offerMoveFolder(Walker& walker) {
+    std::vector<Action> offers;
+    const std::optional<std::string> folder = projectFolderInProjects(walker);
+    if (!folder || folder->empty() || *folder == kDecoyFolder || walker.model.otherSave) return offers;
+    if (std::any_of(walker.model.since.begin(), walker.model.since.end(), [](const Effect& e) { return e.marks == Marks::Must; }))
+        return offers;
+    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    const std::string file = (fs::path(*folder) / fs::path(walker.model.projectFile).filename()).string();
+    offers.push_back({"movefolder", file, "", "No", ""});
+    return offers;
+}
+
+// The folder's new name: a year added, a name of another language, or "moved"; the first
+// that no file or folder of the projects folder has.
+void completeMoveFolder(Walker& walker, Action& action, Random& random) {
+    const std::string folder = fs::path(action.target).parent_path().string();
+    const std::vector<std::string> names = {folder + " 2024", "Kläranlage Ü", folder + "-moved"};
+    const std::string name = random.pick(names);
+    std::error_code error;
+    action.text = name;
+    for (int k = 2; fs::exists(fs::symlink_status(walker.home.projects() / action.text, error)); ++k)
+        action.text = name + " " + std::to_string(k);
+    action.answer = "No";
+}
+
+void moveFolderAndReopen(Walker& walker, const Action& action) {
+    const fs::path file = walker.home.projects() / action.target;
+    const fs::path folder = file.parent_path();
+    const fs::path moved = walker.home.projects() / action.text;
+    std::error_code error;
+    if (action.text.empty() || action.text.find('/') != std::string::npos || !sameFile(file, walker.model.projectFile) ||
+        fs::is_symlink(folder, error) || fs::exists(fs::symlink_status(moved, error)))
+        throw NotApplicable{};
+    fs::rename(folder, moved);
+    walker.noteUserMoved(folder, moved);
+    walker.noteFileStep("moved the project's folder " + folder.filename().string() + " to " + action.text +
+                        " and opened " + file.filename().string() + " there");
+    const Action reopen{action.kind, (fs::path(action.text) / file.filename()).string(), "", "No", ""};
+    open(walker, reopen);
+    lookAtResults(walker);
+}
+
+// A second path to the open project's folder: a symbolic link in the projects folder to it
+// (as colleagues reach one shared folder through different mount paths), and File > Open of
+// the project file through the link.
+std::vector<Action> offerLinkOpen(Walker& walker) {
+    std::vector<Action> offers;
+    const std::optional<std::string> folder = projectFolderInProjects(walker);
+    if (!folder || !walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    const std::string link = "link-" + (folder->empty() ? std::string("top") : *folder);
+    const std::string target = folder->empty() ? "." : *folder;
+    const fs::path at = walker.home.projects() / link;
+    std::error_code error;
+    // Not through the link it was opened through, and not over another file or link.
+    if (fs::path(walker.model.projectFile).parent_path().lexically_normal() == at.lexically_normal()) return offers;
+    if (fs::exists(fs::symlink_status(at, error)) && !(fs::is_symlink(at, error) && fs::read_symlink(at, error) == target))
+        return offers;
+    offers.push_back({"linkopen", link + "/" + fs::path(walker.model.projectFile).filename().string(), target, "", ""});
+    return offers;
+}
+
+void openThroughLink(Walker& walker, const Action& action) {
+    const fs::path link = walker.home.projects() / fs::path(action.target).parent_path();
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(link, error))) fs::create_directory_symlink(action.text, link);
+    else if (!fs::is_symlink(link, error) || fs::read_symlink(link, error) != action.text) throw NotApplicable{};
+    open(walker, action);
+    lookAtResults(walker);
+}
+
+// Leave without saving after a run: File > Open of the open project's own file, No to the
+// save question. The file holds the design as it was saved, and the reports on disk show
+// the run's.
+std::vector<Action> offerReopen(Walker& walker) {
+    std::vector<Action> offers;
+    const std::string file = projectPathInProjects(walker);
+    const bool ran = std::any_of(walker.model.since.begin(), walker.model.since.end(),
+                                 [](const Effect& e) { return e.writes == Writes::Results && e.marks == Marks::Must; });
+    if (file.empty() || !ran || !walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    offers.push_back({"reopen", file, "", "No", ""});
+    return offers;
+}
+
+void reopen(Walker& walker, const Action& action) {
+    walker.noteFileStep("opened " + action.target + " again without saving the run");
+    open(walker, Action{action.kind, action.target, "", "No", ""});
+    lookAtResults(walker);
 }
 
 // Another program saves the open project's file (a second instance of this program on the
@@ -717,32 +879,88 @@ void openEntryForm(Walker& walker, const Action& action) {
                        reexpressed ? "open the entry form in the default unit set" : "open the entry form"});
 }
 
+// The texts Results gives for a case whose reports it does not show.
+bool noResultsText(const std::string& text) {
+    static const char* const texts[] = {
+        "Results are not available. ",
+        "Results are not available. The reports on disk were calculated from another design of this case; "
+        "calculating the case again makes its reports.",
+        "Results are not available. The two reports on disk come from different calculations of this case (one of "
+        "them did not end); calculating the case again makes its reports."};
+    return std::any_of(std::begin(texts), std::end(texts), [&](const char* each) { return text == each; });
+}
+
+// The reports the main window shows for the current case, as the walk expects them.
+void checkShownReports(Walker& walker, const std::pair<fs::path, fs::path>& shown, const ResultsExpected& expected,
+                       const std::string& what) {
+    walker.checkReports(shown, what);
+    const std::size_t index = static_cast<std::size_t>(std::max(1, walker.model.currentCase) - 1);
+    if (expected.showing == ResultsExpected::NotShown)
+        walker.fail("Results shows only the case's own reports of its design",
+                    what + " shows " + shown.first.string() + ", although " + expected.why);
+    else if (!sameFile(shown.first, walker.model.reports[index]))
+        walker.fail("Results shows only the case's own reports of its design",
+                    what + " shows " + shown.first.string() + ", not case " + std::to_string(walker.model.currentCase) +
+                        "'s " + walker.model.reports[index]);
+}
+
 void showResults(Walker& walker, const Action& action) {
-    const bool own = walker.currentCaseHasOwnReports();
+    const ResultsExpected expected = walker.expectedResults(walker.model.currentCase);
     walker.drev.menu(walker.mainWindow(), split(action.target));
     const StepOutcome outcome = walker.answerWhatComes(action);
-    // Only the case's own last reports, else "Results are not available. ".
-    if (!own) {
+    walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
+    const std::string number = std::to_string(walker.model.currentCase);
+    if (!outcome.messages.empty()) {
+        // No reports: only where the walk does not know them to be the case's of its design,
+        // and said in one of Results' sentences (the one the walk expects, when it knows).
+        const std::string& said = outcome.messages.front();
         const std::size_t index = static_cast<std::size_t>(std::max(1, walker.model.currentCase) - 1);
         if (index < walker.model.reports.size() && !walker.model.reports[index].empty())
-            walker.noteFileStep("Results for case " + std::to_string(walker.model.currentCase) + ", whose recorded " +
-                                walker.model.reports[index] + " is not its own");
-        if (outcome.messages != std::vector<std::string>{"Results are not available. "} ||
-            !walker.drev.reportWindowFiles().empty())
-            walker.fail("Results shows only the case's own reports",
-                        action.describe() + " for case " + std::to_string(walker.model.currentCase) +
-                            ", whose recorded report is not its own, did not say that its results are not available");
-        walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
+            walker.noteFileStep("Results for case " + number + ", whose recorded " + walker.model.reports[index] +
+                                (expected.text.empty() ? " is not its own" : " shows another design of it"));
+        if (expected.showing == ResultsExpected::Shown)
+            walker.fail("Results shows the case's reports of its design",
+                        action.describe() + " said \"" + said + "\", although " + expected.why);
+        else if (outcome.messages.size() != 1 || !noResultsText(said) || (!expected.text.empty() && said != expected.text))
+            walker.fail("Results says why it shows no reports",
+                        action.describe() + " for case " + number + " said \"" + said + "\"" +
+                            (expected.text.empty() ? std::string() : ", not \"" + expected.text + "\"") + " (" +
+                            expected.why + ")");
+        if (!walker.drev.reportWindowFiles().empty())
+            walker.fail("Results shows only the case's own reports of its design",
+                        action.describe() + " for case " + number + " said \"" + said + "\" and shows reports");
         return;
     }
-    if (!outcome.messages.empty()) return;
-    const auto shown = walker.drev.waitForReports();
-    walker.checkReports(shown, action.describe());
-    const std::size_t index = static_cast<std::size_t>(walker.model.currentCase - 1);
-    if (shown.first.string() != walker.model.reports[index])
-        walker.fail("Results shows only the case's own reports",
-                    action.describe() + " shows " + shown.first.string() + ", not " + walker.model.reports[index]);
-    walker.noteEffect({Marks::Never, Writes::Nothing, "show the results"});
+    if (expected.showing == ResultsExpected::NotShown)
+        walker.fail("Results shows only the case's own reports of its design",
+                    action.describe() + " for case " + number + " said nothing, although " + expected.why);
+    checkShownReports(walker, walker.drev.waitForReports(), expected, action.describe());
+}
+
+// The entry form closed with its File > Exit (which asks nothing) to look at the current
+// case's results in the main window: Options > Results, when it is enabled.
+std::vector<Action> offerFormResults(Walker& walker) {
+    return offerMenu(walker, "formresults", {"mnuFile", "mnuExit"});
+}
+
+void closeFormForResults(Walker& walker, const Action& action) {
+    // The name and case of the project the form shows (a step may have opened another just
+    // now).
+    const Walker::Shown& shown = walker.seeAgain();
+    if (const auto name = shown.texts.find("txtTitle_0"); name != shown.texts.end()) walker.model.projectName = name->second;
+    if (const auto chosen = shown.chosen.find("cboPick_0"); chosen != shown.chosen.end())
+        if (const auto number = walker.readNumber(chosen->second)) walker.model.currentCase = static_cast<int>(*number);
+    walker.drev.menu(walker.form(), split(action.target));
+    const StepOutcome outcome = walker.answerWhatComes(action);
+    if (outcome.asked) walker.fail("an unchanged project gets no save question", "the entry form's File > Exit asked to save");
+    if (walker.where() != Where::MainWindow) return;
+    const Action results{"results", "mnuOptions/mnuOptionResults", "", "", ""};
+    if (walker.menuUsable(walker.mainWindow(), split(results.target))) showResults(walker, results);
+}
+
+void lookAtResults(Walker& walker) {
+    if (walker.where() == Where::EntryForm && walker.menuUsable(walker.form(), {"mnuFile", "mnuExit"}))
+        closeFormForResults(walker, Action{"formresults", "mnuFile/mnuExit", "", "", ""});
 }
 
 // Options > User Data: another default unit set or balancing chemical chosen (a list of
@@ -796,13 +1014,14 @@ void chooseCaseInMenu(Walker& walker, const Action& action) {
     walker.answerWhatComes(action);
     walker.model.currentCase = std::stoi(action.target.substr(action.target.rfind('_') + 1)) + 1;
     walker.model.resultCommandsOfAnotherCase = true;
-    // Its reports come when it has its own on disk; otherwise the case is only made the
-    // current one.
-    if (walker.currentCaseHasOwnReports())
-        walker.checkReports(walker.drev.waitForReports(), action.describe());
-    else if (!walker.drev.reportWindowFiles().empty())
-        walker.fail("Results shows only the case's own reports",
-                    action.describe() + " shows reports that are not the case's own");
+    // Its reports come when it stands on their calculation; otherwise the case is only made
+    // the current one.
+    const ResultsExpected expected = walker.expectedResults(walker.model.currentCase);
+    const bool shows = walker.reportWindowsOpen() > 0;
+    if (expected.showing == ResultsExpected::Shown && !shows)
+        walker.fail("Results shows the case's reports of its design",
+                    action.describe() + " shows no reports, although " + expected.why);
+    if (shows) checkShownReports(walker, walker.drev.waitForReports(), expected, action.describe());
     walker.noteEffect({Marks::Never, Writes::Nothing, "choose case " + std::to_string(walker.model.currentCase) + " in the File menu"});
 }
 
@@ -851,15 +1070,21 @@ const std::vector<ActionKind>& ActionTable() {
         {"copyopen", W::EntryForm, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::EntryForm, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::EntryForm, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"savefolder", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
+         completeSaveIntoFolder, saveIntoFolder},
+        {"movefolder", W::EntryForm, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},
+        {"linkopen", W::EntryForm, 1, offerLinkOpen, answerSaveQuestion, openThroughLink},
+        {"reopen", W::EntryForm, 2, offerReopen, nothingToComplete, reopen},
         {"otherprogram", W::EntryForm, 2, offerOtherProgramSave, answerAny, otherProgramSaves},
         {"new", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
          answerSaveQuestion, newProject},
         {"close", W::EntryForm, 3, offerClose, answerSaveQuestion, closeForm},
+        {"formresults", W::EntryForm, 4, offerFormResults, nothingToComplete, closeFormForResults},
         // ---- the main window
         {"form", W::MainWindow, 12, offerEntryForm, nothingToComplete, openEntryForm},
-        {"results", W::MainWindow, 2, [](Walker& w) { return offerMenu(w, "results", {"mnuOptions", "mnuOptionResults"}); },
+        {"results", W::MainWindow, 4, [](Walker& w) { return offerMenu(w, "results", {"mnuOptions", "mnuOptionResults"}); },
          nothingToComplete, showResults},
-        {"casemenu", W::MainWindow, 2, offerCaseMenu, nothingToComplete, chooseCaseInMenu},
+        {"casemenu", W::MainWindow, 3, offerCaseMenu, nothingToComplete, chooseCaseInMenu},
         {"userdata", W::MainWindow, 1,
          [](Walker& w) { return offerMenu(w, "userdata", {"mnuOptions", "mnuOptionsPreferences"}); }, completeUserData,
          changeUserData},
@@ -871,6 +1096,11 @@ const std::vector<ActionKind>& ActionTable() {
         {"copyopen", W::MainWindow, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::MainWindow, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::MainWindow, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"savefolder", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
+         completeSaveIntoFolder, saveIntoFolder},
+        {"movefolder", W::MainWindow, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},
+        {"linkopen", W::MainWindow, 1, offerLinkOpen, answerSaveQuestion, openThroughLink},
+        {"reopen", W::MainWindow, 2, offerReopen, nothingToComplete, reopen},
         {"otherprogram", W::MainWindow, 2, offerOtherProgramSave, answerAny, otherProgramSaves},
         {"new", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "new", {"mnuFile", "mnuFileNew"}); },
          answerSaveQuestion, newProject},

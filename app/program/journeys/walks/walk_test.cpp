@@ -59,7 +59,8 @@ void walkHolds(std::uint64_t seed, int actions) {
     // The steps across files, as CI's log shows them.
     for (std::size_t k = 0; k < outcome.performed.size(); ++k) {
         const Action& action = outcome.performed[k];
-        for (const char* kind : {"open", "copyopen", "copybeside", "received", "otherprogram"})
+        for (const char* kind : {"open", "copyopen", "copybeside", "received", "otherprogram", "savefolder", "movefolder",
+                                 "linkopen", "reopen", "removecase"})
             if (action.kind == kind) std::printf("walk: step %zu: %s\n", k + 1, action.describe().c_str());
     }
     for (const std::string& note : outcome.fileNotes) std::printf("walk: %s\n", note.c_str());
@@ -69,9 +70,12 @@ void walkHolds(std::uint64_t seed, int actions) {
 // The seeds of CI: each a program start with a few dozen actions, an entry of its own
 // beside the other slow tests (about 10 s of processor time each, sanitized). Between
 // them they start on the brackish sample (seed 3), on the nanofiltration sample in gpd
-// (seed 4), on seawater with a decimal comma (seed 10), on a new project with a decimal
-// comma in gpd (seed 14) and on the two passes re-expressed from m3/h into m3/h and bar
-// (seed 18).
+// (seed 4), on seawater with a decimal comma in the folder "Plant A" (seed 10), on a new
+// project with a decimal comma in gpd (seed 14), on the two passes in "Plant A"
+// re-expressed from m3/h into m3/h and bar (seed 18) and on nanofiltration in m3/h and
+// bar (seed 84); they save into folders of their own, open through links, move project
+// folders (10, 18), remove a case and open a calculated project again without saving it
+// (84).
 constexpr int kCiActions = 36;
 
 TEST(Walk, Seed3) { walkHolds(3, kCiActions); }
@@ -79,6 +83,7 @@ TEST(Walk, Seed4) { walkHolds(4, kCiActions); }
 TEST(Walk, Seed10) { walkHolds(10, kCiActions); }
 TEST(Walk, Seed14) { walkHolds(14, kCiActions); }
 TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
+TEST(Walk, Seed84) { walkHolds(84, kCiActions); }
 
 // The shrunk action lists of faults the long walks found, replayed from their seeds (the
 // seed decides the start: settings, region, unit set), each checked by every invariant.
@@ -217,6 +222,58 @@ TEST(Walk, AReceivedFileAndAnotherProgramsSaveKeepWhatIsNotTheirs) {
         EXPECT_TRUE(outcome.fileNotes[k].starts_with(met[k].first)) << outcome.fileNotes[k];
         EXPECT_TRUE(outcome.fileNotes[k].ends_with(met[k].second)) << outcome.fileNotes[k];
     }
+}
+
+// What engineers do with project folders, from the brackish sample: saved into a folder of
+// its own and calculated there; the folder renamed and the project opened there (Results
+// shows its reports); calculated again and opened again without saving (the file holds the
+// design of the first run: Results says the reports show another design); opened through a
+// link to the folder (the same); calculated and saved through the link (its reports again);
+// its recovery changed (another design again). No step changes another's file, and no
+// report names a folder outside its own.
+TEST(Walk, AProjectFolderMovedOrReachedThroughALinkShowsTheReportsOfItsDesign) {
+    const std::initializer_list<const char*> actions = {
+        "savefolder\tmnuFile/mnuFileSaveAs\t\t\tplant-1/walk-1.drev", "tab\tConfiguration\t\t\t",
+        "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
+        "movefolder\tplant-1/walk-1.drev\tplant-1 2024\tNo\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+        "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t", "reopen\tplant-1 2024/walk-1.drev\t\tNo\t",
+        "linkopen\tlink-plant-1 2024/walk-1.drev\tplant-1 2024\tNo\twalk-3.drev", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+        "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev",
+        "results\tmnuOptions/mnuOptionResults\t\t\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+        "tab\tConfiguration\t\t\t", "enter\ttxtSysCfg_3\t70\tYes\t", "formresults\tmnuFile/mnuExit\t\t\t"};
+    const WalkOutcome outcome = replayHolds(3, actions);
+    std::vector<std::string> performed;
+    for (const Action& action : outcome.performed) performed.push_back(action.line());
+    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    const std::vector<std::pair<std::string, std::string>> met = {
+        {"step 5: moved the project's folder plant-1 to plant-1 2024", "opened walk-1.drev there"},
+        {"step 9: opened plant-1 2024/walk-1.drev again", "without saving the run"},
+        {"step 9: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"},
+        {"step 10: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"},
+        {"step 19: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"}};
+    ASSERT_EQ(outcome.fileNotes.size(), met.size()) << ::testing::PrintToString(outcome.fileNotes);
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        EXPECT_TRUE(outcome.fileNotes[k].starts_with(met[k].first)) << outcome.fileNotes[k];
+        EXPECT_TRUE(outcome.fileNotes[k].ends_with(met[k].second)) << outcome.fileNotes[k];
+    }
+}
+
+// Two cases calculated and saved; case 1 removed: the case that was case 2 shows its reports
+// at Results, and its run writes them under its new number (over the removed case's) and
+// leaves none under its old one.
+TEST(Walk, ACaseRenumberedByARemovalKeepsTheReportsOfItsDesign) {
+    const std::initializer_list<const char*> actions = {
+        "addcase\tcmdCalCase_0\t\tYes\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "casemenu\tmnuFile/mnuPCase_0\t\t\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t",
+        "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "removecase\tcmdCalCase_1\t\tYes\t",
+        "formresults\tmnuFile/mnuExit\t\t\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t",
+        "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t"};
+    const WalkOutcome outcome = replayHolds(3, actions);
+    std::vector<std::string> performed;
+    for (const Action& action : outcome.performed) performed.push_back(action.line());
+    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    EXPECT_TRUE(outcome.fileNotes.empty()) << ::testing::PrintToString(outcome.fileNotes);
 }
 
 // The brackish sample calculated and saved, then saved under a new name: the report windows

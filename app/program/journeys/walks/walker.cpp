@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +47,11 @@ constexpr const char* kSaveQuestion = "The project has been changed. Do you want
 // "The project file " and its path.
 constexpr const char* kChangedByAnother =
     " was changed by another program since you opened it. Replace it with your version?";
+
+// What Results says of a case whose reports on disk show another design of it.
+constexpr const char* kOtherDesign =
+    "Results are not available. The reports on disk were calculated from another design of this case; "
+    "calculating the case again makes its reports.";
 
 bool trace() { return std::getenv("DREV_WALK_TRACE") != nullptr; }
 
@@ -334,9 +341,12 @@ StepOutcome Walker::answerWhatComes(const Action& action) {
                 // limits, shown corrected) is left by whatever takes the focus (a tab, a
                 // button, a list): its check speaks again, and the corrected temperature is
                 // stored (the feed's carbonate split and charge balance at it).
-                if (temperatureCodeWord(top.text))
-                    noteEffect({Marks::May, Writes::Anything,
-                                "leave a temperature field that kept the focus (" + action.describe() + ")"});
+                if (temperatureCodeWord(top.text)) {
+                    Effect left{Marks::May, Writes::Anything,
+                                "leave a temperature field that kept the focus (" + action.describe() + ")"};
+                    left.design = true;
+                    noteEffect(left);
+                }
                 if (has) {
                     answer = action.answer == "Yes" ? "Yes" : "No";
                     if (answer == "No") outcome.declined = true;
@@ -381,13 +391,17 @@ StepOutcome Walker::answerWhatComes(const Action& action) {
     throw InvariantBroken({"the program takes input again", action.describe() + " brought up more than 40 windows"});
 }
 
-void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome) {
+void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome, const FilesBefore& before) {
     const bool formShown = where() == Where::EntryForm;
     if (formShown || drev.ended()) {
-        // No reports: a message must have said why, or a question was declined.
+        // No reports: a message must have said why, or a question was declined. A run that
+        // failed leaves the case's reports; what it computed before it failed (the adjusted
+        // feed of the scaling calculation) may have changed the case's design.
         if (outcome.messages.empty() && !outcome.declined)
             fail("a calculation ends unexplained", action.describe() + " neither wrote the reports nor said why");
-        noteEffect({Marks::May, Writes::Results, action.describe() + " (refused or failed)"});
+        Effect failed{Marks::May, Writes::Results, action.describe() + " (refused or failed)"};
+        failed.design = true;
+        noteEffect(failed);
         return;
     }
     std::pair<fs::path, fs::path> reports;
@@ -398,32 +412,108 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
         return;
     }
     checkReports(reports, action.describe());
+    checkRunReports(before, reports, action.describe());
     if (model.currentCase >= 1) {
-        if (model.reports.size() < static_cast<std::size_t>(model.currentCase))
-            model.reports.resize(static_cast<std::size_t>(model.currentCase));
-        model.reports[static_cast<std::size_t>(model.currentCase - 1)] = reports.first.string();
-        model.reportOwners[reports.first.string()] = {model.projectFile, model.currentCase};
-        model.unsavedReports.push_back(reports.first.string());
+        haveCases(static_cast<std::size_t>(model.currentCase));
+        const std::size_t index = static_cast<std::size_t>(model.currentCase - 1);
+        const std::string written = fileKey(reports.first);
+        model.reports[index] = written;
+        model.standsOn[index] = ++model.runs;
+        model.knownReports[written] = {fileKey(model.projectFile), model.runs, true};
+        model.unsavedReports.push_back(written);
     }
     noteEffect({Marks::Must, Writes::Results, action.describe()});
 }
 
 // ---------------------------------------------------------------- the model
 
-bool Walker::currentCaseHasOwnReports() const {
-    const std::size_t index = static_cast<std::size_t>(std::max(1, model.currentCase) - 1);
-    if (index >= model.reports.size() || model.reports[index].empty()) return false;
-    const std::string& report = model.reports[index];
+std::string fileKey(const fs::path& file) {
+    if (file.empty()) return {};
     std::error_code error;
-    if (!fs::is_regular_file(report, error)) return false;
-    const auto owner = model.reportOwners.find(report);
-    return owner == model.reportOwners.end() ||
-           owner->second == std::make_pair(model.projectFile, static_cast<int>(index) + 1);
+    fs::path absolute = fs::absolute(file, error);
+    if (error) absolute = file;
+    const fs::path resolved = fs::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : resolved).string();
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    if (a.empty() || b.empty()) return a.empty() && b.empty();
+    std::error_code error;
+    const bool equivalent = fs::equivalent(a, b, error);
+    return error ? fileKey(a) == fileKey(b) : equivalent;
+}
+
+void Walker::haveCases(std::size_t count) {
+    if (model.reports.size() < count) model.reports.resize(count);
+    // A case added stands on no run; the cases of a file opened are set as it is opened.
+    if (model.standsOn.size() < count) model.standsOn.resize(count, 0);
+}
+
+bool Walker::ownedByOpenProject(const std::string& reportKey) const {
+    const auto known = model.knownReports.find(reportKey);
+    if (known == model.knownReports.end()) return false;
+    if (!known->second.owner.empty()) return !model.projectFile.empty() && known->second.owner == fileKey(model.projectFile);
+    // A report of no project file: the project's when one of its runs since it was made or
+    // opened wrote it.
+    return model.projectFile.empty() &&
+           std::find(model.unsavedReports.begin(), model.unsavedReports.end(), reportKey) != model.unsavedReports.end();
+}
+
+ResultsExpected Walker::expectedResults(int caseNumber) const {
+    const std::size_t index = static_cast<std::size_t>(std::max(1, caseNumber) - 1);
+    const std::string number = std::to_string(caseNumber);
+    if (index >= model.reports.size() || model.reports[index].empty())
+        return {ResultsExpected::NotShown, {}, "case " + number + " records no reports"};
+    const std::string& report = model.reports[index];
+    const std::optional<int> stands = index < model.standsOn.size() ? model.standsOn[index] : std::optional<int>();
+    const auto known = model.knownReports.find(report);
+    std::error_code error;
+    const bool onDisk = fs::is_regular_file(report, error);
+    const std::string recorded = "case " + number + "'s recorded " + report;
+    if (known != model.knownReports.end() && !known->second.findable)
+        return {ResultsExpected::Either, {}, recorded + " moved without its project file"};
+    if (known != model.knownReports.end() && !ownedByOpenProject(report))
+        return {ResultsExpected::NotShown, {}, recorded + " is not the open project's"};
+    if (!stands) return {ResultsExpected::Either, {}, "the walk cannot know which calculation case " + number + " stands on"};
+    if (known == model.knownReports.end() || !onDisk)
+        return {ResultsExpected::NotShown, {}, recorded + (onDisk ? " was written by no run of the walk" : " is not on disk")};
+    // The case's own report on disk: shown when the case stands on the run that wrote it,
+    // else another design of the case.
+    if (known->second.run != *stands)
+        return {ResultsExpected::NotShown, kOtherDesign,
+                "case " + number + (*stands == 0 ? std::string(" stands on no run since its design changed")
+                                                 : " stands on the walk's run " + std::to_string(*stands)) +
+                    ", and its own " + report + " holds run " + std::to_string(known->second.run)};
+    return {ResultsExpected::Shown, {}, "case " + number + " stands on the walk's run " + std::to_string(*stands) +
+                                           ", whose reports " + report + " are the open project's"};
+}
+
+int Walker::reportWindowsOpen() {
+    const Widget main = mainWindow();
+    return drev.gui([&] {
+        int open = 0;
+        auto* area = main.widget->findChild<QMdiArea*>();
+        for (QMdiSubWindow* child : area->subWindowList()) {
+            QWidget* content = child->widget();
+            if (child->isVisible() && content &&
+                (content->objectName() == "frmResults" || content->objectName() == "frmOverview"))
+                ++open;
+        }
+        return open;
+    });
 }
 
 void Walker::noteEffect(Effect effect) {
     // A step that may write into the case may change what any field shows.
     if (effect.writes != Writes::Nothing) ++model.epoch;
+    // A change of the current case's design: it no longer stands on the calculation of its
+    // reports (only a run makes it stand on one again).
+    if (effect.design && effect.marks != Marks::Never && model.currentCase >= 1) {
+        haveCases(static_cast<std::size_t>(model.currentCase));
+        std::optional<int>& stands = model.standsOn[static_cast<std::size_t>(model.currentCase - 1)];
+        if (effect.marks == Marks::Must) stands = 0;
+        else if (stands != 0) stands.reset();
+    }
     model.since.push_back(std::move(effect));
 }
 
@@ -447,6 +537,7 @@ void Walker::noteNewProject() {
     model.since.clear();
     model.loadsSince = 0;
     model.reports.assign(1, std::string());
+    model.standsOn.assign(1, 0);
     model.unsavedReports.clear();
     model.currentCase = 1;
     ++model.epoch;
@@ -472,11 +563,22 @@ void Walker::noteOpened(const fs::path& file) {
     const int flow = std::atoi(unitSet("Flow_Unit_Idx").c_str());
     if (flow == model.preferredUnitSet) model.baseline = document;
     model.reports.clear();
+    model.standsOn.clear();
     for (const xml::Node& item : read.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
         const xml::Node results = item.selectSingleNode("Rsults_File");
-        // The detailed report's file, named as the program names it from the recorded name.
+        // The detailed report's file, named as the program names it from the recorded name;
+        // which calculation a case that records reports stands on, the walk cannot know of a
+        // file it did not save (one that records none stands on none).
         const std::string name = results ? results.text() : std::string();
-        model.reports.push_back(name.empty() ? name : rules::GetResultsHtmlName(name));
+        model.reports.push_back(name.empty() ? name : fileKey(rules::GetResultsHtmlName(name)));
+        model.standsOn.push_back(name.empty() ? std::optional<int>(0) : std::nullopt);
+    }
+    // A file the walk saved (or copied or moved): its cases as the walk saved them, their
+    // reports where they lie now.
+    const auto saved = model.savedCases.find(fileKey(file));
+    if (saved != model.savedCases.end() && saved->second.reports.size() == model.reports.size()) {
+        model.reports = saved->second.reports;
+        model.standsOn = saved->second.standsOn;
     }
     model.currentCase = 1;
 }
@@ -584,7 +686,7 @@ void Walker::run() {
             if (model.otherSave) model.otherSave->asked = false;
             perform(action);
             drev.settle();
-            checkOtherFilesKept(before, action.describe());
+            checkOtherFilesKept(before, action.describe(), action.kind == "calculate");
             checkOtherSaveKept(action.describe());
         } catch (const NotApplicable&) {
             if (!plan_.replaying) throw InvariantBroken({"the table offers what applies", action.describe()});

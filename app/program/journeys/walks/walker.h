@@ -64,6 +64,27 @@ struct Effect {
     std::string what;   // the step, for the failure texts
     bool showsScaling = false;   // the step showed the "Scaling" tab (it calculates again)
     bool doseToIndex = false;    // a "GO" to a concentrate index
+    // The step may change the current case's design (its feeds, scaling or system, not its
+    // note, the project's texts or the unit set): with `marks` Must it does, and the case
+    // no longer stands on the calculation of its reports; with May it may.
+    bool design = false;
+};
+
+// A file as the walk compares files: absolute, links and "." and ".." resolved as far as
+// it exists (two paths of one file, through a link or not, give the same key).
+std::string fileKey(const fs::path& file);
+// Whether two paths name one file (the same file on disk; for files that are not there,
+// the same key).
+bool sameFile(const fs::path& a, const fs::path& b);
+
+// What Results may do with a case's reports, by the walk's own knowledge: show them (the
+// case stands on the run that wrote them, they are on disk and its project file's), not
+// show them (then say `text`, or any "Results are not available. " sentence when `text`
+// is empty), or either (the walk cannot know).
+struct ResultsExpected {
+    enum Showing { Shown, NotShown, Either } showing = NotShown;
+    std::string text;
+    std::string why;   // for the failure texts
 };
 
 // An invariant that does not hold: ends the walk.
@@ -85,14 +106,34 @@ struct Model {
     std::string projectFile;   // the file Save writes to; empty until saved or opened
     std::string projectName;   // the name the entry form last showed
     int currentCase = 1;       // as the entry form's case list or the File menu last showed it
-    // Per case: the file of its detailed report (of a run or named by the file opened), empty
-    // for a case without reports. Another project of the same name may replace or delete it.
+    // Per case: the file of its detailed report (of a run or named by the file opened; where
+    // it lies now, should its folder have moved since), by its key (fileKey), empty for a
+    // case without reports.
     std::vector<std::string> reports;
-    // The project file (empty for a project not saved yet) and case number that each
-    // detailed report the walk saw written belongs to, and those written since the project
-    // was last saved or opened: the next save makes them its file's.
-    std::map<std::string, std::pair<std::string, int>> reportOwners;
+    // Per case: the walk's number of the run whose reports show the case as it stands (the
+    // calculation the case records), 0 for none, empty when the walk cannot know it.
+    std::vector<std::optional<int>> standsOn;
+    // The detailed reports the walk knows, by key: the project file (by key; empty for a
+    // project not saved yet) whose runs wrote it, the walk's number of the run that wrote
+    // what it holds now (0 for none of the walk's runs), and whether the program still finds
+    // it by the names its case records (not once its folder moved without its project file).
+    struct KnownReport {
+        std::string owner;
+        int run = 0;
+        bool findable = true;
+    };
+    std::map<std::string, KnownReport> knownReports;
+    int runs = 0;   // the runs of the walk that wrote reports
+    // The reports written since the project was last saved or opened (by key): the next save
+    // makes them its file's.
     std::vector<std::string> unsavedReports;
+    // What each file the walk saved holds of its cases' reports (by key; copies and moves
+    // carry it): an open of the file gives the cases these again.
+    struct SavedCases {
+        std::vector<std::string> reports;
+        std::vector<std::optional<int>> standsOn;
+    };
+    std::map<std::string, SavedCases> savedCases;
     // The document last saved or opened, when the walker knows it: after a save; after
     // an open of a file in the preferred unit set (another is re-expressed on reading).
     std::optional<std::string> baseline;
@@ -234,32 +275,57 @@ public:
     std::optional<double> readNumber(const std::string& text) const;
     bool decimalComma() const { return decimalComma_; }
 
-    // Whether the current case's recorded detailed report is its own to show: on disk and,
-    // when the walk saw it written, written for the open project file.
-    bool currentCaseHasOwnReports() const;
-    // The files of the projects folder and its folders (size and digest of each), with
-    // whose they were before a step: the open project file, and the reports the walk saw
-    // written for it.
+    // What Results, the File menu's case and the report windows may show of a case's
+    // reports (1 for the first case), by the walk's own knowledge.
+    ResultsExpected expectedResults(int caseNumber) const;
+    // Whether a report the walk knows is the open project's: written for its file (or, not
+    // saved yet, by its runs since it was made or opened).
+    bool ownedByOpenProject(const std::string& reportKey) const;
+    // The model's cases as many as the project has (a case added shows no reports).
+    void haveCases(std::size_t count);
+    // The files of the projects folder and its folders (size and digest of each, by key),
+    // with whose they were before a step: the open project file, the reports the walk knows
+    // and each case's recorded report.
     struct FilesBefore {
         std::map<std::string, std::string> files;
         std::string projectFile;
-        std::map<std::string, std::pair<std::string, int>> reportOwners;
+        std::map<std::string, Model::KnownReport> knownReports;
         std::vector<std::string> unsavedReports;
+        std::vector<std::string> reports;
+        int currentCase = 1;
     };
     FilesBefore filesBefore() const;
     // A file the user changed outside the program during the step (a copy made in a file
     // manager): no change of the program's.
     void noteUserWrote(const fs::path& file);
+    // The user moved or renamed a folder of the projects folder (in a file manager): every
+    // file in it is the user's change, and the walk's knowledge of them follows them.
+    void noteUserMoved(const fs::path& from, const fs::path& to);
+    // The user wrote a project file (a copy, a file received): the walk knows of its cases
+    // what it knows of `from` (a copy), or nothing.
+    void noteProjectFileWritten(const fs::path& file, const fs::path& from = {});
     // A size and digest of a file's bytes.
     static std::string digestOf(const fs::path& file);
     // No save replaced the file that another program saved without asking, and No to the
     // question left it as that program wrote it (walk_checks.cpp).
     void checkOtherSaveKept(const std::string& what);
     // No step changes or deletes a file that is not the open project's own: its project
-    // file and the reports of its calculations (walk_checks.cpp).
-    void checkOtherFilesKept(const FilesBefore& before, const std::string& what);
-    // The reports a calculation shows once the entry form has closed after it.
-    void awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome);
+    // file and the reports of its calculations; a run none of another case's recorded
+    // reports (walk_checks.cpp).
+    void checkOtherFilesKept(const FilesBefore& before, const std::string& what, bool run);
+    // After a run of the current case that wrote `written` (detailed, overview): the case's
+    // earlier own reports are gone, a free name was taken only when its own name was not its
+    // own report, and no report tells of a folder outside its own (walk_checks.cpp).
+    void checkRunReports(const FilesBefore& before, const std::pair<fs::path, fs::path>& written,
+                         const std::string& what);
+    // A report names the project file `projectFile` (empty: a project not saved yet) from
+    // its own folder and no folder outside it (walk_checks.cpp).
+    void checkReportTellsNoFolder(const fs::path& report, const std::string& projectFile, const std::string& what);
+    // The report windows of the main window that stand open (loaded or not).
+    int reportWindowsOpen();
+    // The reports a calculation shows once the entry form has closed after it (`before`:
+    // the files and the model as they stood before the run).
+    void awaitReportsOfCalculation(const Action& action, const StepOutcome& outcome, const FilesBefore& before);
 
     int step() const { return step_; }
     // A line of what a step across files met, for the walk's report (WalkOutcome::fileNotes).
