@@ -1,6 +1,6 @@
 // The two English reports of the two-pass sample case, written where
-// DREV_REPORT_SAMPLE_DIR points (the screenshots of the README are made from them), or
-// into a temporary folder; both must be well-formed XHTML.
+// DREV_REPORT_SAMPLE_DIR points (docs/developer-guide.md, "Pictures of this documentation"),
+// or into a temporary folder; both must be well-formed XHTML.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -88,7 +88,7 @@ void printResults(Driver& drev, const fs::path& pdf);
 void documentationPrintedPage(const fs::path& pdf, const std::string& name);
 
 // With DREV_SCREENSHOT_DIR set, a picture of the windows for the documentation, named
-// `name` in that folder (the README's pictures of the program as it runs).
+// `name` in that folder (the pictures of docs/ of the program as it runs).
 void documentationPicture(Driver& drev, const std::string& name);
 
 // The numbers of two reports, equal within `relative` (dates left out); the first

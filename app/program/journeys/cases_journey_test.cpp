@@ -22,7 +22,7 @@ double passRecovery(const fs::path& report) { return readReport(report).numberAf
 TEST(Journey, TwoCasesEachWithItsReports) {
     Home home;
     earlierStart(home);
-    home.setScreen(1366, 768);   // a laptop's: the README's picture of the report windows
+    home.setScreen(1366, 768);   // a laptop's: the user's guide's picture of the report windows
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
     const fs::path firstCase = detailedReport(home.projects(), kCasesProject, 1);
     const fs::path secondCase = detailedReport(home.projects(), kCasesProject, 2);

@@ -44,7 +44,7 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
         drev.menu(form, {"mnuCal", "mnuCalRun"});
         const auto [detailed, overview] = drev.waitForReports();
         fs::copy_file(detailed, firstReport);
-        // The README's pictures of the reports are made from these two.
+        // The user's guide's pictures of the reports are made from these two.
         if (const char* folder = std::getenv("DREV_REPORT_SAMPLE_DIR")) {
             fs::copy_file(detailed, fs::path(folder) / "detailed.html", fs::copy_options::overwrite_existing);
             fs::copy_file(overview, fs::path(folder) / "overview.html", fs::copy_options::overwrite_existing);
