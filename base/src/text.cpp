@@ -28,6 +28,21 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string_view utf8Characters(std::string_view text, std::size_t first, std::size_t count) {
+    // The byte where character `n` begins, the text's end when it has fewer.
+    const auto startOf = [&](std::size_t n, std::size_t from) {
+        std::size_t at = from;
+        for (std::size_t seen = 0; at < text.size(); ++at) {
+            if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+            if (seen++ == n) return at;
+        }
+        return text.size();
+    };
+    const std::size_t begin = startOf(first, 0);
+    const std::size_t end = begin < text.size() ? startOf(count, begin) : begin;
+    return text.substr(begin, end - begin);
+}
+
 std::string QuotedValue(std::string_view value) {
     const std::size_t lineEnd = value.find_first_of("\r\n");
     // Blank lines after the first cut nothing off.

@@ -318,14 +318,20 @@ int lineOfCrowdedTag(std::string_view text, std::size_t limit) {
     return 0;
 }
 
-// The character encodings whose text shows its markup as ASCII bytes, so that the
-// attribute count above sees what the parser will see: UTF-8, ASCII and the ISO-8859 and
-// Windows code pages. Others (UTF-7, EBCDIC, a 32-bit Unicode form) could hide markup.
-bool isReadableEncoding(std::string name) {
+// An encoding's name in capitals, '_' read as '-'.
+std::string encodingKey(std::string name) {
     for (char& c : name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c == '_') c = '-';
     }
+    return name;
+}
+
+// The character encodings whose text shows its markup as ASCII bytes, so that the
+// attribute count above sees what the parser will see: UTF-8, ASCII and the ISO-8859 and
+// Windows code pages. Others (UTF-7, EBCDIC, a 32-bit Unicode form) could hide markup.
+bool isReadableEncoding(std::string name) {
+    name = encodingKey(std::move(name));
     // 8-bit text labelled "UTF-16" is refused by the parser itself, which then reads no
     // further: it never switches such text to 16 bits.
     for (const char* exact : {"UTF-8", "UTF8", "US-ASCII", "ASCII", "LATIN1", "ISO-LATIN-1", "UTF-16", "UTF16"})
@@ -430,6 +436,131 @@ std::string_view readableText(std::string_view bytes, std::string& converted, bo
     }
 }
 
+// ---- where a fault stands ------------------------------------------------------------
+
+// 8-bit text as UTF-8, through the converter of the code page `encoding`; the text as it
+// is when that code page is unknown or the text is not of it.
+std::string fromCodePage(std::string_view text, const std::string& encoding) {
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding.c_str());
+    if (!handler) return std::string(text);
+    xmlBufferPtr in = xmlBufferCreateSize(text.size() + 1);
+    xmlBufferPtr out = xmlBufferCreateSize(2 * text.size() + 16);
+    bool whole = false;
+    if (in && out && xmlBufferAdd(in, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size())) == 0) {
+        // The converter takes what fits in its output and leaves the rest in its input.
+        for (int left = xmlBufferLength(in); left > 0;) {
+            if (xmlCharEncInFunc(handler, out, in) < 0 && xmlBufferLength(in) == left) break;
+            const int now = xmlBufferLength(in);
+            if (now == left) break;
+            left = now;
+        }
+        whole = xmlBufferLength(in) == 0;
+    }
+    std::string converted = whole ? std::string(reinterpret_cast<const char*>(xmlBufferContent(out)),
+                                                static_cast<std::size_t>(xmlBufferLength(out)))
+                                  : std::string(text);
+    if (in) xmlBufferFree(in);
+    if (out) xmlBufferFree(out);
+    xmlCharEncCloseFunc(handler);
+    return converted;
+}
+
+// The document's characters as the parser counts them, as UTF-8: without a byte order mark,
+// and 8-bit text in the code page its declaration names (one character a byte) converted.
+// `text` is what readableText gave; `declarationIgnored` when that is UTF-16 made UTF-8.
+std::string charactersOfDocument(std::string_view text, bool declarationIgnored) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const std::string declared = declarationIgnored ? std::string() : encodingKey(declaredEncoding(text));
+    for (const char* utf8 : {"", "UTF-8", "UTF8", "US-ASCII", "ASCII", "UTF-16", "UTF16"})
+        if (declared == utf8) return std::string(text);
+    return fromCodePage(text, declared);
+}
+
+// Characters of UTF-8 text: the bytes that do not continue a character.
+int charactersIn(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+}
+
+// The byte where line `line` (from 1) begins, npos when the text has fewer lines. A line
+// ends at a line feed, as the parser counts lines.
+std::size_t startOfLine(std::string_view text, int line) {
+    if (line < 1) return std::string_view::npos;
+    std::size_t at = 0;
+    for (int k = 1; k < line; ++k) {
+        at = text.find('\n', at);
+        if (at == std::string_view::npos) return at;
+        ++at;
+    }
+    return at;
+}
+
+// The element's start tag: the byte of its '<' in the text the element's document was
+// parsed from, npos when it is not there. Start tags come in the order of the elements; a
+// '<' that opens a name outside comments, text sections and instructions opens one, since
+// no text or attribute value of a document that parsed holds a '<'. The name found there
+// must be the element's, so a document changed after its parse is never misplaced.
+std::size_t startTagOf(std::string_view text, xmlNodePtr element) {
+    xmlNodePtr root = element && element->doc ? xmlDocGetRootElement(element->doc) : nullptr;
+    std::size_t ordinal = 0;   // the elements before it, in document order
+    bool found = false;
+    for (xmlNodePtr n = root; n;) {
+        if (n == element) {
+            found = true;
+            break;
+        }
+        ++ordinal;
+        if (xmlNodePtr child = xmlFirstElementChild(n)) {
+            n = child;
+            continue;
+        }
+        while (n && n != root && !xmlNextElementSibling(n)) n = n->parent;
+        n = n && n != root ? xmlNextElementSibling(n) : nullptr;
+    }
+    if (!found) return std::string_view::npos;
+    std::size_t seen = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        const std::string_view rest = text.substr(at);
+        const char* close = rest.starts_with("<!--") ? "-->" : rest.starts_with("<![CDATA[") ? "]]>"
+                          : rest.starts_with("<?")   ? "?>"
+                                                     : nullptr;
+        if (close) {
+            at = text.find(close, at + 2);
+            if (at == std::string_view::npos) break;
+            continue;
+        }
+        if (rest.size() < 2 || !isNameStart(static_cast<unsigned char>(rest[1])) || seen++ != ordinal) continue;
+        const std::string name = Node(element).name();
+        const std::string_view after = rest.substr(1);
+        const bool named = after.starts_with(name) &&
+                           (after.size() == name.size() || !isNameChar(static_cast<unsigned char>(after[name.size()])));
+        return named ? at : std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
+// Places the error on its line of `text` (characters as charactersOfDocument gives them):
+// at character `linePos` of the line, or at the byte `at` when it lies on the line, or
+// else at the line's first character that is not blank.
+void place(ParseError& error, std::string_view text, int linePos, std::size_t at = std::string_view::npos) {
+    const std::size_t start = startOfLine(text, error.Line);
+    if (start == std::string_view::npos) return;
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (linePos < 1 && at >= start && at < end) linePos = 1 + charactersIn(text.substr(start, at - start));
+    if (linePos < 1) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        linePos = 1 + charactersIn(line.substr(0, first == std::string_view::npos ? 0 : first));
+    }
+    error.LinePos = linePos;
+    error.FilePos = charactersIn(text.substr(0, start)) + linePos;
+    error.SourceText = std::string(line);
+}
+
 // The state of one parse, reached from libxml2's callbacks through the parser context.
 struct ParseGuard {
     ParseLimits limits;
@@ -438,6 +569,7 @@ struct ParseGuard {
     bool haveError = false;
     int code = 0;
     int line = 0;
+    int column = 0;   // the parser's character on that line, from 1 (0: not known)
     std::string reason;
     // The handlers that build the document, called after the count.
     startElementNsSAX2Func startElement = nullptr;
@@ -473,6 +605,7 @@ void refuse(xmlParserCtxtPtr ctxt, std::string reason) {
         guard.haveError = true;
         guard.code = kRefusedCode;
         guard.line = ctxt->input ? ctxt->input->line : 0;
+        guard.column = ctxt->input ? ctxt->input->col : 0;
         guard.reason = std::move(reason);
     }
     ctxt->wellFormed = 0;
@@ -568,6 +701,7 @@ void stopAtError(void* ctx, xmlErrorPtr error) {
         guard.haveError = true;
         guard.code = error->code;
         guard.line = error->line;
+        guard.column = error->int2;   // a parser's error carries its column there
         guard.reason = plainParseReason(*error);
     }
     halt(ctxt);
@@ -718,6 +852,22 @@ std::vector<Node> evaluate(xmlDocPtr doc, xmlNodePtr context, std::string_view x
 
 ParseError::ParseError(int code, std::string reason, int line)
     : Error(err::XmlParse, reason), Code(code), Reason(std::move(reason)), Line(line) {}
+
+void PlaceFault(ParseError& error, std::string_view bytes, Node element) {
+    std::string converted;
+    bool declarationIgnored = false;
+    std::string_view text;
+    try {
+        text = readableText(bytes, converted, declarationIgnored);
+    } catch (const ParseError&) {
+        return;   // no document was parsed from these bytes
+    }
+    // A fault of an attribute or a text stands at its element.
+    xmlNodePtr node = element.raw();
+    while (node && node->type != XML_ELEMENT_NODE) node = node->parent;
+    const std::string characters = charactersOfDocument(text, declarationIgnored);
+    place(error, characters, 0, node ? startTagOf(characters, node) : std::string_view::npos);
+}
 
 // ---- Node -------------------------------------------------------------------------
 
@@ -979,11 +1129,14 @@ Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
     const std::string_view text = readableText(bytes, converted, ignoreDeclaredEncoding);
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw ParseError(kRefusedCode, "The document is too large to be read.", 0);
-    if (int line = lineOfCrowdedTag(text, limits.MaxAttributes))
-        throw ParseError(kRefusedCode,
-                         "An element holds more than " + std::to_string(limits.MaxAttributes) +
-                             " attributes; no document of DREV has such an element.",
-                         line);
+    if (int line = lineOfCrowdedTag(text, limits.MaxAttributes)) {
+        ParseError crowded(kRefusedCode,
+                           "An element holds more than " + std::to_string(limits.MaxAttributes) +
+                               " attributes; no document of DREV has such an element.",
+                           line);
+        place(crowded, charactersOfDocument(text, ignoreDeclaredEncoding), 0);
+        throw crowded;
+    }
     QuietErrors quiet;
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
     if (!ctxt) {
@@ -1002,17 +1155,21 @@ Document Document::parse(std::string_view bytes, const ParseLimits& limits) {
     if (!doc || !ctxt->wellFormed || guard.stopped) {
         int code = guard.code;
         int line = guard.line;
+        int column = guard.column;
         std::string reason = guard.reason;
         if (!guard.haveError) {
             // No error came through the handler: the parser's last one, if any.
             xmlErrorPtr e = xmlCtxtGetLastError(ctxt);
             code = e ? e->code : -1;
             line = e ? e->line : 0;
+            column = e ? e->int2 : 0;
             reason = e ? plainParseReason(*e) : "The document is empty.";
         }
         if (doc) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
-        throw ParseError(code, trimReason(reason.c_str()), line);
+        ParseError error(code, trimReason(reason.c_str()), line);
+        place(error, charactersOfDocument(text, ignoreDeclaredEncoding), column);
+        throw error;
     }
     xmlFreeParserCtxt(ctxt);
     doc->_private = new DocumentState();

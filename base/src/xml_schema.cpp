@@ -404,11 +404,14 @@ std::vector<std::string> Schema::violations(const Document& document) const {
 
 void Schema::validate(const Document& document) const { validate(document, PlainText); }
 
-void Schema::validate(const Document& document, const std::function<std::string(const Violation&)>& describe) const {
+void Schema::validate(const Document& document, const std::function<std::string(const Violation&)>& describe,
+                      std::string_view parsedFrom) const {
     Collected found = validateCollecting(impl_->schema, impl_->childFields, document, true);
     if (found.found.empty()) return;
     const Violation& first = found.found.front();
-    throw ParseError(1871, describe(first), first.line);
+    ParseError error(1871, describe(first), first.line);
+    if (!parsedFrom.empty()) PlaceFault(error, parsedFrom, first.element);
+    throw error;
 }
 
 std::string PlainText(const Violation& v) {

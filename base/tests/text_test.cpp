@@ -32,6 +32,27 @@ TEST(QuotedValue, QuotesTheFirstLineOfAtMostItsCharacters) {
     for (const Case& c : cases) EXPECT_EQ(QuotedValue(c.value), c.quoted) << c.value.substr(0, 100);
 }
 
+// A run of characters taken out of UTF-8 text, counted in characters: a letter of two or
+// three bytes is one, and none is cut in two.
+TEST(Utf8Characters, CountsCharactersNotBytes) {
+    struct Case {
+        std::string text;
+        std::size_t first, count;
+        std::string taken;
+    } cases[] = {
+        {"abcdef", 2, 3, "cde"},
+        {"abcdef", 4, 40, "ef"},
+        {"abcdef", 6, 3, ""},
+        {"abcdef", 9, 3, ""},
+        {"abcdef", 0, 0, ""},
+        {"été €5", 1, 3, "té "},
+        {"été €5", 4, 2, "€5"},
+        {"été €5", 0, 1, "é"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8Characters(c.text, c.first, c.count), c.taken) << c.text << " from " << c.first;
+}
+
 // A product name of a megabyte of "word " (a file found so) is quoted in one short line.
 TEST(QuotedValue, AMegabyteNameIsQuotedInALine) {
     std::string name;

@@ -214,6 +214,80 @@ TEST(Xml, ParseErrorsCarryCodeReasonAndLine) {
     EXPECT_THROW(Document::parseFile("/nonexistent/file.xml"), Error);
 }
 
+namespace {
+
+// ASCII and Latin-1 text as UTF-16, little-endian with its byte order mark.
+std::string utf16le(const std::string& latin1) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : latin1) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A fault is placed in the document's text where the parser stood: its character on the
+// line and in the whole text, counted from 1 in characters (not bytes; a byte order mark is
+// none, a carriage return before a line feed is one), and the line's text as UTF-8.
+TEST(Xml, AParseErrorIsPlacedInTheText) {
+    std::string crowded = "<t>\n  <s";
+    for (int k = 0; k <= 256; ++k) crowded += " a" + std::to_string(k) + "='1'";
+    crowded += "/></t>";
+    std::string longLine = "<a>";
+    for (int k = 0; k < 100; ++k) longLine += "<b>1</b>";
+    longLine += "</c>";
+    std::string euros;
+    for (int k = 0; k < 1000; ++k) euros += "\u20ac";
+    const struct {
+        const char* what;
+        std::string text;
+        int line, linePos, filePos;
+        std::string source;
+    } cases[] = {
+        // "</c>" read: the parser stands on the character after it.
+        {"second line", "<a>\n  <b></c>\n</a>", 2, 10, 4 + 10, "  <b></c>"},
+        {"letters of two bytes", "<a>\n  <b>\u00e9\u00e9\u00e9</c>\n</a>", 2, 13, 4 + 13, "  <b>\u00e9\u00e9\u00e9</c>"},
+        {"carriage returns", "<a>\r\n  <b></c>\r\n</a>", 2, 10, 5 + 10, "  <b></c>"},
+        {"byte order mark", "\xEF\xBB\xBF<a></c>", 1, 8, 8, "<a></c>"},
+        {"UTF-16", utf16le("<a>\n<b>\xE9</c></a>"), 2, 9, 4 + 9, "<b>\u00e9</c></a>"},
+        // 8-bit text in its code page: the euro sign and the e acute are one character
+        // each, shown as UTF-8.
+        {"Windows code page", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\x80\xE9</c></a>", 2, 10,
+         46 + 10, "<a>\u20ac\u00e9</c></a>"},
+        // More than one round of the code page converter: a euro sign is three bytes of UTF-8.
+        {"Windows code page, a long line", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>" +
+                                               std::string(1000, '\x80') + "</c></a>",
+         2, 3 + 1000 + 4 + 1, 46 + 1008, "<a>" + euros + "</c></a>"},
+        {"far into a long line", longLine, 1, 808, 808, longLine},
+        // Refused before the parser reads it: the first character of its line that is
+        // not blank.
+        {"crowded tag", crowded, 2, 3, 4 + 3, crowded.substr(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Document::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const ParseError& e) {
+            EXPECT_EQ(e.Line, c.line) << e.Reason;
+            EXPECT_EQ(e.LinePos, c.linePos);
+            EXPECT_EQ(e.FilePos, c.filePos);
+            EXPECT_EQ(e.SourceText, c.source);
+        }
+    }
+    // A fault that has no place in the text: none is given.
+    try {
+        Document::parse("");
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.FilePos, 0);
+        EXPECT_EQ(e.LinePos, 0);
+        EXPECT_EQ(e.SourceText, "");
+    }
+}
+
 TEST(Xml, ExternalEntitiesAreNeverRead) {
     // The file the document points at exists and is readable: a parser that followed the
     // reference would find its text.
@@ -550,6 +624,60 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
     EXPECT_THROW(Schema::fromText("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:bogus/></xs:schema>"),
                  ParseError);
     EXPECT_THROW(Schema::fromFile("/nonexistent.xsd"), Error);
+}
+
+// A violation is placed at its element's start tag in the text the document was parsed
+// from: a document written on one line (as DREV writes its files) shows where on that line.
+TEST(XmlSchema, AViolationIsPlacedAtItsElement) {
+    auto schema = Schema::fromText(R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="root">
+    <xs:complexType><xs:sequence>
+      <xs:element name="n" type="xs:double" minOccurs="0" maxOccurs="unbounded"/>
+    </xs:sequence></xs:complexType>
+  </xs:element>
+</xs:schema>)");
+    const std::string declaration = "<?xml version=\"1.0\"?>\n";   // 22 characters
+    const struct {
+        const char* what;
+        std::string text;
+        int line, linePos, filePos;
+        std::string source;
+    } cases[] = {
+        {"one line", declaration + "<root><n>1</n><n>x</n></root>", 2, 15, 22 + 15, "<root><n>1</n><n>x</n></root>"},
+        // A start tag inside a comment is no element.
+        {"after a comment", "<root><!-- <n>x</n> --><n>1</n><n>x</n></root>", 1, 32, 32,
+         "<root><!-- <n>x</n> --><n>1</n><n>x</n></root>"},
+        {"letters before it", "<root>\n<n>\u00e9</n></root>", 2, 1, 8, "<n>\u00e9</n></root>"},
+        // An attribute it may not carry: at its element.
+        {"an attribute", "<root><n>1</n><n a=\"1\">2</n></root>", 1, 15, 15, "<root><n>1</n><n a=\"1\">2</n></root>"},
+        // The start tag begins on a line before the one the violation gives, where it
+        // ends: the first character of that line that is not blank.
+        {"tag over two lines", "<root>\n<n\n   >x</n></root>", 3, 4, 7 + 3 + 4, "   >x</n></root>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document document = Document::parse(c.text);
+        try {
+            schema->validate(document, PlainText, c.text);
+            ADD_FAILURE() << "valid";
+        } catch (const ParseError& e) {
+            EXPECT_EQ(e.Code, 1871);
+            EXPECT_EQ(e.Line, c.line) << e.Reason;
+            EXPECT_EQ(e.LinePos, c.linePos);
+            EXPECT_EQ(e.FilePos, c.filePos);
+            EXPECT_EQ(e.SourceText, c.source);
+        }
+    }
+    // Without the text, no place.
+    try {
+        schema->validate(Document::parse("<root><n>x</n></root>"));
+        FAIL();
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.FilePos, 0);
+        EXPECT_EQ(e.LinePos, 0);
+        EXPECT_EQ(e.SourceText, "");
+    }
 }
 
 // Each way of breaking a schema is told in plain words, the element by its name: none of

@@ -2,6 +2,7 @@
 #include "drev/converter/test_form.h"
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
@@ -22,6 +23,23 @@ const ControlId kText2{"Text2"};
 const ControlId kConvert{"Command2"};
 const ControlId kLoad{"Command3"};
 const ControlId kText3{"Text3"};
+
+// The offending line around the fault: 40 characters from 20 before its position (its
+// character on the line, from 1), or from the line's start when fewer stand before it.
+std::string sourceExcerpt(const xml::ParseError& e) {
+    constexpr std::size_t kBefore = 20;
+    constexpr std::size_t kShown = 40;
+    const std::size_t position = e.LinePos > 0 ? static_cast<std::size_t>(e.LinePos) : 0;
+    const std::size_t first = position > kBefore ? position - kBefore - 1 : 0;   // from 0
+    return std::string(utf8Characters(e.SourceText, first, kShown));
+}
+
+// What the test load reports of a document that does not parse or validate.
+std::string loadFailure(const std::string& file, const xml::ParseError& e) {
+    return file + " load failed!" + kLineBreak + "Err:  " + std::to_string(e.Code) + kLineBreak + "Desc:  " + e.Reason +
+           kLineBreak + "FilePos:  " + std::to_string(e.FilePos) + kLineBreak + "Line:  " + std::to_string(e.Line) +
+           kLineBreak + "LinePos:  " + std::to_string(e.LinePos) + kLineBreak + "source:  " + sourceExcerpt(e);
+}
 
 }  // namespace
 
@@ -79,10 +97,9 @@ void ProjConvertForm::load() {
         storage::ZipFile(dataFolder_).LoadProject(document, file);
         form_.setText(kText3, file + " loaded successfully!");
     } catch (const xml::ParseError& e) {
-        // Not well-formed or against the schema: the parser's report. The XML layer gives
-        // the line of the fault, not its column.
-        form_.setText(kText3, file + " load failed!" + kLineBreak + "Err:  " + std::to_string(e.Code) + kLineBreak +
-                                  "Desc:  " + e.Reason + kLineBreak + "Line:  " + std::to_string(e.Line));
+        // Not well-formed or against the schema: the parser's report, with where the
+        // fault stands in the file's text.
+        form_.setText(kText3, loadFailure(file, e));
     }
     form_.setEnabled(kLoad, false);
 }

@@ -4,8 +4,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "drev/converter/conversion_form.h"
 #include "drev/converter/legacy_conversion.h"
@@ -242,6 +245,21 @@ protected:
         form.reset();
         FormTest::TearDown();
     }
+    // A project archive holding `text` as its document, whatever it is.
+    static void writeArchive(const fs::path& file, const std::string& text) {
+        int error = 0;
+        zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_TRUE(archive);
+        zip_file_add(archive, "DREVfile.xml", zip_source_buffer(archive, text.data(), text.size(), 0), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    // Text3 after a failed load, line by line as the form writes it.
+    static std::string loadFailure(const fs::path& file, int code, const std::string& reason, int filePos, int line,
+                                   int linePos, const std::string& source) {
+        return file.string() + " load failed!\r\nErr:  " + std::to_string(code) + "\r\nDesc:  " + reason +
+               "\r\nFilePos:  " + std::to_string(filePos) + "\r\nLine:  " + std::to_string(line) +
+               "\r\nLinePos:  " + std::to_string(linePos) + "\r\nsource:  " + source;
+    }
     std::unique_ptr<ProjConvertForm> form;
 };
 
@@ -285,25 +303,99 @@ TEST_F(TestFormTest, ConvertBeforeAClickWritesAnEmptyProjectAndLoadReportsFaults
     EXPECT_EQ(document.selectSingleNode("//Project_Name").text(), "");
     EXPECT_TRUE(document.selectNodes("//tblDREVCases").empty());
 
-    // A file whose document is not well-formed: the parser's report, not an error.
+    // A file whose document is not well-formed: the parser's report, not an error. The
+    // parser stands after "</dataroot>" on line 3: 11 + 47 characters before that line.
     const fs::path broken = folder / "out" / "broken.DREV";
-    int error = 0;
-    zip_t* archive = zip_open(broken.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_TRUE(archive);
-    const std::string text = "<dataroot>\n<tblDREVProject><Project_Name>x</Project_Name>\n</dataroot>";
-    zip_file_add(archive, "DREVfile.xml", zip_source_buffer(archive, text.data(), text.size(), 0), 0);
-    ASSERT_EQ(zip_close(archive), 0);
+    writeArchive(broken, "<dataroot>\n<tblDREVProject><Project_Name>x</Project_Name>\n</dataroot>");
     state.userTyped({"Text2"}, broken.string());
     state.userClicked({"Command3"});
-    const std::string report = state.text("Text3");
-    EXPECT_EQ(report.rfind(broken.string() + " load failed!\r\nErr:  ", 0), 0u) << report;
-    EXPECT_NE(report.find("\r\nDesc:  "), std::string::npos) << report;
-    EXPECT_NE(report.find("\r\nLine:  3"), std::string::npos) << report;
+    EXPECT_EQ(state.text("Text3"),
+              loadFailure(broken, 76, "Line 3: the element <tblDREVProject>, opened on line 2, is closed by </dataroot>.",
+                          11 + 47 + 12, 3, 12, "</dataroot>"));
 
     // A file that is no archive is an error of the event.
     std::ofstream(folder / "out" / "plain.DREV") << "plain text";
     state.userTyped({"Text2"}, (folder / "out" / "plain.DREV").string());
     EXPECT_THROW(state.userClicked({"Command3"}), Error);
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A converted file spoiled, then loaded: Text3 tells where the fault stands, its character
+// in the whole text and on its line (both from 1), and 40 characters of the line from 20
+// before it, or from the line's start for a fault among its first 20. A project file is
+// one long line after its declaration, the fault well into it.
+TEST_F(TestFormTest, LoadTellsWhereTheFaultOfASpoiledFileStands) {
+    state.userTyped({"Text1"}, database.string());
+    state.userClicked({"Command1"});
+    state.userSelected({"List1"}, 1);
+    const fs::path converted = folder / "out" / "Mike)1.DREV";
+    state.userTyped({"Text2"}, converted.string());
+    state.userClicked({"Command2"});
+    xml::Document document;
+    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, converted);
+    const std::string written = document.toString(false);
+    const std::size_t secondLine = written.find('\n') + 1;
+    const auto spoiled = [&](const std::string& from, const std::string& to) {
+        std::string text = written;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+
+    struct Case {
+        const char* what;
+        std::string text;
+        int code;
+        std::string reason;
+        std::size_t at;   // the fault's byte in the text (all ASCII before it)
+        int line;
+        std::string source;
+    };
+    std::vector<Case> cases;
+    {
+        // An element the schema does not know: at its start tag.
+        const std::string text = spoiled("</Project_Name>", "</Project_Name><Bogus/>");
+        const std::size_t at = text.find("<Bogus/>");
+        cases.push_back({"against the schema", text, 1871, "Line 2: the element <Bogus> may not stand where it stands.",
+                         at, 2, text.substr(at - 20, 40)});
+    }
+    {
+        // An end tag that closes nothing: after it, where the parser stood.
+        const std::string text = spoiled("</Project_Name>", "</Project_Nam>");
+        const std::size_t at = text.find("</Project_Nam>") + std::string("</Project_Nam>").size();
+        cases.push_back({"not well-formed", text, 76,
+                         "Line 2: the element <Project_Name>, opened on line 2, is closed by </Project_Nam>.", at, 2,
+                         text.substr(at - 20, 40)});
+    }
+    {
+        // The fifth character of a line of 51: its first 40.
+        const std::string text = "<?xml version=\"1.0\"?>\n<dataroot>\n<x>& and the text goes on past forty "
+                                 "characters</x>\n</dataroot>";
+        cases.push_back({"at the fifth character", text, 68,
+                         "Line 3: the document's markup is broken (a tag, a name or a declaration is not written "
+                         "as XML writes it).",
+                         22 + 11 + 4, 3, "<x>& and the text goes on past forty cha"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(isAscii(c.text.substr(0, c.at)));
+        const std::size_t lineStart = c.text.rfind('\n', c.at - 1) + 1;
+        if (c.line == 2) ASSERT_EQ(lineStart, secondLine);
+        // Convert, which enables Load; the file is spoiled before Load is clicked.
+        const fs::path file = folder / "out" / (std::string(c.what) + ".DREV");
+        state.userTyped({"Text2"}, file.string());
+        state.userClicked({"Command2"});
+        ASSERT_TRUE(state.at("Command3").enabled);
+        writeArchive(file, c.text);
+        state.userClicked({"Command3"});
+        EXPECT_EQ(state.text("Text3"), loadFailure(file, c.code, c.reason, static_cast<int>(c.at + 1), c.line,
+                                                   static_cast<int>(c.at - lineStart + 1), c.source));
+        EXPECT_TRUE(state.at("Command2").enabled);
+        EXPECT_FALSE(state.at("Command3").enabled);
+    }
 }
 
 TEST_F(TestFormTest, ConvertWithoutAnOpenDatabaseIsAnError) {

@@ -381,8 +381,10 @@ void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path
 void ZipFile::LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes,
                           const std::function<std::string(const xml::Violation&)>& describe) const {
     std::string bytes;
-    xml::Document loaded = xml::Document::parse(readEntry(path, nullptr, MaxEntryBytes, &bytes), projectLimits());
-    projectSchema_->validate(loaded, describe);
+    const std::string text = readEntry(path, nullptr, MaxEntryBytes, &bytes);
+    xml::Document loaded = xml::Document::parse(text, projectLimits());
+    // A violation is placed in the document's text, as a fault of the parser is.
+    projectSchema_->validate(loaded, describe, text);
     document = std::move(loaded);
     if (fileBytes) *fileBytes = std::move(bytes);
 }

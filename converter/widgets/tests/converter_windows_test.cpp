@@ -13,12 +13,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/widgets/converter_windows.h"
 #include "drev/rules/settings/settings.h"
+#include "drev/storage/zip_file.h"
 #include "drev/test/jet4_writer.h"
 #include "drev/test/legacy_project_database.h"
 #include "drev/test/qt_app.h"
@@ -111,6 +114,32 @@ TEST_F(ConverterWindowsTest, TestWindowCopiesStateBothWays) {
     EXPECT_FALSE(window.findChild<QPushButton*>("Command2")->isEnabled());
     window.findChild<QPushButton*>("Command3")->click();
     EXPECT_EQ(window.outcomeBox()->toPlainText().toStdString(), file.string() + " loaded successfully!");
+
+    // Converted again, then spoiled with an element the project schema does not know, at
+    // the end of the project's record: Load shows where it stands, one part a line.
+    auto* convert = window.findChild<QPushButton*>("Command2");
+    ASSERT_TRUE(convert->isEnabled());
+    convert->click();
+    const storage::ZipFile zip(DREV_DATA_DIR);
+    xml::Document document;
+    zip.LoadProject(document, file);
+    document.selectSingleNode("//tblDREVProject").appendElement("Bogus");
+    zip.SaveProject(document, file);
+    const std::string text = document.toString(false);   // as SaveProject writes it
+    const std::size_t at = text.find("<Bogus/>");
+    const std::size_t lineStart = text.find('\n') + 1;
+    ASSERT_TRUE(std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    ASSERT_GT(at, lineStart + 20);
+    ASSERT_EQ(text.find('\n', lineStart), text.size() - 1);   // the document on line 2
+    auto* load = window.findChild<QPushButton*>("Command3");
+    ASSERT_TRUE(load->isEnabled());
+    load->click();
+    EXPECT_EQ(window.outcomeBox()->toPlainText().toStdString(),
+              file.string() + " load failed!\nErr:  1871\nDesc:  Line 2: the element <Bogus> may not stand where it stands." +
+                  "\nFilePos:  " + std::to_string(at + 1) + "\nLine:  2\nLinePos:  " + std::to_string(at - lineStart + 1) +
+                  "\nsource:  " + text.substr(at - 20, 40));
+    EXPECT_FALSE(load->isEnabled());
 }
 
 // The window after a conversion renders to a picture of its own size: for the

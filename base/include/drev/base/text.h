@@ -12,6 +12,10 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // Blanks, tabs, carriage returns and line feeds removed from both ends.
 std::string trim(std::string_view text);
 
+// Up to `count` characters of UTF-8 text from its character `first` (counted from 0); a
+// character is never cut in two. Empty when the text has no character `first`.
+std::string_view utf8Characters(std::string_view text, std::size_t first, std::size_t count);
+
 // A value read from a file as a message quotes it: in double quotes, its first line and of
 // that at most QuotedCharacters characters (UTF-8; a character is never cut in two), its
 // other control characters made blanks. A value cut short ends in "…" inside the quotes:

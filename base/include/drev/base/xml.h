@@ -23,12 +23,25 @@ enum class NodeKind { Element, Text, CData, Comment, ProcessingInstruction, Attr
 // A parse error: number err::XmlParse, its reason in the words of someone who reads the
 // file (what is wrong, on which line; never a routine or option of the parser) as Reason
 // and Description, and the parser's code and the line.
+//
+// Where the fault stands in the document's text, when it has a place there: FilePos and
+// LinePos count characters from 1 (a line break is one character or, as carriage return
+// and line feed, two; a byte order mark is none), from the start of the text and from the
+// start of line `Line`; SourceText is that line, without its line break, as UTF-8. A fault
+// the parser finds stands where the parser stood when it found it (on or just after what it
+// could not read); a violation of a schema, at its element's start tag; a fault known only
+// by its line, at the line's first character that is not blank. 0 and empty where the
+// fault has no place (an empty document, one too large or in an encoding DREV does not
+// read).
 class ParseError : public Error {
 public:
     ParseError(int code, std::string reason, int line);
     int Code;
     std::string Reason;
     int Line;
+    int FilePos = 0;
+    int LinePos = 0;
+    std::string SourceText;
 };
 
 // What a parse accepts beyond well-formed XML. A document type declaration that carries
@@ -154,6 +167,12 @@ private:
     static std::string trimReason(const char* message);
     _xmlDoc* doc_ = nullptr;
 };
+
+// Places `error`, a fault on its line of the document parsed from `bytes` (the bytes
+// given to Document::parse): at the start tag of `element` when that tag begins on the
+// error's line, else at the line's first character that is not blank. Nothing is placed
+// when the text has no such line.
+void PlaceFault(ParseError& error, std::string_view bytes, Node element);
 
 // Any text as an XPath string literal: 'abc', "it's", or concat('a', "'", 'b"c').
 std::string xpathLiteral(std::string_view text);

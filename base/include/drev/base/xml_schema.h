@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drev/base/xml.h"
@@ -56,9 +57,12 @@ public:
     // The violations of the document in plain words (PlainText); empty when valid.
     std::vector<std::string> violations(const Document& document) const;
     // Raises ParseError (code 1871, the first violation's line, its text as `describe`
-    // gives it, PlainText unless given) when not valid.
+    // gives it, PlainText unless given) when not valid. Given `parsedFrom`, the bytes the
+    // document was parsed from, the error is placed in them (PlaceFault, at the violation's
+    // element).
     void validate(const Document& document) const;
-    void validate(const Document& document, const std::function<std::string(const Violation&)>& describe) const;
+    void validate(const Document& document, const std::function<std::string(const Violation&)>& describe,
+                  std::string_view parsedFrom = {}) const;
 
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;

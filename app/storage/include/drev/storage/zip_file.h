@@ -73,7 +73,8 @@ public:
     // The same for a project file; the first entry is read whatever its name, and an
     // encrypted entry or a document type declaration is refused. With `fileBytes`, it
     // receives the file's bytes as they were read, once the document is loaded. A
-    // violation of the project schema is told as `describe` words it.
+    // violation of the project schema is told as `describe` words it, and placed at its
+    // element in the document's text (xml::ParseError's FilePos, LinePos, SourceText).
     void LoadProject(xml::Document& document, const std::filesystem::path& path, std::string* fileBytes = nullptr,
                      const std::function<std::string(const xml::Violation&)>& describe = xml::PlainText) const;
     // Reads the project file's entry as LoadProject does, without parsing it: a file that
