@@ -233,7 +233,7 @@ TEST(Journey, AnotherUnitSetKeepsTheCasesReports) {
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
     home.start({sample.string()}, [&](Driver& drev) {
         const auto reports = runFromConfiguration(drev, entryForm(drev));
-        const Widget form = formAgain(drev);
+        const Widget form = reopenEntryForm(drev);
         drev.choose(drev.child(form, rules::form::project_info_tab::UnitSet), "Flow: m3/h, Pressure: bar");
         closeForm(drev, form);
         std::pair<fs::path, fs::path> shown;
