@@ -402,12 +402,21 @@ void ROSystem::reportMissedSetpoints() {
         if (!stage.Pump || !stage.Pump->SetpointMissed()) continue;
         const Pump& pump = *stage.Pump;
         const double reached = pump.ControlStream ? pump.ControlStream->flow : 0;
+        const Pump::BracketEnd below = pump.MeasuredBelow(), above = pump.MeasuredAbove();
         std::string text = "The feed pump of stage " + stage.ID + " cannot bring stream " +
                            (pump.ControlStream ? pump.ControlStream->ID : std::string()) +
-                           " to its set point of " + WriteNumberBare(pump.Setpoint) + " gpm: at " +
-                           WriteNumberBare(stage.Booster_Pump_Pressure) + " psi it reaches " +
-                           WriteNumberBare(reached) + " gpm (the pump is limited to " +
-                           WriteNumberBare(Pump::MaximumPressure) + " psi).";
+                           " to its set point of " + WriteNumberBare(pump.Setpoint) + " gpm: ";
+        // Nothing above the set point: it lies beyond the pressure limit. The pump at rest
+        // above it: no pressure lowers the flow. Else the flow steps past it.
+        if (!above.measured)
+            text += "at " + WriteNumberBare(stage.Booster_Pump_Pressure) + " psi it reaches " + WriteNumberBare(reached) +
+                    " gpm (the pump is limited to " + WriteNumberBare(Pump::MaximumPressure) + " psi).";
+        else if (above.pressure == 0)
+            text += "at rest (0 psi) it gives " + WriteNumberBare(above.flow) + " gpm already.";
+        else
+            text += "between " + WriteNumberBare(below.pressure) + " and " + WriteNumberBare(above.pressure) +
+                    " psi the flow steps from " + WriteNumberBare(below.flow) + " to " + WriteNumberBare(above.flow) +
+                    " gpm.";
         notices_.push_back(text);
         if (Host && NotifyMissedSetpoints) Host->notify(text);
     }

@@ -24,6 +24,9 @@ double Pump::BoostPressure(bool& /*Refine*/) {
         highPressure_ = -1;
         highFlow_ = -1;
         widened_ = false;
+        restMeasured_ = false;
+        below_ = {};
+        above_ = {};
         flows_[1] = 0;
         pressures_[1] = lowPressure_;
         result = startPressure_ > 0 ? startPressure_ : FirstPressure;
@@ -51,10 +54,21 @@ double Pump::BoostPressure(bool& /*Refine*/) {
     if (f < SP && p > lowPressure_) {
         lowPressure_ = p;
         lowFlow_ = f;
+        below_ = {true, p, f};
     }
     if ((highPressure_ < 0 || p < highPressure_) && f > SP) {
         highPressure_ = p;
         highFlow_ = f;
+        above_ = {true, p, f};
+    }
+    // The pump at rest measured (a flow above the set point there ended the search): its
+    // flow takes the place of the 0 gpm the search began with.
+    if (p == 0) {
+        restMeasured_ = true;
+        if (f < SP) {
+            lowFlow_ = f;
+            below_ = {true, 0, f};
+        }
     }
 
     if (highPressure_ < 0) {
@@ -87,6 +101,8 @@ double Pump::BoostPressure(bool& /*Refine*/) {
             (startPressure_ != 0 || flows_[0] < highFlow_))
             result = secant;
         if (lowPressure_ < quadratic && quadratic < highPressure_) result = quadratic;
+        // Down to the pump at rest, while the bracket's low end is the unmeasured 0 psi.
+        if (!restMeasured_ && lowPressure_ == 0 && result < LowestBoost) result = 0;
     }
     pressures_[0] = result;
     return result;
@@ -117,9 +133,14 @@ bool Pump::LoopClosed() {
     }
 
     bool gaveUp = false;
-    if (!closed && stepCount_ > 2 &&
-        chk::div(std::fabs(highPressure_ - lowPressure_), lowPressure_ + highPressure_,
-                 "pump bracket test (sum of the bracket pressures)") < t) {
+    if (!closed && pressures_[0] == 0 && q > Setpoint) {
+        // The pump at rest already gives more than the set point: no pressure lowers it.
+        above_ = {true, 0, q};
+        closed = true;
+        gaveUp = true;
+    } else if (!closed && stepCount_ > 2 &&
+               chk::div(std::fabs(highPressure_ - lowPressure_), lowPressure_ + highPressure_,
+                        "pump bracket test (sum of the bracket pressures)") < t) {
         if (!widened_) {
             lowPressure_ = 0.9 * lowPressure_;
             highPressure_ = 1.1 * highPressure_;
@@ -145,6 +166,8 @@ bool Pump::LoopClosed() {
         stepCount_ = 0;
         startPressure_ = pressures_[0];
         setpointMissed_ = gaveUp;
+        missedBelow_ = gaveUp ? below_ : BracketEnd{};
+        missedAbove_ = gaveUp ? above_ : BracketEnd{};
     }
     return closed;
 }

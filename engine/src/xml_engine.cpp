@@ -716,8 +716,20 @@ private:
             variable.appendAttribute("p", WriteNumber(pump.P));
             variable.appendAttribute("i", WriteNumber(pump.i));
             variable.appendAttribute("d", WriteNumber(pump.D));
-            // A search that gave up short of the set point is flagged for the reader.
-            if (pump.SetpointMissed()) variable.appendAttribute("setpointMissed", WriteNumber(1));
+            // A search that gave up short of the set point is flagged for the reader, with
+            // the ends of its bracket that it measured: the flows the pump does reach.
+            if (pump.SetpointMissed()) {
+                variable.appendAttribute("setpointMissed", WriteNumber(1));
+                const Pump::BracketEnd below = pump.MeasuredBelow(), above = pump.MeasuredAbove();
+                if (below.measured) {
+                    variable.appendAttribute("pressureBelow", WriteNumber(below.pressure));
+                    variable.appendAttribute("flowBelow", WriteNumber(below.flow));
+                }
+                if (above.measured) {
+                    variable.appendAttribute("pressureAbove", WriteNumber(above.pressure));
+                    variable.appendAttribute("flowAbove", WriteNumber(above.flow));
+                }
+            }
         }
         Pressure_Vessel& vessel = stage.Pressure_Vessel();
         Node vesselElement = element.appendElement("pressureVessel");

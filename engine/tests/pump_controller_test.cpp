@@ -55,6 +55,11 @@ TEST(PumpController, BelowTheSetPointAtTheLimitItGivesUpAndSaysSo) {
         EXPECT_EQ(plant.closed, k + 1 == expected.size()) << "call " << k + 1;
     }
     EXPECT_TRUE(plant.pump.SetpointMissed());
+    // Nothing measured above the set point: it lies beyond the limit, where 20 gpm flow.
+    EXPECT_FALSE(plant.pump.MeasuredAbove().measured);
+    ASSERT_TRUE(plant.pump.MeasuredBelow().measured);
+    EXPECT_EQ(plant.pump.MeasuredBelow().pressure, 2000);
+    EXPECT_EQ(plant.pump.MeasuredBelow().flow, 20);
 }
 
 TEST(PumpController, ASearchThatMeetsTheSetPointIsNotFlagged) {
@@ -188,6 +193,62 @@ TEST(PumpController, TuningTermsDoNotChangeThePressures) {
     tuned.pump.i = -4;
     tuned.pump.D = 9;
     for (int k = 0; k < 12 && !plain.closed; ++k) EXPECT_EQ(plain.step(), tuned.step());
+}
+
+// A plant whose other pumps drive permeate already: with the pump at rest (0 psi) it gives
+// 0.09 gpm, and 0.5 gpm/psi more with the pump's pressure. A set point below 0.09 gpm
+// cannot be reached: the search measures the pump at rest and gives up there, keeping what
+// it measured (its pressures halved towards 0 psi until the bracket test divided by their
+// sum of 0). One above calculates, within the loop's tolerance of the flow at rest too.
+TEST(PumpController, ASetPointBelowTheFlowAtRestEndsTheSearchAtRest) {
+    constexpr double kAtRest = 0.09;   // gpm
+    struct Case {
+        double setpoint;   // gpm
+        bool reached;
+    };
+    for (const Case c : {Case{0.001, false}, Case{0.01, false}, Case{0.99 * kAtRest, false},
+                         Case{kAtRest * (1 + 5e-5), true}, Case{1.1 * kAtRest, true}, Case{50, true}}) {
+        SCOPED_TRACE(c.setpoint);
+        PumpedPlant pumped(c.setpoint, [](double p) { return kAtRest + 0.5 * p; });
+        pumped.pump.WaitsForSettling = false;   // the plant answers each pressure at once
+        int steps = 0;
+        while (!pumped.closed && steps < 100) {
+            pumped.step();
+            ++steps;
+        }
+        ASSERT_TRUE(pumped.closed);
+        EXPECT_LT(steps, 40) << "the pump at rest is measured once the steps fall below 0.01 psi";
+        EXPECT_EQ(pumped.pump.SetpointMissed(), !c.reached);
+        const Pump::BracketEnd below = pumped.pump.MeasuredBelow(), above = pumped.pump.MeasuredAbove();
+        if (c.reached) {
+            EXPECT_LT(std::fabs(pumped.controlled.flow - c.setpoint) / (pumped.controlled.flow + c.setpoint), 1e-4);
+            EXPECT_FALSE(above.measured);
+            EXPECT_FALSE(below.measured);
+            continue;
+        }
+        EXPECT_EQ(pumped.pump.StartPressure(), 0);
+        ASSERT_TRUE(above.measured);
+        EXPECT_EQ(above.pressure, 0);
+        EXPECT_EQ(above.flow, kAtRest);
+        EXPECT_FALSE(below.measured) << "every pressure gave more than the set point";
+    }
+}
+
+// A plant that gives nothing at rest, and a set point so small that its pressure lies below
+// 0.01 psi: the search measures the pump at rest, finds no flow there and goes on from it.
+TEST(PumpController, ASetPointAboveNothingAtRestIsReachedBelowTheLeastStep) {
+    PumpedPlant plant(0.001, [](double p) { return 0.5 * p; });   // 0.002 psi
+    plant.pump.WaitsForSettling = false;
+    int steps = 0;
+    bool rest = false;
+    while (!plant.closed && steps < 100) {
+        rest = plant.step() == 0 || rest;
+        ++steps;
+    }
+    ASSERT_TRUE(plant.closed);
+    EXPECT_TRUE(rest);
+    EXPECT_FALSE(plant.pump.SetpointMissed());
+    EXPECT_NEAR(plant.pump.StartPressure(), 0.002, 0.002 * 2e-4);
 }
 
 TEST(PumpController, ZeroFlowAndSetPointDivideByZero) {

@@ -742,6 +742,84 @@ TEST(XmlEngineTraps, ASetPointBeyondThePressureLimitIsReportedNotPassed) {
     EXPECT_EQ(quiet.Notices().size(), 1u);
 }
 
+// The two-stage brackish plant has a booster of 30 psi ahead of stage 2: with its feed pump
+// at rest the plant gives permeate already (measured here with the pump taken out). A set
+// point below that flow (0.001 and 0.01 gpm, and 1 % below it) halved the pump's pressures
+// towards 0 psi until the bracket test divided by their sum of 0 ("Division by zero (pump
+// bracket test (sum of the bracket pressures))"). The search now ends with the pump at rest
+// and the result marks the set point missed with that flow, measured at 0 psi; every
+// stream's flow is a number. A set point within the loop's tolerance of that flow, or 10 %
+// above it, is reached.
+TEST(XmlEngineTraps, ASetPointBelowTheFlowAtRestIsReportedWithThatFlow) {
+    const xml::Document sample = loadSample("two_stage_brackish.xml");
+    const std::string controlled = single(sample, "/system/stage/variablePump").attribute("stream");
+    xml::Document withoutPump = xml::Document::parse(replaced(
+        sample.toString(), R"(<variablePump stream="5" setpoint=" 150" tolerance="0.01" efficiency=" 0.8"/>)", ""));
+    ASSERT_TRUE(withoutPump.selectNodes("//variablePump").empty());
+    const double atRest = declaredStream(run(withoutPump), controlled).flow;   // gpm
+    ASSERT_GT(atRest, 0.05);
+    ASSERT_LT(atRest, 0.08);
+
+    struct Case {
+        double setpoint;   // gpm
+        bool reached;
+    };
+    for (const Case c : {Case{0.001, false}, Case{0.01, false}, Case{0.99 * atRest, false},
+                         Case{atRest * (1 + 5e-5), true}, Case{1.1 * atRest, true}}) {
+        SCOPED_TRACE(c.setpoint);
+        xml::Document doc = xml::Document::parse(sample.toString());
+        setAttribute(doc, "/system/stage/variablePump", "setpoint", WriteNumber(c.setpoint));
+        XMLEngine engine;
+        const xml::Document result = engine.RunSystem(doc);
+        for (const xml::Node& stream : result.selectNodes("/system/stream")) {
+            const double flow = streamValues(stream).flow;
+            EXPECT_TRUE(std::isfinite(flow) && flow >= 0) << stream.attribute("id");
+        }
+        const xml::Node pump = single(result, "/system/stage/variablePump");
+        const double flow = declaredStream(result, controlled).flow;
+        if (c.reached) {
+            EXPECT_FALSE(pump.hasAttribute("setpointMissed"));
+            EXPECT_LT(std::fabs(flow - c.setpoint) / (flow + c.setpoint), 1e-4);
+            EXPECT_TRUE(engine.Notices().empty());
+            continue;
+        }
+        EXPECT_EQ(attributeNumber(pump, "setpointMissed"), 1);
+        EXPECT_EQ(number(result, "/system/stage/boostPressure"), 0);
+        EXPECT_FALSE(pump.hasAttribute("pressureBelow") || pump.hasAttribute("flowBelow"));
+        EXPECT_EQ(attributeNumber(pump, "pressureAbove"), 0);
+        // The plant without the pump, its vessels' permeate-side losses settled from another
+        // start: within 0.1 %.
+        EXPECT_NEAR(attributeNumber(pump, "flowAbove"), atRest, atRest * 1e-3);
+        EXPECT_EQ(flow, attributeNumber(pump, "flowAbove"));
+        ASSERT_EQ(engine.Notices().size(), 1u);
+        EXPECT_EQ(engine.Notices()[0].rfind("The feed pump of stage P1 S1 cannot bring stream " + controlled +
+                                                " to its set point of " + WriteNumberBare(c.setpoint) +
+                                                " gpm: at rest (0 psi) it gives ",
+                                            0),
+                  0u)
+            << engine.Notices()[0];
+    }
+}
+
+// Near a boost of 10 psi, where its first element begins to pass water, the one-stage
+// plant's permeate flow steps from nothing to 0.011 gpm: a set point of 0.01 gpm inside the
+// step is missed between two pressures the search cannot part, and the result keeps both
+// ends of the step.
+TEST(XmlEngineTraps, ASetPointInsideAStepOfThePermeateFlowIsReportedWithTheStep) {
+    xml::Document doc = loadSample("one_stage_brackish.xml");
+    setAttribute(doc, "/system/stage/variablePump", "setpoint", " 0.01");
+    const xml::Document result = run(doc);
+    const xml::Node pump = single(result, "/system/stage/variablePump");
+    EXPECT_EQ(attributeNumber(pump, "setpointMissed"), 1);
+    ASSERT_TRUE(pump.hasAttribute("pressureBelow") && pump.hasAttribute("pressureAbove"));
+    // Nothing below the step (the first element passes no water yet), 0.011 gpm above it,
+    // within a tenth of the pressure; the widened bracket found no flow between.
+    const double below = attributeNumber(pump, "pressureBelow"), above = attributeNumber(pump, "pressureAbove");
+    EXPECT_LT(std::fabs(above - below), 0.1 * above);
+    EXPECT_EQ(attributeNumber(pump, "flowBelow"), 0);
+    EXPECT_GT(attributeNumber(pump, "flowAbove"), 0.01);
+}
+
 TEST(XmlEngineTraps, ARecoveryOf100PercentIsRefusedNotReported) {
     // The pump of the two-stage plant asked for its whole feed of 200 gpm as permeate: the
     // search drives the elements to pass their whole treated flow, which no membrane can

@@ -25,7 +25,7 @@ public:
     xml::Document RunSystem(const xml::Document& sysDoc, UserHost* host) override {
         engine_->Host = host;
         // The engine's notice names the pump by the document's identifiers; the caller tells
-        // the user from the result document's marks (PassesMissingSetpoint).
+        // the user from the result document's marks (MissedSetpoints).
         engine_->NotifyMissedSetpoints = false;
         return engine_->RunSystem(sysDoc);
     }
@@ -64,6 +64,12 @@ void DREVSysCalc::LoadXML2DREVSys(std::shared_ptr<model::cDREVSys>& oDREVSys, xm
 
 void DREVSysCalc::RunSysCalc(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults, UserHost* host) {
     model::cDREVSys& system = systemOf(oDREVSys, "RunSysCalc");
+    // Without a pass the document would name a system feed that no stream carries.
+    if (system.Passes()->Count() == 0) {
+        std::string text = NoPassText;   // the sentence on its own
+        text[0] = 'T';
+        raise(err::InvalidArgument, text, "RunSysCalc");
+    }
     xml::Document sysDoc;
     StreamMap map;
     BuildSystemXml(system, sysDoc, map);
@@ -84,12 +90,32 @@ void registerClasses() {
     if (!ClassFactory::IsRegistered(EngineProgId)) engine::registerClasses();
 }
 
+std::vector<MissedSetpoint> MissedSetpoints(const xml::Document& oResults) {
+    std::vector<MissedSetpoint> missed;
+    if (!oResults.root()) return missed;
+    for (const xml::Node& stage : oResults.selectNodes("/*/stage[variablePump[@setpointMissed]]")) {
+        const xml::Node pump = stage.firstChildElement("variablePump");
+        if (ReadLeadingNumber(pump.attribute("setpointMissed")) == 0) continue;
+        const std::int16_t pass = detail::ReadStageUnitId(stage.attribute("id")).pass;
+        if (std::any_of(missed.begin(), missed.end(), [pass](const MissedSetpoint& m) { return m.pass == pass; }))
+            continue;
+        auto side = [&pump](const char* pressure, const char* flow) {
+            MissedSetpoint::Side end;
+            end.measured = pump.hasAttribute(pressure) && pump.hasAttribute(flow);
+            if (end.measured) {
+                end.pressure = ReadLeadingNumber(pump.attribute(pressure));
+                end.flow = ReadLeadingNumber(pump.attribute(flow));
+            }
+            return end;
+        };
+        missed.push_back({pass, side("pressureBelow", "flowBelow"), side("pressureAbove", "flowAbove")});
+    }
+    return missed;
+}
+
 std::vector<std::int16_t> PassesMissingSetpoint(const xml::Document& oResults) {
     std::vector<std::int16_t> passes;
-    for (const std::string& stage : StagesMissingSetpoint(oResults)) {
-        const std::int16_t pass = detail::ReadStageUnitId(stage).pass;
-        if (std::find(passes.begin(), passes.end(), pass) == passes.end()) passes.push_back(pass);
-    }
+    for (const MissedSetpoint& missed : MissedSetpoints(oResults)) passes.push_back(missed.pass);
     return passes;
 }
 

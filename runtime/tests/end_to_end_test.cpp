@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drev/base/error.h"
+#include "drev/engine/pump_controller.h"
 #include "drev/engine/spiral_wound_element.h"
 #include "drev/engine/xml_engine.h"
 #include "drev/program/components.h"
@@ -202,20 +203,31 @@ TEST_F(EndToEnd, TheEnginesQuestionGoesToTheCallersHost) {
 }
 
 TEST_F(EndToEnd, ASetPointBeyondThePumpIsReportedNotPassedAsGood) {
-    // 99 % recovery of a brackish water needs far more than the pump's 2000 psi: the engine
-    // marks the stage, and the caller tells the user in the user's names (the engine's own
-    // notice names the document's stage and stream: it is not passed on); met set points
-    // leave the lists empty.
+    // 99 % recovery of a brackish water is out of the pump's reach: the engine marks the
+    // stage, and the caller tells the user in the user's names (the engine's own notice
+    // names the document's stage and stream: it is not passed on); met set points leave
+    // the lists empty.
     auto design = brackishOnePassTwoStages();
     design.passes[0].setPoint = 0.99 * design.feedFlow;
     calculate(design);
     EXPECT_EQ(StagesMissingSetpoint(results), std::vector<std::string>{"P1 S1"});
     EXPECT_EQ(PassesMissingSetpoint(results), std::vector<std::int16_t>{1});
     EXPECT_TRUE(host.notices.empty());
+    // The pump's bracket as it measured it: near 853 psi the flow steps from 98.8 % of the
+    // feed to all of it, past the set point.
+    const std::vector<MissedSetpoint> missed = MissedSetpoints(results);
+    ASSERT_EQ(missed.size(), 1u);
+    EXPECT_EQ(missed[0].pass, 1);
+    ASSERT_TRUE(missed[0].below.measured && missed[0].above.measured);
+    EXPECT_LT(missed[0].below.flow, design.passes[0].setPoint);
+    EXPECT_GT(missed[0].above.flow, design.passes[0].setPoint);
+    EXPECT_LE(missed[0].above.flow, design.feedFlow);
+    EXPECT_LT(missed[0].above.pressure, engine::Pump::MaximumPressure);
 
     calculate(brackishOnePassTwoStages());
     EXPECT_TRUE(StagesMissingSetpoint(results).empty());
     EXPECT_TRUE(PassesMissingSetpoint(results).empty());
+    EXPECT_TRUE(MissedSetpoints(results).empty());
 }
 
 TEST_F(EndToEnd, AnEngineErrorReachesTheCallerAndTheSystemIsUntouched) {

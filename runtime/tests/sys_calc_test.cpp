@@ -111,6 +111,26 @@ TEST(RunSysCalc, SystemThatCannotBeNumberedNeverReachesTheEngine) {
     EXPECT_EQ(engine.state->created, 0);
 }
 
+// A system without a pass: its document named a system feed that no stream carries, and the
+// engine's refusal read "A stream of the design of the system feed is not declared before
+// its use.". The bridge says what the system lacks and how the user gives it one.
+TEST(RunSysCalc, ASystemWithoutAPassIsRefusedNamingWhatItLacks) {
+    ScopedFakeEngine engine(derivedResult);
+    auto system = buildSystem(smallOnePass());
+    system->Passes()->Remove(1);
+    xml::Document results;
+    try {
+        DREVSysCalc().RunSysCalc(system, results);
+        ADD_FAILURE() << "a system without a pass was calculated";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Number, err::InvalidArgument);
+        EXPECT_EQ(error.Description, "The system has no pass to calculate: Options > Reset System Data > To Default "
+                                     "System gives it the pass of a new case.");
+        EXPECT_EQ(error.Source, "RunSysCalc");
+    }
+    EXPECT_EQ(engine.state->created, 0);
+}
+
 TEST(RunSysCalc, NoSystemIsRefused) {
     std::shared_ptr<model::cDREVSys> none;
     xml::Document results;

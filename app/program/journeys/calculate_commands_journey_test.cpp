@@ -1,13 +1,15 @@
 // The calculate commands of the entry form, as a user gives them: every command checks the
 // input first and says what is wrong in the user's words; the menu's run calculates the
 // current case's own adjusted feed after a switch of cases; a field takes what the run
-// takes; a project naming an unknown element product says so once.
+// takes; a project naming an unknown element product says so once; a design the run cannot
+// calculate says what to change and where.
 // The reproducers stand in fixtures/calc beside this file.
 #include <QApplication>
 #include <QMessageBox>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -214,15 +216,69 @@ TEST(Journey, TheFieldsTakeWhatTheRunTakes) {
 
 // A project naming an element product the configuration does not describe: at open, one
 // message in the user's words (there were two "Err #: 5 … On Assignment of Element Data.");
-// the run's refusal names both stages in one line. A case without passes (case 2 of a
-// project, chosen while the run is offered for case 1) is refused before the run naming the
-// missing pass (it ended in "The stream '0' of the system feed
-// is not declared before its use.").
+// the run's refusal names both stages in one line.
+// Designs the run cannot calculate, each refused with what to change and where; done as the
+// message says, the case calculates:
+//   - a case without passes (case 2 of a project, chosen on the Feed tab, where the run
+//     stays offered): it ended in "A stream of the design of the system feed is not
+//     declared before its use.";
+//   - a permeate flow of 0.001 or 0.01 gpm on the brackish sample with a booster of 30 psig
+//     ahead of stage 2 (the form keeps the recovery of 75 %, so the feed shrinks with the
+//     permeate flow, and the booster alone passes all of it with the feed pump at rest): it
+//     ended in "Division by zero (pump bracket test (sum of the bracket pressures))".
+//     Without the booster, as the message says, the same flows calculate.
 TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
     Home home;
     earlierStart(home);
     const fs::path unknown = copyCalculationFixture("ref_product_unknown.drev", home.projects());
     const fs::path noPass = copyCalculationFixture("ref_case_without_pass.drev", home.projects());
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+
+    struct Refused {
+        const char* what;
+        fs::path project;
+        std::function<void(Driver&, const Widget&)> enter;   // the design, on the opened project
+        std::string message;
+        std::function<void(Driver&, const Widget&)> mend;    // what the message says to do
+    };
+    const auto withoutPumpAtRest = [](const char* permeateFlow) {
+        return [permeateFlow](Driver& drev, const Widget& form) {
+            drev.showTab(form, "Configuration");
+            drev.choose(drev.child(form, controls::configuration_tab::StageList), "Stage 2");
+            drev.enter(drev.child(form, controls::configuration_tab::FeedPressure), "30");
+            drev.enter(drev.child(form, controls::configuration_tab::PermeateFlow), permeateFlow);
+        };
+    };
+    const auto noBoostAheadOfStage2 = [](Driver& drev, const Widget& form) {
+        drev.showTab(form, "Configuration");
+        drev.choose(drev.child(form, controls::configuration_tab::StageList), "Stage 2");
+        drev.enter(drev.child(form, controls::configuration_tab::FeedPressure), "0");
+    };
+    // Held at the pass's recovery of 75 %, the feed is a third more than the permeate flow;
+    // the booster ahead of stage 2 passes all of it with the feed pump at rest.
+    const auto belowRest = [](const std::string& flow, const std::string& feed) {
+        return "The case cannot be calculated:\nCase 1, pass 1: the permeate flow of " + flow +
+               " gpm is less than the pass gives with its feed pump at rest: " + feed + " gpm of its feed of " + feed +
+               " gpm, driven by the boost pressure of its later stages. The feed pump can only raise the permeate "
+               "flow from there, up to what it gives at its highest pressure, 2,000 psig: give the later stages less "
+               "\"Boost Pressure\" (Configuration tab).";
+    };
+    const Refused refused[] = {
+        {"a case without passes", noPass,
+         [](Driver& drev, const Widget& form) {
+             drev.showTab(form, "Feed");
+             drev.choose(drev.child(form, controls::entry_window::CaseList), "2");
+         },
+         "The case cannot be calculated:\nCase 2: the system has no pass to calculate: Options > Reset System Data > "
+         "To Default System gives it the pass of a new case.",
+         [](Driver& drev, const Widget& form) {
+             drev.menu(form, {"mnuOptions", "mnuOptReset", "mnuOptSysReset_1"});
+         }},
+        {"a permeate flow of 0.001 gpm", sample, withoutPumpAtRest("0.001"), belowRest("0.0010", "0.0013"),
+         noBoostAheadOfStage2},
+        {"a permeate flow of 0.01 gpm", sample, withoutPumpAtRest("0.01"), belowRest("0.010", "0.013"),
+         noBoostAheadOfStage2},
+    };
 
     home.start({unknown.string()}, [&](Driver& drev) {
         std::vector<std::string> atOpen;
@@ -250,19 +306,19 @@ TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
                   "The case cannot be calculated:\nCase 1, pass 1, stages 1 and 2: the element product "
                   "\"NO-SUCH-ELEMENT\" is not one the configuration describes; choose a product of the list.");
 
-        // Case 2 of this project has no pass: chosen on the Feed tab, where the run stays offered.
-        form = openProject(drev, form, noPass);
-        drev.showTab(form, "Feed");
-        drev.choose(drev.child(form, controls::entry_window::CaseList), "2");
-        drev.menu(form, {"mnuCal", "mnuCalRun"});
-        shown = messagesAnsweredAfter(drev, form);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], "The case cannot be calculated:\nCase 2: pass 1 is missing: the system has no pass to "
-                            "calculate; give it one on the Configuration tab (Number of Passes).");
-        closeEntryForm(drev, form);
+        Widget window = form;
+        for (const Refused& design : refused) {
+            SCOPED_TRACE(design.what);
+            form = openProject(drev, window, design.project);
+            design.enter(drev, form);
+            EXPECT_EQ(lineBreaksOnly(failingRun(drev, form)), design.message);
+            design.mend(drev, form);
+            const auto [detailed, overview] = runFromConfiguration(drev, form);
+            EXPECT_TRUE(fs::is_regular_file(detailed) && fs::is_regular_file(overview)) << detailed;
+            window = drev.mainWindow();   // a calculated case closes the entry form
+        }
         exitProgram(drev, "No");
     });
-    EXPECT_FALSE(anyReportIn(home.projects()));
 }
 
 }  // namespace drev::program::journeys

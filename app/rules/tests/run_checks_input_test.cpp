@@ -76,10 +76,10 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
         {storage::usGpmPsig, [&](cDREVProjItem& i) { pass(i)->Recovery(1.0); pass(i)->permeate_stream()->Flow()->Value(100); },
          "Case 1, pass 1: the recovery 100 % lies outside its range; it must be above 0 % and below 100 %."},
         // A system without passes (it ended in "The stream '0' of the system feed is not
-        // declared before its use.").
+        // declared before its use."): the entry form's command that gives it one.
         {storage::usGpmPsig, [&](cDREVProjItem& i) { i.System()->Passes()->Remove(1); },
-         "Case 1: pass 1 is missing: the system has no pass to calculate; give it one on the Configuration tab "
-         "(Number of Passes)."},
+         "Case 1: the system has no pass to calculate: Options > Reset System Data > To Default System gives it the "
+         "pass of a new case."},
         // A value in every stage is named once, with its stages.
         {storage::usGpmPsig,
          [&](cDREVProjItem& i) {
@@ -272,6 +272,82 @@ TEST_F(InputChecks, ARunWithoutPermeateSaysSoBeforeAnyReport) {
         EXPECT_EQ(passOf(p)->Pump()->Pressure()->Value(), pumpPressure);
     }
     EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
+}
+
+// The brackish design with a booster of 30 psig ahead of stage 2 and a permeate flow asked
+// of its 200 gpm feed (the pump's set point): the booster alone drives permeate through
+// stage 2, 0.090 gpm, with the feed pump at rest. A set point below that ran until the
+// pump's bracket test divided by 0 ("Division by zero (pump bracket test (sum of the
+// bracket pressures))"). It is refused naming the flow at rest and what lifts the set point
+// above it, in the project's units, and the passes stay as entered; the flow at rest the
+// message names, and a tenth more, calculate.
+TEST_F(InputChecks, APermeateFlowBelowWhatThePassGivesAtRestIsRefusedNamingThatFlow) {
+    struct Case {
+        std::int16_t unitSet;
+        double permeate;   // in the unit set's flow unit
+        std::string line;
+        double inside;     // a tenth above the flow at rest the line names
+    };
+    auto refused = [](const std::string& permeate, const std::string& atRest, const std::string& feed,
+                      const std::string& recovery, const std::string& pressureLimit) {
+        return "The case cannot be calculated:\r\nCase 1, pass 1: the permeate flow of " + permeate +
+               " is less than the pass gives with its feed pump at rest: " + atRest + " of its feed of " + feed +
+               ", driven by the boost pressure of its later stages. The feed pump can only raise the permeate flow "
+               "from there, up to what it gives at its highest pressure, " + pressureLimit + ": enter a recovery above " +
+               recovery + " (\"Recovery\"), or give the later stages less \"Boost Pressure\" (Configuration tab).";
+    };
+    const Case cases[] = {
+        {storage::usGpmPsig, 0.001, refused("0.0010 gpm", "0.090 gpm", "200.00 gpm", "0.046 %", "2,000 psig"), 0.099},
+        {storage::usGpmPsig, 0.01, refused("0.010 gpm", "0.090 gpm", "200.00 gpm", "0.046 %", "2,000 psig"), 0.099},
+        {storage::usM3hBar, 0.001, refused("0.0010 m3/h", "0.020 m3/h", "45.42 m3/h", "0.046 %", "137.90 bar"), 0.022},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.permeate);
+        auto p = projectOf(brackishDesign(c.unitSet));
+        auto pass = passOf(p);
+        pass->Stages()->Item(2)->BoosterPump()->Pressure()->Value(
+            c.unitSet == storage::usM3hBar ? 30 * storage::kBarPerPsig : 30);
+        auto ask = [&](double permeate) {
+            pass->permeate_stream()->Flow()->Value(permeate);
+            pass->Recovery(permeate / pass->feed_stream()->Flow()->Value());
+            pass->CalcPumpSetPoint();
+        };
+        ask(c.permeate);
+        const double pumpPressure = pass->Pump()->Pressure()->Value();
+        prompts.messages.clear();
+        EXPECT_FALSE(CalculateCase(request(p)));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, c.line);
+        EXPECT_EQ(pass->permeate_stream()->Flow()->Value(), c.permeate);
+        EXPECT_EQ(pass->Pump()->Pressure()->Value(), pumpPressure);
+        EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
+
+        ask(c.inside);
+        prompts.messages.clear();
+        EXPECT_TRUE(CalculateCase(request(p)));
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0].text;
+        for (const std::string& file : filesIn(projects())) fs::remove(projects() / file);
+    }
+}
+
+// A permeate flow of 0.0001 gpm asked of the brackish design's 200 gpm: near the feed pump's
+// 5.1 psig, where the first element begins to pass water, the permeate flow steps from
+// nothing to 0.00011 gpm past the set point. The notice said "at its highest pressure,
+// 2,000 psig"; it names the step and the recoveries off it, and the pass is calculated at
+// the step as before.
+TEST_F(InputChecks, ASetPointInsideAStepOfThePermeateFlowIsToldWithTheStep) {
+    auto p = projectOf(brackishDesign());
+    auto pass = passOf(p);
+    pass->permeate_stream()->Flow()->Value(0.0001);
+    pass->Recovery(0.0001 / pass->feed_stream()->Flow()->Value());
+    pass->CalcPumpSetPoint();
+    EXPECT_TRUE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "Pass 1: the feed pump cannot bring the permeate flow to its set point of 0.00010 gpm: near 5.14 psig "
+              "the flow steps past it, from no permeate to 0.00011 gpm, and no pump pressure gives a flow in between; "
+              "the pass gives 0.00011 gpm of its feed of 200.00 gpm. Enter a recovery above 0.00006 % (\"Recovery\", "
+              "Configuration tab).");
 }
 
 }  // namespace

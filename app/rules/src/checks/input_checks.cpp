@@ -12,6 +12,7 @@
 #include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
+#include "drev/runtime/sys_calc.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
@@ -353,9 +354,7 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
 void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings& found) {
     auto system = item.System();
     auto passes = system->Passes();
-    if (passes->Count() == 0)
-        found.add("", "pass 1 is missing: the system has no pass to calculate; give it one on the Configuration "
-                      "tab (Number of Passes).");
+    if (passes->Count() == 0) found.add("", runtime::NoPassText);
     for (std::int32_t p = 1; p <= passes->Count(); ++p) {
         auto pass = passes->Item(p);
         const std::string where = passText(p);

@@ -1,6 +1,9 @@
 // The calculate command's run: its phases in order and its one error handler.
 #include "drev/rules/run/calculation_run.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "drev/runtime/stream_ids.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/storage/formatting.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 
 namespace drev::rules {
@@ -91,25 +95,144 @@ private:
     std::vector<Pass> passes_;
 };
 
+// Flows and pressures in the project's units, the numbers as the "Configuration" tab shows
+// them; the values in the engine's units (gpm, psig).
+class ShownInProjectUnits {
+public:
+    explicit ShownInProjectUnits(const model::cDREVProject& project)
+        : flowUnit_(project.Flow_Unit_Idx()),
+          pressureUnit_(project.Press_Unit_Idx() == storage::puBar ? storage::puBar : storage::puPsig) {
+        if (flowUnit_ < storage::fuGpm || flowUnit_ > storage::fuM3d) flowUnit_ = storage::fuGpm;
+    }
+    double flowValue(double gpm) const {
+        return units_.ConvertUnit(flowUnit_, storage::ucFlowRate, gpm, storage::fuGpm);
+    }
+    std::string flow(double gpm) const { return storage::FormatByMagnitude(flowValue(gpm)) + " " + flowUnit(); }
+    std::string pressure(double psig) const {
+        return storage::FormatByMagnitude(units_.ConvertUnit(pressureUnit_, storage::ucPressure, psig, storage::puPsig)) +
+               " " + storage::GetUnitNameByIndex(pressureUnit_, storage::state().PressUnits);
+    }
+    std::string flowUnit() const { return storage::GetUnitNameByIndex(flowUnit_, storage::state().FlowUnits); }
+
+private:
+    storage::cDREVMain& units_ = detail::drevMain();
+    std::int16_t flowUnit_;
+    std::int16_t pressureUnit_;
+};
+
+std::string highestPressure(const ShownInProjectUnits& shown) {
+    return "its highest pressure, " + shown.pressure(engine::Pump::MaximumPressure);
+}
+
+// The decimals of a number as the tab shows it.
+int decimalsShown(const std::string& text) {
+    const auto separator = text.find(storage::state().NumberLocale.decimalSeparator);
+    int digits = 0;
+    if (separator != std::string::npos)
+        for (std::size_t k = separator + 1; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); ++k)
+            ++digits;
+    return digits;
+}
+
+// Flows the message compares, shown as the tab shows them; when two that differ would read
+// alike (a step of a thousandth of the set point), all with as many more decimals as part
+// them, up to the most a field shows.
+std::vector<std::string> flowsApart(const ShownInProjectUnits& shown, const std::vector<double>& gpm) {
+    constexpr int kMostDecimals = 5;   // a field's value below 0.001
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    int decimals = 0;
+    for (double flow : gpm) {
+        values.push_back(shown.flowValue(flow));
+        texts.push_back(storage::FormatByMagnitude(values.back()));
+        decimals = std::max(decimals, decimalsShown(texts.back()));
+    }
+    auto apart = [&values](const std::vector<std::string>& candidate) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            for (std::size_t j = i + 1; j < values.size(); ++j)
+                if (values[i] != values[j] && candidate[i] == candidate[j]) return false;
+        return true;
+    };
+    for (int finer = decimals + 1; finer <= kMostDecimals && !apart(texts); ++finer)
+        for (std::size_t i = 0; i < values.size(); ++i)
+            texts[i] = storage::ShowNumber(values[i], storage::NumberPattern::fixed(finer, true));
+    for (std::string& text : texts) text += " " + shown.flowUnit();
+    return texts;
+}
+
+// A share of a feed in percent to the decimals the "Recovery" field shows, rounded away
+// from the share in the direction given: a recovery beyond it lies beyond the share itself.
+double recoveryBeyond(double share, bool above) {
+    const double percent = share * 100;
+    const double scale = std::pow(10.0, decimalsShown(storage::FormatByMagnitude(percent)));
+    return (above ? std::ceil(percent * scale) : std::floor(percent * scale)) / scale;
+}
+std::string percentText(double percent) { return storage::FormatByMagnitude(percent) + " %"; }
+
+// A later stage of the pass has a booster pump of its own.
+bool laterStagesBoosted(model::cSystemPass& pass) {
+    auto stages = pass.Stages();
+    for (std::int32_t s = 2; s <= stages->Count(); ++s)
+        if (stages->Item(s)->BoosterPump()->Pressure()->Value() > 0) return true;
+    return false;
+}
+
 }  // namespace
 
-std::string MissedSetpointNotice(const model::cDREVProject& project, model::cSystemPass& pass) {
-    storage::cDREVMain& units = detail::drevMain();
-    std::int16_t flowUnit = project.Flow_Unit_Idx();
-    if (flowUnit < storage::fuGpm || flowUnit > storage::fuM3d) flowUnit = storage::fuGpm;
-    const std::int16_t pressureUnit = project.Press_Unit_Idx() == storage::puBar ? storage::puBar : storage::puPsig;
-    auto flow = [&](double gpm) {
-        return storage::FormatByMagnitude(units.ConvertUnit(flowUnit, storage::ucFlowRate, gpm, storage::fuGpm)) + " " +
-               storage::GetUnitNameByIndex(flowUnit, storage::state().FlowUnits);
-    };
-    auto pressure = [&](double psig) {
-        return storage::FormatByMagnitude(units.ConvertUnit(pressureUnit, storage::ucPressure, psig, storage::puPsig)) +
-               " " + storage::GetUnitNameByIndex(pressureUnit, storage::state().PressUnits);
-    };
-    return "Pass " + std::to_string(pass.ID()) + ": the feed pump cannot bring the permeate flow up to its set point of " +
-           flow(pass.Pump()->Set_Point()->Value()) + ": at its highest pressure, " +
-           pressure(engine::Pump::MaximumPressure) + ", the pass gives " +
-           flow(pass.permeate_stream()->Flow()->Value()) + ".";
+std::string MissedSetpointNotice(const model::cDREVProject& project, model::cSystemPass& pass,
+                                 const runtime::MissedSetpoint& missed) {
+    const ShownInProjectUnits shown(project);
+    const std::string head = "Pass " + std::to_string(pass.ID()) + ": the feed pump cannot bring the permeate flow ";
+    const double setpoint = pass.Pump()->Set_Point()->Value();
+    const double given = pass.permeate_stream()->Flow()->Value();
+    if (!missed.above.measured)
+        return head + "up to its set point of " + shown.flow(setpoint) + ": at " + highestPressure(shown) +
+               ", the pass gives " + shown.flow(given) + ".";
+    // The flow steps past the set point between two pressures: the flows on either side of
+    // the step are reached, at a recovery of the same feed off the step.
+    const double feed = pass.feed_stream()->Flow()->Value();
+    const std::vector<std::string> flows = flowsApart(shown, {setpoint, missed.below.flow, missed.above.flow, given});
+    const bool fromNothing = !missed.below.measured || missed.below.flow == 0;
+    std::string text = head + "to its set point of " + flows[0] + ": near " + shown.pressure(missed.above.pressure) +
+                       " the flow steps past it, from " + (fromNothing ? "no permeate" : flows[1]) + " to " +
+                       flows[2] + ", and no pump pressure gives a flow in between; the pass gives " + flows[3] +
+                       " of its feed of " + shown.flow(feed) + ".";
+    // Recoveries of the same feed off the step; none above it where the step ends in the
+    // whole feed.
+    std::vector<std::string> off;
+    if (feed > 0 && !fromNothing) off.push_back("below " + percentText(recoveryBeyond(missed.below.flow / feed, false)));
+    if (feed > 0 && recoveryBeyond(missed.above.flow / feed, true) < 100)
+        off.push_back("above " + percentText(recoveryBeyond(missed.above.flow / feed, true)));
+    if (!off.empty())
+        text += " Enter a recovery " + off[0] + (off.size() > 1 ? " or " + off[1] : "") +
+                " (\"Recovery\", Configuration tab).";
+    return text;
+}
+
+std::string SetpointBelowRestLine(const model::cDREVProject& project, const model::cDREVProjItem& item,
+                                  model::cSystemPass& pass, const runtime::MissedSetpoint& missed) {
+    const ShownInProjectUnits shown(project);
+    const double feed = pass.feed_stream()->Flow()->Value();
+    const std::vector<std::string> flows = flowsApart(shown, {pass.Pump()->Set_Point()->Value(), missed.above.flow});
+    const bool boosted = laterStagesBoosted(pass);
+    // What can lift the set point above the flow at rest: a larger share of the feed, while
+    // one below 100 % lies above it; less pressure from the later stages' boosters.
+    std::vector<std::string> remedies;
+    if (feed > 0) {
+        const double recovery = recoveryBeyond(missed.above.flow / feed, true);
+        if (recovery < 100) remedies.push_back("enter a recovery above " + percentText(recovery) + " (\"Recovery\")");
+    }
+    if (boosted) remedies.push_back("give the later stages less \"Boost Pressure\"");
+    std::string text = "Case " + std::to_string(item.ItemNum()) + ", pass " + std::to_string(pass.ID()) +
+                       ": the permeate flow of " + flows[0] + " is less than the pass gives with its feed pump at rest: " +
+                       flows[1] + " of its feed of " + shown.flow(feed) +
+                       (boosted ? ", driven by the boost pressure of its later stages"
+                                : ", driven by the pressure its feed arrives with") +
+                       ". The feed pump can only raise the permeate flow from there, up to what it gives at " +
+                       highestPressure(shown) + (remedies.empty() ? "." : ": ");
+    for (std::size_t k = 0; k < remedies.size(); ++k) text += (k == 0 ? "" : ", or ") + remedies[k];
+    if (!remedies.empty()) text += " (Configuration tab).";
+    return text;
 }
 
 void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Document& results, UserHost* host,
@@ -138,8 +261,16 @@ void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjIte
     std::optional<PromptsHost> programHost;
     if (!host) host = &programHost.emplace(prompts());
     auto passes = item.System()->Passes();
-    for (const std::int16_t p : runtime::PassesMissingSetpoint(results))
-        if (p >= 1 && p <= passes->Count()) host->notify(MissedSetpointNotice(project, *passes->Item(p)));
+    std::vector<std::string> refused;
+    for (const runtime::MissedSetpoint& missed : runtime::MissedSetpoints(results)) {
+        if (missed.pass < 1 || missed.pass > passes->Count()) continue;
+        model::cSystemPass& pass = *passes->Item(missed.pass);
+        if (missed.above.measured && missed.above.pressure == 0)
+            refused.push_back(SetpointBelowRestLine(project, item, pass, missed));
+        else
+            host->notify(MissedSetpointNotice(project, pass, missed));
+    }
+    if (!refused.empty()) raise(err::InvalidArgument, RefusalText(kCalculationRefused, refused), "CalculateCase");
 }
 
 bool CalculateCase(const CalculationRequest& request) {

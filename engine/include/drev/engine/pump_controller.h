@@ -30,6 +30,16 @@
 /// A search that gives up although the flow is not at the set point (the set point needs
 /// more than the 2000 psi limit, or the flow does not rise with pressure) is recorded in
 /// `SetpointMissed`, so that the run can report it instead of passing it as a design.
+/// The search starts from the pump at rest taken as 0 psi giving 0 gpm. A plant whose
+/// other pumps (a later stage's booster) drive permeate already gives more: while that
+/// point is unmeasured, a step below `LowestBoost` measures the pump at rest instead, and
+/// a flow there above the set point ends the search (no pump pressure can lower the flow;
+/// the bracket's pressures would otherwise halve towards 0 psi until their sum is 0).
+/// A search that gives up also keeps its bracket as measured (`MeasuredBelow`,
+/// `MeasuredAbove`), so that the run can tell the flows the pump does reach: nothing
+/// measured above the set point (it lies beyond the pressure limit), the pump at rest
+/// above it, or a step of the flow between two pressures that the bracket cannot split
+/// (an element that begins to pass water gives a finite flow at once).
 ///
 /// Units: pressures in psi, flows in gpm, `Tolerance` in percent. `P`, `i` and `D` are
 /// tuning terms that the calculation order sets and the result document reports; the
@@ -51,6 +61,18 @@ public:
     static constexpr double RiseFactor = 1.5;
     /// Loop tests in a row that may hold the pressure while the controlled flow settles.
     static constexpr int MaxSettlingPasses = 10;
+    /// The least boost the search steps to before it has measured the pump at rest, psi
+    /// (a stage's plumbing alone loses psi): a smaller step measures 0 psi first, which
+    /// tells whether the pump at rest gives more than the set point already.
+    static constexpr double LowestBoost = 0.01;
+
+    /// One end of the search's bracket as measured: a pressure, psi, and the controlled
+    /// flow it gave, gpm. `measured` is false where no pressure gave a flow on that side.
+    struct BracketEnd {
+        bool measured = false;
+        double pressure = 0;
+        double flow = 0;
+    };
 
     /// The next boost pressure, psi; advances the search by one step. `Refine` is not used.
     double BoostPressure(bool& Refine);
@@ -85,6 +107,11 @@ public:
     bool SetpointMissed() const { return setpointMissed_; }
     /// The pressure at which the last closed search ended, psi (0 before the first).
     double StartPressure() const { return startPressure_; }
+    /// The bracket of the last search that missed its set point: the highest pressure
+    /// whose flow was below the set point, and the lowest whose flow was above it. Above
+    /// measured at 0 psi: the pump at rest already gives more than the set point.
+    BracketEnd MeasuredBelow() const { return missedBelow_; }
+    BracketEnd MeasuredAbove() const { return missedAbove_; }
 
 private:
     double controlledFlow() const;  // error 91 when ControlStream is not set
@@ -96,6 +123,9 @@ private:
     double lowPressure_ = 0, lowFlow_ = 0;    // PL, QL: highest pressure below the set point
     double startPressure_ = 0;                // pressure where the last closed search ended
     bool widened_ = false;                    // the bracket was widened once in this search
+    bool restMeasured_ = false;               // the pump at rest (0 psi) was measured in this search
+    BracketEnd below_, above_;                // the bracket's ends as measured in this search
+    BracketEnd missedBelow_, missedAbove_;    // as below_, above_ when the last search missed
     bool measured_ = false;                   // the loop test found the loop open since the last step
     double lastFlow_ = 0;                     // the controlled flow at the last loop test
     bool hasMeasurement_ = false;             // lastFlow_ holds a measurement

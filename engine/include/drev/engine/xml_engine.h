@@ -60,7 +60,10 @@ public:
     double ToleranceFactor = 1;
     /// Whether a variable pump that cannot reach its set point is told to the host
     /// (ROSystem::NotifyMissedSetpoints); it is recorded in Notices() and marked
-    /// `setpointMissed` in the result document either way.
+    /// `setpointMissed` in the result document either way, with the ends of the pump's
+    /// bracket that it measured: `pressureBelow` (psi) and `flowBelow` (gpm), the highest
+    /// pressure whose flow was below the set point, and `pressureAbove`, `flowAbove`, the
+    /// lowest whose flow was above it (at 0 psi: the pump at rest gives more).
     bool NotifyMissedSetpoints = true;
     /// The charge-coupled ion model that every element of the engine's runs uses when
     /// the calculation refines a nanofiltration membrane; it keeps its last solution from

@@ -54,10 +54,36 @@ public:
     /// refinement question and notices go to `host` (without one the question is
     /// answered No), except the engine library's notice of a pump that misses its set
     /// point, which names the document's identifiers: the caller tells that one in the
-    /// user's names (PassesMissingSetpoint).
+    /// user's names (MissedSetpoints). A system without a pass is refused before any
+    /// document is written (error 5, NoPassText).
     void RunSysCalc(std::shared_ptr<model::cDREVSys>& oDREVSys, xml::Document& oResults,
                     UserHost* host = nullptr);
 };
+
+/// Why a system without a pass cannot be calculated, and how the user gives it one on the
+/// entry form (the line of a refusal, after the case it names).
+inline constexpr const char* NoPassText =
+    "the system has no pass to calculate: Options > Reset System Data > To Default System gives it the pass of a "
+    "new case.";
+
+/// A pass whose feed pump could not bring the pass's permeate to its set point, with the
+/// ends of the pump's last bracket: the highest pressure whose flow stayed below the set
+/// point and the lowest whose flow rose above it, each with its flow (psi, gpm; not
+/// measured where no pressure gave a flow on that side). Nothing above: the set point
+/// lies beyond the pump's pressure limit. Above at 0 psi: the pump at rest already gives
+/// more than the set point. Both: the flow steps past the set point between them.
+struct MissedSetpoint {
+    struct Side {
+        bool measured = false;
+        double pressure = 0;   // psi
+        double flow = 0;       // gpm
+    };
+    std::int16_t pass = 0;
+    Side below, above;
+};
+/// The passes whose feed pump missed its set point in the run that produced `oResults`,
+/// each once, in the order of the document.
+std::vector<MissedSetpoint> MissedSetpoints(const xml::Document& oResults);
 
 /// The identifiers ("P1 S1" …) of the stages whose controlled pump could not bring its
 /// stream to the set point in the run that produced `oResults` (the engine marks them).

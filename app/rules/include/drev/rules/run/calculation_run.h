@@ -30,6 +30,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/model/types.h"
+#include "drev/runtime/sys_calc.h"
 
 namespace drev {
 class UserHost;
@@ -119,15 +120,32 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
                      UserHost* host = nullptr, bool* inEngineUnits = nullptr);
 
 // After the engine (the case in the engine's units): each pass whose feed pump could not
-// bring its permeate up to the set point is told to `host` (the program's prompts when
-// null) in the user's words: MissedSetpointNotice.
+// bring its permeate to the set point is told to `host` (the program's prompts when null)
+// in the user's words: MissedSetpointNotice. A set point below the flow the pass gives
+// with its feed pump at rest is refused instead (error 5 under kCalculationRefused,
+// SetpointBelowRestLine): that run's pump stood at 0, which the next run would take for
+// a pass without a feed pump.
 void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjItem& item,
                          const xml::Document& results, UserHost* host = nullptr);
-// "Pass 1: the feed pump cannot bring the permeate flow up to its set point of 100 gpm: at
-// its highest pressure, 2000 psig, the pass gives 55.73 gpm." in the project's flow and
-// pressure units, the numbers as the "Configuration" tab shows them; the pass's flows in
-// the engine's units.
-std::string MissedSetpointNotice(const model::cDREVProject& project, model::cSystemPass& pass);
+// In the project's flow and pressure units, the numbers as the "Configuration" tab shows
+// them; the pass's flows in the engine's units. A set point beyond the pump's pressure
+// limit: "Pass 1: the feed pump cannot bring the permeate flow up to its set point of
+// 100 gpm: at its highest pressure, 2,000 psig, the pass gives 55.73 gpm." A permeate flow
+// that steps past the set point between two pressures the search cannot part: "Pass 1: the
+// feed pump cannot bring the permeate flow to its set point of 0.00010 gpm: near 5.14 psig
+// the flow steps past it, from no permeate to 0.00011 gpm, and no pump pressure gives a
+// flow in between; the pass gives 0.00011 gpm of its feed of 200.00 gpm. Enter a recovery
+// above 0.00006 % ("Recovery", Configuration tab)."
+std::string MissedSetpointNotice(const model::cDREVProject& project, model::cSystemPass& pass,
+                                 const runtime::MissedSetpoint& missed);
+// "Case 1, pass 1: the permeate flow of 0.0010 gpm is less than the pass gives with its
+// feed pump at rest: 0.090 gpm of its feed of 200.00 gpm, driven by the boost pressure of
+// its later stages. The feed pump can only raise the permeate flow from there, up to what
+// it gives at its highest pressure, 2,000 psig: enter a recovery above 0.046 %
+// ("Recovery"), or give the later stages less "Boost Pressure" (Configuration tab)." in
+// the same units; a remedy that cannot help (a recovery of 100 %, no booster) is left out.
+std::string SetpointBelowRestLine(const model::cDREVProject& project, const model::cDREVProjItem& item,
+                                  model::cSystemPass& pass, const runtime::MissedSetpoint& missed);
 
 // After the engine: a system that gives no permeate (flows in the engine's units) raises
 // error 5 naming the case, before any step divides by its permeate flow.
