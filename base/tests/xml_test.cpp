@@ -599,15 +599,18 @@ TEST(OleDate, DatesOutsideTheYears100To9999AreRefused) {
 
 #include "drev/base/xml_schema.h"
 
-TEST(XmlSchema, ValidatesAndNamesTheViolation) {
-    auto schema = Schema::fromText(R"(<?xml version="1.0"?>
+// A root of numbers <n>, any count of them.
+constexpr const char* kNumbersSchema = R"(<?xml version="1.0"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:element name="root">
     <xs:complexType><xs:sequence>
       <xs:element name="n" type="xs:double" minOccurs="0" maxOccurs="unbounded"/>
     </xs:sequence></xs:complexType>
   </xs:element>
-</xs:schema>)");
+</xs:schema>)";
+
+TEST(XmlSchema, ValidatesAndNamesTheViolation) {
+    auto schema = Schema::fromText(kNumbersSchema);
     EXPECT_TRUE(schema->violations(Document::parse("<root><n>1.5</n></root>")).empty());
     auto bad = schema->violations(Document::parse("<root><n>x</n></root>"));
     ASSERT_FALSE(bad.empty());
@@ -629,14 +632,7 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
 // A violation is placed at its element's start tag in the text the document was parsed
 // from: a document written on one line (as DREV writes its files) shows where on that line.
 TEST(XmlSchema, AViolationIsPlacedAtItsElement) {
-    auto schema = Schema::fromText(R"(<?xml version="1.0"?>
-<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
-  <xs:element name="root">
-    <xs:complexType><xs:sequence>
-      <xs:element name="n" type="xs:double" minOccurs="0" maxOccurs="unbounded"/>
-    </xs:sequence></xs:complexType>
-  </xs:element>
-</xs:schema>)");
+    auto schema = Schema::fromText(kNumbersSchema);
     const std::string declaration = "<?xml version=\"1.0\"?>\n";   // 22 characters
     const struct {
         const char* what;
