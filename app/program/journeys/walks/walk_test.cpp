@@ -98,6 +98,24 @@ WalkOutcome replayHolds(std::uint64_t seed, std::initializer_list<const char*> l
     return outcome;
 }
 
+// A replay in which every action applies (none is skipped as not possible at its step).
+WalkOutcome replayApplyingEvery(std::uint64_t seed, std::initializer_list<const char*> actions) {
+    const WalkOutcome outcome = replayHolds(seed, actions);
+    std::vector<std::string> performed;
+    for (const Action& action : outcome.performed) performed.push_back(action.line());
+    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    return outcome;
+}
+
+// What the steps across files met, in order: each note's beginning and end.
+void expectFileNotes(const WalkOutcome& outcome, const std::vector<std::pair<std::string, std::string>>& met) {
+    ASSERT_EQ(outcome.fileNotes.size(), met.size()) << ::testing::PrintToString(outcome.fileNotes);
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        EXPECT_TRUE(outcome.fileNotes[k].starts_with(met[k].first)) << outcome.fileNotes[k];
+        EXPECT_TRUE(outcome.fileNotes[k].ends_with(met[k].second)) << outcome.fileNotes[k];
+    }
+}
+
 // The case shown after the removal of the case on show showed the removed case's operating
 // temperature on the Configuration tab (the Scaling tab's field, last shown for that case:
 // "25.0"), and its own 29.1 only after the Scaling tab had been asked for.
@@ -188,10 +206,7 @@ TEST(Walk, FilesCopiedAndSavedUnderNewNamesKeepTheirOwnReports) {
         "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
         "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev", "open\tbrackish_one_pass.drev\t\tNo\twalk-5.drev",
         "close\tmnuFile/mnuExit\t\tNo\t", "results\tmnuOptions/mnuOptionResults\t\t\t"};
-    const WalkOutcome outcome = replayHolds(3, actions);
-    std::vector<std::string> performed;
-    for (const Action& action : outcome.performed) performed.push_back(action.line());
-    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    const WalkOutcome outcome = replayApplyingEvery(3, actions);
 }
 
 // A project file received from another office, from the brackish sample: its case records
@@ -207,21 +222,14 @@ TEST(Walk, AReceivedFileAndAnotherProgramsSaveKeepWhatIsNotTheirs) {
         "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t",
         "otherprogram\tbrackish_one_pass.drev\t\tNo\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
         "save\tmnuFile/mnuFileSave\t\t\twalk-3.drev"};
-    const WalkOutcome outcome = replayHolds(3, actions);
-    std::vector<std::string> performed;
-    for (const Action& action : outcome.performed) performed.push_back(action.line());
-    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    const WalkOutcome outcome = replayApplyingEvery(3, actions);
     // What the steps across files met: Results of the received file, then the two
     // questions before replacing the other program's save.
     const std::vector<std::pair<std::string, std::string>> met = {
         {"step 3: Results for case 1, whose recorded ", "/budgets/budget01.html is not its own"},
         {"step 9: save mnuFile/mnuFileSave", "asked to replace another program's save: No"},
         {"step 10: save mnuFile/mnuFileSave", "asked to replace another program's save: Yes"}};
-    ASSERT_EQ(outcome.fileNotes.size(), met.size()) << ::testing::PrintToString(outcome.fileNotes);
-    for (std::size_t k = 0; k < met.size(); ++k) {
-        EXPECT_TRUE(outcome.fileNotes[k].starts_with(met[k].first)) << outcome.fileNotes[k];
-        EXPECT_TRUE(outcome.fileNotes[k].ends_with(met[k].second)) << outcome.fileNotes[k];
-    }
+    expectFileNotes(outcome, met);
 }
 
 // What engineers do with project folders, from the brackish sample: saved into a folder of
@@ -241,21 +249,14 @@ TEST(Walk, AProjectFolderMovedOrReachedThroughALinkShowsTheReportsOfItsDesign) {
         "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev",
         "results\tmnuOptions/mnuOptionResults\t\t\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
         "tab\tConfiguration\t\t\t", "enter\ttxtSysCfg_3\t70\tYes\t", "formresults\tmnuFile/mnuExit\t\t\t"};
-    const WalkOutcome outcome = replayHolds(3, actions);
-    std::vector<std::string> performed;
-    for (const Action& action : outcome.performed) performed.push_back(action.line());
-    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    const WalkOutcome outcome = replayApplyingEvery(3, actions);
     const std::vector<std::pair<std::string, std::string>> met = {
         {"step 5: moved the project's folder plant-1 to plant-1 2024", "opened walk-1.drev there"},
         {"step 9: opened plant-1 2024/walk-1.drev again", "without saving the run"},
         {"step 9: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"},
         {"step 10: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"},
         {"step 19: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"}};
-    ASSERT_EQ(outcome.fileNotes.size(), met.size()) << ::testing::PrintToString(outcome.fileNotes);
-    for (std::size_t k = 0; k < met.size(); ++k) {
-        EXPECT_TRUE(outcome.fileNotes[k].starts_with(met[k].first)) << outcome.fileNotes[k];
-        EXPECT_TRUE(outcome.fileNotes[k].ends_with(met[k].second)) << outcome.fileNotes[k];
-    }
+    expectFileNotes(outcome, met);
 }
 
 // Two cases calculated and saved; case 1 removed: the case that was case 2 shows its reports
@@ -269,10 +270,7 @@ TEST(Walk, ACaseRenumberedByARemovalKeepsTheReportsOfItsDesign) {
         "form\tmnuOptions/mnuOptionsEntry\t\t\t", "removecase\tcmdCalCase_1\t\tYes\t",
         "formresults\tmnuFile/mnuExit\t\t\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t",
         "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t"};
-    const WalkOutcome outcome = replayHolds(3, actions);
-    std::vector<std::string> performed;
-    for (const Action& action : outcome.performed) performed.push_back(action.line());
-    EXPECT_EQ(performed, std::vector<std::string>(actions.begin(), actions.end())) << "every action applies";
+    const WalkOutcome outcome = replayApplyingEvery(3, actions);
     EXPECT_TRUE(outcome.fileNotes.empty()) << ::testing::PrintToString(outcome.fileNotes);
 }
 
