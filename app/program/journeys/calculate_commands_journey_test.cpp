@@ -6,6 +6,7 @@
 // The reproducers stand in fixtures/calc beside this file.
 #include <QApplication>
 #include <QMessageBox>
+#include <QToolButton>
 
 #include <algorithm>
 #include <fstream>
@@ -221,7 +222,12 @@ TEST(Journey, TheFieldsTakeWhatTheRunTakes) {
 // message says, the case calculates:
 //   - a case without passes (case 2 of a project, chosen on the Feed tab, where the run
 //     stays offered): it ended in "A stream of the design of the system feed is not
-//     declared before its use.";
+//     declared before its use.". Given its pass by the pass count's up arrow in place of
+//     the menu, the case calculates too: Calculation > Run stayed disabled on the
+//     Configuration tab until the tab was shown again, and the arrow's pass had no flow or
+//     pressure units ("Cannot convert the flow rate 75 from unit index 0 to unit index 1:
+//     unit index 0 has no conversion factor."), no feed and one element; it is now the
+//     pass of a new case, as the menu gives it;
 //   - a permeate flow of 0.001 or 0.01 gpm on the brackish sample with a booster of 30 psig
 //     ahead of stage 2 (the form keeps the recovery of 75 %, so the feed shrinks with the
 //     permeate flow, and the booster alone passes all of it with the feed pump at rest): it
@@ -273,6 +279,31 @@ TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
          "To Default System gives it the pass of a new case.",
          [](Driver& drev, const Widget& form) {
              drev.menu(form, {"mnuOptions", "mnuOptReset", "mnuOptSysReset_1"});
+         }},
+        {"a case without passes, given one by the pass count's up arrow", noPass,
+         [](Driver& drev, const Widget& form) {
+             // The project opens on the case and tab last shown: case 2 on the Configuration
+             // tab, which offers no run for it. Case 1 has the run offered, the Feed tab
+             // keeps it for case 2.
+             drev.showTab(form, "Feed");
+             drev.choose(drev.child(form, controls::entry_window::CaseList), "1");
+             drev.showTab(form, "Configuration");
+             drev.showTab(form, "Feed");
+             drev.choose(drev.child(form, controls::entry_window::CaseList), "2");
+         },
+         "The case cannot be calculated:\nCase 2: the system has no pass to calculate: Options > Reset System Data > "
+         "To Default System gives it the pass of a new case.",
+         [](Driver& drev, const Widget& form) {
+             drev.showTab(form, "Configuration");
+             const Widget arrows = drev.child(form, controls::configuration_tab::PassCountArrows);
+             const Widget up = drev.gui([&] {
+                 for (auto* arrow : arrows.widget->findChildren<QToolButton*>())
+                     if (arrow->arrowType() == Qt::UpArrow) return Widget{arrow, "the pass count's up arrow"};
+                 throw JourneyFailure("the pass count has no up arrow");
+             });
+             drev.click(up);
+             drev.settle();
+             EXPECT_EQ(drev.text(drev.child(form, controls::configuration_tab::PassCount)), "1");
          }},
         {"a permeate flow of 0.001 gpm", sample, withoutPumpAtRest("0.001"), belowRest("0.0010", "0.0013"),
          noBoostAheadOfStage2},

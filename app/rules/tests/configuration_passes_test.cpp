@@ -119,6 +119,9 @@ TEST_F(PassesTest, AFailureLeavesThePassesAsTheyWere) {
 TEST_F(PassesTest, ASystemWithoutPassesGetsAFirstPassFedWithTheSystemFeed) {
     auto system = std::make_shared<cDREVSys>();
     system->feed_stream()->Flow()->Value(80);
+    // In gpm and psig, as every case read or built carries its units in its feed.
+    system->feed_stream()->Flow()->Unit_Index(storage::fuGpm);
+    system->feed_stream()->Pressure()->Unit_Index(storage::puPsig);
     system->Recovery(0.5);
 
     EXPECT_EQ(SetNumberOfPasses(system, "BW8-4000"), "");
@@ -132,6 +135,60 @@ TEST_F(PassesTest, ASystemWithoutPassesGetsAFirstPassFedWithTheSystemFeed) {
     EXPECT_EQ(pass->permeate_stream()->Flow()->Value(), 40);
     EXPECT_EQ(pass->Stages()->Count(), 1);
     EXPECT_EQ(system->permeate_stream()->Flow()->Value(), 40);
+}
+
+// A case without passes as a project file can hold one: its feed carries the project's
+// units (m3/h and bar). The first pass the pass count gives it carries them in every
+// stream and quantity, as the pass of a new case does; a run cannot convert a flow of a
+// quantity without a unit.
+TEST_F(PassesTest, AFirstPassCarriesTheProjectsFlowAndPressureUnits) {
+    auto project = buildProject(onePass(storage::usM3hBar));
+    auto system = systemOf(*project);
+    system->Passes()->Remove(1);
+    ASSERT_EQ(project->Flow_Unit_Idx(), storage::fuM3h);
+    ASSERT_EQ(project->Press_Unit_Idx(), storage::puBar);
+    const std::string flowUnit = storage::GetUnitNameByIndex(storage::fuM3h, storage::state().FlowUnits);
+    const std::string pressureUnit = storage::GetUnitNameByIndex(storage::puBar, storage::state().PressUnits);
+
+    EXPECT_EQ(SetNumberOfPasses(system, "BW8-4000"), "");
+
+    ASSERT_EQ(system->Passes()->Count(), 1);
+    auto pass = system->Passes()->Item(1);
+    auto expectUnit = [](const std::shared_ptr<cQty>& quantity, std::int16_t index, const std::string& unit,
+                         const char* what) {
+        EXPECT_EQ(quantity->Unit_Index(), index) << what;
+        EXPECT_EQ(quantity->Unit(), unit) << what;
+    };
+    auto expectStreams = [&](const auto& holder, const char* what) {
+        for (const auto& stream : {holder->feed_stream(), holder->permeate_stream(), holder->Concentrate_Stream()}) {
+            expectUnit(stream->Flow(), storage::fuM3h, flowUnit, what);
+            expectUnit(stream->Pressure(), storage::puBar, pressureUnit, what);
+        }
+    };
+    expectStreams(pass, "pass streams");
+    expectUnit(pass->Pump()->Set_Point(), storage::fuM3h, flowUnit, "pump set point");
+    expectUnit(pass->Pump()->Pressure(), storage::puBar, pressureUnit, "pump pressure");
+    expectUnit(pass->ExitPressure(), storage::puBar, pressureUnit, "exit pressure");
+    auto stage = pass->Stages()->Item(1);
+    expectStreams(stage, "stage streams");
+    expectStreams(stage->PressureVessels()->PV(), "vessel streams");
+    expectStreams(stage->PressureVessels()->PV()->Elements()->Item(1), "element streams");
+    expectUnit(stage->RecircleStream()->Flow(), storage::fuM3h, flowUnit, "stage recycle flow");
+    expectUnit(stage->BackPressure(), storage::puBar, pressureUnit, "back pressure");
+    expectUnit(stage->BoosterPump()->Pressure(), storage::puBar, pressureUnit, "boost pressure");
+    expectUnit(stage->PressDropInPlumbing(), storage::puBar, pressureUnit, "plumbing drop");
+
+    // Hand values: the feed of 100 gpm is 22.71 m3/h (0.2271247 m3/h per gpm); at 75 %
+    // recovery the permeate is 17.03 m3/h and the concentrate 5.68 m3/h, the set point
+    // that permeate; the plumbing ahead of stage 1 costs 5 psi (0.3447 bar, as in a new
+    // case) and the pump's pressure is left to the calculation (1e-6, not 0).
+    EXPECT_NEAR(pass->feed_stream()->Flow()->Value(), 22.712, 1e-3);
+    EXPECT_NEAR(pass->permeate_stream()->Flow()->Value(), 17.034, 1e-3);
+    EXPECT_NEAR(pass->Concentrate_Stream()->Flow()->Value(), 5.678, 1e-3);
+    EXPECT_NEAR(pass->Pump()->Set_Point()->Value(), 17.034, 1e-3);
+    EXPECT_NEAR(stage->PressDropInPlumbing()->Value(), 0.3447, 1e-4);
+    EXPECT_EQ(pass->Pump()->Pressure()->Value(), 0.000001);
+    EXPECT_TRUE(storageMessages().empty());
 }
 
 // ------------------------------------------------------------------ removing passes

@@ -12,6 +12,52 @@ void copyMarks(const std::shared_ptr<model::cQty>& target, const std::shared_ptr
     target->Unit(source->Unit());
 }
 
+// The template's quantities, taken once: reading a total of dissolved solids that is 0
+// sums the solutes again, and the sum cannot change while only marks are copied.
+struct TemplateMarks {
+    explicit TemplateMarks(model::cWater& water)
+        : flow(water.Flow()),
+          pressure(water.Pressure()),
+          temperature(water.Temperature()),
+          concentration(water.TDS()) {}
+
+    void stream(const std::shared_ptr<model::cWater>& target) const {
+        copyMarks(target->Flow(), flow);
+        copyMarks(target->Pressure(), pressure);
+        copyMarks(target->Temperature(), temperature);
+        copyMarks(target->TDS(), concentration);
+    }
+    template <class Holder>
+    void threeStreams(const Holder& holder) const {
+        stream(holder->feed_stream());
+        stream(holder->permeate_stream());
+        stream(holder->Concentrate_Stream());
+    }
+    // A pass with its pump, stages, vessels and elements.
+    void pass(model::cSystemPass& pass) const {
+        threeStreams(&pass);
+        copyMarks(pass.SideFeed()->Dosing_Amt(), concentration);
+        copyMarks(pass.Pump()->Pressure(), pressure);
+        copyMarks(pass.ExitPressure(), pressure);
+        copyMarks(pass.Pump()->Set_Point(), flow);
+        for (const auto& stage : *pass.Stages()) {
+            copyMarks(stage->BackPressure(), pressure);
+            copyMarks(stage->BoosterPump()->Pressure(), pressure);
+            copyMarks(stage->PressDropInPlumbing(), pressure);
+            copyMarks(stage->RecircleStream()->Flow(), flow);
+            threeStreams(stage);
+            auto vessel = stage->PressureVessels()->PV();
+            threeStreams(vessel);
+            for (const auto& element : *vessel->Elements()) threeStreams(element);
+        }
+    }
+
+    std::shared_ptr<model::cQty> flow;
+    std::shared_ptr<model::cQty> pressure;
+    std::shared_ptr<model::cQty> temperature;
+    std::shared_ptr<model::cQty> concentration;
+};
+
 }  // namespace
 
 void cDREVMain::AssignStreamUnits(const std::shared_ptr<model::cWater>& Target,
@@ -24,48 +70,20 @@ void cDREVMain::AssignStreamUnits(const std::shared_ptr<model::cWater>& Target,
 
 void cDREVMain::AssignStreamUnit2Proj(const std::shared_ptr<model::cDREVProjItem>& Case,
                                       const std::shared_ptr<model::cWater>& Water) const {
-    // The template's quantities are taken once: reading a total of dissolved solids that
-    // is 0 sums the solutes again, and the sum cannot change while only marks are copied.
-    const auto flow = Water->Flow();
-    const auto pressure = Water->Pressure();
-    const auto temperature = Water->Temperature();
-    const auto concentration = Water->TDS();
-    auto streamUnits = [&](const std::shared_ptr<model::cWater>& target) {
-        copyMarks(target->Flow(), flow);
-        copyMarks(target->Pressure(), pressure);
-        copyMarks(target->Temperature(), temperature);
-        copyMarks(target->TDS(), concentration);
-    };
-    auto threeStreams = [&](auto& holder) {
-        streamUnits(holder->feed_stream());
-        streamUnits(holder->permeate_stream());
-        streamUnits(holder->Concentrate_Stream());
-    };
-
-    copyMarks(Case->AcidAdded(), concentration);
-    streamUnits(Case->Fed_Adjusted());
-    streamUnits(Case->Fed_Rejected());
-    for (const auto& feed : *Case->WaterFeeds()) streamUnits(feed);
+    const TemplateMarks marks(*Water);
+    copyMarks(Case->AcidAdded(), marks.concentration);
+    marks.stream(Case->Fed_Adjusted());
+    marks.stream(Case->Fed_Rejected());
+    for (const auto& feed : *Case->WaterFeeds()) marks.stream(feed);
 
     auto system = Case->System();
-    threeStreams(system);
-    for (const auto& pass : *system->Passes()) {
-        threeStreams(pass);
-        copyMarks(pass->SideFeed()->Dosing_Amt(), concentration);
-        copyMarks(pass->Pump()->Pressure(), pressure);
-        copyMarks(pass->ExitPressure(), pressure);
-        copyMarks(pass->Pump()->Set_Point(), flow);
-        for (const auto& stage : *pass->Stages()) {
-            copyMarks(stage->BackPressure(), pressure);
-            copyMarks(stage->BoosterPump()->Pressure(), pressure);
-            copyMarks(stage->PressDropInPlumbing(), pressure);
-            copyMarks(stage->RecircleStream()->Flow(), flow);
-            threeStreams(stage);
-            auto vessel = stage->PressureVessels()->PV();
-            threeStreams(vessel);
-            for (const auto& element : *vessel->Elements()) threeStreams(element);
-        }
-    }
+    marks.threeStreams(system);
+    for (const auto& pass : *system->Passes()) marks.pass(*pass);
+}
+
+void cDREVMain::AssignPassUnits(const std::shared_ptr<model::cSystemPass>& Pass,
+                                const std::shared_ptr<model::cWater>& Water) const {
+    TemplateMarks(*Water).pass(*Pass);
 }
 
 }  // namespace drev::storage

@@ -38,6 +38,34 @@ void CaseEditing::offerCalculateButton(const NamedControl& button) {
     state.setEnabled(button, true);
 }
 
+void CaseEditing::offerRunOnConfiguration(bool ready) {
+    FormState& state = form_.state;
+    const ControlId runMenu{"mnuCalRun", -1};
+    // Offers one of the two calculate buttons and sets the mode that goes with it.
+    auto offer = [&](const NamedControl& button) {
+        offerCalculateButton(button);
+        form_.CalcButtonIndex =
+            button == configuration_tab::CalculateWithAdjustedFeed ? detail::kAdjustedFeed : detail::kRawFeed;
+    };
+    if (ready) {
+        state.setEnabled(runMenu, true);
+        const bool rawFeed = !form_.ScalingFeedOK || !form_.currentCase()->EnterIons();
+        if (form_.ScalingShown) offer(configuration_tab::CalculateWithAdjustedFeed);
+        else if (rawFeed) offer(configuration_tab::CalculateWithRawFeed);
+        else offer(configuration_tab::CalculateWithAdjustedFeed);
+    } else {
+        state.setEnabled(runMenu, false);
+        for (const NamedControl& button : configuration_tab::CalculateButtons) state.setVisible(button, false);
+    }
+}
+
+void CaseEditing::OfferRunAfterDesignChange() {
+    if (form_.state.at("SSTab1").value != TabConfiguration) return;
+    bool ready = false;
+    form_.links().isReadyToRun(true, ready);
+    offerRunOnConfiguration(ready);
+}
+
 void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     FormState& state = form_.state;
     // A tab shows the case: the "Scaling" tab calculates again from what the case holds,
@@ -50,12 +78,6 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
     auto item = form_.currentCase();
     const ControlId runMenu{"mnuCalRun", -1};
 
-    // Offers one of the two calculate buttons and sets the mode that goes with it.
-    auto offer = [&](const NamedControl& button) {
-        offerCalculateButton(button);
-        form_.CalcButtonIndex =
-            button == configuration_tab::CalculateWithAdjustedFeed ? detail::kAdjustedFeed : detail::kRawFeed;
-    };
     auto showFeedTab = [&] { state.setValue(ControlId{"SSTab1", -1}, TabFeed); };
     auto refuse = [&](const char* text) {
         showFeedTab();
@@ -64,15 +86,7 @@ void CaseEditing::SSTab1_Click(int /*PreviousTab*/) {
 
     switch (state.at("SSTab1").value) {
         case TabConfiguration: {
-            if (ready) {
-                state.setEnabled(runMenu, true);
-                if (form_.ScalingShown) offer(configuration_tab::CalculateWithAdjustedFeed);
-                else if (!form_.ScalingFeedOK || !item->EnterIons()) offer(configuration_tab::CalculateWithRawFeed);
-                else offer(configuration_tab::CalculateWithAdjustedFeed);
-            } else {
-                state.setEnabled(runMenu, false);
-                for (const NamedControl& button : configuration_tab::CalculateButtons) state.setVisible(button, false);
-            }
+            offerRunOnConfiguration(ready);
             // The operating-temperature row; the rows below it close up when it is hidden.
             const bool temperatureRow = form_.ScalingFeedOK && item->EnterIons();
             for (const ControlId& id : {configuration_tab::OperatingTemperatureCaption.id(),

@@ -24,7 +24,16 @@ void SystemTab::SetStageCount(int n) {
 }
 
 void SystemTab::SetPassCount(std::int16_t n) {
-    asEdit([&] { rules().SetPassCount(n); });
+    auto passCount = [&] { return currentCase()->System()->Passes()->Count(); };
+    const auto before = passCount();
+    asEdit([&] {
+        // A system without passes gets the pass of a new case, as Options > Reset System
+        // Data > To Default System gives it; the passes after it are built from it.
+        if (before == 0 && n >= 1) pumpAndOptions_.mnuOptSysReset_Click(1);
+        rules().SetPassCount(n);
+    });
+    // A case given its first pass can be calculated from here on.
+    if (passCount() != before) form_.links().offerRunAgain();
 }
 
 void SystemTab::UpdatePassFlux(const std::shared_ptr<model::cSystemPass>& Pass, bool RecalcArea) {

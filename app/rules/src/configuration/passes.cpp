@@ -18,7 +18,8 @@ using model::cQty;
 using model::cSystemPass;
 using model::cWater;
 
-// The plumbing between two passes costs 5 psi ahead of the new pass's first stage.
+// The plumbing ahead of a new pass's first stage costs 5 psi (from the previous pass, or
+// from the feed of a first pass, as in a new case).
 constexpr double kPlumbingDropPsi = 5.0;
 // A pass pump whose pressure the calculation finds holds this instead of 0.
 constexpr double kPressureToCalculate = 0.000001;
@@ -35,7 +36,6 @@ void takeOverFromPrevious(cSystemPass& pass, cSystemPass& previous, std::int16_t
     copyUnit(previous.permeate_stream()->TDS(), pass.permeate_stream()->TDS());
     copyUnit(previous.Concentrate_Stream()->TDS(), pass.Concentrate_Stream()->TDS());
     copyUnitAndFactor(previous.Pump()->Pressure(), pass.Pump()->Pressure());
-    pass.Pump()->Pressure()->Value(kPressureToCalculate);
     copyUnitAndFactor(previous.Pump()->Set_Point(), pass.Pump()->Set_Point());
     pass.Recovery(previous.Recovery());
 
@@ -47,23 +47,15 @@ void takeOverFromPrevious(cSystemPass& pass, cSystemPass& previous, std::int16_t
     copyUnit(previous.permeate_stream()->Flow(), pass.permeate_stream()->Flow());
     copyUnit(previous.Concentrate_Stream()->Flow(), pass.Concentrate_Stream()->Flow());
     copyUnit(previous.TotalArea(), pass.TotalArea());
-    const double feed = pass.feed_stream()->Flow()->Value();
-    pass.permeate_stream()->Flow()->Value(pass.Recovery() * feed);
-    pass.Concentrate_Stream()->Flow()->Value((1 - pass.Recovery()) * feed);
 }
 
-// The first pass of a system that has none is fed with the system feed.
+// The first pass of a system that has none is fed with the system feed at the system's
+// recovery; its units are set once its first stage is built.
 void prepareFirstPass(cSystemPass& pass, model::cDREVSys& system) {
     pass.ID(1);
     pass.PassNum(1);
-    auto feedTds = system.feed_stream()->TDS();
-    copyUnit(feedTds, pass.feed_stream()->TDS());
-    copyUnit(feedTds, pass.permeate_stream()->TDS());
-    copyUnit(feedTds, pass.Concentrate_Stream()->TDS());
     pass.Recovery(system.Recovery());
-    const double feed = system.feed_stream()->Flow()->Value();
-    pass.feed_stream()->Flow()->Value(feed);
-    pass.permeate_stream()->Flow()->Value(pass.Recovery() * feed);
+    pass.feed_stream()->Flow()->Value(system.feed_stream()->Flow()->Value());
 }
 
 }  // namespace
@@ -82,6 +74,10 @@ std::string SetNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, co
         } else {
             prepareFirstPass(*pass, *system);
         }
+        const double passFeed = pass->feed_stream()->Flow()->Value();
+        pass->permeate_stream()->Flow()->Value(pass->Recovery() * passFeed);
+        pass->Concentrate_Stream()->Flow()->Value((1 - pass->Recovery()) * passFeed);
+        pass->Pump()->Pressure()->Value(kPressureToCalculate);
         pass->Pass_Name(model::Variant("Pass " + std::to_string(pass->PassNum())));
         pass->SideStream(0);
         if (pass->PassNum() > 1)
@@ -89,13 +85,14 @@ std::string SetNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, co
 
         AddStage(pass, productName);   // a failure leaves stage 1 missing, which stops the next step
         auto firstStage = pass->Stages()->Item(1);
-        if (previous) {
-            auto exitPressure = previous->ExitPressure();
-            auto drop = firstStage->PressDropInPlumbing();
-            drop->Value(storage::cDREVMain().ConvertUnit(exitPressure->Unit_Index(), storage::ucPressure,
-                                                         kPlumbingDropPsi, storage::puPsig));
-            copyUnit(exitPressure, drop);
-        }
+        // A first pass takes the project's units, as the system feed carries them, in every
+        // stream and quantity, as the pass of a new case does.
+        if (!previous) storage::cDREVMain().AssignPassUnits(pass, system->feed_stream());
+        auto exitPressure = (previous ? previous : pass)->ExitPressure();
+        auto drop = firstStage->PressDropInPlumbing();
+        drop->Value(storage::cDREVMain().ConvertUnit(exitPressure->Unit_Index(), storage::ucPressure, kPlumbingDropPsi,
+                                                     storage::puPsig));
+        copyUnit(exitPressure, drop);
         pass->fouling_factor(firstStage->PressureVessels()->PV()->Elements()->Item(1)->Membrane()->fouling_factor());
         pass->CalcPumpSetPoint();
 

@@ -42,6 +42,7 @@ frmEntry::frmEntry()
     links_.showScalingTemperature = [this](const std::shared_ptr<model::cDREVProjItem>& item, double temperature) {
         scaling_->fields().ShowCaseValue(item, scaling_tab::ScalingTemperature, temperature);
     };
+    links_.offerRunAgain = [this] { caseEditing_->OfferRunAfterDesignChange(); };
     links_.isReadyToRun = [this](bool checkName, bool& ready) { calculation_->IsReadyToRun(checkName, ready); };
     state.setEvents(this);
     caseEditing_->declare();

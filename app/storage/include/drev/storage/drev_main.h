@@ -148,6 +148,10 @@ public:
     // not changed.
     void AssignStreamUnit2Proj(const std::shared_ptr<model::cDREVProjItem>& Case,
                                const std::shared_ptr<model::cWater>& Water) const;
+    // The same marks for one pass alone: its streams, pump, exit pressure, side feed dose,
+    // stages, vessel and elements.
+    void AssignPassUnits(const std::shared_ptr<model::cSystemPass>& Pass,
+                         const std::shared_ptr<model::cWater>& Water) const;
 
 private:
     // ---- units.cpp ----

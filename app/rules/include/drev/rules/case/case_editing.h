@@ -141,6 +141,10 @@ public:
     // ======== tab switching (case_tabs.cpp)
 
     void SSTab1_Click(int PreviousTab);
+    // A change of the design on the "Configuration" tab that can make the case ready to run
+    // or not (a pass added to a case without one): the tab's offer of the run is made again,
+    // as showing the tab makes it. Nothing while another tab is shown.
+    void OfferRunAfterDesignChange();
 
 private:
     // The current pass (named in the pass list, configuration_tab::PassList) and its position; 0 when none.
@@ -148,6 +152,9 @@ private:
     // The current stage of a pass (named in the stage list, configuration_tab::StageList), taken at its ID; none when out of range.
     std::shared_ptr<model::cStage> currentStage(const std::shared_ptr<model::cSystemPass>& pass);
     void optTempUnitChosen(int index);
+    // The "Configuration" tab's offer of the run: Calculation > Run and the calculate button
+    // of the feed the next run uses while the case is ready to run, both withdrawn otherwise.
+    void offerRunOnConfiguration(bool ready);
     // Offers one of the two calculate buttons (configuration_tab::CalculateButtons): the
     // other hidden, this one shown and enabled; the mode of the next run is the caller's.
     void offerCalculateButton(const NamedControl& button);

@@ -91,6 +91,9 @@ public:
         // fields().ShowCaseValue: the adjusted feed's temperature of the case, when the
         // tab holds that case.
         std::function<void(const std::shared_ptr<model::cDREVProjItem>&, double)> showScalingTemperature;
+        // ---- of the case's editing (CaseEditing)
+        // OfferRunAfterDesignChange: the "Configuration" tab offers the run again.
+        std::function<void()> offerRunAgain;
         // ---- of the calculate command (CalculationCommands)
         // IsReadyToRun(CheckName, Ready).
         std::function<void(bool, bool&)> isReadyToRun;
