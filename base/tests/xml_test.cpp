@@ -217,6 +217,22 @@ TEST(Xml, ParseErrorsCarryCodeReasonAndLine) {
 namespace {
 
 // ASCII and Latin-1 text as UTF-16, little-endian with its byte order mark.
+// Where a fault of `text` stands: its line, its character on the line and in the whole
+// text (from 1; 0 when it has no place), and the line's text.
+struct FaultPlace {
+    const char* what;
+    std::string text;
+    int line, linePos, filePos;
+    std::string source;
+};
+
+void expectPlaced(const ParseError& e, const FaultPlace& expected) {
+    EXPECT_EQ(e.Line, expected.line) << e.Reason;
+    EXPECT_EQ(e.LinePos, expected.linePos);
+    EXPECT_EQ(e.FilePos, expected.filePos);
+    EXPECT_EQ(e.SourceText, expected.source);
+}
+
 std::string utf16le(const std::string& latin1) {
     std::string bytes = "\xFF\xFE";
     for (const char c : latin1) {
@@ -240,12 +256,7 @@ TEST(Xml, AParseErrorIsPlacedInTheText) {
     longLine += "</c>";
     std::string euros;
     for (int k = 0; k < 1000; ++k) euros += "\u20ac";
-    const struct {
-        const char* what;
-        std::string text;
-        int line, linePos, filePos;
-        std::string source;
-    } cases[] = {
+    const FaultPlace cases[] = {
         // "</c>" read: the parser stands on the character after it.
         {"second line", "<a>\n  <b></c>\n</a>", 2, 10, 4 + 10, "  <b></c>"},
         {"letters of two bytes", "<a>\n  <b>\u00e9\u00e9\u00e9</c>\n</a>", 2, 13, 4 + 13, "  <b>\u00e9\u00e9\u00e9</c>"},
@@ -271,10 +282,7 @@ TEST(Xml, AParseErrorIsPlacedInTheText) {
             Document::parse(c.text);
             ADD_FAILURE() << "parsed";
         } catch (const ParseError& e) {
-            EXPECT_EQ(e.Line, c.line) << e.Reason;
-            EXPECT_EQ(e.LinePos, c.linePos);
-            EXPECT_EQ(e.FilePos, c.filePos);
-            EXPECT_EQ(e.SourceText, c.source);
+            expectPlaced(e, c);
         }
     }
     // A fault that has no place in the text: none is given.
@@ -282,9 +290,7 @@ TEST(Xml, AParseErrorIsPlacedInTheText) {
         Document::parse("");
         FAIL();
     } catch (const ParseError& e) {
-        EXPECT_EQ(e.FilePos, 0);
-        EXPECT_EQ(e.LinePos, 0);
-        EXPECT_EQ(e.SourceText, "");
+        expectPlaced(e, {"no place", "", e.Line, 0, 0, ""});
     }
 }
 
@@ -634,12 +640,7 @@ TEST(XmlSchema, ValidatesAndNamesTheViolation) {
 TEST(XmlSchema, AViolationIsPlacedAtItsElement) {
     auto schema = Schema::fromText(kNumbersSchema);
     const std::string declaration = "<?xml version=\"1.0\"?>\n";   // 22 characters
-    const struct {
-        const char* what;
-        std::string text;
-        int line, linePos, filePos;
-        std::string source;
-    } cases[] = {
+    const FaultPlace cases[] = {
         {"one line", declaration + "<root><n>1</n><n>x</n></root>", 2, 15, 22 + 15, "<root><n>1</n><n>x</n></root>"},
         // A start tag inside a comment is no element.
         {"after a comment", "<root><!-- <n>x</n> --><n>1</n><n>x</n></root>", 1, 32, 32,
@@ -659,10 +660,7 @@ TEST(XmlSchema, AViolationIsPlacedAtItsElement) {
             ADD_FAILURE() << "valid";
         } catch (const ParseError& e) {
             EXPECT_EQ(e.Code, 1871);
-            EXPECT_EQ(e.Line, c.line) << e.Reason;
-            EXPECT_EQ(e.LinePos, c.linePos);
-            EXPECT_EQ(e.FilePos, c.filePos);
-            EXPECT_EQ(e.SourceText, c.source);
+            expectPlaced(e, c);
         }
     }
     // Without the text, no place.
@@ -670,9 +668,7 @@ TEST(XmlSchema, AViolationIsPlacedAtItsElement) {
         schema->validate(Document::parse("<root><n>x</n></root>"));
         FAIL();
     } catch (const ParseError& e) {
-        EXPECT_EQ(e.FilePos, 0);
-        EXPECT_EQ(e.LinePos, 0);
-        EXPECT_EQ(e.SourceText, "");
+        expectPlaced(e, {"no place", "", e.Line, 0, 0, ""});
     }
 }
 
