@@ -550,7 +550,7 @@ std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, s
 void ClaimUnsavedReports(const std::string& projectFile) {
     auto& unsaved = rules::state().UnsavedReports;
     for (const auto& [file, identity] : unsaved) {
-        const std::string claimed = ProjectReference(fs::path(file).parent_path(), projectFile);
+        const std::string claimed = ReportReference(file, projectFile);
         if (identity.projectFile == claimed) continue;
         // Only a report as this program wrote it: one replaced since is another's.
         if (ReadReportIdentity(file) != identity) continue;
@@ -587,7 +587,14 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     // are in place: once replaced, those under the new names are the new reports).
     const std::vector<CaseReport> earlier = reports.recordedReports();
 
-    ReportIdentity identity{ProjectReference(folder, reports.projectFile()), item->ItemNum(), NewCalculationMark()};
+    // Each report names the project file from the folder where its file lies (a name that is
+    // a link leads the report into another folder).
+    const ReportIdentity identity{{}, item->ItemNum(), NewCalculationMark()};
+    const auto identityOf = [&](const PendingReport& report) {
+        ReportIdentity own = identity;
+        own.projectFile = ReportReference(report.target(), reports.projectFile());
+        return own;
+    };
 
     auto generator = ClassFactory::Create<report::Report>(kReportProgId);
     const std::string version = ReportVersionText();
@@ -613,8 +620,9 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     create(detailed, "DREVDetailed" + language + ".xslt");
     create(overview, "DREVOverview" + language + ".xslt");
     generator.reset();
-    const std::string detailedHtml = WithReportIdentity(readReport(detailed.path()), identity);
-    const std::string overviewHtml = WithReportIdentity(readReport(overview.path()), identity);
+    const ReportIdentity detailedIdentity = identityOf(detailed), overviewIdentity = identityOf(overview);
+    const std::string detailedHtml = WithReportIdentity(readReport(detailed.path()), detailedIdentity);
+    const std::string overviewHtml = WithReportIdentity(readReport(overview.path()), overviewIdentity);
 
     // Both reports are complete: the old ones give way. The new reports replace the files of
     // their names; the case's own earlier reports elsewhere (another name of the project,
@@ -652,8 +660,8 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     item->ResultOverviewFileName(base + "Overview");
     item->ResultCalculation(identity.calculation);
     auto& unsaved = rules::state().UnsavedReports;
-    unsaved.emplace_back(base + ".html", identity);
-    unsaved.emplace_back(base + "Overview.html", identity);
+    unsaved.emplace_back(base + ".html", detailedIdentity);
+    unsaved.emplace_back(base + "Overview.html", overviewIdentity);
 }
 
 }  // namespace drev::rules

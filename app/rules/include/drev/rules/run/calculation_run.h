@@ -198,7 +198,8 @@ void DeleteResultFiles(const std::string& recordedName);
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
 // language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
-// the open project file (seen from the reports' folder), the case and this calculation
+// the open project file (seen from the folder where the report's file lies: through a
+// link, the folder of the file it names; ReportReference), the case and this calculation
 // (report_identity.h).
 // The base is ResultBaseName's when the case may write both reports there, else the first
 // of base & "_02", "_03" … where it may: where nothing stands, over a plain file that is a
