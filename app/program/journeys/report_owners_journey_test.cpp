@@ -147,6 +147,28 @@ TEST(Journey, AReportWrittenThroughALinkNamesItsProjectFromWhereItLies) {
     });
 }
 
+// Files of the engineer's own under the names of an earlier version's result document
+// beside the reports (notes in plain text, measurements in an XML document of their own):
+// the case's run writes its reports beside them and leaves them.
+TEST(Journey, ARunLeavesTheUsersFilesUnderTheNamesOfAnEarlierResultDocument) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const std::string base = (home.projects() / kOwnersProject).string() + "01";
+    const std::string notes = "Well 7: pretreatment with 3 mg/l antiscalant, cartridge filters 5 um.\n";
+    const std::string measured =
+        "<?xml version=\"1.0\"?>\n<measurements well=\"7\"><conductivity unit=\"uS/cm\">2450</conductivity>"
+        "</measurements>\n";
+    std::ofstream(base + ".xml") << notes;
+    std::ofstream(base + "Overview.xml") << measured;
+    home.start({sample.string()}, [&](Driver& drev) {
+        EXPECT_EQ(runFromConfiguration(drev, entryForm(drev)).first, fs::path(base + ".html"));
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(contentOf(base + ".xml"), notes);
+    EXPECT_EQ(contentOf(base + "Overview.xml"), measured);
+}
+
 // The project folder "Plant" of User Data holds P.drev, calculated and saved. Renamed to
 // "Plant 2024" (User Data pointed there), and later copied to a removable disk, the project
 // shows its reports at Results and its runs replace them under their own names.

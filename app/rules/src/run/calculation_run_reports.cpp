@@ -118,8 +118,32 @@ bool carriesReportName(const fs::path& file) {
     return stem.size() >= 2 && digit(stem[stem.size() - 1]) && digit(stem[stem.size() - 2]);
 }
 
+// A result document that an earlier version kept beside its reports: a plain file holding
+// an XML document whose root element is DREVresult. Any other file of that name (the
+// user's notes, another XML document, one that does not parse, a link, a folder) is not.
+bool isEarlierResultDocument(const fs::path& file) {
+    try {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::symlink_status(file, error))) return false;
+        // The root's start tag stands near the start: a file without it is not read whole.
+        constexpr std::size_t kHeadBytes = 16 * 1024;
+        std::ifstream in(file, std::ios::binary);
+        std::string head(kHeadBytes, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        if (head.find("<DREVresult") == std::string::npos) return false;
+        xml::ParseLimits limits;
+        limits.AllowDocumentType = false;
+        limits.KeepBlankTexts = false;
+        return xml::Document::parseFile(file, limits).root().isElementNamed("DREVresult");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The old files of a recorded report name (see DeleteResultFiles): plain files that carry a
-// report's name, so that a name written into a project file by hand removes no other file.
+// report's name, so that a name written into a project file by hand removes no other file;
+// of the ".xml" name only an earlier version's result document.
 std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
     std::vector<fs::path> found;
     try {
@@ -130,7 +154,8 @@ std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
                 found.push_back(file);
         };
         addIfReport(GetResultsHtmlName(recordedName));
-        if (!containsHtm(recordedName)) addIfReport(recordedName + ".xml");
+        if (!containsHtm(recordedName) && isEarlierResultDocument(recordedName + ".xml"))
+            addIfReport(recordedName + ".xml");
     } catch (...) {
         found.clear();
     }

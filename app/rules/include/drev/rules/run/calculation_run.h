@@ -191,7 +191,9 @@ std::string ReportVersionText();
 // ".xml" unless it names an ".htm" file), each deleted when it is a normal file that
 // carries a report's name: the case number of at least two digits, for the overview
 // followed by "Overview", then ".html", ".htm" or ".xml" ("Plant A01.html",
-// "Plant A01Overview.html"). Never fails: a file that cannot be deleted is left.
+// "Plant A01Overview.html"). The ".xml" file goes only when it is an earlier version's
+// result document (an XML document whose root element is DREVresult): a user's file of
+// that name stays. Never fails: a file that cannot be deleted is left.
 void DeleteResultFiles(const std::string& recordedName);
 
 // The two reports of the case: the result document through "DREVreport2.Report"
