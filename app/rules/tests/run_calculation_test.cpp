@@ -199,21 +199,43 @@ TEST_F(CalculationRun, AFolderUnderAReportsNameStaysAndTheRunTakesAFreeName) {
     EXPECT_EQ(item->ResultOverviewFileName(), base + "_02Overview");
 }
 
-// A report that cannot be written (its folder is gone) is told by its own name, never by
-// the temporary it was written under ("…01.html.373212090.part cannot be written").
-TEST_F(CalculationRun, AReportThatCannotBeWrittenIsToldByItsOwnName) {
-    auto p = projectOf(brackishDesign());
-    p->Proj_Name("Plant");
-    const fs::path gone = folder() / "gone";
-    rules::state().ProjectDir = gone.string();
+// A project folder that is not there (renamed or moved since the settings named it, a link
+// to nothing, a file of its name) fails the run with the folder named and where to change
+// it, in the program's words: never the system's ("No such file or directory"), never the
+// temporary name a report is written under. No folder is made, and the case keeps its
+// names.
+TEST_F(CalculationRun, AProjectFolderThatIsGoneIsNamedWithWhereToChange) {
+    struct Gone {
+        const char* name;
+        std::function<void(const fs::path&)> make;   // what stands under the folder's name
+        const char* separator;                        // after the folder in the settings
+    };
+    const std::vector<Gone> cases = {
+        {"never made", [](const fs::path&) {}, ""},
+        {"renamed", [](const fs::path& f) { fs::create_directories(f); fs::rename(f, f.string() + " 2024"); }, ""},
+        {"ends in a separator", [](const fs::path&) {}, "/"},
+        {"a link to nothing", [](const fs::path& f) { fs::create_directory_symlink(f.string() + " elsewhere", f); }, ""},
+        {"a file", [](const fs::path& f) { write(f, "notes"); }, ""},
+    };
+    for (const Gone& c : cases) {
+        const fs::path plant = folder() / "gone" / c.name / "Plant";
+        fs::create_directories(plant.parent_path());
+        c.make(plant);
+        auto p = projectOf(brackishDesign());
+        p->Proj_Name("Plant");
+        rules::state().ProjectDir = plant.string() + c.separator;
+        prompts.messages.clear();
 
-    EXPECT_FALSE(CalculateCase(request(p)));
-    ASSERT_EQ(prompts.messages.size(), 1U);
-    const std::string& told = prompts.messages[0].text;
-    EXPECT_NE(told.find("The report " + (gone / "Plant01.html").string() + " cannot be written: "), std::string::npos)
-        << told;
-    EXPECT_EQ(told.find(".part"), std::string::npos) << told;
-    EXPECT_FALSE(fs::exists(gone));
+        EXPECT_FALSE(CalculateCase(request(p))) << c.name;
+        ASSERT_EQ(prompts.messages.size(), 1U) << c.name;
+        EXPECT_EQ(prompts.messages[0].text,
+                  "The reports cannot be written: the project folder of Options > User Data, " + plant.string() +
+                      ", is missing (moved, renamed or removed). Choose an existing folder as \"Default Project "
+                      "Directory\" in Options > User Data..., then calculate again.")
+            << c.name;
+        EXPECT_FALSE(fs::is_directory(plant)) << c.name << ": no folder made";
+        EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), "") << c.name;
+    }
 }
 
 TEST_F(CalculationRun, RecordedNamesDeleteOnlyReportFiles) {

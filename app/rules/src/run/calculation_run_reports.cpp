@@ -590,10 +590,26 @@ void ClaimUnsavedReports(const std::string& projectFile) {
     unsaved.clear();
 }
 
+namespace {
+
+// The run's word when the project folder it writes the reports into is not there.
+std::string MissingProjectFolderText(const std::string& folder) {
+    return "The reports cannot be written: the project folder of Options > User Data, " + folder +
+           ", is missing (moved, renamed or removed). Choose an existing folder as \"Default Project Directory\" in "
+           "Options > User Data..., then calculate again.";
+}
+
+}  // namespace
+
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
     const std::string ownBase = ResultBaseName(project, caseNumber);
     auto item = project->Proj_Cases()->Item(caseNumber);
     const fs::path folder = fs::path(ownBase).parent_path();
+    // The reports go into the project folder, which the user keeps: a folder that is gone is
+    // not made again under its old name.
+    std::error_code noFolder;
+    if (!fs::is_directory(folder, noFolder))
+        raise(err::FileAccess, MissingProjectFolderText(rules::state().ProjectDir), kReportsSource);
     const ProjectReports reports(project, caseNumber);
 
     // What runs that ended abruptly left beside this case's reports.

@@ -202,7 +202,9 @@ void DeleteResultFiles(const std::string& recordedName);
 // language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
 // the open project file (seen from the folder where the report's file lies: through a
 // link, the folder of the file it names; ReportReference), the case and this calculation
-// (report_identity.h).
+// (report_identity.h). A project folder that does not exist (moved or renamed since the
+// settings named it) ends the run with a message that names it and says where to change
+// it; no folder is made.
 // The base is ResultBaseName's when the case may write both reports there, else the first
 // of base & "_02", "_03" … where it may: where nothing stands, over a plain file that is a
 // report of this project file and of no other case (or, under the base itself, one of an
