@@ -232,6 +232,33 @@ TEST_F(ReportOwners, AReportWrittenThroughALinkNamesItsProjectFileFromWhereItLie
     }
 }
 
+// A report the engineer moved into a shared folder and linked back under its name was
+// written as seen from the link's folder: it stays the project's, and its next run writes
+// it through the link as seen from the shared folder, where it lies.
+TEST_F(ReportOwners, AReportMovedAwayAndLinkedBackStaysTheProjectsAndIsWrittenFromWhereItLies) {
+    const fs::path plant = folder() / "Plant", shared = folder() / "shared";
+    fs::create_directories(shared);
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    p = saveThenOpen(p, plant / "P.drev");
+    fs::rename(plant / "Plant01Overview.html", shared / "Plant01Overview.html");
+    fs::create_symlink(shared / "Plant01Overview.html", plant / "Plant01Overview.html");
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+
+    calculate(p);
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}));
+    EXPECT_TRUE(fs::is_symlink(plant / "Plant01Overview.html"));
+    const ReportIdentity detailed = *ReadReportIdentity(plant / "Plant01.html");
+    const ReportIdentity overview = *ReadReportIdentity(shared / "Plant01Overview.html");
+    EXPECT_EQ(detailed.projectFile, "P.drev");
+    EXPECT_EQ(overview.projectFile, ProjectReference(shared, (plant / "P.drev").string()));
+    EXPECT_EQ(overview.calculation, detailed.calculation);
+    p = saveThenOpen(p, plant / "P.drev");
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+    EXPECT_EQ(reportsOf(p).overview, (plant / "Plant01Overview.html").string());
+}
+
 // Only the forms the program writes name a project file: the file seen from the report's
 // folder going down ("P.drev", "A/P.drev", "./#1.drev"), "#" and a digest of the way up, the
 // previous version's absolute path. Every other way to the same file names none.

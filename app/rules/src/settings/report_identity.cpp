@@ -169,14 +169,20 @@ bool NamesProjectFile(const ReportIdentity& identity, const fs::path& report, co
     // and the like name none, wherever they would lead.
     const bool digest = IsDigestReference(reference);
     if (!digest && !IsDownwardReference(reference)) return false;
-    // Read from the folder where the report's file lies, as it was written: a link under
-    // the report's name is followed.
-    const fs::path folder = ReportFolder(report);
-    if (reference == ProjectReference(folder, projectFile)) return true;
-    if (digest) return false;
-    // The same file reached by another path (a folder mounted elsewhere).
-    std::error_code error;
-    return fs::equivalent(folder / fs::path(reference), fs::path(projectFile), error) && !error;
+    const auto namesFrom = [&](const fs::path& folder) {
+        if (reference == ProjectReference(folder, projectFile)) return true;
+        if (digest) return false;
+        // The same file reached by another path (a folder mounted elsewhere).
+        std::error_code error;
+        return fs::equivalent(folder / fs::path(reference), fs::path(projectFile), error) && !error;
+    };
+    // Read from the folder where the report's file lies, as the program writes it; a report
+    // that was moved away and is reached through a link under its name, also from the
+    // link's folder, where it was written before it moved (its next run writes it as seen
+    // from where it lies).
+    const fs::path lies = ReportFolder(report);
+    const fs::path named = ResolvedPath(fs::absolute(report).parent_path());
+    return namesFrom(lies) || (named != lies && namesFrom(named));
 }
 
 std::string NewCalculationMark() {

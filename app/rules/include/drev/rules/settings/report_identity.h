@@ -56,8 +56,10 @@ std::string ReportReference(const std::filesystem::path& report, const std::stri
 // ProjectReference gives from the report's folder (ReportFolder) or, of those going down
 // from it, one that leads to the same file on the disk by another path; or, written by the
 // previous version, the file's absolute path. Any other form ("../P.drev", "./P.drev",
-// "A/../P.drev", a backslash, an empty name) names no file. A report of no file belongs
-// to a project not saved yet.
+// "A/../P.drev", a backslash, an empty name) names no file. A report reached through a
+// link under its name is also read from the link's folder (a report the user moved away
+// and linked back, written before it moved). A report of no file belongs to a project not
+// saved yet.
 bool NamesProjectFile(const ReportIdentity& identity, const std::filesystem::path& report, const std::string& projectFile);
 
 // A reference that goes down from the report's folder as ProjectReference writes it:
