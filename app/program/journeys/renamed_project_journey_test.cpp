@@ -3,7 +3,12 @@
 // main window. A failed calculation after that leaves the reports of the new name as they
 // were. A copy saved under the old name before keeps its case's report names: opened again,
 // Results says that its reports are not available and choosing its case shows nothing.
+// A project folder renamed since the settings named it is told as such when a run would
+// write into it.
+#include <algorithm>
+
 #include "drev/rules/form/case_controls.h"
+#include "drev/rules/main_window/preferences_controls.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -80,6 +85,65 @@ TEST(Journey, AProjectWhoseReportsAreGoneSaysSoAtResults) {
         EXPECT_EQ(answerMessage(drev, "OK"), "Results are not available. ") << "the first message after the case menu";
         exitProgram(drev, "No");
     });
+}
+
+// The project folder "Plant" of User Data, where P.drev was calculated and saved, renamed
+// "Plant 2024" while the settings still name "Plant", and the project opened from the
+// command line: Results shows the reports beside the file; a run says that the project
+// folder of User Data is missing, which it is and where to change it, and makes no folder;
+// once User Data names "Plant 2024" the run replaces the reports under their names.
+TEST(Journey, ARunIntoAProjectFolderRenamedSinceSaysWhereToChangeIt) {
+    Home home;
+    earlierStart(home);
+    const fs::path plant = home.projects() / "Plant", renamed = home.projects() / "Plant 2024";
+    fs::create_directories(plant);
+    home.writeSetting("Main", "ProjectFileDirectory", plant.string());
+    fs::rename(copySample("brackish_one_pass.drev", plant), plant / "P.drev");
+    home.start({(plant / "P.drev").string()}, [&](Driver& drev) {
+        runFromConfiguration(drev, entryForm(drev));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    fs::rename(plant, renamed);
+    const auto reports = std::make_pair(detailedReport(renamed, "Brackish well water", 1),
+                                        overviewReport(renamed, "Brackish well water", 1));
+    const std::string before = bytesOf(reports.first);
+    const std::string missing = "The reports cannot be written: the project folder of Options > User Data, " +
+                                plant.string() +
+                                ", is missing (moved, renamed or removed). Choose an existing folder as \"Default "
+                                "Project Directory\" in Options > User Data..., then calculate again.";
+
+    home.start({(renamed / "P.drev").string()}, [&](Driver& drev) {
+        drev.menu(entryForm(drev), {"mnuFile", "mnuExit"});
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+        EXPECT_EQ(drev.waitForReports(), reports) << "the reports beside the project file";
+
+        Widget form = reopenEntryForm(drev);
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(failingRun(drev, form), missing);
+        EXPECT_FALSE(fs::exists(plant)) << "no folder made under the old name";
+        drev.menu(form, {"mnuFile", "mnuExit"});
+
+        // Options > User Data... names the folder where the project lies now.
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsPreferences"});
+        const Widget user = drev.modal(kPreferences);
+        const Widget folder = drev.child(user, rules::main_window::preferences_window::ProjectFolder);
+        EXPECT_EQ(drev.text(folder), plant.string());
+        drev.enter(folder, renamed.string());
+        drev.click(drev.button(user, "OK"));
+        drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
+        EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)), reports) << "replaced under their names";
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_FALSE(fs::exists(plant));
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(renamed)) entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Brackish well water01.html", "Brackish well water01Overview.html",
+                                                 "P.drev"}));
+    EXPECT_NE(bytesOf(reports.first), before);
+    EXPECT_EQ(home.setting("Main", "ProjectFileDirectory"), renamed.string());
 }
 
 }  // namespace drev::program::journeys

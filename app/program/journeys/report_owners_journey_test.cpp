@@ -96,6 +96,79 @@ TEST(Journey, ALinkUnderAReportsNameLeadsTheRunNowhereButItsOwnReport) {
     EXPECT_TRUE(fs::is_symlink(overviewReport(home.projects(), kOwnersProject, 1)));
 }
 
+// The reports of T/P.drev, first written into T/other (the settings' project folder then),
+// are reached through links under their names beside the project file, and a run writes
+// through the links: each report names T/P.drev as seen from T/other, where it lies. A copy
+// T/other/P.drev of the project does not take them: Results shows it none, and its run
+// takes free names beside them. T/P.drev's Results shows them.
+TEST(Journey, AReportWrittenThroughALinkNamesItsProjectFromWhereItLies) {
+    Home home;
+    earlierStart(home);
+    const fs::path t = home.projects() / "T", other = t / "other";
+    fs::create_directories(other);
+    home.writeSetting("Main", "ProjectFileDirectory", other.string());
+    const fs::path project = t / "P.drev", copy = other / "P.drev";
+    fs::rename(copySample("brackish_one_pass.drev", t), project);
+    const auto reportsIn = [](const fs::path& folder) {
+        return std::make_pair(detailedReport(folder, kOwnersProject, 1), overviewReport(folder, kOwnersProject, 1));
+    };
+    const auto kept = reportsIn(other), linked = reportsIn(t);
+    home.start({project.string()}, [&](Driver& drev) {
+        EXPECT_EQ(runFromConfiguration(drev, entryForm(drev)), kept);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+
+        // The engineer links the reports beside the project file and opens it from there.
+        fs::create_symlink(fs::path("other") / kept.first.filename(), linked.first);
+        fs::create_symlink(fs::path("other") / kept.second.filename(), linked.second);
+        EXPECT_EQ(runFromConfiguration(drev, openProject(drev, drev.mainWindow(), project)), linked);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        EXPECT_TRUE(fs::is_symlink(linked.first) && fs::is_symlink(linked.second));
+        for (const fs::path& report : {kept.first, kept.second})
+            EXPECT_EQ(identityOf(report).find("project=P.drev"), std::string::npos)
+                << "T/P.drev seen from T/other: " << identityOf(report);
+        const std::string written = contentOf(kept.first);
+
+        // A copy of the project file in T/other, opened there.
+        fs::copy_file(project, copy);
+        closeForm(drev, openProject(drev, drev.mainWindow(), copy));
+        const std::string said = results(drev);
+        EXPECT_EQ(said.rfind(kNoResults, 0), 0u) << said;
+        EXPECT_TRUE(drev.reportWindowFiles().empty());
+        const auto copys = runFromConfiguration(drev, reopenEntryForm(drev));
+        EXPECT_EQ(copys.first, other / (std::string(kOwnersProject) + "01_02.html"));
+        EXPECT_EQ(contentOf(kept.first), written) << "T/P.drev's report";
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+
+        closeForm(drev, openProject(drev, drev.mainWindow(), project));
+        std::pair<fs::path, fs::path> shown;
+        EXPECT_EQ(results(drev, &shown), "");
+        EXPECT_TRUE(fs::equivalent(shown.first, kept.first)) << shown.first;
+        exitProgram(drev, "No");
+    });
+}
+
+// Files of the engineer's own under the names of an earlier version's result document
+// beside the reports (notes in plain text, measurements in an XML document of their own):
+// the case's run writes its reports beside them and leaves them.
+TEST(Journey, ARunLeavesTheUsersFilesUnderTheNamesOfAnEarlierResultDocument) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const std::string base = (home.projects() / kOwnersProject).string() + "01";
+    const std::string notes = "Well 7: pretreatment with 3 mg/l antiscalant, cartridge filters 5 um.\n";
+    const std::string measured =
+        "<?xml version=\"1.0\"?>\n<measurements well=\"7\"><conductivity unit=\"uS/cm\">2450</conductivity>"
+        "</measurements>\n";
+    std::ofstream(base + ".xml") << notes;
+    std::ofstream(base + "Overview.xml") << measured;
+    home.start({sample.string()}, [&](Driver& drev) {
+        EXPECT_EQ(runFromConfiguration(drev, entryForm(drev)).first, fs::path(base + ".html"));
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(contentOf(base + ".xml"), notes);
+    EXPECT_EQ(contentOf(base + "Overview.xml"), measured);
+}
+
 // The project folder "Plant" of User Data holds P.drev, calculated and saved. Renamed to
 // "Plant 2024" (User Data pointed there), and later copied to a removable disk, the project
 // shows its reports at Results and its runs replace them under their own names.

@@ -16,6 +16,10 @@ namespace {
 
 using integration::brackishDesign;
 
+// A result document as an earlier version kept it beside its reports.
+constexpr const char* kEarlierResultDocument =
+    "<?xml version=\"1.0\"?>\n<DREVresult Name=\"Plant\"><CaseHeader><Case>1</Case></CaseHeader></DREVresult>\n";
+
 class CalculationRun : public CalculationRunTest {
 protected:
     // Project "Plant" whose case 1 records the reports "Plant01" of an earlier run; the
@@ -152,14 +156,14 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
 
     const auto [p, item, base] = plantWithOldReports();
     write(base + "Overview.html", "old overview");
-    write(base + ".xml", "legacy");
+    write(base + ".xml", kEarlierResultDocument);
 
     EXPECT_FALSE(CalculateCase(request(p)));
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_NE(prompts.messages[0].text.find("DREVOverviewEN.xslt"), std::string::npos) << prompts.messages[0].text;
     EXPECT_EQ(contents(base + ".html"), "old detailed");
     EXPECT_EQ(contents(base + "Overview.html"), "old overview");
-    EXPECT_EQ(contents(base + ".xml"), "legacy");
+    EXPECT_EQ(contents(base + ".xml"), kEarlierResultDocument);
     EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html"}))
         << "no temporary file is left";
     EXPECT_EQ(item->ResultFileName(), base);
@@ -168,7 +172,8 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
     EXPECT_GT(passOf(p)->permeate_stream()->Flow()->Value(), 149);
     EXPECT_EQ(passOf(p)->Ave_Flux()->Unit(), "gfd");
 
-    // With its overview the generator replaces both reports and takes the legacy file.
+    // With its overview the generator replaces both reports and takes the earlier version's
+    // result document.
     fs::copy_file(report::Report::LibraryFolder() / "DREVOverviewEN.xslt", styleSheets / "DREVOverviewEN.xslt");
     ASSERT_TRUE(CalculateCase(request(p)));
     EXPECT_NE(contents(base + ".html"), "old detailed");
@@ -194,21 +199,43 @@ TEST_F(CalculationRun, AFolderUnderAReportsNameStaysAndTheRunTakesAFreeName) {
     EXPECT_EQ(item->ResultOverviewFileName(), base + "_02Overview");
 }
 
-// A report that cannot be written (its folder is gone) is told by its own name, never by
-// the temporary it was written under ("…01.html.373212090.part cannot be written").
-TEST_F(CalculationRun, AReportThatCannotBeWrittenIsToldByItsOwnName) {
-    auto p = projectOf(brackishDesign());
-    p->Proj_Name("Plant");
-    const fs::path gone = folder() / "gone";
-    rules::state().ProjectDir = gone.string();
+// A project folder that is not there (renamed or moved since the settings named it, a link
+// to nothing, a file of its name) fails the run with the folder named and where to change
+// it, in the program's words: never the system's ("No such file or directory"), never the
+// temporary name a report is written under. No folder is made, and the case keeps its
+// names.
+TEST_F(CalculationRun, AProjectFolderThatIsGoneIsNamedWithWhereToChange) {
+    struct Gone {
+        const char* name;
+        std::function<void(const fs::path&)> make;   // what stands under the folder's name
+        const char* separator;                        // after the folder in the settings
+    };
+    const std::vector<Gone> cases = {
+        {"never made", [](const fs::path&) {}, ""},
+        {"renamed", [](const fs::path& f) { fs::create_directories(f); fs::rename(f, f.string() + " 2024"); }, ""},
+        {"ends in a separator", [](const fs::path&) {}, "/"},
+        {"a link to nothing", [](const fs::path& f) { fs::create_directory_symlink(f.string() + " elsewhere", f); }, ""},
+        {"a file", [](const fs::path& f) { write(f, "notes"); }, ""},
+    };
+    for (const Gone& c : cases) {
+        const fs::path plant = folder() / "gone" / c.name / "Plant";
+        fs::create_directories(plant.parent_path());
+        c.make(plant);
+        auto p = projectOf(brackishDesign());
+        p->Proj_Name("Plant");
+        rules::state().ProjectDir = plant.string() + c.separator;
+        prompts.messages.clear();
 
-    EXPECT_FALSE(CalculateCase(request(p)));
-    ASSERT_EQ(prompts.messages.size(), 1U);
-    const std::string& told = prompts.messages[0].text;
-    EXPECT_NE(told.find("The report " + (gone / "Plant01.html").string() + " cannot be written: "), std::string::npos)
-        << told;
-    EXPECT_EQ(told.find(".part"), std::string::npos) << told;
-    EXPECT_FALSE(fs::exists(gone));
+        EXPECT_FALSE(CalculateCase(request(p))) << c.name;
+        ASSERT_EQ(prompts.messages.size(), 1U) << c.name;
+        EXPECT_EQ(prompts.messages[0].text,
+                  "The reports cannot be written: the project folder of Options > User Data, " + plant.string() +
+                      ", is missing (moved, renamed or removed). Choose an existing folder as \"Default Project "
+                      "Directory\" in Options > User Data..., then calculate again.")
+            << c.name;
+        EXPECT_FALSE(fs::is_directory(plant)) << c.name << ": no folder made";
+        EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), "") << c.name;
+    }
 }
 
 TEST_F(CalculationRun, RecordedNamesDeleteOnlyReportFiles) {
@@ -505,7 +532,8 @@ TEST_F(CalculationRun, DeleteResultFilesTakesTheReportFilesOfTheName) {
         const fs::path dir = folder() / "delete";
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const char* name : files) write(dir / name, "x");
+        for (const char* name : files)
+            write(dir / name, fs::path(name).extension() == ".xml" ? kEarlierResultDocument : "x");
         const std::string recorded = *c.recorded ? (dir / c.recorded).string() : std::string();
         DeleteResultFiles(recorded);
         EXPECT_EQ(filesIn(dir), c.remaining) << c.recorded;
@@ -516,6 +544,53 @@ TEST_F(CalculationRun, DeleteResultFilesTakesTheReportFilesOfTheName) {
     fs::create_directories(dir / "Case01.xml");
     DeleteResultFiles((dir / "Case01").string());
     EXPECT_TRUE(fs::is_directory(dir / "Case01.xml"));
+}
+
+// Under the ".xml" name of a recorded report only an earlier version's result document
+// goes, known by its content; any other file of that name is the user's and stays.
+TEST_F(CalculationRun, DeleteResultFilesTakesOnlyAResultDocumentUnderTheXmlName) {
+    struct Kept {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool deleted;
+    };
+    const auto text = [](std::string content) { return [content](const fs::path& f) { write(f, content); }; };
+    const std::vector<Kept> cases = {
+        {"a result document", text(kEarlierResultDocument), true},
+        {"one in UTF-8 with a byte order mark and a comment first",
+         text("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- case 1 --><DREVresult Name=\"K\xC3\xB6ln\"/>"), true},
+        {"a user's notes", text("Brackish well water: pretreatment with 3 mg/l antiscalant."), false},
+        {"an empty file", text(""), false},
+        {"another XML document", text("<?xml version=\"1.0\"?><notes><DREVresult/></notes>"), false},
+        {"a result document cut short", text("<?xml version=\"1.0\"?><DREVresult Name=\"Plant\"><CaseHeader>"), false},
+        {"a result document with text after it", text(std::string(kEarlierResultDocument) + "my notes"), false},
+        {"a result document of a declared type", text("<!DOCTYPE DREVresult [<!ENTITY a \"b\">]><DREVresult/>"), false},
+        {"binary bytes", text(std::string("\x00\x01<DREVresult\xFF", 14)), false},
+        {"a link to a result document",
+         [](const fs::path& f) {
+             write(f.parent_path() / "kept.xml", kEarlierResultDocument);
+             fs::create_symlink("kept.xml", f);
+         },
+         false},
+        {"a folder", [](const fs::path& f) { fs::create_directories(f); }, false},
+    };
+    for (const Kept& c : cases) {
+        for (const char* recorded : {"Case01", "Case01Overview"}) {
+            const fs::path dir = folder() / "xml";
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const fs::path xml = dir / (std::string(recorded) + ".xml");
+            c.make(xml);
+            std::error_code error;
+            const bool plain = fs::is_regular_file(fs::symlink_status(xml, error));
+            const std::string before = plain ? contents(xml) : std::string();
+            DeleteResultFiles((dir / recorded).string());
+            EXPECT_EQ(!fs::exists(fs::symlink_status(xml, error)), c.deleted) << c.what << ", " << recorded;
+            if (!c.deleted && plain) EXPECT_EQ(contents(xml), before) << c.what;
+            if (c.what == std::string("a link to a result document"))
+                EXPECT_EQ(contents(dir / "kept.xml"), kEarlierResultDocument);
+        }
+    }
 }
 
 // ------------------------------------------------------------------ names

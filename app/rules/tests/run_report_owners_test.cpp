@@ -3,8 +3,11 @@
 // renamed, copied or reached by another path keeps its reports; a case's reports follow it
 // when another case is removed; they show only the design they were calculated from; and a
 // run writes through a link only into its own report.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,206 @@ TEST_F(ReportOwners, AReportNamesItsProjectFileOnlyFromItsOwnFolder) {
         EXPECT_EQ(page.find("Stadtwerke"), std::string::npos) << name;
     }
     EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+}
+
+// A report written through a link names its project file from the folder where its file
+// lies: the reports of T/P.drev kept in T/other and reached through links under their
+// names in T are T/P.drev's, and a second project file T/other/P.drev of the same project
+// does not take them (its run takes free names beside them).
+TEST_F(ReportOwners, AReportWrittenThroughALinkNamesItsProjectFileFromWhereItLies) {
+    const fs::path t = folder() / "T", other = t / "other";
+    fs::create_directories(other);
+    const auto linkReports = [&] {
+        for (const char* name : {"Plant01.html", "Plant01Overview.html"})
+            fs::create_symlink(fs::path("other") / name, t / name);
+    };
+    const auto calculateThroughTheLinks = [&](std::shared_ptr<cDREVProject>& p) {
+        rules::state().ProjectDir = other.string();
+        calculate(p);
+        linkReports();
+        rules::state().ProjectDir = t.string();
+        calculate(p);
+        EXPECT_TRUE(fs::is_symlink(t / "Plant01.html"));
+        EXPECT_EQ(filesIn(other), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}))
+            << "the second run wrote through the links";
+        EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (t / "Plant01").string());
+    };
+    // Both ways to a report of the project: saved before the runs, and saved after them (its
+    // reports claimed at the save).
+    for (const bool savedFirst : {true, false}) {
+        fs::remove_all(t);
+        fs::create_directories(other);
+        std::shared_ptr<cDREVProject> p;
+        if (savedFirst) {
+            p = plantSavedAs(t / "P.drev");
+            calculateThroughTheLinks(p);
+            p = saveThenOpen(p, t / "P.drev");
+        } else {
+            storage::state().ProjectFile.clear();
+            rules::state().UnsavedReports.clear();
+            p = projectOf(brackishDesign());
+            p->Proj_Name("Plant");
+            calculateThroughTheLinks(p);
+            storage::state().ProjectFile = (t / "P.drev").string();
+            p = saveThenOpen(p, t / "P.drev");
+        }
+        for (const char* name : {"Plant01.html", "Plant01Overview.html"}) {
+            const std::optional<ReportIdentity> written = ReadReportIdentity(other / name);
+            ASSERT_TRUE(written) << name;
+            EXPECT_EQ(written->projectFile, ProjectReference(other, (t / "P.drev").string())) << "../P.drev as a digest";
+            EXPECT_TRUE(written->projectFile.starts_with('#')) << written->projectFile;
+        }
+        ASSERT_EQ(reportsOf(p).state, CaseReportsState::Current) << savedFirst;
+        const std::string kept = contents(other / "Plant01.html");
+
+        fs::copy_file(t / "P.drev", other / "P.drev");
+        p = openFrom(other / "P.drev");
+        EXPECT_NE(reportsOf(p).state, CaseReportsState::Current) << "T/P.drev's reports are not the copy's";
+        EXPECT_EQ(OwnReportFile(p, 1, false), "");
+        calculate(p);
+        EXPECT_EQ(contents(other / "Plant01.html"), kept);
+        EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (other / "Plant01_02").string());
+
+        p = openFrom(t / "P.drev");
+        const CaseReports shown = reportsOf(p);
+        EXPECT_EQ(shown.state, CaseReportsState::Current) << savedFirst;
+        EXPECT_TRUE(fs::equivalent(shown.detailed, other / "Plant01.html")) << shown.detailed;
+    }
+}
+
+// A report the engineer moved into a shared folder and linked back under its name was
+// written as seen from the link's folder: it stays the project's, and its next run writes
+// it through the link as seen from the shared folder, where it lies.
+TEST_F(ReportOwners, AReportMovedAwayAndLinkedBackStaysTheProjectsAndIsWrittenFromWhereItLies) {
+    const fs::path plant = folder() / "Plant", shared = folder() / "shared";
+    fs::create_directories(shared);
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    p = saveThenOpen(p, plant / "P.drev");
+    fs::rename(plant / "Plant01Overview.html", shared / "Plant01Overview.html");
+    fs::create_symlink(shared / "Plant01Overview.html", plant / "Plant01Overview.html");
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+
+    calculate(p);
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}));
+    EXPECT_TRUE(fs::is_symlink(plant / "Plant01Overview.html"));
+    const ReportIdentity detailed = *ReadReportIdentity(plant / "Plant01.html");
+    const ReportIdentity overview = *ReadReportIdentity(shared / "Plant01Overview.html");
+    EXPECT_EQ(detailed.projectFile, "P.drev");
+    EXPECT_EQ(overview.projectFile, ProjectReference(shared, (plant / "P.drev").string()));
+    EXPECT_EQ(overview.calculation, detailed.calculation);
+    p = saveThenOpen(p, plant / "P.drev");
+    EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+    EXPECT_EQ(reportsOf(p).overview, (plant / "Plant01Overview.html").string());
+}
+
+// Only the forms the program writes name a project file: the file seen from the report's
+// folder going down ("P.drev", "A/P.drev", "./#1.drev"), "#" and a digest of the way up, the
+// previous version's absolute path. Every other way to the same file names none.
+TEST_F(ReportOwners, OnlyTheFormsTheProgramWritesNameAProjectFile) {
+    const fs::path t = folder() / "T", sub = t / "sub";
+    const fs::path p = t / "P.drev", a = t / "A" / "P.drev", ab = t / "A" / "B" / "P.drev", hash = t / "#1.drev";
+    fs::create_directories(sub);
+    fs::create_directories(ab.parent_path());
+    for (const fs::path& file : {p, a, ab, hash}) write(file, "project");
+    const std::string digest = ProjectReference(sub, p.string());
+    std::string upper = digest;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string absolute = ResolvedPath(p).string();
+
+    struct Form {
+        fs::path reportFolder, projectFile;
+        std::string reference;
+        bool names;
+    };
+    std::vector<Form> forms = {
+        {t, p, "P.drev", true},
+        {t, a, "A/P.drev", true},
+        {t, ab, "A/B/P.drev", true},
+        {t, hash, "./#1.drev", true},
+        {sub, p, digest, true},
+        {t, p, absolute, true},
+        {sub, p, "../P.drev", false},
+        {sub, p, "../sub/../P.drev", false},
+        {t, p, "./P.drev", false},
+        {t, p, "A/../P.drev", false},
+        {t, a, "A/./P.drev", false},
+        {t, a, "A//P.drev", false},
+        {t, a, "A\\P.drev", false},
+        {t, p, "P.drev/", false},
+        {t, hash, "#1.drev", false},
+        {sub, p, upper, false},
+        {sub, p, "#" + digest.substr(2), false},
+        {t, p, (t / "sub" / ".." / "P.drev").string(), false},
+        {t, p, t.string() + "//P.drev", false},
+        {t, p, "", false},
+    };
+    // Every way down that the program writes, varied into a way it never writes that leads
+    // to the same file.
+    for (const fs::path& file : {p, a, ab, hash}) {
+        const std::string written = ProjectReference(t, file.string());
+        const std::string plain = written.starts_with("./") ? written.substr(2) : written;
+        const std::size_t slash = plain.find('/');
+        for (const std::string& varied :
+             {"./" + plain, "././" + plain, "sub/../" + plain, "A/../" + plain, "../T/" + plain, ".//" + plain,
+              slash == std::string::npos ? "./" + plain : plain.substr(0, slash) + "/./" + plain.substr(slash + 1),
+              slash == std::string::npos ? "sub/../" + plain : plain.substr(0, slash) + "//" + plain.substr(slash + 1)}) {
+            if (varied == written) continue;
+            std::error_code error;
+            ASSERT_TRUE(fs::equivalent(t / varied, file, error)) << varied << " leads to " << file;
+            forms.push_back({t, file, varied, false});
+        }
+    }
+    for (const Form& form : forms) {
+        const fs::path report = form.reportFolder / "Plant01.html";
+        EXPECT_EQ(NamesProjectFile({form.reference, 1, "x"}, report, form.projectFile.string()), form.names)
+            << form.reference << " from " << form.reportFolder << " for " << form.projectFile;
+        // The program writes only forms that name its file.
+        if (form.names && !IsAbsoluteReference(form.reference))
+            EXPECT_EQ(ProjectReference(form.reportFolder, form.projectFile.string()), form.reference);
+    }
+
+    // A name with a backslash is written as a digest: no form the program writes is refused.
+    const fs::path backslash = t / "A\\B.drev";
+    write(backslash, "project");
+    const std::string reference = ProjectReference(t, backslash.string());
+    EXPECT_EQ(reference.size(), 65U) << reference;
+    EXPECT_EQ(reference.front(), '#') << reference;
+    EXPECT_TRUE(NamesProjectFile({reference, 1, "x"}, t / "Plant01.html", backslash.string()));
+}
+
+// A report whose reference is no form the program writes is not the project's: Results does
+// not show it, and the project's next run neither replaces nor removes it.
+TEST_F(ReportOwners, AReportOfAReferenceTheProgramNeverWritesIsNeitherShownNorRemoved) {
+    const fs::path t = folder() / "T", sub = t / "sub";
+    fs::create_directories(sub);
+    auto p = plantSavedAs(t / "P.drev");
+    rules::state().ProjectDir = sub.string();
+    calculate(p);
+    p = saveThenOpen(p, t / "P.drev");
+    rules::state().ProjectDir = sub.string();
+    ASSERT_EQ(reportsOf(p).state, CaseReportsState::Current);
+    // The reports made to name "../P.drev", which leads to the project file.
+    std::vector<std::string> before;
+    for (const char* name : {"Plant01.html", "Plant01Overview.html"}) {
+        ReportIdentity identity = *ReadReportIdentity(sub / name);
+        identity.projectFile = "../P.drev";
+        write(sub / name, WithReportIdentity(contents(sub / name), identity));
+        before.push_back(contents(sub / name));
+    }
+    EXPECT_NE(reportsOf(p).state, CaseReportsState::Current);
+    EXPECT_EQ(OwnReportFile(p, 1, false), "");
+
+    // A run into the same folder takes a free name; one into another leaves them too.
+    calculate(p);
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (sub / "Plant01_02").string());
+    rules::state().ProjectDir = t.string();
+    calculate(p);
+    EXPECT_EQ(filesIn(sub), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}))
+        << "the pair _02 went as the case's own, the other pair stays";
+    EXPECT_EQ(contents(sub / "Plant01.html"), before[0]);
+    EXPECT_EQ(contents(sub / "Plant01Overview.html"), before[1]);
 }
 
 // Removing a case renumbers the cases after it; their reports stay theirs, and the next run

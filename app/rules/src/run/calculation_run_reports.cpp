@@ -118,8 +118,32 @@ bool carriesReportName(const fs::path& file) {
     return stem.size() >= 2 && digit(stem[stem.size() - 1]) && digit(stem[stem.size() - 2]);
 }
 
+// A result document that an earlier version kept beside its reports: a plain file holding
+// an XML document whose root element is DREVresult. Any other file of that name (the
+// user's notes, another XML document, one that does not parse, a link, a folder) is not.
+bool isEarlierResultDocument(const fs::path& file) {
+    try {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::symlink_status(file, error))) return false;
+        // The root's start tag stands near the start: a file without it is not read whole.
+        constexpr std::size_t kHeadBytes = 16 * 1024;
+        std::ifstream in(file, std::ios::binary);
+        std::string head(kHeadBytes, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        if (head.find("<DREVresult") == std::string::npos) return false;
+        xml::ParseLimits limits;
+        limits.AllowDocumentType = false;
+        limits.KeepBlankTexts = false;
+        return xml::Document::parseFile(file, limits).root().isElementNamed("DREVresult");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The old files of a recorded report name (see DeleteResultFiles): plain files that carry a
-// report's name, so that a name written into a project file by hand removes no other file.
+// report's name, so that a name written into a project file by hand removes no other file;
+// of the ".xml" name only an earlier version's result document.
 std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
     std::vector<fs::path> found;
     try {
@@ -130,7 +154,8 @@ std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
                 found.push_back(file);
         };
         addIfReport(GetResultsHtmlName(recordedName));
-        if (!containsHtm(recordedName)) addIfReport(recordedName + ".xml");
+        if (!containsHtm(recordedName) && isEarlierResultDocument(recordedName + ".xml"))
+            addIfReport(recordedName + ".xml");
     } catch (...) {
         found.clear();
     }
@@ -550,7 +575,7 @@ std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, s
 void ClaimUnsavedReports(const std::string& projectFile) {
     auto& unsaved = rules::state().UnsavedReports;
     for (const auto& [file, identity] : unsaved) {
-        const std::string claimed = ProjectReference(fs::path(file).parent_path(), projectFile);
+        const std::string claimed = ReportReference(file, projectFile);
         if (identity.projectFile == claimed) continue;
         // Only a report as this program wrote it: one replaced since is another's.
         if (ReadReportIdentity(file) != identity) continue;
@@ -565,10 +590,26 @@ void ClaimUnsavedReports(const std::string& projectFile) {
     unsaved.clear();
 }
 
+namespace {
+
+// The run's word when the project folder it writes the reports into is not there.
+std::string MissingProjectFolderText(const std::string& folder) {
+    return "The reports cannot be written: the project folder of Options > User Data, " + folder +
+           ", is missing (moved, renamed or removed). Choose an existing folder as \"Default Project Directory\" in "
+           "Options > User Data..., then calculate again.";
+}
+
+}  // namespace
+
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber) {
     const std::string ownBase = ResultBaseName(project, caseNumber);
     auto item = project->Proj_Cases()->Item(caseNumber);
     const fs::path folder = fs::path(ownBase).parent_path();
+    // The reports go into the project folder, which the user keeps: a folder that is gone is
+    // not made again under its old name.
+    std::error_code noFolder;
+    if (!fs::is_directory(folder, noFolder))
+        raise(err::FileAccess, MissingProjectFolderText(rules::state().ProjectDir), kReportsSource);
     const ProjectReports reports(project, caseNumber);
 
     // What runs that ended abruptly left beside this case's reports.
@@ -587,7 +628,14 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     // are in place: once replaced, those under the new names are the new reports).
     const std::vector<CaseReport> earlier = reports.recordedReports();
 
-    ReportIdentity identity{ProjectReference(folder, reports.projectFile()), item->ItemNum(), NewCalculationMark()};
+    // Each report names the project file from the folder where its file lies (a name that is
+    // a link leads the report into another folder).
+    const ReportIdentity identity{{}, item->ItemNum(), NewCalculationMark()};
+    const auto identityOf = [&](const PendingReport& report) {
+        ReportIdentity own = identity;
+        own.projectFile = ReportReference(report.target(), reports.projectFile());
+        return own;
+    };
 
     auto generator = ClassFactory::Create<report::Report>(kReportProgId);
     const std::string version = ReportVersionText();
@@ -613,8 +661,9 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     create(detailed, "DREVDetailed" + language + ".xslt");
     create(overview, "DREVOverview" + language + ".xslt");
     generator.reset();
-    const std::string detailedHtml = WithReportIdentity(readReport(detailed.path()), identity);
-    const std::string overviewHtml = WithReportIdentity(readReport(overview.path()), identity);
+    const ReportIdentity detailedIdentity = identityOf(detailed), overviewIdentity = identityOf(overview);
+    const std::string detailedHtml = WithReportIdentity(readReport(detailed.path()), detailedIdentity);
+    const std::string overviewHtml = WithReportIdentity(readReport(overview.path()), overviewIdentity);
 
     // Both reports are complete: the old ones give way. The new reports replace the files of
     // their names; the case's own earlier reports elsewhere (another name of the project,
@@ -652,8 +701,8 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
     item->ResultOverviewFileName(base + "Overview");
     item->ResultCalculation(identity.calculation);
     auto& unsaved = rules::state().UnsavedReports;
-    unsaved.emplace_back(base + ".html", identity);
-    unsaved.emplace_back(base + "Overview.html", identity);
+    unsaved.emplace_back(base + ".html", detailedIdentity);
+    unsaved.emplace_back(base + "Overview.html", overviewIdentity);
 }
 
 }  // namespace drev::rules

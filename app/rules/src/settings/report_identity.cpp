@@ -1,6 +1,7 @@
 // The identity a report carries in its head: project file, case and calculation.
 #include "drev/rules/settings/report_identity.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -119,28 +120,69 @@ std::string ProjectReference(const fs::path& reportFolder, const std::string& pr
     if (trim(projectFile).empty()) return {};
     const fs::path relative = ResolvedPath(projectFile).lexically_relative(ResolvedPath(reportFolder));
     const std::string text = relative.generic_string();
-    const bool outside = relative.empty() || *relative.begin() == "..";
-    if (!outside) return text.starts_with('#') ? "./" + text : text;
-    // Outside the report's folder: only a digest of the way there, which tells nothing of
-    // the folders it passes.
+    const std::string written = text.starts_with('#') ? "./" + text : text;
+    if (IsDownwardReference(written)) return written;
+    // Outside the report's folder (or a way that cannot be written plainly): only a digest
+    // of the way there, which tells nothing of the folders it passes.
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex();
     return "#" + digest.toStdString();
 }
 
+fs::path ReportFolder(const fs::path& report) { return ResolvedPath(report).parent_path(); }
+
+std::string ReportReference(const fs::path& report, const std::string& projectFile) {
+    return ProjectReference(ReportFolder(report), projectFile);
+}
+
 bool IsAbsoluteReference(const std::string& reference) { return reference.starts_with('/'); }
+
+bool IsDownwardReference(std::string_view reference) {
+    // A first name that begins with "#" stands behind "./", so that it is no digest.
+    if (reference.starts_with("./")) {
+        reference.remove_prefix(2);
+        if (!reference.starts_with('#')) return false;
+    } else if (reference.starts_with('#')) {
+        return false;
+    }
+    if (reference.empty() || reference.find('\\') != std::string_view::npos) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(reference.find('/', start), reference.size());
+        const std::string_view name = reference.substr(start, end - start);
+        if (name.empty() || name == "." || name == "..") return false;
+        if (end == reference.size()) return true;
+        start = end + 1;
+    }
+}
+
+bool IsDigestReference(std::string_view reference) {
+    constexpr std::size_t kHexDigits = 64;
+    return reference.size() == 1 + kHexDigits && reference.front() == '#' &&
+           reference.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
+}
 
 bool NamesProjectFile(const ReportIdentity& identity, const fs::path& report, const std::string& projectFile) {
     const std::string& reference = identity.projectFile;
     if (reference.empty() || trim(projectFile).empty()) return reference.empty() && trim(projectFile).empty();
     if (IsAbsoluteReference(reference)) return reference == ProjectFileIdentity(projectFile);
-    // The folder of the report's name: a link is read from where it stands.
-    const fs::path folder = ResolvedPath(fs::absolute(report).parent_path());
-    if (reference == ProjectReference(folder, projectFile)) return true;
-    if (reference.starts_with('#')) return false;
-    // The same file reached by another path (a folder mounted elsewhere).
-    std::error_code error;
-    return fs::equivalent(folder / fs::path(reference), fs::path(projectFile), error) && !error;
+    // Only the forms the program writes name a file: "../P.drev", "./P.drev", "A/../P.drev"
+    // and the like name none, wherever they would lead.
+    const bool digest = IsDigestReference(reference);
+    if (!digest && !IsDownwardReference(reference)) return false;
+    const auto namesFrom = [&](const fs::path& folder) {
+        if (reference == ProjectReference(folder, projectFile)) return true;
+        if (digest) return false;
+        // The same file reached by another path (a folder mounted elsewhere).
+        std::error_code error;
+        return fs::equivalent(folder / fs::path(reference), fs::path(projectFile), error) && !error;
+    };
+    // Read from the folder where the report's file lies, as the program writes it; a report
+    // that was moved away and is reached through a link under its name, also from the
+    // link's folder, where it was written before it moved (its next run writes it as seen
+    // from where it lies).
+    const fs::path lies = ReportFolder(report);
+    const fs::path named = ResolvedPath(fs::absolute(report).parent_path());
+    return namesFrom(lies) || (named != lies && namesFrom(named));
 }
 
 std::string NewCalculationMark() {

@@ -191,15 +191,20 @@ std::string ReportVersionText();
 // ".xml" unless it names an ".htm" file), each deleted when it is a normal file that
 // carries a report's name: the case number of at least two digits, for the overview
 // followed by "Overview", then ".html", ".htm" or ".xml" ("Plant A01.html",
-// "Plant A01Overview.html"). Never fails: a file that cannot be deleted is left.
+// "Plant A01Overview.html"). The ".xml" file goes only when it is an earlier version's
+// result document (an XML document whose root element is DREVresult): a user's file of
+// that name stays. Never fails: a file that cannot be deleted is left.
 void DeleteResultFiles(const std::string& recordedName);
 
 // The two reports of the case: the result document through "DREVreport2.Report"
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
 // language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
-// the open project file (seen from the reports' folder), the case and this calculation
-// (report_identity.h).
+// the open project file (seen from the folder where the report's file lies: through a
+// link, the folder of the file it names; ReportReference), the case and this calculation
+// (report_identity.h). A project folder that does not exist (moved or renamed since the
+// settings named it) ends the run with a message that names it and says where to change
+// it; no folder is made.
 // The base is ResultBaseName's when the case may write both reports there, else the first
 // of base & "_02", "_03" … where it may: where nothing stands, over a plain file that is a
 // report of this project file and of no other case (or, under the base itself, one of an

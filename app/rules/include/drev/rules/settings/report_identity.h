@@ -2,9 +2,11 @@
 // Which project file, case and calculation wrote a report. A report carries it in its
 // head as <meta name="drev-report" content="case=N; calculation=C; project=REF"/>, so the
 // program tells its own reports from those of another project file under the same name.
-// REF names the project file from the report's own folder (see ProjectReference), so that
-// a project folder moved, renamed, copied or reached by another path keeps its reports,
-// and a report that goes out to a client tells nothing of the disk beyond its folder.
+// REF names the project file from the folder where the report's file lies (links
+// followed; see ReportReference), so that a project folder moved, renamed, copied or
+// reached by another path keeps its reports, a report reached through a link names the
+// same file as read in its own folder, and a report that goes out to a client tells
+// nothing of the disk beyond its folder.
 // A project not saved yet writes an empty REF; the save that gives it a file claims the
 // reports of its calculations since (ClaimUnsavedReports). The case records the mark of
 // the calculation whose reports show its design (cDREVProjItem::ResultCalculation).
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace drev::rules {
 
@@ -33,17 +36,39 @@ struct ReportIdentity {
 std::string ProjectFileIdentity(const std::string& projectFile);
 
 // How a report in `reportFolder` names the project file: the file relative to that folder
-// when it lies in the folder or below it ("P.drev", "A/P.drev"), else "#" and the SHA-256
-// of that relative path ("../P.drev") in hexadecimal, so that no path outside the report's
-// folder is written. Both paths are taken with their links resolved. Empty for no file.
+// when it lies in the folder or below it ("P.drev", "A/P.drev"; "./#1.drev" for a name
+// that begins with "#"), else "#" and the SHA-256 of that relative path ("../P.drev") in
+// lower-case hexadecimal, so that no path outside the report's folder is written (a way
+// down that IsDownwardReference would not take, one with a backslash in a name, is written
+// as a digest too). Both paths are taken with their links resolved. Empty for no file.
 std::string ProjectReference(const std::filesystem::path& reportFolder, const std::string& projectFile);
 
-// Whether a report at `report` (the name under which it is used: a link's own folder, not
-// the folder of the file it names) with that identity belongs to the project file
-// `projectFile`: its reference leads to that file (the same file on the disk, also through
-// another path), or, written by the previous version, it names that file's absolute path.
-// A report of no file belongs to a project not saved yet.
+// The folder where the report's file lies: a link under the report's name followed, the
+// folder's own links resolved. A report names its project file from there.
+std::filesystem::path ReportFolder(const std::filesystem::path& report);
+
+// How the report `report` names the project file: ProjectReference from ReportFolder, so
+// that a report written through a link names the same file from wherever it is read.
+std::string ReportReference(const std::filesystem::path& report, const std::string& projectFile);
+
+// Whether a report with that identity, under the name `report`, belongs to the project
+// file `projectFile`. Only the forms the program writes name a file: a reference that
+// ProjectReference gives from the report's folder (ReportFolder) or, of those going down
+// from it, one that leads to the same file on the disk by another path; or, written by the
+// previous version, the file's absolute path. Any other form ("../P.drev", "./P.drev",
+// "A/../P.drev", a backslash, an empty name) names no file. A report reached through a
+// link under its name is also read from the link's folder (a report the user moved away
+// and linked back, written before it moved). A report of no file belongs to a project not
+// saved yet.
 bool NamesProjectFile(const ReportIdentity& identity, const std::filesystem::path& report, const std::string& projectFile);
+
+// A reference that goes down from the report's folder as ProjectReference writes it:
+// names joined by "/", none empty, "." or "..", no backslash, not absolute; a first name
+// that begins with "#" behind "./" and no other "./".
+bool IsDownwardReference(std::string_view reference);
+
+// A reference of the digest form: "#" and 64 lower-case hexadecimal digits.
+bool IsDigestReference(std::string_view reference);
 
 // A path absolute, with links and "." and ".." resolved as far as it exists: two paths of
 // one file give the same.
