@@ -264,39 +264,48 @@ std::string clauseOf(const Error& e, const fs::path& file) {
 
 fs::path source(const char* path) { return fs::path(DREV_SOURCE_DIR) / path; }
 
+// Each way of breaking the archive `original`, written to `file` and read by `read`: the
+// refusal, never in the zip library's or the system's words, is handed to `check`.
+void forEachBroken(const std::string& original, const fs::path& file, const std::function<void()>& read,
+                   const std::function<void(const Broken&, const Error&)>& check) {
+    const Layout layout = layoutOf(original);
+    for (const Broken& broken : brokenArchives()) {
+        SCOPED_TRACE(broken.name);
+        std::string bytes = original;
+        broken.edit(bytes, layout);
+        writeBytes(file, bytes);
+        const Error e = refusalOf(read);
+        EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
+        EXPECT_EQ(test::ZipLibraryWordIn(e.Description, bytes), "") << e.Description;
+        expectNoSystemText(e.Description);
+        check(broken, e);
+    }
+}
+
 // A sample project file broken in each way: refused with what the file is, in DREV's
 // words; the document given to the read is left as it was.
 TEST(ArchiveFaultWords, ABrokenProjectFileIsToldWhatItIs) {
     const test::TempFolder folder("drev", "broken");
     const ZipFile zip(source("data/schemas"));
     const std::string sample = bytesOf(source("data/samples/brackish_one_pass.drev"));
-    const Layout layout = layoutOf(sample);
-    for (const Broken& broken : brokenArchives()) {
-        SCOPED_TRACE(broken.name);
-        std::string bytes = sample;
-        broken.edit(bytes, layout);
-        const fs::path file = folder.path() / "plant.drev";
-        writeBytes(file, bytes);
-        xml::Document document = xml::Document::parse("<kept/>");
-        const Error e = refusalOf([&] { zip.LoadProject(document, file); });
+    const fs::path file = folder.path() / "plant.drev";
+    xml::Document document = xml::Document::parse("<kept/>");
+    forEachBroken(sample, file, [&] { zip.LoadProject(document, file); }, [&](const Broken& broken, const Error& e) {
         EXPECT_EQ(document.root().name(), "kept");
-        EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
         EXPECT_EQ(saidName(said(clauseOf(e, file), ArchiveKind::Project)), std::string(saidName(broken.project)))
             << e.Description;
-        EXPECT_EQ(test::ZipLibraryWordIn(e.Description, bytes), "") << e.Description;
-        expectNoSystemText(e.Description);
         // Asked whether it is a project archive before it is opened, the same answer.
         EXPECT_EQ(refusalOf([&] { ZipFile::CheckProjectArchive(file); }).Description, e.Description);
-    }
+    });
 
     // The reproducers' three, each in the words that tell it.
+    const Layout layout = layoutOf(sample);
     std::string bytes = sample;
     setLittle(bytes, layout.end + 16, 4, little(bytes, layout.end + 16, 4) + 7);
     writeBytes(folder.path() / "offset.drev", bytes);
     bytes = sample;
     setLittle(bytes, layout.central + 24, 4, 0xFFFFFFFFu);
     writeBytes(folder.path() / "4g.drev", bytes);
-    xml::Document document;
     zip.LoadProject(document, source("data/samples/brackish_one_pass.drev"));
     writeBytes(folder.path() / "plain.drev", document.toString(true));
     const struct {
@@ -309,8 +318,8 @@ TEST(ArchiveFaultWords, ABrokenProjectFileIsToldWhatItIs) {
                        "archive"},
     };
     for (const auto& t : told) {
-        const fs::path file = folder.path() / t.file;
-        EXPECT_EQ(clauseOf(refusalOf([&] { ZipFile::CheckProjectArchive(file); }), file), t.clause) << t.file;
+        const fs::path reproducer = folder.path() / t.file;
+        EXPECT_EQ(clauseOf(refusalOf([&] { ZipFile::CheckProjectArchive(reproducer); }), reproducer), t.clause) << t.file;
     }
 }
 
@@ -320,22 +329,13 @@ TEST(ArchiveFaultWords, ABrokenConfigurationArchiveIsToldWhatItIs) {
     const test::TempFolder folder("drev", "broken");
     const ZipFile zip(source("data/schemas"));
     const std::string shipped = bytesOf(source("app/storage/tests/fixtures/config_archive.DREVDB"));
-    const Layout layout = layoutOf(shipped);
-    for (const Broken& broken : brokenArchives()) {
-        SCOPED_TRACE(broken.name);
-        std::string bytes = shipped;
-        broken.edit(bytes, layout);
-        const fs::path file = folder.path() / "DREVCFG.DREVDB";
-        writeBytes(file, bytes);
-        xml::Document document;
-        const Error e = refusalOf([&] { zip.LoadCFG(document, file); });
+    const fs::path file = folder.path() / "DREVCFG.DREVDB";
+    xml::Document document;
+    forEachBroken(shipped, file, [&] { zip.LoadCFG(document, file); }, [&](const Broken&, const Error& e) {
         EXPECT_FALSE(document.root());
-        EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
         if (!startsWith(e.Description, "The configuration archive " + file.string() + " is not the one shipped with DREV: "))
             said(clauseOf(e, file), ArchiveKind::Configuration);
-        EXPECT_EQ(test::ZipLibraryWordIn(e.Description, bytes), "") << e.Description;
-        expectNoSystemText(e.Description);
-    }
+    });
 }
 
 // Names that are no file, given as the project, the configuration archive or the legacy
