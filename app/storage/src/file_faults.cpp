@@ -75,7 +75,10 @@ PathCheck CheckPath(const fs::path& path) {
         check.kind = PathKind::Unreachable;
         check.words = SystemFaultWords(targetError.value());
         break;
-    default: noFile(PathKind::Other, "something other than a file"); break;
+    default:
+        check.kind = PathKind::Other;
+        check.words = check.link ? "it is a link to something that is not a file" : "it is not a file";
+        break;
     }
     return check;
 }

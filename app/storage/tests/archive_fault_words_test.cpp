@@ -4,7 +4,10 @@
 // archive", "No such file" for a file that is there) nor the C library's. The words of
 // every fault code, and a table of archives broken byte by byte from real ones.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -353,6 +356,14 @@ TEST(ArchiveFaultWords, ANameThatIsNoFileIsToldWhatItIs) {
     fs::create_directory_symlink(plantFolder, folderLink);
     const fs::path dangling = folder.path() / "dangling.drev";
     fs::create_symlink(folder.path() / "gone.drev", dangling);
+    const fs::path socketName = folder.path() / "socket.drev";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketName.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketName.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
     const struct {
         fs::path path;
@@ -363,6 +374,7 @@ TEST(ArchiveFaultWords, ANameThatIsNoFileIsToldWhatItIs) {
         {device, "it is a link to a device, not a file"},
         {folderLink, "it is a link to a folder, not a file"},
         {dangling, "it is a link to a file that does not exist"},
+        {socketName, "it is a socket, not a file"},
     };
     const ZipFile zip(source("data/schemas"));
     for (const auto& n : names) {
@@ -378,6 +390,7 @@ TEST(ArchiveFaultWords, ANameThatIsNoFileIsToldWhatItIs) {
         const Error database = refusalOf([&] { OpenLegacyDatabase(n.path, ""); });
         EXPECT_EQ(database.Description, "'" + n.path.string() + "' is not a database file: " + n.clause + ".");
     }
+    ::close(listening);
     // A name of nothing: not found, as before.
     const fs::path missing = folder.path() / "missing.drev";
     EXPECT_EQ(CheckPath(missing).kind, PathKind::Missing);
