@@ -4,7 +4,7 @@
 // and passes the schema then fills start-up's look-up lists and answers the guideline
 // look-ups. Bad input must end in a DREV error, never in a crash, a hang or a sanitizer
 // report, and the error, which start-up shows, must not name a routine or option of the
-// XML library.
+// XML library, nor hold a text of the zip library.
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 #include "drev/storage/globals.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/library_words.h"
+#include "drev/test/zip_library_words.h"
 
 namespace {
 
@@ -72,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Refused with a DREV error: what a bad configuration must give, in the user's words.
         // Words the input holds itself a message may quote.
         const std::string word = drev::test::LibraryWordIn(e.Description, bytes);
-        if (!word.empty()) {
-            std::fprintf(stderr, "config_archive_fuzz: a message names the XML library (\"%s\"):\n%s\n", word.c_str(),
-                         e.Description.c_str());
+        const std::string zipWord = drev::test::ZipLibraryWordIn(e.Description, bytes);
+        if (!word.empty() || !zipWord.empty()) {
+            std::fprintf(stderr, "config_archive_fuzz: a message holds the %s library's words (\"%s\"):\n%s\n",
+                         word.empty() ? "zip" : "XML", (word.empty() ? zipWord : word).c_str(), e.Description.c_str());
             std::abort();
         }
     }

@@ -3,7 +3,8 @@
 // an archive, so that the document parser, the schema and the project reader are reached
 // as well as the archive reader. A file that cannot be opened must end in the program's
 // message or in a DREV error, never in a crash, a hang or a sanitizer report; and neither
-// may name a routine or option of the XML library (the message is the user's).
+// may name a routine or option of the XML library, nor hold a text of the zip library (the
+// message is the user's).
 #include <unistd.h>
 #include <zip.h>
 
@@ -26,6 +27,7 @@
 #include "drev/storage/units.h"
 #include "drev/test/library_words.h"
 #include "drev/test/startup_lists.h"
+#include "drev/test/zip_library_words.h"
 
 namespace {
 
@@ -35,12 +37,14 @@ using namespace drev::storage;
 // The input of the run: a message may quote it, whatever words it holds.
 std::string input;
 
-// A message that names the XML library's own routines, options or terms (not as the input
-// holds them): a fault found.
+// A message that names the XML library's own routines, options or terms, or holds a text
+// of the zip library (not as the input holds them): a fault found.
 void checkWords(const std::string& text) {
     const std::string word = drev::test::LibraryWordIn(text, input);
-    if (word.empty()) return;
-    std::fprintf(stderr, "project_file_fuzz: a message names the XML library (\"%s\"):\n%s\n", word.c_str(), text.c_str());
+    const std::string zipWord = drev::test::ZipLibraryWordIn(text, input);
+    if (word.empty() && zipWord.empty()) return;
+    std::fprintf(stderr, "project_file_fuzz: a message holds the %s library's words (\"%s\"):\n%s\n",
+                 word.empty() ? "zip" : "XML", (word.empty() ? zipWord : word).c_str(), text.c_str());
     std::abort();
 }
 

@@ -75,6 +75,15 @@ bool ProjectFileNames::used(const std::string& name) const {
 }
 
 std::filesystem::path ProjectFileNames::Next(const std::string& FileName) {
+    // The folder is not made: a mistyped name would otherwise become a folder unseen.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder_, ec)) {
+        if (std::filesystem::exists(folder_, ec))
+            raise(err::FileAccess, "The output folder " + folder_.string() + " is not a folder: name a folder to write the "
+                                   "project files into.");
+        raise(err::FileAccess,
+              "The output folder " + folder_.string() + " does not exist: create it, or name a folder that exists.");
+    }
     const std::filesystem::path given(FileName);
     const std::string stem = given.stem().string(), extension = given.extension().string();
     std::string name = FileName;

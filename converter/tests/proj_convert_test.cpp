@@ -171,11 +171,20 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
     EXPECT_NE(messages.str().find("Error 80004005\n"), std::string::npos) << messages.str();
     EXPECT_NE(messages.str().find("missing.mdb"), std::string::npos) << messages.str();
 
-    // A folder that cannot be written: no file, no folder made.
+    // An output folder that does not exist is named, and not made; nothing is written.
     const fs::path db = database({{1, test::jetText("A")}, {2, test::jetText("B")}});
     EXPECT_EQ(run(db, (folder / "absent").string()), 1);
-    EXPECT_NE(messages.str().find("Error 4B\nCannot write"), std::string::npos) << messages.str();
+    EXPECT_EQ(messages.str(), "Writing to " + (folder / "absent").string() + ":\nError 4B\nThe output folder " +
+                                  (folder / "absent").string() +
+                                  " does not exist: create it, or name a folder that exists.\n");
     EXPECT_FALSE(fs::exists(folder / "absent"));
+    // A file in the folder's place.
+    std::ofstream(folder / "a file") << "not a folder";
+    EXPECT_EQ(run(db, (folder / "a file").string()), 1);
+    EXPECT_NE(messages.str().find("Error 4B\nThe output folder " + (folder / "a file").string() +
+                                  " is not a folder: name a folder to write the project files into.\n"),
+              std::string::npos)
+        << messages.str();
 
     // A project without a name stops the conversion; it is listed first.
     const fs::path unnamed = database({{1, test::jetText("A")}, {2, JetValue{}}});
@@ -399,7 +408,10 @@ TEST_F(BatchTest, TheProgramReportsFailuresOnStandardErrorWithAFailingStatus) {
     const fs::path blocked = folder / "plain file" / "out";
     run = runLegacyImport({"UPGRADE", db.string(), blocked.string()}, folder / "settings");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("Error 4B\nCannot write"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("Error 4B\nThe output folder " + blocked.string() +
+                              " does not exist: create it, or name a folder that exists.\n"),
+              std::string::npos)
+        << run.errors;
     EXPECT_TRUE(fs::is_regular_file(folder / "plain file"));
 
     // Too few arguments: the usage, and a status of its own.

@@ -1,6 +1,8 @@
 // Start-up on the shipped data: the user information on a first run, a broken or missing
 // configuration archive, the project named on the command line, the welcome window, the
 // log file, and where the data folder is found.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -127,6 +129,89 @@ TEST_F(StartupTest, MissingConfigurationArchiveIsLoggedOncePerRun) {
     EXPECT_EQ(first, 21u);   // "yyyy-mm-dd hh:mm:ss" and two blanks
     EXPECT_EQ(log.substr(first + text.size(), 2), "\r\n");
     EXPECT_EQ(log.size(), 2 * (21 + text.size() + 2));
+}
+
+// A configuration archive that the setting "CFGDBName" names and that cannot be read is
+// told what it is, in DREV's words ("Zip archive inconsistent", "Not a zip archive" were the
+// zip library's), with the way back to the shipped archive.
+TEST_F(StartupTest, AnUnreadableConfigurationArchiveIsToldWhatItIs) {
+    knownUser();
+    const fs::path shipped = integration::dataFolder() / "DREVCFG.DREVDB";
+    std::string bytes;
+    {
+        std::ifstream in(shipped, std::ios::binary);
+        std::stringstream read;
+        read << in.rdbuf();
+        bytes = read.str();
+    }
+    // The end record's place of the table of contents, one byte on.
+    const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    bytes[end + 16] = static_cast<char>(bytes[end + 16] + 1);
+    const std::string moved = folder.file("moved.DREVDB");
+    std::ofstream(moved, std::ios::binary) << bytes;
+    const std::string plain = folder.file("plain.DREVDB");
+    std::ofstream(plain, std::ios::binary) << "<?xml version=\"1.0\"?>\n<dataroot/>\n";
+    const std::string aFolder = folder.file("configuration");
+    fs::create_directories(aFolder);
+
+    const struct {
+        std::string archive;
+        long number;
+        const char* told;
+    } archives[] = {
+        {moved, err::BadFileFormat, "it is damaged (its table of contents does not match the entries it holds)"},
+        {plain, err::BadFileFormat,
+         "it is a plain XML document, not a DREV configuration archive, which holds its document packed in a zip "
+         "archive"},
+        {aFolder, err::FileAccess, "it is a folder, not a file"},
+    };
+    for (const auto& a : archives) {
+        SCOPED_TRACE(a.archive);
+        prompts.messages.clear();
+        SetRegistryValue(kMainSection, "CFGDBName", a.archive);
+        EXPECT_FALSE(start());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text,
+                  "An error (Number: " + std::to_string(a.number) + ") has occurred on startup:\r\nThe file " +
+                      a.archive + " is not a readable DREV archive: " + a.told +
+                      "\r\nThe setting \"CFGDBName\" names the file " + a.archive +
+                      " in place of the configuration archive shipped with DREV (" + shipped.string() +
+                      "): remove that setting to use the shipped archive.");
+        EXPECT_FALSE(storage::state().CfgDoc);
+    }
+}
+
+// A name on the command line that is no file (a folder, a named pipe, a link to a device)
+// is told what it is, not that it does not exist, and is not opened; a new project starts.
+TEST_F(StartupTest, ACommandLineNameThatIsNoFileIsToldWhatItIs) {
+    knownUser();
+    const std::string aFolder = folder.file("Plant A.drev");
+    fs::create_directories(aFolder);
+    const std::string pipe = folder.file("pipe.drev");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = folder.file("device.drev");
+    fs::create_symlink("/dev/null", device);
+    const struct {
+        std::string name;
+        const char* told;
+    } names[] = {
+        {aFolder, "it is a folder, not a file"},
+        {pipe, "it is a named pipe (FIFO), not a file"},
+        {device, "it is a link to a device, not a file"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        prompts.messages.clear();
+        entryForm.shown.clear();
+        ASSERT_TRUE(start(n.name));
+        EXPECT_EQ(prompts.texts(), std::vector<std::string>{"The project file " + n.name +
+                                                            " could not be opened.\r\n\r\nThe file " + n.name +
+                                                            " is not a readable DREV archive: " + n.told});
+        ASSERT_EQ(entryForm.shown.size(), 1u);
+        EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // a new project from the defaults
+        EXPECT_TRUE(storage::state().ProjectFile.empty());
+    }
 }
 
 TEST_F(StartupTest, QuotedCommandLinePathOpensThatProject) {

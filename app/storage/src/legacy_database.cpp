@@ -22,6 +22,7 @@
 #include <set>
 #include <system_error>
 
+#include "drev/storage/file_faults.h"
 #include "drev/storage/legacy_table_stream.h"
 
 #include "drev/base/error.h"
@@ -480,9 +481,12 @@ std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& 
     // The pages are read without the password: it guards the database engine of the
     // legacy program, not the file's bytes.
     (void)password;
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    const PathCheck check = path.empty() ? PathCheck{PathKind::Missing, false, {}} : CheckPath(path);
+    if (check.kind == PathKind::Missing && !check.link)
         raise(err::LegacyCannotOpen, "Could not find the database file '" + path.string() + "'.", kSource);
+    // A folder, a named pipe or a device is not opened, and is told what it is.
+    if (check.kind != PathKind::File)
+        raise(err::LegacyCannotOpen, "'" + path.string() + "' is not a database file: " + check.words + ".", kSource);
     if (!looksLikeJet(path))
         raise(err::LegacyCannotOpen, "'" + path.string() + "' is not a Jet database (.mdb) that can be read.", kSource);
 

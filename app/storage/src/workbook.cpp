@@ -6,6 +6,7 @@
 #include <charconv>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "drev/base/error.h"
@@ -13,6 +14,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/storage/file_faults.h"
 #include "zip_memory.h"
 
 namespace drev::storage {
@@ -34,6 +36,12 @@ constexpr int kMaxRow = 1048576;
 
 [[noreturn]] void notAWorkbook(const std::string& what, const std::string& reason) {
     raise(err::BadFileFormat, what + " is not an Excel workbook (.xlsx): " + reason, kSource);
+}
+
+// A fault of the zip library while a workbook is read, in DREV's words.
+std::string readFault(zip_t* archive) {
+    const zip_error_t* error = zip_get_error(archive);
+    return ZipFaultWords(zip_error_code_zip(error), zip_error_code_system(error), ArchiveKind::Workbook);
 }
 
 // A part beyond the limit names the part, not the file: the file itself may be small.
@@ -402,8 +410,8 @@ Workbook Workbook::FromBytes(const std::string& file, const std::string& name) {
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
-        const char* text = zip_error_strerror(&error);
-        const std::string reason = text ? text : "not a zip archive";
+        const std::string reason = ZipFaultWords(zip_error_code_zip(&error), zip_error_code_system(&error),
+                                                 ArchiveKind::Workbook, file);
         zip_error_fini(&error);
         notAWorkbook(name, reason);
     }
@@ -418,7 +426,7 @@ Workbook Workbook::FromBytes(const std::string& file, const std::string& name) {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(k), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
-            fault = zip_strerror(archive);
+            fault = readFault(archive);
             break;
         }
         const std::string part = stat.name;
@@ -437,7 +445,7 @@ Workbook Workbook::FromBytes(const std::string& file, const std::string& name) {
         }
         zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(k), 0);
         if (!entry) {
-            fault = zip_strerror(archive);
+            fault = readFault(archive);
             break;
         }
         std::string content(static_cast<std::size_t>(stat.size), '\0');
@@ -699,14 +707,14 @@ std::string Workbook::Bytes() {
         const zip_int64_t index = entry ? zip_file_add(archive, names[k].c_str(), entry, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (entry) zip_source_free(entry);
-            fault = zip_strerror(archive);
+            fault = ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive)));
         } else if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                             contents[k].size() < kStoredBelowBytes ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                             6) != 0) {
-            fault = zip_strerror(archive);
+            fault = ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive)));
         }
     }
-    if (fault.empty() && zip_close(archive) != 0) fault = zip_strerror(archive);
+    if (fault.empty() && zip_close(archive) != 0) fault = ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive)));
     if (!fault.empty()) {
         zip_discard(archive);
         zip_source_free(target);

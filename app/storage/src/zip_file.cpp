@@ -14,6 +14,7 @@
 #include "drev/base/file_replacement.h"
 #include "drev/base/number_text.h"
 #include "drev/base/ole_date.h"
+#include "drev/storage/file_faults.h"
 #include "zip_memory.h"
 
 namespace drev::storage {
@@ -27,16 +28,33 @@ constexpr KeyTable kDefaultKey = {
     29,  88, 23, 13,  42, 68, 12, 0,   121, 47, 29, 24, 33, 23, 22, 64, 86, 16, 32, 7,  59,
     103, 14, 42, 88, 53, 96, 9,  30,  69, 48, 110, 62, 49, 43, 81, 60, 19, 3,  65, 76, 8};
 
-std::string zipReason(zip_error_t* error) {
-    const char* text = zip_error_strerror(error);
-    return text ? text : "unknown archive error";
+ArchiveKind kindOf(bool configuration) { return configuration ? ArchiveKind::Configuration : ArchiveKind::Project; }
+
+// A fault of the zip library in DREV's words, never the library's own text.
+std::string zipFault(const zip_error_t* error, bool configuration, std::string_view file = {}) {
+    return ZipFaultWords(zip_error_code_zip(error), zip_error_code_system(error), kindOf(configuration), file);
+}
+
+// Deflate packs at most 1032 bytes into one (a repeated byte, every 258 of them in two bits);
+// the slack covers the stream's own headers.
+constexpr std::uint64_t kMostDeflateRatio = 1032;
+constexpr std::uint64_t kDeflateSlackBytes = 1024;
+
+// A size that the entry's packed bytes cannot hold: more than deflate unpacks from them, or,
+// for an entry stored as it is, more than the bytes themselves.
+bool impossibleSize(const zip_stat_t& stat) {
+    if (!(stat.valid & ZIP_STAT_COMP_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD)) return false;
+    if (stat.comp_method == ZIP_CM_STORE) return stat.size > stat.comp_size;
+    if (stat.comp_method == ZIP_CM_DEFLATE)
+        return stat.comp_size < (std::numeric_limits<std::uint64_t>::max() - kDeflateSlackBytes) / kMostDeflateRatio &&
+               stat.size > stat.comp_size * kMostDeflateRatio + kDeflateSlackBytes;
+    return false;
 }
 
 // Faults of a configuration archive that is not the one DREV ships, or was changed.
 constexpr const char* kNotEncrypted = "its entry is not encrypted";
 constexpr const char* kOtherEncryption = "its entry is not encrypted with AES-256";
 constexpr const char* kNotAuthentic = "the authentication code of its entry does not match: the entry was changed";
-constexpr const char* kWrongKey = "the key that DREV reads it with does not open its entry";
 
 [[noreturn]] void archiveFault(const std::filesystem::path& path, const std::string& reason) {
     raise(err::BadFileFormat, "The file " + path.string() + " is not a readable DREV archive: " + reason, "ZipFile");
@@ -67,11 +85,17 @@ std::string mebibytes(std::uint64_t bytes) {
 }
 
 std::string readWholeFile(const std::filesystem::path& path, bool configuration, std::size_t maxEntryBytes) {
+    // A name that is no file is not opened: a named pipe would wait for a writer, a device
+    // give bytes without end.
+    const PathCheck check = CheckPath(path);
+    if (check.kind == PathKind::Missing && !check.link) raise(err::FileNotFound, "File not found: " + path.string(), "ZipFile");
+    if (check.kind != PathKind::File)
+        raise(err::FileAccess, "The file " + path.string() + " is not a readable DREV archive: " + check.words, "ZipFile");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        raise(err::FileNotFound, "File not found: " + path.string(), "ZipFile");
     auto size = std::filesystem::file_size(path, ec);
-    if (ec) raise(err::FileAccess, "Cannot read the file " + path.string() + ": " + ec.message(), "ZipFile");
+    if (ec)
+        raise(err::FileAccess, "The file " + path.string() + " is not a readable DREV archive: " + SystemFaultWords(ec.value()),
+              "ZipFile");
     // The container can hardly be larger than its entry; refuse absurd files early.
     if (size > 2 * maxEntryBytes) beyondSizeLimit(path, configuration, "it", size, 2 * maxEntryBytes);
     std::ifstream in(path, std::ios::binary);
@@ -104,12 +128,12 @@ zip_uint16_t configEncryption() {
 // Reads an encrypted entry's bytes as they are stored, decrypted but still compressed, to
 // their end: only there does the zip library compare the entry's authentication code (a
 // read of the uncompressed content stops where the compressed stream ends, before it).
-// An entry that cannot be opened (a wrong password) gives the zip library's reason in
-// `fault`; false then too.
+// An entry that cannot be opened (a wrong password) gives the reason in `fault`; false then
+// too.
 bool readAuthenticated(zip_t* archive, const std::string& password, std::string& stored, std::string& fault) {
     zip_file_t* entry = zip_fopen_index_encrypted(archive, 0, ZIP_FL_COMPRESSED, password.c_str());
     if (!entry) {
-        fault = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRONGPASSWD ? kWrongKey : zip_strerror(archive);
+        fault = zipFault(zip_get_error(archive), true);
         return false;
     }
     char buffer[16384];
@@ -220,45 +244,45 @@ std::string ZipFile::MakeEntryPassword(const KeyTable& key, std::string_view ent
 
 std::string ZipFile::readEntry(const std::filesystem::path& path, const std::string* password,
                                std::size_t maxEntryBytes, std::string* fileBytes) {
-    std::string bytes = readWholeFile(path, password != nullptr, maxEntryBytes);
+    const bool configuration = password != nullptr;
+    const ArchiveKind kind = kindOf(configuration);
+    std::string bytes = readWholeFile(path, configuration, maxEntryBytes);
+    // The zip library takes an empty file for an archive without entries.
+    if (bytes.empty()) archiveFault(path, ArchiveDefectWords(ArchiveDefect::Empty, kind));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source) {
-        std::string reason = zipReason(&error);
-        zip_error_fini(&error);
-        archiveFault(path, reason);
-    }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
-        zip_source_free(source);
-        // Two entries of one name: which of them is the document cannot be told, and the
-        // zip library's own words ("File already exists") would not say so.
-        std::string reason = zip_error_code_zip(&error) == ZIP_ER_EXISTS
-                                 ? "it holds two entries of the same name, and DREV cannot tell which one to read"
-                                 : zipReason(&error);
+        if (source) zip_source_free(source);
+        std::string reason = zipFault(&error, configuration, bytes);
         zip_error_fini(&error);
         archiveFault(path, reason);
     }
     zip_error_fini(&error);
+    // The archive's own fault, and the entry's.
+    auto archiveError = [&] { return zipFault(zip_get_error(archive), configuration); };
+    auto entryError = [&](zip_file_t* entry) { return zipFault(zip_file_get_error(entry), configuration); };
     std::string content;
     std::string stored;   // an encrypted entry's bytes, decrypted, as they are stored
     std::string fault;
     bool foreign = false;   // a configuration archive that DREV did not write, or one changed since
     if (zip_get_num_entries(archive, 0) < 1) {
-        fault = "the archive holds no entry";
+        fault = ArchiveDefectWords(ArchiveDefect::NoEntry, kind);
     } else {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, 0, 0, &stat) != 0) {
-            fault = zip_strerror(archive);
+            fault = archiveError();
         } else if (!(stat.valid & ZIP_STAT_SIZE)) {
-            fault = "the size of its entry is not known";
+            fault = ArchiveDefectWords(ArchiveDefect::NoSize, kind);
+        } else if (impossibleSize(stat)) {
+            fault = ArchiveDefectWords(ArchiveDefect::ImpossibleSize, kind);
         } else if (stat.size > maxEntryBytes) {
             zip_discard(archive);
-            beyondSizeLimit(path, password != nullptr, "its document", stat.size, maxEntryBytes);
+            beyondSizeLimit(path, configuration, "its document", stat.size, maxEntryBytes);
         } else if (!password && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
-            fault = "the entry is password-protected";
+            fault = ZipFaultWords(ZIP_ER_NOPASSWD, 0, kind);
         } else if (password && (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != kConfigEncryption)) {
             fault = stat.encryption_method == ZIP_EM_NONE ? kNotEncrypted : kOtherEncryption;
             foreign = true;
@@ -272,23 +296,23 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
             zip_file_t* entry = password ? zip_fopen_index_encrypted(archive, 0, 0, password->c_str())
                                          : zip_fopen_index(archive, 0, 0);
             if (!entry) {
-                fault = zip_strerror(archive);
+                fault = archiveError();
             } else {
                 content.resize(static_cast<std::size_t>(stat.size));
                 zip_int64_t got = content.empty() ? 0 : zip_fread(entry, content.data(), content.size());
                 if (got < 0) {
-                    fault = std::string("the entry is damaged (") + zip_file_strerror(entry) + ")";
+                    fault = entryError(entry);
                 } else if (static_cast<zip_uint64_t>(got) != stat.size) {
-                    fault = "the entry is shorter than the archive's directory says";
+                    fault = ArchiveDefectWords(ArchiveDefect::EntryShorter, kind);
                 } else {
                     // Only a read that reaches the end of the entry makes the zip library
                     // check its checksum.
                     char beyond = 0;
                     zip_int64_t more = zip_fread(entry, &beyond, 1);
-                    if (more < 0) fault = std::string("the entry is damaged (") + zip_file_strerror(entry) + ")";
-                    else if (more > 0) fault = "the entry is longer than the archive's directory says";
+                    if (more < 0) fault = entryError(entry);
+                    else if (more > 0) fault = ArchiveDefectWords(ArchiveDefect::EntryLonger, kind);
                 }
-                if (zip_fclose(entry) != 0 && fault.empty()) fault = "the entry is damaged";
+                if (zip_fclose(entry) != 0 && fault.empty()) fault = ArchiveDefectWords(ArchiveDefect::Unreadable, kind);
             }
         }
     }
@@ -305,30 +329,31 @@ std::string ZipFile::writeArchive(const std::string& content, const std::filesys
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!target) {
-        std::string reason = zipReason(&error);
+        std::string reason = ZipPackFaultWords(zip_error_code_zip(&error));
         zip_error_fini(&error);
-        raise(err::OutOfMemory, reason, "ZipFile");
+        raise(err::OutOfMemory, "Cannot build the archive for " + path.string() + ": " + reason, "ZipFile");
     }
     zip_source_keep(target);
     zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_source_free(target);
-        std::string reason = zipReason(&error);
+        std::string reason = ZipPackFaultWords(zip_error_code_zip(&error));
         zip_error_fini(&error);
-        raise(err::OutOfMemory, reason, "ZipFile");
+        raise(err::OutOfMemory, "Cannot build the archive for " + path.string() + ": " + reason, "ZipFile");
     }
     zip_error_fini(&error);
+    auto packFault = [&] { return ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive))); };
     std::string fault;
     zip_source_t* entry = zip_source_buffer(archive, content.data(), content.size(), 0);
     zip_int64_t index = entry ? zip_file_add(archive, EntryName, entry, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
         if (entry) zip_source_free(entry);
-        fault = zip_strerror(archive);
+        fault = packFault();
     } else if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0) {
-        fault = zip_strerror(archive);
+        fault = packFault();
     } else if (password &&
                zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), configEncryption(), password->c_str()) != 0) {
-        fault = zip_strerror(archive);
+        fault = packFault();
     }
     if (!fault.empty()) {
         zip_discard(archive);
@@ -336,7 +361,7 @@ std::string ZipFile::writeArchive(const std::string& content, const std::filesys
         raise(err::FileAccess, "Cannot build the archive for " + path.string() + ": " + fault, "ZipFile");
     }
     if (zip_close(archive) != 0) {
-        fault = zip_strerror(archive);
+        fault = packFault();
         zip_discard(archive);
         zip_source_free(target);
         raise(err::FileAccess, "Cannot build the archive for " + path.string() + ": " + fault, "ZipFile");

@@ -381,9 +381,9 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         {"missing.drev", [](const fs::path&) {}, "not found"},
         {"notzip.drev", [](const fs::path& p) { writeBytes(p, "DREV project, but not a zip archive"); }, "not a readable"},
         {"empty.drev",
-         [](const fs::path& p) { writeBytes(p, std::string("PK\x05\x06", 4) + std::string(18, '\0')); }, "no entry"},
+         [](const fs::path& p) { writeBytes(p, std::string("PK\x05\x06", 4) + std::string(18, '\0')); }, "holds no document"},
         {"locked.drev", [](const fs::path& p) { writeZip(p, {{"DREVfile.xml", "<dataroot/>"}}, "secret"); },
-         "password-protected"},
+         "protected by a password"},
         {"truncated.drev", [&](const fs::path& p) { writeBytes(p, bytes.substr(0, bytes.size() / 2)); }, "not a readable"},
         {"flipped.drev",
          [&](const fs::path& p) {
@@ -396,7 +396,7 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
         // Files that used to open with changed values, take minutes or gigabytes, or end
         // in the schema validator's internal error.
         {"bitflip.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bitflip_conc_8015.drev"), p); },
-         "the entry is damaged (CRC error)"},
+         "it is damaged (its contents do not match the checksum stored with them)"},
         {"hyphens.drev", [](const fs::path& p) { fs::copy_file(fixturePath("comment_dashes_512k.drev"), p); },
          "The file is damaged, or it is not a DREV project file.\r\nLine 2: a comment holds a double hyphen, which no "
          "comment may hold."},

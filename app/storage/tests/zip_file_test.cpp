@@ -11,6 +11,7 @@
 
 #include "drev/base/error.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/zip_library_words.h"
 
 using namespace drev;
 using namespace drev::storage;
@@ -210,8 +211,8 @@ TEST_F(ZipFileTest, TwoEntriesOfOneNameAreRefusedInWords) {
     } catch (const Error& e) {
         EXPECT_EQ(e.Number, err::BadFileFormat);
         EXPECT_EQ(e.Description, "The file " + file.string() +
-                                     " is not a readable DREV archive: it holds two entries of the same name, and "
-                                     "DREV cannot tell which one to read");
+                                     " is not a readable DREV archive: it is not a DREV project file (it holds two "
+                                     "entries of the same name, and DREV cannot tell which one to read)");
     }
     EXPECT_EQ(doc.root().firstChildElement("name").text(), "kept");
 }
@@ -312,7 +313,9 @@ TEST_F(ZipFileTest, AConfigurationEntryReadsStoredOrDeflatedAndByItsChecksum) {
         FAIL() << "a configuration entry with another checksum was read";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number, err::BadFileFormat);
-        EXPECT_EQ(e.Description, "The file " + deflated.string() + " is not a readable DREV archive: the entry is damaged (CRC error)");
+        EXPECT_EQ(e.Description, "The file " + deflated.string() +
+                                     " is not a readable DREV archive: it is damaged (its contents do not match the "
+                                     "checksum stored with them)");
     }
     EXPECT_FALSE(doc.root());
 }
@@ -395,7 +398,9 @@ TEST(ArchiveIntegrity, AProjectFileWithAFlippedBitIsRefused) {
     const Error e = loadError([&] { zip.LoadProject(doc, fixture("bitflip_conc_8015.drev")); }, "the flipped project");
     EXPECT_EQ(e.Number, err::BadFileFormat) << e.Description;
     EXPECT_NE(e.Description.find("bitflip_conc_8015.drev"), std::string::npos) << e.Description;
-    EXPECT_NE(e.Description.find("the entry is damaged (CRC error)"), std::string::npos) << e.Description;
+    EXPECT_NE(e.Description.find("it is damaged (its contents do not match the checksum stored with them)"),
+              std::string::npos)
+        << e.Description;
     EXPECT_EQ(doc.toString(), xml::Document::parse("<dataroot/>").toString());
 }
 
@@ -503,8 +508,11 @@ TEST(ArchiveIntegrity, EverySingleBitFlipIsRefusedOrHarmless) {
             xml::Document doc;
             try {
                 zip.LoadProject(doc, file);
-            } catch (const Error&) {
+            } catch (const Error& e) {
                 ++refused;
+                // Refused in DREV's words, never the zip library's.
+                if (const std::string word = test::ZipLibraryWordIn(e.Description, flipped); !word.empty())
+                    ADD_FAILURE() << "byte " << at << " bit " << bit << ": \"" << word << "\" in " << e.Description;
                 continue;
             }
             if (doc.toString() == expected) {

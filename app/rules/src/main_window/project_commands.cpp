@@ -22,6 +22,7 @@
 #include "drev/rules/run/calculation_run.h"
 #include "drev/rules/settings/report_identity.h"
 #include "drev/storage/drev_main.h"
+#include "drev/storage/file_faults.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
@@ -127,7 +128,10 @@ void MDIDrev::OpenFromCommandLine(const std::string& file) {
 
 bool MDIDrev::projectFileReadable(const std::string& path) {
     std::string reason;
-    if (!isFile(path)) {
+    // A name of nothing is told so; a folder, a named pipe or a device is told what it is
+    // by the archive's reader, which opens none of them.
+    const storage::PathCheck check = storage::CheckPath(path);
+    if (check.kind == storage::PathKind::Missing && !check.link) {
         reason = "The file does not exist.";
     } else {
         try {

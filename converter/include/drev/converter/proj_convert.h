@@ -54,7 +54,9 @@ std::string SafeFileName(const std::string& Name);
 
 // A project file name not yet used in the folder: FileName itself, else "name (2).DREV",
 // "name (3).DREV" …; a name is used when a file of that name (any letter case) lies in
-// the folder or when `taken` holds it. The name returned is added to `taken`.
+// the folder or when `taken` holds it. The name returned is added to `taken`. A folder
+// that does not exist (or is no folder) raises err::FileAccess "The output folder FOLDER
+// does not exist: create it, or name a folder that exists."; it is never made.
 class ProjectFileNames {
 public:
     explicit ProjectFileNames(std::filesystem::path folder);

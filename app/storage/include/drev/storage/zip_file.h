@@ -61,9 +61,12 @@ public:
     // the file is not touched. With `fileBytes`, it receives the bytes the file was given.
     void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path,
                             std::string* fileBytes = nullptr) const;
-    // Reads and validates the configuration document. Archive faults raise Error
-    // (FileNotFound, BadFileFormat: a damaged entry, one whose checksum does not match, is
-    // refused). An entry that is not encrypted with AES-256 as SaveCFG writes it, or whose
+    // Reads and validates the configuration document. Archive faults raise Error, told as
+    // "The file PATH is not a readable DREV archive: " and what the file is, in DREV's words
+    // (file_faults.h): FileNotFound for a missing file, FileAccess for a name that is no file
+    // (a folder, a named pipe, a device; none is opened) or cannot be read, BadFileFormat for
+    // a damaged archive (an entry whose checksum does not match among them) or one that is
+    // not DREV's. An entry that is not encrypted with AES-256 as SaveCFG writes it, or whose
     // authentication code does not match (its bytes were changed), raises BadFileFormat
     // "The configuration archive PATH is not the one shipped with DREV: REASON." (what to do
     // about it is the caller's to say: start-up knows where the archive's name came from). A
