@@ -136,12 +136,27 @@ TEST_F(ConversionFormTest, AFileWithoutTheProjectTableIsNoLegacyDatabase) {
     state.userClicked({"btnConvert"});
     EXPECT_TRUE(outputFiles().empty());
 
-    // A project without a name cannot be listed either.
+    // A project without a name is not listed; the others are, and the status names it.
     test::writeProjectDatabase(folder / "unnamed.mdb", {{1, test::jetText("A")}, {2, JetValue{}}});
     chooseDatabase(folder / "unnamed.mdb");
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"A"}));
+    state.userClicked({"btnConvert"});
+    EXPECT_EQ(state.text("txtConvertStatus"),
+              "\r\nA.DREV created\r\nThe project with DREV_ID 2 was not converted: it has no name");
+    EXPECT_EQ(outputFiles(), (std::vector<std::string>{"A.DREV"}));
+
+    // A project table whose key column was renamed: no project can be listed, and the
+    // message says why.
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}});
+    test::projectTable(tables, "tblDREVProject").columns.front().name = "XREV_ID";
+    test::Jet4Writer::write(folder / "renamed.mdb", tables);
+    chooseDatabase(folder / "renamed.mdb");
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[1].text.rfind("Error 5E\r\nInvalid use of Null", 0), 0u) << prompts.messages[1].text;
+    EXPECT_EQ(prompts.messages[1].text,
+              "Error 80040E10\r\nThe table tblDREVProject has no column DREV_ID: no project can be converted");
     EXPECT_TRUE(listed().empty());
+    EXPECT_FALSE(form->DatabaseOpen());
 }
 
 TEST_F(ConversionFormTest, DialogsFillTheFieldsAndCancellingChangesNothing) {
