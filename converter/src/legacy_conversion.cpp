@@ -117,6 +117,16 @@ const LegacyTable* heldTable(storage::LegacyDatabase& database, std::string_view
     }
 }
 
+// The table, when the database holds it and it can be read (none otherwise): for what
+// is told beside the conversion, which a table that cannot be read does not stop.
+const LegacyTable* readableTable(storage::LegacyDatabase& database, std::string_view name) {
+    try {
+        return &database.Table(name);
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
 // A row's column as a whole number, or nothing (Null, no number, no such column).
 std::optional<std::int32_t> wholeKey(const LegacyTable& table, const LegacyTable::Row& row, std::string_view column) {
     try {
@@ -141,7 +151,7 @@ public:
         std::vector<ProjectRows::Stray> stray;
         for (const char* name : kProjectTables) {
             if (std::string_view(name) == kProjectTables.front()) continue;
-            const LegacyTable* table = heldTable(database, name);
+            const LegacyTable* table = readableTable(database, name);
             if (!table || table->ColumnIndex("DREV_ID") < 0) continue;
             ProjectRows::Stray left{name, table, {}};
             const auto found = taken_.find(table);
@@ -521,12 +531,12 @@ const std::vector<DamagedPart>& DatabaseDamage::Of(std::int32_t DREV_ID) const {
 
 DatabaseDamage DamageOf(storage::LegacyDatabase& Database) {
     DatabaseDamage damage;
-    const LegacyTable* projects = heldTable(Database, kProjectTables.front());
+    const LegacyTable* projects = readableTable(Database, kProjectTables.front());
     if (!projects || projects->ColumnIndex("DREV_ID") < 0) return damage;
     std::vector<std::pair<const ChildTable*, const LegacyTable*>> damaged;
     bool valuesDamaged = !projects->DamagedRows.empty();
     for (const ChildTable& child : kChildTables) {
-        const LegacyTable* table = heldTable(Database, child.Name);
+        const LegacyTable* table = readableTable(Database, child.Name);
         if (!table) continue;
         if (rowsLost(*table)) damaged.emplace_back(&child, table);
         valuesDamaged = valuesDamaged || !table->DamagedRows.empty();
@@ -565,7 +575,7 @@ DatabaseDamage DamageOf(storage::LegacyDatabase& Database) {
     };
     valuesOf(*projects, kProjectTables.front());
     for (const ChildTable& child : kChildTables)
-        if (const LegacyTable* table = heldTable(Database, child.Name)) valuesOf(*table, child.Name);
+        if (const LegacyTable* table = readableTable(Database, child.Name)) valuesOf(*table, child.Name);
 
     // Rows lost that the projects' own rows do not all show: the projects whose rows stood
     // next to them may have lost them (the rows of a project are stored together). A row

@@ -6,7 +6,6 @@
 // something; the rows that cannot be read are counted, as many as were lost; and no file
 // is written that the sound database would not give.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "drev/storage/legacy_database.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/legacy_damage.h"
+#include "drev/test/temp_folder.h"
 
 namespace drev::converter {
 namespace {
@@ -57,17 +57,8 @@ struct Conversion {
 
 class DamagedDatabases : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("drev_damaged_databases_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        rules::UseSettingsFolder(folder / "settings");
-    }
-    void TearDown() override {
-        rules::UseSettingsFolder({});
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void SetUp() override { rules::UseSettingsFolder(folder / "settings"); }
+    void TearDown() override { rules::UseSettingsFolder({}); }
 
     // The conversion of a database into a folder of its own: its messages and files.
     Conversion convert(const fs::path& database, const std::string& name) {
@@ -87,7 +78,8 @@ protected:
     }
 
     ProjectFileWriter writer{DREV_DATA_DIR};
-    fs::path folder;
+    test::TempFolder temporary{"drev", "damaged-databases"};
+    const fs::path& folder = temporary.path();
 };
 
 TEST_F(DamagedDatabases, EveryProjectThatLostPartOfItselfIsNamedAndEveryRowLostIsCounted) {

@@ -6,7 +6,6 @@
 // stood, and a list of tables that cannot be read whole makes the database damaged, never
 // one without its tables.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "drev/base/error.h"
 #include "drev/storage/legacy_database.h"
 #include "drev/test/legacy_damage.h"
+#include "drev/test/temp_folder.h"
 
 namespace drev::storage {
 namespace {
@@ -50,17 +50,9 @@ protected:
         delete sound_;
         sound_ = nullptr;
     }
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("drev_legacy_damage_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     static test::SoundLegacyDatabase* sound_;
-    fs::path folder;
+    test::TempFolder temporary{"drev", "legacy-damage"};
+    const fs::path& folder = temporary.path();
 };
 
 test::SoundLegacyDatabase* LegacyDamageTest::sound_ = nullptr;

@@ -111,8 +111,9 @@ struct ProjectConversion {
 // row has its DREV_ID); its cases ordered by Case_Num, each with its feed waters (in
 // stored order) and their concentrations, and its passes ordered by Pass_Num with their
 // stages ordered by Stage_Num; and, per child table in the order of kProjectTables (only
-// those the database holds), the rows of the project that none of these took (their
-// other keys match none of its cases, feed waters or passes). Errors as ConvertProject's.
+// those the database holds and can read), the rows of the project that none of these took
+// (their other keys match none of its cases, feed waters or passes). Errors as
+// ConvertProject's.
 struct ProjectRows {
     using Row = storage::LegacyTable::Row;
     struct FeedWater {
@@ -159,8 +160,8 @@ std::vector<RowsLeft> RowsOfNoProject(storage::LegacyDatabase& Database);
 // A part of a project that rows of the database which could not be read (a damaged row or
 // page) took from it. Certain: the project's own rows show it (a case whose feed waters or
 // passes have none, a pass without stages, a feed water without concentrations; rows of
-// the project whose case, feed water or pass is missing; case or stage numbers that skip
-// one; fewer cases than the project's Num_Cases). Not certain: the project's rows stood
+// the project whose case, feed water or pass is missing; stage numbers that skip one;
+// fewer cases than the project's Num_Cases). Not certain: the project's rows stood
 // next to the rows that could not be read, where its own rows do not show all that was
 // lost. Values: a row of the project was read from damaged bytes.
 struct DamagedPart {
