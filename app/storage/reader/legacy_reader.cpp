@@ -7,7 +7,15 @@
 // The reading library writes what it notices in a damaged file (a page it cannot read, a
 // row it cannot take apart) to standard error, in its own words, which are not for the
 // user: while it reads, standard error goes into a pipe, and the stream says what was
-// lost (rows and pages counted, or the table marked damaged).
+// lost (rows and pages counted, or the row or table marked damaged).
+//
+// The library's own walk over a table takes a damaged file at its word: a row table whose
+// count is wrong, a row whose place is wrong (read as other bytes), a row marked deleted
+// that is not. So the reader walks each table's pages itself, takes only rows whose bytes
+// add up as rows of the table, checks each page's row count against its free bytes and
+// the rows read against the number the table's definition counts, and says where rows
+// were lost; and it reads the list of tables (MSysObjects) the same way first: a list that
+// cannot be read whole is a damaged database, not one without tables.
 //
 // Exit status: 0 every table written; 1 the database cannot be read (its fault written);
 // 2 no database named; 3 the output could not be written.
