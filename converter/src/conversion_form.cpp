@@ -109,13 +109,22 @@ void DREVProjConvert::Convert() {
     const std::vector<long> keys = control.itemData;
     ProjectFileNames files(folder);
     std::string status;
+    DatabaseDamage damage;
+    try {
+        damage = DamageOf(*database_);
+    } catch (const Error& e) {
+        prompts_.message(ErrorReport(e.Number, e.Description, kLineBreak), rules::MsgButtons::OK,
+                         rules::MsgIcon::Critical, Caption);
+        return;
+    }
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (anySelected && !Selected(static_cast<int>(k))) continue;
         try {
             const std::filesystem::path file = files.Next(SafeFileName(names[k]) + ".DREV");
             const ProjectConversion converted = ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_);
             status += kLineBreak + file.filename().string() + " created";
-            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted))
+            for (const std::string& lost :
+                 ProjectLossLines(file.filename().string(), converted, damage.Of(static_cast<std::int32_t>(keys[k]))))
                 status += kLineBreak + lost;
             form_.setText(kStatus, status);
         } catch (const Error& e) {

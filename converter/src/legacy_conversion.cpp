@@ -106,6 +106,36 @@ std::optional<double> keyOf(const LegacyValue& value) {
     return numberOf(value);
 }
 
+// The table, when the database holds it (a table it lacks is none; one it cannot read
+// raises its error).
+const LegacyTable* heldTable(storage::LegacyDatabase& database, std::string_view name) {
+    try {
+        return &database.Table(name);
+    } catch (const Error& e) {
+        if (e.Number != err::LegacyTableMissing) throw;
+        return nullptr;
+    }
+}
+
+// The table, when the database holds it and it can be read (none otherwise): for what
+// is told beside the conversion, which a table that cannot be read does not stop.
+const LegacyTable* readableTable(storage::LegacyDatabase& database, std::string_view name) {
+    try {
+        return &database.Table(name);
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+// A row's column as a whole number, or nothing (Null, no number, no such column).
+std::optional<std::int32_t> wholeKey(const LegacyTable& table, const LegacyTable::Row& row, std::string_view column) {
+    try {
+        return storage::LegacyToInt32(table.Value(row, column), column);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 // The rows of the child tables that a project's cases, feed waters and passes took, to
 // tell the rows of the project that none took.
 class TakenRows {
@@ -115,18 +145,20 @@ public:
         taken_[&table].insert(rows.begin(), rows.end());
         return rows;
     }
-    // Per table taken from, in the order of kProjectTables: the rows of the project that
-    // were not taken.
-    std::vector<RowsLeft> strayRows(std::int32_t project) const {
-        std::vector<RowsLeft> stray;
-        for (const char* name : kProjectTables)
-            for (const auto& [table, taken] : taken_) {
-                if (!equalsIgnoreCase(table->Name, name)) continue;
-                std::uint32_t count = 0;
-                for (const LegacyTable::Row* row : storage::SelectLegacyRows(*table, {{"DREV_ID", project}}))
-                    if (!taken.count(row)) ++count;
-                if (count > 0) stray.push_back({name, count});
-            }
+    // Per child table the database holds with a DREV_ID, in the order of kProjectTables:
+    // the rows of the project that were not taken.
+    std::vector<ProjectRows::Stray> strayRows(storage::LegacyDatabase& database, std::int32_t project) const {
+        std::vector<ProjectRows::Stray> stray;
+        for (const char* name : kProjectTables) {
+            if (std::string_view(name) == kProjectTables.front()) continue;
+            const LegacyTable* table = readableTable(database, name);
+            if (!table || table->ColumnIndex("DREV_ID") < 0) continue;
+            ProjectRows::Stray left{name, table, {}};
+            const auto found = taken_.find(table);
+            for (const LegacyTable::Row* row : storage::SelectLegacyRows(*table, {{"DREV_ID", project}}))
+                if (found == taken_.end() || !found->second.count(row)) left.Rows.push_back(row);
+            stray.push_back(std::move(left));
+        }
         return stray;
     }
 
@@ -196,71 +228,115 @@ void CopyField(const storage::ProjectFieldTypes& Types, xml::Node Parent, std::s
 
 // ---------------------------------------------------------------- the project list
 
+namespace {
+
+// The project table with the two columns the list needs.
+const LegacyTable& listedTable(storage::LegacyDatabase& database) {
+    const LegacyTable& projects = database.Table("tblDREVProject");
+    for (const char* column : {"DREV_ID", "Project_name"})
+        if (projects.ColumnIndex(column) < 0)
+            raise(err::LegacyColumnMissing,
+                  "The table tblDREVProject has no column " + std::string(column) + ": no project can be converted",
+                  "ListProjects");
+    return projects;
+}
+
+}  // namespace
+
 std::vector<LegacyProject> ListProjects(storage::LegacyDatabase& Database) {
-    const LegacyTable& projects = Database.Table("tblDREVProject");
+    const LegacyTable& projects = listedTable(Database);
     auto rows = storage::AllLegacyRows(projects);
     storage::OrderLegacyRows(rows, projects, "Project_name");
     std::vector<LegacyProject> list;
     list.reserve(rows.size());
-    for (const LegacyTable::Row* row : rows)
-        list.push_back({storage::LegacyToInt32(projects.Value(*row, "DREV_ID"), "DREV_ID"),
-                        storage::LegacyToText(projects.Value(*row, "Project_name"), "Project_name")});
+    for (const LegacyTable::Row* row : rows) {
+        const LegacyValue& name = projects.Value(*row, "Project_name");
+        const auto key = wholeKey(projects, *row, "DREV_ID");
+        if (key && !storage::IsNull(name)) list.push_back({*key, storage::LegacyToText(name, "Project_name")});
+    }
     return list;
+}
+
+std::vector<UnlistedProject> UnlistedProjects(storage::LegacyDatabase& Database) {
+    const LegacyTable& projects = listedTable(Database);
+    std::vector<UnlistedProject> unlisted;
+    for (const auto& row : projects.Rows) {
+        const LegacyValue& name = projects.Value(row, "Project_name");
+        UnlistedProject project{storage::IsNull(name) ? std::nullopt
+                                                       : std::optional<std::string>(storage::LegacyToText(name, "Project_name")),
+                                wholeKey(projects, row, "DREV_ID")};
+        if (!project.Name || !project.DREV_ID) unlisted.push_back(std::move(project));
+    }
+    return unlisted;
 }
 
 // ---------------------------------------------------------------- one project
 
+ProjectRows ProjectRowsOf(storage::LegacyDatabase& Database, std::int32_t DREV_ID) {
+    ProjectRows rows;
+    const LegacyTable& projects = Database.Table("tblDREVProject");
+    const auto projectRows = rowsOf(projects, {{"DREV_ID", DREV_ID}});
+    if (!projectRows.empty()) rows.Project = projectRows.front();
+
+    const LegacyTable& cases = Database.Table("tblDREVCases");
+    TakenRows taken;
+    for (const LegacyTable::Row* caseRow : taken(cases, rowsOf(cases, {{"DREV_ID", DREV_ID}}, "Case_Num"))) {
+        ProjectRows::Case item{caseRow, storage::LegacyToInt32(cases.Value(*caseRow, "Case_Num"), "Case_Num"), {}, {}};
+        const LegacyTable& feeds = Database.Table("tblDREVCaseFeed");
+        for (const LegacyTable::Row* feedRow :
+             taken(feeds, rowsOf(feeds, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}}))) {
+            ProjectRows::FeedWater water{feedRow, storage::LegacyToInt32(feeds.Value(*feedRow, "Water_ID"), "Water_ID"), {}};
+            const LegacyTable& concentrations = Database.Table("tblDREVCaseFeedConc");
+            water.Concentrations = taken(
+                concentrations,
+                rowsOf(concentrations, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}, {"Water_ID", water.Water_ID}}));
+            item.FeedWaters.push_back(std::move(water));
+        }
+        const LegacyTable& passes = Database.Table("tblDREVSysPasses");
+        for (const LegacyTable::Row* passRow :
+             taken(passes, rowsOf(passes, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}}, "Pass_Num"))) {
+            ProjectRows::Pass pass{passRow, storage::LegacyToInt32(passes.Value(*passRow, "Pass_Num"), "Pass_Num"), {}};
+            const LegacyTable& stages = Database.Table("tblDREVSysStages");
+            pass.Stages = taken(stages, rowsOf(stages, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}, {"Pass_Num", pass.Pass_Num}},
+                                               "Stage_Num"));
+            item.Passes.push_back(std::move(pass));
+        }
+        rows.Cases.push_back(std::move(item));
+    }
+    rows.StrayRows = taken.strayRows(Database, DREV_ID);
+    return rows;
+}
+
 ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
                                  const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer) {
+    const ProjectRows rows = ProjectRowsOf(Database, DREV_ID);
     const storage::ProjectFieldTypes& types = Writer.Types();
     xml::Document document = Writer.CreateProject();
     xml::Node projectElement = document.root().appendElement("tblDREVProject");
+    copyFields(types, projectElement, kProjectFields, Database.Table("tblDREVProject"), rows.Project);
 
-    const LegacyTable& projects = Database.Table("tblDREVProject");
-    const auto projectRows = rowsOf(projects, {{"DREV_ID", DREV_ID}});
-    copyFields(types, projectElement, kProjectFields, projects, projectRows.empty() ? nullptr : projectRows.front());
-
-    const LegacyTable& cases = Database.Table("tblDREVCases");
     ProjectConversion converted;
     std::int32_t& kept = converted.KeptCases;
-    TakenRows taken;
-    for (const LegacyTable::Row* caseRow : rowsOf(cases, {{"DREV_ID", DREV_ID}}, "Case_Num")) {
+    for (const ProjectRows::Case& item : rows.Cases) {
         ++converted.StoredCases;
-        const std::int32_t caseNum = storage::LegacyToInt32(cases.Value(*caseRow, "Case_Num"), "Case_Num");
         xml::Node caseElement = projectElement.appendElement("tblDREVCases");
-        copyFields(types, caseElement, kCaseFields, cases, caseRow);
-
-        int feedCount = 0;
-        const LegacyTable& feeds = Database.Table("tblDREVCaseFeed");
-        for (const LegacyTable::Row* feedRow : taken(feeds, rowsOf(feeds, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}}))) {
-            ++feedCount;
-            const std::int32_t waterId = storage::LegacyToInt32(feeds.Value(*feedRow, "Water_ID"), "Water_ID");
+        copyFields(types, caseElement, kCaseFields, Database.Table("tblDREVCases"), item.Item);
+        for (const ProjectRows::FeedWater& water : item.FeedWaters) {
             xml::Node feedElement = caseElement.appendElement("tblDREVCaseFeed");
-            copyFields(types, feedElement, kFeedFields, feeds, feedRow);
-            const LegacyTable& concentrations = Database.Table("tblDREVCaseFeedConc");
-            for (const LegacyTable::Row* concRow : taken(
-                     concentrations,
-                     rowsOf(concentrations, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}, {"Water_ID", waterId}})))
-                copyFields(types, feedElement.appendElement("tblDREVCaseFeedConc"), kFeedConcFields, concentrations,
-                           concRow);
+            copyFields(types, feedElement, kFeedFields, Database.Table("tblDREVCaseFeed"), water.Item);
+            for (const LegacyTable::Row* concRow : water.Concentrations)
+                copyFields(types, feedElement.appendElement("tblDREVCaseFeedConc"), kFeedConcFields,
+                           Database.Table("tblDREVCaseFeedConc"), concRow);
         }
-
-        int passCount = 0;
-        const LegacyTable& passes = Database.Table("tblDREVSysPasses");
-        for (const LegacyTable::Row* passRow :
-             taken(passes, rowsOf(passes, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}}, "Pass_Num"))) {
-            ++passCount;
-            const std::int32_t passNum = storage::LegacyToInt32(passes.Value(*passRow, "Pass_Num"), "Pass_Num");
+        for (const ProjectRows::Pass& pass : item.Passes) {
             xml::Node passElement = caseElement.appendElement("tblDREVSysPasses");
-            copyFields(types, passElement, kPassFields, passes, passRow);
-            const LegacyTable& stages = Database.Table("tblDREVSysStages");
-            for (const LegacyTable::Row* stageRow : taken(
-                     stages, rowsOf(stages, {{"DREV_ID", DREV_ID}, {"Case_Num", caseNum}, {"Pass_Num", passNum}}, "Stage_Num")))
-                copyFields(types, passElement.appendElement("tblDREVSysStages"), kStageFields, stages, stageRow);
+            copyFields(types, passElement, kPassFields, Database.Table("tblDREVSysPasses"), pass.Item);
+            for (const LegacyTable::Row* stageRow : pass.Stages)
+                copyFields(types, passElement.appendElement("tblDREVSysStages"), kStageFields,
+                           Database.Table("tblDREVSysStages"), stageRow);
         }
-
         // A case without feed water or without passes is not converted.
-        if (feedCount == 0 || passCount == 0) {
+        if (item.FeedWaters.empty() || item.Passes.empty()) {
             caseElement.remove();
             continue;
         }
@@ -268,10 +344,10 @@ ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t
         types.Write(caseElement.firstChildElement("Case_Num"), FieldValue(std::int64_t{++kept}));
     }
     // The stored count still names the cases left out: the project counts those written.
-    if (!projectRows.empty())
-        types.Write(projectElement.firstChildElement("Num_Cases"), FieldValue(std::int64_t{kept}));
+    if (rows.Project) types.Write(projectElement.firstChildElement("Num_Cases"), FieldValue(std::int64_t{kept}));
 
-    converted.StrayRows = taken.strayRows(DREV_ID);
+    for (const ProjectRows::Stray& stray : rows.StrayRows)
+        if (!stray.Rows.empty()) converted.StrayRows.push_back({stray.Name, static_cast<std::uint32_t>(stray.Rows.size())});
 
     Writer.SaveProject(document, OutputPath);
     return converted;
@@ -285,14 +361,8 @@ std::vector<RowsLeft> RowsOfNoProject(storage::LegacyDatabase& Database) {
     std::vector<RowsLeft> left;
     for (const char* name : kProjectTables) {
         if (std::string_view(name) == kProjectTables.front()) continue;
-        const LegacyTable* table = nullptr;
-        try {
-            table = &Database.Table(name);
-        } catch (const Error& e) {
-            if (e.Number != err::LegacyTableMissing) throw;
-            continue;
-        }
-        if (table->ColumnIndex("DREV_ID") < 0) continue;
+        const LegacyTable* table = heldTable(Database, name);
+        if (!table || table->ColumnIndex("DREV_ID") < 0) continue;
         std::uint32_t count = 0;
         for (const auto& row : table->Rows) {
             const auto key = keyOf(table->Value(row, "DREV_ID"));
@@ -308,13 +378,8 @@ std::vector<RowsLeft> RowsOfNoProject(storage::LegacyDatabase& Database) {
 std::vector<MissingColumn> MissingColumns(storage::LegacyDatabase& Database) {
     std::vector<MissingColumn> missing;
     auto check = [&](std::string_view name, const auto& fields) {
-        const LegacyTable* table = nullptr;
-        try {
-            table = &Database.Table(name);
-        } catch (const Error& e) {
-            if (e.Number != err::LegacyTableMissing) throw;
-            return;   // told when a project needs the table
-        }
+        const LegacyTable* table = heldTable(Database, name);
+        if (!table) return;   // told when a project needs the table
         for (const char* field : fields) {
             const std::string_view column(field);
             if (name == kProjectTables.front() && (column == "Description" || column == "Language_Idx")) continue;
@@ -328,6 +393,216 @@ std::vector<MissingColumn> MissingColumns(storage::LegacyDatabase& Database) {
     check("tblDREVSysPasses", kPassFields);
     check("tblDREVSysStages", kStageFields);
     return missing;
+}
+
+// ---------------------------------------------------------------- damage
+
+namespace {
+
+using Kind = DamagedPart::Kind;
+
+bool rowsLost(const LegacyTable& table) { return table.UnreadableRows > 0 || table.UnreadablePages > 0; }
+
+// What a row of each child table is part of, and the column that numbers it within its
+// case or pass from 1 (none for concentrations, which carry no number).
+struct ChildTable {
+    const char* Name;
+    Kind Part;
+    const char* Number;
+};
+constexpr ChildTable kChildTables[] = {{"tblDREVCases", Kind::Cases, nullptr},
+                                       {"tblDREVCaseFeed", Kind::FeedWaters, "Water_ID"},
+                                       {"tblDREVCaseFeedConc", Kind::Concentrations, nullptr},
+                                       {"tblDREVSysPasses", Kind::Passes, "Pass_Num"},
+                                       {"tblDREVSysStages", Kind::Stages, "Stage_Num"}};
+
+void addAlong(std::vector<RowsLeft>& along, const std::string& table) {
+    if (along.empty() || along.back().Table != table) along.push_back({table, 0});
+    ++along.back().Count;
+}
+
+// The project's rows whose keys name a part it lacks: per part (the keys given, in order),
+// the rows that went with it, per table.
+class PartsLacked {
+public:
+    explicit PartsLacked(const ProjectRows& rows) : rows_(rows) {}
+    // Rows of the tables after `parent` whose keys match the given ones (by column) and
+    // whose key `column` names none of `present`.
+    std::map<std::int32_t, std::vector<RowsLeft>> missing(std::string_view parent, std::string_view column,
+                                                          const std::set<std::int32_t>& present,
+                                                          std::initializer_list<std::pair<const char*, std::int32_t>> keys) const {
+        std::map<std::int32_t, std::vector<RowsLeft>> lacked;
+        bool after = false;
+        for (const ProjectRows::Stray& stray : rows_.StrayRows) {
+            if (stray.Name == parent) after = true;
+            if (stray.Name == parent || !after || stray.Table->ColumnIndex(column) < 0) continue;
+            for (const LegacyTable::Row* row : stray.Rows) {
+                bool match = true;
+                for (const auto& [key, value] : keys) match = match && wholeKey(*stray.Table, *row, key) == value;
+                const auto number = wholeKey(*stray.Table, *row, column);
+                if (match && number && !present.count(*number)) addAlong(lacked[*number], stray.Name);
+            }
+        }
+        return lacked;
+    }
+
+private:
+    const ProjectRows& rows_;
+};
+
+// The certain parts a project lacks of the table (one of the child tables) whose rows
+// could not be read; `accounted` counts the lost rows they show.
+void certainParts(const ChildTable& child, const ProjectRows& rows, const LegacyTable& projects,
+                  std::vector<DamagedPart>& parts, std::uint32_t& accounted) {
+    const std::string table = child.Name;
+    const PartsLacked lacked(rows);
+    auto add = [&](DamagedPart part) {
+        part.Part = child.Part;
+        part.Table = table;
+        parts.push_back(std::move(part));
+        ++accounted;
+    };
+    switch (child.Part) {
+    case Kind::Cases: {
+        std::set<std::int32_t> present;
+        for (const auto& item : rows.Cases) present.insert(item.Case_Num);
+        // The cases of the project's other rows, and the count the project row states.
+        const auto missing = lacked.missing("tblDREVCases", "Case_Num", present, {});
+        for (const auto& [number, along] : missing) add({Kind::Cases, table, true, 0, 0, number, 1, along});
+        const auto stated = rows.Project ? wholeKey(projects, *rows.Project, "Num_Cases") : std::nullopt;
+        const std::int64_t more = stated ? std::int64_t{*stated} - static_cast<std::int64_t>(rows.Cases.size() + missing.size()) : 0;
+        if (more > 0 && more < 10000) {
+            add({Kind::Cases, table, true, 0, 0, 0, static_cast<std::int32_t>(more), {}});
+            accounted += static_cast<std::uint32_t>(more) - 1;
+        }
+        break;
+    }
+    case Kind::FeedWaters:
+    case Kind::Passes: {
+        const bool feeds = child.Part == Kind::FeedWaters;
+        for (const auto& item : rows.Cases) {
+            std::set<std::int32_t> present;
+            if (feeds)
+                for (const auto& water : item.FeedWaters) present.insert(water.Water_ID);
+            else
+                for (const auto& pass : item.Passes) present.insert(pass.Pass_Num);
+            const auto missing = lacked.missing(table, child.Number, present, {{"Case_Num", item.Case_Num}});
+            for (const auto& [number, along] : missing) add({child.Part, table, true, item.Case_Num, 0, number, 1, along});
+            if (missing.empty() && present.empty()) add({child.Part, table, true, item.Case_Num, 0, 0, 1, {}});
+        }
+        break;
+    }
+    case Kind::Concentrations:
+        for (const auto& item : rows.Cases)
+            for (const auto& water : item.FeedWaters)
+                if (water.Concentrations.empty()) add({child.Part, table, true, item.Case_Num, 0, water.Water_ID, 1, {}});
+        break;
+    case Kind::Stages: {
+        const LegacyTable* stages = nullptr;
+        for (const auto& stray : rows.StrayRows)
+            if (stray.Name == table) stages = stray.Table;
+        for (const auto& item : rows.Cases)
+            for (const auto& pass : item.Passes) {
+                if (pass.Stages.empty()) {
+                    add({child.Part, table, true, item.Case_Num, pass.Pass_Num, 0, 1, {}});
+                    continue;
+                }
+                // Stages are numbered from 1: a number skipped is a stage lost.
+                std::set<std::int32_t> numbers;
+                for (const LegacyTable::Row* stage : pass.Stages)
+                    if (auto number = stages ? wholeKey(*stages, *stage, "Stage_Num") : std::nullopt) numbers.insert(*number);
+                if (numbers.empty() || *numbers.begin() < 1 || *numbers.rbegin() > 1000) continue;
+                for (std::int32_t number = 1; number < *numbers.rbegin(); ++number)
+                    if (!numbers.count(number)) add({child.Part, table, true, item.Case_Num, pass.Pass_Num, number, 1, {}});
+            }
+        break;
+    }
+    case Kind::Values: break;
+    }
+}
+
+}  // namespace
+
+const std::vector<DamagedPart>& DatabaseDamage::Of(std::int32_t DREV_ID) const {
+    static const std::vector<DamagedPart> kNone;
+    const auto found = Projects.find(DREV_ID);
+    return found == Projects.end() ? kNone : found->second;
+}
+
+DatabaseDamage DamageOf(storage::LegacyDatabase& Database) {
+    DatabaseDamage damage;
+    const LegacyTable* projects = readableTable(Database, kProjectTables.front());
+    if (!projects || projects->ColumnIndex("DREV_ID") < 0) return damage;
+    std::vector<std::pair<const ChildTable*, const LegacyTable*>> damaged;
+    bool valuesDamaged = !projects->DamagedRows.empty();
+    for (const ChildTable& child : kChildTables) {
+        const LegacyTable* table = readableTable(Database, child.Name);
+        if (!table) continue;
+        if (rowsLost(*table)) damaged.emplace_back(&child, table);
+        valuesDamaged = valuesDamaged || !table->DamagedRows.empty();
+    }
+    if (damaged.empty() && !valuesDamaged) return damage;
+
+    // The projects of the list, and what their own rows show.
+    std::set<std::int32_t> listed;
+    for (const auto& row : projects->Rows)
+        if (auto key = wholeKey(*projects, row, "DREV_ID")) listed.insert(*key);
+    std::map<std::string, std::uint32_t> accounted;
+    for (std::int32_t project : listed) {
+        ProjectRows rows;
+        try {
+            rows = ProjectRowsOf(Database, project);
+        } catch (const Error&) {
+            continue;   // its conversion fails and says why
+        }
+        std::vector<DamagedPart> parts;
+        for (const auto& [child, table] : damaged) certainParts(*child, rows, *projects, parts, accounted[child->Name]);
+        if (!parts.empty()) damage.Projects[project] = std::move(parts);
+    }
+
+    // Rows read from damaged bytes: their projects may hold wrong values.
+    auto named = [&](std::int32_t project, const std::string& table) {
+        for (const DamagedPart& part : damage.Projects[project])
+            if (part.Table == table) return true;
+        return false;
+    };
+    auto valuesOf = [&](const LegacyTable& table, const std::string& name) {
+        for (std::size_t at : table.DamagedRows) {
+            const auto key = wholeKey(table, table.Rows[at], "DREV_ID");
+            if (key && listed.count(*key) && !named(*key, name))
+                damage.Projects[*key].push_back({Kind::Values, name, true, 0, 0, 0, 1, {}});
+        }
+    };
+    valuesOf(*projects, kProjectTables.front());
+    for (const ChildTable& child : kChildTables)
+        if (const LegacyTable* table = readableTable(Database, child.Name)) valuesOf(*table, child.Name);
+
+    // Rows lost that the projects' own rows do not all show: the projects whose rows stood
+    // next to them may have lost them (the rows of a project are stored together). A row
+    // after the loss that is the first of its case or pass (numbered 1) was not preceded
+    // by rows of its own project that were lost.
+    for (const auto& entry : damaged) {
+        const ChildTable* child = entry.first;
+        const LegacyTable* table = entry.second;
+        if (table->UnreadablePages == 0 && accounted[child->Name] >= table->UnreadableRows) {
+            damage.Accounted.insert(child->Name);
+            continue;
+        }
+        auto mayLack = [&](const LegacyTable::Row& row) {
+            const auto key = wholeKey(*table, row, "DREV_ID");
+            if (!key || !listed.count(*key) || named(*key, child->Name)) return;
+            damage.Projects[*key].push_back({child->Part, child->Name, false, 0, 0, 0, 1, {}});
+        };
+        for (std::size_t place : table->LostPlaces) {
+            if (place > 0) mayLack(table->Rows[place - 1]);
+            if (place < table->Rows.size() &&
+                !(child->Number && wholeKey(*table, table->Rows[place], child->Number) == std::int32_t{1}))
+                mayLack(table->Rows[place]);
+        }
+    }
+    for (auto it = damage.Projects.begin(); it != damage.Projects.end();)
+        it = it->second.empty() ? damage.Projects.erase(it) : std::next(it);
+    return damage;
 }
 
 }  // namespace drev::converter

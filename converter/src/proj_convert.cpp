@@ -114,7 +114,74 @@ const char* parentsOf(std::string_view table) {
 
 }  // namespace
 
-std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted) {
+namespace {
+
+// "case 2", "feed water 1 of case 2", "stage 3 of pass 1 of case 2": where a part stands.
+std::string caseOf(const DamagedPart& part) { return "case " + std::to_string(part.Case); }
+std::string passOf(const DamagedPart& part) { return "pass " + std::to_string(part.Pass) + " of " + caseOf(part); }
+
+// What a part names, and whether it is one row ("its row") or several ("their rows").
+std::pair<std::string, bool> partNamed(const DamagedPart& part) {
+    const bool one = part.Number != 0;
+    switch (part.Part) {
+    case DamagedPart::Kind::Cases:
+        if (one) return {"case " + std::to_string(part.Number), true};
+        return {counted(static_cast<std::uint32_t>(part.Count), "case", "cases"), part.Count == 1};
+    case DamagedPart::Kind::FeedWaters:
+        return {one ? "feed water " + std::to_string(part.Number) + " of " + caseOf(part) : "the feed waters of " + caseOf(part),
+                one};
+    case DamagedPart::Kind::Concentrations:
+        return {"the solute concentrations of feed water " + std::to_string(part.Number) + " of " + caseOf(part), false};
+    case DamagedPart::Kind::Passes:
+        return {one ? "pass " + std::to_string(part.Number) + " of " + caseOf(part) : "the passes of " + caseOf(part), one};
+    case DamagedPart::Kind::Stages:
+        return {one ? "stage " + std::to_string(part.Number) + " of " + passOf(part) : "the stages of " + passOf(part), one};
+    case DamagedPart::Kind::Values: break;
+    }
+    return {"", true};
+}
+
+// What parts of that kind are called where it is not known which were lost.
+const char* partsOfKind(DamagedPart::Kind kind) {
+    switch (kind) {
+    case DamagedPart::Kind::Cases: return "cases";
+    case DamagedPart::Kind::FeedWaters: return "feed waters";
+    case DamagedPart::Kind::Concentrations: return "solute concentrations";
+    case DamagedPart::Kind::Passes: return "passes";
+    case DamagedPart::Kind::Stages: return "stages";
+    case DamagedPart::Kind::Values: break;
+    }
+    return "values";
+}
+
+// "1 row of tblDREVCaseFeed and 23 rows of tblDREVCaseFeedConc".
+std::string rowsListed(const std::vector<RowsLeft>& rows) {
+    std::string text;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0) text += k + 1 == rows.size() ? " and " : ", ";
+        text += counted(rows[k].Count, "row", "rows") + " of " + rows[k].Table;
+    }
+    return text;
+}
+
+std::string damageLine(const std::string& file, const DamagedPart& part) {
+    if (part.Part == DamagedPart::Kind::Values)
+        return file + " may lack values or hold wrong ones: a row of " + part.Table +
+               " it was converted from is damaged";
+    if (!part.Certain)
+        return file + " may lack " + partsOfKind(part.Part) + ": rows of " + part.Table +
+               " stored next to its own cannot be read (damaged)";
+    const auto [named, one] = partNamed(part);
+    std::string line = file + " lacks " + named + ": " + (one ? "its row" : "their rows") + " of " + part.Table +
+                       " cannot be read (damaged)";
+    if (!part.Along.empty()) line += "; the rows that belong to it were left out too: " + rowsListed(part.Along);
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted,
+                                          const std::vector<DamagedPart>& Damage) {
     std::vector<std::string> lines;
     const std::int32_t stored = Converted.StoredCases, lost = stored - Converted.KeptCases;
     if (lost > 0) {
@@ -123,9 +190,18 @@ std::vector<std::string> ProjectLossLines(const std::string& FileName, const Pro
                                                    : std::to_string(lost) + " of the project's " + std::to_string(stored) + " cases";
         lines.push_back(FileName + " lacks " + which + ": a case without feed water or without passes cannot be converted");
     }
-    for (const RowsLeft& stray : Converted.StrayRows)
-        lines.push_back(FileName + " lacks " + counted(stray.Count, "row", "rows") + " of " + stray.Table + ": " +
-                        (stray.Count == 1 ? "its" : "their") + " keys match none of the project's " + parentsOf(stray.Table));
+    // The rows that went with a part lost to damage are named with it.
+    std::map<std::string, std::uint32_t> along;
+    for (const DamagedPart& part : Damage) {
+        lines.push_back(damageLine(FileName, part));
+        for (const RowsLeft& rows : part.Along) along[rows.Table] += rows.Count;
+    }
+    for (const RowsLeft& stray : Converted.StrayRows) {
+        const std::uint32_t named = std::min(along[stray.Table], stray.Count), count = stray.Count - named;
+        if (count == 0) continue;
+        lines.push_back(FileName + " lacks " + counted(count, "row", "rows") + " of " + stray.Table + ": " +
+                        (count == 1 ? "its" : "their") + " keys match none of the project's " + parentsOf(stray.Table));
+    }
     return lines;
 }
 
@@ -136,6 +212,17 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
                  << ": that field is empty in every project converted\n";
         any = true;
     }
+    // Rows of the project table that the list leaves out.
+    for (const UnlistedProject& project : UnlistedProjects(Database)) {
+        if (project.Name)
+            messages << "The project " << *project.Name << " was not converted: its DREV_ID is not a whole number\n";
+        else if (project.DREV_ID)
+            messages << "The project with DREV_ID " << *project.DREV_ID << " was not converted: it has no name\n";
+        else
+            messages << "A project without a name or DREV_ID (a row of tblDREVProject) was not converted\n";
+        any = true;
+    }
+    const DatabaseDamage damage = DamageOf(Database);
     for (const char* name : kProjectTables) {
         const storage::LegacyTable* table = nullptr;
         try {
@@ -152,8 +239,10 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
                 for (std::uint32_t k = 0; k < rows; ++k)
                     messages << "An unreadable project (a damaged row of " << name << ") was not converted\n";
             } else {
-                messages << counted(rows, "row", "rows") << " of " << name
-                         << " cannot be read (damaged): the projects converted may lack some of their data\n";
+                // The projects that lack them are named with their files.
+                messages << counted(rows, "row", "rows") << " of " << name << " cannot be read (damaged)";
+                if (!damage.Accounted.count(name)) messages << ": the projects converted may lack some of their data";
+                messages << "\n";
             }
         }
         if (const std::uint32_t pages = table->UnreadablePages; pages > 0) {
@@ -165,7 +254,7 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
         }
         if (table->Damaged)
             messages << "The table " << name << " is damaged: values of the projects converted may be missing or wrong\n";
-        any = any || table->UnreadableRows > 0 || table->UnreadablePages > 0 || table->Damaged;
+        any = any || table->UnreadableRows > 0 || table->UnreadablePages > 0 || table->Damaged || !table->DamagedRows.empty();
     }
     // Rows whose project is not in the project table; where projects could not be read,
     // those are their rows, which the lines above already tell.
@@ -196,11 +285,13 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
         auto database = storage::OpenLegacyDatabase(DatabasePath, LegacyDatabasePassword());
         ProjectFileNames names(folder);
         bool whole = true;
-        for (const LegacyProject& project : ListProjects(*database)) {
+        const std::vector<LegacyProject> projects = ListProjects(*database);
+        const DatabaseDamage damage = DamageOf(*database);
+        for (const LegacyProject& project : projects) {
             const std::filesystem::path file = names.Next(SafeFileName(project.Name) + ".DREV");
             const ProjectConversion converted = ConvertProject(*database, project.DREV_ID, file, Writer);
             say(file.filename().string() + " created");
-            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted)) {
+            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted, damage.Of(project.DREV_ID))) {
                 say(lost);
                 whole = false;
             }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/test_form.h"
 #include "drev/rules/settings/settings.h"
+#include "drev/converter/proj_convert.h"
 #include "drev/test/jet4_writer.h"
+#include "drev/test/legacy_damage.h"
 #include "drev/test/legacy_project_database.h"
 #include "drev/test/scripted_prompts.h"
 
@@ -136,12 +139,27 @@ TEST_F(ConversionFormTest, AFileWithoutTheProjectTableIsNoLegacyDatabase) {
     state.userClicked({"btnConvert"});
     EXPECT_TRUE(outputFiles().empty());
 
-    // A project without a name cannot be listed either.
+    // A project without a name is not listed; the others are, and the status names it.
     test::writeProjectDatabase(folder / "unnamed.mdb", {{1, test::jetText("A")}, {2, JetValue{}}});
     chooseDatabase(folder / "unnamed.mdb");
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"A"}));
+    state.userClicked({"btnConvert"});
+    EXPECT_EQ(state.text("txtConvertStatus"),
+              "\r\nA.DREV created\r\nThe project with DREV_ID 2 was not converted: it has no name");
+    EXPECT_EQ(outputFiles(), (std::vector<std::string>{"A.DREV"}));
+
+    // A project table whose key column was renamed: no project can be listed, and the
+    // message says why.
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}});
+    test::projectTable(tables, "tblDREVProject").columns.front().name = "XREV_ID";
+    test::Jet4Writer::write(folder / "renamed.mdb", tables);
+    chooseDatabase(folder / "renamed.mdb");
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[1].text.rfind("Error 5E\r\nInvalid use of Null", 0), 0u) << prompts.messages[1].text;
+    EXPECT_EQ(prompts.messages[1].text,
+              "Error 80040E10\r\nThe table tblDREVProject has no column DREV_ID: no project can be converted");
     EXPECT_TRUE(listed().empty());
+    EXPECT_FALSE(form->DatabaseOpen());
 }
 
 TEST_F(ConversionFormTest, DialogsFillTheFieldsAndCancellingChangesNothing) {
@@ -212,6 +230,45 @@ TEST_F(ConversionFormTest, AProjectThatCannotBeReadIsNamedInTheStatus) {
               "\r\nAn unreadable project (a damaged row of tblDREVProject) was not converted");
     EXPECT_EQ(outputFiles().size(), 3u);
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A database of the four sample projects with the place of its first row damaged in the
+// page of the cases (two cases lost) and in the page of the stages (a pass's stages
+// lost): after
+// Convert the status names the projects that lost part of themselves, with the same
+// lines as the command line gives.
+TEST_F(ConversionFormTest, TheStatusNamesEachProjectThatLostPartOfItselfAsTheCommandLineDoes) {
+    const test::SoundLegacyDatabase sound =
+        test::soundLegacyDatabase(DREV_DATA_DIR, fs::path(DREV_SOURCE_DIR) / "data" / "samples");
+    int compared = 0;
+    for (const test::LegacyDamage& damage : test::damagedCopies(sound.bytes, sound.pages)) {
+        const std::string firstRow = " row 0 place bit 1";
+        const bool first = damage.what.size() > firstRow.size() &&
+                           damage.what.compare(damage.what.size() - firstRow.size(), firstRow.size(), firstRow) == 0;
+        if (!first || (damage.table != "tblDREVCases" && damage.table != "tblDREVSysStages")) continue;
+        SCOPED_TRACE(damage.table + ": " + damage.what);
+        ++compared;
+        const fs::path file = folder / "damaged.mdb";
+        damage.write(file);
+        const fs::path batch = folder / "batch";
+        fs::remove_all(batch);
+        fs::create_directories(batch);
+        std::ostringstream messages;
+        EXPECT_EQ(BatchConvert(file.string(), batch.string(), writer, messages), 1);
+        std::string expected = messages.str();
+        expected.erase(0, expected.find('\n'));   // after "Writing to …:"
+        expected.pop_back();
+        for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.replace(at, 1, "\r\n");
+        EXPECT_NE(expected.find(".DREV lacks "), std::string::npos) << expected;
+
+        for (const std::string& name : outputFiles()) fs::remove(folder / "out" / name);
+        chooseDatabase(file);
+        state.userClicked({"btnConvert"});
+        EXPECT_EQ(state.text("txtConvertStatus"), expected);
+        EXPECT_EQ(outputFiles().size(), 4u);
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+    EXPECT_EQ(compared, 2);
 }
 
 // What the conversion leaves behind is named in the status as the command line names it:

@@ -10,6 +10,7 @@
 
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
+#include "drev/base/text.h"
 #include "drev/converter/legacy_conversion.h"
 #include "drev/test/errors.h"
 #include "drev/test/legacy_fixture.h"
@@ -259,8 +260,33 @@ TEST(ProjectList, OrderedByNameWithoutRegardToCase) {
     EXPECT_EQ(list[2].Name, "B");
     EXPECT_EQ(list[3].Name, "beta");
 
-    db.Add(table("tblDREVProject", {"DREV_ID", "Project_Name"}, {{whole(3), text("named")}, {whole(1), null}}));
-    expectError(err::InvalidUseOfNull, [&] { ListProjects(db); }, "Project_name");
+    // Rows without a name or a whole-number key are left out of the list, and named.
+    db.Add(table("tblDREVProject", {"DREV_ID", "Project_Name"},
+                 {{whole(3), text("named")}, {whole(1), null}, {text("x"), text("keyless")}, {null, null}, {real(2.0), text("two")}}));
+    const auto listed = ListProjects(db);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].Name, "named");
+    EXPECT_EQ(listed[1].DREV_ID, 2);
+    const auto unlisted = UnlistedProjects(db);
+    ASSERT_EQ(unlisted.size(), 3u);
+    EXPECT_EQ(unlisted[0].Name, std::nullopt);
+    EXPECT_EQ(unlisted[0].DREV_ID, 1);
+    EXPECT_EQ(unlisted[1].Name, "keyless");
+    EXPECT_EQ(unlisted[1].DREV_ID, std::nullopt);
+    EXPECT_EQ(unlisted[2].Name, std::nullopt);
+    EXPECT_EQ(unlisted[2].DREV_ID, std::nullopt);
+
+    // Without the key or the name column no project can be listed.
+    for (const char* column : {"DREV_ID", "Project_name"}) {
+        storage::MemoryLegacyDatabase renamed;
+        std::vector<std::string> columns{"DREV_ID", "Project_Name"};
+        for (std::string& name : columns)
+            if (equalsIgnoreCase(name, column)) name += "_old";
+        renamed.Add(table("tblDREVProject", columns, {{whole(1), text("A")}}));
+        expectError(err::LegacyColumnMissing, [&] { ListProjects(renamed); },
+                    std::string("The table tblDREVProject has no column ") + column + ": no project can be converted");
+        expectError(err::LegacyColumnMissing, [&] { UnlistedProjects(renamed); }, column);
+    }
     storage::MemoryLegacyDatabase empty;
     expectError(err::LegacyTableMissing, [&] { ListProjects(empty); }, "tblDREVProject");
 }

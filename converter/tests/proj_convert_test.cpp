@@ -186,11 +186,14 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
               std::string::npos)
         << messages.str();
 
-    // A project without a name stops the conversion; it is listed first.
+    // A project without a name is not converted and is named by its key; the others are
+    // converted.
     const fs::path unnamed = database({{1, test::jetText("A")}, {2, JetValue{}}});
     EXPECT_EQ(run(unnamed, (folder / "out").string()), 1);
-    EXPECT_NE(messages.str().find("Error 5E\nInvalid use of Null"), std::string::npos) << messages.str();
-    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    EXPECT_EQ(messages.str(), "Writing to " + (folder / "out").string() +
+                                  ":\nA.DREV created\nThe project with DREV_ID 2 was not converted: it has no name\n");
+    EXPECT_TRUE(fs::is_regular_file(folder / "out" / "A.DREV"));
+    fs::remove(folder / "out" / "A.DREV");
 
     // A file that is not a database of projects.
     JetTable other{"tblOther", {{"Id", JetType::Long}}, {}};
@@ -523,19 +526,16 @@ TEST_F(BatchTest, AProjectThatCannotBeReadIsReportedAndFailsTheConversion) {
 // - offset 36864, 0x01 to 0x02: the feed table's data page is no data page any more;
 // - offset 16111, 0x00 to 0x01: the feed table's page map starts beyond the file's end.
 // The reading library passes over each with a line of its own on standard error, or
-// without a word. The program names each project that lost its case, and what could not
-// be read, in its own words only, and the conversion is not whole.
+// without a word. The program names each project that lost its case, the feed water that
+// was lost with the rows that went with it, and the rows that could not be read (the
+// table's definition counts those of the lost page), in its own words only, and the
+// conversion is not whole.
 TEST_F(BatchTest, DamagedTablesAreNamedInTheConvertersOwnWords) {
     struct Case {
         const char* damage;
         std::pair<std::streamoff, int> change;
-        const char* told;
     };
-    const Case cases[] = {
-        {"rows", {32927, 0x2A}, "4 rows of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack some of their data"},
-        {"page", {36864, 0x02}, "1 page of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack the rows it holds"},
-        {"map", {16111, 0x01}, "1 page of tblDREVCaseFeed cannot be read (damaged): the projects converted may lack the rows it holds"},
-    };
+    const Case cases[] = {{"rows", {32927, 0x2A}}, {"page", {36864, 0x02}}, {"map", {16111, 0x01}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
         const fs::path db = changedCopy("date_overflow.mdb", folder / (std::string(c.damage) + ".mdb"), {{25185, 0x50}, c.change});
@@ -545,22 +545,29 @@ TEST_F(BatchTest, DamagedTablesAreNamedInTheConvertersOwnWords) {
         for (const char* project : {"Brackish well water", "Nanofiltration softening", "Seawater, open intake",
                                     "Two-pass brackish water with permeate blending"})
             expected += std::string(project) + ".DREV created\n" + project +
-                        ".DREV lacks the project's only case: a case without feed water or without passes cannot be converted\n";
-        expected += std::string(c.told) + "\n";
+                        ".DREV lacks the project's only case: a case without feed water or without passes cannot be converted\n" +
+                        project +
+                        ".DREV lacks feed water 1 of case 1: its row of tblDREVCaseFeed cannot be read (damaged); the rows that "
+                        "belong to it were left out too: 22 rows of tblDREVCaseFeedConc\n";
+        expected += "4 rows of tblDREVCaseFeed cannot be read (damaged)\n";
         const ProgramRun program = runLegacyImport({"UPGRADE", db.string(), out.string()}, folder / "settings");
         EXPECT_EQ(program.status, 1);
         EXPECT_EQ(program.errors, expected);
         expectOwnWords(program.errors, db);
     }
-    // Offset 48228, 0x00 to 0x01: a concentration row's project key names no project any
-    // more; its project lacks it, and the row is counted.
+    // Offset 48228, 0x00 to 0x01: the column count of a concentration row of the second
+    // project: its bytes no longer add up as a row, which is not read but counted; the
+    // project whose rows stand around it may lack it.
     const fs::path key = changedCopy("date_overflow.mdb", folder / "key.mdb", {{25185, 0x50}, {48228, 0x01}});
     const ProgramRun keyed = runLegacyImport({"UPGRADE", key.string(), (folder / "out").string()}, folder / "settings");
     EXPECT_EQ(keyed.status, 1);
     EXPECT_EQ(keyed.errors, "Writing to " + (folder / "out").string() +
                                 ":\nBrackish well water.DREV created\nNanofiltration softening.DREV created\n"
+                                "Nanofiltration softening.DREV may lack solute concentrations: rows of tblDREVCaseFeedConc "
+                                "stored next to its own cannot be read (damaged)\n"
                                 "Seawater, open intake.DREV created\nTwo-pass brackish water with permeate blending.DREV created\n"
-                                "1 row of tblDREVCaseFeedConc belongs to no project: it was not converted\n");
+                                "1 row of tblDREVCaseFeedConc cannot be read (damaged): the projects converted may lack some of "
+                                "their data\n");
 
     // The same database sound: every project whole.
     const fs::path sound = changedCopy("date_overflow.mdb", folder / "sound.mdb", {{25185, 0x50}});

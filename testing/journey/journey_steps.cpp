@@ -19,9 +19,11 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -91,15 +93,20 @@ int endStartedConverters(const Home& home) {
     return static_cast<int>(started.size());
 }
 
-int convertFromCommandLine(const fs::path& database, const fs::path& folder) {
+int convertFromCommandLine(const fs::path& database, const fs::path& folder, const fs::path& messages) {
     const std::string program = (programFolder() / "LegacyImport").string();
     std::vector<std::string> line{program, "UPGRADE", database.string(), folder.string()};
     std::vector<char*> argv;
     for (std::string& argument : line) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!messages.empty())
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
-    if (const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ); error != 0)
-        throw JourneyFailure("LegacyImport did not start: " + std::string(std::strerror(error)));
+    const int error = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw JourneyFailure("LegacyImport did not start: " + std::string(std::strerror(error)));
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) throw JourneyFailure("LegacyImport cannot be waited for: " + std::string(std::strerror(errno)));

@@ -47,8 +47,9 @@ int endStartedConverters(const Home& home);
 
 // LegacyImport UPGRADE database folder: the converter beside the program run from its own
 // command line, as a program of the user's session; its exit code. That it did not start
-// or was ended by a signal is a journey failure that names the cause.
-int convertFromCommandLine(const fs::path& database, const fs::path& folder);
+// or was ended by a signal is a journey failure that names the cause. With `messages`
+// given, what the converter writes to its standard error stream goes into that file.
+int convertFromCommandLine(const fs::path& database, const fs::path& folder, const fs::path& messages = {});
 
 // The welcome window's convert button clicked ("Launching Convert Utility" answered):
 // the converter program beside the program must start once (it is then ended).

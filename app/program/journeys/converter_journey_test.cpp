@@ -1,13 +1,20 @@
 // The converter of the previous version's projects: the welcome window's button starts
 // LegacyImport, the program beside DREV; the engineer converts a legacy project database
-// with it, opens the converted project from the welcome window and calculates it.
+// with it, opens the converted project from the welcome window and calculates it; and
+// converts databases damaged on the way, each of which the converter answers with what it
+// took from which project.
 #include <QApplication>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/legacy_damage.h"
 #include "drev/test/legacy_fixture.h"
+#include "drev/test/legacy_project_database.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -56,6 +63,133 @@ TEST(Journey, ConverterFromTheWelcomeWindow) {
     const ReportText report = readReport(detailedReport(converted, kLegacyProject, 1));
     EXPECT_NEAR(report.numberAfter("Raw feed flow"), 200.0, 0.006);
     EXPECT_NEAR(report.numberAfter("Pass permeate flow"), 150.0, 0.006);
+}
+
+namespace {
+
+// The text of a file.
+std::string textOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The documents of the project files in a folder, by file name.
+std::map<std::string, std::string> projectDocuments(const fs::path& folder) {
+    std::map<std::string, std::string> documents;
+    for (const auto& entry : fs::directory_iterator(folder))
+        documents[entry.path().filename().string()] = projectDocument(entry.path());
+    return documents;
+}
+
+}  // namespace
+
+// Databases of the four sample projects damaged on the way to this computer: the places
+// of rows in the page of the cases and of the projects, a page's row count, the project
+// table's key column renamed, a file cut short. The engineer starts the converter from the
+// welcome window and converts each from the command line: the converter names the
+// projects that lost part of themselves and what they lost, converts the others as the
+// sound database gives them, leaves out the project whose row cannot be read and names it,
+// and says what is wrong with the databases it cannot convert. Then the engineer opens a
+// project it converted whole.
+TEST(Journey, ConverterNamesWhatADamagedDatabaseTookFromEachProject) {
+    Home home;
+    earlierStart(home);
+    home.writeSetting("Main", "Show Welcome", "True");
+    const test::SoundLegacyDatabase sound = test::soundLegacyDatabase(programFolder() / "data", sampleFolder());
+    const std::vector<test::LegacyDamage> damages = test::damagedCopies(sound.bytes, sound.pages);
+    // The database with one damage of the table, the one whose description ends so.
+    auto damaged = [&](const std::string& table, const std::string& what, const std::string& name) {
+        const auto found = std::find_if(damages.begin(), damages.end(), [&](const test::LegacyDamage& damage) {
+            return damage.table == table && damage.what.size() >= what.size() &&
+                   damage.what.compare(damage.what.size() - what.size(), what.size(), what) == 0;
+        });
+        if (found == damages.end()) throw JourneyFailure("no damage " + table + " " + what);
+        found->write(home.root() / name);
+        return home.root() / name;
+    };
+    const fs::path soundFile = home.root() / "DREV5 projects.mdb";
+    test::LegacyDamage{"", "", sound.bytes}.write(soundFile);
+    const fs::path cases = damaged("tblDREVCases", " row 0 place bit 1", "cases damaged.mdb");
+    const fs::path projects = damaged("tblDREVProject", " row 3 place bit 1", "projects damaged.mdb");
+    const fs::path rowCount = damaged("tblDREVCaseFeed", " row count 123", "row count damaged.mdb");
+    const fs::path cut = damaged("", "cut to " + std::to_string(sound.bytes.size() / 2) + " bytes", "cut.mdb");
+    std::vector<test::JetTable> renamed = sound.tables;
+    test::projectTable(renamed, "tblDREVProject").columns.front().name = "XREV_ID";
+    const fs::path keyless = home.root() / "key renamed.mdb";
+    test::Jet4Writer::write(keyless, renamed);
+
+    const std::string brackish = "Brackish well water.DREV", nanofiltration = "Nanofiltration softening.DREV",
+                      seawater = "Seawater, open intake.DREV", twoPass = "Two-pass brackish water with permeate blending.DREV";
+    home.start({}, [&](Driver& drev) {
+        Widget welcome = drev.modal(kWelcome);
+        startConverterFromWelcome(drev, welcome, home);
+
+        // Each database into a folder of its own; what the converter says, kept.
+        auto convert = [&](const fs::path& database, const std::string& name, std::string& said) {
+            const fs::path folder = home.projects() / name;
+            fs::create_directories(folder);
+            const int status = convertFromCommandLine(database, folder, home.root() / (name + ".txt"));
+            said = textOf(home.root() / (name + ".txt"));
+            return status;
+        };
+        std::string said;
+        ASSERT_EQ(convert(soundFile, "sound", said), 0) << said;
+        const auto whole = projectDocuments(home.projects() / "sound");
+        ASSERT_EQ(whole.size(), 4u);
+
+        // Two projects lost their case: each is named with it and with the rows that went
+        // with it; the two others are converted as the sound database gives them.
+        EXPECT_EQ(convert(cases, "cases", said), 1);
+        const fs::path casesFolder = home.projects() / "cases";
+        EXPECT_EQ(said,
+                  "Writing to " + casesFolder.string() + ":\n" + brackish + " created\n" + brackish +
+                      " lacks case 1: its row of tblDREVCases cannot be read (damaged); the rows that belong to it were left "
+                      "out too: 1 row of tblDREVCaseFeed, 22 rows of tblDREVCaseFeedConc, 1 row of tblDREVSysPasses and 2 rows "
+                      "of tblDREVSysStages\n" +
+                      nanofiltration + " created\n" + nanofiltration +
+                      " lacks case 1: its row of tblDREVCases cannot be read (damaged); the rows that belong to it were left "
+                      "out too: 1 row of tblDREVCaseFeed, 22 rows of tblDREVCaseFeedConc, 1 row of tblDREVSysPasses and 1 row "
+                      "of tblDREVSysStages\n" +
+                      seawater + " created\n" + twoPass + " created\n2 rows of tblDREVCases cannot be read (damaged)\n");
+        const auto fromCases = projectDocuments(casesFolder);
+        ASSERT_EQ(fromCases.size(), 4u);
+        for (const std::string& lacking : {brackish, nanofiltration})
+            EXPECT_EQ(fromCases.at(lacking).find("<tblDREVCases>"), std::string::npos) << lacking;
+        for (const std::string& kept : {seawater, twoPass}) EXPECT_EQ(fromCases.at(kept), whole.at(kept)) << kept;
+
+        // The row of a project cannot be read: the three others are converted.
+        EXPECT_EQ(convert(projects, "projects", said), 1);
+        EXPECT_EQ(said, "Writing to " + (home.projects() / "projects").string() + ":\n" + brackish + " created\n" +
+                            nanofiltration + " created\n" + seawater +
+                            " created\nAn unreadable project (a damaged row of tblDREVProject) was not converted\n");
+        const auto fromProjects = projectDocuments(home.projects() / "projects");
+        EXPECT_EQ(fromProjects.size(), 3u);
+        for (const auto& [file, document] : fromProjects) EXPECT_EQ(document, whole.at(file)) << file;
+
+        // A page that claims 123 rows of a table of four: the four are converted, nothing
+        // is said to be lost.
+        EXPECT_EQ(convert(rowCount, "row count", said), 0) << said;
+        EXPECT_EQ(projectDocuments(home.projects() / "row count"), whole);
+
+        // A file cut short, and a project table without its key: nothing converted, and
+        // the converter says why.
+        EXPECT_EQ(convert(cut, "cut", said), 1);
+        EXPECT_EQ(said, "Writing to " + (home.projects() / "cut").string() + ":\nError 80004005\nThe database '" +
+                            cut.string() + "' is damaged: the file is cut short.\n");
+        EXPECT_EQ(convert(keyless, "keyless", said), 1);
+        EXPECT_EQ(said, "Writing to " + (home.projects() / "keyless").string() +
+                            ":\nError 80040E10\nThe table tblDREVProject has no column DREV_ID: no project can be converted\n");
+        for (const char* folder : {"cut", "keyless"}) EXPECT_TRUE(fs::is_empty(home.projects() / folder)) << folder;
+
+        // A project converted whole opens.
+        drev.click(drev.button(welcome, "Open a Project"));
+        drev.fileDialog(casesFolder / seawater);
+        const Widget form = entryForm(drev);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
 }
 
 }  // namespace drev::program::journeys

@@ -342,6 +342,17 @@ std::unique_ptr<LegacyDatabase> readTables(const std::filesystem::path& path, co
             if (!table || !in.count(table->UnreadablePages)) return nullptr;
             break;
         }
+        case stream::LostPlace: {
+            std::uint32_t place = 0;
+            if (!table || !in.count(place) || place > table->Rows.size()) return nullptr;
+            table->LostPlaces.push_back(place);
+            break;
+        }
+        case stream::DamagedRow: {
+            if (!table || table->Rows.empty()) return nullptr;
+            table->DamagedRows.push_back(table->Rows.size() - 1);
+            break;
+        }
         case stream::DamagedTable: {
             if (!table) return nullptr;
             table->Damaged = true;
@@ -360,6 +371,8 @@ std::unique_ptr<LegacyDatabase> readTables(const std::filesystem::path& path, co
             if (fault == stream::NoTableList)
                 raise(err::LegacyCannotOpen, "The table list of the database '" + path.string() + "' cannot be read.",
                       kSource);
+            if (fault == stream::CutShort) damaged(path, "the file is cut short");
+            if (fault == stream::TableListDamaged) damaged(path, "its list of tables cannot be read whole");
             raise(err::LegacyCannotOpen, "The database '" + path.string() + "' cannot be opened.", kSource);
         }
         case stream::End:

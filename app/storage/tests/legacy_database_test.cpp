@@ -206,9 +206,11 @@ struct JetBytes {
 };
 
 // Pages that the usage map names but that cannot be read (beyond the end of the file) or
-// are no data page of the table are counted, and the rows of the table's other pages are
+// are no data page of the table are lost, and the rows of the table's other pages are
 // read: the reading library's own walk would end at the first, or pass the second without
-// a word.
+// a word. The rows the lost pages held are the rows the table's definition counts beyond
+// those read; a definition that counts fewer rows than were read is damaged itself, and
+// then the lost pages are counted as pages.
 TEST_F(LegacyDatabaseTest, PagesThatCannotBeReadAreCountedAndTheOthersRead) {
     JetTable big{"tblMany", {{"Id", JetType::Long}, {"Remark", JetType::Text}}, {}};
     for (int k = 0; k < 600; ++k) big.rows.push_back({whole(k), text("a remark long enough to fill pages quickly")});
@@ -220,29 +222,44 @@ TEST_F(LegacyDatabaseTest, PagesThatCannotBeReadAreCountedAndTheOthersRead) {
     auto database = OpenLegacyDatabase(file.write(folder / "pages.mdb"), "");
 
     const LegacyTable& many = database->Table("tblMany");
-    EXPECT_EQ(many.UnreadablePages, 1u);
-    EXPECT_EQ(many.UnreadableRows, 0u);
+    EXPECT_EQ(many.UnreadablePages, 0u);
     EXPECT_FALSE(many.Damaged);
     // The first page's rows, then those after the damaged page: one gap, in stored order.
     ASSERT_GT(many.Rows.size(), 100u);
     ASSERT_LT(many.Rows.size(), 600u);
+    EXPECT_EQ(many.UnreadableRows, 600u - many.Rows.size());
     std::int64_t gaps = 0, previous = -1;
     for (const auto& row : many.Rows) {
         const std::int64_t id = std::get<std::int64_t>(row[0]);
         ASSERT_GT(id, previous);
-        if (id != previous + 1) ++gaps;
+        if (id != previous + 1) {
+            ++gaps;
+            // The place of the lost page: after the rows read before it.
+            EXPECT_EQ(many.LostPlaces, (std::vector<std::size_t>{static_cast<std::size_t>(previous + 1)}));
+        }
         previous = id;
     }
     EXPECT_EQ(gaps, 1);
     EXPECT_EQ(previous, 599);
 
     const LegacyTable& kinds = database->Table("tblKinds");
-    EXPECT_EQ(kinds.UnreadablePages, 1u);
+    EXPECT_EQ(kinds.UnreadablePages, 0u);
+    EXPECT_EQ(kinds.UnreadableRows, 2u);
+    EXPECT_EQ(kinds.LostPlaces, (std::vector<std::size_t>{0}));
     EXPECT_TRUE(kinds.Rows.empty());
+
+    // tblMany's definition counting a row: fewer than were read, so it counts nothing.
+    const std::size_t rowsCounted = JetBytes::page(6) + drev::test::Jet4Writer::kDefinitionRowsOffset;
+    file.bytes[rowsCounted] = 1;
+    file.bytes[rowsCounted + 1] = 0;
+    auto uncounted = OpenLegacyDatabase(file.write(folder / "uncounted.mdb"), "");
+    EXPECT_EQ(uncounted->Table("tblMany").UnreadablePages, 1u);
+    EXPECT_EQ(uncounted->Table("tblMany").UnreadableRows, 0u);
+    EXPECT_EQ(uncounted->Table("tblMany").Rows.size(), many.Rows.size());
 }
 
 // A memo whose flags no memo has: the library leaves the value out with a line of its own.
-// The row is read, the value is Null, and the table is marked damaged.
+// The row is read, the value is Null, and the row is marked damaged.
 TEST_F(LegacyDatabaseTest, DamageTheLibraryNoticesMarksTheTable) {
     JetBytes file{drev::test::Jet4Writer::build({kinds()})};
     // The memo "zwei\r\nZeilen" inline: 12 bytes of length and flags, then its UCS-2 text.
@@ -254,7 +271,8 @@ TEST_F(LegacyDatabaseTest, DamageTheLibraryNoticesMarksTheTable) {
     file.bytes[flags] = 0x20;
     auto database = OpenLegacyDatabase(file.write(folder / "memo.mdb"), "");
     const LegacyTable& table = database->Table("tblKinds");
-    EXPECT_TRUE(table.Damaged);
+    EXPECT_EQ(table.DamagedRows, (std::vector<std::size_t>{0}));
+    EXPECT_FALSE(table.Damaged);
     EXPECT_EQ(table.UnreadableRows, 0u);
     EXPECT_EQ(table.UnreadablePages, 0u);
     ASSERT_EQ(table.Rows.size(), 2u);
@@ -263,10 +281,13 @@ TEST_F(LegacyDatabaseTest, DamageTheLibraryNoticesMarksTheTable) {
     // A sound file marks nothing.
     auto sound = OpenLegacyDatabase(write("kinds.mdb", {kinds()}), "");
     EXPECT_FALSE(sound->Table("tblKinds").Damaged);
+    EXPECT_TRUE(sound->Table("tblKinds").DamagedRows.empty());
 }
 
 LegacyTable cases() {
-    LegacyTable t{"tblDREVCases", {"DREV_ID", "Case_Num", "Sys_Name"}, {}};
+    LegacyTable t;
+    t.Name = "tblDREVCases";
+    t.Columns = {"DREV_ID", "Case_Num", "Sys_Name"};
     auto row = [](LegacyValue id, LegacyValue num, LegacyValue name) { return LegacyTable::Row{id, num, name}; };
     t.Rows.push_back(row(std::int64_t{1}, std::int64_t{3}, std::string("b")));
     t.Rows.push_back(row(std::int64_t{1}, LegacyValue{}, std::string("B")));

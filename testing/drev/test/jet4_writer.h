@@ -46,13 +46,30 @@ struct JetTable {
     std::vector<std::vector<JetValue>> rows;
 };
 
+// Where a table stands in a written file: its definition page and its data pages, in
+// order (the catalogue MSysObjects among them, first).
+struct JetTablePages {
+    std::string name;
+    std::uint32_t definitionPage = 0;
+    std::vector<std::uint32_t> dataPages;
+};
+
 class Jet4Writer {
 public:
     static constexpr std::size_t kPageSize = 4096;
+    // Where a data page keeps its free bytes' count and its row count; its row table
+    // follows the count, an entry of 16 bits a row.
+    static constexpr std::size_t kFreeSpaceOffset = 2;
+    static constexpr std::size_t kRowCountOffset = 0x0c;
+    // Where a table definition keeps the number of rows of its table.
+    static constexpr std::size_t kDefinitionRowsOffset = 16;
 
-    static std::vector<std::uint8_t> build(const std::vector<JetTable>& tables) {
+    // With `pages` given, where each table was written.
+    static std::vector<std::uint8_t> build(const std::vector<JetTable>& tables, std::vector<JetTablePages>* pages = nullptr) {
         Jet4Writer writer;
-        return writer.run(tables);
+        std::vector<std::uint8_t> bytes = writer.run(tables);
+        if (pages) *pages = writer.pages_;
+        return bytes;
     }
 
     static void write(const std::filesystem::path& file, const std::vector<JetTable>& tables) {
@@ -65,7 +82,6 @@ public:
 private:
     using Page = std::vector<std::uint8_t>;
 
-    static constexpr std::size_t kRowCountOffset = 0x0c;
     static constexpr std::uint32_t kCataloguePage = 2;
     static constexpr std::uint32_t kMapPage = 3;
 
@@ -144,7 +160,7 @@ private:
             end = start;
         }
         const std::size_t used = kRowCountOffset + 2 + 2 * rows.size();
-        put16(page, 2, static_cast<std::uint32_t>(end - used));
+        put16(page, kFreeSpaceOffset, static_cast<std::uint32_t>(end - used));
         return page;
     }
 
@@ -224,7 +240,7 @@ private:
         put16(page, 2, 0x4356);
         std::uint32_t fixed = 0, variable = 0;
         for (const JetColumn& column : table.columns) (isFixed(column.type) ? fixed : variable)++;
-        put32(page, 16, rows);
+        put32(page, kDefinitionRowsOffset, rows);
         page[40] = 0x4e;   // a user table
         put16(page, 41, static_cast<std::uint32_t>(table.columns.size()));
         put16(page, 43, variable);
@@ -377,11 +393,16 @@ private:
         for (std::size_t p = 0; p < catalogueDataPages.size(); ++p)
             pages[catalogueDataPages[p]] = dataPage(kCataloguePage, catalogueData[p]);
 
+        pages_.push_back({catalogue.name, kCataloguePage, catalogueDataPages});
+        for (const Layout& layout : layouts) pages_.push_back({layout.table->name, layout.definitionPage, layout.dataPages});
+
         std::vector<std::uint8_t> file;
         file.reserve(pageCount * kPageSize);
         for (const Page& page : pages) file.insert(file.end(), page.begin(), page.end());
         return file;
     }
+
+    std::vector<JetTablePages> pages_;
 };
 
 // A text value of a table row.

@@ -27,7 +27,11 @@ inline LegacyValue text(const char* v) { return LegacyValue(std::string(v)); }
 inline const LegacyValue null{};
 
 inline LegacyTable table(std::string name, std::vector<std::string> columns, std::vector<LegacyTable::Row> rows) {
-    return LegacyTable{std::move(name), std::move(columns), std::move(rows)};
+    LegacyTable made;
+    made.Name = std::move(name);
+    made.Columns = std::move(columns);
+    made.Rows = std::move(rows);
+    return made;
 }
 
 // ---------------------------------------------------------------- Jet files from documents

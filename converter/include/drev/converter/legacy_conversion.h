@@ -16,7 +16,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,12 +61,22 @@ private:
 };
 
 // One entry of the project list: every project's key and name, ordered by name (any
-// letter case). A key or name that is Null raises error 94 ("Invalid use of Null").
+// letter case). A row whose key is no whole number or whose name is Null is not listed
+// (UnlistedProjects names it): the projects of the other rows are converted. A project
+// table without the column DREV_ID or Project_name raises error 0x80040E10 ("The table
+// tblDREVProject has no column DREV_ID: no project can be converted").
 struct LegacyProject {
     std::int32_t DREV_ID = 0;
     std::string Name;
 };
 std::vector<LegacyProject> ListProjects(storage::LegacyDatabase& Database);
+// The rows of the project table that the list leaves out, in stored order: the name, or
+// nothing when it is Null; the key, or nothing when it is no whole number.
+struct UnlistedProject {
+    std::optional<std::string> Name;
+    std::optional<std::int32_t> DREV_ID;
+};
+std::vector<UnlistedProject> UnlistedProjects(storage::LegacyDatabase& Database);
 
 // The value a field of the given kind takes for a legacy value; nothing when the kind
 // cannot hold it (Null included). Yes/No is -1/0 as a number and "True"/"False" as a text;
@@ -95,6 +107,42 @@ struct ProjectConversion {
     std::vector<RowsLeft> StrayRows;
 };
 
+// The rows of one project as the conversion takes them: its project row (nullptr when no
+// row has its DREV_ID); its cases ordered by Case_Num, each with its feed waters (in
+// stored order) and their concentrations, and its passes ordered by Pass_Num with their
+// stages ordered by Stage_Num; and, per child table in the order of kProjectTables (only
+// those the database holds and can read), the rows of the project that none of these took
+// (their other keys match none of its cases, feed waters or passes). Errors as
+// ConvertProject's.
+struct ProjectRows {
+    using Row = storage::LegacyTable::Row;
+    struct FeedWater {
+        const Row* Item = nullptr;
+        std::int32_t Water_ID = 0;
+        std::vector<const Row*> Concentrations;
+    };
+    struct Pass {
+        const Row* Item = nullptr;
+        std::int32_t Pass_Num = 0;
+        std::vector<const Row*> Stages;
+    };
+    struct Case {
+        const Row* Item = nullptr;
+        std::int32_t Case_Num = 0;
+        std::vector<FeedWater> FeedWaters;
+        std::vector<Pass> Passes;
+    };
+    struct Stray {
+        std::string Name;   // as kProjectTables spells it
+        const storage::LegacyTable* Table = nullptr;
+        std::vector<const Row*> Rows;
+    };
+    const Row* Project = nullptr;
+    std::vector<Case> Cases;
+    std::vector<Stray> StrayRows;
+};
+ProjectRows ProjectRowsOf(storage::LegacyDatabase& Database, std::int32_t DREV_ID);
+
 // Converts the project DREV_ID of the database into the project file OutputPath. The
 // database stays open for the next project. Errors reach the caller: a table the database
 // lacks (0x80040E37), a key that is Null (94) or no number (13), a document the schema
@@ -108,6 +156,34 @@ ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t
 // order of kProjectTables, only tables with such rows; a table the database lacks, or one
 // without DREV_ID, gives none.
 std::vector<RowsLeft> RowsOfNoProject(storage::LegacyDatabase& Database);
+
+// A part of a project that rows of the database which could not be read (a damaged row or
+// page) took from it. Certain: the project's own rows show it (a case whose feed waters or
+// passes have none, a pass without stages, a feed water without concentrations; rows of
+// the project whose case, feed water or pass is missing; stage numbers that skip one;
+// fewer cases than the project's Num_Cases). Not certain: the project's rows stood
+// next to the rows that could not be read, where its own rows do not show all that was
+// lost. Values: a row of the project was read from damaged bytes.
+struct DamagedPart {
+    enum class Kind { Cases, FeedWaters, Concentrations, Passes, Stages, Values };
+    Kind Part = Kind::Cases;
+    std::string Table;           // the table of the rows that could not be read
+    bool Certain = true;
+    std::int32_t Case = 0;       // the stored number of the case it is part of (0: none or unknown)
+    std::int32_t Pass = 0;       // the pass of stages
+    std::int32_t Number = 0;     // the case, feed water (Water_ID), pass or stage lost; 0: all of them
+    std::int32_t Count = 1;      // how many, where no number names them
+    std::vector<RowsLeft> Along;  // rows of the project that were left out with the part
+};
+// What the rows that could not be read took from each project (by DREV_ID, in order of
+// the parts' tables and of the project's cases), and the tables whose every lost row the
+// certain parts account for. Nothing for a database without such rows.
+struct DatabaseDamage {
+    std::map<std::int32_t, std::vector<DamagedPart>> Projects;
+    std::set<std::string> Accounted;
+    const std::vector<DamagedPart>& Of(std::int32_t DREV_ID) const;
+};
+DatabaseDamage DamageOf(storage::LegacyDatabase& Database);
 
 // A column of a field list that its table lacks: the field's elements stay empty in every
 // project converted.

@@ -26,6 +26,7 @@ namespace drev::converter {
 
 class ProjectFileWriter;
 struct ProjectConversion;
+struct DamagedPart;
 
 // The program's title, for its message boxes.
 inline constexpr const char* kProgramTitle = "DREV Project Conversion Utility";
@@ -69,20 +70,28 @@ private:
 };
 
 // The lines that name what a converted project lacks: its cases left out ("Plant.DREV
-// lacks 2 of the project's 3 cases: …"), and per table its rows that belong to none of its
-// cases, feed waters or passes ("Plant.DREV lacks 1 row of tblDREVCaseFeedConc: …"); none
-// when the project was converted whole.
-std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted);
+// lacks 2 of the project's 3 cases: …"); each part that rows of the database which cannot
+// be read took from it (DamageOf: "Plant.DREV lacks case 2: its row of tblDREVCases cannot
+// be read (damaged); the rows that belong to it were left out too: …", "Plant.DREV may
+// lack stages: rows of tblDREVSysStages stored next to its own cannot be read (damaged)");
+// and per table its other rows that belong to none of its cases, feed waters or passes
+// ("Plant.DREV lacks 1 row of tblDREVCaseFeedConc: …"); none when the project was
+// converted whole.
+std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted,
+                                          const std::vector<DamagedPart>& Damage);
 
 // What the database holds of the projects that no converted project carries, each in a
 // line of `messages`: every column of a field list that its table lacks, once ("The
-// table … has no column …"); rows of the project tables that cannot be read (a damaged
-// page): a row of the project table is a project that was not converted ("An unreadable
-// project (a damaged row of tblDREVProject) was not converted"), one per row, the rows of
-// another table are counted in one line; pages of a table that cannot be read, and
-// damage the reading library noticed in a table; rows of the other tables whose project
-// is not in the project table, per table (unless projects could not be read: those are
-// their rows). True when there was any.
+// table … has no column …"); each row of the project table that the list leaves out (a
+// name or key it lacks: "The project Plant was not converted: …"); rows of the project
+// tables that cannot be read (a damaged page): a row of the project table is a project
+// that was not converted ("An unreadable project (a damaged row of tblDREVProject) was
+// not converted"), one per row, the rows of another table are counted in one line, which
+// says that the projects converted may lack some of their data unless the lines of the
+// projects name all of them; pages of a table that cannot be read, and damage the reading
+// library noticed in a table; rows of the other tables whose project is not in the
+// project table, per table (unless projects could not be read: those are their rows).
+// True when there was any.
 bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages);
 
 // Converts every project of the database into the folder (empty: the project folder

@@ -65,9 +65,16 @@ struct LegacyTable {
     // Pages of the table that could not be read: the rows they hold are not among Rows,
     // and how many they are is not known.
     std::uint32_t UnreadablePages = 0;
-    // Damage that the reading library noticed where no row or page was lost (a memo cut
-    // short, a page map of an unknown kind): some values may be missing or wrong.
+    // Damage that the reading library noticed where no row or page was lost (a page map of
+    // an unknown kind): some values may be missing or wrong.
     bool Damaged = false;
+    // Where rows or pages that could not be read stood among the rows: each a number of
+    // rows before the loss, ascending (the stored order of the rows tells, as far as it
+    // goes, whose rows were lost).
+    std::vector<std::size_t> LostPlaces;
+    // Rows that were read while the reading library noticed damage (a memo cut short):
+    // some of their values may be missing or wrong. Their positions in Rows, ascending.
+    std::vector<std::size_t> DamagedRows;
 
     // The position of a column (any letter case); -1 when the table has none of that name.
     int ColumnIndex(std::string_view column) const;
@@ -114,12 +121,17 @@ private:
 // so that a damaged file that makes the reading library crash or run away ends only the
 // reader. The password is the legacy database password setting: the reader reads the
 // file's pages without it, so it only travels with the connection and is never written
-// anywhere. A missing or unreadable file, one that is not a Jet database, and one whose
-// reading ends early ("The database 'PATH' is damaged: …") raise error 0x80004005 naming
-// the path; a table whose columns cannot be read raises it when the table is asked for.
-// Rows and pages of a table that cannot be read are counted in its UnreadableRows and
-// UnreadablePages, other damage the reading library noticed marks it Damaged; what that
-// library writes on its own is never shown.
+// anywhere. A missing or unreadable file, one that is not a Jet database, one whose list
+// of tables cannot be read whole (a damaged row or page of it, or a file cut short: "The
+// database 'PATH' is damaged: …") and one whose reading ends early raise error 0x80004005
+// naming the path; a table whose columns cannot be read raises it when the table is asked
+// for. So a table that is missing (0x80040E37) is missing from a list read whole. Rows and
+// pages of a table that cannot be read are counted in its UnreadableRows and
+// UnreadablePages, with their places in LostPlaces: a row whose bytes do not add up as a
+// row of the table (a damaged place in its page), and the rows the table's definition
+// counts beyond those read; a page's row count that its free space belies is not taken
+// for rows. Other damage the reading library noticed marks the row read (DamagedRows) or
+// the table (Damaged); what that library writes on its own is never shown.
 std::unique_ptr<LegacyDatabase> OpenLegacyDatabase(const std::filesystem::path& path, const std::string& password);
 
 // The legacy database password of the main program's legacy code is the storage state's

@@ -5,15 +5,20 @@
 //   "DREVLEG1"                                    the stream's mark
 //   'T' text(table) u32(n) text(column)×n         a table and its columns; its rows follow
 //   'R' value×n                                   one row: a value per column
-//   'D' u32(n)                                    n rows of the table above could not be
-//                                                 read (a damaged page): they are not given
+//   'D' u32(n)                                    n rows of the table above could not be read
+//                                                 (damaged): they are not given
 //   'P' u32(n)                                    n pages of the table above could not be
-//                                                 read (no data page of the table, or the
-//                                                 first beyond the end of the file): their
-//                                                 rows are not given, nor counted
+//                                                 read (no data page of the table, or beyond
+//                                                 the end of the file) whose rows could not
+//                                                 be counted: their rows are not given
+//   'G' u32(k)                                    rows or pages of the table above were lost
+//                                                 after its first k rows given (one record a
+//                                                 place, in order)
+//   'V'                                           the row just given is damaged: the reading
+//                                                 library noticed damage while reading it
 //   'W'                                           the table above is damaged, though every
 //                                                 row was given (the reading library noticed
-//                                                 damage that no row or page count holds)
+//                                                 damage that no row or page holds)
 //   'F' text(table)                               a table whose columns cannot be read
 //   'X' u8(fault)                                 the database cannot be read at all
 //   'E'                                           the end: everything was written
@@ -37,14 +42,18 @@ enum Record : char {
     Row = 'R',
     UnreadableRows = 'D',
     UnreadablePages = 'P',
+    LostPlace = 'G',
+    DamagedRow = 'V',
     DamagedTable = 'W',
     TableFault = 'F',
     DatabaseFault = 'X',
     End = 'E'
 };
 enum Kind : std::uint8_t { Null = 0, Truth = 1, Whole = 2, Real = 3, Date = 4, Text = 5, NumberText = 6 };
-// Why the whole database cannot be read.
-enum Fault : std::uint8_t { CannotOpen = 1, NoTableList = 2 };
+// Why the whole database cannot be read: it does not open, its list of tables cannot be
+// read, a row or page of that list cannot be read, a page of it lies beyond the end of the
+// file (the file is cut short).
+enum Fault : std::uint8_t { CannotOpen = 1, NoTableList = 2, TableListDamaged = 3, CutShort = 4 };
 
 // Writes the stream to a C stream (the reader's standard output).
 class Writer {
