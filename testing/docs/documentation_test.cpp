@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -34,7 +36,9 @@ std::string brokenLink(const fs::path& document, const MarkdownLink& link) {
     if (link.picture && !fs::is_regular_file(file)) return target + ": no picture";
     if (anchor.empty()) return "";
     if (file.extension() != ".md") return target + ": a heading of a file that has none";
-    if (!headingAnchors(read(file)).count(anchor)) return target + ": no heading of that anchor in " + fs::relative(file, kRoot).string();
+    static std::map<fs::path, std::set<std::string>> anchors;   // by file, read once
+    if (!anchors.count(file)) anchors[file] = headingAnchors(read(file));
+    if (!anchors[file].count(anchor)) return target + ": no heading of that anchor in " + fs::relative(file, kRoot).string();
     return "";
 }
 
