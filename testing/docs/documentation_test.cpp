@@ -126,7 +126,8 @@ TEST(Documentation, AFigureIsTheProgramsValueRoundedToItsPlaces) {
     std::vector<StrayFigureMark> stray;
     const std::vector<GuideFigure> figures = guideFigures(
         "TDS 1,996<!-- figure: a.tds --> mg/l, balance 0.54<!--figure:a.balance--> meq/l, "
-        "LSI -0.21<!-- figure: a.lsi -->, 75 %<!-- figure: a.stray --> and 12,345.6<!-- figure: a.big -->",
+        "LSI -0.21<!-- figure: a.lsi -->, 75 %<!-- figure: a.stray --> and 12,345.6<!-- figure: a.big -->; "
+        "an example `7<!-- figure: a.example -->` is none",
         &stray);
     ASSERT_EQ(figures.size(), 4U);
     ASSERT_EQ(stray.size(), 1U);

@@ -132,7 +132,7 @@ void noteReports(Figures& figures, const std::string& prefix, const fs::path& de
 }
 
 // The Scaling tab: sulfuric acid to the target concentrate LSI, GO.
-void doseToTargetLsi(Driver& drev, const Widget& form, Figures& figures, const std::string& key) {
+void doseToTargetLsi(Driver& drev, const Widget& form, Figures& figures) {
     drev.showTab(form, "Scaling");
     drev.click(drev.child(form, scaling_tab::AdjustedPHOption));
     EXPECT_EQ(drev.text(drev.child(form, scaling_tab::ScalingChemical)), "H2SO4") << "the acid the tab proposes";
@@ -140,7 +140,7 @@ void doseToTargetLsi(Driver& drev, const Widget& form, Figures& figures, const s
     figures.note("scaling.target-lsi", 0.5);
     drev.click(drev.child(form, scaling_tab::DoseToIndexButton));
     drev.settle();
-    figures.note(key, drev.text(drev.child(form, scaling_tab::AdjustedPH)));
+    figures.note("scaling.adjusted-ph", drev.text(drev.child(form, scaling_tab::AdjustedPH)));
 }
 
 void firstStart(Driver& drev, const Home& home, Figures& figures) {
@@ -175,7 +175,7 @@ void firstStart(Driver& drev, const Home& home, Figures& figures) {
     enterFigure(drev, figures, drev.child(form, scaling_tab::ScalingRecovery), "scaling.recovery", "75");
     figures.note("scaling.lsi-without-chemicals", concentrateShown(drev, form, "LSI"));
     EXPECT_TRUE(drev.isShown(drev.child(form, scaling_tab::AntiscalantNote))) << "the note that asks for an antiscalant";
-    doseToTargetLsi(drev, form, figures, "scaling.adjusted-ph");
+    doseToTargetLsi(drev, form, figures);
     documentationPicture(drev, "first_design_scaling.png");
 
     // One pass of two stages.
@@ -228,7 +228,15 @@ void firstStart(Driver& drev, const Home& home, Figures& figures) {
     drev.type(drev.child(form, configuration_tab::Recovery), "70");
     drev.click(drev.child(form, configuration_tab::FeedFlow));
     figures.note("case2.recovery", 70.0);
-    doseToTargetLsi(drev, form, figures, "case2.adjusted-ph");
+    // The copy keeps the acid: the tab shows the concentrate's index that case 1's dose
+    // gives at the new recovery; the target typed again and GO dose for it.
+    drev.showTab(form, "Scaling");
+    EXPECT_TRUE(drev.isChecked(drev.child(form, scaling_tab::AdjustedPHOption)));
+    figures.note("case2.lsi-with-the-dose-of-case1", drev.text(drev.child(form, scaling_tab::TargetIndex)));
+    drev.type(drev.child(form, scaling_tab::TargetIndex), "0.5");
+    drev.click(drev.child(form, scaling_tab::DoseToIndexButton));
+    drev.settle();
+    figures.note("case2.adjusted-ph", drev.text(drev.child(form, scaling_tab::AdjustedPH)));
     drev.showTab(form, "Configuration");
     drev.click(drev.child(form, configuration_tab::CalculateWithAdjustedFeed));
     std::tie(detailed, overview) = drev.waitForReports();

@@ -47,8 +47,17 @@ inline int lineAt(const std::string& text, std::size_t offset) {
 }
 
 // The marked figures of a guide; `stray` receives the marks that follow no number.
-inline std::vector<GuideFigure> guideFigures(const std::string& markdown, std::vector<StrayFigureMark>* stray = nullptr) {
+inline std::vector<GuideFigure> guideFigures(const std::string& written, std::vector<StrayFigureMark>* stray = nullptr) {
     static const std::regex mark(R"(<!--\s*figure:\s*([A-Za-z0-9_.:-]+)\s*-->)");
+    // A mark inside inline code is an example of one, not a figure: code is blanked out
+    // (blank for blank, so that the lines stay where they are).
+    std::string markdown = written;
+    for (std::size_t open = markdown.find('`'); open != std::string::npos; open = markdown.find('`', open + 1)) {
+        const std::size_t close = markdown.find_first_of("`\n", open + 1);
+        if (close == std::string::npos || markdown[close] != '`') continue;
+        std::fill(markdown.begin() + static_cast<std::ptrdiff_t>(open), markdown.begin() + static_cast<std::ptrdiff_t>(close) + 1, ' ');
+        open = close;
+    }
     // A number in the guide's style: a minus, groups of three with commas, a decimal point.
     static const std::regex number(R"((-?\d{1,3}(?:,\d{3})+(?:\.\d+)?|-?\d+(?:\.\d+)?)$)");
     std::vector<GuideFigure> figures;
