@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
@@ -47,7 +48,7 @@ bool calculationAsks(Driver& drev, const Widget& form) {
     return drev.gui([&] { return form.widget && form.widget->isVisible(); });
 }
 
-fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company) {
+fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company, const std::string& picture) {
     const Widget user = drev.modal(kPreferences);
     namespace controls = rules::main_window::preferences_window;
     const fs::path folder = drev.text(drev.child(user, controls::ProjectFolder));
@@ -55,9 +56,18 @@ fs::path answerFirstStart(Driver& drev, const std::string& name, const std::stri
         throw JourneyFailure("the first start proposes the project folder " + folder.string() + ", which does not exist");
     drev.type(drev.child(user, controls::UserName), name);
     drev.type(drev.child(user, controls::CompanyName), company);
+    if (!picture.empty()) documentationPicture(drev, picture);
     drev.click(drev.button(user, "OK"));
     drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
     return folder;
+}
+
+Widget upArrow(Driver& drev, const Widget& arrows) {
+    return drev.gui([&] {
+        for (auto* arrow : arrows.widget->findChildren<QToolButton*>())
+            if (arrow->arrowType() == Qt::UpArrow) return Widget{arrow, arrows.what + "'s up arrow"};
+        throw JourneyFailure(arrows.what + " has no up arrow");
+    });
 }
 
 namespace {

@@ -30,8 +30,13 @@ void earlierStart(Home& home);
 Widget entryForm(Driver& drev);
 
 // The user-information window of a first start: name and company typed, the folder it
-// proposes kept (it must exist), OK. Returns the proposed folder.
-fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company);
+// proposes kept (it must exist), OK. Returns the proposed folder. With `picture` named, the
+// window as filled in is the documentation's picture of that name (documentationPicture).
+fs::path answerFirstStart(Driver& drev, const std::string& name, const std::string& company,
+                          const std::string& picture = "");
+
+// The up arrow of a pair of arrows beside a count (the stage count's, the pass count's).
+Widget upArrow(Driver& drev, const Widget& arrows);
 
 // The entry form opened again from the main window's Options menu.
 Widget reopenEntryForm(Driver& drev);

@@ -6,7 +6,6 @@
 // The reproducers stand in fixtures/calc beside this file.
 #include <QApplication>
 #include <QMessageBox>
-#include <QToolButton>
 
 #include <algorithm>
 #include <fstream>
@@ -295,13 +294,7 @@ TEST(Journey, AProjectThatCannotBeCalculatedSaysWhyOnceInTheUsersWords) {
          "To Default System gives it the pass of a new case.",
          [](Driver& drev, const Widget& form) {
              drev.showTab(form, "Configuration");
-             const Widget arrows = drev.child(form, controls::configuration_tab::PassCountArrows);
-             const Widget up = drev.gui([&] {
-                 for (auto* arrow : arrows.widget->findChildren<QToolButton*>())
-                     if (arrow->arrowType() == Qt::UpArrow) return Widget{arrow, "the pass count's up arrow"};
-                 throw JourneyFailure("the pass count has no up arrow");
-             });
-             drev.click(up);
+             drev.click(upArrow(drev, drev.child(form, controls::configuration_tab::PassCountArrows)));
              drev.settle();
              EXPECT_EQ(drev.text(drev.child(form, controls::configuration_tab::PassCount)), "1");
          }},

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/test/guide_text.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "case_tab_test_support.h"
@@ -233,6 +236,60 @@ TEST_F(SampleProjects, FeedsAreStoredSplitAtTheirPHAsTheFeedTabStoresThem) {
     EXPECT_NEAR(boricAcid + borate, 25.7, 1e-9);
     EXPECT_GT(borate / (boricAcid + borate), 0.1);
     EXPECT_LT(borate / (boricAcid + borate), 0.3);
+}
+
+// The figures that the user's guide quotes of each sample ("200<!-- figure:
+// sample.brackish_one_pass.feed-flow --> gpm") are what the entry form shows of it, rounded to
+// the guide's places: a change of a sample cannot leave the guide behind.
+TEST_F(SampleProjects, TheUsersGuideQuotesEachSampleAsTheEntryFormShowsIt) {
+    std::map<std::string, std::vector<test::GuideFigure>> quoted;   // by sample
+    for (const test::GuideFigure& figure :
+         test::guideFigures(test::readWholeFile(std::string(DREV_SOURCE_DIR) + "/docs/user-guide.md"))) {
+        if (figure.key.rfind("sample.", 0) != 0) continue;
+        const std::string rest = figure.key.substr(7);
+        quoted[rest.substr(0, rest.find('.'))].push_back(figure);
+    }
+    ASSERT_EQ(quoted.size(), kSamples.size()) << "the guide quotes each sample";
+    const auto number = [](const std::string& shown) {
+        std::string digits;
+        for (char c : shown)
+            if (c != ',') digits += c;
+        return std::stod(digits);
+    };
+    for (const Sample& sample : kSamples) {
+        const std::string name = fs::path(sample.file).stem().string();
+        SCOPED_TRACE(sample.file);
+        auto project = openProject(samplePath(sample.file).string());
+        ASSERT_TRUE(project);
+        form = std::make_unique<frmEntry>();
+        load(project);
+        // What the form shows, by the quantity's name in the guide.
+        std::map<std::string, double> shown;
+        state().userSetValue(form::ControlId{"SSTab1", -1}, form::TabFeed);
+        shown["feed.tds"] = number(text(form::feed_tab::Tds));
+        shown["feed.balance"] = number(text(form::feed_tab::ChargeDifference));
+        state().userSetValue(form::ControlId{"SSTab1", -1}, form::TabConfiguration);
+        shown["feed-flow"] = number(text(form::configuration_tab::FeedFlow));
+        shown["recovery"] = number(text(form::configuration_tab::Recovery));
+        if (sample.passes == 2) shown["blend-flow"] = number(text(form::configuration_tab::BlendFlow));
+        for (std::size_t pass = 1; pass <= sample.passes; ++pass) {
+            state().userSelected(form::configuration_tab::PassList, static_cast<int>(pass - 1));
+            const std::size_t stages = items(form::configuration_tab::StageList).size();
+            for (std::size_t stage = 1; stage <= stages; ++stage) {
+                state().userSelected(form::configuration_tab::StageList, static_cast<int>(stage - 1));
+                shown[(pass > 1 ? "pass" + std::to_string(pass) + "." : std::string()) + "stage" + std::to_string(stage) +
+                      ".vessels"] = number(text(form::configuration_tab::Vessels));
+            }
+        }
+        form.reset();
+        for (const test::GuideFigure& figure : quoted[name]) {
+            const std::string quantity = figure.key.substr(7 + name.size() + 1);
+            ASSERT_TRUE(shown.count(quantity)) << "docs/user-guide.md:" << figure.line << ": no such figure " << figure.key;
+            EXPECT_TRUE(test::figureHolds(figure, shown[quantity]))
+                << "docs/user-guide.md:" << figure.line << " gives " << figure.key << " as " << figure.text
+                << "; the entry form shows " << shown[quantity];
+        }
+    }
 }
 
 }  // namespace

@@ -8,17 +8,31 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace drev::gui {
 
 namespace {
+
+// How many dialogs stand below a dialog: those that own it, its owner's owner …
+int dialogsBelow(const QWidget* dialog) {
+    int below = 0;
+    for (const QWidget* owner = dialog->parentWidget(); owner; owner = owner->parentWidget()) {
+        owner = owner->window();
+        if (qobject_cast<const QDialog*>(owner)) ++below;
+    }
+    return below;
+}
 
 // The windows in the order they are drawn: `below` (when given), then dialogs, then open
 // menus (a submenu after the menu it opens from).
 QImage grabWindows(QWidget* below) {
     QList<QWidget*> windows;
     if (below) windows << below;
+    QList<QWidget*> dialogs;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != below && top->isVisible() && qobject_cast<QDialog*>(top)) windows << top;
+        if (top != below && top->isVisible() && qobject_cast<QDialog*>(top)) dialogs << top;
+    windows << dialogsInStackingOrder(dialogs);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != below && top->isVisible() && qobject_cast<QMenu*>(top)) windows << top;
     if (windows.isEmpty()) return {};
@@ -39,6 +53,12 @@ const char* screenshotFormat(const QString& file) {
 }
 
 }  // namespace
+
+QList<QWidget*> dialogsInStackingOrder(QList<QWidget*> dialogs) {
+    std::stable_sort(dialogs.begin(), dialogs.end(),
+                     [](const QWidget* a, const QWidget* b) { return dialogsBelow(a) < dialogsBelow(b); });
+    return dialogs;
+}
 
 QImage grabWithWindowsOnTop(QWidget& window) { return grabWindows(&window); }
 

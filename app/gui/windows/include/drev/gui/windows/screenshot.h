@@ -2,6 +2,7 @@
 // A picture of a window as the user sees it: the window with the dialogs, message boxes
 // and open menus that stand over it.
 #include <QImage>
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -9,6 +10,9 @@ class QWidget;
 namespace drev::gui {
 
 QImage grabWithWindowsOnTop(QWidget& window);
+// Dialogs in the order they stand on the screen, the lowest first: one that a dialog owns
+// (the entry form's question) over its owner, whatever order they come in.
+QList<QWidget*> dialogsInStackingOrder(QList<QWidget*> dialogs);
 // Saves the picture as PNG (as an uncompressed BMP when the name ends in ".bmp"); false when the file cannot be written.
 bool saveScreenshot(QWidget& window, const QString& file);
 // Every window shown now, the main window (when one is shown) below the dialogs and menus,
