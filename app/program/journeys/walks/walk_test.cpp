@@ -59,8 +59,8 @@ void walkHolds(std::uint64_t seed, int actions) {
     // The steps across files, as CI's log shows them.
     for (std::size_t k = 0; k < outcome.performed.size(); ++k) {
         const Action& action = outcome.performed[k];
-        for (const char* kind : {"open", "copyopen", "copybeside", "received", "otherprogram", "savefolder", "movefolder",
-                                 "linkopen", "reopen", "removecase"})
+        for (const char* kind : {"open", "copyopen", "copybeside", "received", "earlier", "otherprogram", "savefolder",
+                                 "movefolder", "linkopen", "reopen", "removecase"})
             if (action.kind == kind) std::printf("walk: step %zu: %s\n", k + 1, action.describe().c_str());
     }
     for (const std::string& note : outcome.fileNotes) std::printf("walk: %s\n", note.c_str());
@@ -256,6 +256,35 @@ TEST(Walk, AProjectFolderMovedOrReachedThroughALinkShowsTheReportsOfItsDesign) {
         {"step 9: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"},
         {"step 10: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"},
         {"step 19: Results for case 1, whose recorded ", "/plant-1 2024/Brackish well water01.html shows another design of it"}};
+    expectFileNotes(outcome, met);
+}
+
+// Projects of earlier versions brought in, from the brackish sample calculated and saved:
+// its folder copied as an earlier version left it, its reports without an identity
+// (Results shows them), the recovery changed (Results: they were calculated before the
+// change), saved and opened again (the same); from that file a folder whose reports name
+// the project file by its absolute path, changed, saved and opened again the same way; a
+// run shows the case's reports again.
+TEST(Walk, ProjectsOfEarlierVersionsShowNoReportOnceTheirDesignChanged) {
+    const std::initializer_list<const char*> actions = {
+        "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev",
+        "earlier\tearlier-1/brackish_one_pass.drev\twithout identity\tNo\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+        "tab\tConfiguration\t\t\t", "enter\ttxtSysCfg_3\t70\tYes\t", "formresults\tmnuFile/mnuExit\t\t\t",
+        "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev", "open\tearlier-1/brackish_one_pass.drev\t\tNo\t",
+        "formresults\tmnuFile/mnuExit\t\t\t", "earlier\tearlier-2/brackish_one_pass.drev\tabsolute path\tNo\t",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "enter\ttxtSysCfg_3\t65\tYes\t",
+        "formresults\tmnuFile/mnuExit\t\t\t", "save\tmnuFile/mnuFileSave\t\t\twalk-3.drev",
+        "open\tearlier-2/brackish_one_pass.drev\t\tNo\t", "formresults\tmnuFile/mnuExit\t\t\t",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "results\tmnuOptions/mnuOptionResults\t\t\t"};
+    const WalkOutcome outcome = replayApplyingEvery(3, actions);
+    const std::vector<std::pair<std::string, std::string>> met = {
+        {"step 4: made earlier-1/brackish_one_pass.drev a project of an earlier version", "without identity, and opened it"},
+        {"step 8: Results for case 1, whose recorded ", "/earlier-1/Brackish well water01.html was calculated before its design changed"},
+        {"step 11: Results for case 1, whose recorded ", "/earlier-1/Brackish well water01.html was calculated before its design changed"},
+        {"step 12: made earlier-2/brackish_one_pass.drev a project of an earlier version", "absolute path, and opened it"},
+        {"step 16: Results for case 1, whose recorded ", "/earlier-2/Brackish well water01.html was calculated before its design changed"},
+        {"step 19: Results for case 1, whose recorded ", "/earlier-2/Brackish well water01.html was calculated before its design changed"}};
     expectFileNotes(outcome, met);
 }
 
