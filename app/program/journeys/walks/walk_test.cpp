@@ -388,8 +388,8 @@ public:
             ++walks;
             actions += outcome.performed.size();
             seeds += (seeds.empty() ? "" : " ") + std::to_string(seed);
-            std::printf("walk: seed %llu, %zu actions performed\n", static_cast<unsigned long long>(seed),
-                        outcome.performed.size());
+            std::printf("walk: seed %llu, %zu actions performed: %s\n", static_cast<unsigned long long>(seed),
+                        outcome.performed.size(), kindsOf(outcome.performed).c_str());
             printKnownFaults(outcome);
             std::fflush(stdout);
             if (outcome.failed) {
