@@ -16,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drev/base/text.h"
@@ -670,33 +671,47 @@ void openReceived(Walker& walker, const Action& action) {
 }
 
 // A project folder of an earlier version copied in (as a user brings one from an older
-// computer or a backup) and opened with File > Open, then Results looked at: the open
-// project's file as last saved, in a folder "earlier-N" of its own, with the reports that
-// its cases record (as the walk knows them) copied beside it under the names the earlier
-// version gave them (the project's name and the case number). The reports carry no identity
-// (written before reports carried one) or name the project file by its absolute path and
-// the case by its number (the previous version); the cases record them by their full path
-// and no calculation mark. A case shows them until its design changes.
+// computer or a backup) and opened with File > Open, then Results looked at: a project file
+// the walk saved (the open project's, else the last other one) whose cases record reports
+// on disk, in a folder "earlier-N" of its own, with the reports that its cases record (as
+// the walk knows them) copied beside it under the names the earlier version gave them (the
+// project's name and the case number). The reports carry no identity (written before
+// reports carried one) or name the project file by its absolute path and the case by its
+// number (the previous version); the cases record them by their full path and no
+// calculation mark. A case shows them until its design changes. The action's text: the
+// kind of reports, " of " and the file it was made from (relative to the projects folder).
 constexpr const char* kWithoutIdentity = "without identity";
 constexpr const char* kAbsolutePath = "absolute path";
+constexpr std::string_view kOf = " of ";
+
+// Whether a file the walk saved has a case whose recorded reports are both on disk.
+bool recordsReportsOnDisk(const Model::SavedCases& cases) {
+    std::error_code error;
+    return std::any_of(cases.reports.begin(), cases.reports.end(), [&](const std::string& report) {
+        return !report.empty() && fs::is_regular_file(report, error) && fs::is_regular_file(overviewOf(report), error);
+    });
+}
 
 std::vector<Action> offerEarlierVersion(Walker& walker) {
     std::vector<Action> offers;
-    const fs::path source = walker.model.projectFile;
-    std::error_code error;
-    if (source.empty() || !fs::is_regular_file(source, error)) return offers;
-    const auto saved = walker.model.savedCases.find(fileKey(source));
-    if (saved == walker.model.savedCases.end() ||
-        std::none_of(saved->second.reports.begin(), saved->second.reports.end(), [&](const std::string& report) {
-            return !report.empty() && fs::is_regular_file(report, error) && fs::is_regular_file(overviewOf(report), error);
-        }))
-        return offers;
     if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    const fs::path projects = fileKey(walker.home.projects());
+    std::error_code error;
+    std::string source;
+    for (const auto& [file, cases] : walker.model.savedCases) {
+        const fs::path relative = fs::path(file).lexically_relative(projects);
+        if (relative.empty() || *relative.begin() == ".." || !fs::is_regular_file(file, error) || !recordsReportsOnDisk(cases))
+            continue;
+        source = relative.string();
+        if (file == fileKey(walker.model.projectFile)) break;
+    }
+    if (source.empty()) return offers;
     std::string folder;
     for (int k = 1; folder.empty() || fs::exists(fs::symlink_status(walker.home.projects() / folder, error)); ++k)
         folder = "earlier-" + std::to_string(k);
-    const std::string target = folder + "/" + source.filename().string();
-    for (const char* kind : {kWithoutIdentity, kAbsolutePath}) offers.push_back({"earlier", target, kind, "", ""});
+    const std::string target = folder + "/" + fs::path(source).filename().string();
+    for (const char* kind : {kWithoutIdentity, kAbsolutePath})
+        offers.push_back({"earlier", target, std::string(kind) + std::string(kOf) + source, "", ""});
     return offers;
 }
 
@@ -709,17 +724,18 @@ std::string earlierVersionPage(const std::string& page, const std::optional<rule
 }
 
 void openEarlierVersion(Walker& walker, const Action& action) {
-    const fs::path source = walker.model.projectFile;
+    const std::size_t of = action.text.find(kOf);
+    const std::string kind = action.text.substr(0, of);
+    const fs::path source = of == std::string::npos ? fs::path() : walker.home.projects() / action.text.substr(of + kOf.size());
     const fs::path project = walker.home.projects() / action.target;
     const fs::path folder = project.parent_path();
     const auto saved = walker.model.savedCases.find(fileKey(source));
     std::error_code error;
-    if (action.target.find('/') == std::string::npos || fs::exists(fs::symlink_status(folder, error)) ||
+    if (action.target.find('/') == std::string::npos || fs::exists(fs::symlink_status(folder, error)) || source.empty() ||
         !fs::is_regular_file(source, error) || saved == walker.model.savedCases.end() ||
-        (action.text != kWithoutIdentity && action.text != kAbsolutePath))
+        (kind != kWithoutIdentity && kind != kAbsolutePath))
         throw NotApplicable{};
-    const Model::Version version =
-        action.text == kAbsolutePath ? Model::Version::AbsolutePath : Model::Version::WithoutIdentity;
+    const Model::Version version = kind == kAbsolutePath ? Model::Version::AbsolutePath : Model::Version::WithoutIdentity;
     fs::create_directories(folder);
     Model::SavedCases cases;
     walker.drev.gui([&] {
@@ -762,8 +778,8 @@ void openEarlierVersion(Walker& walker, const Action& action) {
     walker.noteUserWrote(project);
     walker.noteProjectFileWritten(project);
     walker.model.savedCases[fileKey(project)] = cases;
-    walker.noteFileStep("made " + action.target + " a project of an earlier version, its reports " + action.text +
-                        ", and opened it");
+    walker.noteFileStep("made " + action.target + " a project of an earlier version from " + source.filename().string() +
+                        ", its reports " + kind + ", and opened it");
     open(walker, action);
     lookAtResults(walker);
 }
@@ -1178,7 +1194,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"copyopen", W::EntryForm, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::EntryForm, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::EntryForm, 1, offerReceived, answerSaveQuestion, openReceived},
-        {"earlier", W::EntryForm, 1, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
+        {"earlier", W::EntryForm, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
         {"savefolder", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
          completeSaveIntoFolder, saveIntoFolder},
         {"movefolder", W::EntryForm, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},
@@ -1205,7 +1221,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"copyopen", W::MainWindow, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::MainWindow, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::MainWindow, 1, offerReceived, answerSaveQuestion, openReceived},
-        {"earlier", W::MainWindow, 1, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
+        {"earlier", W::MainWindow, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
         {"savefolder", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
          completeSaveIntoFolder, saveIntoFolder},
         {"movefolder", W::MainWindow, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},
