@@ -113,11 +113,13 @@ TEST(Journey, FailedCalculationsLeaveTheEnteredProject) {
         EXPECT_EQ(shown.first, detailed);
         EXPECT_EQ(shown.second, overview);
         // Saved under a new name, the project has no calculation of its own yet: the reports
-        // stay calculated.drev's.
+        // stay calculated.drev's, and Results says so.
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSaveAs"});
         drev.fileDialog(afterNoReport);
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
-        EXPECT_EQ(answerMessage(drev, "OK"), "Results are not available. ");
+        EXPECT_EQ(answerMessage(drev, "OK"),
+                  "Results are not available. The reports on disk under this case's names were written for another "
+                  "project file; calculating the case again makes this project's own reports.");
         exitProgram(drev, "No");
     });
     EXPECT_EQ(bytesOf(detailed), detailedBefore);

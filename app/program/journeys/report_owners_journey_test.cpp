@@ -297,6 +297,145 @@ TEST(Journey, ResultsShowOnlyTheDesignTheProjectFileHolds) {
     EXPECT_FALSE(fs::exists(pdf));
 }
 
+namespace {
+
+// A project folder as an earlier version left it, made from one that this version
+// calculated in `from`: copied to `to`, its reports without an identity (written before
+// reports carried one) or naming the project file by its absolute path (the previous
+// version), and its cases without a calculation mark, recording their reports where they
+// lie now, by their full path.
+enum class EarlierReports { WithoutIdentity, AbsolutePath };
+fs::path earlierVersionFolder(const fs::path& from, const fs::path& to, EarlierReports kind) {
+    fs::copy(from, to, fs::copy_options::recursive);
+    const fs::path project = to / "P.drev";
+    static const std::regex meta(R"re(<meta name="drev-report" content="[^"]*"/>)re");
+    const std::string absolute = fs::weakly_canonical(fs::absolute(project)).string();
+    for (const auto& entry : fs::directory_iterator(to)) {
+        if (entry.path().extension() != ".html") continue;
+        std::string page = contentOf(entry.path());
+        const std::string identity = identityOf(entry.path());
+        const std::size_t at = page.find(identity);
+        EXPECT_FALSE(identity.empty()) << entry.path();
+        if (identity.empty() || at == std::string::npos) continue;
+        if (kind == EarlierReports::WithoutIdentity) page = std::regex_replace(page, meta, "");
+        else page.replace(at, identity.size(), identity.substr(0, identity.find("project=") + 8) + absolute);
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << page;
+    }
+    const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+    xml::Document document;
+    archive.LoadProject(document, project);
+    for (xml::Node item : document.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
+        if (xml::Node mark = item.selectSingleNode("Rsults_Calc")) mark.remove();
+        xml::Node results = item.selectSingleNode("Rsults_File");
+        results.setText((to / fs::path(results.text()).filename()).string());
+    }
+    archive.SaveProject(document, project);
+    return project;
+}
+
+// What the file records of its cases' calculations (Rsults_Calc of each case, "" without).
+std::vector<std::string> calculationMarks(const fs::path& project) {
+    std::vector<std::string> marks;
+    const xml::Document document = xml::Document::parse(projectDocument(project));
+    for (const xml::Node& item : document.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
+        const xml::Node mark = item.selectSingleNode("Rsults_Calc");
+        marks.push_back(mark ? mark.text() : std::string());
+    }
+    return marks;
+}
+
+}  // namespace
+
+// Projects of earlier versions, two cases calculated at 75 %: reports without an identity,
+// and reports naming the project file by its absolute path. Case 1 changed to 70 % shows
+// no report of 75 % as its own, at Results, Print Results and the File menu's case, also
+// once saved and opened again; case 2, unchanged, keeps showing its reports. A run of case
+// 1 shows its reports again.
+TEST(Journey, AChangedDesignShowsNoReportOfAnEarlierVersionAsItsOwn) {
+    Home home;
+    earlierStart(home);
+    const fs::path made = home.root() / "made";
+    fs::create_directories(made);
+    fs::rename(copySample("brackish_one_pass.drev", made), made / "P.drev");
+    home.writeSetting("Main", "ProjectFileDirectory", made.string());
+    home.start({(made / "P.drev").string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.click(drev.child(form, rules::form::entry_window::AddCaseButton));
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+        runFromConfiguration(drev, reopenEntryForm(drev));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    home.writeSetting("Main", "ProjectFileDirectory", home.projects().string());
+    const std::vector<fs::path> projects = {
+        earlierVersionFolder(made, home.projects() / "Plant 2019", EarlierReports::WithoutIdentity),
+        earlierVersionFolder(made, home.projects() / "Plant 2023", EarlierReports::AbsolutePath)};
+    const auto reportsOf = [](const fs::path& project, int caseNumber) {
+        return std::make_pair(detailedReport(project.parent_path(), kOwnersProject, caseNumber),
+                              overviewReport(project.parent_path(), kOwnersProject, caseNumber));
+    };
+    constexpr const char* kChangedSince =
+        "Results are not available. The reports on disk were calculated before the design of this case was changed; "
+        "calculating the case again makes its reports.";
+
+    // Case 1 changed and the project saved; the first from the command line, the second by
+    // File > Open.
+    home.start({projects[0].string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        for (const fs::path& project : projects) {
+            if (project != projects[0]) form = openProject(drev, drev.mainWindow(), project);
+            closeForm(drev, form);
+            std::pair<fs::path, fs::path> shown;
+            EXPECT_EQ(results(drev, &shown), "") << project << ": a case of an earlier version shows its reports";
+            EXPECT_EQ(shown, reportsOf(project, 1));
+            form = reopenEntryForm(drev);
+            for (const char* tab : {"Feed", "Scaling", "Project Info"}) drev.showTab(form, tab);
+            drev.showTab(form, "Configuration");
+            drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "70");
+            drev.click(drev.child(form, rules::form::configuration_tab::PassList));
+            closeForm(drev, form);
+            EXPECT_EQ(results(drev), kChangedSince) << project;
+            EXPECT_TRUE(drev.reportWindowFiles().empty()) << project;
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
+            EXPECT_EQ(answerMessage(drev, "OK"), "There is no report to print: open the results of a calculated case first.");
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_1"});
+            EXPECT_EQ(drev.waitForReports(), reportsOf(project, 2)) << project << ": case 2 is unchanged";
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+            EXPECT_TRUE(drev.reportWindowFiles().empty()) << project << ": the File menu's case 1";
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        }
+        exitProgram(drev, "No");
+    });
+    for (const fs::path& project : projects) {
+        EXPECT_EQ(calculationMarks(project), (std::vector<std::string>{"design changed", ""})) << project;
+        EXPECT_NEAR(readReport(reportsOf(project, 1).first).numberAfter("Pass recovery"), 75.0, 0.006) << project;
+    }
+
+    // Opened again: case 1 still shows none of them, case 2 its own; a run of case 1 shows
+    // its reports again.
+    home.start({projects[0].string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        for (const fs::path& project : projects) {
+            if (project != projects[0]) form = openProject(drev, drev.mainWindow(), project);
+            closeForm(drev, form);
+            EXPECT_EQ(results(drev), kChangedSince) << project;
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_1"});
+            EXPECT_EQ(drev.waitForReports(), reportsOf(project, 2)) << project;
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+            EXPECT_TRUE(drev.reportWindowFiles().empty()) << project;
+            const auto reports = runFromConfiguration(drev, reopenEntryForm(drev));
+            EXPECT_NEAR(readReport(reports.first).numberAfter("Pass recovery"), 70.0, 0.006) << project;
+            closeForm(drev, reopenEntryForm(drev));
+            std::pair<fs::path, fs::path> shown;
+            EXPECT_EQ(results(drev, &shown), "") << project;
+            EXPECT_EQ(shown, reports) << project;
+        }
+        exitProgram(drev, "No");
+    });
+}
+
 // Another unit set re-expresses the case, which stays the design its reports show: Results
 // shows them as before (the flow and temperature fields written in the new units took the
 // case's calculation away).

@@ -28,6 +28,7 @@ protected:
                 feed->Impurities()->Item(position)->Concentration()->Value(mgL);
             }
             feed->TDS()->Value(390.0 + 60 + 20 + 600 + 100 + 150);
+            item->ResultFileName("/plant/Plant0" + std::to_string(item->ItemNum()));
             item->ResultCalculation("run of case " + std::to_string(item->ItemNum()));
         }
         load(project);
@@ -63,7 +64,7 @@ TEST_F(DesignMarksTest, ADesignChangeTakesOnlyThatCasesMark) {
     state().userTyped(form::feed_tab::FeedTemperature, "27");
     EXPECT_TRUE(state().userLeaves(form::feed_tab::FeedTemperature));
     EXPECT_TRUE(rules::state().ProjChanged);
-    EXPECT_EQ(markOf(project, 1), "") << "case 1's design changed";
+    EXPECT_EQ(markOf(project, 1), kDesignChangedMark) << "case 1's design changed";
     EXPECT_EQ(markOf(project, 2), "run of case 2");
 
     // The case's note and the project's name are no design.
@@ -73,6 +74,30 @@ TEST_F(DesignMarksTest, ADesignChangeTakesOnlyThatCasesMark) {
     state().userTyped(form::project_info_tab::CaseNote, "Well 7 only");
     state().userLeaves(form::project_info_tab::CaseNote);
     EXPECT_EQ(markOf(project, 2), "run of case 2");
+}
+
+// A change of the design leaves a case that records reports a mark that no report carries,
+// whatever it stood on (its run, or reports of an earlier version, which carry no mark);
+// a case that records none keeps none, so that its file is written as before.
+TEST_F(DesignMarksTest, AChangedCaseThatRecordsReportsStandsOnNoReport) {
+    struct Case {
+        const char* recorded;
+        const char* markBefore;
+        const char* markAfter;
+    };
+    for (const Case& c : {Case{"/plant/Plant01", "run of case 1", kDesignChangedMark},
+                          Case{"/plant/Plant01", "", kDesignChangedMark},
+                          Case{"/plant/Plant01", kDesignChangedMark, kDesignChangedMark}, Case{"", "", ""},
+                          Case{"   ", "", ""}}) {
+        auto project = calculatedProject();
+        project->Proj_Cases()->Item(1)->ResultFileName(c.recorded);
+        project->Proj_Cases()->Item(1)->ResultCalculation(c.markBefore);
+        showTab(form::TabFeed);
+        state().userTyped(form::feed_tab::FeedTemperature, "27");
+        EXPECT_TRUE(state().userLeaves(form::feed_tab::FeedTemperature));
+        EXPECT_EQ(markOf(project, 1), c.markAfter) << "recorded \"" << c.recorded << "\", mark \"" << c.markBefore << "\"";
+        EXPECT_EQ(markOf(project, 2), "run of case 2");
+    }
 }
 
 }  // namespace

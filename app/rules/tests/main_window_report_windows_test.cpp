@@ -133,16 +133,22 @@ TEST_F(ReportWindowsTest, DeletedDetailedReportSaysResultsAreNotAvailableAndOpen
     EXPECT_TRUE(view.calls.empty());
 }
 
-// The case records reports that another project file (or another case) wrote under the
-// same name, as after a Save As: they are not this case's results.
+// The case records reports that another project file (or a project not saved, another
+// program's) wrote under the same name, as after a Save As: they are not this case's
+// results, and a report that names another file is told as such.
 TEST_F(ReportWindowsTest, AnotherProjectFilesReportIsNoResultOfThisCase) {
-    for (const ReportIdentity& other : {ReportIdentity{"/elsewhere/B.drev", 1, "run"}, ReportIdentity{"", 2, "run"}}) {
+    const std::string otherFiles =
+        "Results are not available. The reports on disk under this case's names were written for another project file; "
+        "calculating the case again makes this project's own reports.";
+    for (const auto& [other, said] : {std::pair{ReportIdentity{"/elsewhere/B.drev", 1, "run"}, otherFiles},
+                                      std::pair{ReportIdentity{"B.drev", 1, "run"}, otherFiles},
+                                      std::pair{ReportIdentity{"", 2, "run"}, std::string("Results are not available. ")}}) {
         prompts.messages.clear();
         results(folder.file("Reports01"), false, folder.file("Reports01Overview"), false);
         std::ofstream(folder.file("Reports01.html")) << WithReportIdentity("<html><title>D</title></html>", other);
         std::ofstream(folder.file("Reports01Overview.html")) << WithReportIdentity("<html><title>O</title></html>", other);
         main_window::ShowResults(*window, host);
-        EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Results are not available. "}) << other.projectFile;
+        EXPECT_EQ(prompts.texts(), std::vector<std::string>{said}) << other.projectFile;
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(CurrentReportFile(*window, ReportKind::Overview), "");
     }

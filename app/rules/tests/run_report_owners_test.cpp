@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,110 @@ TEST_F(ReportOwners, ReportsShowOnlyTheDesignTheyWereCalculatedFrom) {
               "calculating the case again makes its reports.");
     calculate(p);
     EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current);
+}
+
+// The reports of Plant01 in `plant` as an earlier version wrote them: without an identity,
+// or (the previous version) naming the project file by its absolute path; the file's case
+// records no calculation.
+enum class EarlierReports { WithoutIdentity, AbsolutePath };
+std::shared_ptr<cDREVProject> asEarlierVersion(const std::shared_ptr<cDREVProject>& p, const fs::path& plant,
+                                               EarlierReports kind) {
+    static const std::regex meta(R"(<meta name="drev-report" content="[^"]*"/>)");
+    const fs::path file = plant / "P.drev";
+    for (const char* name : {"Plant01.html", "Plant01Overview.html"}) {
+        const std::string page = contents(plant / name);
+        const std::optional<ReportIdentity> identity = ReadReportIdentity(plant / name);
+        EXPECT_TRUE(identity) << name;
+        write(plant / name, kind == EarlierReports::WithoutIdentity
+                                ? std::regex_replace(page, meta, "")
+                                : WithReportIdentity(page, {ProjectFileIdentity(file.string()), 1, identity->calculation}));
+    }
+    EXPECT_EQ(ReadReportIdentity(plant / "Plant01.html").has_value(), kind == EarlierReports::AbsolutePath);
+    p->Proj_Cases()->Item(1)->ResultCalculation("");
+    EXPECT_TRUE(storage::cDREVMain().SaveProject(p, file.string()));
+    rules::state().UnsavedReports.clear();
+    return openProject(file.string());
+}
+
+// Reports of an earlier version carry no mark of their case's: they show the case until its
+// design changes, and once it has, no longer, also after the project is saved and opened
+// again; a case left unchanged keeps showing them across saves. A run shows the case again.
+TEST_F(ReportOwners, ReportsOfAnEarlierVersionShowTheCaseOnlyUntilItsDesignChanges) {
+    for (EarlierReports kind : {EarlierReports::WithoutIdentity, EarlierReports::AbsolutePath}) {
+        for (bool changed : {false, true}) {
+            const std::string what = std::string(kind == EarlierReports::WithoutIdentity ? "without identity" : "absolute path") +
+                                     (changed ? ", design changed" : ", unchanged");
+            const fs::path plant = folder() / ("Plant " + std::to_string(static_cast<int>(kind)) + (changed ? " changed" : ""));
+            auto p = plantSavedAs(plant / "P.drev");
+            rules::state().ProjectDir = plant.string();
+            calculate(p);
+            p = asEarlierVersion(p, plant, kind);
+            ASSERT_EQ(reportsOf(p).state, CaseReportsState::Current) << what;
+            EXPECT_EQ(reportsOf(p).detailed, (plant / "Plant01.html").string()) << what;
+            if (changed) {
+                passOf(p)->Recovery(0.70);
+                DesignChanged(*p->Proj_Cases()->Item(1));
+            }
+            for (int opened = 0; opened < 3; ++opened) {
+                const CaseReports shown = reportsOf(p);
+                EXPECT_EQ(shown.state, changed ? CaseReportsState::ChangedSince : CaseReportsState::Current)
+                    << what << ", saved and opened " << opened << " times";
+                EXPECT_EQ(shown.detailed.empty(), changed) << what;
+                EXPECT_EQ(shown.overview.empty(), changed) << what;
+                EXPECT_EQ(OwnReportFile(p, 1, false).empty(), changed) << what;
+                EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultCalculation(), changed ? kDesignChangedMark : "") << what;
+                p = saveThenOpen(p, plant / "P.drev");
+            }
+            calculate(p);
+            EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current) << what << ", calculated again";
+            EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"})) << what;
+        }
+    }
+    EXPECT_EQ(std::string(NoResultsText(CaseReportsState::ChangedSince)),
+              "Results are not available. The reports on disk were calculated before the design of this case was "
+              "changed; calculating the case again makes its reports.");
+}
+
+// Reports under the case's names that name another project file (a copy saved under another
+// name, a project received, the previous version's path of another file) are not the case's,
+// and Results says so; a file of an earlier version under a name that is not the case's own,
+// and reports that are gone, give no reason.
+TEST_F(ReportOwners, ReportsOfAnotherProjectFileAreToldAsSuch) {
+    const fs::path plant = folder() / "Plant";
+    auto a = plantSavedAs(plant / "A.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(a);
+    const std::string page = contents(plant / "Plant01.html");
+    static const std::regex meta(R"(<meta name="drev-report" content="[^"]*"/>)");
+    struct Case {
+        const char* what;
+        std::optional<std::string> reference;   // none: no identity
+        const char* name;                       // the report names the case records
+        bool onDisk;
+        CaseReportsState state;
+    };
+    const std::string otherFile = (folder() / "elsewhere" / "A.drev").string();
+    for (const Case& c : {Case{"a copy saved as B.drev", "A.drev", "Plant01", true, CaseReportsState::OtherProject},
+                          Case{"a project received", "P.drev", "Plant01", true, CaseReportsState::OtherProject},
+                          Case{"another file's absolute path", otherFile, "Plant01", true, CaseReportsState::OtherProject},
+                          Case{"a digest of another way", "#0123", "Plant01", true, CaseReportsState::OtherProject},
+                          Case{"this file's", "B.drev", "Plant01", true, CaseReportsState::Current},
+                          Case{"no identity, not the case's name", std::nullopt, "Budget01", true, CaseReportsState::None},
+                          Case{"gone", "A.drev", "Gone01", false, CaseReportsState::None}}) {
+        if (c.onDisk)
+            for (const std::string& name : {std::string(c.name) + ".html", std::string(c.name) + "Overview.html"})
+                write(plant / name, c.reference ? WithReportIdentity(page, {*c.reference, 1, "run"}) : std::regex_replace(page, meta, ""));
+        auto b = plantSavedAs(plant / "B.drev");
+        auto item = b->Proj_Cases()->Item(1);
+        item->ResultFileName((plant / c.name).string());
+        item->ResultOverviewFileName((plant / c.name).string() + "Overview");
+        item->ResultCalculation("run");
+        EXPECT_EQ(reportsOf(b).state, c.state) << c.what;
+        EXPECT_EQ(OwnReportFile(b, 1, false).empty(), c.state != CaseReportsState::Current) << c.what;
+    }
+    EXPECT_EQ(std::string(NoResultsText(CaseReportsState::OtherProject)),
+              "Results are not available. The reports on disk under this case's names were written for another "
+              "project file; calculating the case again makes this project's own reports.");
 }
 
 // A run ended between its two replacements leaves reports of two calculations: they show

@@ -42,11 +42,6 @@ std::string detailedOf(const std::string& report) {
     return report;
 }
 
-// The overview report of a detailed report ("…01.html": "…01Overview.html").
-std::string overviewOf(const std::string& detailed) {
-    return detailed.substr(0, detailed.size() - std::string_view(".html").size()) + "Overview.html";
-}
-
 // ---------------------------------------------------------------- what a step may write
 
 // What a calculation writes into the case besides its reports (a failed run too, once the
@@ -162,6 +157,10 @@ bool keepsTextAsTyped(const std::string& field) {
 }
 
 }  // namespace
+
+std::string overviewOf(const std::string& detailed) {
+    return detailed.substr(0, detailed.size() - std::string_view(".html").size()) + "Overview.html";
+}
 
 // The fields' rules show the warning's code itself; the reports turn the same codes into
 // words.
@@ -461,13 +460,14 @@ void Walker::noteUserMoved(const fs::path& from, const fs::path& to) {
     for (std::string& report : model.unsavedReports) move(report);
     // A report keeps its project file when both moved (its identity names the file from the
     // report's folder); one that moved without it may still name it, but the program no
-    // longer finds it by the names the file's case records.
+    // longer finds it by the names the file's case records. A report of an earlier version
+    // is found only where its case recorded it (by its full path).
     std::map<std::string, Model::KnownReport> known;
     for (auto [report, about] : model.knownReports) {
         const bool reportMoved = inFolder(report, was);
         const bool ownerMoved = inFolder(about.owner, was);
         if (reportMoved && ownerMoved) move(about.owner);
-        if (reportMoved && !ownerMoved) about.findable = false;
+        if (reportMoved && (!ownerMoved || about.version != Model::Version::This)) about.findable = false;
         known[movedPath(report, was, now)] = about;
     }
     model.knownReports = std::move(known);
@@ -504,8 +504,13 @@ void Walker::checkOtherFilesKept(const FilesBefore& before, const std::string& w
                                known->second.owner == before.projectFile;
         const bool claimed = std::find(before.unsavedReports.begin(), before.unsavedReports.end(), detailed) !=
                              before.unsavedReports.end();
+        // A report of an earlier version without identity under the name that the run gave
+        // its reports, in the folder it wrote them to: the run cannot tell it from its own.
+        const bool writtenOverEarlier = run && known != before.knownReports.end() &&
+                                        known->second.version == Model::Version::WithoutIdentity && current < model.reports.size() &&
+                                        model.reports[current] == detailed;
         const std::string changed = std::string(fs::exists(file, error) ? "changed " : "deleted ") + file;
-        if (!ownReport && !claimed)
+        if (!ownReport && !claimed && !writtenOverEarlier)
             fail("no action changes another's file",
                  what + " " + changed + ", which is not " +
                      (before.projectFile.empty() ? std::string("the new project's") : before.projectFile + "'s own"));
@@ -568,8 +573,12 @@ void Walker::checkRunReports(const FilesBefore& before, const std::pair<fs::path
     // records it.
     const std::string earlier = index < before.reports.size() ? before.reports[index] : std::string();
     const auto known = before.knownReports.find(earlier);
+    // One of an earlier version is the case's own when it names the project file and the
+    // case's number (by its absolute path); one without identity cannot be told from another's.
     const bool ownEarlier =
         !earlier.empty() && known != before.knownReports.end() && known->second.findable &&
+        known->second.version != Model::Version::WithoutIdentity &&
+        (known->second.version != Model::Version::AbsolutePath || known->second.caseNumber == before.currentCase) &&
         (before.projectFile.empty()
              ? known->second.owner.empty() &&
                    std::find(before.unsavedReports.begin(), before.unsavedReports.end(), earlier) != before.unsavedReports.end()

@@ -13,13 +13,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/rules/diagram/schematic.h"
 #include "drev/rules/main_window/startup.h"
+#include "drev/rules/settings/report_identity.h"
 #include "drev/storage/zip_file.h"
 #include "journey_steps.h"
 #include "walker.h"
@@ -666,6 +670,120 @@ void openReceived(Walker& walker, const Action& action) {
     open(walker, action);
 }
 
+// A project folder of an earlier version copied in (as a user brings one from an older
+// computer or a backup) and opened with File > Open, then Results looked at: a project file
+// the walk saved (the open project's, else the last other one) whose cases record reports
+// on disk, in a folder "earlier-N" of its own, with the reports that its cases record (as
+// the walk knows them) copied beside it under the names the earlier version gave them (the
+// project's name and the case number). The reports carry no identity (written before
+// reports carried one) or name the project file by its absolute path and the case by its
+// number (the previous version); the cases record them by their full path and no
+// calculation mark. A case shows them until its design changes. The action's text: the
+// kind of reports, " of " and the file it was made from (relative to the projects folder).
+constexpr const char* kWithoutIdentity = "without identity";
+constexpr const char* kAbsolutePath = "absolute path";
+constexpr std::string_view kOf = " of ";
+
+// Whether a file the walk saved has a case whose recorded reports are both on disk.
+bool recordsReportsOnDisk(const Model::SavedCases& cases) {
+    std::error_code error;
+    return std::any_of(cases.reports.begin(), cases.reports.end(), [&](const std::string& report) {
+        return !report.empty() && fs::is_regular_file(report, error) && fs::is_regular_file(overviewOf(report), error);
+    });
+}
+
+std::vector<Action> offerEarlierVersion(Walker& walker) {
+    std::vector<Action> offers;
+    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    const fs::path projects = fileKey(walker.home.projects());
+    std::error_code error;
+    std::string source;
+    for (const auto& [file, cases] : walker.model.savedCases) {
+        const fs::path relative = fs::path(file).lexically_relative(projects);
+        if (relative.empty() || *relative.begin() == ".." || !fs::is_regular_file(file, error) || !recordsReportsOnDisk(cases))
+            continue;
+        source = relative.string();
+        if (file == fileKey(walker.model.projectFile)) break;
+    }
+    if (source.empty()) return offers;
+    std::string folder;
+    for (int k = 1; folder.empty() || fs::exists(fs::symlink_status(walker.home.projects() / folder, error)); ++k)
+        folder = "earlier-" + std::to_string(k);
+    const std::string target = folder + "/" + fs::path(source).filename().string();
+    for (const char* kind : {kWithoutIdentity, kAbsolutePath})
+        offers.push_back({"earlier", target, std::string(kind) + std::string(kOf) + source, "", ""});
+    return offers;
+}
+
+// A report's page as an earlier version wrote it: without the identity, or with one that
+// names the project file by its absolute path.
+std::string earlierVersionPage(const std::string& page, const std::optional<rules::ReportIdentity>& identity) {
+    static const std::regex meta(R"re(<meta name="drev-report" content="[^"]*"/>)re");
+    const std::string without = std::regex_replace(page, meta, "");
+    return identity ? rules::WithReportIdentity(without, *identity) : without;
+}
+
+void openEarlierVersion(Walker& walker, const Action& action) {
+    const std::size_t of = action.text.find(kOf);
+    const std::string kind = action.text.substr(0, of);
+    const fs::path source = of == std::string::npos ? fs::path() : walker.home.projects() / action.text.substr(of + kOf.size());
+    const fs::path project = walker.home.projects() / action.target;
+    const fs::path folder = project.parent_path();
+    const auto saved = walker.model.savedCases.find(fileKey(source));
+    std::error_code error;
+    if (action.target.find('/') == std::string::npos || fs::exists(fs::symlink_status(folder, error)) || source.empty() ||
+        !fs::is_regular_file(source, error) || saved == walker.model.savedCases.end() ||
+        (kind != kWithoutIdentity && kind != kAbsolutePath))
+        throw NotApplicable{};
+    const Model::Version version = kind == kAbsolutePath ? Model::Version::AbsolutePath : Model::Version::WithoutIdentity;
+    fs::create_directories(folder);
+    Model::SavedCases cases;
+    walker.drev.gui([&] {
+        const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+        xml::Document document;
+        archive.LoadProject(document, source);
+        const xml::Node name = document.selectSingleNode("/dataroot/tblDREVProject/Project_Name");
+        std::size_t position = 0;
+        for (xml::Node item : document.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
+            if (xml::Node mark = item.selectSingleNode("Rsults_Calc")) mark.remove();
+            xml::Node results = item.selectSingleNode("Rsults_File");
+            const xml::Node number = item.selectSingleNode("ItemNum");
+            const int caseNumber = number ? std::atoi(number.text().c_str()) : static_cast<int>(position + 1);
+            // The case's report where the walk knows it lies now.
+            const std::string from = position < saved->second.reports.size() ? saved->second.reports[position] : std::string();
+            ++position;
+            std::error_code missing;
+            if (from.empty() || !fs::is_regular_file(from, missing) || !fs::is_regular_file(overviewOf(from), missing)) {
+                if (results) results.setText("");
+                cases.reports.push_back("");
+                cases.standsOn.push_back(0);
+                continue;
+            }
+            const fs::path base = folder / ReportStemOf(name ? name.text() : std::string(), caseNumber);
+            const int calculation = -++walker.model.earlierCalculations;
+            std::optional<rules::ReportIdentity> identity;
+            if (version == Model::Version::AbsolutePath)
+                identity = rules::ReportIdentity{fileKey(project), caseNumber, "earlier-" + std::to_string(-calculation)};
+            std::ofstream(base.string() + ".html", std::ios::binary) << earlierVersionPage(bytesOf(from), identity);
+            std::ofstream(base.string() + "Overview.html", std::ios::binary)
+                << earlierVersionPage(bytesOf(overviewOf(from)), identity);
+            if (results) results.setText(base.string());
+            const std::string key = fileKey(base.string() + ".html");
+            walker.model.knownReports[key] = {fileKey(project), calculation, true, version, caseNumber};
+            cases.reports.push_back(key);
+            cases.standsOn.push_back(calculation);
+        }
+        archive.SaveProject(document, project);
+    });
+    walker.noteUserWrote(project);
+    walker.noteProjectFileWritten(project);
+    walker.model.savedCases[fileKey(project)] = cases;
+    walker.noteFileStep("made " + action.target + " a project of an earlier version from " + source.filename().string() +
+                        ", its reports " + kind + ", and opened it");
+    open(walker, action);
+    lookAtResults(walker);
+}
+
 // Save As into a folder of its own that the user makes in the projects folder first (as in
 // a file manager): the project's folder, which its runs then write their reports into.
 void completeSaveIntoFolder(Walker& walker, Action& action, Random&) {
@@ -886,7 +1004,11 @@ bool noResultsText(const std::string& text) {
         "Results are not available. The reports on disk were calculated from another design of this case; "
         "calculating the case again makes its reports.",
         "Results are not available. The two reports on disk come from different calculations of this case (one of "
-        "them did not end); calculating the case again makes its reports."};
+        "them did not end); calculating the case again makes its reports.",
+        "Results are not available. The reports on disk were calculated before the design of this case was changed; "
+        "calculating the case again makes its reports.",
+        "Results are not available. The reports on disk under this case's names were written for another project "
+        "file; calculating the case again makes this project's own reports."};
     return std::any_of(std::begin(texts), std::end(texts), [&](const char* each) { return text == each; });
 }
 
@@ -917,7 +1039,9 @@ void showResults(Walker& walker, const Action& action) {
         const std::size_t index = static_cast<std::size_t>(std::max(1, walker.model.currentCase) - 1);
         if (index < walker.model.reports.size() && !walker.model.reports[index].empty())
             walker.noteFileStep("Results for case " + number + ", whose recorded " + walker.model.reports[index] +
-                                (expected.text.empty() ? " is not its own" : " shows another design of it"));
+                                (expected.text.empty()                                    ? " is not its own"
+                                 : expected.text.find("before the design") != std::string::npos ? " was calculated before its design changed"
+                                                                                          : " shows another design of it"));
         if (expected.showing == ResultsExpected::Shown)
             walker.fail("Results shows the case's reports of its design",
                         action.describe() + " said \"" + said + "\", although " + expected.why);
@@ -1070,6 +1194,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"copyopen", W::EntryForm, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::EntryForm, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::EntryForm, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"earlier", W::EntryForm, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
         {"savefolder", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
          completeSaveIntoFolder, saveIntoFolder},
         {"movefolder", W::EntryForm, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},
@@ -1096,6 +1221,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"copyopen", W::MainWindow, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::MainWindow, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::MainWindow, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"earlier", W::MainWindow, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
         {"savefolder", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
          completeSaveIntoFolder, saveIntoFolder},
         {"movefolder", W::MainWindow, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},

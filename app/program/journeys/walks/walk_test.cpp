@@ -59,8 +59,8 @@ void walkHolds(std::uint64_t seed, int actions) {
     // The steps across files, as CI's log shows them.
     for (std::size_t k = 0; k < outcome.performed.size(); ++k) {
         const Action& action = outcome.performed[k];
-        for (const char* kind : {"open", "copyopen", "copybeside", "received", "otherprogram", "savefolder", "movefolder",
-                                 "linkopen", "reopen", "removecase"})
+        for (const char* kind : {"open", "copyopen", "copybeside", "received", "earlier", "otherprogram", "savefolder",
+                                 "movefolder", "linkopen", "reopen", "removecase"})
             if (action.kind == kind) std::printf("walk: step %zu: %s\n", k + 1, action.describe().c_str());
     }
     for (const std::string& note : outcome.fileNotes) std::printf("walk: %s\n", note.c_str());
@@ -74,8 +74,9 @@ void walkHolds(std::uint64_t seed, int actions) {
 // project with a decimal comma in gpd (seed 14), on the two passes in "Plant A"
 // re-expressed from m3/h into m3/h and bar (seed 18) and on nanofiltration in m3/h and
 // bar (seed 84); they save into folders of their own, open through links, move project
-// folders (10, 18), remove a case and open a calculated project again without saving it
-// (84).
+// folders (10, 14, 18), remove cases (14, 84), bring in a project folder of an earlier
+// version whose reports name the project file by its absolute path (14) and open a
+// calculated project again without saving it (84).
 constexpr int kCiActions = 36;
 
 TEST(Walk, Seed3) { walkHolds(3, kCiActions); }
@@ -259,6 +260,37 @@ TEST(Walk, AProjectFolderMovedOrReachedThroughALinkShowsTheReportsOfItsDesign) {
     expectFileNotes(outcome, met);
 }
 
+// Projects of earlier versions brought in, from the brackish sample calculated and saved:
+// its folder copied as an earlier version left it, its reports without an identity
+// (Results shows them), the recovery changed (Results: they were calculated before the
+// change), saved and opened again (the same); from that file a folder whose reports name
+// the project file by its absolute path, changed, saved and opened again the same way; a
+// run shows the case's reports again.
+TEST(Walk, ProjectsOfEarlierVersionsShowNoReportOnceTheirDesignChanged) {
+    const std::initializer_list<const char*> actions = {
+        "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev",
+        "earlier\tearlier-1/brackish_one_pass.drev\twithout identity of brackish_one_pass.drev\tNo\t", "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+        "tab\tConfiguration\t\t\t", "enter\ttxtSysCfg_3\t70\tYes\t", "formresults\tmnuFile/mnuExit\t\t\t",
+        "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev", "open\tearlier-1/brackish_one_pass.drev\t\tNo\t",
+        "formresults\tmnuFile/mnuExit\t\t\t", "earlier\tearlier-2/brackish_one_pass.drev\tabsolute path of earlier-1/brackish_one_pass.drev\tNo\t",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "enter\ttxtSysCfg_3\t65\tYes\t",
+        "formresults\tmnuFile/mnuExit\t\t\t", "save\tmnuFile/mnuFileSave\t\t\twalk-3.drev",
+        "open\tearlier-2/brackish_one_pass.drev\t\tNo\t", "formresults\tmnuFile/mnuExit\t\t\t",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "results\tmnuOptions/mnuOptionResults\t\t\t"};
+    const WalkOutcome outcome = replayApplyingEvery(3, actions);
+    const std::vector<std::pair<std::string, std::string>> met = {
+        {"step 4: made earlier-1/brackish_one_pass.drev a project of an earlier version from brackish_one_pass.drev",
+         "without identity, and opened it"},
+        {"step 8: Results for case 1, whose recorded ", "/earlier-1/Brackish well water01.html was calculated before its design changed"},
+        {"step 11: Results for case 1, whose recorded ", "/earlier-1/Brackish well water01.html was calculated before its design changed"},
+        {"step 12: made earlier-2/brackish_one_pass.drev a project of an earlier version from brackish_one_pass.drev",
+         "absolute path, and opened it"},
+        {"step 16: Results for case 1, whose recorded ", "/earlier-2/Brackish well water01.html was calculated before its design changed"},
+        {"step 19: Results for case 1, whose recorded ", "/earlier-2/Brackish well water01.html was calculated before its design changed"}};
+    expectFileNotes(outcome, met);
+}
+
 // Two cases calculated and saved; case 1 removed: the case that was case 2 shows its reports
 // at Results, and its run writes them under its new number (over the removed case's) and
 // leaves none under its old one.
@@ -359,8 +391,8 @@ public:
             ++walks;
             actions += outcome.performed.size();
             seeds += (seeds.empty() ? "" : " ") + std::to_string(seed);
-            std::printf("walk: seed %llu, %zu actions performed\n", static_cast<unsigned long long>(seed),
-                        outcome.performed.size());
+            std::printf("walk: seed %llu, %zu actions performed: %s\n", static_cast<unsigned long long>(seed),
+                        outcome.performed.size(), kindsOf(outcome.performed).c_str());
             printKnownFaults(outcome);
             std::fflush(stdout);
             if (outcome.failed) {

@@ -30,6 +30,7 @@
 #include <sstream>
 #include <thread>
 
+#include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/run/calculation_run.h"
@@ -51,6 +52,12 @@ constexpr const char* kChangedByAnother =
 // What Results says of a case whose reports on disk show another design of it.
 constexpr const char* kOtherDesign =
     "Results are not available. The reports on disk were calculated from another design of this case; "
+    "calculating the case again makes its reports.";
+
+// What Results says of a case whose reports of an earlier version it no longer shows, as
+// its design changed since.
+constexpr const char* kChangedSince =
+    "Results are not available. The reports on disk were calculated before the design of this case was changed; "
     "calculating the case again makes its reports.";
 
 bool trace() { return std::getenv("DREV_WALK_TRACE") != nullptr; }
@@ -472,6 +479,8 @@ ResultsExpected Walker::expectedResults(int caseNumber) const {
     const std::string recorded = "case " + number + "'s recorded " + report;
     if (known != model.knownReports.end() && !known->second.findable)
         return {ResultsExpected::Either, {}, recorded + " moved without its project file"};
+    if (known != model.knownReports.end() && known->second.version != Model::Version::This)
+        return expectedOfEarlierVersion(caseNumber, report, known->second);
     if (known != model.knownReports.end() && !ownedByOpenProject(report))
         return {ResultsExpected::NotShown, {}, recorded + " is not the open project's"};
     if (!stands) return {ResultsExpected::Either, {}, "the walk cannot know which calculation case " + number + " stands on"};
@@ -486,6 +495,48 @@ ResultsExpected Walker::expectedResults(int caseNumber) const {
                     ", and its own " + report + " holds run " + std::to_string(known->second.run)};
     return {ResultsExpected::Shown, {}, "case " + number + " stands on the walk's run " + std::to_string(*stands) +
                                            ", whose reports " + report + " are the open project's"};
+}
+
+ResultsExpected Walker::expectedOfEarlierVersion(int caseNumber, const std::string& report,
+                                                 const Model::KnownReport& known) const {
+    const std::size_t index = static_cast<std::size_t>(std::max(1, caseNumber) - 1);
+    const std::string number = std::to_string(caseNumber);
+    const std::string recorded = "case " + number + "'s recorded " + report + " of an earlier version";
+    std::error_code error;
+    if (!fs::is_regular_file(report, error)) return {ResultsExpected::NotShown, {}, recorded + " is not on disk"};
+    if (known.version == Model::Version::WithoutIdentity) {
+        // Any project file's case that records it takes it, under the name its run gives.
+        const std::string own = ReportStemOf(model.projectName, caseNumber);
+        if (fs::path(report).stem().string() != own)
+            return {ResultsExpected::NotShown, {}, recorded + " carries no identity and not the case's name " + own};
+    } else if (model.projectFile.empty() || known.owner != fileKey(model.projectFile) || known.caseNumber != caseNumber) {
+        return {ResultsExpected::NotShown, {}, recorded + " names case " + std::to_string(known.caseNumber) + " of " + known.owner};
+    }
+    const std::optional<int> stands = index < model.standsOn.size() ? model.standsOn[index] : std::optional<int>();
+    if (!stands) return {ResultsExpected::Either, {}, "the walk cannot know whether case " + number + "'s design changed"};
+    if (*stands == known.run)
+        return {ResultsExpected::Shown, {}, "case " + number + " has not changed since its file recorded " + report +
+                                               " of an earlier version"};
+    if (*stands == 0)
+        return {ResultsExpected::NotShown, kChangedSince, "case " + number + " changed since its " + report + " of an earlier version"};
+    return {ResultsExpected::NotShown, {}, "case " + number + " stands on the walk's run " + std::to_string(*stands) +
+                                               ", not on its " + report + " of an earlier version"};
+}
+
+std::string ReportStemOf(const std::string& projectName, int caseNumber) {
+    // The first 50 characters of the name without blanks around it (a character of UTF-8
+    // never cut in two).
+    const std::string name = trim(projectName);
+    std::size_t end = name.size(), characters = 0;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        const bool continuation = (static_cast<unsigned char>(name[k]) & 0xC0) == 0x80;
+        if (!continuation && characters++ == 50) {
+            end = k;
+            break;
+        }
+    }
+    const std::string digits = std::to_string(caseNumber);
+    return rules::CleanResultFileName(name.substr(0, end)) + (digits.size() < 2 ? "0" : "") + digits;
 }
 
 int Walker::reportWindowsOpen() {

@@ -115,15 +115,23 @@ struct Model {
     std::vector<std::optional<int>> standsOn;
     // The detailed reports the walk knows, by key: the project file (by key; empty for a
     // project not saved yet) whose runs wrote it, the walk's number of the run that wrote
-    // what it holds now (0 for none of the walk's runs), and whether the program still finds
-    // it by the names its case records (not once its folder moved without its project file).
+    // what it holds now (0 for none of the walk's runs, below 0 for a calculation of an
+    // earlier version), and whether the program still finds it by the names its case
+    // records (not once its folder moved without its project file, nor a report of an
+    // earlier version once its folder moved at all: such a report is found only where the
+    // case recorded it). A report of an earlier version carries no identity, or names its
+    // project file by its absolute path and its case by the number it had.
+    enum class Version { This, WithoutIdentity, AbsolutePath };
     struct KnownReport {
         std::string owner;
         int run = 0;
         bool findable = true;
+        Version version = Version::This;
+        int caseNumber = 0;   // AbsolutePath: the case it names
     };
     std::map<std::string, KnownReport> knownReports;
     int runs = 0;   // the runs of the walk that wrote reports
+    int earlierCalculations = 0;   // the calculations of earlier versions the walk made up
     // The reports written since the project was last saved or opened (by key): the next save
     // makes them its file's.
     std::vector<std::string> unsavedReports;
@@ -281,6 +289,12 @@ public:
     // Whether a report the walk knows is the open project's: written for its file (or, not
     // saved yet, by its runs since it was made or opened).
     bool ownedByOpenProject(const std::string& reportKey) const;
+    // What Results may show of the case's report of an earlier version (`report`, known as
+    // `known`): the program takes one without identity as the case's under the name the
+    // case's run gives its reports, one with an absolute path when it names the open project
+    // file and the case's number; either shows the case while it stands on that calculation
+    // (the case records no mark), and no longer once its design changed.
+    ResultsExpected expectedOfEarlierVersion(int caseNumber, const std::string& report, const Model::KnownReport& known) const;
     // The model's cases as many as the project has (a case added shows no reports).
     void haveCases(std::size_t count);
     // The files of the projects folder and its folders (size and digest of each, by key),
@@ -351,6 +365,14 @@ private:
     std::vector<std::string> writtenByUser_;
     Effect pending_;
 };
+
+// The overview report of a detailed report ("…01.html": "…01Overview.html").
+std::string overviewOf(const std::string& detailed);
+
+// The name (without folder and extension) that the program gives the reports of case
+// `caseNumber` of a project named `projectName`: the name cut to 50 characters and cleaned
+// as a file name, and the case number with at least two digits.
+std::string ReportStemOf(const std::string& projectName, int caseNumber);
 
 // The known faults (walk_known_faults.cpp): the name of the fault a failure is, empty when
 // it is none of them.

@@ -75,8 +75,9 @@ void ShowResults(MDIDrev& mainWindow, ReportWindowHost& host) {
     try {
         if (!mainWindow.CurrentProject) raise(err::ObjectNotSet, "There is no open project.");
         // A case never calculated, one whose reports are gone, one whose recorded reports are
-        // another project file's, and one whose reports show another design of it (or come
-        // from two calculations) have no results to show.
+        // another project file's, and one whose reports show another design of it (also
+        // reports of an earlier version once its design changed, or reports of two
+        // calculations) have no results to show.
         const CaseReports reports = FindCaseReports(mainWindow.CurrentProject, rules::state().CurCase);
         if (reports.state != CaseReportsState::Current) {
             prompts().message(NoResultsText(reports.state), MsgButtons::OK, MsgIcon::None, storage::state().AppTitle);

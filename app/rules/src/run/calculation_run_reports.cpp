@@ -345,6 +345,19 @@ public:
         return underOwnName && !ReadReportIdentity(name);
     }
 
+    // Whether a place of a recorded name holds a report written for another project file
+    // (a copy saved under another name, a project received): its identity names a file, and
+    // not the open one.
+    bool heldForAnotherProjectFile(const std::string& recorded) const {
+        for (const fs::path& place : placesOf(recorded)) {
+            if (!leadsToPlainFile(place)) continue;
+            const std::optional<ReportIdentity> identity = ReadReportIdentity(place);
+            if (identity && !identity->projectFile.empty() && !NamesProjectFile(*identity, place, projectFile_))
+                return true;
+        }
+        return false;
+    }
+
     const std::string& projectFile() const { return projectFile_; }
 
 private:
@@ -519,6 +532,12 @@ const char* NoResultsText(CaseReportsState state) {
     case CaseReportsState::Mixed:
         return "Results are not available. The two reports on disk come from different calculations of this case (one "
                "of them did not end); calculating the case again makes its reports.";
+    case CaseReportsState::ChangedSince:
+        return "Results are not available. The reports on disk were calculated before the design of this case was "
+               "changed; calculating the case again makes its reports.";
+    case CaseReportsState::OtherProject:
+        return "Results are not available. The reports on disk under this case's names were written for another "
+               "project file; calculating the case again makes this project's own reports.";
     case CaseReportsState::None:
     case CaseReportsState::Current: break;
     }
@@ -534,34 +553,44 @@ CaseReports FindCaseReports(const std::shared_ptr<model::cDREVProject>& project,
     const model::cDREVProjItem& item = reports.item();
     if (trim(item.ResultFileName()).empty()) return found;
 
+    // Whether reports of the calculation `calculation` show the case. Those of an earlier
+    // version carry no mark of the case's: they show it while the case records no mark (its
+    // design has not changed since the file was written), and no longer once it changed.
+    const std::string& mark = item.ResultCalculation();
+    const auto standing = [&](bool earlierVersion, const std::string& calculation) {
+        if (earlierVersion && mark.empty()) return CaseReportsState::Current;
+        if (earlierVersion && mark == kDesignChangedMark) return CaseReportsState::ChangedSince;
+        return calculation == mark ? CaseReportsState::Current : CaseReportsState::OtherDesign;
+    };
+
     const std::optional<CaseReport> detailed = reports.locate(item.ResultFileName());
     if (!detailed) {
-        // A report of an earlier version (no identity): shown when it carries the name that
-        // this case's run gives its reports.
+        // A report of an earlier version (no identity): the case's when it carries the name
+        // that this case's run gives its reports.
         const auto unmarked = [&](const std::string& recorded, bool overview) -> std::string {
             const fs::path file = htmlOf(recorded);
             if (trim(recorded).empty() || !leadsToPlainFile(file) || ReadReportIdentity(file)) return {};
             return file.stem().string() == ownReportName(*project, item, overview) ? file.string() : std::string();
         };
-        found.detailed = unmarked(item.ResultFileName(), false);
-        if (found.detailed.empty()) return found;
+        const std::string own = unmarked(item.ResultFileName(), false);
+        if (own.empty()) {
+            if (reports.heldForAnotherProjectFile(item.ResultFileName())) found.state = CaseReportsState::OtherProject;
+            return found;
+        }
+        found.state = standing(true, {});
+        if (found.state != CaseReportsState::Current) return found;
+        found.detailed = own;
         found.overview = unmarked(item.ResultOverviewFileName(), true);
-        found.state = CaseReportsState::Current;
         return found;
     }
-    // Both reports come from one calculation, and that is the one the case stands on (a
-    // report of the previous version is taken as it is, as its case records no calculation).
+    // Both reports come from one calculation, and that is the one the case stands on.
     const std::optional<CaseReport> overview = reports.locate(item.ResultOverviewFileName());
     if (overview && overview->identity.calculation != detailed->identity.calculation) {
         found.state = CaseReportsState::Mixed;
         return found;
     }
-    const std::string& mark = item.ResultCalculation();
-    if ((!mark.empty() || !IsAbsoluteReference(detailed->identity.projectFile)) && detailed->identity.calculation != mark) {
-        found.state = CaseReportsState::OtherDesign;
-        return found;
-    }
-    found.state = CaseReportsState::Current;
+    found.state = standing(IsAbsoluteReference(detailed->identity.projectFile), detailed->identity.calculation);
+    if (found.state != CaseReportsState::Current) return found;
     found.detailed = detailed->file.string();
     if (overview) found.overview = overview->file.string();
     return found;

@@ -1,6 +1,7 @@
 #include "drev/rules/settings/program_state.h"
 
 #include "drev/base/error.h"
+#include "drev/base/text.h"
 #include "drev/model/model.h"
 
 namespace drev::rules {
@@ -39,7 +40,7 @@ Prompts& prompts() {
 
 void DesignChanged(model::cDREVProjItem& theCase) {
     state().ProjChanged = true;
-    theCase.ResultCalculation("");
+    theCase.ResultCalculation(trim(theCase.ResultFileName()).empty() ? "" : kDesignChangedMark);
 }
 
 KeptDesigns::KeptDesigns(const std::shared_ptr<model::cDREVProject>& project) {

@@ -27,7 +27,10 @@ public:
     Property<std::string> ResultFileName;         // without extension
     Property<std::string> ResultOverviewFileName;
     // The mark of the calculation whose reports show the case as it stands (the mark the
-    // reports carry); empty when none does: not calculated, or changed since.
+    // reports carry). Empty for a case that records no calculation: not calculated, or its
+    // reports are of an earlier version (they show the case until its design changes); a
+    // case whose design changed since its reports were calculated holds a mark that no
+    // report carries (the rules' DesignChanged).
     Property<std::string> ResultCalculation;
     Property<std::int16_t> ScalingMembrane;
     Property<bool> ScalingAcidWater;

@@ -227,10 +227,12 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
 
 // How a case stands to the reports it records.
 enum class CaseReportsState {
-    None,          // not calculated, or its reports are gone or another project file's
-    Current,       // its reports, calculated from the case as it stands
-    OtherDesign,   // its reports, calculated from another design of the case
-    Mixed,         // its two reports come from two calculations (a run that did not end)
+    None,           // not calculated, or its reports are gone
+    Current,        // its reports, calculated from the case as it stands
+    OtherDesign,    // its reports, calculated from another design of the case
+    Mixed,          // its two reports come from two calculations (a run that did not end)
+    ChangedSince,   // its reports, of an earlier version, calculated before its design changed
+    OtherProject,   // reports under its names that were written for another project file
 };
 struct CaseReports {
     CaseReportsState state = CaseReportsState::None;
@@ -244,12 +246,17 @@ struct CaseReports {
 // reached by another path), and taken where a report of the open project file stands
 // (report_identity.h; the previous version's reports by the case's number too). The two
 // must carry one calculation, and that the case's ResultCalculation (what the file holds
-// after an open; gone once the case's design changed). A report of an earlier version
-// without identity counts when its name is the one the case's run gives it.
+// after an open; kDesignChangedMark once the case's design changed). A report of an earlier
+// version without identity counts when its name is the one the case's run gives it.
+// Reports of earlier versions (without identity, or naming the project file by its
+// absolute path) carry no mark of their case's: they show the case while it records no
+// mark, that is while its design has not changed since the file was written (ChangedSince
+// once it has, also after a save and an open).
 CaseReports FindCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition);
 
 // What Results says when the case has no reports to show: "Results are not available. ",
-// and why when its reports stand on the disk but do not show the case as it stands.
+// and why when reports stand on the disk under its names but do not show the case as it
+// stands, or are another project file's.
 const char* NoResultsText(CaseReportsState state);
 
 // The report file (detailed, or the overview) of the case at `casePosition` that Results

@@ -130,9 +130,17 @@ void ResetProgramState();
 // The prompts; error 91 with a clear text when none is set.
 Prompts& prompts();
 
+// The calculation mark of a case that records reports and whose design changed since they
+// were calculated. No report carries it, so none shows the case: neither this version's
+// (each carries its own calculation's mark) nor an earlier version's, which carries no mark
+// and shows the case only while the case records none. The project file keeps it as any
+// mark (`Rsults_Calc`), so that the case opened again shows none of them either; a version
+// that knows marks but not this one takes it for the mark of another calculation.
+inline constexpr const char* kDesignChangedMark = "design changed";
+
 // The engineer changed the design of the case (its feed waters, scaling or system): the
-// project asks to be saved, and the case's reports no longer show it (its calculation
-// mark goes).
+// project asks to be saved, and the case's reports no longer show it: a case that records
+// reports takes kDesignChangedMark, one that records none no mark.
 void DesignChanged(model::cDREVProjItem& theCase);
 
 // Around a step that shows the project without changing what the engineer designed (a tab
