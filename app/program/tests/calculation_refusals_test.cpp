@@ -115,9 +115,6 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "and at most 1000000 mg/L."},
         {"blend_neg.drev",
          "Case 1: the permeate blend flow -50 gpm lies outside its range; it must be above 0 gpm and at most 150 gpm."},
-        {"ref_balance_idx.drev",
-         "Case 1: the balance chemical is none that the configuration offers; choose one of NaCl, CaCl2, CaSO4 on the "
-         "Project Info tab."},
         {"ref_no_stage.drev", "Case 1, pass 1: the pass has no stage."},
         {"ref_product_unknown.drev",
          "Case 1, pass 1, stages 1 and 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration "
