@@ -652,6 +652,18 @@ std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::Pr
     variants.push_back({"three passes", [](xml::Document& d) { passesUpTo(d, 3); }, {}});
     variants.push_back({"nine passes", [](xml::Document& d) { passesUpTo(d, 9); }, {}});
     variants.push_back({"no case", [](xml::Document& d) { d.selectSingleNode("//tblDREVCases").remove(); }, {}});
+    // Names that read as numbers beyond a list's numbers (choosing them said "Err # 6").
+    variants.push_back({"a pass named 40000", [](xml::Document& d) {
+                            d.selectSingleNode("//tblDREVSysPasses/Pass_Name").setText("40000");
+                        }, {}});
+    variants.push_back({"a stage named 1e20", [](xml::Document& d) {
+                            d.selectSingleNode("//tblDREVSysStages/SName").setText("1e20");
+                        }, {}});
+    // A single pass whose recycle of a second pass's concentrate is switched on without a
+    // flow: held (showing it switched the recycle off).
+    variants.push_back({"one pass whose recycle is switched on without a flow", [](xml::Document& d) {
+                            d.selectSingleNode("//tblDREVSysPasses/RecircOption").setText("2");
+                        }, {}});
     // A recycle of pass 2's concentrate in a system of one pass, switched on and off.
     for (const char* option : {"0", "2"})
         variants.push_back({std::string("one pass recycling 20 with option ") + option,
