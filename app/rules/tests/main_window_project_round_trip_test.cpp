@@ -37,11 +37,13 @@
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/main_window_test_support.h"
 #include "drev/test/project_document_diff.h"
+#include "drev/test/project_rows.h"
 
 namespace drev::rules::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using drev::test::CopyRowAfter;
 
 constexpr const char* kRefusal = "The file is damaged, or it is not a DREV project file.";
 // Values written as they were read: a double's shortest text reads back as the same bits.
@@ -594,20 +596,10 @@ struct OneChange {
     std::vector<std::pair<std::string, std::string>> named;
 };
 
-// A copy of a row right after it, before the rows of other names that follow it.
-xml::Node copyAfter(const xml::Node& row) {
-    std::vector<xml::Node> later;
-    for (xml::Node next = row.nextSibling(); next; next = next.nextSibling()) later.push_back(next);
-    xml::Node parent = row.parent();
-    xml::Node copy = parent.appendChild(row.cloneDeep());
-    for (xml::Node& next : later) parent.appendChild(next);
-    return copy;
-}
-
 // Passes appended up to `count`, each a copy of the last, numbered and named by its place.
 void passesUpTo(xml::Document& document, int count) {
     for (int n = static_cast<int>(document.selectNodes("//tblDREVSysPasses").size()) + 1; n <= count; ++n) {
-        xml::Node pass = copyAfter(document.selectNodes("//tblDREVSysPasses").back());
+        xml::Node pass = CopyRowAfter(document.selectNodes("//tblDREVSysPasses").back());
         pass.firstChildElement("Pass_Num").setText(std::to_string(n));
         pass.firstChildElement("Pass_ID").setText(std::to_string(n));
         pass.firstChildElement("Pass_Name").setText("Pass " + std::to_string(n));
@@ -632,7 +624,7 @@ std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::Pr
                     {"tblDREVCases", "Case_Num"}, {"tblDREVCaseFeed", "Water_ID"}, {"tblDREVCaseFeedConc", "Solute_ID"},
                     {"tblDREVSysPasses", "Pass_Num"}, {"tblDREVSysStages", "Stage_Num"}};
                 if (const auto number = numbers.find(name); number != numbers.end())
-                    variants.push_back({here + " twice", [here](xml::Document& d) { copyAfter(d.selectSingleNode(here)); },
+                    variants.push_back({here + " twice", [here](xml::Document& d) { CopyRowAfter(d.selectSingleNode(here)); },
                                         {{name, number->second}}});
                 walk(child, here);
                 continue;

@@ -10,11 +10,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/model/model.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "config_fields.h"
@@ -33,35 +35,27 @@ constexpr double kWholeShareTolerance = 1e-6;
 
 std::string numberText(double value) { return WriteNumberBare(value); }
 
-// The unit list entries as "1 (gpm), 2 (m3/h) …".
-std::string unitChoices(const std::shared_ptr<model::colQty>& units) {
+// The number and name of an entry of a unit list and of a description list.
+std::pair<double, std::string> unitEntry(const model::cQty& unit) { return {unit.Unit_Index(), unit.Unit()}; }
+std::pair<double, std::string> descriptionEntry(const model::cDesc& entry) { return {entry.ID(), entry.RName()}; }
+
+// A list's entries as "1 (gpm), 2 (m3/h) …".
+template <class List, class Entry>
+std::string choicesOf(const std::shared_ptr<List>& list, Entry entry) {
     std::string text;
-    for (const auto& unit : *units) {
+    for (const auto& item : *list) {
+        const auto [number, name] = entry(*item);
         if (!text.empty()) text += ", ";
-        text += std::to_string(unit->Unit_Index()) + " (" + unit->Unit() + ")";
+        text += numberText(number) + " (" + name + ")";
     }
     return text;
 }
 
-bool listsUnit(const std::shared_ptr<model::colQty>& units, double index) {
-    for (const auto& unit : *units)
-        if (unit->Unit_Index() == index) return true;
-    return false;
-}
-
-// The description list entries as "1 (NaCl), 2 (CaCl2) …".
-std::string descriptionChoices(const std::shared_ptr<model::colDesc>& list) {
-    std::string text;
-    for (const auto& entry : *list) {
-        if (!text.empty()) text += ", ";
-        text += std::to_string(entry->ID()) + " (" + entry->RName() + ")";
-    }
-    return text;
-}
-
-bool listsDescription(const std::shared_ptr<model::colDesc>& list, double id) {
-    for (const auto& entry : *list)
-        if (entry->ID() == id) return true;
+// Whether an entry of the list has the number.
+template <class List, class Entry>
+bool listsNumber(const std::shared_ptr<List>& list, Entry entry, double number) {
+    for (const auto& item : *list)
+        if (entry(*item).first == number) return true;
     return false;
 }
 
@@ -119,19 +113,19 @@ std::string unshownValueOf(std::string_view table, std::string_view field, Field
             return "; the scaling treatment is 0 (No Chemicals Added), 1 (User Adjusted pH Values) or 2 (Ion Exchange "
                    "Softening).";
         // A concentration unit below 1 is read as the first.
-        if (field == "Conc_Unit_Index" && whole >= 1 && lists.ConcUnits && !listsUnit(lists.ConcUnits, whole))
-            return "; the concentration unit is one of " + unitChoices(lists.ConcUnits) + " (0 and below are read as " +
+        if (field == "Conc_Unit_Index" && whole >= 1 && lists.ConcUnits && !listsNumber(lists.ConcUnits, unitEntry, whole))
+            return "; the concentration unit is one of " + choicesOf(lists.ConcUnits, unitEntry) + " (0 and below are read as " +
                    GetUnitNameByIndex(1, lists.ConcUnits) + ").";
         if (field == "Dosing_Chem_Idx" && whole != 0 && lists.DosingChemList &&
-            !listsDescription(lists.DosingChemList, whole))
-            return "; the dosing chemical is 0 (none) or one of " + descriptionChoices(lists.DosingChemList) + ".";
-        if (field == "Balance_Chem_Idx" && lists.BalanceChemList && !listsDescription(lists.BalanceChemList, whole))
-            return "; the balance chemical is one of " + descriptionChoices(lists.BalanceChemList) + ".";
+            !listsNumber(lists.DosingChemList, descriptionEntry, whole))
+            return "; the dosing chemical is 0 (none) or one of " + choicesOf(lists.DosingChemList, descriptionEntry) + ".";
+        if (field == "Balance_Chem_Idx" && lists.BalanceChemList && !listsNumber(lists.BalanceChemList, descriptionEntry, whole))
+            return "; the balance chemical is one of " + choicesOf(lists.BalanceChemList, descriptionEntry) + ".";
         return {};
     }
     if (table == "tblDREVCaseFeed" && field == "Water_Type_ID" && lists.WaterTypeList &&
-        !listsDescription(lists.WaterTypeList, whole))
-        return "; the water type is one of " + descriptionChoices(lists.WaterTypeList) + ".";
+        !listsNumber(lists.WaterTypeList, descriptionEntry, whole))
+        return "; the water type is one of " + choicesOf(lists.WaterTypeList, descriptionEntry) + ".";
     if (soluteNumber && !solutes.numbers.empty() && !solutes.numbers.count(static_cast<std::int32_t>(whole)))
         return solutes.rule;
     if (table == "tblDREVSysPasses") {
@@ -145,13 +139,13 @@ std::string unshownValueOf(std::string_view table, std::string_view field, Field
     if (table == "tblDREVSysStages" && field == "Num_PV" && whole < 0)
         return "; a stage has at least one pressure vessel (0 is read as 1).";
     if (table != "tblDREVProject") return {};
-    if (field == "Flow_Unit_Idx" && lists.FlowUnits && !listsUnit(lists.FlowUnits, whole))
-        return "; the flow unit is one of " + unitChoices(lists.FlowUnits) + ".";
-    if (field == "Press_Unit_Idx" && lists.PressUnits && !listsUnit(lists.PressUnits, whole))
-        return "; the pressure unit is one of " + unitChoices(lists.PressUnits) + ".";
+    if (field == "Flow_Unit_Idx" && lists.FlowUnits && !listsNumber(lists.FlowUnits, unitEntry, whole))
+        return "; the flow unit is one of " + choicesOf(lists.FlowUnits, unitEntry) + ".";
+    if (field == "Press_Unit_Idx" && lists.PressUnits && !listsNumber(lists.PressUnits, unitEntry, whole))
+        return "; the pressure unit is one of " + choicesOf(lists.PressUnits, unitEntry) + ".";
     // A temperature unit of 0 is read as °C, as the water chemistry reads it.
-    if (field == "Temp_Unit_Idx" && lists.TempUnits && whole != 0 && !listsUnit(lists.TempUnits, whole))
-        return "; the temperature unit is one of " + unitChoices(lists.TempUnits) + " (0 is read as " +
+    if (field == "Temp_Unit_Idx" && lists.TempUnits && whole != 0 && !listsNumber(lists.TempUnits, unitEntry, whole))
+        return "; the temperature unit is one of " + choicesOf(lists.TempUnits, unitEntry) + " (0 is read as " +
                GetUnitNameByIndex(1, lists.TempUnits) + ").";
     return {};
 }

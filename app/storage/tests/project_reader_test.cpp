@@ -11,6 +11,7 @@
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/test/library_words.h"
+#include "drev/test/project_rows.h"
 #include "project_file_support.h"
 
 using namespace drev;
@@ -711,19 +712,11 @@ TEST_F(ProjectReaderTest, AProductNameOfAMegabyteIsQuotedInALine) {
 
 namespace {
 
-// A copy of a row right after it, before the rows of other names that follow it.
-xml::Node copyAfter(const xml::Node& row) {
-    std::vector<xml::Node> later;
-    for (xml::Node next = row.nextSibling(); next; next = next.nextSibling()) later.push_back(next);
-    xml::Node parent = row.parent();
-    xml::Node copy = parent.appendChild(row.cloneDeep());
-    for (xml::Node& next : later) parent.appendChild(next);
-    return copy;
-}
+using drev::test::CopyRowAfter;
 
 // A copy of the pass numbered and named as the second.
 xml::Node secondPass(const xml::Document& document) {
-    xml::Node copy = copyAfter(document.selectSingleNode("//tblDREVSysPasses"));
+    xml::Node copy = CopyRowAfter(document.selectSingleNode("//tblDREVSysPasses"));
     setField(copy, "Pass_Num", "2");
     setField(copy, "Pass_ID", "2");
     setField(copy, "Pass_Name", "Pass 2");
@@ -742,7 +735,7 @@ xml::Node secondPass(const xml::Document& document) {
 TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
     const auto shares = [](xml::Document& d, const char* first, const char* second) {
         xml::Node feed = d.selectSingleNode("//tblDREVCaseFeed");
-        xml::Node copy = copyAfter(feed);
+        xml::Node copy = CopyRowAfter(feed);
         setField(copy, "Water_ID", "2");
         setField(feed, "Fraction", first);
         setField(copy, "Fraction", second);
@@ -753,12 +746,12 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
         std::string told;   // empty: the project opens without a word
     };
     const Case cases[] = {
-        {"two cases numbered 1", [](xml::Document& d) { copyAfter(d.selectSingleNode("//tblDREVCases")); },
+        {"two cases numbered 1", [](xml::Document& d) { CopyRowAfter(d.selectSingleNode("//tblDREVCases")); },
          "The 2nd case of the file: the file gives \"Case Number\" (top of the entry form) the value \"1\", which the "
          "1st case of the file has too; each case of a project has a number of its own."},
         {"three passes",
          [](xml::Document& d) {
-             xml::Node third = copyAfter(secondPass(d));
+             xml::Node third = CopyRowAfter(secondPass(d));
              setField(third, "Pass_Num", "3");
              setField(third, "Pass_ID", "3");
              setField(third, "Pass_Name", "Pass 3");
@@ -782,7 +775,7 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
          "Case 1, pass 1, the 1st stage of the file: the file gives \"Stage Number\" (Configuration tab) the value "
          "\"2\"; the stages of a pass are numbered 1, 2, 3 … in their order, so this one's number is 1."},
         {"two stages of one name",
-         [](xml::Document& d) { setField(copyAfter(d.selectSingleNode("//tblDREVSysStages")), "Stage_Num", "2"); },
+         [](xml::Document& d) { setField(CopyRowAfter(d.selectSingleNode("//tblDREVSysStages")), "Stage_Num", "2"); },
          "Case 1, pass 1, stage 2: the file gives the name of the stage (SName) the value \"Stage 1\", the name of "
          "stage 1 too; each stage of a pass has a name of its own, by which the Configuration tab finds it."},
         {"two feed waters numbered 1",
@@ -812,7 +805,7 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
         {"cases numbered 7 and 3",
          [](xml::Document& d) {
              setField(d.selectSingleNode("//tblDREVCases"), "Case_Num", "7");
-             setField(copyAfter(d.selectSingleNode("//tblDREVCases")), "Case_Num", "3");
+             setField(CopyRowAfter(d.selectSingleNode("//tblDREVCases")), "Case_Num", "3");
          },
          ""},
         {"two passes with a pass recycle",
