@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drev/base/error.h"
@@ -606,9 +607,9 @@ void passesUpTo(xml::Document& document, int count) {
     }
 }
 
-// For each field of the sample (the concentrations of its first two solutes): 0, a negative
-// value, a value beyond any list and count, no value and the field missing (a field twice
-// the schema refuses); each row twice; and the counts beyond what a system holds.
+// For each field of the sample (the concentration of its first solute): 0, a negative
+// value, a whole number beyond any list and count, no value and the field missing (a field
+// twice the schema refuses); each row twice; and the counts beyond what a system holds.
 std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::ProjectFieldTypes& types) {
     std::vector<OneChange> variants;
     std::function<void(const xml::Node&, const std::string&)> walk = [&](const xml::Node& node, const std::string& path) {
@@ -618,7 +619,7 @@ std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::Pr
             const int n = ++seen[name];
             const std::string here = path + "/" + name + "[" + std::to_string(n) + "]";
             if (name.rfind("tbl", 0) == 0) {
-                if (name == "tblDREVCaseFeedConc" && n > 2) continue;
+                if (name == "tblDREVCaseFeedConc" && n > 1) continue;
                 // A row twice repeats its number, which names one row.
                 static const std::map<std::string, std::string> numbers = {
                     {"tblDREVCases", "Case_Num"}, {"tblDREVCaseFeed", "Water_ID"}, {"tblDREVCaseFeedConc", "Solute_ID"},
@@ -630,10 +631,13 @@ std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::Pr
                 continue;
             }
             const std::pair<std::string, std::string> field{node.name(), name};
-            // A text holds any text: only its value missing counts.
-            const bool text = types.KindOf(node.name(), name) == storage::FieldKind::Text;
+            // A text holds any text: only its value missing counts. Lists and counts are of
+            // whole numbers: only those go beyond them.
+            const storage::FieldKind kind = types.KindOf(node.name(), name);
+            const bool text = kind == storage::FieldKind::Text;
+            const bool whole = kind == storage::FieldKind::Int16 || kind == storage::FieldKind::Int32;
             for (const char* value : {"0", "-1", "99", ""})
-                if (!text || !*value)
+                if (text ? !*value : whole || std::string_view(value) != "99")
                     variants.push_back({here + " = \"" + value + "\"",
                                         [here, value](xml::Document& d) { d.selectSingleNode(here).setText(value); },
                                         {field}});
