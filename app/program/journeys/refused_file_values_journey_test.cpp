@@ -1,54 +1,27 @@
 // Values of a project file that the program cannot take as they are, told in words the
-// engineer can act on: a count of pressure vessels below one, named once as the project
-// opens (it opened without a word, showed -4 vessels and -24 elements, and hid the
-// calculate commands without a reason); values the entry form cannot show, named as the
-// project is refused whole, also when the command line names it; and a project name too
-// long for a file name, told with the limit when Save As proposes it (the dialog kept its
-// Save button disabled without a word). The reproducers of fixtures/README.md.
+// engineer can act on: values the program cannot hold or show, named as the project is
+// refused whole (a count of pressure vessels below none opened without a word and a save
+// dropped the stage's vessel and product; nine passes showed two and a save wrote two),
+// also when the command line names it, the open project staying as it was; a project
+// without a case, which opens with the case of a new project and says so; and a project
+// name too long for a file name, told with the limit when Save As proposes it (the dialog
+// kept its Save button disabled without a word). The reproducers of fixtures/README.md.
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
+#include "drev/base/xml.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/storage/zip_file.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
 namespace {
-
-TEST(Journey, AVesselCountBelowOneIsNamedOnceAtOpenAndTheTypedCountCalculates) {
-    Home home;
-    earlierStart(home);
-    const fs::path project = home.projects() / "numpv_neg.drev";
-    fs::copy_file(journeyFixture("numpv_neg.drev"), project);
-    const fs::path saved = home.projects() / "four vessels.drev";
-
-    home.start({project.string()}, [&](Driver& drev) {
-        EXPECT_EQ(answerMessage(drev, "OK"),
-                  "Case 1, pass 1, stage 1: the file gives -4 pressure vessels; a stage needs at least one pressure "
-                  "vessel. Type a number of 1 or more on the Configuration tab before the case is calculated.");
-        // Once: the entry form is the window on top, no second message over it.
-        const Widget form = entryForm(drev);
-        drev.showTab(form, "Configuration");
-        const Widget vessels = drev.child(form, rules::form::configuration_tab::Vessels);
-        EXPECT_EQ(drev.text(vessels), "-4") << "the count as the file gives it";
-        drev.enter(vessels, "4");
-        drev.settle();
-        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::StageElements)), "24");
-        saveAs(drev, form, saved);
-        drev.settle();
-        // The tab shown again offers the calculation, as for any case made ready to run.
-        drev.showTab(form, "Project Info");
-        const auto [detailed, overview] = runFromConfiguration(drev, form);
-        EXPECT_TRUE(fs::is_regular_file(detailed)) << detailed;
-        EXPECT_TRUE(fs::is_regular_file(overview)) << overview;
-        exitProgram(drev, "No");
-    });
-    EXPECT_TRUE(fs::is_regular_file(detailedReport(home.projects(), "Brackish well water", 1)));
-    const std::vector<std::string> changed = changedBesideTheDate(project, saved);
-    EXPECT_EQ(changed, std::vector<std::string>{"/tblDREVProject[1]/tblDREVCases[1]/tblDREVSysPasses[1]/tblDREVSysStages[1]/Num_PV = -4 | 4"});
-}
 
 // A project that the open refuses, named on the command line as a double-click names it:
 // the message that File > Open gives, and the program goes on with a new project (a unit
@@ -65,6 +38,9 @@ TEST(Journey, AProjectThatCannotBeOpenedAtStartUpIsToldAndTheProgramGoesOnWithAN
         {"pressure_unit_index_negative.drev",
          "The project: the file gives the pressure unit of the project (Press_Unit_Idx) the value \"-3\"; the pressure "
          "unit is one of 1 (psig), 2 (bar)."},
+        {"numpv_neg.drev",
+         "Case 1, pass 1, stage 1: the file gives \"Number of Pressure Vessels in Stage\" (Configuration tab) the value "
+         "\"-4\"; a stage has at least one pressure vessel (0 is read as 1)."},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -76,8 +52,8 @@ TEST(Journey, AProjectThatCannotBeOpenedAtStartUpIsToldAndTheProgramGoesOnWithAN
 
         home.start({project.string()}, [&](Driver& drev) {
             EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
-                                                     project.string() + "\n\nThe file holds values that DREV cannot "
-                                                     "show:\n" + file.told + "\n\n");
+                                                     project.string() + "\n\nThe file is damaged, or it is not a "
+                                                     "DREV project file.\n" + file.told + "\n\n");
             // A new project, not the refused one.
             const Widget form = entryForm(drev);
             EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "");
@@ -121,8 +97,8 @@ TEST(Journey, AValueTheFormCannotShowIsNamedAtOpenAndNoSaveWritesTheProject) {
             drev.menu(form, {"mnuFile", "mnuFileOpen"});
             drev.fileDialog(project);
             EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
-                                                     project.string() + "\n\nThe file holds values that DREV cannot "
-                                                     "show:\n" + file.told + "\n\n");
+                                                     project.string() + "\n\nThe file is damaged, or it is not a "
+                                                     "DREV project file.\n" + file.told + "\n\n");
             form = entryForm(drev);
             EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "");
             // Save asks for a file: the refused project's is not the open project's.
@@ -135,6 +111,124 @@ TEST(Journey, AValueTheFormCannotShowIsNamedAtOpenAndNoSaveWritesTheProject) {
         });
         EXPECT_EQ(contentOf(project), before);
     }
+}
+
+// The brackish sample with one change, written into the journey's projects folder.
+fs::path changedSample(const fs::path& folder, const std::string& name,
+                       const std::function<void(xml::Document&)>& change) {
+    const fs::path file = folder / name;
+    fs::copy_file(sampleFolder() / "brackish_one_pass.drev", file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+    xml::Document document;
+    archive.LoadProject(document, file);
+    change(document);
+    archive.SaveProject(document, file);
+    return file;
+}
+
+// File > Open of a file holding what the program cannot hold (nine passes, two cases
+// numbered 1) from the entry form of a changed project: the refusal names the case, the
+// field and what it must hold, and the open project stays as it was, with its file and its
+// change, which File > Save then writes there (the first showed two passes and a save wrote
+// two; the second listed "1" twice and showed the first case for both).
+TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStays) {
+    Home home;
+    earlierStart(home);
+    const fs::path plant = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path ninePasses = changedSample(home.projects(), "nine passes.drev", [](xml::Document& d) {
+        const xml::Node first = d.selectSingleNode("//tblDREVSysPasses");
+        for (int n = 2; n <= 9; ++n) {
+            xml::Node pass = first.parent().appendChild(first.cloneDeep());
+            pass.firstChildElement("Pass_Num").setText(std::to_string(n));
+            pass.firstChildElement("Pass_ID").setText(std::to_string(n));
+            pass.firstChildElement("Pass_Name").setText("Pass " + std::to_string(n));
+        }
+    });
+    const fs::path twoCases = changedSample(home.projects(), "two cases numbered 1.drev", [](xml::Document& d) {
+        const xml::Node item = d.selectSingleNode("//tblDREVCases");
+        item.parent().appendChild(item.cloneDeep());
+    });
+    const struct {
+        fs::path file;
+        const char* told;
+    } refused[] = {
+        {ninePasses,
+         "Case 1: the file gives the case 9 passes (\"# of Pass(es)\", Configuration tab); a system has at most 2 "
+         "passes."},
+        {twoCases,
+         "The 2nd case of the file: the file gives \"Case Number\" (top of the entry form) the value \"1\", which the "
+         "1st case of the file has too; each case of a project has a number of its own."},
+    };
+    std::vector<std::string> before;
+    for (const auto& file : refused) before.push_back(contentOf(file.file));
+
+    home.start({plant.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Plant kept open");
+        for (const auto& file : refused) {
+            SCOPED_TRACE(file.file.filename().string());
+            drev.menu(form, {"mnuFile", "mnuFileOpen"});
+            EXPECT_EQ(answerMessage(drev, "No"), "The project has been changed. Do you want to save your project?");
+            drev.fileDialog(file.file);
+            EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
+                                                     file.file.string() + "\n\nThe file is damaged, or it is not a DREV "
+                                                     "project file.\n" + file.told + "\n\n");
+            drev.settle();
+            // The same form on the same project and its change.
+            EXPECT_EQ(entryForm(drev).widget, form.widget);
+            EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "Plant kept open");
+            drev.showTab(form, "Configuration");
+            EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::PassCount)), "1");
+        }
+        // Save writes the open project's own file, without a dialog.
+        drev.menu(form, {"mnuFile", "mnuFileSave"});
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    for (std::size_t k = 0; k < std::size(refused); ++k) EXPECT_EQ(contentOf(refused[k].file), before[k]);
+    EXPECT_EQ(changedBesideTheDate(sampleFolder() / "brackish_one_pass.drev", plant),
+              std::vector<std::string>{"/tblDREVProject[1]/Project_Name = Brackish well water | Plant kept open"});
+}
+
+// A project file without a case, as the converter writes one whose cases it all left out,
+// in m3/h and bar while the engineer works in gpm and psig: it opens with the case of a new
+// project in the engineer's units, and a line says so (it opened as an empty "Case Number
+// 1" without units beside the system flows).
+TEST(Journey, AProjectWithoutACaseOpensWithTheCaseOfANewProject) {
+    Home home;
+    earlierStart(home);
+    const fs::path empty = changedSample(home.projects(), "no case.drev", [](xml::Document& d) {
+        d.selectSingleNode("//tblDREVCases").remove();
+        d.selectSingleNode("/dataroot/tblDREVProject/Analyzer").setText("K. Fischer");
+        d.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").setText("3");
+        d.selectSingleNode("/dataroot/tblDREVProject/Press_Unit_Idx").setText("2");
+    });
+    const fs::path saved = home.projects() / "with a case.drev";
+
+    home.start({empty.string()}, [&](Driver& drev) {
+        EXPECT_EQ(answerMessage(drev, "OK"), "The project holds no case: it opens with the case of a new project.");
+        const Widget form = entryForm(drev);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "Brackish well water");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::CaseList)), "1");
+        drev.showTab(form, "Configuration");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::SystemFeedFlowUnit)), "gpm");
+        EXPECT_NE(drev.text(drev.child(form, rules::form::configuration_tab::SystemFeedFlow)), "");
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::configuration_tab::PassCount)), "1");
+        saveAs(drev, form, saved);
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
+    xml::Document document;
+    archive.LoadProject(document, saved);
+    EXPECT_EQ(document.selectNodes("//tblDREVCases").size(), 1u);
+    EXPECT_EQ(document.selectNodes("//tblDREVCases/tblDREVSysPasses").size(), 1u);
+    EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx").text(), "1");
+    // The project's own texts stay; the case is a new project's, in the engineer's units.
+    EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/Analyzer").text(), "K. Fischer");
 }
 
 TEST(Journey, AProjectNameTooLongForAFileNameIsToldWithTheLimitAtSaveAs) {

@@ -84,6 +84,7 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         const char* lines;   // after "The case cannot be calculated:"
         std::vector<std::string> shown = {};   // messages of the form before the command's
     };
+    // Each file by the command it has been refused from: the menu and the button in turn.
     const Case cases[] = {
         {"foul_neg.drev", "Case 1, pass 1: the fouling factor -1 lies outside its range; it must be above 0 and at most 2."},
         // One refusal per value: the pass's fouling factor copied into each stage's elements
@@ -115,22 +116,19 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "and at most 1000000 mg/L."},
         {"blend_neg.drev",
          "Case 1: the permeate blend flow -50 gpm lies outside its range; it must be above 0 gpm and at most 150 gpm."},
-        {"ref_balance_idx.drev",
-         "Case 1: the balance chemical is none that the configuration offers; choose one of NaCl, CaCl2, CaSO4 on the "
-         "Project Info tab."},
-        {"ref_no_stage.drev", "Case 1, pass 1: the pass has no stage."},
         {"ref_product_unknown.drev",
          "Case 1, pass 1, stages 1 and 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration "
          "describes; choose a product of the list.",
          {kUnknownProductShown}},
+        {"ref_no_stage.drev", "Case 1, pass 1: the pass has no stage."},
+        {"ref_two_feeds_neg.drev",
+         "Case 1, feed water 1: the share of the blend 2 lies outside its range; it must be at least 0 and at most 1.\n"
+         "Case 1, feed water 2: the share of the blend -1 lies outside its range; it must be at least 0 and at most 1."},
         // Its report ended in "Subscript out of range": the pass's streams show a stage
         // recycle as a branch of the last stage's concentrate.
         {"stage_recycle_from_first_stage.drev",
          "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
          "the concentrate of the last stage (stage 2)."},
-        {"ref_two_feeds_neg.drev",
-         "Case 1, feed water 1: the share of the blend 2 lies outside its range; it must be at least 0 and at most 1.\n"
-         "Case 1, feed water 2: the share of the blend -1 lies outside its range; it must be at least 0 and at most 1."},
     };
     int k = 0;
     std::set<int> buttons;

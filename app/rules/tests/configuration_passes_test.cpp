@@ -233,5 +233,28 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"CountZero", {{100, 75, 0.75}, {75, 60, 0.8}}, 0, 2, 1, 0.01}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pass recycle takes the concentrate of a second pass: a system left with one pass
+// switches pass 1's recycle off, whatever its option (the file it was saved to held a
+// recycle flow of a single pass, which the open refuses); one that keeps two passes keeps
+// it.
+TEST_F(SysCfgTest, ASystemLeftWithOnePassHasNoPassRecycle) {
+    for (std::int16_t option = 0; option <= 3; ++option) {
+        SCOPED_TRACE(option);
+        for (std::int16_t count : {1, 2}) {
+            auto project = flowProject({{100, 75, 0.75}, {75, 60, 0.8}});
+            auto system = systemOf(*project);
+            auto first = system->Passes()->Item(1);
+            first->RecircOption(option);
+            first->SideStream(10);
+            first->Conc_Ratio(0.1);
+            EXPECT_EQ(RemovePassesAbove(system, count), "");
+            const bool kept = count == 2;
+            EXPECT_EQ(first->RecircOption(), kept ? option : 0) << count << " passes";
+            EXPECT_EQ(first->SideStream(), kept ? 10.0 : 0.0) << count << " passes";
+            EXPECT_EQ(first->Conc_Ratio(), kept ? 0.1 : 0.0) << count << " passes";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace drev::rules::testing

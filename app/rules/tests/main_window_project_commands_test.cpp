@@ -324,18 +324,25 @@ TEST_F(ProjectCommandsTest, AnErrorWhileOpeningKeepsTheOpenProject) {
     EXPECT_FALSE(view.busy);
 }
 
-TEST_F(ProjectCommandsTest, OpenOfADocumentAgainstTheSchemaStartsANewProject) {
-    // An archive whose document is no project document: the reader's message, then a new project.
+// A document the reader refuses (no project document, a value the program cannot hold) is
+// told, and the open project stays as it was: its file, its changes, its save question.
+// (The open project was dropped for a new one.)
+TEST_F(ProjectCommandsTest, OpenOfADocumentTheReaderRefusesKeepsTheOpenProject) {
     const std::string path = folder.file("other.drev");
     storage::ZipFile(storage::state().DataFolder).SaveProject(xml::Document::withRoot("notAProject"), path);
-    prompts.answerText(path);
-    window->mnuFileOpen_Click();
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text.rfind("Error in GetProject() routine loading the project file: " + path, 0), 0u);
-    ASSERT_EQ(entryForm.shown.size(), 1u);
-    EXPECT_EQ(entryForm.shown[0]->Proj_Cases()->Count(), 1);   // from the defaults
-    EXPECT_TRUE(storage::state().ProjectFile.empty());
-    EXPECT_FALSE(rules::state().ProjChanged);
+    MDIDrev& w = withChangedProject("Plant A");
+    auto project = w.CurrentProject;
+    const std::string before = folder.file("plant.drev");
+    storage::state().ProjectFile = before;
+    prompts.answer(MsgResult::No).answerText(path);
+    w.mnuFileOpen_Click();
+    ASSERT_EQ(prompts.messages.size(), 2u);   // the save question, then the refusal
+    EXPECT_EQ(prompts.messages[1].text.rfind("Error in GetProject() routine loading the project file: " + path, 0), 0u);
+    EXPECT_EQ(w.CurrentProject, project);
+    EXPECT_EQ(storage::state().ProjectFile, before);
+    EXPECT_TRUE(rules::state().ProjChanged) << "the changes not saved are still to be saved";
+    EXPECT_TRUE(entryForm.shown.empty());
+    EXPECT_FALSE(view.busy);
 }
 
 // A project that the entry form could not show whole (its load failed and was told) is

@@ -1,5 +1,5 @@
-// The fields of a project file in the engineer's words, and the check of a valid document
-// for values the entry form cannot show.
+// The fields of a project file in the engineer's words: their labels and places, and the
+// words of a document against the project schema.
 #include "project_fields.h"
 
 #include <charconv>
@@ -14,6 +14,7 @@
 #include "drev/base/error.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
+#include "drev/storage/project_field_words.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "config_fields.h"
@@ -144,31 +145,13 @@ std::optional<std::int32_t> numberIn(const xml::Node& row, std::string_view fiel
     return value;
 }
 
-// The place of a row among the rows of its name under the same parent, from 1.
-std::int32_t positionOf(const xml::Node& row) {
-    std::int32_t position = 1;
-    for (xml::Node other = row.parent().firstChild(); other && !(other == row); other = other.nextSibling())
-        if (other.isElementNamed(row.name())) ++position;
-    return position;
-}
-
-// "1st", "2nd", "3rd", "4th" … "11th", "12th", "13th", "21st" ….
-std::string ordinal(std::int32_t n) {
-    const std::int32_t lastTwo = n % 100;
-    const char* suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        if (n % 10 == 1) suffix = "st";
-        else if (n % 10 == 2) suffix = "nd";
-        else if (n % 10 == 3) suffix = "rd";
-    }
-    return std::to_string(n) + suffix;
-}
-
 // "case 2" by the row's number in the file, or "the 2nd case of the file" when the row
-// holds no number of one.
-std::string rowName(const xml::Node& row, const char* what, const char* numberField) {
-    if (const auto number = numberIn(row, numberField)) return std::string(what) + " " + std::to_string(*number);
-    return "the " + ordinal(positionOf(row)) + " " + what + " of the file";
+// holds no number of one. Passes and stages are numbered by their order: one whose number
+// is not its place is named by its place.
+std::string rowName(const xml::Node& row, const char* what, const char* numberField, bool numberedInOrder = false) {
+    const auto number = numberIn(row, numberField);
+    if (number && (!numberedInOrder || *number == PositionOf(row))) return std::string(what) + " " + std::to_string(*number);
+    return "the " + Ordinal(PositionOf(row)) + " " + what + " of the file";
 }
 
 // The short name of a solute identifier in the configuration's components, when it has one.
@@ -180,106 +163,25 @@ std::string soluteName(const xml::Node& concentrationRow) {
     return {};
 }
 
-std::string numberText(double value) { return WriteNumberBare(value); }
-
-// The unit list entries as "1 (gpm), 2 (m3/h) …".
-std::string unitChoices(const std::shared_ptr<model::colQty>& units) {
-    std::string text;
-    for (const auto& unit : *units) {
-        if (!text.empty()) text += ", ";
-        text += std::to_string(unit->Unit_Index()) + " (" + unit->Unit() + ")";
-    }
-    return text;
-}
-
-bool listsUnit(const std::shared_ptr<model::colQty>& units, double index) {
-    for (const auto& unit : *units)
-        if (unit->Unit_Index() == index) return true;
-    return false;
-}
-
-// What a number of a project file must be, for one beyond its size.
-std::string tooLarge() {
-    return ", a number too large to show; a number of a project file lies between -" + numberText(kLargestStoredNumber) +
-           " and " + numberText(kLargestStoredNumber) + ".";
-}
-
-// The values of one field element that the form cannot show: what it must be, in words
-// that follow the value given ("; a case number is …"), empty when it can be shown.
-std::string unshownValueOf(std::string_view table, std::string_view field, FieldKind kind, const TypedValue& value) {
-    if (value.IsNull()) return {};
-    if (kind == FieldKind::Double || kind == FieldKind::Single) {
-        if (std::fabs(value.AsDouble()) > kLargestStoredNumber) return tooLarge();
-        return {};
-    }
-    if (kind != FieldKind::Int16 && kind != FieldKind::Int32) return {};
-    const double whole = value.AsDouble();
-    if (table == "tblDREVCases" && field == "Case_Num") {
-        if (whole >= 1 && whole <= std::numeric_limits<std::int16_t>::max()) return {};
-        return "; a case number is a whole number from 1 to " + std::to_string(std::numeric_limits<std::int16_t>::max()) +
-               ".";
-    }
-    if (table == "tblDREVCases" && field == "Scaling_Membrane") {
-        if (whole == 0 || whole == 1) return {};
-        return "; the membrane is 0 (Reverse Osmosis) or 1 (Nanofiltration).";
-    }
-    if (table != "tblDREVProject") return {};
-    const StorageState& lists = storage::state();
-    if (field == "Flow_Unit_Idx" && lists.FlowUnits && !listsUnit(lists.FlowUnits, whole))
-        return "; the flow unit is one of " + unitChoices(lists.FlowUnits) + ".";
-    if (field == "Press_Unit_Idx" && lists.PressUnits && !listsUnit(lists.PressUnits, whole))
-        return "; the pressure unit is one of " + unitChoices(lists.PressUnits) + ".";
-    // A temperature unit of 0 is read as °C, as the water chemistry reads it.
-    if (field == "Temp_Unit_Idx" && lists.TempUnits && whole != 0 && !listsUnit(lists.TempUnits, whole))
-        return "; the temperature unit is one of " + unitChoices(lists.TempUnits) + " (0 is read as " +
-               GetUnitNameByIndex(1, lists.TempUnits) + ").";
-    return {};
-}
-
-bool isTable(const xml::Node& element) {
-    for (const char* table : {"tblDREVProject", "tblDREVCases", "tblDREVCaseFeed", "tblDREVCaseFeedConc",
-                              "tblDREVSysPasses", "tblDREVSysStages"})
-        if (element.isElementNamed(table)) return true;
-    return false;
-}
-
-// More unshown values than this are counted, not named.
-constexpr std::size_t kNamedValues = 10;
-
-void collectUnshown(const xml::Node& table, const ProjectFieldTypes& types, std::vector<std::string>& found,
-                    std::size_t& more) {
-    const std::string tableName = table.name();
-    for (xml::Node child = table.firstChild(); child; child = child.nextSibling()) {
-        if (!child.isElement()) continue;
-        if (isTable(child)) {
-            collectUnshown(child, types, found, more);
-            continue;
-        }
-        const std::string field = child.name();
-        if (!types.Has(tableName, field)) continue;
-        const FieldKind kind = types.KindOf(tableName, field);
-        // Texts, truth values and dates are shown as they are.
-        if (kind == FieldKind::Text || kind == FieldKind::Boolean || kind == FieldKind::DateTime) continue;
-        std::string rule;
-        try {
-            rule = unshownValueOf(tableName, field, kind, types.Read(child));
-        } catch (const Error& e) {
-            // A number beyond what its field holds (1e400 as a double, 1e300 as a single).
-            if (e.Number != err::Overflow) throw;
-            rule = kind == FieldKind::Single ? ", a number too large for the field; it holds numbers between -3.4E+38 "
-                                               "and 3.4E+38."
-                                             : tooLarge();
-        }
-        if (rule.empty()) continue;
-        if (found.size() == kNamedValues) {
-            ++more;
-            continue;
-        }
-        found.push_back(FieldGivenText(child) + rule);
-    }
-}
-
 }  // namespace
+
+std::int32_t PositionOf(const xml::Node& row) {
+    std::int32_t position = 1;
+    for (xml::Node other = row.parent().firstChild(); other && !(other == row); other = other.nextSibling())
+        if (other.isElementNamed(row.name())) ++position;
+    return position;
+}
+
+std::string Ordinal(std::int32_t n) {
+    const std::int32_t lastTwo = n % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (n % 10 == 1) suffix = "st";
+        else if (n % 10 == 2) suffix = "nd";
+        else if (n % 10 == 3) suffix = "rd";
+    }
+    return std::to_string(n) + suffix;
+}
 
 std::string FieldLabel(std::string_view table, std::string_view field) {
     const FieldRow* row = rowOf(table, field);
@@ -296,8 +198,8 @@ std::string PlaceOf(const xml::Node& element) {
     std::string place;
     std::string caseName;
     for (xml::Node row = element; row && row.isElement(); row = row.parent()) {
-        if (row.isElementNamed("tblDREVSysStages")) place = ", " + rowName(row, "stage", "Stage_Num") + place;
-        else if (row.isElementNamed("tblDREVSysPasses")) place = ", " + rowName(row, "pass", "Pass_Num") + place;
+        if (row.isElementNamed("tblDREVSysStages")) place = ", " + rowName(row, "stage", "Stage_Num", true) + place;
+        else if (row.isElementNamed("tblDREVSysPasses")) place = ", " + rowName(row, "pass", "Pass_Num", true) + place;
         else if (row.isElementNamed("tblDREVCaseFeed")) place = ", " + rowName(row, "feed water", "Water_ID") + place;
         else if (row.isElementNamed("tblDREVCases")) caseName = rowName(row, "case", "Case_Num");
         else if (row.isElementNamed("tblDREVProject") && caseName.empty()) caseName = "the project";
@@ -345,6 +247,16 @@ std::string FieldGivenText(const xml::Node& fieldElement) {
     return place + " gives " + label + (text.empty() ? std::string(" no value") : " the value " + QuotedValue(text));
 }
 
+std::string ValueNotOfItsKind(const xml::Node& fieldElement, const ProjectFieldTypes& types) {
+    const std::string table = fieldElement.parent().name();
+    const std::string field = fieldElement.name();
+    std::string kind = types.Has(table, field) ? KindInWords(types.KindOf(table, field)) : "a value";
+    // The count of elements is bounded by the schema: the longest vessels hold eight.
+    if (table == "tblDREVSysStages" && field == "Num_Ele_In_PV") kind = "a whole number from 0 to 16 (0 is read as 1)";
+    const bool empty = trim(fieldElement.text()).empty();
+    return FieldGivenText(fieldElement) + (empty ? "; it must hold " : ", which is not ") + kind + ".";
+}
+
 std::string DescribeViolation(const xml::Violation& v, const ProjectFieldTypes& types) {
     using Kind = xml::Violation::Kind;
     const xml::Node element = v.element;
@@ -364,10 +276,7 @@ std::string DescribeViolation(const xml::Violation& v, const ProjectFieldTypes& 
     };
     switch (v.kind) {
     case Kind::NotAValue:
-    case Kind::ValueNotTaken: {
-        const std::string kind = types.Has(parentName, name) ? KindInWords(types.KindOf(parentName, name)) : "a value";
-        return FieldGivenText(element) + ", which is not " + kind + ".";
-    }
+    case Kind::ValueNotTaken: return ValueNotOfItsKind(element, types);
     case Kind::BelowLeast: return FieldGivenText(element) + ", less than " + v.limit + ", the least it takes.";
     case Kind::AboveMost: return FieldGivenText(element) + ", more than " + v.limit + ", the most it takes.";
     case Kind::NotExpected:
@@ -393,17 +302,10 @@ std::string DescribeViolation(const xml::Violation& v, const ProjectFieldTypes& 
     return xml::PlainText(v);
 }
 
-std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types) {
-    std::vector<std::string> found;
-    std::size_t more = 0;
-    for (const xml::Node& project : document.root().childElements())
-        if (project.isElementNamed("tblDREVProject")) collectUnshown(project, types, found, more);
-    std::string text;
-    for (const std::string& line : found) text += (text.empty() ? "" : "\r\n") + line;
-    if (more > 0)
-        text += "\r\n… and " + std::to_string(more) + (more == 1 ? " more value" : " more values") +
-                " that DREV cannot show.";
-    return text;
-}
-
 }  // namespace drev::storage::detail
+
+namespace drev::storage {
+
+std::string ProjectFieldLabel(std::string_view table, std::string_view field) { return detail::FieldLabel(table, field); }
+
+}  // namespace drev::storage

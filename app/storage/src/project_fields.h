@@ -1,7 +1,8 @@
 #pragma once
 // The fields of a project file in the engineer's words: where a field stands (case, pass,
 // stage, feed water), the label of the entry form that shows it, what it must hold, and
-// the values of a valid document that the program cannot show.
+// the values of a valid document that the program cannot hold or show (project_values.cpp).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,15 +33,31 @@ std::string PlaceOf(const xml::Node& element);
 // What a field of the kind holds, in words ("a whole number from -32768 to 32767").
 std::string KindInWords(FieldKind kind);
 
+// The place of a row among the rows of its name under the same parent, from 1.
+std::int32_t PositionOf(const xml::Node& row);
+// "1st", "2nd", "3rd", "4th" … "11th", "12th", "13th", "21st" ….
+std::string Ordinal(std::int32_t n);
+
 // "<place>: the file gives <label> the value "<text>"" for a field element (or "… no
 // value" for an empty one), the start of a message about it.
 std::string FieldGivenText(const xml::Node& fieldElement);
 
-// The values of a document that passed the project schema and that the entry form
-// cannot show: a number beyond kLargestStoredNumber (or beyond a single's range), a case
-// number below 1 or beyond the case list's, a unit the configuration's unit lists lack,
-// a scaling membrane other than the tab's two. Each named with its place, its field, its
-// value and what it must be, one paragraph each; empty when the project can be shown.
+// A field whose value is not of its kind, or that holds none: "<place>: the file gives
+// <label> the value "x", which is not a number." or "… gives <label> no value; it must
+// hold a number." The kind in words is the field's, or `holds` where given.
+std::string ValueNotOfItsKind(const xml::Node& fieldElement, const ProjectFieldTypes& types);
+
+// The values of a document that passed the project schema and that the program cannot
+// hold or show as they are, so that a save would drop or rewrite them: a number beyond
+// kLargestStoredNumber (or beyond a single's range); a case number below 1, beyond the
+// case list's or another case's too; more passes than a system has (MaxPasses); a pass or
+// stage not numbered by its place, or named as another of its case or pass; a feed number
+// another feed water of the case has too, or shares of the feed waters that do not add up
+// to the whole; a solute the configuration does not have, or one twice; an index that
+// names no entry of its list (units, chemicals, water types, the options of the Scaling
+// and Configuration tabs); a pass recycle flow in a case of one pass; fewer than no
+// pressure vessels. Each named with its place, its field, its value and what it must be,
+// one line each (project_values.cpp); empty when the project can be held as it is.
 std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types);
 
 // A violation of the project schema in the engineer's words: the place, the form's label

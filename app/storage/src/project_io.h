@@ -42,8 +42,7 @@ private:
 };
 
 // What the project being read holds that its stages cannot be calculated with: elements
-// whose product the configuration does not describe (AssignElementDataQuietly), and counts
-// of vessels that the Configuration tab's field refuses. Each
+// whose product the configuration does not describe (AssignElementDataQuietly). Each
 // problem once, with the stages it stands in, told in one message when the whole project
 // has been read.
 class StageProblems {

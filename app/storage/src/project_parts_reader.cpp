@@ -32,20 +32,8 @@ std::vector<xml::Node> childrenNamed(const xml::Node& parent, std::string_view n
     return found;
 }
 
-// A stored count of vessels or elements: 0 means one.
+// A stored count of vessels or elements: 0 means one (the open refuses fewer).
 std::int16_t atLeastOne(std::int16_t count) { return count == 0 ? std::int16_t{1} : count; }
-
-// A stored count of vessels below one, which the Configuration tab's field would refuse:
-// named when the project has been read, with its stage. The count stays as stored, and the
-// run refuses the case until the stage has one vessel or more.
-void tellRefusedVessels(std::int16_t count, std::int16_t pass, std::int16_t stage) {
-    if (count >= 1) return;
-    if (auto* problems = detail::StageProblems::current())
-        problems->add("The file gives " + std::to_string(count) +
-                          " pressure vessels; a stage needs at least one pressure vessel. Type a number of 1 or more "
-                          "on the Configuration tab before the case is calculated.",
-                      pass, stage);
-}
 
 }  // namespace
 
@@ -189,8 +177,6 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
         vessel->PV_Name(field("PV_Name").AsText());
         const std::int16_t elementCount = atLeastOne(field("Num_Ele_In_PV").AsInt16());
         vessel->Num_Elements(elementCount);
-        // (The project schema refuses a count of elements below 0.)
-        tellRefusedVessels(stage->Num_PVs(), Pass->ID(), stage->ID());
 
         std::string product = field("Ele_ProdName").AsText();
         if (product.empty() && storage::state().ProductList && storage::state().ProductList->Count() > 0) product = storage::state().ProductList->Item(1)->RName();

@@ -60,13 +60,7 @@ void setUnit(const std::shared_ptr<model::cQty>& quantity, std::int16_t index,
 std::string whyNotRead(const Error& error, const ProjectFieldTypes& types) {
     const xml::Node field = detail::LastFieldRead();
     if (!field) return "The file holds values that DREV cannot work with: " + error.Description;
-    if (error.Source == ProjectFieldTypesSource) {
-        const std::string table = field.parent().name();
-        const std::string name = field.name();
-        const std::string kind = types.Has(table, name) ? detail::KindInWords(types.KindOf(table, name)) : "a value";
-        const bool empty = trim(field.text()).empty();
-        return detail::FieldGivenText(field) + (empty ? "; it must hold " : ", which is not ") + kind + ".";
-    }
+    if (error.Source == ProjectFieldTypesSource) return detail::ValueNotOfItsKind(field, types);
     xml::Node caseRow = field;
     while (caseRow && !caseRow.isElementNamed("tblDREVCases")) caseRow = caseRow.parent();
     const std::string place = caseRow ? detail::PlaceOf(caseRow) : detail::PlaceOf(field);
@@ -91,13 +85,18 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
                            reason + kLineBreak + kLineBreak);
         return nullptr;
     };
+    // Every refusal of the document opens with the same line, then says what is wrong in
+    // the engineer's words.
+    auto refuse = [&](const std::string& reason) {
+        return cannotOpen(std::string("The file is damaged, or it is not a DREV project file.") + kLineBreak + reason);
+    };
     try {
         archive->Zip.LoadProject(*document, path, &fileBytes, [&](const xml::Violation& violation) {
             return detail::DescribeViolation(violation, archive->Types);
         });
     } catch (const xml::ParseError& e) {
-        // Not well-formed, or against the schema: what is wrong, in the reader's words.
-        return cannotOpen(std::string("The file is damaged, or it is not a DREV project file.") + kLineBreak + e.Reason);
+        // Not well-formed, or against the schema.
+        return refuse(e.Reason);
     } catch (const Error& e) {
         // Missing, unreadable, not a zip archive, no entry, a protected or damaged entry.
         if (e.Number != err::FileNotFound && e.Number != err::BadFileFormat && e.Number != err::FileAccess) throw;
@@ -107,10 +106,11 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     // the next save.
     RemoveSaveTemporaries(path);
 
-    // A value that the entry form cannot show refuses the project whole: a project opens
-    // as it can be shown, or not at all.
+    // A value that the program cannot hold or show as it is refuses the project whole: a
+    // project opens as the file holds it, so that a save without an edit writes the same
+    // design, or not at all.
     if (const std::string unshown = detail::UnshownValues(*document, archive->Types); !unshown.empty())
-        return cannotOpen("The file holds values that DREV cannot show:" + std::string(kLineBreak) + unshown);
+        return refuse(unshown);
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
@@ -140,12 +140,12 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         // field where one is to blame.
         const std::string reason = whyNotRead(e, archive->Types);
         detail::ForgetFieldRead();
-        return cannotOpen(reason);
+        return refuse(reason);
     }
     detail::ForgetFieldRead();
 
-    // Elements whose product the configuration does not describe, counts the fields refuse:
-    // told once, with their stages (the run refuses the case until they are mended).
+    // Elements whose product the configuration does not describe: told once, with their
+    // stages (the run refuses the case until a product of the list is chosen).
     if (const std::string problems = stageProblems.text(); !problems.empty()) ShowStorageMessage(problems);
 
     // The project is complete: only now does it replace the open document.

@@ -11,6 +11,7 @@
 #include "drev/base/error.h"
 #include "drev/base/text.h"
 #include "drev/test/library_words.h"
+#include "drev/test/project_rows.h"
 #include "project_file_support.h"
 
 using namespace drev;
@@ -59,14 +60,14 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     setField(project, "Press_Unit_Idx", "2");
     setField(project, "Temp_Unit_Idx", "2");
     setField(item, "Conc_Unit_Index", "0");
-    setField(item, "Dosing_Chem_Idx", "9");
+    setField(item, "Dosing_Chem_Idx", "0");
     setField(stage, "PumpEfficiency", "");
     setField(stage, "Num_PV", "0");
     setField(stage, "Num_Ele_In_PV", "0");
     setField(stage, "Ele_ProdName", "");
     setField(document.selectSingleNode("//tblDREVSysPasses"), "fouling_factor", "0");
-    // Feed 1: calcium stored, sodium stored empty, chloride missing, an unknown solute.
-    addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80.5"}, {"3", ""}, {"99", "5"}});
+    // Feed 1: calcium stored, sodium stored empty, chloride missing.
+    addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80.5"}, {"3", ""}});
 
     auto read = open(writeProject("defaults.drev", document));
     ASSERT_TRUE(read);
@@ -79,8 +80,8 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     // Concentration unit index 0 is read as 1, with that unit's text.
     EXPECT_EQ(c->WaterFed()->TDS()->Unit_Index(), 1);
     EXPECT_EQ(c->WaterFed()->TDS()->Unit(), "mg/l");
-    // A dosing chemical that the list lacks: the identifier stays, the name is empty.
-    EXPECT_EQ(c->Dosing_Chem()->ID(), 9);
+    // No dosing chemical: none of the list, with no name.
+    EXPECT_EQ(c->Dosing_Chem()->ID(), 0);
     EXPECT_EQ(c->Dosing_Chem()->RName(), "");
 
     auto pass = system->Passes()->Item(1);
@@ -130,8 +131,8 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     EXPECT_EQ(c->AcidAdded()->Unit(), "mg/l");
 }
 
-// Cases numbered 7, 3 and 5 in that order, a case whose two passes share a number and a
-// feed whose Water_ID repeats another's: each part is read from its own element.
+// Cases numbered 7, 3 and 5 in that order and feeds numbered 2 and 1: each part is read
+// from its own element.
 TEST_F(ProjectReaderTest, PartsAreReadFromTheirOwnElements) {
     xml::Document document = templateDocument();
     xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
@@ -150,14 +151,19 @@ TEST_F(ProjectReaderTest, PartsAreReadFromTheirOwnElements) {
         setField(pass, "Feed_Flow", std::to_string(20 * (k + 1)));
         setField(pass.firstChildElement("tblDREVSysStages"), "SName", "Case " + std::string(numbers[k]));
     }
-    // The first case gets a second feed numbered like the first, and a second pass numbered
-    // 1 again with a stage of its own.
+    // The first case gets a second feed, numbered 1 after the first, renumbered 2, each
+    // with half the blend, and a second pass with a stage of its own.
     xml::Node first = document.selectSingleNode("//tblDREVCases[1]");
-    xml::Node secondFeed = first.firstChildElement("tblDREVCaseFeed").cloneDeep();
+    xml::Node firstFeed = first.firstChildElement("tblDREVCaseFeed");
+    setField(firstFeed, "Fraction", "0.5");
+    xml::Node secondFeed = firstFeed.cloneDeep();
+    setField(firstFeed, "Water_ID", "2");
     secondFeed.selectSingleNode("tblDREVCaseFeedConc/Concentration").setText("42");
     first.appendChild(secondFeed);
     first.appendChild(first.firstChildElement("tblDREVSysPasses"));   // feeds before passes
     xml::Node secondPass = first.firstChildElement("tblDREVSysPasses").cloneDeep();
+    for (const char* number : {"Pass_Num", "Pass_ID"}) setField(secondPass, number, "2");
+    setField(secondPass, "Pass_Name", "Pass 2");
     setField(secondPass.firstChildElement("tblDREVSysStages"), "SName", "Case 7, second pass");
     setField(secondPass, "Perm_Flow", "30");
     first.appendChild(secondPass);
@@ -180,6 +186,8 @@ TEST_F(ProjectReaderTest, PartsAreReadFromTheirOwnElements) {
     }
     auto c7 = read->Proj_Cases()->Item(1);
     ASSERT_EQ(c7->WaterFeeds()->Count(), 2);
+    EXPECT_EQ(c7->WaterFeeds()->Item(1)->FeedNum(), 2);
+    EXPECT_EQ(c7->WaterFeeds()->Item(2)->FeedNum(), 1);
     EXPECT_EQ(concentration(c7->WaterFeeds()->Item(2), "Ca"), 42.0);
     ASSERT_EQ(c7->System()->Passes()->Count(), 2);
     EXPECT_EQ(c7->System()->Passes()->Item(2)->Stages()->Item(1)->Stage_Name(), "Case 7, second pass");
@@ -520,29 +528,31 @@ TEST_F(ProjectReaderTest, ADamagedFileIsToldInTheEngineersWords) {
     }
 }
 
-// A stored count of vessels below one, which the Configuration tab's field refuses, is
-// named once the project has been read, with its stages, in one message with the other
-// problems of its stages; the count stays as stored (the run refuses the case until it is
-// mended). A file with -4 vessels opened without a word, and its form hid the calculate
-// commands without a reason. (A count of elements below 0 the project schema refuses.)
-TEST_F(ProjectReaderTest, AVesselCountTheFieldRefusesIsNamedOnceAtOpen) {
+// A stored count of vessels: 0 is read as one vessel, as files of earlier versions store
+// it, and the largest count is taken; fewer than none refuse the project, each stage named
+// (a file with -4 vessels opened without a word, and a save wrote the stage without its
+// vessel's name, element product and element count).
+TEST_F(ProjectReaderTest, AVesselCountBelowNoneRefusesTheProject) {
     const auto told = [](const std::string& count) {
-        return "Case 1, pass 1, stages 1 and 2: the file gives " + count +
-               " pressure vessels; a stage needs at least one pressure vessel. Type a number of 1 or more on the "
-               "Configuration tab before the case is calculated.";
+        std::string lines;
+        for (const char* stage : {"1", "2"})
+            lines += std::string("\r\nCase 1, pass 1, stage ") + stage +
+                     ": the file gives \"Number of Pressure Vessels in Stage\" (Configuration tab) the value \"" + count +
+                     "\"; a stage has at least one pressure vessel (0 is read as 1).";
+        return lines;
     };
     struct Case {
         const char* vessels;
         std::int16_t read;
-        std::string told;   // empty: nothing is told
+        std::string told;   // empty: the project opens without a word
     } cases[] = {
-        {"-4", -4, told("-4")},
-        {"-32768", -32768, told("-32768")},
-        // 0 is read as one, as files of earlier versions store it; the largest count is taken.
+        {"-4", 0, told("-4")},
+        {"-32768", 0, told("-32768")},
         {"0", 1, ""},
         {"32767", 32767, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.vessels);
         host.messages.clear();
         xml::Document document = templateDocument();
         xml::Node pass = document.selectSingleNode("//tblDREVSysPasses");
@@ -551,22 +561,31 @@ TEST_F(ProjectReaderTest, AVesselCountTheFieldRefusesIsNamedOnceAtOpen) {
         setField(stage, "Num_PV", c.vessels);
         xml::Node second = pass.appendChild(stage.cloneDeep());
         setField(second, "Stage_Num", "2");
-        auto read = open(writeProject("counts.drev", document));
-        ASSERT_TRUE(read) << c.vessels << ": " << (host.messages.empty() ? "" : host.messages[0].substr(0, 600));
-        const std::vector<std::string> shown = c.told.empty() ? std::vector<std::string>{} : std::vector{c.told};
-        EXPECT_EQ(host.messages, shown) << c.vessels;
+        setField(second, "SName", "Stage 2");
+        const fs::path file = writeProject("counts.drev", document);
+        auto read = open(file);
+        if (!c.told.empty()) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(host.messages, std::vector<std::string>{"Error in GetProject() routine loading the project file: " +
+                                                             file.string() +
+                                                             "\r\n\r\nThe file is damaged, or it is not a DREV project "
+                                                             "file." + c.told + "\r\n\r\n"});
+            continue;
+        }
+        ASSERT_TRUE(read) << (host.messages.empty() ? "" : host.messages[0].substr(0, 600));
+        EXPECT_EQ(host.messages, std::vector<std::string>{});
         auto stages = read->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages();
         for (std::int32_t s = 1; s <= 2; ++s) EXPECT_EQ(stages->Item(s)->Num_PVs(), c.read);
     }
 }
 
-// A valid document whose value the entry form cannot show is refused whole at open, the
+// A valid document whose value the program cannot hold or show is refused whole at open, the
 // value named with its place, its field and what it must be (a case number below 1 opened
 // into a half-built form, "Subscript out of range"; a recovery of 1e308 into "Err # 6";
 // a unit index that names no unit ended the start-up). Values at the edge of what can be
 // shown open.
 TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
-    const std::string prefix = "The file holds values that DREV cannot show:\r\n";
+    const std::string prefix = "The file is damaged, or it is not a DREV project file.\r\n";
     struct Case {
         const char* element;   // XPath of the field
         const char* value;
@@ -599,8 +618,47 @@ TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
         {"//tblDREVCases/Scaling_Membrane", "2",
          "Case 1: the file gives the membrane (Reverse Osmosis or Nanofiltration) (Scaling tab) the value \"2\"; the "
          "membrane is 0 (Reverse Osmosis) or 1 (Nanofiltration)."},
+        // An index that names no entry of the list the form shows it in (the Feed tab's
+        // "Conc. Unit" box stayed empty over a unit index of 9).
+        {"//tblDREVCases/Conc_Unit_Index", "9",
+         "Case 1: the file gives \"Conc. Unit\" (Feed tab) the value \"9\"; the concentration unit is one of 1 (mg/l) "
+         "(0 and below are read as mg/l)."},
+        {"//tblDREVCases/Dosing_Chem_Idx", "4",
+         "Case 1: the file gives \"Dosing Chemical\" (Scaling tab) the value \"4\"; the dosing chemical is 0 (none) or "
+         "one of 1 (H2SO4), 2 (HCl), 3 (NaOH)."},
+        {"//tblDREVCases/Balance_Chem_Idx", "-1",
+         "Case 1: the file gives \"Balance Analysis with\" (Project Info tab) the value \"-1\"; the balance chemical is "
+         "one of 1 (NaCl), 2 (CaCl2)."},
+        {"//tblDREVCaseFeed/Water_Type_ID", "0",
+         "Case 1, feed water 1: the file gives \"Water Type\" (Feed tab) the value \"0\"; the water type is one of 1 "
+         "(Well Water, SDI < 3), 2 (Surface Water, SDI < 5), 3 (Seawater, Open Intake)."},
+        {"//tblDREVCaseFeedConc/Solute_ID", "99",
+         "Case 1, feed water 1: the file gives the solute (Solute_ID) the value \"99\"; the solute is one of the "
+         "configuration's, numbered 1 to 22."},
+        {"//tblDREVCaseFeedConc/Solute_ID", "",
+         "Case 1, feed water 1: the file gives the solute (Solute_ID) no value; the solute is one of the "
+         "configuration's, numbered 1 to 22."},
+        // The options of the tabs.
+        {"//tblDREVCases/Scaling_Type", "3",
+         "Case 1: the file gives the scaling treatment (No Chemicals Added, User Adjusted pH Values or Ion Exchange "
+         "Softening) (Scaling tab) the value \"3\"; the scaling treatment is 0 (No Chemicals Added), 1 (User Adjusted "
+         "pH Values) or 2 (Ion Exchange Softening)."},
+        {"//tblDREVSysPasses/RecircOption", "-1",
+         "Case 1, pass 1: the file gives the recycle option of the pass (RecircOption) the value \"-1\"; the recycle "
+         "option of a pass is 0, 1, 2 or 3."},
+        {"//tblDREVSysPasses/DegasificationType", "3",
+         "Case 1, pass 1: the file gives the kind of degasification (Configuration tab) the value \"3\"; the "
+         "degasification is 0 (No Degasification), 1 (Pct Carbon Removal) or 2 (CO2 Pressure)."},
         // The edges: shown, and so opened.
         {"//tblDREVCases/Recovery", "1e300", ""},
+        {"//tblDREVCases/Conc_Unit_Index", "-5", ""},
+        {"//tblDREVCases/Dosing_Chem_Idx", "0", ""},
+        {"//tblDREVCases/Balance_Chem_Idx", "2", ""},
+        {"//tblDREVCaseFeed/Water_Type_ID", "3", ""},
+        {"//tblDREVCaseFeedConc/Solute_ID", "22", ""},
+        {"//tblDREVCases/Scaling_Type", "2", ""},
+        {"//tblDREVSysPasses/RecircOption", "3", ""},
+        {"//tblDREVSysPasses/DegasificationType", "", ""},
         {"//tblDREVCases/Case_Num", "32767", ""},
         {"/dataroot/tblDREVProject/Temp_Unit_Idx", "0", ""},
         {"//tblDREVCases/Scaling_Membrane", "1", ""},
@@ -631,7 +689,7 @@ TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
     host.messages.clear();
     EXPECT_FALSE(open(writeProject("many.drev", document)));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].find("\r\n… and 2 more values that DREV cannot show.\r\n\r\n"), std::string::npos)
+    EXPECT_NE(host.messages[0].find("\r\n… and 2 more values that DREV cannot hold.\r\n\r\n"), std::string::npos)
         << host.messages[0];
 }
 
@@ -650,4 +708,138 @@ TEST_F(ProjectReaderTest, AProductNameOfAMegabyteIsQuotedInALine) {
         "Case 1, pass 1, stage 1: the configuration data do not describe the element product " + quoted + " completely: ";
     EXPECT_EQ(host.messages[0].substr(0, start.size()), start);
     EXPECT_LT(host.messages[0].size(), 400u) << host.messages[0].substr(0, 400);
+}
+
+namespace {
+
+using drev::test::CopyRowAfter;
+
+// A copy of the pass numbered and named as the second.
+xml::Node secondPass(const xml::Document& document) {
+    xml::Node copy = CopyRowAfter(document.selectSingleNode("//tblDREVSysPasses"));
+    setField(copy, "Pass_Num", "2");
+    setField(copy, "Pass_ID", "2");
+    setField(copy, "Pass_Name", "Pass 2");
+    return copy;
+}
+
+}  // namespace
+
+// What the parts of a project hold together, beyond each value: a number that names one
+// case, feed water or solute each; passes and stages numbered by their place and named
+// apart (the Configuration tab finds them by name, the calculation by number); no more
+// passes than a system has; the feed waters' shares making the whole; a pass recycle only
+// with a second pass. A file outside is refused, its place and field named (nine passes
+// showed two and a save wrote two; two cases numbered 1 were listed twice, the second never
+// shown; a recycle flow of a single pass made the scaling say "Subscript out of range").
+TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
+    const auto shares = [](xml::Document& d, const char* first, const char* second) {
+        xml::Node feed = d.selectSingleNode("//tblDREVCaseFeed");
+        xml::Node copy = CopyRowAfter(feed);
+        setField(copy, "Water_ID", "2");
+        setField(feed, "Fraction", first);
+        setField(copy, "Fraction", second);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(xml::Document&)> change;
+        std::string told;   // empty: the project opens without a word
+    };
+    const Case cases[] = {
+        {"two cases numbered 1", [](xml::Document& d) { CopyRowAfter(d.selectSingleNode("//tblDREVCases")); },
+         "The 2nd case of the file: the file gives \"Case Number\" (top of the entry form) the value \"1\", which the "
+         "1st case of the file has too; each case of a project has a number of its own."},
+        {"three passes",
+         [](xml::Document& d) {
+             xml::Node third = CopyRowAfter(secondPass(d));
+             setField(third, "Pass_Num", "3");
+             setField(third, "Pass_ID", "3");
+             setField(third, "Pass_Name", "Pass 3");
+         },
+         "Case 1: the file gives the case 3 passes (\"# of Pass(es)\", Configuration tab); a system has at most 2 "
+         "passes."},
+        {"a second pass numbered 1",
+         [](xml::Document& d) { setField(secondPass(d), "Pass_Num", "1"); },
+         "Case 1, the 2nd pass of the file: the file gives \"Pass\" (Configuration tab) the value \"1\"; the passes of a "
+         "case are numbered 1, 2, 3 … in their order, so this one's number is 2."},
+        {"a pass identified by another number",
+         [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVSysPasses"), "Pass_ID", "5"); },
+         "Case 1, pass 1: the file gives the identifier of the pass (Pass_ID) the value \"5\"; the passes of a case are "
+         "numbered 1, 2, 3 … in their order, so this one's number is 1."},
+        {"two passes of one name",
+         [](xml::Document& d) { setField(secondPass(d), "Pass_Name", " pass 1 "); },
+         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"pass 1\", the name of pass 1 too; "
+         "each pass of a case has a name of its own, by which the Configuration tab finds it."},
+        {"a first stage numbered 2",
+         [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVSysStages"), "Stage_Num", "2"); },
+         "Case 1, pass 1, the 1st stage of the file: the file gives \"Stage Number\" (Configuration tab) the value "
+         "\"2\"; the stages of a pass are numbered 1, 2, 3 … in their order, so this one's number is 1."},
+        {"two stages of one name",
+         [](xml::Document& d) { setField(CopyRowAfter(d.selectSingleNode("//tblDREVSysStages")), "Stage_Num", "2"); },
+         "Case 1, pass 1, stage 2: the file gives the name of the stage (SName) the value \"Stage 1\", the name of "
+         "stage 1 too; each stage of a pass has a name of its own, by which the Configuration tab finds it."},
+        {"two feed waters numbered 1",
+         [&](xml::Document& d) {
+             shares(d, "0.5", "0.5");
+             setField(d.selectSingleNode("//tblDREVCaseFeed[2]"), "Water_ID", "1");
+         },
+         "Case 1, the 2nd feed water of the file: the file gives \"Feed Number\" (Feed tab) the value \"1\", which the "
+         "1st feed water of the file has too; each feed water of a case has a number of its own."},
+        {"one feed water of half the blend",
+         [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVCaseFeed"), "Fraction", "0.5"); },
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"0.5\"; the only feed water of a case "
+         "has the whole share, 1 (100 %)."},
+        {"two feed waters of three quarters", [&](xml::Document& d) { shares(d, "0.5", "0.25"); },
+         "Case 1: the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to 0.75; the shares of a "
+         "case's feed waters add up to 1 (100 %)."},
+        {"a solute twice",
+         [](xml::Document& d) { addConcentrations(d.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}, {"1", "90"}}); },
+         "Case 1, feed water 1, the 2nd concentration of the file: the file gives the solute (Solute_ID) the value "
+         "\"1\", which the 1st concentration of the file has too; each solute of a feed water has one concentration."},
+        {"a pass recycle in a system of one pass",
+         [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVSysPasses"), "SideStream", "20"); },
+         "Case 1, pass 1: the file gives \"Recycle Flow (Pass 2 Conc. to Pass 1 Feed)\" (Configuration tab) the value "
+         "\"20\"; a pass recycle takes the concentrate of a second pass, so the recycle flow of a system of one pass is "
+         "0."},
+        // What the program holds: opened.
+        {"cases numbered 7 and 3",
+         [](xml::Document& d) {
+             setField(d.selectSingleNode("//tblDREVCases"), "Case_Num", "7");
+             setField(CopyRowAfter(d.selectSingleNode("//tblDREVCases")), "Case_Num", "3");
+         },
+         ""},
+        {"two passes with a pass recycle",
+         [](xml::Document& d) {
+             secondPass(d);
+             xml::Node first = d.selectSingleNode("//tblDREVSysPasses");
+             setField(first, "SideStream", "20");
+             setField(first, "RecircOption", "2");
+         },
+         ""},
+        {"a single pass whose recycle is switched on without a flow",
+         [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVSysPasses"), "RecircOption", "2"); }, ""},
+        {"two feed waters of three eighths and five eighths", [&](xml::Document& d) { shares(d, "0.375", "0.625"); }, ""},
+        {"two unnamed passes", [](xml::Document& d) {
+             setField(d.selectSingleNode("//tblDREVSysPasses"), "Pass_Name", "");
+             setField(secondPass(d), "Pass_Name", "");
+         }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.messages.clear();
+        xml::Document document = templateDocument();
+        c.change(document);
+        const fs::path file = writeProject("parts.drev", document);
+        auto read = open(file);
+        if (c.told.empty()) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(host.messages, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(host.messages, std::vector<std::string>{"Error in GetProject() routine loading the project file: " +
+                                                         file.string() +
+                                                         "\r\n\r\nThe file is damaged, or it is not a DREV project "
+                                                         "file.\r\n" + c.told + "\r\n\r\n"});
+    }
 }

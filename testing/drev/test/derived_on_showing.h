@@ -50,9 +50,8 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   scaling calculation of the "Scaling" tab gives it (of several feeds, their blend's);
 //   and its dosing chemical, to none;
 // - a pass's stage recycle tick, cleared when the pass is shown and none of its stages
-//   has a recycle flow, ratio or source (a tick without a recycle to go with it);
-// - the recycle flow and concentrate ratio of a pass whose recycle to pass 1 is off,
-//   cleared when the pass is shown (values typed without a recycle to go with them).
+//   has a recycle flow, ratio or source (a tick without a recycle to go with it).
+// Showing a pass changes none of its pass recycle (its option, flow and ratio).
 // The dose of a case dosed to a target pH or concentrate index is no such value: the tab
 // calculates it again at the adjusted pH the case holds, on the water its dosing treated.
 // `saved`: the later of the two documents.
@@ -83,12 +82,6 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
         return *before == 0 || std::fabs(*after - *before) <= std::max(1e-3 * *before,
                                                                       waterOwnIonsMgL(numberAtPath(saved, caseElement + "/pH")));
     if (endsWith("/TotalArea")) return true;
-    if ((endsWith("/Conc_Ratio") || endsWith("/SideStream")) && *after == 0) {
-        const std::string pass = d.path.substr(0, d.path.rfind('/'));
-        const std::string passElement = pass.substr(pass.rfind('/') + 1);
-        return passElement.rfind("tblDREVSysPasses", 0) == 0 &&
-               numberAtPath(saved, "/dataroot/" + pass + "/RecircOption") != 2;
-    }
     if (endsWith("/Concentration")) return *before == 0 && *after <= 1e-6;
     if (ofCase && endsWith("/Recovery")) {
         const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");

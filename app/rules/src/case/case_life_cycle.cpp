@@ -132,7 +132,7 @@ void CaseEditing::Form_Load() {
 
     if (rules::state().CurCase < 1 || rules::state().CurCase > cases->Count()) rules::state().CurCase = 1;
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
-    state.setText(configuration_tab::MaxPasses, std::to_string(rules::state().MaxPasses));
+    state.setText(configuration_tab::MaxPasses, std::to_string(storage::state().MaxPasses));
 
     auto item = form_.currentCase();
     if (!trim(item->Balance_Chem()->RName()).empty())

@@ -108,7 +108,16 @@ void SystemTab::ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int 
         }
         if (level == 12) {
             ShowStage(pass, stage);
-            form_.state.setValue(ControlId{"chkUseSameEle", -1}, rules().SameElementInPass ? 1 : 0);
+            // The box mirrors the pass: ticked, it applies no product of the list, which may
+            // not offer the stages' own (a product the case's guideline does not list).
+            MirroringSameElement = true;
+            try {
+                form_.state.setValue(ControlId{"chkUseSameEle", -1}, rules().SameElementInPass ? 1 : 0);
+            } catch (...) {
+                MirroringSameElement = false;
+                throw;
+            }
+            MirroringSameElement = false;
             form_.state.setValue(ControlId{"chkUseSameBP", -1}, SameBackPressure ? 1 : 0);
             return;
         }

@@ -119,14 +119,11 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
             recycle_.ShowPassRecycle(false, p);
         }
     } else {
+        // One pass has no later pass whose concentrate it could take: no recycle is shown.
+        // Showing changes nothing of the pass (the pass count that left one pass has
+        // switched its recycle off).
         show(configuration_tab::PassRecycleBox, false);
-        // One pass has no later pass whose concentrate it could take: a recycle left on
-        // from more passes is switched off.
-        if (pass->RecircOption() == 2) {
-            recycle_.UpdatePassRecycle(false, p);
-        } else {
-            recycle_.ShowPassRecycle(false, p);
-        }
+        recycle_.ShowPassRecycle(false, p);
     }
 }
 

@@ -173,6 +173,7 @@ void SystemTabRules::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>&
     const std::int16_t current = view_.GetCurrentPassIndex();
 
     for (auto i = count; i > target; --i) passes->Remove(i);
+    EndPassRecycleOfOnePass(*system);
     if (target > count) {
         std::shared_ptr<model::cSystemPass> pattern;
         if (count >= 1) {

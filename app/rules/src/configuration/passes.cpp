@@ -108,6 +108,15 @@ std::string SetNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, co
     }
 }
 
+void EndPassRecycleOfOnePass(model::cDREVSys& system) {
+    auto passes = system.Passes();
+    if (passes->Count() != 1) return;
+    auto first = passes->Item(1);
+    first->RecircOption(0);
+    first->SideStream(0);
+    first->Conc_Ratio(0);
+}
+
 std::string RemovePassesAbove(const std::shared_ptr<model::cDREVSys>& system, std::int16_t count) {
     try {
         auto passes = system->Passes();
@@ -116,6 +125,7 @@ std::string RemovePassesAbove(const std::shared_ptr<model::cDREVSys>& system, st
         if (count < 1 || count > n || n <= 1) return {};
         for (std::int16_t i = n; i > count; --i) passes->Remove(i);
 
+        EndPassRecycleOfOnePass(*system);
         const auto m = passes->Count();
         if (m > 0) {
             const double permeate = passes->Item(m)->permeate_stream()->Flow()->Value();

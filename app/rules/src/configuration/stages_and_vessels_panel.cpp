@@ -202,6 +202,8 @@ void StagesAndVesselsPanel::chkUseSameBP_Click() {
 }
 
 void StagesAndVesselsPanel::chkUseSameEle_Click() {
+    // Showing a stage sets the box to what the pass holds (SameElementInPass): nothing to apply.
+    if (tab_.MirroringSameElement) return;
     asEdit([&] { rules().UseSameElementClicked(tab_.UseSameElementChecked()); });
 }
 

@@ -31,10 +31,12 @@ frmEntry::frmEntry()
     links_.setPassRecovery = [this](std::int32_t pass, double recovery) {
         return system_->SetPassFlowSpec(pass, recovery, pfRecovery);
     };
-    links_.waterTypeChosen = [this](std::int32_t waterType, bool passShown) {
+    links_.waterTypeChosen = [this](std::int32_t waterType, bool passShown, bool newType) {
         if (passShown) {
             system_->rules().LookupElementGuideline(static_cast<std::int16_t>(waterType));
-            system_->rules().CheckElementProductForWaterType(currentCase()->System()->Passes()->Item(1), 1);
+            // Only a new water type replaces products: the type the feed holds, chosen as the
+            // tab shows the feed, changes no stage.
+            if (newType) system_->rules().CheckElementProductForWaterType(currentCase()->System()->Passes()->Item(1), 1);
             return;
         }
         system_->chooseFirstEntry(configuration_tab::PassList);

@@ -194,7 +194,8 @@ void FeedListPanel::FillWaterTypeList() {
 
 // Choosing the water type of the feed shown: the feed takes it, the blend, the system's
 // feed and the first pass's feed the highest among the feeds; then the element guideline
-// of the water type (with a pass shown) or the first pass is shown.
+// of the water type (with a pass shown; a type new to the feed replaces the products it
+// does not offer) or the first pass is shown.
 void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     auto item = form_.currentCase();
     const std::int32_t waterType =
@@ -202,8 +203,10 @@ void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     const std::int16_t p = form_.links().currentPassIndex();
     if (form_.CurrentFeedNum == 0) form_.CurrentFeedNum = 1;
     auto feeds = item->WaterFeeds();
+    bool newType = true;
     if (feeds->Count() >= 1 && form_.CurrentFeedNum <= feeds->Count()) {
         auto feed = feeds->Item(form_.CurrentFeedNum);
+        newType = feed->ID() != waterType;
         feed->Water_Type(chosen.name);
         feed->ID(static_cast<std::int16_t>(waterType));
     }
@@ -219,7 +222,7 @@ void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
     // feed takes the name too (its identifier is the run's stream number, left alone).
     if (auto passes = item->System()->Passes(); passes->Count() >= 1)
         passes->Item(1)->feed_stream()->Water_Type(blend->Water_Type());
-    form_.links().waterTypeChosen(waterType, p > 0);
+    form_.links().waterTypeChosen(waterType, p > 0, newType);
 }
 
 }  // namespace drev::rules::form

@@ -17,6 +17,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/rules/settings/log_writer.h"
+#include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/main_window/main_window_rules.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/run/calculation_run.h"
@@ -35,6 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProjectFilter = "DREV Project File (*.drev)|*.drev";
+
+// Told when a project file without a case is opened.
+constexpr const char* kNoCaseOpenedText = "The project holds no case: it opens with the case of a new project.";
 
 // A path that names an existing file (not a folder).
 // The folder of a path with a trailing "/".
@@ -97,22 +101,23 @@ void MDIDrev::mnuFileOpen_Click() {
         storage::state().ProjectFile = previousFile;
         return;
     }
+    bool opened = false;
     try {
-        if (!projectFileReadable(storage::state().ProjectFile)) {
-            storage::state().ProjectFile = previousFile;
-            // A project named on the command line that cannot be read: a new project instead.
-            if (fromCommandLine) mnuFileNew_Click();
-            return;
-        }
-        OpenProject();
+        opened = projectFileReadable(storage::state().ProjectFile) && OpenProject();
     } catch (...) {
         // Whatever failed, the open project stays with its own file.
         storage::state().ProjectFile = previousFile;
         throw;
     }
+    if (!opened) {
+        // Told why; the open project stays as it was, with its own file and its changes. A
+        // project named on the command line that cannot be read: a new project instead.
+        storage::state().ProjectFile = previousFile;
+        if (fromCommandLine || !CurrentProject) mnuFileNew_Click();
+        return;
+    }
     closeChildWindows();
-    if (CurrentProject) mnuOptionsEntry_Click();
-    else mnuFileNew_Click();
+    mnuOptionsEntry_Click();
 }
 
 void MDIDrev::OpenFromCommandLine(const std::string& file) {
@@ -149,16 +154,11 @@ bool MDIDrev::projectFileReadable(const std::string& path) {
     return false;
 }
 
-void MDIDrev::OpenProject() {
+bool MDIDrev::OpenProject() {
     BusyPointer busy(view_);
     // The new project is read and converted completely before it replaces the open one.
     auto project = storage::cDREVMain().GetProject();
-    if (!project) {
-        CurrentProject.reset();
-        rules::state().ProjChanged = false;
-        showCommandStates();
-        return;
-    }
+    if (!project) return false;
     const storage::cDREVMain lookups;
     auto unitSet = project->Unit();
     if (unitSet->ID() != rules::state().UnitIndex) unitSet->ID(rules::state().UnitIndex);
@@ -177,12 +177,25 @@ void MDIDrev::OpenProject() {
     }
     project->Flow_Unit_Idx(flowUnit);
     project->Press_Unit_Idx(pressureUnit);
+    // A project without a case (the converter writes one when none of a project's cases
+    // could be converted) opens with the case of a new project, in its units; the project's
+    // own texts stay.
+    if (cases->Count() == 0) {
+        const std::string analyst = project->Analyzer()->PersonName();
+        const std::string company = project->Analyzer()->Company();
+        if (InitProjectFromDefaults(project, true, false))
+            prompts().message(kNoCaseOpenedText, MsgButtons::OK, MsgIcon::Information);
+        project->Analyzer()->PersonName(analyst);
+        project->Analyzer()->Company(company);
+    }
     CurrentProject = project;
     shownWhole_ = false;
     rules::state().UnsavedReports.clear();
-    // A project as it was read: re-expressing it in the preferred units is no change.
+    // A project as it was read: re-expressing it in the preferred units, or giving it the
+    // case it lacks, is no change of the engineer's.
     rules::state().ProjChanged = false;
     showCommandStates();
+    return true;
 }
 
 // ---------------------------------------------------------------- Save and Save As

@@ -139,7 +139,7 @@ bool Main(const StartupOptions& options, ProgramWindows& windows, const ShowMain
     rules::state().HasPWTdPComponent = ClassFactory::IsRegistered(kPermeateTubeComponent);
 
     try {
-        rules::state().MaxPasses = 2;
+        storage::state().MaxPasses = 2;
         rules::state().BalanceChem = 1;
         rules::state().Defaults = storage::InitProgramData(dataFolder / "Drev.bin", Today());
 

@@ -62,6 +62,9 @@ struct StorageState {
     std::shared_ptr<model::colDesc> LanguageList;
     // The salt table; every case that is read or created shares this one object.
     std::shared_ptr<model::colSpareSalts> SpareSalts;
+    // The largest number of passes a system may have (start-up sets 2): the entry form
+    // offers no more, and the open refuses a project whose case has more.
+    std::int16_t MaxPasses = 2;
 
     // ---- the open project file, which the project reader and writer
     // (cDREVMain::GetProject, cDREVMain::SaveProject) read and set.

@@ -193,6 +193,9 @@ public:
     }
     // Every stage of the pass shown has one back pressure (mirrors chkUseSameBP).
     bool SameBackPressure = false;
+    // While showing a stage ticks "Use the Same Element in the pass:" to mirror the pass:
+    // the tick then applies no product.
+    bool MirroringSameElement = false;
 
     // ======== SystemTabView: what the rules show
 

@@ -24,6 +24,13 @@ std::string SetNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, co
 // Removes the passes after the first `count` (count from 1 up to the number of passes;
 // otherwise, or with one pass, nothing changes) and sets the system's permeate flow from
 // the last pass left and its recovery over pass 1's feed flow (when that is above 0).
+// A system left with one pass switches the pass recycle off (EndPassRecycleOfOnePass).
 std::string RemovePassesAbove(const std::shared_ptr<model::cDREVSys>& system, std::int16_t count);
+
+// A system of one pass has no second pass whose concentrate a pass recycle could take:
+// pass 1's recycle is switched off, its option, recycle flow and concentration ratio 0.
+// Whatever leaves a system with one pass calls it, so that no project holds a recycle flow
+// of a single pass (the open refuses one).
+void EndPassRecycleOfOnePass(model::cDREVSys& system);
 
 }  // namespace drev::rules

@@ -84,9 +84,11 @@ public:
         // SetPassFlowSpec(pass, value, recovery): a pass's recovery as entered there;
         // false when the pass refuses it.
         std::function<bool(std::int32_t, double)> setPassRecovery;
-        // A water type chosen on the "Feed" tab (its identifier), a pass shown or not: the
-        // tab looks up the element guideline of the water type, or shows the first pass.
-        std::function<void(std::int32_t, bool)> waterTypeChosen;
+        // A water type chosen on the "Feed" tab (its identifier), a pass shown or not, new to
+        // the feed or the one it holds: the tab looks up the element guideline of the water
+        // type (a new type replaces a product of pass 1 it does not offer), or shows the
+        // first pass.
+        std::function<void(std::int32_t, bool, bool)> waterTypeChosen;
         // ---- of the "Scaling" tab (ScalingTab)
         // fields().ShowCaseValue: the adjusted feed's temperature of the case, when the
         // tab holds that case.

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the entry form's frame: the calculation modes of the next run, the
 // number of a pick-list entry, names compared as the pick lists compare them.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,7 +47,8 @@ inline bool containsIgnoreCase(std::string_view text, std::string_view word) {
 // is none), or nothing when that part is no number.
 inline std::optional<std::int32_t> entryNumber(std::string_view entry) {
     const auto number = storage::ReadNumber(trim(entry.substr(0, entry.find(':'))));
-    if (!number) return std::nullopt;
+    // A name that reads as a number beyond a whole number's range is a name, not a number.
+    if (!number || !(std::fabs(*number) < 2147483647.0)) return std::nullopt;
     return ToInteger32(*number);
 }
 

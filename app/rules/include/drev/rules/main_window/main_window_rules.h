@@ -158,8 +158,11 @@ public:
     // ---- public operations
     // True when the point (twips) lies on a monitor; otherwise both become 0.
     bool ValidCordinates(float& left, float& top);
-    // Reads storage::state().ProjectFile into CurrentProject and converts its cases to the preferred units.
-    void OpenProject();
+    // Reads storage::state().ProjectFile into CurrentProject and converts its cases to the
+    // preferred units; a project without a case gets the case of a new project, and the
+    // user is told so. A file that the reader refuses (it has said why) leaves the open
+    // project as it was, and the result is false.
+    bool OpenProject();
     void mnuFileExit_Click();
     // The save question for a changed project: its answer, or nothing when nothing was
     // asked. Yes saves; when that save does not happen (cancelled or failed) the answer

@@ -36,8 +36,6 @@ struct ProgramState {
     std::string ProjectDir;
     // The project file to open came from the command line (reset by the open command).
     bool OpenFromCmdLine = false;
-    // The largest number of passes a system may have (start-up sets 2).
-    std::int16_t MaxPasses = 2;
     // The permeate-tube pressure-drop calculation is installed.
     bool HasPWTdPComponent = false;
     // The predefined systems offered on the entry form (none are shipped: an empty list).
