@@ -143,3 +143,44 @@ TEST(Journey, AFileSavedUnderANewNameGetsReportsOfItsOwn) {
 }
 
 }  // namespace drev::program::journeys
+
+namespace drev::program::journeys {
+
+// A project opened by File > Open writes its reports beside its file, and goes on doing so
+// after another File > Open was cancelled or refused a file of another folder: an open that
+// ends without a project of the file chosen changes nothing of the open project. (The next
+// run wrote into the project folder of the settings, or into the refused file's folder.)
+TEST(Journey, AnOpenThatEndsWithoutAProjectKeepsWhereTheOpenProjectsRunsWrite) {
+    Home home;
+    earlierStart(home);
+    const fs::path plant = home.documents() / "Plant", other = home.documents() / "Other";
+    fs::create_directories(plant);
+    fs::create_directories(other);
+    const fs::path sample = copySample("brackish_one_pass.drev", plant);
+    const fs::path broken = other / "broken.drev";
+    { std::ofstream(broken) << "this is no project file"; }
+    home.start({}, [&](Driver& drev) {
+        Widget form = openProject(drev, entryForm(drev), sample);
+
+        // The entry form's File > Open closes the form before its dialog.
+        drev.menu(form, {"mnuFile", "mnuFileOpen"});
+        const Widget open = drev.modal("QFileDialog");
+        drev.click(drev.button(open, "Cancel"));
+        drev.waitUntil([w = open.widget] { return !w || !w->isVisible(); }, "Open to close");
+
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileOpen"});
+        drev.fileDialog(broken);
+        EXPECT_EQ(answerMessage(drev, "OK").rfind("The project file " + broken.string() + " could not be opened.", 0), 0u);
+
+        form = reopenEntryForm(drev);
+        EXPECT_EQ(runFromConfiguration(drev, form), std::make_pair(detailedReport(plant, kBrackish, 1),
+                                                                   overviewReport(plant, kBrackish, 1)));
+        exitProgram(drev, "No");
+    });
+    for (const fs::path& elsewhere : {home.projects(), other})
+        if (fs::exists(elsewhere))
+            for (const auto& entry : fs::directory_iterator(elsewhere))
+                EXPECT_NE(entry.path().extension(), ".html") << entry.path() << ": a report outside the project's folder";
+}
+
+}  // namespace drev::program::journeys

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "drev/base/text.h"
@@ -343,6 +344,45 @@ TEST_F(ProjectCommandsTest, OpenOfADocumentTheReaderRefusesKeepsTheOpenProject) 
     EXPECT_TRUE(rules::state().ProjChanged) << "the changes not saved are still to be saved";
     EXPECT_TRUE(entryForm.shown.empty());
     EXPECT_FALSE(view.busy);
+}
+
+// An open that ends without a project of the file chosen in another folder (the dialog
+// cancelled, a file that is no archive, a document the reader refuses, an error while
+// converting its units) leaves the open project writing its reports where it wrote them
+// before: beside its own file, not in the folder the dialog started in or moved to. (The
+// next run wrote into the project folder of the settings, or into the refused file's.)
+TEST_F(ProjectCommandsTest, AnOpenThatKeepsTheOpenProjectKeepsItsReportFolder) {
+    const std::string plant = folder.file("Plant") + "/", other = folder.file("other") + "/";
+    std::filesystem::create_directories(plant);
+    std::filesystem::create_directories(other);
+    const std::string noArchive = other + "broken.drev", refused = other + "not a project.drev";
+    { std::ofstream(noArchive) << "this is no zip archive"; }
+    storage::ZipFile(storage::state().DataFolder).SaveProject(xml::Document::withRoot("notAProject"), refused);
+    const std::string sound = savedProject("other/sound.drev", brackishProject("Plant B"));
+    const struct {
+        const char* ending;
+        std::optional<std::string> chosen;
+        std::int16_t unitSet;   // 9: no such unit set, the conversion fails
+    } endings[] = {
+        {"dialog cancelled", std::nullopt, storage::usGpmPsig},
+        {"no archive", noArchive, storage::usGpmPsig},
+        {"document refused", refused, storage::usGpmPsig},
+        {"error while opening", sound, 9},
+    };
+    for (const auto& each : endings) {
+        SCOPED_TRACE(each.ending);
+        MDIDrev& w = withChangedProject("Plant A");
+        auto project = w.CurrentProject;
+        storage::state().ProjectFile = plant + "plant.drev";
+        rules::state().ProjectDir = plant;
+        rules::state().UnitIndex = each.unitSet;
+        prompts.answer(MsgResult::No).answerText(each.chosen);
+        w.state.userClicked({"mnuFileOpen", -1});   // as the menu runs it: an error is told
+        rules::state().UnitIndex = storage::usGpmPsig;
+        EXPECT_EQ(w.CurrentProject, project);
+        EXPECT_EQ(storage::state().ProjectFile, plant + "plant.drev");
+        EXPECT_EQ(rules::state().ProjectDir, plant);
+    }
 }
 
 // A project that the entry form could not show whole (its load failed and was told) is

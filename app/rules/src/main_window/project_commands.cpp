@@ -88,8 +88,15 @@ void MDIDrev::mnuFileNew_Click() {
 void MDIDrev::mnuFileOpen_Click() {
     if (ExitCheck() == MsgResult::Cancel) return;
     const bool fromCommandLine = rules::state().OpenFromCmdLine;
-    // The file of the open project (none before the first project of start-up).
+    // The file of the open project (none before the first project of start-up), and the
+    // folder its runs write their reports into: an open that ends without a project of the
+    // file chosen (cancelled, refused, failed) leaves both as they were.
     const std::string previousFile = fromCommandLine ? std::string() : storage::state().ProjectFile;
+    const std::string previousDir = rules::state().ProjectDir;
+    const auto keepOpenProject = [&] {
+        storage::state().ProjectFile = previousFile;
+        rules::state().ProjectDir = previousDir;
+    };
     if (fromCommandLine) {
         rules::state().OpenFromCmdLine = false;
     } else {
@@ -97,22 +104,23 @@ void MDIDrev::mnuFileOpen_Click() {
         storage::state().ProjectFile = ShowProjectFileDialog(1, rules::state().ProjectDir, false);
     }
     if (storage::state().ProjectFile.empty()) {
-        // Cancelled: the open project keeps its file.
-        storage::state().ProjectFile = previousFile;
+        // Cancelled: the open project keeps its file and its folder.
+        keepOpenProject();
         return;
     }
     bool opened = false;
     try {
         opened = projectFileReadable(storage::state().ProjectFile) && OpenProject();
     } catch (...) {
-        // Whatever failed, the open project stays with its own file.
-        storage::state().ProjectFile = previousFile;
+        // Whatever failed, the open project stays with its own file and folder.
+        keepOpenProject();
         throw;
     }
     if (!opened) {
-        // Told why; the open project stays as it was, with its own file and its changes. A
-        // project named on the command line that cannot be read: a new project instead.
-        storage::state().ProjectFile = previousFile;
+        // Told why; the open project stays as it was, with its own file, its folder and its
+        // changes. A project named on the command line that cannot be read: a new project
+        // instead.
+        keepOpenProject();
         if (fromCommandLine || !CurrentProject) mnuFileNew_Click();
         return;
     }
