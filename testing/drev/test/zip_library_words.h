@@ -5,6 +5,8 @@
 // framework, so that the fuzz targets use it too.
 #include <zip.h>
 
+#include "drev/test/library_words.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -46,22 +48,22 @@ inline const std::vector<std::string>& ZipLibraryNames() {
 
 // The first of the library's texts in `text`, whatever its letter case; empty when it holds
 // none. A message may quote a file, which may hold any word: `quoted` (the file's bytes)
-// gives the words that are the file's own.
+// gives the words that are the file's own, in any form in which a message quotes them.
 // The file's bytes are folded only when the message holds one of the texts: a fuzz run
 // asks this of every refusal, and most hold none.
 inline std::string ZipLibraryWordIn(const std::string& text, const std::string& quoted = {}) {
     const std::string lowered = zipWordsFolded(text);
-    std::string quotedLowered;
+    std::array<std::string, 3> quotedForms;
     bool quotedFolded = false;
     for (const auto* words : {&ZipLibraryErrorTexts(), &ZipLibraryNames()})
         for (const std::string& word : *words) {
             const std::string w = zipWordsFolded(word);
             if (lowered.find(w) == std::string::npos) continue;
             if (!quotedFolded) {
-                quotedLowered = zipWordsFolded(quoted);
+                quotedForms = QuotedForms(zipWordsFolded(quoted));
                 quotedFolded = true;
             }
-            if (quotedLowered.find(w) == std::string::npos) return word;
+            if (!QuotedFormsHold(quotedForms, w)) return word;
         }
     return {};
 }
