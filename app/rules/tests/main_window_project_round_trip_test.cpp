@@ -49,7 +49,7 @@ using drev::test::CopyRowAfter;
 constexpr const char* kRefusal = "The file is damaged, or it is not a DREV project file.";
 // Values written as they were read: a double's shortest text reads back as the same bits.
 constexpr double kSameValue = 1e-12;
-// The blend of several feed waters by shares held as singles (Part 5.142, the case's
+// The blend of several feed waters by shares held as singles (the case's
 // temperature): a few units of a single's last digit.
 constexpr double kSingleShares = 1e-6;
 
@@ -150,7 +150,7 @@ std::set<double> carbonateSolutes() {
 
 const std::vector<Exception>& exceptions() {
     static const std::vector<Exception> list = {
-        {"Part 5.142 (step 4): a case's optional elements, missing or holding no value, are read with their defaults "
+        {"a case's optional elements, missing or holding no value, are read with their defaults "
          "(permeate-tube pressure drop on, no blending, a blend flow of 0, no calculation recorded)",
          [](const Difference& d, const xml::Document&) {
              if (d.table != "tblDREVCases") return false;
@@ -161,27 +161,27 @@ const std::vector<Exception>& exceptions() {
              if (d.field == "Rsults_Calc") return d.before == "(none)" && d.after.empty();
              return false;
          }},
-        {"Part 5.142 (step 8): a concentration unit below 1 is read as 1",
+        {"a concentration unit below 1 is read as 1",
          [](const Difference& d, const xml::Document&) {
              return d.field == "Conc_Unit_Index" && d.beforeNumber && *d.beforeNumber < 1 && d.afterNumber == 1.0;
          }},
-        {"Part 5.140: a pass without a water type has water type 1",
+        {"a pass without a water type has water type 1",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVSysPasses" && d.field == "Water_Type" && d.before.empty() &&
                     d.after == storage::cDREVMain().GetDescName(storage::state().WaterTypeList, 1);
          }},
-        {"Part 5.140: a stage's pump efficiency that holds no value is 80 %; a booster option missing or empty is "
+        {"a stage's pump efficiency that holds no value is 80 %; a booster option missing or empty is "
          "\"Calc\"",
          [](const Difference& d, const xml::Document&) {
              if (d.table != "tblDREVSysStages") return false;
              if (d.field == "PumpEfficiency") return d.before.empty() && d.afterNumber == 0.8;
              return d.field == "BoosterPumpOption" && (d.before == "(none)" || d.before.empty()) && d.after == "Calc";
          }},
-        {"Part 5.140: a stored count of 0 vessels or of 0 elements in a vessel is read as 1",
+        {"a stored count of 0 vessels or of 0 elements in a vessel is read as 1",
          [](const Difference& d, const xml::Document&) {
              return (d.field == "Num_PV" || d.field == "Num_Ele_In_PV") && d.beforeNumber == 0.0 && d.afterNumber == 1.0;
          }},
-        {"Part 5.203: a stage's element product, membrane type and fouling factor are those of the configuration's "
+        {"a stage's element product, membrane type and fouling factor are those of the configuration's "
          "element data for its product (an empty product the first of the product list), the fouling factor the "
          "pass's where the pass has one",
          [](const Difference& d, const xml::Document&) {
@@ -199,31 +199,31 @@ const std::vector<Exception>& exceptions() {
              }
              return false;
          }},
-        {"Part 5.140: a pass's side feed fields that hold no value leave the pass's own (none)",
+        {"a pass's side feed fields that hold no value leave the pass's own (none)",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVSysPasses" && d.before.empty() && d.afterNumber == 0.0 &&
                     (d.field == "SideFeedpH" || d.field == "SideFeedAmt" || d.field == "DegasificationAmt" ||
                      d.field == "DegasificationType");
          }},
-        {"Part 5.140: a concentration missing or holding no value is 0 (and takes the floor of the chemistry, "
+        {"a concentration missing or holding no value is 0 (and takes the floor of the chemistry, "
          "below)",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVCaseFeedConc" && (d.before == "(none)" || d.before.empty()) && d.afterNumber &&
                     *d.afterNumber <= 1e-6;
          }},
-        {"Part 5.142: the temperature of a case of several feed waters is their blend's, by shares held as singles",
+        {"the temperature of a case of several feed waters is their blend's, by shares held as singles",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVCases" && d.field == "Temperature" &&
                     rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 && d.beforeNumber && d.afterNumber &&
                     near(*d.beforeNumber, *d.afterNumber, kSingleShares);
          }},
-        {"Part 5.142: blending several feed waters splits each feed's carbonate again at its pH",
+        {"blending several feed waters splits each feed's carbonate again at its pH",
          [](const Difference& d, const xml::Document&) {
              static const std::set<double> carbonate = carbonateSolutes();
              return d.table == "tblDREVCaseFeedConc" && rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 &&
                     carbonate.count(numberAt(d.row, "Solute_ID"));
          }},
-        {"Part 9.114: the system's feed flow is pass 1's feed with the blend of a single pass, less the pass "
+        {"the system's feed flow is pass 1's feed with the blend of a single pass, less the pass "
          "recycle, once a pass is shown",
          [](const Difference& d, const xml::Document&) {
              if (d.table != "tblDREVCases" || d.field != "Feed_Flow" || !d.afterNumber) return false;
@@ -236,23 +236,23 @@ const std::vector<Exception>& exceptions() {
              const double recycle = numberAt(first, "RecircOption") == 2 ? numberAt(first, "SideStream") : 0.0;
              return near(*d.afterNumber, numberAt(first, "Feed_Flow") + blend - recycle, kSameValue);
          }},
-        {"Part 9.114: the system recovery is 0 while the system's feed flow is none above 0",
+        {"the system recovery is 0 while the system's feed flow is none above 0",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVCases" && d.field == "Recovery" && numberAt(d.caseRow, "Feed_Flow") <= 0 &&
                     d.afterNumber == 0.0;
          }},
-        {"Part 9.114: the case's scaling recovery is pass 1's recovery once the case is shown",
+        {"the case's scaling recovery is pass 1's recovery once the case is shown",
          [](const Difference& d, const xml::Document&) {
              const auto passes = rowsOf(d.caseRow, "tblDREVSysPasses");
              return d.table == "tblDREVCases" && d.field == "Scaling_Recovry" && !passes.empty() &&
                     d.afterNumber == numberAt(passes.front(), "Recovery");
          }},
-        {"Part 8.107: a case whose pH is not adjusted is dosed with nothing once its Scaling tab is shown",
+        {"a case whose pH is not adjusted is dosed with nothing once its Scaling tab is shown",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVCases" && d.field == "Dosing_Chem_Added" &&
                     numberAt(d.caseRow, "Scaling_Type") != 1 && d.afterNumber == 0.0;
          }},
-        {"Part 8.107: a case with no chemicals added calculates its scaling on its original feed once its Scaling "
+        {"a case with no chemicals added calculates its scaling on its original feed once its Scaling "
          "tab is shown",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVCases" && d.field == "Scaling_Feed_Acid" &&
@@ -264,14 +264,14 @@ const std::vector<Exception>& exceptions() {
              const xml::Node ions = d.caseRow ? d.caseRow.firstChildElement("EnterIons") : xml::Node();
              return d.table == "tblDREVCases" && d.field == "TDS" && ions && numberAt(d.caseRow, "EnterIons") != 0;
          }},
-        {"Part 9.123 (step 11): a pass's stage recycle is switched on when its first stage is shown with a recycle "
+        {"a pass's stage recycle is switched on when its first stage is shown with a recycle "
          "flow",
          [](const Difference& d, const xml::Document&) {
              const auto stages = rowsOf(d.row, "tblDREVSysStages");
              return d.field == "StageRecirc" && d.after == "true" && !stages.empty() &&
                     numberAt(stages.front(), "RecStream") > 0;
          }},
-        {"Part 9.123 (step 3.1): showing a stage after the first clears its recycle",
+        {"showing a stage after the first clears its recycle",
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVSysStages" && numberAt(d.row, "Stage_Num") > 1 && d.afterNumber == 0.0 &&
                     (d.field == "RecFrom" || d.field == "RecRatio" || d.field == "RecStream");
@@ -506,7 +506,7 @@ public:
         Comparison comparison(types_, after);
         const xml::Node a = before.selectSingleNode("/dataroot/tblDREVProject");
         xml::Node b = after.selectSingleNode("/dataroot/tblDREVProject");
-        // Part 13.102: the converter writes a project whose cases were all left out without
+        // The converter writes a project whose cases were all left out without
         // a case; it opens with the case of a new project, and the user is told so.
         if (rowsOf(a, "tblDREVCases").empty()) {
             if (rowsOf(b, "tblDREVCases").size() != 1) outcome_.problems.push_back("no case of a new project");
