@@ -139,7 +139,7 @@ void DREVProjConvert::Convert() {
     // entry in the list, so only these lines name it).
     std::ostringstream unreadable;
     try {
-        ReportLosses(*database_, unreadable);
+        ReportLosses(*database_, damage, unreadable);
     } catch (const Error& e) {
         prompts_.message(ErrorReport(e.Number, e.Description, kLineBreak), rules::MsgButtons::OK,
                          rules::MsgIcon::Critical, Caption);

@@ -205,7 +205,7 @@ std::vector<std::string> ProjectLossLines(const std::string& FileName, const Pro
     return lines;
 }
 
-bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
+bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damage, std::ostream& messages) {
     bool any = false;
     for (const MissingColumn& missing : MissingColumns(Database)) {
         messages << "The table " << missing.Table << " has no column " << missing.Column
@@ -222,7 +222,6 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
             messages << "A project without a name or DREV_ID (a row of tblDREVProject) was not converted\n";
         any = true;
     }
-    const DatabaseDamage damage = DamageOf(Database);
     for (const char* name : kProjectTables) {
         const storage::LegacyTable* table = nullptr;
         try {
@@ -241,7 +240,7 @@ bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages) {
             } else {
                 // The projects that lack them are named with their files.
                 messages << counted(rows, "row", "rows") << " of " << name << " cannot be read (damaged)";
-                if (!damage.Accounted.count(name)) messages << ": the projects converted may lack some of their data";
+                if (!Damage.Accounted.count(name)) messages << ": the projects converted may lack some of their data";
                 messages << "\n";
             }
         }
@@ -296,7 +295,7 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
                 whole = false;
             }
         }
-        if (ReportLosses(*database, messages)) whole = false;   // lines of the converter's own words only
+        if (ReportLosses(*database, damage, messages)) whole = false;   // lines of the converter's own words only
         return whole ? 0 : 1;
     } catch (const Error& e) {
         messages << ErrorReport(e.Number, withoutControlCharacters(e.Description), "\n") << "\n";

@@ -44,7 +44,7 @@ std::string FieldGivenText(const xml::Node& fieldElement);
 
 // A field whose value is not of its kind, or that holds none: "<place>: the file gives
 // <label> the value "x", which is not a number." or "… gives <label> no value; it must
-// hold a number." The kind in words is the field's, or `holds` where given.
+// hold a number." The kind in words is the field's.
 std::string ValueNotOfItsKind(const xml::Node& fieldElement, const ProjectFieldTypes& types);
 
 // The values of a document that passed the project schema and that the program cannot

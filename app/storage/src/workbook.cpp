@@ -39,10 +39,7 @@ constexpr int kMaxRow = 1048576;
 }
 
 // A fault of the zip library while a workbook is read, in DREV's words.
-std::string readFault(zip_t* archive) {
-    const zip_error_t* error = zip_get_error(archive);
-    return ZipFaultWords(zip_error_code_zip(error), zip_error_code_system(error), ArchiveKind::Workbook);
-}
+std::string readFault(zip_t* archive) { return detail::ZipErrorWords(zip_get_error(archive), ArchiveKind::Workbook); }
 
 // A part beyond the limit names the part, not the file: the file itself may be small.
 std::string partTooLarge(const std::string& part) {
@@ -410,8 +407,7 @@ Workbook Workbook::FromBytes(const std::string& file, const std::string& name) {
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
         if (source) zip_source_free(source);
-        const std::string reason = ZipFaultWords(zip_error_code_zip(&error), zip_error_code_system(&error),
-                                                 ArchiveKind::Workbook, file);
+        const std::string reason = detail::ZipErrorWords(&error, ArchiveKind::Workbook, file);
         zip_error_fini(&error);
         notAWorkbook(name, reason);
     }
@@ -707,14 +703,14 @@ std::string Workbook::Bytes() {
         const zip_int64_t index = entry ? zip_file_add(archive, names[k].c_str(), entry, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (entry) zip_source_free(entry);
-            fault = ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive)));
+            fault = detail::ZipPackErrorWords(zip_get_error(archive));
         } else if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                             contents[k].size() < kStoredBelowBytes ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                             6) != 0) {
-            fault = ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive)));
+            fault = detail::ZipPackErrorWords(zip_get_error(archive));
         }
     }
-    if (fault.empty() && zip_close(archive) != 0) fault = ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive)));
+    if (fault.empty() && zip_close(archive) != 0) fault = detail::ZipPackErrorWords(zip_get_error(archive));
     if (!fault.empty()) {
         zip_discard(archive);
         zip_source_free(target);

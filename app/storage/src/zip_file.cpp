@@ -32,7 +32,7 @@ ArchiveKind kindOf(bool configuration) { return configuration ? ArchiveKind::Con
 
 // A fault of the zip library in DREV's words, never the library's own text.
 std::string zipFault(const zip_error_t* error, bool configuration, std::string_view file = {}) {
-    return ZipFaultWords(zip_error_code_zip(error), zip_error_code_system(error), kindOf(configuration), file);
+    return detail::ZipErrorWords(error, kindOf(configuration), file);
 }
 
 // Deflate packs at most 1032 bytes into one (a repeated byte, every 258 of them in two bits);
@@ -329,7 +329,7 @@ std::string ZipFile::writeArchive(const std::string& content, const std::filesys
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!target) {
-        std::string reason = ZipPackFaultWords(zip_error_code_zip(&error));
+        std::string reason = detail::ZipPackErrorWords(&error);
         zip_error_fini(&error);
         raise(err::OutOfMemory, "Cannot build the archive for " + path.string() + ": " + reason, "ZipFile");
     }
@@ -337,12 +337,12 @@ std::string ZipFile::writeArchive(const std::string& content, const std::filesys
     zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_source_free(target);
-        std::string reason = ZipPackFaultWords(zip_error_code_zip(&error));
+        std::string reason = detail::ZipPackErrorWords(&error);
         zip_error_fini(&error);
         raise(err::OutOfMemory, "Cannot build the archive for " + path.string() + ": " + reason, "ZipFile");
     }
     zip_error_fini(&error);
-    auto packFault = [&] { return ZipPackFaultWords(zip_error_code_zip(zip_get_error(archive))); };
+    auto packFault = [&] { return detail::ZipPackErrorWords(zip_get_error(archive)); };
     std::string fault;
     zip_source_t* entry = zip_source_buffer(archive, content.data(), content.size(), 0);
     zip_int64_t index = entry ? zip_file_add(archive, EntryName, entry, ZIP_FL_ENC_UTF_8) : -1;

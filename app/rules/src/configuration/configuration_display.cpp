@@ -1,5 +1,7 @@
 // The tab shown from the data model: the pass, the stage and the vessel, the pass, stage
 // and vessel pick lists, and the tab's fields written back into a pass and a stage.
+#include <QScopedValueRollback>
+
 #include <cmath>
 
 #include "drev/base/number_text.h"
@@ -110,14 +112,10 @@ void SystemTab::ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int 
             ShowStage(pass, stage);
             // The box mirrors the pass: ticked, it applies no product of the list, which may
             // not offer the stages' own (a product the case's guideline does not list).
-            MirroringSameElement = true;
-            try {
+            {
+                const QScopedValueRollback mirroring(MirroringSameElement, true);
                 form_.state.setValue(ControlId{"chkUseSameEle", -1}, rules().SameElementInPass ? 1 : 0);
-            } catch (...) {
-                MirroringSameElement = false;
-                throw;
             }
-            MirroringSameElement = false;
             form_.state.setValue(ControlId{"chkUseSameBP", -1}, SameBackPressure ? 1 : 0);
             return;
         }

@@ -27,6 +27,7 @@ namespace drev::converter {
 class ProjectFileWriter;
 struct ProjectConversion;
 struct DamagedPart;
+struct DatabaseDamage;
 
 // The program's title, for its message boxes.
 inline constexpr const char* kProgramTitle = "DREV Project Conversion Utility";
@@ -91,8 +92,9 @@ std::vector<std::string> ProjectLossLines(const std::string& FileName, const Pro
 // projects name all of them; pages of a table that cannot be read, and damage the reading
 // library noticed in a table; rows of the other tables whose project is not in the
 // project table, per table (unless projects could not be read: those are their rows).
-// True when there was any.
-bool ReportLosses(storage::LegacyDatabase& Database, std::ostream& messages);
+// True when there was any. `Damage` is the database's (DamageOf), which the lines of the
+// projects converted name.
+bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damage, std::ostream& messages);
 
 // Converts every project of the database into the folder (empty: the project folder
 // setting). Writes "Writing to <folder>:" and one "<file> created" line per project to
