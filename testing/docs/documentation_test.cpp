@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drev/test/guide_text.h"
+#include "drev/test/replaced_files.h"
 
 namespace drev::test {
 namespace {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 const fs::path kRoot = DREV_SOURCE_DIR;
 const char* const kDocuments[] = {"README.md", "docs/user-guide.md", "docs/developer-guide.md"};
 
-std::string read(const fs::path& file) { return readWholeFile(file.string()); }
+std::string read(const fs::path& file) { return fileBytes(file); }
 
 // What is wrong with one link of `document`, or nothing.
 std::string brokenLink(const fs::path& document, const MarkdownLink& link) {

@@ -67,14 +67,6 @@ TEST(Journey, ConverterFromTheWelcomeWindow) {
 
 namespace {
 
-// The text of a file.
-std::string textOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The documents of the project files in a folder, by file name.
 std::map<std::string, std::string> projectDocuments(const fs::path& folder) {
     std::map<std::string, std::string> documents;
@@ -131,7 +123,7 @@ TEST(Journey, ConverterNamesWhatADamagedDatabaseTookFromEachProject) {
             const fs::path folder = home.projects() / name;
             fs::create_directories(folder);
             const int status = convertFromCommandLine(database, folder, home.root() / (name + ".txt"));
-            said = textOf(home.root() / (name + ".txt"));
+            said = contentOf(home.root() / (name + ".txt"));
             return status;
         };
         std::string said;

@@ -32,6 +32,7 @@
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/form/scaling_controls.h"
 #include "drev/test/guide_text.h"
+#include "drev/test/replaced_files.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -269,7 +270,7 @@ void secondStart(Driver& drev, const Home& home) {
 // Every figure of the first design that the user's guide marks is the program's, rounded to
 // the guide's places; every figure the journey met is quoted.
 void expectTheGuideQuotesTheProgram(const std::map<std::string, double>& figures) {
-    const std::string guide = test::readWholeFile(std::string(DREV_SOURCE_DIR) + "/docs/user-guide.md");
+    const std::string guide = test::fileBytes(std::filesystem::path(DREV_SOURCE_DIR) / "docs/user-guide.md");
     std::set<std::string> quoted;
     for (const test::GuideFigure& figure : test::guideFigures(guide)) {
         if (figure.key.rfind(kFigurePrefix, 0) != 0) continue;

@@ -18,6 +18,7 @@
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/project_rows.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -137,17 +138,16 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
     earlierStart(home);
     const fs::path plant = copySample("brackish_one_pass.drev", home.projects());
     const fs::path ninePasses = changedSample(home.projects(), "nine passes.drev", [](xml::Document& d) {
-        const xml::Node first = d.selectSingleNode("//tblDREVSysPasses");
+        xml::Node pass = d.selectSingleNode("//tblDREVSysPasses");
         for (int n = 2; n <= 9; ++n) {
-            xml::Node pass = first.parent().appendChild(first.cloneDeep());
+            pass = test::CopyRowAfter(pass);
             pass.firstChildElement("Pass_Num").setText(std::to_string(n));
             pass.firstChildElement("Pass_ID").setText(std::to_string(n));
             pass.firstChildElement("Pass_Name").setText("Pass " + std::to_string(n));
         }
     });
     const fs::path twoCases = changedSample(home.projects(), "two cases numbered 1.drev", [](xml::Document& d) {
-        const xml::Node item = d.selectSingleNode("//tblDREVCases");
-        item.parent().appendChild(item.cloneDeep());
+        test::CopyRowAfter(d.selectSingleNode("//tblDREVCases"));
     });
     const struct {
         fs::path file;

@@ -12,6 +12,7 @@
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/test/guide_text.h"
+#include "drev/test/replaced_files.h"
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/run/calculation_commands.h"
 #include "case_tab_test_support.h"
@@ -244,7 +245,7 @@ TEST_F(SampleProjects, FeedsAreStoredSplitAtTheirPHAsTheFeedTabStoresThem) {
 TEST_F(SampleProjects, TheUsersGuideQuotesEachSampleAsTheEntryFormShowsIt) {
     std::map<std::string, std::vector<test::GuideFigure>> quoted;   // by sample
     for (const test::GuideFigure& figure :
-         test::guideFigures(test::readWholeFile(std::string(DREV_SOURCE_DIR) + "/docs/user-guide.md"))) {
+         test::guideFigures(test::fileBytes(std::filesystem::path(DREV_SOURCE_DIR) / "docs/user-guide.md"))) {
         if (figure.key.rfind("sample.", 0) != 0) continue;
         const std::string rest = figure.key.substr(7);
         quoted[rest.substr(0, rest.find('.'))].push_back(figure);

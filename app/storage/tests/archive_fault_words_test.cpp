@@ -26,11 +26,14 @@
 #include "drev/storage/legacy_database.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/temp_folder.h"
+#include "project_file_support.h"
 #include "drev/test/zip_library_words.h"
 
 // The helpers have names of their own: other test files of the batch have theirs.
 namespace drev::storage::fault_words_test {
 namespace fs = std::filesystem;
+using drev::storage::testing::readBytes;
+using drev::storage::testing::writeBytes;
 
 // What a clause says the file is.
 enum class Said { Damaged, NotOfKind, NotAFile, System, Memory };
@@ -163,17 +166,6 @@ TEST(ArchiveFaultWords, EverySystemFaultIsToldInDrevsWords) {
     EXPECT_EQ(SystemFaultWords(EIO), "the disk could not give its contents");
 }
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 std::uint32_t little(const std::string& b, std::size_t at, int size) {
     std::uint32_t value = 0;
     for (int k = size - 1; k >= 0; --k) value = value << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
@@ -290,7 +282,7 @@ void forEachBroken(const std::string& original, const fs::path& file, const std:
 TEST(ArchiveFaultWords, ABrokenProjectFileIsToldWhatItIs) {
     const test::TempFolder folder("drev", "broken");
     const ZipFile zip(source("data/schemas"));
-    const std::string sample = bytesOf(source("data/samples/brackish_one_pass.drev"));
+    const std::string sample = readBytes(source("data/samples/brackish_one_pass.drev"));
     const fs::path file = folder.path() / "plant.drev";
     xml::Document document = xml::Document::parse("<kept/>");
     forEachBroken(sample, file, [&] { zip.LoadProject(document, file); }, [&](const Broken& broken, const Error& e) {
@@ -301,7 +293,7 @@ TEST(ArchiveFaultWords, ABrokenProjectFileIsToldWhatItIs) {
         EXPECT_EQ(refusalOf([&] { ZipFile::CheckProjectArchive(file); }).Description, e.Description);
     });
 
-    // The reproducers' three, each in the words that tell it.
+    // Three damaged files met in use, each told in its own words.
     const Layout layout = layoutOf(sample);
     std::string bytes = sample;
     setLittle(bytes, layout.end + 16, 4, little(bytes, layout.end + 16, 4) + 7);
@@ -331,7 +323,7 @@ TEST(ArchiveFaultWords, ABrokenProjectFileIsToldWhatItIs) {
 TEST(ArchiveFaultWords, ABrokenConfigurationArchiveIsToldWhatItIs) {
     const test::TempFolder folder("drev", "broken");
     const ZipFile zip(source("data/schemas"));
-    const std::string shipped = bytesOf(source("app/storage/tests/fixtures/config_archive.DREVDB"));
+    const std::string shipped = readBytes(source("app/storage/tests/fixtures/config_archive.DREVDB"));
     const fs::path file = folder.path() / "DREVCFG.DREVDB";
     xml::Document document;
     forEachBroken(shipped, file, [&] { zip.LoadCFG(document, file); }, [&](const Broken&, const Error& e) {
