@@ -90,32 +90,58 @@ TEST_F(SystemFormTest, AStageShowsItsCountsPressuresAndPump) {
     EXPECT_EQ(control(configuration_tab::BackPressureUnit).text, stage(1, 2)->BoosterPump()->Pressure()->Unit());
 }
 
-TEST_F(SystemFormTest, ShowingAStageAfterTheFirstClearsItsRecycle) {
+// Showing a stage writes nothing: a recycle stored on a later stage (a converted project's)
+// is kept and shown as it is, its switch and fields offered there, and showing the first
+// stage, which has none of its own, leaves the pass's switch on. Showing stage 2 cleared its
+// recycle, and showing stage 1 cleared the switch.
+TEST_F(SystemFormTest, ShowingAStageKeepsTheRecycleItHolds) {
     open(brackish());
-    for (int s : {1, 2}) {
-        stage(1, s)->RecircleStream()->Flow()->Value(8);
-        stage(1, s)->RecircleRatio(3);
-        stage(1, s)->RecircleFrom(2);
-    }
+    stage(1, 2)->RecircleStream()->Flow()->Value(8);
+    stage(1, 2)->RecircleRatio(3);
+    stage(1, 2)->RecircleFrom(2);
+    pass(1)->StageRecirc(true);
     chooseStage(2);
-    EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 0);
-    EXPECT_EQ(stage(1, 2)->RecircleRatio(), 0);
-    EXPECT_EQ(stage(1, 2)->RecircleFrom(), 0);
-    EXPECT_EQ(text(fldStageRecycleFlow), "None");
-    EXPECT_EQ(text(fldRecycleFrom), "None");
-    EXPECT_FALSE(control("txtSysCfg", fldStageRecycleFlow).visible);
-
-    chooseStage(1);   // the first stage keeps its recycle
-    EXPECT_EQ(stage(1, 1)->RecircleStream()->Flow()->Value(), 8);
-    EXPECT_EQ(text(fldStageRecycleFlow), "8.00");
-    EXPECT_EQ(text(fldRecycleRatio), "3.00");
-    EXPECT_EQ(text(fldRecycleFrom), "2");
+    chooseStage(1);
+    EXPECT_TRUE(pass(1)->StageRecirc());
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 1);
+    EXPECT_EQ(text(fldStageRecycleFlow), "None");   // stage 1's own: none
+    chooseStage(2);
+    EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 8);
+    EXPECT_EQ(stage(1, 2)->RecircleRatio(), 3);
+    EXPECT_EQ(stage(1, 2)->RecircleFrom(), 2);
+    EXPECT_TRUE(pass(1)->StageRecirc());
+    EXPECT_TRUE(control(configuration_tab::StageRecycleBox).visible);
     EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 1);
     EXPECT_TRUE(control("txtSysCfg", fldStageRecycleFlow).visible);
+    EXPECT_EQ(text(fldStageRecycleFlow), "8.00");
+    EXPECT_EQ(text(fldRecycleRatio), "3");
+    EXPECT_EQ(text(fldRecycleFrom), "2");
+    EXPECT_TRUE(messages().empty());
+
+    // A recycle flow with the pass's switch off: the recycle runs, so the pass shown has
+    // the switch on.
+    pass(1)->StageRecirc(false);
+    choosePass(1);
+    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value, 1);
+    EXPECT_TRUE(pass(1)->StageRecirc());
+    EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 8);
+
+    // Cleared by the user, the switch takes the recycle of every stage of the pass.
+    tick(configuration_tab::StageRecycleBox, 0);
+    EXPECT_FALSE(pass(1)->StageRecirc());
+    for (int s : {1, 2}) {
+        EXPECT_EQ(stage(1, s)->RecircleStream()->Flow()->Value(), 0) << s;
+        EXPECT_EQ(stage(1, s)->RecircleRatio(), 0) << s;
+        EXPECT_EQ(stage(1, s)->RecircleFrom(), 0) << s;
+    }
+    chooseStage(2);
+    EXPECT_FALSE(control(configuration_tab::StageRecycleBox).visible) << "a later stage without a recycle";
+    EXPECT_FALSE(control("txtSysCfg", fldStageRecycleFlow).visible);
 }
 
-// A stage added after a recycling first stage is a copy of it; showing it takes the copied
-// recycle away, so that stage 2 does not carry stage 1's recycle into the calculation.
+// A stage added after a recycling first stage is a copy of it without the recycle, so that
+// it does not carry stage 1's recycle into the calculation, whether it is shown or not (it
+// was taken away as the stage was shown, and a stage passed over kept it).
 TEST_F(SystemFormTest, AStageAddedAfterARecyclingFirstStageCarriesNoRecycle) {
     auto project = integration::buildProject(integration::brackishDesign());
     auto first = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
@@ -124,10 +150,13 @@ TEST_F(SystemFormTest, AStageAddedAfterARecyclingFirstStageCarriesNoRecycle) {
     typeAndLeave(fldStageRecycleFlow, "10");
     ASSERT_EQ(stage(1, 1)->RecircleStream()->Flow()->Value(), 10);
 
-    tab().SetStageCount(2);
-    EXPECT_EQ(listText(configuration_tab::StageList), "Stage 2");
-    EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 0);
-    EXPECT_EQ(stage(1, 2)->RecircleFrom(), 0);
+    tab().SetStageCount(3);
+    EXPECT_EQ(listText(configuration_tab::StageList), "Stage 3");
+    for (int s : {2, 3}) {
+        EXPECT_EQ(stage(1, s)->RecircleStream()->Flow()->Value(), 0) << s;
+        EXPECT_EQ(stage(1, s)->RecircleRatio(), 0) << s;
+        EXPECT_EQ(stage(1, s)->RecircleFrom(), 0) << s;
+    }
     EXPECT_EQ(stage(1, 1)->RecircleStream()->Flow()->Value(), 10);
 }
 

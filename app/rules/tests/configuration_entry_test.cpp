@@ -126,15 +126,17 @@ TEST_F(SystemFormTest, EnterInAPressureFieldWithoutANumberClearsThePressure) {
 
 TEST_F(SystemFormTest, ShowingPassesStagesAndVesselsLeavesTheProjectUnchanged) {
     open(brackish(2));
-    // A recycle stored on stage 2 is cleared when stage 2 is shown; that is display, not an edit.
+    // A recycle stored on stage 2 is kept and shown as it is.
     stage(1, 2)->RecircleStream()->Flow()->Value(5);
     stage(1, 2)->RecircleFrom(2);
+    pass(1)->StageRecirc(true);
     choosePass(2);
     choosePass(1);
     chooseStage(2);
     form.state.userSelected(configuration_tab::VesselList, 0);
-    EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 0);
-    EXPECT_EQ(stage(1, 2)->RecircleFrom(), 0);
+    EXPECT_EQ(stage(1, 2)->RecircleStream()->Flow()->Value(), 5);
+    EXPECT_EQ(stage(1, 2)->RecircleFrom(), 2);
+    EXPECT_TRUE(pass(1)->StageRecirc());
     EXPECT_FALSE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
 }

@@ -2,6 +2,7 @@
 // analysis and a TDS, and several feeds with their shares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,27 +66,41 @@ TEST_F(FeedListTest, FeedListHoldsTheNumbersInCollectionOrder) {
     EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1"}));
 }
 
+// A new feed: the next number, the share, the type named with its number, and the case's
+// temperature in its unit, whatever the temperature field shows (it held another feed's,
+// or nothing yet, and a case without a feed lost its temperature to it).
 TEST_F(FeedListTest, NewFeedTakesTheLargestNumberPlusOne) {
     openFeeds({1, 2, 5});
-    form.state.setText(feed_tab::FeedTemperature, "18.5");
-    const int position = form.feed().feedList().AddWaterFeed("Well Water, SDI < 3", 0.2);
+    drev::test::setCelsius(*item()->WaterFed(), 18.5);
+    form.state.setText(feed_tab::FeedTemperature, "30");
+    const int position = form.feed().feedList().AddWaterFeed("Seawater, Beach Well, SDI < 3", 0.2);
     EXPECT_EQ(position, 4);
     auto added = feed(4);
     EXPECT_EQ(added->FeedNum(), 6);
     EXPECT_FLOAT_EQ(added->Feeding_Fraction(), 0.2F);
-    EXPECT_EQ(added->Water_Type(), "Well Water, SDI < 3");
+    EXPECT_EQ(added->Water_Type(), "Seawater, Beach Well, SDI < 3");
+    EXPECT_EQ(added->ID(), 6);   // its number in the configuration's list, which the file keeps
     EXPECT_EQ(added->Temperature()->Value(), 18.5);
     EXPECT_EQ(added->Temperature()->Unit_Index(), 1);
     EXPECT_EQ(added->Temperature()->Unit(), "C");
     EXPECT_EQ(added->Impurities()->Count(), 22);   // every component of the configuration
-    EXPECT_EQ(added->ID(), 0);                      // the water-type pick sets it
+
+    // A name of no listed type: the case's own type.
+    item()->WaterFed()->ID(8);
+    EXPECT_EQ(feed(form.feed().feedList().AddWaterFeed("", 0.1))->ID(), 8);
 }
 
+// A case without a feed water gets one as it is shown: the whole of the case's water, of
+// its water type and temperature (the temperature field showed another case's, or nothing).
 TEST_F(FeedListTest, CaseWithoutFeedsGetsOneWhenShown) {
     open(caseOf(drev::test::brackishFeed()));
     item()->WaterFeeds()->Remove(1);
-    form.state.setItems(feed_tab::WaterType, {"Well Water, SDI < 3"});
-    form.state.setListIndex(feed_tab::WaterType, 0);
+    auto blend = item()->WaterFed();
+    blend->ID(6);
+    blend->Water_Type("Seawater, Beach Well, SDI < 3");
+    blend->Temperature()->Value(70);
+    blend->Temperature()->Unit_Index(2);
+    blend->Temperature()->Unit("F");
     form.state.setText(feed_tab::FeedTemperature, "21");
     project->Temperature_Unit(2);
     // The form shows the project's unit in its temperature option, as loading sets it.
@@ -96,10 +111,50 @@ TEST_F(FeedListTest, CaseWithoutFeedsGetsOneWhenShown) {
     EXPECT_EQ(form.state.at(feed_tab::FeedWater).items, (std::vector<std::string>{"1"}));
     EXPECT_EQ(feed()->FeedNum(), 1);
     EXPECT_EQ(feed()->Feeding_Fraction(), 1.0F);
-    EXPECT_EQ(feed()->Water_Type(), "Well Water, SDI < 3");
-    EXPECT_EQ(feed()->Temperature()->Value(), 21.0);
+    EXPECT_EQ(feed()->Water_Type(), "Seawater, Beach Well, SDI < 3");
+    EXPECT_EQ(feed()->ID(), 6);
+    EXPECT_EQ(feed()->Temperature()->Value(), 70.0);
     EXPECT_EQ(feed()->Temperature()->Unit(), "F");
     EXPECT_EQ(form.CurrentFeedNum, 1);
+    EXPECT_EQ(form.state.text(feed_tab::WaterType), "Seawater, Beach Well, SDI < 3");
+}
+
+// Showing a feed shows its own water type, also one outside the case's guideline set, and
+// writes nothing: no feed, blend or pass takes another type, and the case's reports stay
+// its design's (choosing a feed marked the design changed; the list showed the blend's
+// type, and showing it wrote that type into the feed shown and the blend's into pass 1).
+TEST_F(FeedListTest, ShowingAFeedShowsItsWaterTypeAndWritesNothing) {
+    openFeeds({1, 2});
+    feed(1)->ID(10);   // Softened Water: of small commercial systems only
+    feed(1)->Water_Type("Softened Water");
+    feed(2)->ID(3);
+    feed(2)->Water_Type("Surface Water, Conventional Pretreatment, SDI < 5");
+    auto blend = item()->WaterFed();
+    blend->ID(1);
+    blend->Water_Type("Well Water, SDI < 3");
+    showCase();
+    item()->ResultFileName("plant01");
+    item()->ResultCalculation("calculated");
+    EXPECT_EQ(form.state.text(feed_tab::WaterType), "Softened Water");
+    form.state.userSelected(feed_tab::FeedWater, 1);
+    EXPECT_EQ(form.state.text(feed_tab::WaterType), "Surface Water, Conventional Pretreatment, SDI < 5");
+    form.state.userSelected(feed_tab::FeedWater, 0);
+    EXPECT_EQ(form.state.text(feed_tab::WaterType), "Softened Water");
+    EXPECT_EQ(feed(1)->ID(), 10);
+    EXPECT_EQ(feed(2)->ID(), 3);
+    EXPECT_EQ(blend->ID(), 1);
+    EXPECT_EQ(blend->Water_Type(), "Well Water, SDI < 3");
+    EXPECT_EQ(item()->ResultCalculation(), "calculated");
+    EXPECT_FALSE(rules::state().ProjChanged);
+
+    // The engineer's choice is an edit: the feed shown takes the type, the blend the highest.
+    const auto& types = form.state.at(feed_tab::WaterType).items;
+    const auto seawater = std::find(types.begin(), types.end(), "Seawater, Beach Well, SDI < 3");
+    ASSERT_NE(seawater, types.end());
+    form.state.userSelected(feed_tab::WaterType, static_cast<int>(seawater - types.begin()));
+    EXPECT_EQ(feed(1)->ID(), 6);
+    EXPECT_EQ(blend->ID(), 6);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(FeedListTest, LargestWaterTypeIdIsAtLeastOne) {
@@ -174,8 +229,12 @@ TEST_F(FeedListTest, NewAndSavedFeedsTakeTheTemperatureUnitChosenOnTheForm) {
         form.state.at(project_info_tab::CelsiusOption).value = choice.celsius ? 1 : 0;
         form.state.at(project_info_tab::FahrenheitOption).value = choice.celsius ? 0 : 1;
         project->Temperature_Unit(choice.celsius ? 2 : 1);
-        form.state.setText(feed_tab::FeedTemperature, "68");
-
+        // A new feed takes the case's temperature, which is in the unit the form shows.
+        auto blend = item()->WaterFed()->Temperature();
+        blend->Value(68);
+        blend->Unit_Index(choice.unitIndex);
+        blend->Unit(choice.caption);
+        form.state.setText(feed_tab::FeedTemperature, "50");
         auto added = feed(form.feed().feedList().AddWaterFeed("Well Water, SDI < 3", 0.5));
         EXPECT_EQ(added->Temperature()->Value(), 68.0) << choice.caption;
         EXPECT_EQ(added->Temperature()->Unit_Index(), choice.unitIndex) << choice.caption;

@@ -66,9 +66,9 @@ protected:
         form.state.at(feed_tab::FeedWater).listIndex = 0;
         form.state.at(feed_tab::FeedWater).text = form.state.at(feed_tab::FeedWater).items.front();
         form.state.setText(feed_tab::FeedCount, std::to_string(std::max(1, item->WaterFeeds()->Count())));
-        tab.FillWaterTypeList();
         tab.LayoutFeedTab(item->EnterIons());   // as the form's load lays the tab out
         tab.SelectFeed();
+        tab.ShowWaterType();
         rules::state().ProjChanged = false;
     }
 

@@ -137,6 +137,11 @@ ElementData elementDataOf(const std::string& product) {
     return {element->ProdName(), element->Membrane()->MType(), element->Membrane()->fouling_factor()};
 }
 
+// The name of a water type of the configuration's list.
+std::string waterTypeName(int id) {
+    return storage::cDREVMain().GetDescName(storage::state().WaterTypeList, static_cast<std::int16_t>(id));
+}
+
 // The solute numbers of the carbonate that blending several feed waters splits again.
 std::set<double> carbonateSolutes() {
     auto water = std::make_shared<model::cWater>();
@@ -264,17 +269,16 @@ const std::vector<Exception>& exceptions() {
              const xml::Node ions = d.caseRow ? d.caseRow.firstChildElement("EnterIons") : xml::Node();
              return d.table == "tblDREVCases" && d.field == "TDS" && ions && numberAt(d.caseRow, "EnterIons") != 0;
          }},
-        {"a pass's stage recycle is switched on when its first stage is shown with a recycle "
-         "flow",
+        {"a case without a feed water gets one, as the Feed tab shows it: the whole of the case's water, of the "
+         "case's water type (pass 1's)",
          [](const Difference& d, const xml::Document&) {
-             const auto stages = rowsOf(d.row, "tblDREVSysStages");
-             return d.field == "StageRecirc" && d.after == "true" && !stages.empty() &&
-                    numberAt(stages.front(), "RecStream") > 0;
-         }},
-        {"showing a stage after the first clears its recycle",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVSysStages" && numberAt(d.row, "Stage_Num") > 1 && d.afterNumber == 0.0 &&
-                    (d.field == "RecFrom" || d.field == "RecRatio" || d.field == "RecStream");
+             if (d.table != "tblDREVCases" || d.field != "tblDREVCaseFeed" || d.before != "0" || d.after != "1")
+                 return false;
+             const xml::Node feed = d.row.firstChildElement("tblDREVCaseFeed");
+             const auto passes = rowsOf(d.row, "tblDREVSysPasses");
+             return numberAt(feed, "Fraction") == 1.0 && !passes.empty() &&
+                    passes.front().firstChildElement("Water_Type").text() ==
+                        waterTypeName(static_cast<int>(numberAt(feed, "Water_Type_ID")));
          }},
         {"the pass list names an unnamed pass \"Pass n\", n its number: the Configuration tab finds a pass by its "
          "name",
@@ -285,7 +289,7 @@ const std::vector<Exception>& exceptions() {
         {"what showing a case derives again from what the engineer entered (derived_on_showing.h: the total "
          "dissolved solids summed from the solutes, a concentration's floor, the membrane area summed from the "
          "elements, the system recovery, the adjusted pH and dosing chemical of a case without pH adjustment, a "
-         "stage recycle switched off without a recycle)",
+         "pass's stage recycle tick as its stages' recycles leave it)",
          [](const Difference& d, const xml::Document& saved) {
              return drev::test::DerivedOnShowing({d.path, d.before, d.after}, saved);
          }},
@@ -308,8 +312,10 @@ public:
         for (const char* child : {"tblDREVCases", "tblDREVCaseFeed", "tblDREVSysPasses", "tblDREVSysStages"}) {
             const auto left = rowsOf(before, child), right = rowsOf(after, child);
             if (left.size() != right.size()) {
-                unexplained.push_back(path + ": " + std::to_string(left.size()) + " " + child + " -> " +
-                                      std::to_string(right.size()));
+                // Rows added or dropped, as a difference of the parent's count of them.
+                report({table, child, after, caseRow,
+                        std::to_string(left.size()), std::to_string(right.size()), double(left.size()),
+                        double(right.size()), path + "/" + child + " rows"});
                 continue;
             }
             for (std::size_t k = 0; k < left.size(); ++k) {
@@ -696,6 +702,80 @@ std::vector<OneChange> twoPassVariants() {
     return variants;
 }
 
+// ---------------------------------------------------------------- the fields showing a case ties
+
+// Pairs of fields that showing a case ties, each as the program itself writes it or as a
+// converted project holds it, in the one-pass sample: the water types of the feeds and of
+// pass 1 (the blend's), one feed or several or none, in either guideline set with types
+// outside its list (2 is of the standard guidelines only, 10 of the small-commercial
+// only); and a stage recycle on each stage, its pass's tick on or off, with a flow or only
+// a ratio. Each is opened, looked through and saved as it was opened.
+std::vector<OneChange> tiedPairVariants() {
+    std::vector<OneChange> variants;
+    auto caseField = [](xml::Document& d, const char* field, const std::string& value) {
+        d.selectSingleNode(std::string("//tblDREVCases/") + field).setText(value);
+    };
+    auto passType = [](xml::Document& d, int type) {
+        d.selectSingleNode("//tblDREVSysPasses/Water_Type").setText(waterTypeName(type));
+    };
+    const int types[] = {1, 2, 10};
+    for (const int small : {0, 1}) {
+        const std::string set = small ? "small commercial" : "standard";
+        for (const int feed : types)
+            for (const int pass : types)
+                variants.push_back({set + ", one feed of type " + std::to_string(feed) + ", pass 1 of type " +
+                                        std::to_string(pass),
+                                    [=](xml::Document& d) {
+                                        caseField(d, "SmallCommercial", std::to_string(small));
+                                        d.selectSingleNode("//tblDREVCaseFeed/Water_Type_ID").setText(std::to_string(feed));
+                                        passType(d, pass);
+                                    },
+                                    {}});
+        for (const auto& [one, two] : std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {1, 10}, {10, 2}})
+            for (const int pass : types) {
+                const int first = one, second = two;
+                variants.push_back({set + ", feeds of types " + std::to_string(first) + " and " + std::to_string(second) +
+                                        ", pass 1 of type " + std::to_string(pass),
+                                    [=](xml::Document& d) {
+                                        caseField(d, "SmallCommercial", std::to_string(small));
+                                        xml::Node one = d.selectSingleNode("//tblDREVCaseFeed");
+                                        xml::Node two = CopyRowAfter(one);
+                                        two.firstChildElement("Water_ID").setText("2");
+                                        for (xml::Node feed : {one, two}) feed.firstChildElement("Fraction").setText("0.5");
+                                        one.firstChildElement("Water_Type_ID").setText(std::to_string(first));
+                                        two.firstChildElement("Water_Type_ID").setText(std::to_string(second));
+                                        passType(d, pass);
+                                    },
+                                    {}});
+            }
+        for (const int pass : types)
+            for (const bool ions : {true, false})
+                variants.push_back({set + ", no feed, pass 1 of type " + std::to_string(pass) +
+                                        (ions ? ", entered ion by ion" : ", entered as a total of solutes"),
+                                    [=](xml::Document& d) {
+                                        caseField(d, "SmallCommercial", std::to_string(small));
+                                        caseField(d, "EnterIons", ions ? "-1" : "0");
+                                        d.selectSingleNode("//tblDREVCaseFeed").remove();
+                                        passType(d, pass);
+                                    },
+                                    {}});
+    }
+    for (const int stage : {1, 2})
+        for (const bool ticked : {true, false})
+            for (const bool flow : {true, false})
+                variants.push_back({"a stage recycle on stage " + std::to_string(stage) + (flow ? " of 12" : " of a ratio only") +
+                                        ", its pass's tick " + (ticked ? "on" : "off"),
+                                    [=](xml::Document& d) {
+                                        xml::Node row = d.selectNodes("//tblDREVSysStages")[static_cast<std::size_t>(stage - 1)];
+                                        row.firstChildElement("RecFrom").setText("2");
+                                        row.firstChildElement("RecRatio").setText("0.5");
+                                        if (flow) row.firstChildElement("RecStream").setText("12");
+                                        d.selectSingleNode("//tblDREVSysPasses/StageRecirc").setText(ticked ? "true" : "false");
+                                    },
+                                    {}});
+    return variants;
+}
+
 // A refusal opens with the line every refusal opens with and names one of the fields.
 void expectRefusalNames(const Outcome& outcome, const OneChange& variant) {
     const std::size_t opening = outcome.refusal.find("\r\n\r\n");
@@ -738,6 +818,20 @@ TEST_F(ProjectRoundTripTest, EveryOneChangeOfASampleIsSavedAsItWasOpenedOrRefuse
     int refusedOfTwo = 0;
     holdForEvery(*this, twoPassVariants(), twoPasses, refusedOfTwo);
     EXPECT_EQ(refusedOfTwo, 1) << "three passes";
+}
+
+
+// Showing a case writes nothing into the project: every pair of fields that showing ties is
+// kept, and saved as it was opened.
+TEST_F(ProjectRoundTripTest, EveryPairOfFieldsThatShowingACaseTiesIsSavedAsItWasOpened) {
+    const xml::Document onePass = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/brackish_one_pass.drev");
+    for (const OneChange& variant : tiedPairVariants()) {
+        xml::Document document = onePass.clone();
+        variant.change(document);
+        const Outcome outcome = openAndSave(projectFile(document));
+        EXPECT_FALSE(outcome.refused) << variant.name << ": " << outcome.refusal;
+        EXPECT_TRUE(outcome.problems.empty()) << variant.name << describe(outcome);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "drev/base/text.h"
 
 namespace drev::storage {
 namespace {
@@ -171,6 +174,20 @@ std::string ArchiveDefectWords(ArchiveDefect defect, ArchiveKind kind) {
     case ArchiveDefect::Unreadable: return damaged("its document cannot be read to its end");
     }
     return damaged("its contents cannot be read");
+}
+
+std::string SeveralEntriesWords(const std::vector<std::string>& entries, std::string_view entryName, ArchiveKind kind) {
+    // Names beyond these few are counted: an archive may hold thousands.
+    constexpr std::size_t kNamedEntries = 5;
+    const std::size_t named = std::min(entries.size(), kNamedEntries);
+    std::string list;
+    for (std::size_t k = 0; k < named; ++k) {
+        if (k > 0) list += k + 1 == named && entries.size() == named ? " and " : ", ";
+        list += QuotedValue(entries[k]);
+    }
+    if (entries.size() > named) list += " and " + std::to_string(entries.size() - named) + " more";
+    return notOfKind(kind, "it holds " + std::to_string(entries.size()) + " entries, " + list + ", and none is named " +
+                               QuotedValue(entryName) + ", the name of DREV's document");
 }
 
 std::string ZipPackFaultWords(int zipError) {

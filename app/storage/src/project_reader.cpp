@@ -263,7 +263,9 @@ void cDREVMain::LoadCases(const std::shared_ptr<model::cDREVProject>& Project, c
         system->feed_stream()->Water_Type(waterFed->Water_Type());
 
         AssignStreamUnit2Proj(item, waterFed);
-        item->CalWaterMixture();
+        // The feeds blended into the case's water; a case without a feed water keeps the
+        // water the case gives (its temperature, until the Feed tab gives it a feed).
+        if (item->WaterFeeds()->Count() > 0) item->CalWaterMixture();
         // The case's element has given all it holds, and nothing reads it again (a save
         // writes a new document from the base document): it is given back now, and the
         // next cases take its memory instead of new memory.

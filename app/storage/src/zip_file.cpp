@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -130,8 +131,9 @@ zip_uint16_t configEncryption() {
 // read of the uncompressed content stops where the compressed stream ends, before it).
 // An entry that cannot be opened (a wrong password) gives the reason in `fault`; false then
 // too.
-bool readAuthenticated(zip_t* archive, const std::string& password, std::string& stored, std::string& fault) {
-    zip_file_t* entry = zip_fopen_index_encrypted(archive, 0, ZIP_FL_COMPRESSED, password.c_str());
+bool readAuthenticated(zip_t* archive, zip_uint64_t index, const std::string& password, std::string& stored,
+                       std::string& fault) {
+    zip_file_t* entry = zip_fopen_index_encrypted(archive, index, ZIP_FL_COMPRESSED, password.c_str());
     if (!entry) {
         fault = zipFault(zip_get_error(archive), true);
         return false;
@@ -173,6 +175,21 @@ bool unpackStored(const zip_stat_t& stat, const std::string& stored, std::string
         crc32(0L, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())) != stat.crc)
         return false;
     return true;
+}
+
+// The entry that holds the document: the one named as DREV names it, or the only one. An
+// archive of several entries without that name (DREV never writes one) holds no entry
+// that DREV can tell is the document; its entries' names are given in `names`.
+std::optional<zip_uint64_t> documentEntry(zip_t* archive, std::vector<std::string>& names) {
+    const zip_int64_t named = zip_name_locate(archive, ZipFile::EntryName, 0);
+    if (named >= 0) return static_cast<zip_uint64_t>(named);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count == 1) return 0;
+    for (zip_int64_t k = 0; k < count; ++k) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(k), ZIP_FL_ENC_GUESS);
+        names.emplace_back(name ? name : "");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -267,12 +284,16 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
     std::string stored;   // an encrypted entry's bytes, decrypted, as they are stored
     std::string fault;
     bool foreign = false;   // a configuration archive that DREV did not write, or one changed since
+    std::vector<std::string> entryNames;
+    std::optional<zip_uint64_t> index;
     if (zip_get_num_entries(archive, 0) < 1) {
         fault = ArchiveDefectWords(ArchiveDefect::NoEntry, kind);
+    } else if (!(index = documentEntry(archive, entryNames))) {
+        fault = SeveralEntriesWords(entryNames, EntryName, kind);
     } else {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, 0, 0, &stat) != 0) {
+        if (zip_stat_index(archive, *index, 0, &stat) != 0) {
             fault = archiveError();
         } else if (!(stat.valid & ZIP_STAT_SIZE)) {
             fault = ArchiveDefectWords(ArchiveDefect::NoSize, kind);
@@ -286,15 +307,15 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
         } else if (password && (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != kConfigEncryption)) {
             fault = stat.encryption_method == ZIP_EM_NONE ? kNotEncrypted : kOtherEncryption;
             foreign = true;
-        } else if (password && !readAuthenticated(archive, *password, stored, fault)) {
+        } else if (password && !readAuthenticated(archive, *index, *password, stored, fault)) {
             foreign = fault.empty();
             if (foreign) fault = kNotAuthentic;
         } else if (password && unpackStored(stat, stored, content)) {
             // Read once, authenticated and whole.
         } else {
             content.clear();
-            zip_file_t* entry = password ? zip_fopen_index_encrypted(archive, 0, 0, password->c_str())
-                                         : zip_fopen_index(archive, 0, 0);
+            zip_file_t* entry = password ? zip_fopen_index_encrypted(archive, *index, 0, password->c_str())
+                                         : zip_fopen_index(archive, *index, 0);
             if (!entry) {
                 fault = archiveError();
             } else {

@@ -393,6 +393,13 @@ TEST_F(ProjectSaveOpenTest, AFileThatCannotBeOpenedChangesNothing) {
          },
          "not a readable"},
         {"broken.drev", [](const fs::path& p) { writeZip(p, {{"DREVfile.xml", "<dataroot><tblDREVProject>"}}); }, ""},
+        // Two entries, neither named as DREV names its document: which one is the project
+        // cannot be told.
+        {"two.drev",
+         [&](const fs::path& p) {
+             writeZip(p, {{"aaa.xml", templateDocument().toString()}, {"bbb.xml", templateDocument().toString()}});
+         },
+         "it holds 2 entries, \"aaa.xml\" and \"bbb.xml\", and none is named \"DREVfile.xml\""},
         // Files that used to open with changed values, take minutes or gigabytes, or end
         // in the schema validator's internal error.
         {"bitflip.drev", [](const fs::path& p) { fs::copy_file(fixturePath("bitflip_conc_8015.drev"), p); },
@@ -567,14 +574,24 @@ TEST_F(ProjectSaveOpenTest, OpeningAProjectRemovesWhatKilledSavesOfItLeft) {
     EXPECT_TRUE(fs::exists(outside));
 }
 
-TEST_F(ProjectSaveOpenTest, TheFirstEntryIsReadWhateverItsName) {
-    xml::Document document = templateDocument();
-    document.selectSingleNode("//Project_Name").setText("Erster Eintrag");
+// The project is the entry named DREVfile.xml wherever the archive holds it (the first
+// entry was read, and a save dropped the project of DREVfile.xml); an archive of a single
+// entry is read whatever its name.
+TEST_F(ProjectSaveOpenTest, TheProjectIsTheEntryOfItsNameOrTheOnlyEntry) {
+    xml::Document project = templateDocument();
+    project.selectSingleNode("//Project_Name").setText("Erster Eintrag");
+    xml::Document other = templateDocument();
+    other.selectSingleNode("//Project_Name").setText("Anderes Projekt");
     const fs::path file = folder / "named.drev";
-    writeZip(file, {{"Projekt.xml", document.toString()}, {"DREVfile.xml", "<dataroot/>"}});
-    auto project = open(file);
-    ASSERT_TRUE(project);
-    EXPECT_EQ(project->Proj_Name(), "Erster Eintrag");
+    writeZip(file, {{"aaa.xml", other.toString()}, {"DREVfile.xml", project.toString()}});
+    auto read = open(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Proj_Name(), "Erster Eintrag");
+
+    writeZip(file, {{"Projekt.xml", project.toString()}});
+    read = open(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Proj_Name(), "Erster Eintrag");
 }
 
 // Every element is a copy of its level's element in the base document, so a first case

@@ -109,12 +109,54 @@ TEST_F(ZipFileTest, ProjectRoundTripKeepsEveryCharacter) {
     zip_close(z);
 }
 
-TEST_F(ZipFileTest, FirstEntryIsReadWhateverItsName) {
+// The document is the entry named DREVfile.xml wherever it stands, or the only entry
+// whatever its name. Of several entries none of which has that name, none can be told to
+// be the document: the file is refused naming them (the first of them was read, and a save
+// then dropped the project of DREVfile.xml).
+TEST_F(ZipFileTest, TheDocumentIsTheEntryOfItsNameOrTheOnlyOne) {
     ZipFile zip(folder);
-    makeZip(folder / "a.drev", {{"other.xml", "<root><name>first</name></root>"}, {"DREVfile.xml", "<root/>"}});
-    xml::Document doc;
-    zip.LoadProject(doc, folder / "a.drev");
-    EXPECT_EQ(doc.root().firstChildElement("name").text(), "first");
+    const std::string chosen = "<root><name>chosen</name></root>", other = "<root><name>other</name></root>";
+    const std::vector<std::vector<std::pair<std::string, std::string>>> read = {
+        {{"other.xml", other}, {"DREVfile.xml", chosen}},
+        {{"DREVfile.xml", chosen}, {"other.xml", other}},
+        {{"a.xml", other}, {"b.xml", other}, {"DREVfile.xml", chosen}},
+        {{"other.xml", chosen}},
+    };
+    for (const auto& entries : read) {
+        const fs::path file = folder / "read.drev";
+        makeZip(file, entries);
+        xml::Document doc;
+        zip.LoadProject(doc, file);
+        EXPECT_EQ(doc.root().firstChildElement("name").text(), "chosen") << entries.front().first;
+    }
+
+    // What the reader says of an archive it refuses; the document it was given stays.
+    const fs::path file = folder / "none.drev";
+    xml::Document doc = xml::Document::parse("<root><name>kept</name></root>");
+    auto refusal = [&] {
+        try {
+            zip.LoadProject(doc, file);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number, err::BadFileFormat);
+            return e.Description;
+        }
+        ADD_FAILURE() << "an archive of entries without the document's name was read";
+        return std::string();
+    };
+    makeZip(file, {{"aaa.xml", chosen}, {"project.xml", other}});
+    EXPECT_EQ(refusal(), "The file " + file.string() +
+                             " is not a readable DREV archive: it is not a DREV project file (it holds 2 entries, "
+                             "\"aaa.xml\" and \"project.xml\", and none is named \"DREVfile.xml\", the name of "
+                             "DREV's document)");
+    EXPECT_EQ(doc.root().firstChildElement("name").text(), "kept");
+
+    // Many entries: the first few named, the others counted.
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int k = 1; k <= 8; ++k) many.push_back({"part" + std::to_string(k) + ".xml", other});
+    makeZip(file, many);
+    EXPECT_NE(refusal().find("it holds 8 entries, \"part1.xml\", \"part2.xml\", \"part3.xml\", \"part4.xml\", "
+                             "\"part5.xml\" and 3 more, and none"),
+              std::string::npos);
 }
 
 TEST_F(ZipFileTest, FaultyArchivesRaiseAndLeaveTheDocument) {

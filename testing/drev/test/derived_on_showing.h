@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "drev/base/xml.h"
 #include "drev/test/file_number.h"
@@ -49,23 +50,33 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 // - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
 //   scaling calculation of the "Scaling" tab gives it (of several feeds, their blend's);
 //   and its dosing chemical, to none;
-// - a pass's stage recycle tick, cleared when the pass is shown and none of its stages
+// - a pass's stage recycle tick, as its stages' recycles leave it: ticked where one of its
+//   stages has a recycle flow (the recycle runs, ticked or not), cleared where none of them
 //   has a recycle flow, ratio or source (a tick without a recycle to go with it).
+// - a feed water of a case that had none: the one the "Feed" tab gives it as it shows the
+//   case (the whole of the case's water).
 // Showing a pass changes none of its pass recycle (its option, flow and ratio).
 // The dose of a case dosed to a target pH or concentrate index is no such value: the tab
 // calculates it again at the adjusted pH the case holds, on the water its dosing treated.
 // `saved`: the later of the two documents.
 inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& saved) {
     const std::size_t caseAt = d.path.find("tblDREVCases");
-    if (caseAt != std::string::npos && d.before == "true" && d.after == "false" &&
-        d.path.size() > 12 && d.path.compare(d.path.size() - 12, 12, "/StageRecirc") == 0) {
+    const bool tick = d.path.size() > 12 && d.path.compare(d.path.size() - 12, 12, "/StageRecirc") == 0;
+    if (caseAt != std::string::npos && tick && d.before != d.after) {
         const std::string pass = "/dataroot/" + d.path.substr(0, d.path.size() - 12);
+        bool flow = false, setting = false;
         for (const xml::Node& stage : saved.selectNodes(pass + "/tblDREVSysStages"))
             for (const char* field : {"RecFrom", "RecRatio", "RecStream"})
-                if (const xml::Node value = stage.selectSingleNode(field); value && fileNumber(value.text()).value_or(0.0) != 0)
-                    return false;
-        return true;
+                if (const xml::Node value = stage.selectSingleNode(field)) {
+                    const double number = fileNumber(value.text()).value_or(0.0);
+                    setting = setting || number != 0;
+                    flow = flow || (std::string_view(field) == "RecStream" && number > 0);
+                }
+        return d.after == "true" ? flow : !setting;
     }
+    if (caseAt != std::string::npos && d.before == "(none)" && d.path.size() > 16 &&
+        d.path.compare(d.path.size() - 16, 16, "/tblDREVCaseFeed") == 0)
+        return saved.selectNodes("/dataroot/" + d.path).size() == 1;
     const auto before = detail::numberOf(d.before), after = detail::numberOf(d.after);
     if (caseAt == std::string::npos || !before || !after) return false;
     const auto endsWith = [&](const std::string& tail) {

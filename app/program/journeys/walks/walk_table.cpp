@@ -19,12 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/rules/diagram/schematic.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/settings/report_identity.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/project_rows.h"
 #include "journey_steps.h"
 #include "walker.h"
 
@@ -607,23 +611,38 @@ std::vector<Action> offerCopyBeside(Walker& walker) {
 // folder, which holds files of a report's shape under those names ("budget01.html",
 // "budget01Overview.html", "budget01.xml"). Opened, nothing of that folder is another
 // project's to replace or delete, and Results shows none of it as the case's.
+//
+// The file comes as it was sent ("received/NAME"), or as another program or the converter
+// writes one ("received/KIND/NAME"), with fields that showing a case ties together held
+// otherwise than the program's own saves hold them: feeds of water types other than pass
+// 1's, one of them outside the case's guideline set; pass 1 of a water type outside that
+// set; a second feed water of another type; no feed water; a stage recycle on the last
+// stage of pass 1. Looked at and saved, such a file is what was received (the walk's
+// invariant: looking changes nothing in the document).
 constexpr const char* kReceivedFolder = "received";
 constexpr const char* kDecoyFolder = "budgets";
+constexpr const char* kReceivedKinds[] = {"feeds of other water types", "pass water type outside its list",
+                                          "a second feed water", "no feed water", "recycle on the last stage"};
 
 std::vector<Action> offerReceived(Walker& walker) {
     std::vector<Action> offers;
     if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
     std::error_code error;
     fs::path source = walker.model.projectFile;
-    if (source.empty() || !fs::is_regular_file(source, error) ||
-        sameFile(source.parent_path(), walker.home.projects() / kReceivedFolder))
+    const fs::path received = walker.home.projects() / kReceivedFolder;
+    // A file received already is not sent on: the sample is sent instead.
+    const bool receivedAlready =
+        !source.empty() && (sameFile(source.parent_path(), received) || sameFile(source.parent_path().parent_path(), received));
+    if (source.empty() || !fs::is_regular_file(source, error) || receivedAlready)
         source = walker.home.projects() / "brackish_one_pass.drev";
     if (!fs::is_regular_file(source, error)) return offers;
     const std::string from = fs::relative(source, walker.home.projects(), error).string();
     if (error || from.empty() || from.rfind("..", 0) == 0) return offers;
-    const std::string target = std::string(kReceivedFolder) + "/" + source.filename().string();
-    if (sameFile(walker.home.projects() / target, walker.model.projectFile)) return offers;
-    offers.push_back({"received", target, from, "", ""});
+    std::vector<std::string> targets = {std::string(kReceivedFolder) + "/" + source.filename().string()};
+    for (const char* kind : kReceivedKinds)
+        targets.push_back(std::string(kReceivedFolder) + "/" + kind + "/" + source.filename().string());
+    for (const std::string& target : targets)
+        if (!sameFile(walker.home.projects() / target, walker.model.projectFile)) offers.push_back({"received", target, from, "", ""});
     return offers;
 }
 
@@ -631,6 +650,44 @@ std::vector<Action> offerReceived(Walker& walker) {
 std::string decoyReport(const fs::path& file) {
     return "<html><head><title>" + file.filename().string() + "</title></head><body>Another office's " +
            file.filename().string() + "</body></html>\n";
+}
+
+// A case's fields as another program writes them (kReceivedKinds); on the program's thread,
+// where the configuration's water types are known.
+void asAnotherProgramWrites(xml::Node item, const std::string& kind) {
+    const auto list = storage::state().WaterTypeList;
+    auto typeName = [&](std::int16_t id) { return storage::cDREVMain().GetDescName(list, id); };
+    const bool smallCommercial = std::atof(item.selectSingleNode("SmallCommercial").text().c_str()) != 0 ||
+                                 item.selectSingleNode("SmallCommercial").text() == "true";
+    // Of the standard guidelines only, or of small commercial systems only: outside the set.
+    const std::int16_t outside = smallCommercial ? 2 : 10;
+    std::vector<xml::Node> feeds = item.selectNodes("tblDREVCaseFeed");
+    xml::Node pass = item.selectSingleNode("tblDREVSysPasses");
+    if (kind == "feeds of other water types") {
+        for (std::size_t k = 0; k < feeds.size(); ++k)
+            if (xml::Node type = feeds[k].selectSingleNode("Water_Type_ID")) type.setText(std::to_string(k == 0 ? outside : 6));
+    } else if (kind == "pass water type outside its list") {
+        if (pass) pass.selectSingleNode("Water_Type").setText(typeName(outside));
+    } else if (kind == "a second feed water") {
+        if (feeds.size() != 1) return;
+        xml::Node second = test::CopyRowAfter(feeds.front());
+        second.selectSingleNode("Water_ID").setText(std::to_string(std::atoi(feeds.front().selectSingleNode("Water_ID").text().c_str()) + 1));
+        second.selectSingleNode("Water_Type_ID").setText("6");
+        for (xml::Node feed : {feeds.front(), second}) feed.selectSingleNode("Fraction").setText("0.5");
+    } else if (kind == "no feed water") {
+        for (xml::Node feed : feeds) feed.remove();
+    } else if (kind == "recycle on the last stage") {
+        if (!pass) return;
+        std::vector<xml::Node> stages = pass.selectNodes("tblDREVSysStages");
+        if (stages.empty()) return;
+        xml::Node last = stages.back();
+        last.selectSingleNode("RecFrom").setText(std::to_string(stages.size()));
+        last.selectSingleNode("RecRatio").setText("0.5");
+        // A tenth of the pass's feed, in the project's flow unit.
+        const double feed = std::atof(pass.selectSingleNode("Feed_Flow").text().c_str());
+        last.selectSingleNode("RecStream").setText(WriteNumberBare(feed / 10));
+        pass.selectSingleNode("StageRecirc").setText("true");
+    }
 }
 
 void openReceived(Walker& walker, const Action& action) {
@@ -641,6 +698,8 @@ void openReceived(Walker& walker, const Action& action) {
     // Not over the open project's own file: that is another program's save (otherprogram),
     // whose question the walk then expects.
     if (sameFile(received, walker.model.projectFile)) throw NotApplicable{};
+    const fs::path relative = fs::path(action.target).lexically_relative(kReceivedFolder);
+    const std::string kind = relative.has_parent_path() ? relative.parent_path().string() : std::string();
     const fs::path decoys = walker.home.projects() / kDecoyFolder;
     fs::create_directories(received.parent_path());
     fs::create_directories(decoys);
@@ -649,6 +708,7 @@ void openReceived(Walker& walker, const Action& action) {
         xml::Document document;
         archive.LoadProject(document, source);
         for (xml::Node item : document.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
+            if (!kind.empty()) asAnotherProgramWrites(item, kind);
             xml::Node results = item.selectSingleNode("Rsults_File");
             if (!results) continue;
             const xml::Node number = item.selectSingleNode("ItemNum");

@@ -336,6 +336,32 @@ TEST(Walk, AFileReceivedAgainDoesNotReplaceTheOpenProjectsFile) {
                           "save\tmnuFile/mnuFileSave\t\t\twalk-7.drev"});
 }
 
+// Files received as another program or the converter writes them, from the brackish
+// sample: feeds of water types other than pass 1's (one outside the case's guideline set),
+// pass 1 of a water type outside that set, a second feed water of another type, no feed
+// water, a stage recycle on the last stage. Each opened, its tabs, feeds and stages looked
+// at and saved: the walk's invariant holds the save to what was received (the feed's type
+// was replaced by pass 1's, pass 1's by the feeds', a case without a feed saved at 0 °C,
+// the recycle of stage 2 cleared, and the water type outside the set left the
+// "Configuration" tab without a pass).
+TEST(Walk, AFileReceivedAsAnotherProgramWritesItIsSavedAsItWasReceived) {
+    replayApplyingEvery(
+        3, {"received\treceived/feeds of other water types/brackish_one_pass.drev\tbrackish_one_pass.drev\tNo\twalk-1.drev",
+            "tab\tFeed\t\t\t", "tab\tConfiguration\t\t\t", "look\tcboPick_12\tStage 2\t\t",
+            "look\tcboPick_12\tStage 1\t\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
+            "received\treceived/pass water type outside its list/brackish_one_pass.drev\tbrackish_one_pass.drev\tNo\twalk-3.drev",
+            "tab\tConfiguration\t\t\t", "look\tcboPick_12\tStage 2\t\t", "tab\tFeed\t\t\t",
+            "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev",
+            "received\treceived/a second feed water/brackish_one_pass.drev\tbrackish_one_pass.drev\tNo\twalk-5.drev",
+            "tab\tFeed\t\t\t", "look\tcboPick_8\t2\t\t", "tab\tConfiguration\t\t\t", "tab\tFeed\t\t\t",
+            "save\tmnuFile/mnuFileSave\t\t\twalk-6.drev",
+            "received\treceived/no feed water/brackish_one_pass.drev\tbrackish_one_pass.drev\tNo\twalk-7.drev",
+            "tab\tFeed\t\t\t", "tab\tConfiguration\t\t\t", "save\tmnuFile/mnuFileSave\t\t\twalk-8.drev",
+            "received\treceived/recycle on the last stage/brackish_one_pass.drev\tbrackish_one_pass.drev\tNo\twalk-9.drev",
+            "tab\tConfiguration\t\t\t", "look\tcboPick_12\tStage 2\t\t", "look\tcboPick_12\tStage 1\t\t",
+            "tab\tFeed\t\t\t", "save\tmnuFile/mnuFileSave\t\t\twalk-10.drev"});
+}
+
 // A back pressure typed in psig and the units switched to bar: the stages hold 25 psig in bar
 // to eight decimals, the field shows it to two. Opened again, showing the stage ticked "Same
 // Back Pressure for all stages:", which gave both stages the field's rounded 1.72, and the

@@ -117,7 +117,8 @@ void CaseEditing::FillCombos() {
 
     FillUnitSetList(storage::state().ConcUnits);
     FillCaseList();
-    form_.feed().FillWaterTypeList();
+    // The types offered for the case's guideline set; the case shown keeps its own.
+    form_.feed().ShowWaterType();
 }
 
 void CaseEditing::FillCaseList() {

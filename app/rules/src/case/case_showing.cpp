@@ -75,9 +75,13 @@ void CaseEditing::ShowCase(const std::shared_ptr<model::cDREVProjItem>& Case) {
     form_.feed().FillFeedList(feeds);
     if (!state.at(feed_tab::FeedWater).items.empty()) state.setListIndex(feed_tab::FeedWater, 0);
     state.setText(feed_tab::FeedCount, feeds->Count() > 0 ? std::to_string(feeds->Count()) : "1");
-    FormPickList waterTypes(state, feed_tab::WaterType);
-    storage::SelectComboItemByIndex(waterTypes, blend->ID(), blend->Water_Type());
+    // The case's first pass is shown whatever the water types: a type that the case's
+    // guideline set does not offer left the tab without a pass.
+    form_.system().chooseFirstEntry(configuration_tab::PassList);
     form_.feed().SelectFeed();
+    // The list shows the feed's own type; showing chooses none (a choice writes the type
+    // into the feed, the blend and the first pass).
+    form_.feed().ShowWaterType();
 }
 
 void CaseEditing::ShowProjectInfo() {

@@ -2,12 +2,14 @@
 // and vessel pick lists, and the tab's fields written back into a pass and a stage.
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/configuration/stages.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
@@ -101,13 +103,8 @@ void SystemTab::ShowSysCfg(const std::shared_ptr<model::cSystemPass>& pass, int 
     for (std::int32_t position = 1, count = stages->Count(); position <= count; ++position) {
         auto stage = stages->Item(position);
         if (stage->ID() != stageNumber) continue;
-        if (stageNumber > 1) {
-            // A stage after the first takes no recycle of its own: a stage added after a
-            // recycling first stage does not carry that recycle on.
-            stage->RecircleFrom(0);
-            stage->RecircleRatio(0);
-            stage->RecircleStream()->Flow()->Value(0);
-        }
+        // Showing a stage keeps its recycle: a stage the engineer adds takes none
+        // (SystemTabRules::SetStageCount), and one a file holds is the design.
         if (level == 12) {
             ShowStage(pass, stage);
             // The box mirrors the pass: ticked, it applies no product of the list, which may
@@ -156,7 +153,10 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     const double efficiency = pass->Pump()->Efficiency();
     writeField(fldPumpEfficiency, efficiency == 0 ? "80" : shownIn(fldPumpEfficiency, efficiency * 100));
 
-    const bool stageRecycle = pass->StageRecirc();
+    // The pass's switch, as its stages' recycles leave it: a recycle that runs is switched
+    // on, a switch without any recycle off (what the calculation's check asks for).
+    const bool stageRecycle = StageRecycleOn(*pass);
+    pass->StageRecirc(stageRecycle);
     state.setValue(configuration_tab::StageRecycleBox, stageRecycle ? 1 : 0);
     show("txtSysCfg", fldStageRecycleFlow, stageRecycle);
     show(configuration_tab::StageRecycleFlowCaption, stageRecycle);
@@ -227,14 +227,10 @@ void SystemTab::ShowStage(const std::shared_ptr<model::cSystemPass>& pass, const
     const double recycle = stage->RecircleStream()->Flow()->Value();
     writeField(fldStageRecycleFlow, recycle > 0 ? shownIn(fldStageRecycleFlow, recycle) : none);
     writeField(fldRecycleRatio, stage->RecircleRatio() > 0 ? shownIn(fldRecycleRatio, stage->RecircleRatio()) : none);
-    // The box as the pass's settings leave it: on with a recycle flow, off without any recycle
-    // setting, and otherwise (a ratio or source typed before the flow) the pass's switch.
-    // Clearing the box clears the stage's recycle, so a box shown off that the pass has on
-    // would take a typed ratio away. The box belongs to the first stage (hidden for the
-    // others): a later stage leaves it, and the pass's switch, as they are.
-    const bool anySetting = recycle > 0 || stage->RecircleRatio() > 0 || stage->RecircleFrom() > 0;
-    const bool recycling = recycle > 0 || (anySetting && pass->StageRecirc());
-    if (stage->ID() <= 1) state.setValue(configuration_tab::StageRecycleBox, recycling ? 1 : 0);
+    // The box is the pass's switch, as its stages' recycles leave it (StageRecycleOn), on
+    // whichever stage is shown; the stage's recycle flow shows while it is on.
+    state.setValue(configuration_tab::StageRecycleBox, StageRecycleOn(*pass) ? 1 : 0);
+    const bool recycling = StageRecycleOn(*pass) && StageRecycleOffered(*stage);
     show("txtSysCfg", fldStageRecycleFlow, recycling);
     show(configuration_tab::StageRecycleFlowCaption, recycling);
     show(configuration_tab::StageRecycleFlowUnit, recycling);
@@ -255,6 +251,12 @@ void SystemTab::ShowVessel(const std::shared_ptr<model::cPV>& vessel) {
         auto elements = vessel->Elements();
         const std::string product =
             elements->Count() >= 1 ? elements->Item(1)->ProdName() : elements->Element()->ProdName();
+        // A product that the guideline of the pass's water type does not list (a water type
+        // outside the case's guideline set lists none) is shown as the stage holds it,
+        // after the listed ones.
+        const auto& listed = form_.state.at(configuration_tab::ElementProduct).items;
+        if (!product.empty() && std::find(listed.begin(), listed.end(), product) == listed.end())
+            form_.state.addItem(configuration_tab::ElementProduct, product);
         if (!product.empty()) chooseEntry(configuration_tab::ElementProduct, product);
     } else {
         chooseFirstEntry(configuration_tab::ElementProduct);
@@ -303,15 +305,21 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
     }
     if (!stage) return;
     SaveStageSettings(stage);
-    const double recycle = stage->RecircleStream()->Flow()->Value();
-    if (stage->RecircleFrom() + stage->RecircleRatio() + recycle == 0) {
+    // The pass's switch as all its stages' recycles leave it, not the chosen stage's alone: a
+    // recycle of another stage keeps it on.
+    bool setting = false, flow = false;
+    for (const auto& each : *pass->Stages()) {
+        setting = setting || HasRecycleSetting(*each);
+        flow = flow || each->RecircleStream()->Flow()->Value() > 0;
+    }
+    if (!setting) {
         pass->StageRecirc(false);
         state.setValue(configuration_tab::StageRecycleBox, 0);
         show("txtSysCfg", fldStageRecycleFlow, false);
         show(configuration_tab::StageRecycleFlowCaption, false);
         show(configuration_tab::StageRecycleFlowUnit, false);
     }
-    if (recycle > 0) {
+    if (flow) {
         pass->StageRecirc(true);
         state.setValue(configuration_tab::StageRecycleBox, 1);
         show("txtSysCfg", fldStageRecycleFlow, true);

@@ -9,6 +9,7 @@
 #include "drev/rules/form/pick_list_choice.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/configuration/stages.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/diagram/schematic.h"
 #include "drev/rules/water_chemistry/feed_chemistry.h"
@@ -133,9 +134,11 @@ void SystemTab::showChosenStage(const std::shared_ptr<model::cSystemPass>& pass,
     pumpAndOptions_.layoutPumpRow(p, s);
     ClearSysCfgVessel();
     // The stage recycle belongs to the first stage: a later stage shows neither its switch
-    // nor its ratio and source (showing a later stage clears them).
-    show(configuration_tab::StageRecycleBox, s <= 1);
-    show("FraStageRecir", -1, s <= 1);
+    // nor its ratio and source, unless it holds a recycle of its own (kept as it is).
+    auto shownStage = s >= 1 && s <= pass->Stages()->Count() ? pass->Stages()->Item(s) : nullptr;
+    const bool offered = s <= 1 || (shownStage && StageRecycleOffered(*shownStage));
+    show(configuration_tab::StageRecycleBox, offered);
+    show("FraStageRecir", -1, offered);
     ShowSysCfg(pass, 12, s, number);
     if (s == 1 && p != 1) {
         // The pressure field of a later pass's feed pump follows the option the stage shows

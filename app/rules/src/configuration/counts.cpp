@@ -105,6 +105,14 @@ void SystemTabRules::SetStageCount(std::int16_t n) {
         while (stages->Count() < n) {
             failure = AddStage(pass, product);
             if (!failure.empty()) break;
+            // The stage recycle belongs to the first stage: a stage added takes none of the
+            // stage it copies.
+            auto added = stages->Item(stages->Count());
+            if (added->ID() > 1) {
+                added->RecircleFrom(0);
+                added->RecircleRatio(0);
+                added->RecircleStream()->Flow()->Value(0);
+            }
         }
         if (trim(failure).empty()) {
             const auto reached = stages->Count();

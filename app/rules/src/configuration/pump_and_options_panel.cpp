@@ -138,10 +138,16 @@ void PumpAndOptionsPanel::feedPressureLeft(const std::shared_ptr<model::cSystemP
 // ---------------------------------------------------------------- options
 
 void PumpAndOptionsPanel::chkGuideline_Click() {
+    const auto smallCommercial = static_cast<std::int16_t>(form_.state.at("chkGuideline").value == 0 ? 0 : 1);
+    if (currentCase()->SmallCommercial() == smallCommercial) {
+        // The box shows the case's guideline set: the water types of that set are shown.
+        form_.feed().ShowWaterType();
+        return;
+    }
     asEdit([&] {
         FormState& state = form_.state;
         auto item = currentCase();
-        item->SmallCommercial(static_cast<std::int16_t>(state.at("chkGuideline").value == 0 ? 0 : 1));
+        item->SmallCommercial(smallCommercial);
         form_.feed().FillWaterTypeList();
         FormPickList waterTypes(state, feed_tab::WaterType);
         storage::SelectComboItemByIndex(waterTypes, item->WaterFed()->ID(), item->WaterFed()->Water_Type());

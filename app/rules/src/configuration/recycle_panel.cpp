@@ -7,6 +7,7 @@
 #include "drev/base/text.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/configuration/stages.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"
@@ -80,11 +81,20 @@ void RecyclePanel::chkRecircle_Click(int Index) {
         } else if (Index == 1) {
             auto pass = currentCase()->System()->Passes()->Item(p);
             auto stage = GetCurrentStage();
+            // The box set as the pass's recycles leave it (showing a pass or a stage) only
+            // shows: the switch takes the state its recycles give it, and no stage's recycle
+            // changes. A user's click switches the pass's stage recycle on, or off with the
+            // recycle of every stage of the pass (the switch is the pass's).
+            const bool shown = StageRecycleOn(*pass) == ticked;
             pass->StageRecirc(ticked);
             show(configuration_tab::StageRecycleFlowCaption, ticked);
             show(configuration_tab::StageRecycleFlowUnit, ticked);
             show("txtSysCfg", fldStageRecycleFlow, ticked);
-            ShowStageRecycle(stage, ticked);
+            if (ticked) {
+                ShowStageRecycle(stage, true);
+            } else if (!shown) {
+                for (const auto& each : *pass->Stages()) ShowStageRecycle(each, false);
+            }
             RefreshDiagram();
         }
     });

@@ -197,4 +197,19 @@ std::string RemoveLastStage(const std::shared_ptr<model::cSystemPass>& pass, std
     }
 }
 
+bool HasRecycleSetting(model::cStage& stage) {
+    return stage.RecircleStream()->Flow()->Value() != 0 || stage.RecircleRatio() != 0 || stage.RecircleFrom() != 0;
+}
+
+bool StageRecycleOffered(model::cStage& stage) { return stage.ID() <= 1 || HasRecycleSetting(stage); }
+
+bool StageRecycleOn(model::cSystemPass& pass) {
+    bool setting = false;
+    for (const auto& stage : *pass.Stages()) {
+        if (stage->RecircleStream()->Flow()->Value() > 0) return true;
+        setting = setting || HasRecycleSetting(*stage);
+    }
+    return setting && pass.StageRecirc();
+}
+
 }  // namespace drev::rules

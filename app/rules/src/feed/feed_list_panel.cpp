@@ -2,6 +2,8 @@
 // new feeds, and the tab's values stored into a feed.
 #include "drev/rules/feed/feed_list_panel.h"
 
+#include <QScopedValueRollback>
+
 #include <string>
 
 #include "drev/base/error.h"
@@ -13,6 +15,7 @@
 #include "drev/rules/feed/feed_tab.h"
 #include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/rules/form/form_pick_list.h"
+#include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/storage/drev_main.h"
@@ -50,7 +53,12 @@ FeedListPanel::FeedListPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, f
 
 void FeedListPanel::routeEvents() {
     onPick(form_, feed_tab::WaterType, PickEffect::Edit, [this](const PickedEntry& entry) { WaterTypeChosen(entry); });
-    onPick(form_, feed_tab::FeedWater, PickEffect::Edit, [this](const PickedEntry& entry) { ShowFeedByNum(entry.number); });
+    // Choosing a feed by its number shows it: what the display writes on the way (its
+    // fields' texts, the feed's balanced ions, the blend's total) changes no design.
+    onPick(form_, feed_tab::FeedWater, PickEffect::Navigation, [this](const PickedEntry& entry) {
+        const OnlyShowing showing(form_.CurrentProject);
+        ShowFeedByNum(entry.number);
+    });
 }
 
 // ---------------------------------------------------------------- feed list
@@ -76,7 +84,7 @@ void FeedListPanel::SelectFeed() {
             break;
         }
     }
-    if (position == 0) position = AddWaterFeed(text(feed_tab::WaterType), 1.0);
+    if (position == 0) position = AddFeedOfTheCase();
     form_.CurrentFeedNum = position;
     // Setting the box to a new state runs the entry-mode switch.
     form_.state.setValue(feed_tab::EnterSolutesBox, caseItem->EnterIons() ? 1 : 0);
@@ -101,6 +109,7 @@ void FeedListPanel::ShowFeedByNum(int feedNum) {
     tab_.ionGrid().refreshIonGrid();
     if (feed->Water_Type().empty())
         feed->Water_Type(storage::cDREVMain().GetDescName(storage::state().WaterTypeList, feed->ID()));
+    ShowWaterType();
 }
 
 std::int16_t FeedListPanel::GetMaxFeedID() {
@@ -122,13 +131,20 @@ int FeedListPanel::AddWaterFeed(const std::string& waterType, double share) {
     storage::LoadWaterComponents(water);
     water->Feeding_Fraction(ToSingle(share));
     water->FeedNum(ToInteger16(largest + 1));
+    // The type named, by its number in the configuration's list: a feed is saved with the
+    // number (the case's own type where the name names none).
     water->Water_Type(waterType);
-    // The typed temperature, if it is a number, in the unit chosen on the form.
-    const double temperature = ReadNumber(text(feed_tab::FeedTemperature)).value_or(water->Temperature()->Value());
-    rules::SetWaterTemperature(water, temperature, chosenTemperatureUnit(form_));
+    const std::int32_t type = rules::detail::drevMain().FindDescID(storage::state().WaterTypeList, trim(waterType));
+    water->ID(type >= 1 ? static_cast<std::int16_t>(type) : caseItem->WaterFed()->ID());
+    // The case's water is at one temperature: the new feed takes the case's, in its unit
+    // (a field that shows nothing yet, or another feed's, would give it another).
+    auto temperature = caseItem->WaterFed()->Temperature();
+    rules::SetWaterTemperature(water, temperature->Value(), temperature->Unit_Index());
     feeds->Add(water);
     return feeds->Count();
 }
+
+int FeedListPanel::AddFeedOfTheCase() { return AddWaterFeed(item()->WaterFed()->Water_Type(), 1.0); }
 
 void FeedListPanel::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
     if (!water) return;
@@ -153,28 +169,31 @@ void FeedListPanel::SaveFeedSettings(const std::shared_ptr<model::cWater>& water
 
 // ---------------------------------------------------------------- water types
 
-void FeedListPanel::FillWaterTypeList() {
-    auto caseItem = item();
-    const bool smallCommercial = caseItem->SmallCommercial() != 0;
+std::shared_ptr<model::colDesc> FeedListPanel::offeredWaterTypes() {
+    const bool smallCommercial = item()->SmallCommercial() != 0;
     auto offered = std::make_shared<model::colDesc>();
-    if (storage::state().WaterTypeList) {
-        for (const auto& type : *storage::state().WaterTypeList) {
-            auto descriptions = type->Descs();
-            if (!descriptions || descriptions->Count() < 1) continue;
-            // Configuration data, written in no region's style.
-            const auto code = ReadNumber(descriptions->Item(1), storage::StoredNumberLocale());
-            if (!code) continue;
-            const int set = static_cast<int>(*code);
-            const bool taken = set == kBothGuidelines ||
-                               (smallCommercial ? set == kSmallCommercialGuidelines : set == kStandardGuidelines);
-            if (!taken) continue;
-            auto entry = std::make_shared<model::cDesc>();
-            entry->ID(type->ID());
-            entry->RName(type->RName());
-            offered->Add(entry);
-        }
+    if (!storage::state().WaterTypeList) return offered;
+    for (const auto& type : *storage::state().WaterTypeList) {
+        auto descriptions = type->Descs();
+        if (!descriptions || descriptions->Count() < 1) continue;
+        // Configuration data, written in no region's style.
+        const auto code = ReadNumber(descriptions->Item(1), storage::StoredNumberLocale());
+        if (!code) continue;
+        const int set = static_cast<int>(*code);
+        const bool taken =
+            set == kBothGuidelines || (smallCommercial ? set == kSmallCommercialGuidelines : set == kStandardGuidelines);
+        if (!taken) continue;
+        auto entry = std::make_shared<model::cDesc>();
+        entry->ID(type->ID());
+        entry->RName(type->RName());
+        offered->Add(entry);
     }
-    auto feeds = caseItem->WaterFeeds();
+    return offered;
+}
+
+void FeedListPanel::FillWaterTypeList() {
+    auto offered = offeredWaterTypes();
+    auto feeds = item()->WaterFeeds();
     if (feeds->Count() == 0) return;
 
     // The first feed keeps its type when the set offers it, else takes the first offered.
@@ -190,6 +209,28 @@ void FeedListPanel::FillWaterTypeList() {
     storage::FillComboFromDescs(list, offered, nullptr);
 }
 
+void FeedListPanel::ShowWaterType() {
+    auto caseItem = item();
+    auto shown = currentFeed();
+    auto water = shown ? shown : caseItem->WaterFed();
+    auto offered = offeredWaterTypes();
+    // A type the set does not offer (a project converted, or written before the set
+    // changed) is shown as the case holds it, after the offered ones.
+    std::string name = trim(rules::detail::drevMain().GetDescName(storage::state().WaterTypeList, water->ID()));
+    if (name.empty()) name = trim(water->Water_Type());
+    auto held = std::make_shared<model::colDesc>();
+    if (!name.empty()) {
+        auto type = std::make_shared<model::cDesc>();
+        type->ID(water->ID());
+        type->RName(name);
+        held->Add(type);
+    }
+    FormPickList list(form_.state, feed_tab::WaterType);
+    storage::FillComboFromDescs(list, offered, held);
+    const QScopedValueRollback showing(showingWaterType_, true);
+    storage::SelectComboItemByIndex(list, 0, name);
+}
+
 // ---------------------------------------------------------------- the water type
 
 // Choosing the water type of the feed shown: the feed takes it, the blend, the system's
@@ -197,6 +238,7 @@ void FeedListPanel::FillWaterTypeList() {
 // of the water type (with a pass shown; a type new to the feed replaces the products it
 // does not offer) or the first pass is shown.
 void FeedListPanel::WaterTypeChosen(const PickedEntry& chosen) {
+    if (showingWaterType_) return;   // the list shows the feed's own type
     auto item = form_.currentCase();
     const std::int32_t waterType =
         chosen.number < 1 ? rules::detail::drevMain().GetDescID(storage::state().WaterTypeList, chosen.name) : chosen.number;

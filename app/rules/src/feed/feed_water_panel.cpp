@@ -184,7 +184,7 @@ void FeedWaterPanel::ChkEnterSolutes_Click() {
         if (feeds->Item(k)->FeedNum() == number) form_.CurrentFeedNum = k;   // the last such feed
     // Ion entry needs a feed to show: a case without one gets it.
     if (feeds->Count() == 0)
-        form_.CurrentFeedNum = tab_.feedList().AddWaterFeed(text(feed_tab::WaterType), 1.0);
+        form_.CurrentFeedNum = tab_.feedList().AddFeedOfTheCase();
     if (form_.CurrentFeedNum < 1 || form_.CurrentFeedNum > feeds->Count()) form_.CurrentFeedNum = 1;
 
     auto feed = feeds->Item(form_.CurrentFeedNum);

@@ -72,6 +72,8 @@ void SeveralFeedsPanel::addFeed() {
     tab_.feedList().FillFeedList(feeds);
     if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
     refreshAfterFeedCountChange(true);
+    // A feed added changes the design (showing the feed in the list marks nothing).
+    DesignChanged(*caseItem);
 }
 
 void SeveralFeedsPanel::removeLastFeed() {
@@ -88,6 +90,7 @@ void SeveralFeedsPanel::removeLastFeed() {
     setText(feed_tab::FeedCount, std::to_string(count - 1));
     if (auto shown = currentFeed()) selectPickText(feed_tab::FeedWater, std::to_string(shown->FeedNum()));
     refreshAfterFeedCountChange(true);
+    DesignChanged(*caseItem);
 }
 
 void SeveralFeedsPanel::refreshAfterFeedCountChange(bool refreshGrid) {

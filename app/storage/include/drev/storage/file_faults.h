@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drev::storage {
 
@@ -63,6 +64,13 @@ enum class ArchiveDefect {
     Unreadable,     // the document cannot be read to its end
 };
 std::string ArchiveDefectWords(ArchiveDefect defect, ArchiveKind kind);
+
+// An archive of several entries none of which has the name DREV gives its document
+// (`entryName`), so that no entry can be told to be the document, as a clause naming the
+// entries (the first few, the others counted): "it is not a DREV project file (it holds 2
+// entries, "a.xml" and "b.xml", and none is named "DREVfile.xml", the name of DREV's
+// document)".
+std::string SeveralEntriesWords(const std::vector<std::string>& entries, std::string_view entryName, ArchiveKind kind);
 
 // A fault of the zip library while an archive is built in memory to be written, as a
 // clause: "there was not enough memory to pack it".

@@ -29,4 +29,18 @@ std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std:
 // calculation; these repairs keep the pass consistent until then.
 std::string RemoveLastStage(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t stageNumber);
 
+// A stage holds a recycle setting: a recycle flow, ratio or source.
+bool HasRecycleSetting(model::cStage& stage);
+
+// The stage recycle's switch and fields are offered for the first stage of a pass, where
+// the engineer enters a stage recycle; a later stage shows them only when it holds a
+// recycle (a project converted, or of another program), which is shown as it is.
+bool StageRecycleOffered(model::cStage& stage);
+
+// Whether a pass takes a stage recycle, as its switch ("Pass n Conc. to Pass n Feed:")
+// shows it: one of its stages has a recycle flow (the recycle runs, switched on or not),
+// or, with the switch on, a recycle ratio or source (typed before the flow). The switch is
+// the pass's, whichever stage holds the recycle: showing a stage changes neither.
+bool StageRecycleOn(model::cSystemPass& pass);
+
 }  // namespace drev::rules

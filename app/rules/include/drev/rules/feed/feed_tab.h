@@ -76,6 +76,7 @@ public:
     void FillFeedList(const std::shared_ptr<model::colStream>& feeds) { feedList_.FillFeedList(feeds); }
     void FillWaterTypeList() { feedList_.FillWaterTypeList(); }
     void SelectFeed() { feedList_.SelectFeed(); }
+    void ShowWaterType() { feedList_.ShowWaterType(); }
     void ShowFeedWater(bool enterIons) { feedWater_.ShowFeedWater(enterIons); }
     void LayoutFeedTab(bool enterIons) { feedWater_.LayoutFeedTab(enterIons); }
     // The feeds carry carbonate and the TDS field holds a positive number.

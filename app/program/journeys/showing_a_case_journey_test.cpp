@@ -1,0 +1,212 @@
+// Showing a case writes nothing into the project: a project received from another program
+// or converted, opened, looked through tab by tab and saved without an edit, is saved as it
+// was received. Files whose fields showing a case used to tie together each lost a value
+// to a look and a Save (the reproducers of fixtures/README.md): a feed's water type
+// replaced by pass 1's, pass 1's replaced after a look at the "Feed" tab, a case without a
+// feed water saved at 0 °C, a recycle on stage 2 cleared, a pass of a water type outside
+// its guideline set shown as an empty "Configuration" tab, and the project of an archive's
+// entry DREVfile.xml dropped for the entry before it.
+#include <cmath>
+
+#include "drev/base/xml.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "journey_steps.h"
+
+namespace drev::program::journeys {
+namespace {
+
+namespace feed_tab = rules::form::feed_tab;
+namespace configuration_tab = rules::form::configuration_tab;
+
+// A reproducer received into the journey's projects folder, and the copy of it as it came.
+struct Received {
+    fs::path file, asReceived;
+};
+Received receive(Home& home, const std::string& name) {
+    const fs::path folder = home.projects() / "as received";
+    fs::create_directories(folder);
+    Received received{home.projects() / name, folder / name};
+    fs::copy_file(journeyFixture(name), received.file);
+    fs::copy_file(journeyFixture(name), received.asReceived);
+    return received;
+}
+
+void saveWithoutAnEdit(Driver& drev, const Widget& form) {
+    drev.menu(form, {"mnuFile", "mnuFileSave"});
+    drev.settle();
+}
+
+// The last save, and File > Exit.
+void saveAndExit(Driver& drev, const Widget& form) {
+    saveWithoutAnEdit(drev, form);
+    drev.menu(form, {"mnuFile", "mnuExit"});
+    exitProgram(drev, "No");
+}
+
+// The texts the fields and lists of the form show.
+void expectShown(Driver& drev, const Widget& form,
+                 std::initializer_list<std::pair<rules::form::NamedControl, std::string>> shown) {
+    for (const auto& [control, text] : shown)
+        EXPECT_EQ(drev.text(drev.child(form, control)), text) << control.objectName;
+}
+
+// The "Feed" and "Configuration" tabs looked at, every stage of the pass shown chosen, and
+// the "Feed" tab again: what an engineer does to see what was sent.
+void lookThrough(Driver& drev, const Widget& form) {
+    drev.showTab(form, "Feed");
+    drev.showTab(form, "Configuration");
+    const Widget stages = drev.child(form, configuration_tab::StageList);
+    drev.choose(stages, "Stage 2");
+    drev.choose(stages, "Stage 1");
+    drev.showTab(form, "Feed");
+}
+
+std::string firstCaseValue(const fs::path& project, const std::string& path) {
+    const xml::Document document = xml::Document::parse(projectDocument(project));
+    const xml::Node node = document.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases[1]/" + path);
+    return node ? node.text() : "(none)";
+}
+
+}  // namespace
+
+// Water types as another program or the converter writes them: a feed of a type that the
+// case's guideline set does not offer (10, "Softened Water", of small commercial systems
+// only) beside pass 1 of "Well Water"; two feeds of types 1 and 3 beside pass 1 of type 1;
+// pass 1 of "Softened Water" in a case of the standard guidelines. Each is shown as it is
+// (the feed's own type in the "Water Type" list, the pass with its fields and stages on
+// the "Configuration" tab) and saved as it was received.
+TEST(Journey, WaterTypesOfAReceivedProjectAreShownAndSavedAsTheyAre) {
+    Home home;
+    earlierStart(home);
+    const Received feedType = receive(home, "feed_water_type_10_becomes_1.drev");
+    const Received twoFeeds = receive(home, "two_feeds_pass_water_type_rewritten.drev");
+    const Received passType = receive(home, "pass_water_type_blank_configuration.drev");
+
+    home.start({feedType.file.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        lookThrough(drev, form);
+        EXPECT_EQ(drev.text(drev.child(form, feed_tab::WaterType)), "Softened Water") << "the feed's own type";
+        saveWithoutAnEdit(drev, form);
+
+        form = openProject(drev, form, twoFeeds.file);
+        lookThrough(drev, form);
+        const Widget waterType = drev.child(form, feed_tab::WaterType);
+        EXPECT_EQ(drev.text(waterType), "Well Water, SDI < 3");
+        drev.choose(drev.child(form, feed_tab::FeedWater), "2");
+        EXPECT_EQ(drev.text(waterType), "Surface Water, Conventional Pretreatment, SDI < 5") << "feed 2's own type";
+        drev.choose(drev.child(form, feed_tab::FeedWater), "1");
+        saveWithoutAnEdit(drev, form);
+
+        form = openProject(drev, form, passType.file);
+        drev.showTab(form, "Configuration");
+        // The pass and its fields, not an empty tab.
+        expectShown(drev, form,
+                    {{configuration_tab::PassList, "Pass 1"}, {configuration_tab::StageList, "Stage 1"},
+                     {configuration_tab::FeedFlow, "200.00"}, {configuration_tab::ElementProduct, "BW8-4000"}});
+        lookThrough(drev, form);
+        saveAndExit(drev, form);
+    });
+    for (const Received* received : {&feedType, &twoFeeds, &passType}) {
+        std::vector<std::string> changed = changedBesideTheDate(received->asReceived, received->file);
+        // The total of the solutes of two feeds is summed again from their blend (their
+        // carbonate split again at each feed's pH): the same within 10 parts in a million.
+        const double before = std::stod(firstCaseValue(received->asReceived, "TDS"));
+        const double after = std::stod(firstCaseValue(received->file, "TDS"));
+        if (received == &twoFeeds && std::abs(after - before) <= 1e-5 * before)
+            std::erase_if(changed, [](const std::string& value) {
+                return value.rfind("/tblDREVProject[1]/tblDREVCases[1]/TDS = ", 0) == 0;
+            });
+        EXPECT_EQ(changed, std::vector<std::string>{}) << received->file.filename();
+    }
+    EXPECT_EQ(firstCaseValue(feedType.file, "tblDREVCaseFeed/Water_Type_ID"), "10");
+    EXPECT_EQ(firstCaseValue(twoFeeds.file, "tblDREVSysPasses/Water_Type"), "Well Water, SDI < 3");
+}
+
+// A case without a feed water (at 25 °C) gets one as the "Feed" tab shows it: the whole of
+// the case's water, at the case's temperature and of its water type. The case was saved at
+// 0 °C.
+TEST(Journey, ACaseWithoutAFeedWaterKeepsItsTemperature) {
+    Home home;
+    earlierStart(home);
+    const Received received = receive(home, "case_without_feed_temperature_lost.drev");
+
+    home.start({received.file.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        lookThrough(drev, form);
+        expectShown(drev, form, {{feed_tab::FeedTemperature, "25.0"}, {feed_tab::WaterType, "Well Water, SDI < 3"}});
+        saveAndExit(drev, form);
+    });
+    EXPECT_EQ(firstCaseValue(received.file, "Temperature"), "25");
+    EXPECT_EQ(firstCaseValue(received.file, "tblDREVCaseFeed/Fraction"), "1");
+    EXPECT_EQ(firstCaseValue(received.file, "tblDREVCaseFeed/Water_Type_ID"), "1") << "pass 1's type";
+    // Beside the feed and the total of its solutes (the case's feed is entered ion by ion),
+    // nothing changed.
+    std::vector<std::string> changed = changedBesideTheDate(received.asReceived, received.file);
+    std::erase_if(changed, [](const std::string& value) {
+        return value.find("/tblDREVCaseFeed") != std::string::npos ||
+               value.rfind("/tblDREVProject[1]/tblDREVCases[1]/TDS = ", 0) == 0;
+    });
+    EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
+// A stage recycle stored on stage 2 (from stage 2, switched on): every stage shown, the
+// recycle stays on and stage 2 shows it, and the project is saved as it was received.
+// Showing stage 1 switched the recycle off, and showing stage 2 cleared it.
+TEST(Journey, ARecycleOnTheSecondStageIsShownAndKept) {
+    Home home;
+    earlierStart(home);
+    const Received received = receive(home, "stage2_recycle.drev");
+
+    home.start({received.file.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        EXPECT_TRUE(drev.isChecked(drev.child(form, configuration_tab::StageRecycleBox))) << "the pass's recycle";
+        drev.choose(drev.child(form, configuration_tab::StageList), "Stage 2");
+        EXPECT_TRUE(drev.isShown(drev.child(form, configuration_tab::StageRecycleBox)));
+        EXPECT_TRUE(drev.isChecked(drev.child(form, configuration_tab::StageRecycleBox)));
+        expectShown(drev, form,
+                    {{configuration_tab::StageRecycleFlow, "12.00"}, {configuration_tab::RecycleRatio, "0.5"},
+                     {configuration_tab::RecycleFrom, "2"}});
+        lookThrough(drev, form);
+        saveAndExit(drev, form);
+    });
+    EXPECT_EQ(changedBesideTheDate(received.asReceived, received.file), std::vector<std::string>{});
+    EXPECT_EQ(firstCaseValue(received.file, "tblDREVSysPasses/tblDREVSysStages[2]/RecStream"), "12");
+}
+
+// An archive of two entries: the project is the entry named DREVfile.xml, which a Save
+// writes back as the archive's one entry (the first entry was read, and a Save dropped
+// DREVfile.xml's project). An archive of two entries neither of which has that name is
+// refused, its entries named, and the open project stays.
+TEST(Journey, TheProjectOfAnArchiveIsItsEntryDREVfile) {
+    Home home;
+    earlierStart(home);
+    const Received twoEntries = receive(home, "first_entry_not_DREVfile.drev");
+    const Received noneNamed = receive(home, "two_entries_none_named.drev");
+
+    home.start({twoEntries.file.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "Brackish well water");
+        lookThrough(drev, form);
+        saveWithoutAnEdit(drev, form);
+
+        drev.menu(form, {"mnuFile", "mnuFileOpen"});
+        drev.fileDialog(noneNamed.file);
+        EXPECT_EQ(answerMessage(drev, "OK"),
+                  "The project file " + noneNamed.file.string() + " could not be opened.\n\nThe file " +
+                      noneNamed.file.string() +
+                      " is not a readable DREV archive: it is not a DREV project file (it holds 2 entries, \"aaa.xml\" "
+                      "and \"project.xml\", and none is named \"DREVfile.xml\", the name of DREV's document)");
+        const Widget still = entryForm(drev);
+        EXPECT_EQ(drev.text(drev.child(still, rules::form::entry_window::ProjectName)), "Brackish well water");
+        drev.menu(still, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(changedBesideTheDate(twoEntries.asReceived, twoEntries.file), std::vector<std::string>{});
+    EXPECT_EQ(contentOf(twoEntries.file).find("aaa.xml"), std::string::npos) << "the archive DREV writes: one entry";
+    EXPECT_EQ(contentOf(noneNamed.file), contentOf(noneNamed.asReceived));
+}
+
+}  // namespace drev::program::journeys
