@@ -180,9 +180,11 @@ std::string damageLine(const std::string& file, const DamagedPart& part) {
 
 }  // namespace
 
-std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted,
-                                          const std::vector<DamagedPart>& Damage) {
-    std::vector<std::string> lines;
+std::vector<std::string> ProjectConversionLines(const std::string& FileName, const ProjectConversion& Converted,
+                                                const std::vector<DamagedPart>& Damage) {
+    if (!Converted.Written()) return {FileName + " not converted: " + Converted.NotWritten};
+    std::vector<std::string> lines{FileName + " created"};
+    for (const std::string& change : Converted.Changes) lines.push_back(FileName + ": " + change);
     const std::int32_t stored = Converted.StoredCases, lost = stored - Converted.KeptCases;
     if (lost > 0) {
         const std::string which = stored == 1      ? "the project's only case"
@@ -289,11 +291,11 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
         for (const LegacyProject& project : projects) {
             const std::filesystem::path file = names.Next(SafeFileName(project.Name) + ".DREV");
             const ProjectConversion converted = ConvertProject(*database, project.DREV_ID, file, Writer);
-            say(file.filename().string() + " created");
-            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted, damage.Of(project.DREV_ID))) {
-                say(lost);
-                whole = false;
-            }
+            const std::vector<std::string> lines =
+                ProjectConversionLines(file.filename().string(), converted, damage.Of(project.DREV_ID));
+            for (const std::string& line : lines) say(line);
+            // Converted whole: the file created and nothing more to say.
+            whole = whole && converted.Written() && lines.size() == 1;
         }
         if (ReportLosses(*database, damage, messages)) whole = false;   // lines of the converter's own words only
         return whole ? 0 : 1;
