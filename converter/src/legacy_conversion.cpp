@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -261,8 +262,14 @@ public:
     }
 
     std::string refusal(const xml::Document& document) {
+        // A scratch file, which needs none of the care of a file replaced for good.
         const std::filesystem::path file = std::filesystem::path(folder_.path().toStdString()) / "converted.DREV";
-        zip_.SaveProject(document, file);
+        const std::string bytes = zip_.ProjectArchiveBytes(document, file.string());
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            if (!out.flush()) raise(err::FileAccess, "Cannot write the file " + file.string(), "ProjectFileWriter");
+        }
         told_.messages.clear();
         std::shared_ptr<model::cDREVProject> project;
         {
@@ -568,7 +575,14 @@ xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t 
         const std::string caseName = "case " + std::to_string(item.Case_Num);
         std::vector<xml::Node> passElements;
         std::vector<std::optional<std::int32_t>> passNumbers;
+        std::vector<std::string> leftOut, changes;
         for (const ProjectRows::Pass& pass : item.Passes) {
+            const std::string passName = "pass " + std::to_string(pass.Pass_Num) + " of " + caseName;
+            // A pass without stages holds no membrane: DREV can neither show nor calculate it.
+            if (pass.Stages.empty()) {
+                leftOut.push_back(passName + " holds no stage in the database: it is left out");
+                continue;
+            }
             xml::Node passElement = caseElement.appendElement("tblDREVSysPasses");
             copyFields(types, passElement, kPassFields, Database.Table("tblDREVSysPasses"), pass.Item);
             std::vector<xml::Node> stageElements;
@@ -581,23 +595,21 @@ xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t 
             }
             passElements.push_back(passElement);
             passNumbers.push_back(pass.Pass_Num);
-            const std::string change = numberByPlace(types, stageElements, stageNumbers, "stage",
-                                                     "pass " + std::to_string(pass.Pass_Num) + " of " + caseName,
-                                                     {"Stage_Num"}, "SName", "Stage");
-            if (!change.empty()) converted.Changes.push_back(change);
+            changes.push_back(numberByPlace(types, stageElements, stageNumbers, "stage", passName, {"Stage_Num"}, "SName", "Stage"));
         }
-        // A case without feed water or without passes is not converted.
-        if (item.FeedWaters.empty() || item.Passes.empty()) {
+        // A case without feed water or without passes is not converted; passes left out
+        // are named where they were the case's only ones.
+        if (item.FeedWaters.empty() || passElements.empty()) {
+            if (!item.FeedWaters.empty()) converted.Changes.insert(converted.Changes.end(), leftOut.begin(), leftOut.end());
             caseElement.remove();
             continue;
         }
-        std::string change =
-            numberByPlace(types, passElements, passNumbers, "pass", caseName, {"Pass_Num", "Pass_ID"}, "Pass_Name", "Pass");
-        if (!change.empty()) converted.Changes.push_back(change);
-        if (passElements.size() == 1) {
-            change = passRecycleOfOnePass(types, passElements.front(), item.Case_Num);
+        changes.push_back(
+            numberByPlace(types, passElements, passNumbers, "pass", caseName, {"Pass_Num", "Pass_ID"}, "Pass_Name", "Pass"));
+        if (passElements.size() == 1) changes.push_back(passRecycleOfOnePass(types, passElements.front(), item.Case_Num));
+        converted.Changes.insert(converted.Changes.end(), leftOut.begin(), leftOut.end());
+        for (const std::string& change : changes)
             if (!change.empty()) converted.Changes.push_back(change);
-        }
         // The program numbers its cases 1, 2, 3 …: the kept cases are renumbered so.
         types.Write(caseElement.firstChildElement("Case_Num"), FieldValue(std::int64_t{++kept}));
         keptOfNumber[item.Case_Num].push_back(kept);

@@ -261,9 +261,8 @@ TEST_F(ConversionTest, AFailureWritesNoFileAndLeavesTheOldOne) {
 
 // A case of the keys (project 1, case 1) with one feed water and the passes and stages
 // given (stored number, name; each pass its stages), and the changes that make it a
-// project DREV holds: passes and stages numbered by their place, a name "Pass n" or
-// "Stage n" following its number, the recycle of a second pass left out of a case of one
-// pass, and cases of one number named. Each change is named in words.
+// project DREV holds: a pass without stages left out, passes and stages numbered by their
+// place, a name "Pass n" or "Stage n" following its number. Each change is named in words.
 TEST_F(ConversionTest, RowsAreNumberedByTheirPlaceAndEachChangeIsNamed) {
     struct Stage {
         LegacyValue number;
@@ -300,6 +299,11 @@ TEST_F(ConversionTest, RowsAreNumberedByTheirPlaceAndEachChangeIsNamed) {
           "written as stages 1 and 2 in that order, \"Stage 1\" renamed \"Stage 2\""}},
         {"no pass 1", {{2, "Pass 2", {{whole(1), "Stage 1"}}}}, {{"1", "Pass 1", "1", "Stage 1"}},
          {"case 1 holds no pass 1 in the database, where its pass is numbered 2: written as pass 1, \"Pass 2\" renamed "
+          "\"Pass 1\""}},
+        {"a pass without stages", {{1, "Pass 1", {}}, {2, "Pass 2", {{whole(1), "Stage 1"}}}},
+         {{"1", "Pass 1", "1", "Stage 1"}},
+         {"pass 1 of case 1 holds no stage in the database: it is left out",
+          "case 1 holds no pass 1 in the database, where its pass is numbered 2: written as pass 1, \"Pass 2\" renamed "
           "\"Pass 1\""}},
     };
     for (const Case& c : cases) {
@@ -347,7 +351,10 @@ TEST_F(ConversionTest, ARecycleOfASecondPassIsLeftOutOfACaseOfOnePass) {
                  {{whole(1), whole(1), whole(1), whole(2), real(12.5), real(3)},
                   {whole(1), whole(2), whole(1), whole(2), real(12.5), real(3)},
                   {whole(1), whole(2), whole(2), whole(0), real(0), real(0)}}));
-    db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num"}, {}));
+    db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num", "Num_Ele_In_PV"},
+                 {{whole(1), whole(1), whole(1), whole(1), whole(6)},
+                  {whole(1), whole(2), whole(1), whole(1), whole(6)},
+                  {whole(1), whole(2), whole(2), whole(1), whole(6)}}));
     ProjectConversion conversion;
     const xml::Document document = converted(db, 1, &conversion);
     const auto first = document.selectNodes("//tblDREVSysPasses");

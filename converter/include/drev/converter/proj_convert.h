@@ -110,6 +110,9 @@ bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damag
 // a damaged table included).
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages);
+// The same of a database already open, into an output folder named (not empty).
+int BatchConvert(storage::LegacyDatabase& Database, const std::string& OutputFolder, const ProjectFileWriter& Writer,
+                 std::ostream& messages);
 
 // What the command line asks for.
 enum class LaunchMode { ConversionForm, TestForm, Upgrade, Usage };
