@@ -163,6 +163,27 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
     return entryForm(drev);
 }
 
+std::string openAsked(Driver& drev, const Widget& form, const fs::path& file) {
+    drev.menu(form, {"mnuFile", "mnuFileOpen"});
+    drev.waitUntil(
+        [] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && (top->inherits("QFileDialog") || top->inherits("QMessageBox"));
+        },
+        "the file dialog of File > Open");
+    if (drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); })) answerMessage(drev, "No");
+    drev.fileDialog(file);
+    drev.waitUntil(
+        [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && top->isVisible() && top != form.widget.data() &&
+                   (top->inherits(kEntryForm) || top->inherits("QMessageBox"));
+        },
+        "the entry form on " + file.string());
+    if (!drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); })) return {};
+    return answerMessage(drev, "OK");
+}
+
 std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form) {
     drev.showTab(form, "Configuration");
     drev.menu(form, {"mnuCal", "mnuCalRun"});
