@@ -190,17 +190,6 @@ void copyFields(const storage::ProjectFieldTypes& types, xml::Node element, cons
 
 namespace {
 
-// Keeps what the open tells.
-class ToldMessages : public UserHost {
-public:
-    bool askYesNo(const std::string& text) override {
-        messages.push_back(text);
-        return false;
-    }
-    void notify(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-
 // The storage state that the storage routines use while it lives; the one before after.
 class StateInUse {
 public:
@@ -230,6 +219,32 @@ std::string reasonOfRefusal(const std::string& message) {
     return reason;
 }
 
+// The configuration document of the archive the settings name, read and validated as
+// start-up reads it; once per program run for each archive, key and content of the file
+// (its time and size). Nothing changes it: the lookups only read it.
+std::shared_ptr<xml::Document> startupConfiguration(const std::filesystem::path& dataFolder) {
+    const rules::StoredConfiguration stored =
+        rules::ConfigurationSetting((dataFolder / rules::main_window::kConfigArchive).string());
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(stored.File, error).time_since_epoch().count();
+    const auto size = std::filesystem::file_size(stored.File, error);
+    const std::string identity = stored.File + "\n" + storage::KeyTableToText(stored.Key) + "\n" + std::to_string(time) +
+                                 "\n" + std::to_string(error ? 0 : size);
+    static std::map<std::string, std::shared_ptr<xml::Document>> read;
+    if (const auto found = read.find(identity); found != read.end()) return found->second;
+    auto configuration = std::make_shared<xml::Document>();
+    const std::string cannot = "The configuration archive " + stored.File +
+                               " cannot be read, so the converted projects cannot be opened as DREV opens them: ";
+    try {
+        storage::ZipFile(dataFolder, stored.Key).LoadCFG(*configuration, stored.File);
+    } catch (const xml::ParseError& e) {
+        raise(err::BadFileFormat, cannot + e.Reason, "ProjectFileWriter");
+    } catch (const Error& e) {
+        raise(e.Number, cannot + e.Description, "ProjectFileWriter");
+    }
+    return read[identity] = std::move(configuration);
+}
+
 }  // namespace
 
 // DREV's open of a project file in a storage state of its own: the configuration
@@ -244,19 +259,7 @@ public:
                   "ProjectFileWriter");
         state_.DataFolder = dataFolder;
         state_.Host = &told_;
-        const rules::StoredConfiguration stored =
-            rules::ConfigurationSetting((dataFolder / rules::main_window::kConfigArchive).string());
-        auto configuration = std::make_shared<xml::Document>();
-        const std::string cannot = "The configuration archive " + stored.File +
-                                   " cannot be read, so the converted projects cannot be opened as DREV opens them: ";
-        try {
-            storage::ZipFile(dataFolder, stored.Key).LoadCFG(*configuration, stored.File);
-        } catch (const xml::ParseError& e) {
-            raise(err::BadFileFormat, cannot + e.Reason, "ProjectFileWriter");
-        } catch (const Error& e) {
-            raise(e.Number, cannot + e.Description, "ProjectFileWriter");
-        }
-        state_.CfgDoc = std::move(configuration);
+        state_.CfgDoc = startupConfiguration(dataFolder);
         const StateInUse use(state_);
         storage::LoadLookupLists(*state_.CfgDoc);
     }
@@ -290,21 +293,25 @@ private:
     const storage::ZipFile& zip_;
     QTemporaryDir folder_{QDir::tempPath() + "/LegacyImport-XXXXXX"};
     storage::StorageState state_;
-    ToldMessages told_;
+    RecordingHost told_;   // what the open tells
 };
 
 // ---------------------------------------------------------------- the writer
 
 ProjectFileWriter::ProjectFileWriter(const std::filesystem::path& dataFolder)
-    : zip_(dataFolder),
-      types_(storage::ProjectFieldTypes::FromFile(dataFolder / storage::ZipFile::ProjectSchemaFile)),
-      open_(std::make_unique<OpenCheck>(dataFolder, zip_)) {}
+    : dataFolder_(dataFolder),
+      zip_(dataFolder),
+      types_(storage::ProjectFieldTypes::FromFile(dataFolder / storage::ZipFile::ProjectSchemaFile)) {}
 
 ProjectFileWriter::~ProjectFileWriter() = default;
 
 xml::Document ProjectFileWriter::CreateProject() const { return xml::Document::withRoot("dataroot"); }
 
-std::string ProjectFileWriter::Refusal(const xml::Document& document) const { return open_->refusal(document); }
+std::string ProjectFileWriter::Refusal(const xml::Document& document) const {
+    // The configuration is read for the first project a conversion asks about.
+    if (!open_) open_ = std::make_unique<OpenCheck>(dataFolder_, zip_);
+    return open_->refusal(document);
+}
 
 void ProjectFileWriter::SaveProject(const xml::Document& document, const std::filesystem::path& path) const {
     zip_.SaveProject(document, path);

@@ -137,15 +137,11 @@ std::vector<Alteration> alterations(const std::vector<LegacyTable>& sound) {
 class AlteredDatabases : public property::ConversionProperty {};
 
 TEST_F(AlteredDatabases, EveryProjectThatDiffersIsNamedAndEveryFileWrittenOpens) {
-    const test::SoundLegacyDatabase sound =
-        test::soundLegacyDatabase(DREV_DATA_DIR, fs::path(DREV_SOURCE_DIR) / "data" / "samples");
-    const fs::path soundFile = folder.path() / "sound.mdb";
-    test::LegacyDamage{"", "", sound.bytes}.write(soundFile);
-    auto read = storage::OpenLegacyDatabase(soundFile, "");
+    const Sound sound = soundConversion();
+    const Conversion& whole = sound.whole;
+    auto read = storage::OpenLegacyDatabase(sound.file, "");
     std::vector<LegacyTable> tables;
     for (const char* name : kProjectTables) tables.push_back(read->Table(name));
-    const Conversion whole = convert(soundFile.string(), "sound");
-    ASSERT_EQ(whole.status, 0);
     // The file of each project, by key.
     std::map<std::int32_t, std::string> files;
     for (const LegacyProject& project : ListProjects(*read)) files[project.DREV_ID] = SafeFileName(project.Name) + ".DREV";

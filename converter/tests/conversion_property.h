@@ -25,6 +25,7 @@
 
 #include "drev/converter/legacy_conversion.h"
 #include "drev/converter/proj_convert.h"
+#include "drev/test/legacy_damage.h"
 #include "drev/test/project_round_trip.h"
 
 namespace drev::converter::property {
@@ -73,6 +74,24 @@ protected:
     void SetUp() override {
         ProjectRoundTripTest::SetUp();
         writer = std::make_unique<ProjectFileWriter>(DREV_DATA_DIR);
+    }
+
+    // The database of the four samples (test::soundLegacyDatabase), written into the test's
+    // folder, and its conversion: the four projects, each converted whole.
+    struct Sound {
+        test::SoundLegacyDatabase database;
+        fs::path file;
+        Conversion whole;
+    };
+    Sound soundConversion() {
+        Sound sound{test::soundLegacyDatabase(DREV_DATA_DIR, fs::path(DREV_SOURCE_DIR) / "data" / "samples"),
+                    folder.path() / "sound.mdb", {}};
+        test::LegacyDamage{"", "", sound.database.bytes}.write(sound.file);
+        sound.whole = convert(sound.file.string(), "sound");
+        EXPECT_EQ(sound.whole.status, 0);
+        EXPECT_TRUE(sound.whole.lines.size() == 4 && sound.whole.files.size() == 4)
+            << ::testing::PrintToString(sound.whole.lines);
+        return sound;
     }
 
     // The conversion of a database into a folder of its own: its messages and files.

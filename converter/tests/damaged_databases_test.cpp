@@ -24,17 +24,12 @@ using property::startsWith;
 class DamagedDatabases : public property::ConversionProperty {};
 
 TEST_F(DamagedDatabases, EveryProjectThatLostPartOfItselfIsNamedAndEveryRowLostIsCounted) {
-    const test::SoundLegacyDatabase sound =
-        test::soundLegacyDatabase(DREV_DATA_DIR, fs::path(DREV_SOURCE_DIR) / "data" / "samples");
-    const fs::path soundFile = folder.path() / "sound.mdb";
-    test::LegacyDamage{"", "", sound.bytes}.write(soundFile);
-    const Conversion whole = convert(soundFile.string(), "sound");
-    ASSERT_EQ(whole.status, 0);
-    EXPECT_TRUE(whole.lines.size() == 4 && whole.files.size() == 4) << ::testing::PrintToString(whole.lines);
-    auto intact = storage::OpenLegacyDatabase(soundFile, "");
+    const Sound sound = soundConversion();
+    const Conversion& whole = sound.whole;
+    auto intact = storage::OpenLegacyDatabase(sound.file, "");
 
     int damages = 0, projectsNamed = 0;
-    for (const test::LegacyDamage& damage : test::damagedCopies(sound.bytes, sound.pages)) {
+    for (const test::LegacyDamage& damage : test::damagedCopies(sound.database.bytes, sound.database.pages)) {
         // The database as a whole (its list of tables, a cut), and damage that loses no row,
         // have tests of their own (app/storage/tests/legacy_damage_test.cpp); here every
         // place of a lost row or page once.
@@ -63,7 +58,7 @@ TEST_F(DamagedDatabases, EveryProjectThatLostPartOfItselfIsNamedAndEveryRowLostI
 
         // The rows that cannot be read, counted as rows: as many as were lost.
         auto database = storage::OpenLegacyDatabase(file, "");
-        for (const test::JetTable& table : sound.tables) {
+        for (const test::JetTable& table : sound.database.tables) {
             if (table.name == "tblDREVProject") continue;   // its lost rows are the projects not converted
             const std::size_t lost = intact->Table(table.name).Rows.size() - database->Table(table.name).Rows.size();
             const std::string counted = " of " + table.name + " cannot be read (damaged)";

@@ -148,7 +148,10 @@ Widget reopenEntryForm(Driver& drev) {
     return entryForm(drev);
 }
 
-Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
+namespace {
+
+// File > Open of `window`: a changed project not saved, the file typed into the file dialog.
+void chooseToOpen(Driver& drev, const Widget& window, const fs::path& file) {
     drev.menu(window, {"mnuFile", "mnuFileOpen"});
     // The question about a changed project comes before the file dialog, when it comes.
     drev.waitUntil(
@@ -160,19 +163,17 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
     const bool question = drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); });
     if (question) answerMessage(drev, "No");
     drev.fileDialog(file);
+}
+
+}  // namespace
+
+Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
+    chooseToOpen(drev, window, file);
     return entryForm(drev);
 }
 
 std::string openAsked(Driver& drev, const Widget& form, const fs::path& file) {
-    drev.menu(form, {"mnuFile", "mnuFileOpen"});
-    drev.waitUntil(
-        [] {
-            QWidget* top = QApplication::activeModalWidget();
-            return top && (top->inherits("QFileDialog") || top->inherits("QMessageBox"));
-        },
-        "the file dialog of File > Open");
-    if (drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); })) answerMessage(drev, "No");
-    drev.fileDialog(file);
+    chooseToOpen(drev, form, file);
     drev.waitUntil(
         [&] {
             QWidget* top = QApplication::activeModalWidget();

@@ -50,8 +50,8 @@ extern const std::array<const char*, 6> kProjectTables;
 // The archive writer and the field kinds of the program's data folder (the project and
 // configuration schemas lie there), and DREV's open of a project file with the
 // configuration DREV starts with (the archive the settings "CFGDBName" and "CFGKey" name,
-// else the data folder's). A missing or invalid schema or configuration fails at
-// construction.
+// else the data folder's). A missing or invalid schema fails at construction; a
+// configuration that cannot be read fails the first Refusal.
 class ProjectFileWriter {
 public:
     explicit ProjectFileWriter(const std::filesystem::path& dataFolder);
@@ -71,9 +71,10 @@ public:
 
 private:
     class OpenCheck;
+    std::filesystem::path dataFolder_;
     storage::ZipFile zip_;
     storage::ProjectFieldTypes types_;
-    std::unique_ptr<OpenCheck> open_;
+    mutable std::unique_ptr<OpenCheck> open_;   // made by the first Refusal
 };
 
 // One entry of the project list: every project's key and name, ordered by name (any
