@@ -484,28 +484,38 @@ std::optional<double> numberIn(const storage::ProjectFieldTypes& types, const xm
     }
 }
 
-// Rows of a case or pass numbered by their place, as DREV finds them: each number field
-// its place, and a name that was "<Word> <old number>" (the name DREV gives an unnamed
-// pass) with the new number. The line that names the change after the file's name, empty
-// when the rows were so numbered.
+// How rows of a case or pass are numbered and named: the field of their number, the field
+// of an identifier that holds the number too (none for stages), the field of their name
+// and the word of the name DREV gives an unnamed one ("Pass" of "Pass 2").
+struct Numbering {
+    const char* numberField;
+    const char* identifierField;
+    const char* nameField;
+    const char* nameWord;
+};
+constexpr Numbering kPassNumbering{"Pass_Num", "Pass_ID", "Pass_Name", "Pass"};
+constexpr Numbering kStageNumbering{"Stage_Num", nullptr, "SName", "Stage"};
+
+// Rows of a case or pass numbered by their place, as DREV finds them: the number (and an
+// identifier that holds one) its place, and a name that was "<word> <old number>" takes
+// the new number. The line that names the change after the file's name, empty when the
+// rows were so numbered.
 std::string numberByPlace(const storage::ProjectFieldTypes& types, const std::vector<xml::Node>& rows,
                           const std::vector<std::optional<std::int32_t>>& stored, const std::string& what,
-                          const std::string& owner, std::initializer_list<const char*> numberFields, const char* nameField,
-                          const std::string& nameWord) {
+                          const std::string& owner, const Numbering& numbering) {
     const std::string fault = numberingFault(stored, what);
     if (fault.empty()) return {};
+    const std::string nameWord = numbering.nameWord;
     std::string renamed;
     std::vector<std::optional<std::int32_t>> written;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const auto place = static_cast<std::int32_t>(k + 1);
         written.push_back(place);
-        for (const char* field : numberFields) {
-            const auto number = numberIn(types, rows[k], field);
-            if (number && *number == place) continue;
-            if (std::string_view(field) != numberFields.begin()[0] && !number) continue;   // an identifier it lacks
-            types.Write(rows[k].firstChildElement(field), storage::FieldValue(std::int64_t{place}));
-        }
-        xml::Node name = rows[k].firstChildElement(nameField);
+        const storage::FieldValue number(std::int64_t{place});
+        types.Write(rows[k].firstChildElement(numbering.numberField), number);
+        if (numbering.identifierField && numberIn(types, rows[k], numbering.identifierField))
+            types.Write(rows[k].firstChildElement(numbering.identifierField), number);
+        xml::Node name = rows[k].firstChildElement(numbering.nameField);
         const std::string given = name ? trim(name.text()) : std::string();
         if (stored[k] && *stored[k] != place && equalsIgnoreCase(given, nameWord + " " + std::to_string(*stored[k]))) {
             const std::string now = nameWord + " " + std::to_string(place);
@@ -602,7 +612,7 @@ xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t 
             }
             passElements.push_back(passElement);
             passNumbers.push_back(pass.Pass_Num);
-            changes.push_back(numberByPlace(types, stageElements, stageNumbers, "stage", passName, {"Stage_Num"}, "SName", "Stage"));
+            changes.push_back(numberByPlace(types, stageElements, stageNumbers, "stage", passName, kStageNumbering));
         }
         // A case without feed water or without passes is not converted; passes left out
         // are named where they were the case's only ones.
@@ -611,8 +621,7 @@ xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t 
             caseElement.remove();
             continue;
         }
-        changes.push_back(
-            numberByPlace(types, passElements, passNumbers, "pass", caseName, {"Pass_Num", "Pass_ID"}, "Pass_Name", "Pass"));
+        changes.push_back(numberByPlace(types, passElements, passNumbers, "pass", caseName, kPassNumbering));
         if (passElements.size() == 1) changes.push_back(passRecycleOfOnePass(types, passElements.front(), item.Case_Num));
         converted.Changes.insert(converted.Changes.end(), leftOut.begin(), leftOut.end());
         for (const std::string& change : changes)
