@@ -122,10 +122,9 @@ void DREVProjConvert::Convert() {
         try {
             const std::filesystem::path file = files.Next(SafeFileName(names[k]) + ".DREV");
             const ProjectConversion converted = ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_);
-            status += kLineBreak + file.filename().string() + " created";
-            for (const std::string& lost :
-                 ProjectLossLines(file.filename().string(), converted, damage.Of(static_cast<std::int32_t>(keys[k]))))
-                status += kLineBreak + lost;
+            for (const std::string& line :
+                 ProjectConversionLines(file.filename().string(), converted, damage.Of(static_cast<std::int32_t>(keys[k]))))
+                status += kLineBreak + line;
             form_.setText(kStatus, status);
         } catch (const Error& e) {
             // The conversion stops at the failing project; those before it stay written.

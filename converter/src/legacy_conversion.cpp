@@ -1,15 +1,27 @@
 // One legacy project into one project file.
 #include "drev/converter/legacy_conversion.h"
 
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "drev/base/error.h"
+#include "drev/base/host.h"
 #include "drev/base/ole_date.h"
 #include "drev/base/text.h"
 #include "drev/base/xml_schema.h"
+#include "drev/rules/main_window/startup.h"
+#include "drev/rules/settings/settings.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/globals.h"
+#include "drev/storage/project_field_words.h"
+#include "drev/storage/storage_state.h"
 
 namespace drev::converter {
 
@@ -174,18 +186,134 @@ void copyFields(const storage::ProjectFieldTypes& types, xml::Node element, cons
 
 }  // namespace
 
+// ---------------------------------------------------------------- DREV's open
+
+namespace {
+
+// The storage state that the storage routines use while it lives; the one before after.
+class StateInUse {
+public:
+    explicit StateInUse(storage::StorageState& state) : previous_(storage::UseStorageState(&state)) {}
+    ~StateInUse() { storage::UseStorageState(previous_); }
+    StateInUse(const StateInUse&) = delete;
+    StateInUse& operator=(const StateInUse&) = delete;
+
+private:
+    storage::StorageState* previous_;
+};
+
+// What File > Open says of a file it refuses, without the line that names the file and
+// the opening line every refusal shares: the reason, its lines joined by blanks.
+std::string reasonOfRefusal(const std::string& message) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; start <= message.size(); start = end + 1) {
+        end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        if (const std::string line = trim(message.substr(start, end - start)); !line.empty()) lines.push_back(line);
+    }
+    if (!lines.empty()) lines.erase(lines.begin());                  // the file
+    if (lines.size() > 1) lines.erase(lines.begin());                // the opening line
+    std::string reason;
+    for (const std::string& line : lines) reason += (reason.empty() ? "" : " ") + line;
+    return reason;
+}
+
+// The configuration document of the archive the settings name, read and validated as
+// start-up reads it; once per program run for each archive, key and content of the file
+// (its time and size). Nothing changes it: the lookups only read it.
+std::shared_ptr<xml::Document> startupConfiguration(const std::filesystem::path& dataFolder) {
+    const rules::StoredConfiguration stored =
+        rules::ConfigurationSetting((dataFolder / rules::main_window::kConfigArchive).string());
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(stored.File, error).time_since_epoch().count();
+    const auto size = std::filesystem::file_size(stored.File, error);
+    const std::string identity = stored.File + "\n" + storage::KeyTableToText(stored.Key) + "\n" + std::to_string(time) +
+                                 "\n" + std::to_string(error ? 0 : size);
+    static std::map<std::string, std::shared_ptr<xml::Document>> read;
+    if (const auto found = read.find(identity); found != read.end()) return found->second;
+    auto configuration = std::make_shared<xml::Document>();
+    const std::string cannot = "The configuration archive " + stored.File +
+                               " cannot be read, so the converted projects cannot be opened as DREV opens them: ";
+    try {
+        storage::ZipFile(dataFolder, stored.Key).LoadCFG(*configuration, stored.File);
+    } catch (const xml::ParseError& e) {
+        raise(err::BadFileFormat, cannot + e.Reason, "ProjectFileWriter");
+    } catch (const Error& e) {
+        raise(e.Number, cannot + e.Description, "ProjectFileWriter");
+    }
+    return read[identity] = std::move(configuration);
+}
+
+}  // namespace
+
+// DREV's open of a project file in a storage state of its own: the configuration
+// document and the look-up lists as start-up loads them, and a host that keeps what the
+// open tells. The file lies in a temporary folder of its own.
+class ProjectFileWriter::OpenCheck {
+public:
+    OpenCheck(const std::filesystem::path& dataFolder, const storage::ZipFile& zip) : zip_(zip) {
+        if (!folder_.isValid())
+            raise(err::FileAccess,
+                  "No temporary folder can be made to open the converted projects in: " + folder_.errorString().toStdString(),
+                  "ProjectFileWriter");
+        state_.DataFolder = dataFolder;
+        state_.Host = &told_;
+        state_.CfgDoc = startupConfiguration(dataFolder);
+        const StateInUse use(state_);
+        storage::LoadLookupLists(*state_.CfgDoc);
+    }
+
+    std::string refusal(const xml::Document& document) {
+        // A scratch file, which needs none of the care of a file replaced for good.
+        const std::filesystem::path file = std::filesystem::path(folder_.path().toStdString()) / "converted.DREV";
+        const std::string bytes = zip_.ProjectArchiveBytes(document, file.string());
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            if (!out.flush()) raise(err::FileAccess, "Cannot write the file " + file.string(), "ProjectFileWriter");
+        }
+        told_.messages.clear();
+        std::shared_ptr<model::cDREVProject> project;
+        {
+            const StateInUse use(state_);
+            state_.ProjectFile = file.string();
+            project = storage::cDREVMain().GetProject();
+            // The project read is not kept.
+            state_.ProjDoc.reset();
+            state_.ProjectFileLastSeen.reset();
+        }
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        if (project) return {};
+        return told_.messages.empty() ? std::string("DREV cannot open it.") : reasonOfRefusal(told_.messages.back());
+    }
+
+private:
+    const storage::ZipFile& zip_;
+    QTemporaryDir folder_{QDir::tempPath() + "/LegacyImport-XXXXXX"};
+    storage::StorageState state_;
+    RecordingHost told_;   // what the open tells
+};
+
 // ---------------------------------------------------------------- the writer
 
 ProjectFileWriter::ProjectFileWriter(const std::filesystem::path& dataFolder)
-    : zip_(dataFolder), types_(storage::ProjectFieldTypes::FromFile(dataFolder / storage::ZipFile::ProjectSchemaFile)) {}
+    : dataFolder_(dataFolder),
+      zip_(dataFolder),
+      types_(storage::ProjectFieldTypes::FromFile(dataFolder / storage::ZipFile::ProjectSchemaFile)) {}
+
+ProjectFileWriter::~ProjectFileWriter() = default;
 
 xml::Document ProjectFileWriter::CreateProject() const { return xml::Document::withRoot("dataroot"); }
 
+std::string ProjectFileWriter::Refusal(const xml::Document& document) const {
+    // The configuration is read for the first project a conversion asks about.
+    if (!open_) open_ = std::make_unique<OpenCheck>(dataFolder_, zip_);
+    return open_->refusal(document);
+}
+
 void ProjectFileWriter::SaveProject(const xml::Document& document, const std::filesystem::path& path) const {
-    // A document the program would refuse to open is not written.
-    const std::vector<std::string> faults = zip_.projectSchema().violations(document);
-    if (!faults.empty())
-        raise(err::InvalidArgument, "The converted project would not open in DREV: " + faults.front(), "ConvertProject");
     zip_.SaveProject(document, path);
 }
 
@@ -307,16 +435,149 @@ ProjectRows ProjectRowsOf(storage::LegacyDatabase& Database, std::int32_t DREV_I
     return rows;
 }
 
-ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
-                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer) {
+namespace {
+
+// "2", "2 and 3", "1, 1 and 2"; "none" for a row without a number.
+std::string numbersListed(const std::vector<std::optional<std::int32_t>>& numbers) {
+    std::string text;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        if (k > 0) text += k + 1 == numbers.size() ? " and " : ", ";
+        text += numbers[k] ? std::to_string(*numbers[k]) : "none";
+    }
+    return text;
+}
+
+std::string howMany(std::size_t count) {
+    return count == 2 ? "two" : count == 3 ? "three" : std::to_string(count);
+}
+
+// What keeps rows of a case or pass (passes, stages: `what`) from being numbered 1, 2, 3 …
+// in their order, in words ("no stage 1", "two stages numbered 1", "a stage without a
+// number"); empty when they are so numbered.
+std::string numberingFault(const std::vector<std::optional<std::int32_t>>& numbers, const std::string& what) {
+    bool byPlace = true;
+    for (std::size_t k = 0; k < numbers.size(); ++k) byPlace = byPlace && numbers[k] == static_cast<std::int32_t>(k + 1);
+    if (byPlace) return {};
+    std::map<std::int32_t, std::size_t> held;
+    for (const auto& number : numbers) {
+        if (!number) return "a " + what + " without a number";
+        ++held[*number];
+    }
+    if (held.begin()->first < 1) return "a " + what + " numbered " + std::to_string(held.begin()->first);
+    for (const auto& [number, count] : held)
+        if (count > 1) return howMany(count) + " " + what + "s numbered " + std::to_string(number);
+    std::int32_t missing = 1;
+    while (held.count(missing)) ++missing;
+    return "no " + what + " " + std::to_string(missing);
+}
+
+// The number a field element holds, when it holds one.
+std::optional<double> numberIn(const storage::ProjectFieldTypes& types, const xml::Node& row, std::string_view field) {
+    const xml::Node element = row.firstChildElement(field);
+    if (!element) return std::nullopt;
+    try {
+        const storage::TypedValue value = types.Read(element);
+        if (value.IsNull()) return std::nullopt;
+        return value.AsDouble();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+// How rows of a case or pass are numbered and named: the field of their number, the field
+// of an identifier that holds the number too (none for stages), the field of their name
+// and the word of the name DREV gives an unnamed one ("Pass" of "Pass 2").
+struct Numbering {
+    const char* numberField;
+    const char* identifierField;
+    const char* nameField;
+    const char* nameWord;
+};
+constexpr Numbering kPassNumbering{"Pass_Num", "Pass_ID", "Pass_Name", "Pass"};
+constexpr Numbering kStageNumbering{"Stage_Num", nullptr, "SName", "Stage"};
+
+// Rows of a case or pass numbered by their place, as DREV finds them: the number (and an
+// identifier that holds one) its place, and a name that was "<word> <old number>" takes
+// the new number. The line that names the change after the file's name, empty when the
+// rows were so numbered.
+std::string numberByPlace(const storage::ProjectFieldTypes& types, const std::vector<xml::Node>& rows,
+                          const std::vector<std::optional<std::int32_t>>& stored, const std::string& what,
+                          const std::string& owner, const Numbering& numbering) {
+    const std::string fault = numberingFault(stored, what);
+    if (fault.empty()) return {};
+    const std::string nameWord = numbering.nameWord;
+    std::string renamed;
+    std::vector<std::optional<std::int32_t>> written;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto place = static_cast<std::int32_t>(k + 1);
+        written.push_back(place);
+        const storage::FieldValue number(std::int64_t{place});
+        types.Write(rows[k].firstChildElement(numbering.numberField), number);
+        if (numbering.identifierField && numberIn(types, rows[k], numbering.identifierField))
+            types.Write(rows[k].firstChildElement(numbering.identifierField), number);
+        xml::Node name = rows[k].firstChildElement(numbering.nameField);
+        const std::string given = name ? trim(name.text()) : std::string();
+        if (stored[k] && *stored[k] != place && equalsIgnoreCase(given, nameWord + " " + std::to_string(*stored[k]))) {
+            const std::string now = nameWord + " " + std::to_string(place);
+            name.setText(now);
+            renamed += ", \"" + given + "\" renamed \"" + now + "\"";
+        }
+    }
+    const bool one = rows.size() == 1;
+    return owner + " holds " + fault + " in the database, where its " + (one ? what + " is" : what + "s are") +
+           " numbered " + numbersListed(stored) + ": written as " + (one ? what + " " : what + "s ") +
+           numbersListed(written) + (one ? "" : " in that order") + renamed;
+}
+
+// A case of one pass has no second pass whose concentrate a pass recycle could take: its
+// recycle is left out as DREV leaves it when a system keeps one pass (option, recycle flow
+// and concentration ratio 0). The line that names it after the file's name; empty when the
+// pass recycles nothing.
+std::string passRecycleOfOnePass(const storage::ProjectFieldTypes& types, const xml::Node& pass, std::int32_t caseNum) {
+    const auto flow = numberIn(types, pass, "SideStream");
+    if (!flow || *flow == 0) return {};
+    const std::string given = trim(pass.firstChildElement("SideStream").text());
+    for (const char* field : {"RecircOption", "SideStream", "Conc_Ratio"})
+        if (xml::Node element = pass.firstChildElement(field)) types.Write(element, storage::FieldValue(std::int64_t{0}));
+    return "case " + std::to_string(caseNum) + " has one pass, whose recycle of a second pass's concentrate (flow " + given +
+           ") is left out";
+}
+
+// What a row of the table is, for the words of a column every one of them needs.
+const char* rowsOfTable(std::string_view table) {
+    if (table == "tblDREVProject") return "project";
+    if (table == "tblDREVCases") return "case";
+    if (table == "tblDREVCaseFeed") return "feed water";
+    if (table == "tblDREVCaseFeedConc") return "solute concentration";
+    if (table == "tblDREVSysPasses") return "pass";
+    return "stage";
+}
+
+// Why a project DREV refuses is not written: a column the database lacks whose field
+// the open finds without a value, or the open's own words.
+std::string whyNotWritten(const std::string& refusal, storage::LegacyDatabase& database) {
+    for (const MissingColumn& missing : MissingColumns(database))
+        if (refusal.find(storage::ProjectFieldLabel(missing.Table, missing.Column) + " no value") != std::string::npos)
+            return "the database has no column " + missing.Column + ", which every " + rowsOfTable(missing.Table) + " needs";
+    return "DREV would refuse the file: " + refusal;
+}
+
+}  // namespace
+
+xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t DREV_ID, const ProjectFileWriter& Writer,
+                                ProjectConversion& Converted) {
     const ProjectRows rows = ProjectRowsOf(Database, DREV_ID);
     const storage::ProjectFieldTypes& types = Writer.Types();
     xml::Document document = Writer.CreateProject();
     xml::Node projectElement = document.root().appendElement("tblDREVProject");
     copyFields(types, projectElement, kProjectFields, Database.Table("tblDREVProject"), rows.Project);
 
-    ProjectConversion converted;
+    ProjectConversion& converted = Converted;
+    converted = {};
+    if (!rows.Project) converted.NotWritten = "the database has no project with DREV_ID " + std::to_string(DREV_ID);
     std::int32_t& kept = converted.KeptCases;
+    // The kept cases of each stored number.
+    std::map<std::int32_t, std::vector<std::int32_t>> keptOfNumber;
     for (const ProjectRows::Case& item : rows.Cases) {
         ++converted.StoredCases;
         xml::Node caseElement = projectElement.appendElement("tblDREVCases");
@@ -328,27 +589,74 @@ ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t
                 copyFields(types, feedElement.appendElement("tblDREVCaseFeedConc"), kFeedConcFields,
                            Database.Table("tblDREVCaseFeedConc"), concRow);
         }
+        const std::string caseName = "case " + std::to_string(item.Case_Num);
+        std::vector<xml::Node> passElements;
+        std::vector<std::optional<std::int32_t>> passNumbers;
+        std::vector<std::string> leftOut, changes;
         for (const ProjectRows::Pass& pass : item.Passes) {
+            const std::string passName = "pass " + std::to_string(pass.Pass_Num) + " of " + caseName;
+            // A pass without stages holds no membrane: DREV can neither show nor calculate it.
+            if (pass.Stages.empty()) {
+                leftOut.push_back(passName + " holds no stage in the database: it is left out");
+                continue;
+            }
             xml::Node passElement = caseElement.appendElement("tblDREVSysPasses");
             copyFields(types, passElement, kPassFields, Database.Table("tblDREVSysPasses"), pass.Item);
-            for (const LegacyTable::Row* stageRow : pass.Stages)
-                copyFields(types, passElement.appendElement("tblDREVSysStages"), kStageFields,
-                           Database.Table("tblDREVSysStages"), stageRow);
+            std::vector<xml::Node> stageElements;
+            std::vector<std::optional<std::int32_t>> stageNumbers;
+            const LegacyTable& stages = Database.Table("tblDREVSysStages");
+            for (const LegacyTable::Row* stageRow : pass.Stages) {
+                stageElements.push_back(passElement.appendElement("tblDREVSysStages"));
+                copyFields(types, stageElements.back(), kStageFields, stages, stageRow);
+                stageNumbers.push_back(wholeKey(stages, *stageRow, "Stage_Num"));
+            }
+            passElements.push_back(passElement);
+            passNumbers.push_back(pass.Pass_Num);
+            changes.push_back(numberByPlace(types, stageElements, stageNumbers, "stage", passName, kStageNumbering));
         }
-        // A case without feed water or without passes is not converted.
-        if (item.FeedWaters.empty() || item.Passes.empty()) {
+        // A case without feed water or without passes is not converted; passes left out
+        // are named where they were the case's only ones.
+        if (item.FeedWaters.empty() || passElements.empty()) {
+            if (!item.FeedWaters.empty()) converted.Changes.insert(converted.Changes.end(), leftOut.begin(), leftOut.end());
             caseElement.remove();
             continue;
         }
+        changes.push_back(numberByPlace(types, passElements, passNumbers, "pass", caseName, kPassNumbering));
+        if (passElements.size() == 1) changes.push_back(passRecycleOfOnePass(types, passElements.front(), item.Case_Num));
+        converted.Changes.insert(converted.Changes.end(), leftOut.begin(), leftOut.end());
+        for (const std::string& change : changes)
+            if (!change.empty()) converted.Changes.push_back(change);
         // The program numbers its cases 1, 2, 3 …: the kept cases are renumbered so.
         types.Write(caseElement.firstChildElement("Case_Num"), FieldValue(std::int64_t{++kept}));
+        keptOfNumber[item.Case_Num].push_back(kept);
     }
     // The stored count still names the cases left out: the project counts those written.
     if (rows.Project) types.Write(projectElement.firstChildElement("Num_Cases"), FieldValue(std::int64_t{kept}));
+    // Cases of one number select the same feed waters and passes.
+    for (const auto& [number, written] : keptOfNumber) {
+        if (written.size() < 2) continue;
+        std::vector<std::optional<std::int32_t>> numbers(written.begin(), written.end());
+        converted.Changes.push_back(howMany(written.size()) + " cases are numbered " + std::to_string(number) +
+                                    " in the database, and each was given the feed waters and passes of case " +
+                                    std::to_string(number) + ", which belong to one of them only: written as cases " +
+                                    numbersListed(numbers));
+    }
 
     for (const ProjectRows::Stray& stray : rows.StrayRows)
         if (!stray.Rows.empty()) converted.StrayRows.push_back({stray.Name, static_cast<std::uint32_t>(stray.Rows.size())});
+    return document;
+}
 
+ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
+                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer) {
+    ProjectConversion converted;
+    const xml::Document document = ConvertedDocument(Database, DREV_ID, Writer, converted);
+    if (!converted.Written()) return converted;
+    // Only a project that DREV opens is written.
+    if (const std::string refusal = Writer.Refusal(document); !refusal.empty()) {
+        converted.NotWritten = whyNotWritten(refusal, Database);
+        return converted;
+    }
     Writer.SaveProject(document, OutputPath);
     return converted;
 }

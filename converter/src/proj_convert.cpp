@@ -180,9 +180,11 @@ std::string damageLine(const std::string& file, const DamagedPart& part) {
 
 }  // namespace
 
-std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted,
-                                          const std::vector<DamagedPart>& Damage) {
-    std::vector<std::string> lines;
+std::vector<std::string> ProjectConversionLines(const std::string& FileName, const ProjectConversion& Converted,
+                                                const std::vector<DamagedPart>& Damage) {
+    if (!Converted.Written()) return {FileName + " not converted: " + Converted.NotWritten};
+    std::vector<std::string> lines{FileName + " created"};
+    for (const std::string& change : Converted.Changes) lines.push_back(FileName + ": " + change);
     const std::int32_t stored = Converted.StoredCases, lost = stored - Converted.KeptCases;
     if (lost > 0) {
         const std::string which = stored == 1      ? "the project's only case"
@@ -269,9 +271,41 @@ bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damag
     return any;
 }
 
+namespace {
+
+// What a failure that ends a conversion says.
+void tellFailure(const Error& e, std::ostream& messages) {
+    messages << ErrorReport(e.Number, withoutControlCharacters(e.Description), "\n") << "\n";
+}
+
+// The projects of an open database converted into an existing folder, each with its lines;
+// then what no project carries. Whether every project was converted whole.
+bool convertAll(storage::LegacyDatabase& Database, const std::string& Folder, const ProjectFileWriter& Writer,
+                std::ostream& messages) {
+    // Names and texts from the database steer no terminal.
+    auto say = [&](const std::string& line) { messages << withoutControlCharacters(line) << "\n"; };
+    ProjectFileNames names(Folder);
+    bool whole = true;
+    const std::vector<LegacyProject> projects = ListProjects(Database);
+    const DatabaseDamage damage = DamageOf(Database);
+    for (const LegacyProject& project : projects) {
+        const std::filesystem::path file = names.Next(SafeFileName(project.Name) + ".DREV");
+        const ProjectConversion converted = ConvertProject(Database, project.DREV_ID, file, Writer);
+        const std::vector<std::string> lines =
+            ProjectConversionLines(file.filename().string(), converted, damage.Of(project.DREV_ID));
+        for (const std::string& line : lines) say(line);
+        // Converted whole: the file created and nothing more to say.
+        whole = whole && converted.Written() && lines.size() == 1;
+    }
+    if (ReportLosses(Database, damage, messages)) whole = false;   // lines of the converter's own words only
+    return whole;
+}
+
+}  // namespace
+
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages) {
-    // Names and texts from the database or the command line steer no terminal.
+    // Names and texts from the command line steer no terminal.
     auto say = [&](const std::string& line) { messages << withoutControlCharacters(line) << "\n"; };
     std::string folder = OutputFolder.empty() ? ProjectFolderSetting() : OutputFolder;
     if (trim(folder).empty()) {
@@ -282,23 +316,20 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
     try {
         say("Writing to " + folder + ":");
         auto database = storage::OpenLegacyDatabase(DatabasePath, LegacyDatabasePassword());
-        ProjectFileNames names(folder);
-        bool whole = true;
-        const std::vector<LegacyProject> projects = ListProjects(*database);
-        const DatabaseDamage damage = DamageOf(*database);
-        for (const LegacyProject& project : projects) {
-            const std::filesystem::path file = names.Next(SafeFileName(project.Name) + ".DREV");
-            const ProjectConversion converted = ConvertProject(*database, project.DREV_ID, file, Writer);
-            say(file.filename().string() + " created");
-            for (const std::string& lost : ProjectLossLines(file.filename().string(), converted, damage.Of(project.DREV_ID))) {
-                say(lost);
-                whole = false;
-            }
-        }
-        if (ReportLosses(*database, damage, messages)) whole = false;   // lines of the converter's own words only
-        return whole ? 0 : 1;
+        return convertAll(*database, folder, Writer, messages) ? 0 : 1;
     } catch (const Error& e) {
-        messages << ErrorReport(e.Number, withoutControlCharacters(e.Description), "\n") << "\n";
+        tellFailure(e, messages);
+        return 1;
+    }
+}
+
+int BatchConvert(storage::LegacyDatabase& Database, const std::string& OutputFolder, const ProjectFileWriter& Writer,
+                 std::ostream& messages) {
+    messages << "Writing to " << withoutControlCharacters(OutputFolder) << ":\n";
+    try {
+        return convertAll(Database, OutputFolder, Writer, messages) ? 0 : 1;
+    } catch (const Error& e) {
+        tellFailure(e, messages);
         return 1;
     }
 }

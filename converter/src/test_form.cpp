@@ -84,7 +84,13 @@ void ProjConvertForm::openOrClose() {
 void ProjConvertForm::convert() {
     if (!database_) raise(err::ObjectNotSet, "No database is open: open one first.", "ProjConvertForm");
     // A bare file name lands in the program's current folder.
-    ConvertProject(*database_, project_, form_.at(kText2).text, writer_);
+    const std::string file = form_.at(kText2).text;
+    const ProjectConversion converted = ConvertProject(*database_, project_, file, writer_);
+    if (!converted.Written()) {
+        // Nothing to load: the outcome box says why.
+        form_.setText(kText3, file + " not converted: " + converted.NotWritten);
+        return;
+    }
     form_.setEnabled(kConvert, false);
     form_.setEnabled(kLoad, true);
 }

@@ -196,15 +196,23 @@ TEST_F(ConversionFormTest, AnEmptyFolderIsRefusedAndAFailureStopsTheConversion) 
     EXPECT_EQ(state.focus(), ControlId{"txtOutFolder"});
     EXPECT_TRUE(outputFiles().empty());
 
-    // "Mike!" cannot be converted: "Alpha" before it stays written, "Zulu" after it is not made.
-    test::writeProjectDatabase(folder / "broken.mdb", {{1, test::jetText("Zulu")}, {2, test::jetText("Alpha")}, {3, test::jetText("Mike!")}});
+    // DREV would not open "Kilo!" (a stage without its element count): it is not written,
+    // its line says why, and the conversion goes on. "Mike" has a case without a number,
+    // which cannot be converted: "Alpha" before it stays written, "Zulu" after it is not
+    // made.
+    std::vector<JetTable> tables = test::projectTables(
+        {{1, test::jetText("Zulu")}, {2, test::jetText("Alpha")}, {3, test::jetText("Mike")}, {4, test::jetText("Kilo!")}});
+    test::addProjectRow(test::projectTable(tables, "tblDREVCases"), {{"DREV_ID", JetValue(std::int64_t{3})}, {"Case_Num", JetValue{}}});
+    test::Jet4Writer::write(folder / "broken.mdb", tables);
     state.userTyped({"txtOutFolder"}, (folder / "out").string());
     chooseDatabase(folder / "broken.mdb");
     state.userClicked({"btnConvert"});
     ASSERT_EQ(prompts.messages.size(), 2u);
-    EXPECT_EQ(prompts.messages[1].text.rfind("Error 5\r\nThe converted project would not open", 0), 0u)
-        << prompts.messages[1].text;
-    EXPECT_EQ(state.text("txtConvertStatus"), "\r\nAlpha.DREV created");
+    EXPECT_EQ(prompts.messages[1].text.rfind("Error 5E\r\n", 0), 0u) << prompts.messages[1].text;
+    EXPECT_EQ(state.text("txtConvertStatus"),
+              "\r\nAlpha.DREV created\r\nKilo!.DREV not converted: DREV would refuse the file: Case 1, pass 1, stage 1: the "
+              "file gives \"Number of Elements in Each Vessel\" (Configuration tab) no value; it must hold a whole number "
+              "from 0 to 16 (0 is read as 1).");
     EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Alpha.DREV"}));
 }
 
@@ -272,20 +280,28 @@ TEST_F(ConversionFormTest, TheStatusNamesEachProjectThatLostPartOfItselfAsTheCom
 }
 
 // What the conversion leaves behind is named in the status as the command line names it:
-// a project that lacks a case (one without passes), and a column its table lacks.
+// a project that lacks a case (one without passes), a project DREV would not open (its
+// case without a recovery), which is not written, and a column its table lacks, which
+// DREV opens a project without.
 TEST_F(ConversionFormTest, TheStatusNamesWhatTheConversionLeftBehind) {
-    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("Alpha")}, {2, test::jetText("Mike")}});
+    std::vector<JetTable> tables =
+        test::projectTables({{1, test::jetText("Alpha")}, {2, test::jetText("Mike")}, {3, test::jetText("Oscar")}});
     test::addProjectRow(test::projectTable(tables, "tblDREVCases"),
                         {{"DREV_ID", JetValue(std::int64_t{2})}, {"Case_Num", JetValue(std::int64_t{2})}});
-    for (test::JetColumn& column : test::projectTable(tables, "tblDREVSysPasses").columns)
-        if (column.name == "Feed_Pressure") column.name = "FeedPressure";
+    test::JetTable& cases = test::projectTable(tables, "tblDREVCases");
+    for (std::size_t c = 0; c < cases.columns.size(); ++c)
+        if (cases.columns[c].name == "Recovery") cases.rows[2][c] = JetValue{};
+    for (test::JetColumn& column : test::projectTable(tables, "tblDREVSysStages").columns)
+        if (column.name == "PV_Name") column.name = "PVName";
     test::Jet4Writer::write(folder / "renamed.mdb", tables);
     chooseDatabase(folder / "renamed.mdb");
     state.userClicked({"btnConvert"});
     EXPECT_EQ(state.text("txtConvertStatus"),
               "\r\nAlpha.DREV created\r\nMike.DREV created"
               "\r\nMike.DREV lacks 1 of the project's 2 cases: a case without feed water or without passes cannot be converted"
-              "\r\nThe table tblDREVSysPasses has no column Feed_Pressure: that field is empty in every project converted");
+              "\r\nOscar.DREV not converted: DREV would refuse the file: Case 1: the file gives \"System Recovery\" (top of "
+              "the entry form) no value; it must hold a number."
+              "\r\nThe table tblDREVSysStages has no column PV_Name: that field is empty in every project converted");
     EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Alpha.DREV", "Mike.DREV"}));
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -349,16 +365,17 @@ TEST_F(TestFormTest, OpenClickConvertLoad) {
     EXPECT_FALSE(state.at("Command3").enabled);
 }
 
-TEST_F(TestFormTest, ConvertBeforeAClickWritesAnEmptyProjectAndLoadReportsFaults) {
+// Convert before a project is clicked asks for DREV_ID 0, which no project has: nothing
+// is written, and the outcome box says why.
+TEST_F(TestFormTest, ConvertBeforeAClickWritesNothingAndLoadReportsFaults) {
     state.userTyped({"Text1"}, database.string());
     state.userClicked({"Command1"});
     const fs::path file = folder / "out" / "nothing.DREV";
     state.userTyped({"Text2"}, file.string());
     state.userClicked({"Command2"});   // DREV_ID 0
-    xml::Document document;
-    storage::ZipFile(DREV_DATA_DIR).LoadProject(document, file);
-    EXPECT_EQ(document.selectSingleNode("//Project_Name").text(), "");
-    EXPECT_TRUE(document.selectNodes("//tblDREVCases").empty());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(state.text("Text3"), file.string() + " not converted: the database has no project with DREV_ID 0");
+    EXPECT_TRUE(state.at("Command2").enabled);
 
     // A file whose document is not well-formed: the parser's report, not an error. The
     // parser stands after "</dataroot>" on line 3: 11 + 47 characters before that line.

@@ -14,6 +14,7 @@
 #include "drev/converter/legacy_conversion.h"
 #include "drev/test/errors.h"
 #include "drev/test/legacy_fixture.h"
+#include "drev/test/legacy_project_database.h"
 
 namespace drev::converter {
 namespace {
@@ -83,10 +84,13 @@ protected:
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
-    // The document of a written project file, validated as the program opens it.
-    xml::Document written(const fs::path& file) const {
-        xml::Document document;
-        storage::ZipFile(DREV_DATA_DIR).LoadProject(document, file);
+    // The document the conversion makes of a project, valid against the project schema.
+    xml::Document converted(storage::LegacyDatabase& db, std::int32_t id, ProjectConversion* carried = nullptr) const {
+        ProjectConversion conversion;
+        xml::Document document = ConvertedDocument(db, id, writer, conversion);
+        const std::vector<std::string> faults = storage::ZipFile(DREV_DATA_DIR).projectSchema().violations(document);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        if (carried) *carried = conversion;
         return document;
     }
 
@@ -96,8 +100,9 @@ protected:
 
 TEST_F(ConversionTest, TheDocumentHoldsEveryFieldOfEveryKeptPartInOrder) {
     auto db = sampleDatabase();
-    ConvertProject(db, 1, folder / "Plant A.DREV", writer);
-    const xml::Document document = written(folder / "Plant A.DREV");
+    ProjectConversion conversion;
+    const xml::Document document = converted(db, 1, &conversion);
+    EXPECT_TRUE(conversion.Changes.empty());
 
     const xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
     EXPECT_EQ(childNames(project, false), listOf(kProjectFields));
@@ -140,22 +145,24 @@ TEST_F(ConversionTest, TheDocumentHoldsEveryFieldOfEveryKeptPartInOrder) {
     EXPECT_EQ(document.selectSingleNode("//tblDREVCases[2]//tblDREVSysStages/SName").text(), "7-1");
 }
 
-TEST_F(ConversionTest, AProjectKeyThatMatchesNothingGivesEmptyFieldsAndNoCase) {
+// The document of a key that matches no project: empty fields and no case, which DREV
+// cannot open, so no file is written and the reason names the key.
+TEST_F(ConversionTest, AProjectKeyThatMatchesNothingGivesEmptyFieldsAndNoFile) {
     auto db = sampleDatabase();
-    ConvertProject(db, 0, folder / "none.DREV", writer);
-    const xml::Document document = written(folder / "none.DREV");
+    const xml::Document document = converted(db, 0);
     const xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
     EXPECT_EQ(childNames(project, false), listOf(kProjectFields));
     for (const xml::Node& field : project.childElements()) EXPECT_EQ(field.text(), "") << field.name();
     EXPECT_TRUE(childNames(project, true).empty());
+    EXPECT_EQ(ConvertProject(db, 0, folder / "none.DREV", writer).NotWritten, "the database has no project with DREV_ID 0");
+    EXPECT_FALSE(fs::exists(folder / "none.DREV"));
 }
 
 // The case count names the cases written, not those stored: project 2 stores one case,
 // which has a feed but no pass.
 TEST_F(ConversionTest, TheCaseCountIsThatOfTheCasesWritten) {
     auto db = sampleDatabase();
-    ConvertProject(db, 2, folder / "Plant B.DREV", writer);
-    const xml::Document document = written(folder / "Plant B.DREV");
+    const xml::Document document = converted(db, 2);
     EXPECT_TRUE(document.selectNodes("/dataroot/tblDREVProject/tblDREVCases").empty());
     EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/Num_Cases").text(), "0");
     EXPECT_EQ(document.selectSingleNode("/dataroot/tblDREVProject/Project_Name").text(), "Plant B");
@@ -234,19 +241,147 @@ TEST_F(ConversionTest, AFailureWritesNoFileAndLeavesTheOldOne) {
     expectError(err::LegacyTableMissing, [&] { ConvertProject(partial, 1, target, writer); }, "tblDREVSysStages");
     unchanged();
     // … which does not matter for a project without cases.
-    ConvertProject(partial, 2, folder / "Plant B.DREV", writer);
-    EXPECT_TRUE(fs::exists(folder / "Plant B.DREV"));
+    EXPECT_NO_THROW(converted(partial, 2));
 
-    // A document the program would not open (a stage with no element count).
+    // A document the program would not open (a stage table without the element count):
+    // no error, but no file, and the reason.
     db = sampleDatabase();
     db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num"},
                  {{whole(1), whole(7), whole(1), whole(1)}}));
-    expectError(err::InvalidArgument, [&] { ConvertProject(db, 1, target, writer); }, "Num_Ele_In_PV");
+    EXPECT_EQ(ConvertProject(db, 1, target, writer).NotWritten, "the database has no column Num_Ele_In_PV, which every stage needs");
     unchanged();
 
     // A folder that does not exist is not made.
-    expectError(err::FileAccess, [&] { ConvertProject(full, 1, folder / "missing" / "x.DREV", writer); });
+    const fs::path file = folder / "sound.mdb";
+    test::writeProjectDatabase(file, {"Plant"});
+    const auto sound = storage::OpenLegacyDatabase(file, "");
+    expectError(err::FileAccess, [&] { ConvertProject(*sound, 1, folder / "missing" / "x.DREV", writer); });
     EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// A case of the keys (project 1, case 1) with one feed water and the passes and stages
+// given (stored number, name; each pass its stages), and the changes that make it a
+// project DREV holds: a pass without stages left out, passes and stages numbered by their
+// place, a name "Pass n" or "Stage n" following its number. Each change is named in words.
+TEST_F(ConversionTest, RowsAreNumberedByTheirPlaceAndEachChangeIsNamed) {
+    struct Stage {
+        LegacyValue number;
+        const char* name;
+    };
+    struct Pass {
+        std::int64_t number;
+        const char* name;
+        std::vector<Stage> stages;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Pass> passes;
+        std::vector<std::vector<std::string>> written;   // per pass: its number, name, then its stages' numbers and names
+        std::vector<std::string> changes;
+    };
+    const Case cases[] = {
+        {"numbered by place", {{1, "Pass 1", {{whole(1), "Stage 1"}, {whole(2), "Stage 2"}}}},
+         {{"1", "Pass 1", "1", "Stage 1", "2", "Stage 2"}}, {}},
+        {"no stage 1", {{1, "Pass 1", {{whole(2), "Stage 2"}}}}, {{"1", "Pass 1", "1", "Stage 1"}},
+         {"pass 1 of case 1 holds no stage 1 in the database, where its stage is numbered 2: written as stage 1, "
+          "\"Stage 2\" renamed \"Stage 1\""}},
+        {"two stages of one number", {{1, "Pass 1", {{whole(1), "stage 1"}, {whole(1), "Stage 1"}}}},
+         {{"1", "Pass 1", "1", "stage 1", "2", "Stage 2"}},
+         {"pass 1 of case 1 holds two stages numbered 1 in the database, where its stages are numbered 1 and 1: written "
+          "as stages 1 and 2 in that order, \"Stage 1\" renamed \"Stage 2\""}},
+        {"a stage skipped, names of their own", {{1, "Pass 1", {{whole(1), "first"}, {whole(3), "third"}}}},
+         {{"1", "Pass 1", "1", "first", "2", "third"}},
+         {"pass 1 of case 1 holds no stage 2 in the database, where its stages are numbered 1 and 3: written as stages 1 "
+          "and 2 in that order"}},
+        {"a stage without a number", {{1, "Pass 1", {{null, "Stage"}, {whole(1), "Stage 1"}}}},
+         {{"1", "Pass 1", "1", "Stage", "2", "Stage 2"}},
+         {"pass 1 of case 1 holds a stage without a number in the database, where its stages are numbered none and 1: "
+          "written as stages 1 and 2 in that order, \"Stage 1\" renamed \"Stage 2\""}},
+        {"no pass 1", {{2, "Pass 2", {{whole(1), "Stage 1"}}}}, {{"1", "Pass 1", "1", "Stage 1"}},
+         {"case 1 holds no pass 1 in the database, where its pass is numbered 2: written as pass 1, \"Pass 2\" renamed "
+          "\"Pass 1\""}},
+        {"a pass without stages", {{1, "Pass 1", {}}, {2, "Pass 2", {{whole(1), "Stage 1"}}}},
+         {{"1", "Pass 1", "1", "Stage 1"}},
+         {"pass 1 of case 1 holds no stage in the database: it is left out",
+          "case 1 holds no pass 1 in the database, where its pass is numbered 2: written as pass 1, \"Pass 2\" renamed "
+          "\"Pass 1\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage::MemoryLegacyDatabase db;
+        db.Add(table("tblDREVProject", {"DREV_ID", "Project_name"}, {{whole(1), text("Plant")}}));
+        db.Add(table("tblDREVCases", {"DREV_ID", "Case_Num"}, {{whole(1), whole(1)}}));
+        db.Add(table("tblDREVCaseFeed", {"DREV_ID", "Case_Num", "Water_ID"}, {{whole(1), whole(1), whole(1)}}));
+        db.Add(table("tblDREVCaseFeedConc", {"DREV_ID", "Case_Num", "Water_ID"}, {}));
+        LegacyTable passes = table("tblDREVSysPasses", {"DREV_ID", "Case_Num", "Pass_Num", "Pass_ID", "Pass_Name"}, {});
+        LegacyTable stages =
+            table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num", "SName", "Num_Ele_In_PV"}, {});
+        for (const Pass& pass : c.passes) {
+            passes.Rows.push_back({whole(1), whole(1), whole(pass.number), whole(pass.number), text(pass.name)});
+            for (const Stage& stage : pass.stages)
+                stages.Rows.push_back({whole(1), whole(1), whole(pass.number), stage.number, text(stage.name), whole(6)});
+        }
+        db.Add(passes);
+        db.Add(stages);
+        ProjectConversion conversion;
+        const xml::Document document = converted(db, 1, &conversion);
+        std::vector<std::vector<std::string>> written;
+        for (const xml::Node& pass : document.selectNodes("//tblDREVSysPasses")) {
+            EXPECT_EQ(pass.firstChildElement("Pass_ID").text(), pass.firstChildElement("Pass_Num").text());
+            written.push_back({pass.firstChildElement("Pass_Num").text(), pass.firstChildElement("Pass_Name").text()});
+            for (const xml::Node& stage : pass.childElements())
+                if (stage.name() == "tblDREVSysStages") {
+                    written.back().push_back(stage.firstChildElement("Stage_Num").text());
+                    written.back().push_back(stage.firstChildElement("SName").text());
+                }
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(conversion.Changes, c.changes);
+    }
+}
+
+TEST_F(ConversionTest, ARecycleOfASecondPassIsLeftOutOfACaseOfOnePass) {
+    storage::MemoryLegacyDatabase db;
+    db.Add(table("tblDREVProject", {"DREV_ID", "Project_name"}, {{whole(1), text("Plant")}}));
+    db.Add(table("tblDREVCases", {"DREV_ID", "Case_Num"}, {{whole(1), whole(1)}, {whole(1), whole(2)}}));
+    db.Add(table("tblDREVCaseFeed", {"DREV_ID", "Case_Num", "Water_ID"}, {{whole(1), whole(1), whole(1)}, {whole(1), whole(2), whole(1)}}));
+    db.Add(table("tblDREVCaseFeedConc", {"DREV_ID", "Case_Num", "Water_ID"}, {}));
+    // Case 1 lost its second pass; case 2 recycles with both.
+    db.Add(table("tblDREVSysPasses", {"DREV_ID", "Case_Num", "Pass_Num", "RecircOption", "SideStream", "Conc_Ratio"},
+                 {{whole(1), whole(1), whole(1), whole(2), real(12.5), real(3)},
+                  {whole(1), whole(2), whole(1), whole(2), real(12.5), real(3)},
+                  {whole(1), whole(2), whole(2), whole(0), real(0), real(0)}}));
+    db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num", "Num_Ele_In_PV"},
+                 {{whole(1), whole(1), whole(1), whole(1), whole(6)},
+                  {whole(1), whole(2), whole(1), whole(1), whole(6)},
+                  {whole(1), whole(2), whole(2), whole(1), whole(6)}}));
+    ProjectConversion conversion;
+    const xml::Document document = converted(db, 1, &conversion);
+    const auto first = document.selectNodes("//tblDREVSysPasses");
+    ASSERT_EQ(first.size(), 3u);
+    for (const char* field : {"RecircOption", "SideStream", "Conc_Ratio"}) EXPECT_EQ(first[0].firstChildElement(field).text(), "0");
+    EXPECT_EQ(first[1].firstChildElement("SideStream").text(), "12.5");
+    EXPECT_EQ(first[1].firstChildElement("RecircOption").text(), "2");
+    EXPECT_EQ(conversion.Changes, (std::vector<std::string>{
+                                      "case 1 has one pass, whose recycle of a second pass's concentrate (flow 12.5) is left out"}));
+}
+
+// Two case rows of one number select the same feed waters and passes: both are written,
+// renumbered, and named as taking rows that belong to one of them only.
+TEST_F(ConversionTest, CasesOfOneNumberAreNamed) {
+    auto db = sampleDatabase();
+    db.Add(table("tblDREVCases", {"DREV_ID", "Case_Num", "Case_Notes"},
+                 {{whole(1), whole(3), text("three")}, {whole(1), whole(3), text("moved")}, {whole(1), whole(7), text("seven")}}));
+    ProjectConversion conversion;
+    const xml::Document document = converted(db, 1, &conversion);
+    const auto cases = document.selectNodes("//tblDREVCases");
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[1].firstChildElement("Case_Notes").text(), "moved");
+    EXPECT_EQ(cases[1].firstChildElement("Case_Num").text(), "2");
+    EXPECT_EQ(document.selectNodes("//tblDREVCases[2]/tblDREVSysPasses").size(), 2u);
+    EXPECT_EQ(conversion.Changes,
+              (std::vector<std::string>{"two cases are numbered 3 in the database, and each was given the feed waters and "
+                                        "passes of case 3, which belong to one of them only: written as cases 1 and 2"}));
 }
 
 TEST(ProjectList, OrderedByNameWithoutRegardToCase) {

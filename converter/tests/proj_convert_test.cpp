@@ -204,15 +204,18 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
 
 // A column of a field list that its table lacks (renamed, as a user's own edit of the
 // database leaves it): its elements stay empty in every project, the column is named once,
-// and the conversion is not whole.
+// and the conversion is not whole. Where the design needs the field's value, DREV would not
+// open the projects: none is written, and each line says which column it lacks.
 TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
     struct Case {
         const char* table;
         const char* column;
+        const char* needed;   // what needs it; nullptr: DREV opens a project without it
     };
-    for (const Case& c : {Case{"tblDREVCaseFeedConc", "Concentration"}, Case{"tblDREVSysPasses", "Feed_Pressure"},
-                          Case{"tblDREVSysStages", "Ele_ProdName"}, Case{"tblDREVCases", "Recovery"},
-                          Case{"tblDREVProject", "Flow_Unit_Idx"}}) {
+    for (const Case& c : {Case{"tblDREVCaseFeedConc", "Concentration", nullptr},
+                          Case{"tblDREVSysPasses", "Feed_Pressure", "pass"}, Case{"tblDREVSysStages", "Ele_ProdName", nullptr},
+                          Case{"tblDREVCases", "Recovery", "case"}, Case{"tblDREVProject", "Flow_Unit_Idx", "project"},
+                          Case{"tblDREVCaseFeed", "Fraction", "feed water"}, Case{"tblDREVSysStages", "Num_PV", "stage"}}) {
         SCOPED_TRACE(c.column);
         std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}, {2, test::jetText("B")}});
         for (std::int64_t project : {1, 2})
@@ -225,9 +228,18 @@ TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
         const fs::path out = folder / "out" / c.column;
         fs::create_directories(out);
         EXPECT_EQ(run(write(tables), out.string()), 1);
-        EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\nA.DREV created\nB.DREV created\nThe table " +
-                                      c.table + " has no column " + c.column +
-                                      ": that field is empty in every project converted\n");
+        std::string projects = "A.DREV created\nB.DREV created\n";
+        if (c.needed) {
+            const std::string why = std::string(" not converted: the database has no column ") + c.column + ", which every " +
+                                    c.needed + " needs\n";
+            projects = "A.DREV" + why + "B.DREV" + why;
+        }
+        EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\n" + projects + "The table " + c.table +
+                                      " has no column " + c.column + ": that field is empty in every project converted\n");
+        if (c.needed) {
+            EXPECT_TRUE(fs::is_empty(out));
+            continue;
+        }
         for (const char* file : {"A.DREV", "B.DREV"}) {
             xml::Document document;
             storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / file);

@@ -148,7 +148,10 @@ Widget reopenEntryForm(Driver& drev) {
     return entryForm(drev);
 }
 
-Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
+namespace {
+
+// File > Open of `window`: a changed project not saved, the file typed into the file dialog.
+void chooseToOpen(Driver& drev, const Widget& window, const fs::path& file) {
     drev.menu(window, {"mnuFile", "mnuFileOpen"});
     // The question about a changed project comes before the file dialog, when it comes.
     drev.waitUntil(
@@ -160,7 +163,26 @@ Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
     const bool question = drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); });
     if (question) answerMessage(drev, "No");
     drev.fileDialog(file);
+}
+
+}  // namespace
+
+Widget openProject(Driver& drev, const Widget& window, const fs::path& file) {
+    chooseToOpen(drev, window, file);
     return entryForm(drev);
+}
+
+std::string openAsked(Driver& drev, const Widget& form, const fs::path& file) {
+    chooseToOpen(drev, form, file);
+    drev.waitUntil(
+        [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            return top && top->isVisible() && top != form.widget.data() &&
+                   (top->inherits(kEntryForm) || top->inherits("QMessageBox"));
+        },
+        "the entry form on " + file.string());
+    if (!drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); })) return {};
+    return answerMessage(drev, "OK");
 }
 
 std::pair<fs::path, fs::path> runFromConfiguration(Driver& drev, const Widget& form) {

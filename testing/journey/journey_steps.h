@@ -45,6 +45,11 @@ Widget reopenEntryForm(Driver& drev);
 // saved, the file is typed into the file dialog; returns the entry form that opens on it.
 Widget openProject(Driver& drev, const Widget& window, const fs::path& file);
 
+// File > Open of the entry form (a changed project not saved): the file typed into the file
+// dialog. The message that came instead of the project, or with it, answered OK; empty
+// when the project's entry form came without one.
+std::string openAsked(Driver& drev, const Widget& form, const fs::path& file);
+
 // Waits up to 10 s for the converter program LegacyImport beside the program to run with
 // this journey's home (a program that the journey's program started), ends those that
 // run, and says how many there were.

@@ -3,9 +3,6 @@
 // converted (the welcome window starts the converter; the engineer converts from it), each
 // converted project is opened, saved under a name of its own and opened again, without a
 // message; the saved project carries the date of its save.
-#include <QApplication>
-#include <QMessageBox>
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,32 +11,6 @@
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
-namespace {
-
-// File > Open of the entry form (a changed project not saved): the file typed into the file
-// dialog. The message that came instead of the project, answered, or empty.
-std::string openAsked(Driver& drev, const Widget& form, const fs::path& file) {
-    drev.menu(form, {"mnuFile", "mnuFileOpen"});
-    drev.waitUntil(
-        [] {
-            QWidget* top = QApplication::activeModalWidget();
-            return top && (top->inherits("QFileDialog") || top->inherits("QMessageBox"));
-        },
-        "the file dialog of File > Open");
-    if (drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); })) answerMessage(drev, "No");
-    drev.fileDialog(file);
-    drev.waitUntil(
-        [&] {
-            QWidget* top = QApplication::activeModalWidget();
-            return top && top->isVisible() && top != form.widget.data() &&
-                   (top->inherits(kEntryForm) || top->inherits("QMessageBox"));
-        },
-        "the entry form on " + file.string());
-    if (!drev.gui([] { return QApplication::activeModalWidget()->inherits("QMessageBox"); })) return {};
-    return answerMessage(drev, "OK");
-}
-
-}  // namespace
 
 TEST(Journey, ConvertedProjectsWithDatesBeyondAnyDateOpenAndSave) {
     Home home;

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <vector>
 
+#include "drev/rules/form/case_controls.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/legacy_damage.h"
@@ -179,6 +182,153 @@ TEST(Journey, ConverterNamesWhatADamagedDatabaseTookFromEachProject) {
         drev.click(drev.button(welcome, "Open a Project"));
         drev.fileDialog(casesFolder / seawater);
         const Widget form = entryForm(drev);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
+namespace {
+
+// The rows of a table whose keys (column, value) all match.
+std::vector<std::size_t> rowsWith(const test::JetTable& table, const std::vector<std::pair<std::string, std::int64_t>>& keys) {
+    std::vector<std::size_t> rows;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        bool match = true;
+        for (const auto& [column, value] : keys)
+            for (std::size_t c = 0; c < table.columns.size(); ++c)
+                if (table.columns[c].name == column) match = match && table.rows[r][c] == test::JetValue(value);
+        if (match) rows.push_back(r);
+    }
+    return rows;
+}
+
+// The project key of a row of the table, which then belongs to that project.
+void moveRow(test::JetTable& table, std::size_t row, std::int64_t project) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        if (table.columns[c].name == "DREV_ID") table.rows[row][c] = test::JetValue(project);
+}
+
+}  // namespace
+
+// Databases of the four sample projects as users' databases were found, each changed in one
+// place: the cases' Recovery column gone; the first stage of the brackish project (key 10)
+// deleted, or given the key of no project, or of the nanofiltration project (11); the
+// brackish project's case given the key of the seawater project (12). The engineer starts
+// the converter from the welcome window and converts each from the command line: the
+// converter says "created" only of files the program opens, names every project whose rows
+// were changed and what it made of them, and writes no project the program would refuse.
+// Then the engineer opens each project the change touched with File > Open: each opens.
+TEST(Journey, EveryProjectTheConverterSaysItCreatedOpens) {
+    Home home;
+    earlierStart(home);
+    home.writeSetting("Main", "Show Welcome", "True");
+    const test::SoundLegacyDatabase sound = test::soundLegacyDatabase(programFolder() / "data", sampleFolder());
+    const std::string brackish = "Brackish well water.DREV", nanofiltration = "Nanofiltration softening.DREV",
+                      seawater = "Seawater, open intake.DREV", twoPass = "Two-pass brackish water with permeate blending.DREV";
+    const std::string noStage1 = ": pass 1 of case 1 holds no stage 1 in the database, where its stage is numbered 2: written "
+                                 "as stage 1, \"Stage 2\" renamed \"Stage 1\"\n";
+    struct Altered {
+        std::string name;
+        std::function<void(std::vector<test::JetTable>&)> change;
+        std::string said;                  // after "Writing to …:"
+        std::vector<std::string> opened;   // the files of the projects the change touched
+    };
+    const std::vector<Altered> databases = {
+        {"no Recovery column",
+         [](std::vector<test::JetTable>& tables) {
+             test::JetTable& cases = test::projectTable(tables, "tblDREVCases");
+             for (std::size_t c = 0; c < cases.columns.size(); ++c)
+                 if (cases.columns[c].name == "Recovery") {
+                     cases.columns.erase(cases.columns.begin() + static_cast<std::ptrdiff_t>(c));
+                     for (auto& row : cases.rows) row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
+                     break;
+                 }
+         },
+         brackish + " not converted: the database has no column Recovery, which every case needs\n" + nanofiltration +
+             " not converted: the database has no column Recovery, which every case needs\n" + seawater +
+             " not converted: the database has no column Recovery, which every case needs\n" + twoPass +
+             " not converted: the database has no column Recovery, which every case needs\nThe table tblDREVCases has no "
+             "column Recovery: that field is empty in every project converted\n",
+         {}},
+        {"stage 1 deleted",
+         [](std::vector<test::JetTable>& tables) {
+             test::JetTable& stages = test::projectTable(tables, "tblDREVSysStages");
+             const std::size_t row = rowsWith(stages, {{"DREV_ID", 10}, {"Pass_Num", 1}, {"Stage_Num", 1}}).at(0);
+             stages.rows.erase(stages.rows.begin() + static_cast<std::ptrdiff_t>(row));
+         },
+         brackish + " created\n" + brackish + noStage1 + nanofiltration + " created\n" + seawater + " created\n" + twoPass +
+             " created\n",
+         {brackish}},
+        {"stage 1 of no project",
+         [](std::vector<test::JetTable>& tables) {
+             test::JetTable& stages = test::projectTable(tables, "tblDREVSysStages");
+             moveRow(stages, rowsWith(stages, {{"DREV_ID", 10}, {"Pass_Num", 1}, {"Stage_Num", 1}}).at(0), 99);
+         },
+         brackish + " created\n" + brackish + noStage1 + nanofiltration + " created\n" + seawater + " created\n" + twoPass +
+             " created\n1 row of tblDREVSysStages belongs to no project: it was not converted\n",
+         {brackish}},
+        {"stage 1 moved",
+         [](std::vector<test::JetTable>& tables) {
+             test::JetTable& stages = test::projectTable(tables, "tblDREVSysStages");
+             moveRow(stages, rowsWith(stages, {{"DREV_ID", 10}, {"Pass_Num", 1}, {"Stage_Num", 1}}).at(0), 11);
+         },
+         brackish + " created\n" + brackish + noStage1 + nanofiltration + " created\n" + nanofiltration +
+             ": pass 1 of case 1 holds two stages numbered 1 in the database, where its stages are numbered 1 and 1: "
+             "written as stages 1 and 2 in that order, \"Stage 1\" renamed \"Stage 2\"\n" +
+             seawater + " created\n" + twoPass + " created\n",
+         {brackish, nanofiltration}},
+        {"case moved",
+         [](std::vector<test::JetTable>& tables) {
+             test::JetTable& cases = test::projectTable(tables, "tblDREVCases");
+             moveRow(cases, rowsWith(cases, {{"DREV_ID", 10}}).at(0), 12);
+         },
+         brackish + " created\n" + brackish + " lacks 1 row of tblDREVCaseFeed: its keys match none of the project's cases\n" +
+             brackish + " lacks 22 rows of tblDREVCaseFeedConc: their keys match none of the project's feed waters\n" +
+             brackish + " lacks 1 row of tblDREVSysPasses: its keys match none of the project's cases\n" + brackish +
+             " lacks 2 rows of tblDREVSysStages: their keys match none of the project's passes\n" + nanofiltration +
+             " created\n" + seawater + " created\n" + seawater +
+             ": two cases are numbered 1 in the database, and each was given the feed waters and passes of case 1, which "
+             "belong to one of them only: written as cases 1 and 2\n" +
+             twoPass + " created\n",
+         {brackish, seawater}},
+    };
+    for (const Altered& altered : databases) {
+        std::vector<test::JetTable> tables = sound.tables;
+        altered.change(tables);
+        test::Jet4Writer::write(home.root() / (altered.name + ".mdb"), tables);
+        fs::create_directories(home.projects() / altered.name);
+    }
+
+    home.start({}, [&](Driver& drev) {
+        Widget welcome = drev.modal(kWelcome);
+        startConverterFromWelcome(drev, welcome, home);
+        drev.click(drev.button(welcome, "Create a New Project"));
+        Widget form = entryForm(drev);
+        for (const Altered& altered : databases) {
+            SCOPED_TRACE(altered.name);
+            const fs::path folder = home.projects() / altered.name;
+            const fs::path said = home.root() / (altered.name + ".txt");
+            EXPECT_EQ(convertFromCommandLine(home.root() / (altered.name + ".mdb"), folder, said), 1);
+            EXPECT_EQ(contentOf(said), "Writing to " + folder.string() + ":\n" + altered.said);
+            // A file of every project said to be created, and of none other.
+            std::size_t created = 0;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                EXPECT_NE(altered.said.find(entry.path().filename().string() + " created\n"), std::string::npos)
+                    << entry.path();
+                ++created;
+            }
+            EXPECT_EQ(created, altered.name == "no Recovery column" ? 0u : 4u);
+            for (const std::string& file : altered.opened) {
+                // The brackish project without its case opens with the case of a new project.
+                const std::string told = altered.name == "case moved" && file == brackish
+                                             ? "The project holds no case: it opens with the case of a new project."
+                                             : "";
+                EXPECT_EQ(openAsked(drev, form, folder / file), told) << file;
+                form = entryForm(drev);
+                EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)),
+                          fs::path(file).stem().string());
+            }
+        }
         drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev, "No");
     });

@@ -346,6 +346,13 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
 
 std::string ZipFile::writeArchive(const std::string& content, const std::filesystem::path& path,
                                   const std::string* password) const {
+    std::string bytes = packArchive(content, path.string(), password);
+    ReplaceFileContent(path, bytes, "ZipFile");
+    return bytes;
+}
+
+std::string ZipFile::packArchive(const std::string& content, const std::string& name, const std::string* password) const {
+    const std::filesystem::path path(name);   // named in the messages
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -389,7 +396,6 @@ std::string ZipFile::writeArchive(const std::string& content, const std::filesys
     }
     std::string bytes = detail::TakeSourceBytes(target);
     if (bytes.empty()) raise(err::FileAccess, "Cannot build the archive for " + path.string(), "ZipFile");
-    ReplaceFileContent(path, bytes, "ZipFile");
     return bytes;
 }
 
@@ -401,6 +407,11 @@ void ZipFile::SaveCFG(const xml::Document& document, const std::filesystem::path
 void ZipFile::SaveProject(const xml::Document& document, const std::filesystem::path& path) const {
     if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
     writeArchive(document.toString(false), path, nullptr);
+}
+
+std::string ZipFile::ProjectArchiveBytes(const xml::Document& document, const std::string& name) const {
+    if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
+    return packArchive(document.toString(false), name, nullptr);
 }
 
 void ZipFile::SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path,

@@ -1,8 +1,9 @@
 #pragma once
 // A project database of the previous version, as small as the project list and the
 // converter's windows need it: the six tables with every column such a database holds,
-// and named projects, each with one case of one feed and one pass of one stage (every
-// other field Null).
+// and named projects, each with one case of one feed and one pass of one stage whose
+// fields hold the values of a design DREV opens (the brackish sample's first stage, a
+// feed water without solutes).
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -75,9 +76,81 @@ inline JetTable& projectTable(std::vector<JetTable>& tables, const std::string& 
     return *found;
 }
 
-// Adds a row to the table: the named columns' values, Null in every other column.
+// The value of a column in a row of a design DREV opens; Null for keys, texts DREV takes
+// empty and the concentrations' columns.
+inline JetValue soundProjectValue(const std::string& table, const std::string& column) {
+    static const std::vector<std::pair<std::string, JetValue>> values = {
+        {"tblDREVProject.Display_hint", JetValue(std::int64_t{0})},
+        {"tblDREVProject.Flow_Unit_Idx", JetValue(std::int64_t{1})},
+        {"tblDREVProject.Press_Unit_Idx", JetValue(std::int64_t{1})},
+        {"tblDREVProject.Temp_Unit_Idx", JetValue(std::int64_t{1})},
+        {"tblDREVProject.Num_Cases", JetValue(std::int64_t{1})},
+        {"tblDREVCases.Recovery", JetValue(0.75)},
+        {"tblDREVCases.Feed_Flow", JetValue(200.0)},
+        {"tblDREVCases.Temperature", JetValue(25.0)},
+        {"tblDREVCases.pH", JetValue(7.0)},
+        {"tblDREVCases.Dosing_Chem_Idx", JetValue(std::int64_t{1})},
+        {"tblDREVCases.Dosing_Chem_Added", JetValue(0.0)},
+        {"tblDREVCases.Balance_Chem_Idx", JetValue(std::int64_t{1})},
+        {"tblDREVCases.EnterIons", JetValue(true)},
+        {"tblDREVCases.Scaling_Recovry", JetValue(0.75)},
+        {"tblDREVCases.Scaling_Type", JetValue(std::int64_t{0})},
+        {"tblDREVCases.Scaling_Feed_Acid", JetValue(false)},
+        {"tblDREVCases.Scaling_Membrane", JetValue(std::int64_t{0})},
+        {"tblDREVCases.TDS", JetValue(0.0)},
+        {"tblDREVCases.Conc_Unit_Index", JetValue(std::int64_t{1})},
+        {"tblDREVCases.SmallCommercial", JetValue(std::int64_t{0})},
+        {"tblDREVCases.EnablePWTdP", JetValue(true)},
+        {"tblDREVCases.BlendPermeate", JetValue(false)},
+        {"tblDREVCases.BlendPermeateFlow", JetValue(0.0)},
+        {"tblDREVCaseFeed.Fraction", JetValue(1.0)},
+        {"tblDREVCaseFeed.PH", JetValue(7.6)},
+        {"tblDREVCaseFeed.Water_Type_ID", JetValue(std::int64_t{1})},
+        {"tblDREVSysPasses.Pass_ID", JetValue(std::int64_t{1})},
+        {"tblDREVSysPasses.Pass_Name", JetValue(std::string("Pass 1"))},
+        {"tblDREVSysPasses.Feed_Pressure", JetValue(150.0)},
+        {"tblDREVSysPasses.Exit_Pressure", JetValue(0.0)},
+        {"tblDREVSysPasses.Set_Value", JetValue(150.0)},
+        {"tblDREVSysPasses.Conc_Ratio", JetValue(0.0)},
+        {"tblDREVSysPasses.Perm_Flow", JetValue(150.0)},
+        {"tblDREVSysPasses.Feed_Flow", JetValue(200.0)},
+        {"tblDREVSysPasses.Water_Type", JetValue(std::string("Well Water, SDI < 3"))},
+        {"tblDREVSysPasses.fouling_factor", JetValue(0.85)},
+        {"tblDREVSysPasses.RecircOption", JetValue(std::int64_t{0})},
+        {"tblDREVSysPasses.Recovery", JetValue(0.75)},
+        {"tblDREVSysPasses.SideStream", JetValue(0.0)},
+        {"tblDREVSysPasses.StageRecirc", JetValue(false)},
+        {"tblDREVSysPasses.TotalArea", JetValue(9600.0)},
+        {"tblDREVSysPasses.SideFeedpH", JetValue(0.0)},
+        {"tblDREVSysPasses.SideFeedAmt", JetValue(0.0)},
+        {"tblDREVSysPasses.DegasificationAmt", JetValue(0.0)},
+        {"tblDREVSysPasses.DegasificationType", JetValue(std::int64_t{0})},
+        {"tblDREVSysStages.SName", JetValue(std::string("Stage 1"))},
+        {"tblDREVSysStages.Back_Pressure", JetValue(0.0)},
+        {"tblDREVSysStages.PumpPressure", JetValue(0.0)},
+        {"tblDREVSysStages.PDropPlumbing", JetValue(5.0)},
+        {"tblDREVSysStages.RecFrom", JetValue(std::int64_t{0})},
+        {"tblDREVSysStages.RecRatio", JetValue(0.0)},
+        {"tblDREVSysStages.RecStream", JetValue(0.0)},
+        {"tblDREVSysStages.Num_PV", JetValue(std::int64_t{4})},
+        {"tblDREVSysStages.Num_Ele_In_PV", JetValue(std::int64_t{6})},
+        {"tblDREVSysStages.Ele_ProdName", JetValue(std::string("BW8-4000"))},
+        {"tblDREVSysStages.PV_Name", JetValue(std::string("Pressure Vessel"))},
+        {"tblDREVSysStages.Fouling_Factor", JetValue(0.85)},
+        {"tblDREVSysStages.PumpEfficiency", JetValue(0.8)},
+        {"tblDREVSysStages.BoosterPumpOption", JetValue(std::string("None"))},
+    };
+    const std::string key = table + "." + column;
+    for (const auto& [name, value] : values)
+        if (name == key) return value;
+    return JetValue{};
+}
+
+// Adds a row to the table: the named columns' values, a sound design's in every other
+// column (soundProjectValue).
 inline void addProjectRow(JetTable& table, std::initializer_list<std::pair<const char*, JetValue>> values) {
-    std::vector<JetValue> row(table.columns.size());
+    std::vector<JetValue> row;
+    for (const JetColumn& column : table.columns) row.push_back(soundProjectValue(table.name, column.name));
     for (const auto& entry : values) {
         const std::string column = entry.first;
         auto found = std::find_if(table.columns.begin(), table.columns.end(),
@@ -90,7 +163,7 @@ inline void addProjectRow(JetTable& table, std::initializer_list<std::pair<const
 
 // The projects (key, name; a name may be Null) of a complete database, each with one case
 // of one feed and one pass of one stage of six elements a vessel; a project whose name
-// ends in "!" has a stage without element count (it cannot be converted).
+// ends in "!" has a stage without element count (DREV would not open it).
 inline std::vector<JetTable> projectTables(const std::vector<std::pair<std::int64_t, JetValue>>& projects) {
     std::vector<JetTable> tables = emptyProjectTables();
     for (const auto& [id, name] : projects) {

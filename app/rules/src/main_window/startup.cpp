@@ -35,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kConfigArchive = "DREVCFG.DREVDB";
 // The optional outside component whose presence offers the permeate-tube pressure drop.
 constexpr const char* kPermeateTubeComponent = "Yarlow.VARS";
 

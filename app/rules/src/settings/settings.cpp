@@ -229,6 +229,19 @@ bool isReportLanguage(const std::string& code) {
 
 }  // namespace
 
+StoredConfiguration ConfigurationSetting(const std::string& shipped) {
+    StoredConfiguration configuration{GetRegistryValue(kMainSection, "CFGDBName", shipped), storage::DefaultConfigKey()};
+    if (const std::string key = GetRegistryValue(kMainSection, "CFGKey", ""); !key.empty()) {
+        try {
+            configuration.Key = storage::KeyTableFromText(key);
+        } catch (const Error& e) {
+            logOutOfRange(kMainSection, "CFGKey", key, "the configuration keys (" + e.Description + ")",
+                          "the key of the shipped configuration archive is used");
+        }
+    }
+    return configuration;
+}
+
 void LoadSettings() {
     auto& s = rules::state();
     auto text = [](const char* name, const std::string& def) { return GetRegistryValue(kMainSection, name, def); };
@@ -253,16 +266,9 @@ void LoadSettings() {
     s.UserName = text("User Name", "");
     s.CompanyName = text("Company Name", "");
     if (std::string file = text("DREVDBName", ""); !file.empty()) storage::state().ProjectFile = file;
-    s.CfgDBFile = text("CFGDBName", s.CfgDBFile);
-    s.CfgKey = storage::DefaultConfigKey();
-    if (const std::string key = text("CFGKey", ""); !key.empty()) {
-        try {
-            s.CfgKey = storage::KeyTableFromText(key);
-        } catch (const Error& e) {
-            logOutOfRange(kMainSection, "CFGKey", key, "the configuration keys (" + e.Description + ")",
-                          "the key of the shipped configuration archive is used");
-        }
-    }
+    const StoredConfiguration configuration = ConfigurationSetting(s.CfgDBFile);
+    s.CfgDBFile = configuration.File;
+    s.CfgKey = configuration.Key;
 
     // The preferred unit set (1 to 4) and the balance chemical: 0 (never chosen) becomes 1
     // and is stored. A unit set out of range reads as 0.

@@ -2,6 +2,7 @@
 // How a library asks the user: the program answers with message boxes, tests answer
 // directly. A library never shows a window of its own.
 #include <string>
+#include <vector>
 
 namespace drev {
 
@@ -15,6 +16,18 @@ public:
     // An error the user only acknowledges (shown as an error where the host tells them
     // apart; a notice otherwise).
     virtual void notifyError(const std::string& text) { notify(text); }
+};
+
+// A host that keeps every question and notice, in order, and answers No: for a caller that
+// reads what a library told (a tool without windows, tests).
+class RecordingHost : public UserHost {
+public:
+    bool askYesNo(const std::string& text) override {
+        messages.push_back(text);
+        return false;
+    }
+    void notify(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
 };
 
 }  // namespace drev

@@ -35,7 +35,8 @@ public:
     // without a database.
     void LoadProjectList();
     // Converts the selected entries, or every entry when none is selected, in list order,
-    // each with its line in the status and the lines of what it lacks (ProjectLossLines);
+    // each with its lines in the status (ProjectConversionLines: "created" only of a file
+    // DREV opens, else "not converted" and why, then what was changed and what it lacks);
     // then names in the status what no converted project carries (ReportLosses): missing
     // columns, rows of no project, and the rows and pages of the database that cannot be
     // read (a project of a damaged row, which the list cannot show, was not converted).

@@ -10,13 +10,18 @@
 // kept cases are numbered 1, 2, 3 … in their order, while the stored case numbers select
 // their feed waters and passes; the project's Num_Cases is the number of cases kept.
 //
-// The document is checked against the project schema and written as a project file
-// through the storage layer's archive (one entry "DREVfile.xml"); nothing is written
-// before the whole project is converted, and a file is replaced only by a complete one.
+// Passes and stages are numbered by their place (a name "Pass n" or "Stage n" follows the
+// number), and the recycle of a second pass is left out of a case of one pass, as DREV holds
+// them; each such change is named. The document is then opened as DREV's File > Open opens a
+// file, with the configuration DREV starts with: only a project DREV opens is written, as a
+// project file through the storage layer's archive (one entry "DREVfile.xml"); nothing is
+// written before the whole project is converted, and a file is replaced only by a complete
+// one.
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,21 +48,33 @@ extern const std::array<const char*, 16> kStageFields;
 extern const std::array<const char*, 6> kProjectTables;
 
 // The archive writer and the field kinds of the program's data folder (the project and
-// configuration schemas lie there). A missing or invalid schema fails at construction.
+// configuration schemas lie there), and DREV's open of a project file with the
+// configuration DREV starts with (the archive the settings "CFGDBName" and "CFGKey" name,
+// else the data folder's). A missing or invalid schema fails at construction; a
+// configuration that cannot be read fails the first Refusal.
 class ProjectFileWriter {
 public:
     explicit ProjectFileWriter(const std::filesystem::path& dataFolder);
+    ~ProjectFileWriter();
+    ProjectFileWriter(const ProjectFileWriter&) = delete;
+    ProjectFileWriter& operator=(const ProjectFileWriter&) = delete;
 
     const storage::ProjectFieldTypes& Types() const { return types_; }
     // The empty project document: "dataroot" alone.
     xml::Document CreateProject() const;
-    // Checks the document against the project schema (a document the program could not
-    // open is refused with error 5 and the schema's reason) and writes the project file.
+    // Why DREV would refuse the document as a project file: what File > Open says of it,
+    // without its opening line, the lines joined by blanks; empty when DREV opens it. The
+    // document is opened from a file of a folder of the writer's own, which it removes.
+    std::string Refusal(const xml::Document& document) const;
+    // Writes the project file of a document that Refusal accepts.
     void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
 
 private:
+    class OpenCheck;
+    std::filesystem::path dataFolder_;
     storage::ZipFile zip_;
     storage::ProjectFieldTypes types_;
+    mutable std::unique_ptr<OpenCheck> open_;   // made by the first Refusal
 };
 
 // One entry of the project list: every project's key and name, ordered by name (any
@@ -97,14 +114,22 @@ struct RowsLeft {
 };
 
 // What the conversion of one project carried: the project's cases as the database holds
-// them, and those written (a case without feed water or without passes is left out); and
-// the rows of the project (its DREV_ID) in the feed water, concentration, pass and stage
+// them, and those written (a case without feed water or without passes is left out); the
+// rows of the project (its DREV_ID) in the feed water, concentration, pass and stage
 // tables that belong to none of its cases, feed waters or passes (their other keys match
-// none), table by table in the order of kProjectTables, only tables with such rows.
+// none), table by table in the order of kProjectTables, only tables with such rows; what
+// the rows show inconsistent and what was changed to make the project one DREV holds, each
+// the words after the file's name (": pass 1 of case 1 holds no stage 1 in the database
+// …"), cases, passes and stages named by their numbers in the database; and, when the
+// project was not written, why ("the database has no column Recovery, which every case
+// needs").
 struct ProjectConversion {
     std::int32_t StoredCases = 0;
     std::int32_t KeptCases = 0;
     std::vector<RowsLeft> StrayRows;
+    std::vector<std::string> Changes;
+    std::string NotWritten;
+    bool Written() const { return NotWritten.empty(); }
 };
 
 // The rows of one project as the conversion takes them: its project row (nullptr when no
@@ -143,11 +168,17 @@ struct ProjectRows {
 };
 ProjectRows ProjectRowsOf(storage::LegacyDatabase& Database, std::int32_t DREV_ID);
 
-// Converts the project DREV_ID of the database into the project file OutputPath. The
-// database stays open for the next project. Errors reach the caller: a table the database
-// lacks (0x80040E37), a key that is Null (94) or no number (13), a document the schema
-// refuses (5), a file that cannot be written (75); then no file is written and an
-// existing file of that name is left as it was.
+// The document of the project DREV_ID as the conversion makes it, before DREV's open is
+// asked; `Converted` receives what it carried and changed (NotWritten: the database has no
+// project of that key). Errors as ConvertProject's.
+xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t DREV_ID, const ProjectFileWriter& Writer,
+                                ProjectConversion& Converted);
+
+// Converts the project DREV_ID of the database into the project file OutputPath, when DREV
+// opens the project (ProjectConversion::NotWritten says why not otherwise). The database
+// stays open for the next project. Errors reach the caller: a table the database lacks
+// (0x80040E37), a key that is Null (94) or no number (13), a file that cannot be written
+// (75); then no file is written and an existing file of that name is left as it was.
 ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
                                  const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer);
 

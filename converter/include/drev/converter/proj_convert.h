@@ -70,16 +70,19 @@ private:
     std::set<std::string> taken_;   // folded names
 };
 
-// The lines that name what a converted project lacks: its cases left out ("Plant.DREV
-// lacks 2 of the project's 3 cases: …"); each part that rows of the database which cannot
-// be read took from it (DamageOf: "Plant.DREV lacks case 2: its row of tblDREVCases cannot
-// be read (damaged); the rows that belong to it were left out too: …", "Plant.DREV may
-// lack stages: rows of tblDREVSysStages stored next to its own cannot be read (damaged)");
-// and per table its other rows that belong to none of its cases, feed waters or passes
-// ("Plant.DREV lacks 1 row of tblDREVCaseFeedConc: …"); none when the project was
-// converted whole.
-std::vector<std::string> ProjectLossLines(const std::string& FileName, const ProjectConversion& Converted,
-                                          const std::vector<DamagedPart>& Damage);
+// The lines of one project's conversion. A project that was not written: one line,
+// "Plant.DREV not converted: " and why. A project written: "Plant.DREV created", then the
+// changes that made it one DREV holds ("Plant.DREV: pass 1 of case 1 holds no stage 1 in
+// the database …"), its cases left out ("Plant.DREV lacks 2 of the project's 3 cases: …"),
+// each part that rows of the database which cannot be read took from it (DamageOf:
+// "Plant.DREV lacks case 2: its row of tblDREVCases cannot be read (damaged); the rows that
+// belong to it were left out too: …", "Plant.DREV may lack stages: rows of
+// tblDREVSysStages stored next to its own cannot be read (damaged)"), and per table its
+// other rows that belong to none of its cases, feed waters or passes ("Plant.DREV lacks 1
+// row of tblDREVCaseFeedConc: …"). The project was converted whole when the "created"
+// line is the only one.
+std::vector<std::string> ProjectConversionLines(const std::string& FileName, const ProjectConversion& Converted,
+                                                const std::vector<DamagedPart>& Damage);
 
 // What the database holds of the projects that no converted project carries, each in a
 // line of `messages`: every column of a field list that its table lacks, once ("The
@@ -97,14 +100,18 @@ std::vector<std::string> ProjectLossLines(const std::string& FileName, const Pro
 bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damage, std::ostream& messages);
 
 // Converts every project of the database into the folder (empty: the project folder
-// setting). Writes "Writing to <folder>:" and one "<file> created" line per project to
-// `messages`, each followed by the lines of what it lacks (ProjectLossLines), then what
-// no project carries (ReportLosses); a failure ends the conversion with "Error <number in
-// hexadecimal>" and the error's description, the projects converted before it staying
-// written. No control character reaches `messages`. Returns 0 when every project was
-// converted whole, 1 otherwise (a case or row left out, a missing column, an unreadable
-// row or page, a damaged table included).
+// setting). Writes "Writing to <folder>:" and the lines of each project
+// (ProjectConversionLines: "<file> created" only of a file DREV opens, or "<file> not
+// converted: …") to `messages`, then what no project carries (ReportLosses); a failure
+// ends the conversion with "Error <number in hexadecimal>" and the error's description,
+// the projects converted before it staying written. No control character reaches
+// `messages`. Returns 0 when every project was converted whole, 1 otherwise (a project not
+// written, a change, a case or row left out, a missing column, an unreadable row or page,
+// a damaged table included).
 int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolder, const ProjectFileWriter& Writer,
+                 std::ostream& messages);
+// The same of a database already open, into an output folder named (not empty).
+int BatchConvert(storage::LegacyDatabase& Database, const std::string& OutputFolder, const ProjectFileWriter& Writer,
                  std::ostream& messages);
 
 // What the command line asks for.

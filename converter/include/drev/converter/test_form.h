@@ -8,7 +8,9 @@
 // Command2 ("Convert"), Command3 ("Load"), Text3 (several lines).
 // The form handles no error of its own: a database that cannot be opened, a failing
 // conversion or a file that is no archive end the event with the error (the window shows
-// it). A file that does not parse or validate is not an error: Text3 reports it.
+// it). A file that does not parse or validate is not an error: Text3 reports it, and so
+// does a project that is not written because DREV would not open it ("<file> not
+// converted: …").
 #include <cstdint>
 #include <filesystem>
 #include <memory>

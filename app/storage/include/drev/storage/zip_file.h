@@ -55,6 +55,9 @@ public:
     // file keeps its permissions, and a read-only file is refused (err::FileAccess,
     // "Cannot write the file PATH: REASON").
     void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
+    // The bytes SaveProject gives the file of the document, written nowhere (`name` names
+    // the archive in a failure's message).
+    std::string ProjectArchiveBytes(const xml::Document& document, const std::string& name) const;
     // The same, once the document is known to open again: its text, the very bytes that
     // are stored, must fit MaxEntryBytes, parse under the limits LoadProject reads with and
     // be valid against the project schema. Otherwise xml::ParseError with the reason, and
@@ -106,6 +109,8 @@ private:
     // Writes the archive; returns the bytes the file was given.
     std::string writeArchive(const std::string& content, const std::filesystem::path& path,
                              const std::string* password) const;
+    // The archive's bytes (`name` names it in a failure's message).
+    std::string packArchive(const std::string& content, const std::string& name, const std::string* password) const;
 
     std::filesystem::path dataFolder_;
     KeyTable key_;

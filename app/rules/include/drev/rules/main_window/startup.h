@@ -27,6 +27,9 @@ std::string ProgramTitle();
 // Today's date (local time), for the legacy default data.
 std::chrono::year_month_day Today();
 
+// The configuration archive shipped in the data folder.
+inline constexpr const char* kConfigArchive = "DREVCFG.DREVDB";
+
 // The data folder: "data" beside the program (a build tree), else "../share/drev/data"
 // (an installation); the first that holds the configuration archive "DREVCFG.DREVDB".
 // When neither does, the folder beside the program (start-up then reports the missing

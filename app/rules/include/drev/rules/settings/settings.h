@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "drev/storage/zip_file.h"
+
 namespace drev::rules {
 
 // Sections of the settings.
@@ -52,6 +54,14 @@ bool CreateRegistryKey();
 // Orientation other than 1 or 2, Copies outside 1 to 999 and a CFGKey that is not 84
 // whole numbers 0 to 255 as their defaults.
 void LoadSettings();
+// The configuration archive the settings name, as LoadSettings reads it: "CFGDBName", else
+// `shipped`; its key "CFGKey", else the shipped archive's (a text that is no key is
+// logged and reads as absent). Writes no setting.
+struct StoredConfiguration {
+    std::string File;
+    storage::KeyTable Key;
+};
+StoredConfiguration ConfigurationSetting(const std::string& shipped);
 // The printer's stored "Orientation" (1 or 2) and "Copies" (1 to 999) into the two values,
 // which hold the defaults: a missing value or one that is no number leaves its default,
 // one out of range too, with a line in the log.

@@ -1,0 +1,544 @@
+#pragma once
+// The open-and-save property's machinery: a project file opened with File > Open (the
+// preferred unit set the file's own), looked through as an engineer looks (every case
+// chosen in the case list, on it every tab, every pass and every stage) and saved with the
+// entry form's File > Save; read back, every field the reader reads holds what the file
+// held, the save's date aside, but for the changes the open and the showing of a case are
+// made to make, each listed below with its reason; or the open refused the file, under the
+// refusals' opening line. Used by the round-trip test of the program's own files and by
+// the converter's test of the files it writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drev/base/error.h"
+#include "drev/base/text.h"
+#include "drev/base/xml.h"
+#include "drev/rules/case/case_editing.h"
+#include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/entry_form.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/element_assignment.h"
+#include "drev/storage/project_schema_types.h"
+#include "drev/storage/zip_file.h"
+#include "drev/test/derived_on_showing.h"
+#include "drev/test/file_number.h"
+#include "drev/test/main_window_test_support.h"
+
+namespace drev::rules::testing::round_trip {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kRefusal = "The file is damaged, or it is not a DREV project file.";
+// Values written as they were read: a double's shortest text reads back as the same bits.
+inline constexpr double kSameValue = 1e-12;
+// The blend of several feed waters by shares held as singles (the case's
+// temperature): a few units of a single's last digit.
+inline constexpr double kSingleShares = 1e-6;
+
+// ---------------------------------------------------------------- one field, read back
+
+// The fields the reader reads in each table are the schema's, but for these: the converter's
+// own, which the program neither reads nor writes, and the save's date.
+inline bool readByTheReader(std::string_view field) {
+    return field != "Description" && field != "Language_Idx" && field != "Design_Date";
+}
+
+// Fields of a whole-number kind that the reader takes as truth values.
+inline bool readAsTruth(std::string_view table, std::string_view field) {
+    return table == "tblDREVCases" && (field == "EnterIons" || field == "SmallCommercial");
+}
+
+// One field where the saved document differs from the file, with what both hold.
+struct Difference {
+    std::string table, field;
+    xml::Node row;       // the row of the saved document
+    xml::Node caseRow;   // the case of the saved document (none for the project's fields)
+    std::string before, after;   // texts ("(none)" for a missing element)
+    std::optional<double> beforeNumber, afterNumber;
+    std::string path;    // "tblDREVProject/tblDREVCases[1]/tblDREVSysPasses[2]/Perm_Flow"
+};
+
+inline std::optional<double> numberOf(const storage::ProjectFieldTypes& types, const xml::Node& field) {
+    if (!field) return std::nullopt;
+    try {
+        const storage::TypedValue value = types.Read(field);
+        if (value.IsNull() || value.Kind() == storage::FieldKind::Text || value.Kind() == storage::FieldKind::DateTime)
+            return std::nullopt;
+        return value.AsDouble();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+inline bool sameField(const storage::ProjectFieldTypes& types, const std::string& table, const std::string& name,
+               const xml::Node& before, const xml::Node& after) {
+    if (!before || !after) return !before && !after;
+    const storage::TypedValue a = types.Read(before), b = types.Read(after);
+    if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
+    if (a.Kind() == storage::FieldKind::Text) return a.AsText() == b.AsText();
+    if (a.Kind() == storage::FieldKind::DateTime) return a.AsDate() == b.AsDate();
+    if (a.Kind() == storage::FieldKind::Boolean || readAsTruth(table, name)) return a.AsBoolean() == b.AsBoolean();
+    const double x = a.AsDouble(), y = b.AsDouble();
+    return std::fabs(x - y) <= kSameValue * std::max(std::fabs(x), std::fabs(y));
+}
+
+// ---------------------------------------------------------------- what the open and showing change
+
+// The changes that opening a project and showing its cases are made to make; each takes a
+// difference and tells whether it is one of them.
+struct Exception {
+    const char* reason;
+    std::function<bool(const Difference&, const xml::Document& saved)> holds;
+};
+
+inline double numberAt(const xml::Node& row, const char* field) {
+    const xml::Node element = row ? row.firstChildElement(field) : xml::Node();
+    return element ? drev::test::fileNumber(element.text()).value_or(0.0) : 0.0;
+}
+
+inline bool near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b)); }
+
+inline std::vector<xml::Node> rowsOf(const xml::Node& parent, const char* name) {
+    std::vector<xml::Node> rows;
+    if (!parent) return rows;
+    for (const xml::Node& child : parent.childElements())
+        if (child.isElementNamed(name)) rows.push_back(child);
+    return rows;
+}
+
+// The element product, membrane fouling factor and membrane type the configuration's
+// element data give a product name.
+struct ElementData {
+    std::string product, membraneType;
+    double foulingFactor = 0;
+};
+inline ElementData elementDataOf(const std::string& product) {
+    auto element = std::make_shared<model::cElement>();
+    element->ProdName(product);
+    storage::AssignElementDataQuietly(element);
+    return {element->ProdName(), element->Membrane()->MType(), element->Membrane()->fouling_factor()};
+}
+
+// The name of a water type of the configuration's list.
+inline std::string waterTypeName(int id) {
+    return storage::cDREVMain().GetDescName(storage::state().WaterTypeList, static_cast<std::int16_t>(id));
+}
+
+// The solute numbers of the carbonate that blending several feed waters splits again.
+inline std::set<double> carbonateSolutes() {
+    auto water = std::make_shared<model::cWater>();
+    storage::cDREVMain().GetWaterImpurityDataXML(water, *storage::state().CfgDoc);
+    std::set<double> numbers;
+    for (const auto& solute : *water->Impurities())
+        if (solute->Component()->Short_Name() == "H2CO3" || solute->Component()->Short_Name() == "CO3")
+            numbers.insert(solute->Component()->ID());
+    return numbers;
+}
+
+inline const std::vector<Exception>& exceptions() {
+    static const std::vector<Exception> list = {
+        {"a case's optional elements, missing or holding no value, are read with their defaults "
+         "(permeate-tube pressure drop on, no blending, a blend flow of 0, no calculation recorded)",
+         [](const Difference& d, const xml::Document&) {
+             if (d.table != "tblDREVCases") return false;
+             const bool nothing = d.before == "(none)" || d.before.empty();
+             if (d.field == "EnablePWTdP") return nothing && d.after == "true";
+             if (d.field == "BlendPermeate") return nothing && d.after == "false";
+             if (d.field == "BlendPermeateFlow") return nothing && d.afterNumber == 0.0;
+             if (d.field == "Rsults_Calc") return d.before == "(none)" && d.after.empty();
+             return false;
+         }},
+        {"a concentration unit below 1 is read as 1",
+         [](const Difference& d, const xml::Document&) {
+             return d.field == "Conc_Unit_Index" && d.beforeNumber && *d.beforeNumber < 1 && d.afterNumber == 1.0;
+         }},
+        {"a pass without a water type has water type 1",
+         [](const Difference& d, const xml::Document&) {
+             return d.table == "tblDREVSysPasses" && d.field == "Water_Type" && d.before.empty() &&
+                    d.after == storage::cDREVMain().GetDescName(storage::state().WaterTypeList, 1);
+         }},
+        {"a stage's pump efficiency that holds no value is 80 %; a booster option missing or empty is "
+         "\"Calc\"",
+         [](const Difference& d, const xml::Document&) {
+             if (d.table != "tblDREVSysStages") return false;
+             if (d.field == "PumpEfficiency") return d.before.empty() && d.afterNumber == 0.8;
+             return d.field == "BoosterPumpOption" && (d.before == "(none)" || d.before.empty()) && d.after == "Calc";
+         }},
+        {"a stored count of 0 vessels or of 0 elements in a vessel is read as 1",
+         [](const Difference& d, const xml::Document&) {
+             return (d.field == "Num_PV" || d.field == "Num_Ele_In_PV") && d.beforeNumber == 0.0 && d.afterNumber == 1.0;
+         }},
+        {"a stage's element product, membrane type and fouling factor are those of the configuration's "
+         "element data for its product (an empty product the first of the product list), the fouling factor the "
+         "pass's where the pass has one",
+         [](const Difference& d, const xml::Document&) {
+             if (d.table != "tblDREVSysStages") return false;
+             const ElementData data = elementDataOf(d.row.firstChildElement("Ele_ProdName").text());
+             if (d.field == "Ele_ProdName") {
+                 const auto products = storage::state().ProductList;
+                 const std::string first = products && products->Count() > 0 ? products->Item(1)->RName() : "";
+                 return d.after == (d.before.empty() ? first : elementDataOf(d.before).product);
+             }
+             if (d.field == "M_Type") return d.after == data.membraneType;
+             if (d.field == "Fouling_Factor") {
+                 const double pass = numberAt(d.row.parent(), "fouling_factor");
+                 return d.afterNumber == (pass > 0 ? pass : data.foulingFactor);
+             }
+             return false;
+         }},
+        {"a pass's side feed fields that hold no value leave the pass's own (none)",
+         [](const Difference& d, const xml::Document&) {
+             return d.table == "tblDREVSysPasses" && d.before.empty() && d.afterNumber == 0.0 &&
+                    (d.field == "SideFeedpH" || d.field == "SideFeedAmt" || d.field == "DegasificationAmt" ||
+                     d.field == "DegasificationType");
+         }},
+        {"a concentration missing or holding no value is 0 (and takes the floor of the chemistry, "
+         "below)",
+         [](const Difference& d, const xml::Document&) {
+             return d.table == "tblDREVCaseFeedConc" && (d.before == "(none)" || d.before.empty()) && d.afterNumber &&
+                    *d.afterNumber <= 1e-6;
+         }},
+        {"the temperature of a case of several feed waters is their blend's, by shares held as singles",
+         [](const Difference& d, const xml::Document&) {
+             return d.table == "tblDREVCases" && d.field == "Temperature" &&
+                    rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 && d.beforeNumber && d.afterNumber &&
+                    near(*d.beforeNumber, *d.afterNumber, kSingleShares);
+         }},
+        {"blending several feed waters splits each feed's carbonate again at its pH",
+         [](const Difference& d, const xml::Document&) {
+             static const std::set<double> carbonate = carbonateSolutes();
+             return d.table == "tblDREVCaseFeedConc" && rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 &&
+                    carbonate.count(numberAt(d.row, "Solute_ID"));
+         }},
+        {"the system's feed flow is pass 1's feed with the blend of a single pass, less the pass "
+         "recycle, once a pass is shown",
+         [](const Difference& d, const xml::Document&) {
+             if (d.table != "tblDREVCases" || d.field != "Feed_Flow" || !d.afterNumber) return false;
+             const auto passes = rowsOf(d.caseRow, "tblDREVSysPasses");
+             if (passes.empty()) return false;
+             const xml::Node first = passes.front();
+             const double blend = passes.size() == 1 && d.caseRow.firstChildElement("BlendPermeate").text() == "true"
+                                      ? numberAt(d.caseRow, "BlendPermeateFlow")
+                                      : 0.0;
+             const double recycle = numberAt(first, "RecircOption") == 2 ? numberAt(first, "SideStream") : 0.0;
+             return near(*d.afterNumber, numberAt(first, "Feed_Flow") + blend - recycle, kSameValue);
+         }},
+        {"the system recovery is 0 while the system's feed flow is none above 0",
+         [](const Difference& d, const xml::Document&) {
+             return d.table == "tblDREVCases" && d.field == "Recovery" && numberAt(d.caseRow, "Feed_Flow") <= 0 &&
+                    d.afterNumber == 0.0;
+         }},
+        {"the case's scaling recovery is pass 1's recovery once the case is shown",
+         [](const Difference& d, const xml::Document&) {
+             const auto passes = rowsOf(d.caseRow, "tblDREVSysPasses");
+             return d.table == "tblDREVCases" && d.field == "Scaling_Recovry" && !passes.empty() &&
+                    d.afterNumber == numberAt(passes.front(), "Recovery");
+         }},
+        {"a case whose pH is not adjusted is dosed with nothing once its Scaling tab is shown",
+         [](const Difference& d, const xml::Document&) {
+             return d.table == "tblDREVCases" && d.field == "Dosing_Chem_Added" &&
+                    numberAt(d.caseRow, "Scaling_Type") != 1 && d.afterNumber == 0.0;
+         }},
+        {"a case with no chemicals added calculates its scaling on its original feed once its Scaling "
+         "tab is shown",
+         [](const Difference& d, const xml::Document&) {
+             return d.table == "tblDREVCases" && d.field == "Scaling_Feed_Acid" &&
+                    numberAt(d.caseRow, "Scaling_Type") == 0 && d.after == "false";
+         }},
+        {"the total dissolved solids of a case whose feed is entered as ions are the sum of its feed's solutes, once "
+         "the case is shown",
+         [](const Difference& d, const xml::Document&) {
+             const xml::Node ions = d.caseRow ? d.caseRow.firstChildElement("EnterIons") : xml::Node();
+             return d.table == "tblDREVCases" && d.field == "TDS" && ions && numberAt(d.caseRow, "EnterIons") != 0;
+         }},
+        {"a case without a feed water gets one, as the Feed tab shows it: the whole of the case's water, of the "
+         "case's water type (pass 1's)",
+         [](const Difference& d, const xml::Document&) {
+             if (d.table != "tblDREVCases" || d.field != "tblDREVCaseFeed" || d.before != "0" || d.after != "1")
+                 return false;
+             const xml::Node feed = d.row.firstChildElement("tblDREVCaseFeed");
+             const auto passes = rowsOf(d.row, "tblDREVSysPasses");
+             return numberAt(feed, "Fraction") == 1.0 && !passes.empty() &&
+                    passes.front().firstChildElement("Water_Type").text() ==
+                        waterTypeName(static_cast<int>(numberAt(feed, "Water_Type_ID")));
+         }},
+        {"the pass list names an unnamed pass \"Pass n\", n its number: the Configuration tab finds a pass by its "
+         "name",
+         [](const Difference& d, const xml::Document&) {
+             return d.field == "Pass_Name" && d.before.empty() &&
+                    d.after == "Pass " + std::to_string(static_cast<int>(numberAt(d.row, "Pass_Num")));
+         }},
+        {"what showing a case derives again from what the engineer entered (derived_on_showing.h: the total "
+         "dissolved solids summed from the solutes, a concentration's floor, the membrane area summed from the "
+         "elements, the system recovery, the adjusted pH and dosing chemical of a case without pH adjustment, a "
+         "pass's stage recycle tick as its stages' recycles leave it)",
+         [](const Difference& d, const xml::Document& saved) {
+             return drev::test::DerivedOnShowing({d.path, d.before, d.after}, saved);
+         }},
+    };
+    return list;
+}
+
+// ---------------------------------------------------------------- comparing the two documents
+
+class Comparison {
+public:
+    Comparison(const storage::ProjectFieldTypes& types, const xml::Document& saved) : types_(types), saved_(saved) {}
+
+    // Every difference the exceptions do not hold, as text.
+    std::vector<std::string> unexplained;
+
+    void rows(const xml::Node& before, const xml::Node& after, const std::string& path, const xml::Node& caseRow) {
+        const std::string table = after.name();
+        for (const std::string& field : fieldsOf(before, after)) compareField(before, after, table, field, path, caseRow);
+        for (const char* child : {"tblDREVCases", "tblDREVCaseFeed", "tblDREVSysPasses", "tblDREVSysStages"}) {
+            const auto left = rowsOf(before, child), right = rowsOf(after, child);
+            if (left.size() != right.size()) {
+                // Rows added or dropped, as a difference of the parent's count of them.
+                report({table, child, after, caseRow,
+                        std::to_string(left.size()), std::to_string(right.size()), double(left.size()),
+                        double(right.size()), path + "/" + child + " rows"});
+                continue;
+            }
+            for (std::size_t k = 0; k < left.size(); ++k) {
+                const std::string here = path + "/" + child + "[" + std::to_string(k + 1) + "]";
+                rows(left[k], right[k], here, std::string(child) == "tblDREVCases" ? right[k] : caseRow);
+            }
+        }
+        if (table == "tblDREVCaseFeed") concentrations(before, after, path, caseRow);
+    }
+
+private:
+    std::vector<std::string> fieldsOf(const xml::Node& before, const xml::Node& after) const {
+        std::vector<std::string> fields;
+        const std::string table = after.name();
+        for (const xml::Node& row : {before, after})
+            for (const xml::Node& child : row.childElements()) {
+                const std::string name = child.name();
+                if (types_.Has(table, name) && readByTheReader(name) &&
+                    std::find(fields.begin(), fields.end(), name) == fields.end())
+                    fields.push_back(name);
+            }
+        return fields;
+    }
+
+    void compareField(const xml::Node& before, const xml::Node& after, const std::string& table,
+                      const std::string& field, const std::string& path, const xml::Node& caseRow) {
+        const xml::Node a = before.firstChildElement(field), b = after.firstChildElement(field);
+        if (sameField(types_, table, field, a, b)) return;
+        report({table, field, after, caseRow, textOf(table, field, a), textOf(table, field, b), numberOf(types_, a),
+                numberOf(types_, b), path + "/" + field});
+    }
+
+    // A field's text as the reader reads it: a truth value as "true" or "false".
+    std::string textOf(const std::string& table, const std::string& field, const xml::Node& element) const {
+        if (!element) return "(none)";
+        const std::string text = trim(element.text());
+        const bool truth = types_.KindOf(table, field) == storage::FieldKind::Boolean || readAsTruth(table, field);
+        if (!truth || text.empty()) return text;
+        try {
+            return types_.Read(element).AsBoolean() ? "true" : "false";
+        } catch (const Error&) {
+            return text;
+        }
+    }
+
+    // The reader finds a concentration by its solute's number; one it does not hold is 0.
+    void concentrations(const xml::Node& before, const xml::Node& after, const std::string& path,
+                        const xml::Node& caseRow) {
+        std::map<double, xml::Node> held;
+        for (const xml::Node& row : rowsOf(before, "tblDREVCaseFeedConc"))
+            if (const auto id = numberOf(types_, row.firstChildElement("Solute_ID"))) held.emplace(*id, row);
+        for (const xml::Node& row : rowsOf(after, "tblDREVCaseFeedConc")) {
+            const auto id = numberOf(types_, row.firstChildElement("Solute_ID"));
+            if (!id) continue;
+            const auto found = held.find(*id);
+            const xml::Node a = found == held.end() ? xml::Node() : found->second.firstChildElement("Concentration");
+            const xml::Node b = row.firstChildElement("Concentration");
+            if (a && sameField(types_, "tblDREVCaseFeedConc", "Concentration", a, b)) continue;
+            report({"tblDREVCaseFeedConc", "Concentration", row, caseRow, a ? trim(a.text()) : "(none)",
+                    trim(b.text()), numberOf(types_, a), numberOf(types_, b),
+                    path + "/tblDREVCaseFeedConc[" + std::to_string(static_cast<int>(*id)) + "]/Concentration"});
+        }
+    }
+
+    void report(const Difference& d) {
+        for (const Exception& exception : exceptions())
+            if (exception.holds(d, saved_)) return;
+        unexplained.push_back(d.path + ": " + d.before + " -> " + d.after);
+    }
+
+    const storage::ProjectFieldTypes& types_;
+    const xml::Document& saved_;
+};
+
+// ---------------------------------------------------------------- the program
+
+inline xml::Document documentOf(const fs::path& file) {
+    xml::Document document;
+    storage::ZipFile(storage::state().DataFolder).LoadProject(document, file);
+    return document;
+}
+
+// A message that tells a fault of the program instead of the engineer's values.
+inline bool namesAFault(const std::string& text) {
+    return text.find("Err #") != std::string::npos || text.find("Error #") != std::string::npos ||
+           text.find("Subscript out of range") != std::string::npos;
+}
+
+struct Outcome {
+    bool refused = false;
+    std::string refusal;                 // the reader's message
+    std::vector<std::string> problems;   // what broke the property
+};
+
+class ProjectRoundTripTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(mainWindow().Form_Load());
+        prompts.acceptAll();
+        types_ = storage::ProjectFieldTypes::FromFile(storage::state().DataFolder / storage::ZipFile::ProjectSchemaFile);
+        entryForm.onShow = [this](const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome& outcome) {
+            if (storage::state().ProjectFile != opening_.string()) return;   // a new project, not the file's
+            lookThroughAndSave(project, outcome);
+        };
+        // The project open before each file: kept where the open refuses the file.
+        window->CurrentProject = brackishProject("Open before");
+    }
+
+    // The entry form as the engineer looks through it: every case chosen in the case list,
+    // on it every tab, on the Configuration tab every pass and every stage; each shown when
+    // chosen. Then File > Save.
+    void lookThroughAndSave(const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome& outcome) {
+        form::frmEntry form;
+        form.CurrentProject = project;
+        form.caseEditing().links.saveCurrentProject = [this](const std::shared_ptr<model::cDREVProject>& shown) {
+            window->SaveCurrentProject(shown);
+        };
+        form.caseEditing().Form_Load();
+        outcome.Shown = form.FormLoaded;
+        if (!form.FormLoaded) return;
+        auto& state = form.state;
+        // The load shows the first case with its first pass and stage; the others are chosen.
+        const int cases = static_cast<int>(state.at(form::entry_window::CaseList).items.size());
+        for (int k = 0; k < cases; ++k) {
+            if (k > 0) state.userSelected(form::entry_window::CaseList, k);
+            if (form.currentCase() != project->Proj_Cases()->Item(k + 1))
+                outcome_.problems.push_back("case entry " + std::to_string(k + 1) + " shows another case");
+            for (int tab : {form::TabConfiguration, form::TabScaling, form::TabFeed, form::TabProjectInfo}) {
+                state.userSetValue({"SSTab1", -1}, tab);
+                if (tab == form::TabConfiguration) lookThroughPasses(form);
+            }
+        }
+        if (cases > 1) state.userSelected(form::entry_window::CaseList, 0);
+        state.userClicked({"mnuFileSave", -1});
+        outcome.CurrentProject = form.CurrentProject;
+    }
+
+    // Every pass of the case shown chosen in the pass list, every stage of it in the stage
+    // list; each is the one its list names.
+    void lookThroughPasses(form::frmEntry& form) {
+        auto& state = form.state;
+        const int passes = static_cast<int>(state.at(form::configuration_tab::PassList).items.size());
+        for (int p = 0; p < passes; ++p) {
+            if (p > 0) state.userSelected(form::configuration_tab::PassList, p);
+            if (form.system().GetCurrentPassIndex() != p + 1)
+                outcome_.problems.push_back("pass entry " + std::to_string(p + 1) + " shows another pass");
+            const int stages = static_cast<int>(state.at(form::configuration_tab::StageList).items.size());
+            for (int s = 0; s < stages; ++s) {
+                if (s > 0) state.userSelected(form::configuration_tab::StageList, s);
+                if (form.system().GetCurrentStageIndex() != s + 1)
+                    outcome_.problems.push_back("stage entry " + std::to_string(s + 1) + " of pass " +
+                                                std::to_string(p + 1) + " shows another stage");
+            }
+        }
+    }
+
+public:
+    // Opens the document's file, looks through it and saves it.
+    Outcome openAndSave(const fs::path& file) {
+        outcome_ = {};
+        // A document against the schema is refused before any value is read.
+        xml::Document before;
+        bool valid = true;
+        try {
+            before = documentOf(file);
+        } catch (const xml::ParseError&) {
+            valid = false;
+        }
+        if (const xml::Node unit = valid ? before.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx") : xml::Node())
+            if (const auto code = drev::test::fileNumber(unit.text()); code && *code >= 1 && *code <= 4)
+                rules::state().UnitIndex = static_cast<std::int16_t>(*code);
+        prompts.messages.clear();
+        rules::state().ProjChanged = false;
+        opening_ = file;
+        const auto previous = window->CurrentProject;
+        prompts.answerText(file.string());
+        window->mnuFileOpen_Click();
+        opening_.clear();
+        for (const auto& message : prompts.messages) {
+            if (message.text.rfind("Error in GetProject() routine loading the project file: ", 0) == 0) {
+                outcome_.refused = true;
+                outcome_.refusal = message.text;
+            } else if (namesAFault(message.text)) {
+                outcome_.problems.push_back("a message names a fault: " + message.text);
+            }
+        }
+        if (outcome_.refused || !valid) {
+            if (!outcome_.refused) outcome_.problems.push_back("a document against the schema was opened");
+            if (window->CurrentProject != previous) outcome_.problems.push_back("the open project was dropped");
+            return outcome_;
+        }
+        const xml::Document after = documentOf(file);
+        Comparison comparison(types_, after);
+        const xml::Node a = before.selectSingleNode("/dataroot/tblDREVProject");
+        xml::Node b = after.selectSingleNode("/dataroot/tblDREVProject");
+        // The converter writes a project whose cases were all left out without
+        // a case; it opens with the case of a new project, and the user is told so.
+        if (rowsOf(a, "tblDREVCases").empty()) {
+            if (rowsOf(b, "tblDREVCases").size() != 1) outcome_.problems.push_back("no case of a new project");
+            const std::vector<std::string> told = prompts.texts();
+            if (std::count(told.begin(), told.end(),
+                           "The project holds no case: it opens with the case of a new project.") != 1)
+                outcome_.problems.push_back("the case of a new project was not told");
+            for (xml::Node item : rowsOf(b, "tblDREVCases")) item.remove();
+            b.firstChildElement("Temp_Unit_Idx").setText(a.firstChildElement("Temp_Unit_Idx").text());
+        }
+        comparison.rows(a, b, "tblDREVProject", xml::Node());
+        for (const std::string& difference : comparison.unexplained) outcome_.problems.push_back(difference);
+        return outcome_;
+    }
+
+    // A document as a project file of the test's folder.
+    fs::path projectFile(const xml::Document& document, const std::string& name = "variant.drev") {
+        const fs::path file = folder.path() / name;
+        storage::ZipFile(storage::state().DataFolder).SaveProject(document, file);
+        return file;
+    }
+
+protected:
+    storage::ProjectFieldTypes types_;
+    fs::path opening_;
+    Outcome outcome_;
+};
+
+inline std::string describe(const Outcome& outcome) {
+    std::string text;
+    for (const std::string& problem : outcome.problems) text += "\n  " + problem;
+    return text;
+}
+
+}  // namespace drev::rules::testing::round_trip
