@@ -128,7 +128,7 @@ struct Model {
         bool findable = true;
         Version version = Version::This;
         int caseNumber = 0;      // AbsolutePath: the case it names
-        std::string shownName;   // of an earlier version: the project's name its header shows
+        std::string shownName = {};   // of an earlier version: the project's name its header shows
     };
     std::map<std::string, KnownReport> knownReports;
     // The user's own files under the names of a case's reports (no reports at all), by key,
