@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string systemReason(int number) { return std::system_category().message(number); }
+std::string systemReason(int number) { return SystemWriteFaultWords(number); }
 
 constexpr std::string_view kSavingMark = ".saving-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -89,7 +89,7 @@ std::optional<fs::path> resolveLinks(const fs::path& requested, std::string& rea
         std::error_code ec;
         const fs::path next = fs::read_symlink(path, ec);
         if (ec) {
-            reason = ec.message();
+            reason = systemReason(ec.value());
             return std::nullopt;
         }
         path = next.is_absolute() ? next : path.parent_path() / next;
@@ -153,6 +153,15 @@ public:
             if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
                 fail("the file is read-only");
         }
+        // A folder that is gone is told as such (the system only says that no such file is
+        // there), and is not made again.
+        struct stat folderStatus {};
+        if (::stat(folder.c_str(), &folderStatus) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                fail("its folder " + folder.string() + " is missing (moved, renamed or removed)");
+            failWithSystemReason();
+        }
+        if (!S_ISDIR(folderStatus.st_mode)) fail("its folder " + folder.string() + " is not a folder");
         removeStaleTemporaries(folder, target);
 
         // The content goes to a file without a name where the folder's file system allows
@@ -258,6 +267,30 @@ private:
 };
 
 }  // namespace
+
+std::string SystemWriteFaultWords(int systemError) {
+    switch (systemError) {
+    case EACCES:
+    case EPERM: return "the system does not allow DREV to write it";
+    case ENOENT: return "a folder on its way is missing (moved, renamed or removed)";
+    case ENOTDIR: return "a part of its way is a file, not a folder";
+    case EISDIR: return "it is a folder, not a file";
+    case EROFS: return "the disk it is on can only be read";
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the user's share of the disk is used up";
+    case EFBIG: return "it is too large for the disk";
+    case EIO: return "the disk could not take its contents";
+    case ENOMEM: return "there was not enough memory to write it";
+    case ELOOP: return "its name leads through links in a circle";
+    case ENAMETOOLONG: return "its name is longer than the system allows";
+    case EMFILE:
+    case ENFILE: return "the system has too many files open";
+    case EBUSY:
+    case ETXTBSY: return "another program holds it";
+    default: break;
+    }
+    return "the system could not write it";
+}
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source,
                         ReplacementFailureText failureText) {

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -109,20 +111,48 @@ TEST_F(FileReplacement, AReadOnlyFileIsRefused) {
     EXPECT_EQ(bytes(file), "kept");
 }
 
-// The system's reason is given, and nothing is left behind.
-TEST_F(FileReplacement, AFailedWriteGivesTheSystemsReason) {
-    const fs::path missing = folder / "no such folder" / "p.txt";
-    EXPECT_EQ(replaceFailure(missing, "x"), "Cannot write the file " + missing.string() + ": No such file or directory");
+// A failure is told in DREV's words, never the system's ("No such file or directory"): a
+// folder that is gone by its name, a folder or a file in the way, a circle of links; and
+// nothing is left behind.
+TEST_F(FileReplacement, AFailedWriteIsToldInDrevsWords) {
+    const fs::path gone = folder / "Plant";
+    const fs::path missing = gone / "P.drev";
+    EXPECT_EQ(replaceFailure(missing, "x"), "Cannot write the file " + missing.string() + ": its folder " + gone.string() +
+                                                " is missing (moved, renamed or removed)");
+    EXPECT_FALSE(fs::exists(gone)) << "no folder made";
     fs::create_directories(folder / "dir.txt");
     EXPECT_EQ(replaceFailure(folder / "dir.txt", "x"),
-              "Cannot write the file " + (folder / "dir.txt").string() + ": Is a directory");
+              "Cannot write the file " + (folder / "dir.txt").string() + ": it is a folder, not a file");
+    replace(folder / "notes.txt", "notes");
+    EXPECT_EQ(replaceFailure(folder / "notes.txt" / "p.txt", "x"),
+              "Cannot write the file " + (folder / "notes.txt" / "p.txt").string() + ": a part of its way is a file, not a folder");
     fs::create_symlink("loop.txt", folder / "loop.txt");
-    EXPECT_NE(replaceFailure(folder / "loop.txt", "x").find("symbolic links"), std::string::npos);
+    EXPECT_EQ(replaceFailure(folder / "loop.txt", "x"),
+              "Cannot write the file " + (folder / "loop.txt").string() + ": its name leads through links in a circle");
+    // Through a link into a folder that is gone.
+    fs::create_symlink(gone / "P.drev", folder / "link.drev");
+    EXPECT_EQ(replaceFailure(folder / "link.drev", "x"), "Cannot write the file " + (folder / "link.drev").string() +
+                                                              ": its folder " + gone.string() +
+                                                              " is missing (moved, renamed or removed)");
     EXPECT_TRUE(temporaries(folder).empty());
+    EXPECT_EQ(bytes(folder / "notes.txt"), "notes");
+}
+
+// Every system error has DREV's words, none the C library's text.
+TEST(FileReplacementWords, EverySystemErrorHasDrevsWords) {
+    for (int error = 1; error < 140; ++error) {
+        const std::string words = SystemWriteFaultWords(error);
+        const std::string library = std::system_category().message(error);
+        EXPECT_FALSE(words.empty()) << error;
+        EXPECT_EQ(words.find(library), std::string::npos) << error << ": " << words;
+    }
+    EXPECT_EQ(SystemWriteFaultWords(ENOSPC), "the disk is full");
+    EXPECT_EQ(SystemWriteFaultWords(EROFS), "the disk it is on can only be read");
+    EXPECT_EQ(SystemWriteFaultWords(EACCES), "the system does not allow DREV to write it");
 }
 
 // A caller may tell a failure in its own words: the file as it was asked for, and the
-// system's reason.
+// reason.
 TEST_F(FileReplacement, AFailureIsToldInTheCallersWords) {
     const fs::path missing = folder / "no such folder" / "r.html";
     try {
@@ -132,7 +162,8 @@ TEST_F(FileReplacement, AFailureIsToldInTheCallersWords) {
         ADD_FAILURE() << "written";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number, err::FileAccess);
-        EXPECT_EQ(e.Description, "The report " + missing.string() + " cannot be written: No such file or directory");
+        EXPECT_EQ(e.Description, "The report " + missing.string() + " cannot be written: its folder " +
+                                     (folder / "no such folder").string() + " is missing (moved, renamed or removed)");
     }
 }
 

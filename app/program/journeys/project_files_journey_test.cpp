@@ -1,7 +1,8 @@
 // A project file's reports are its own: a received project file whose case records reports
 // in another folder, a copy of a calculated project calculated in another folder, and a
 // project saved under a new name and calculated again leave the reports of every other
-// file as they were; Results shows only the open file's own.
+// file as they were; Results shows only the open file's own. The user's own files under
+// the names of the reports are no reports: a run leaves them, and Results shows none.
 #include <fstream>
 #include <functional>
 #include <map>
@@ -62,6 +63,98 @@ TEST(Journey, AReceivedProjectFileChoosesNoFileToDelete) {
         exitProgram(drev, "No");
     });
     EXPECT_EQ(filesOf(elsewhere), before) << "the files of the recorded name in another folder";
+}
+
+namespace {
+
+constexpr const char* kNotAReport =
+    "Results are not available. The file under this case's report name is not a report of this program (a file of "
+    "your own, or of another program's); calculating the case makes its own reports and leaves that file as it is.";
+
+// The user's own files under a report's names: a plain note and a web page of their own.
+constexpr const char* kUsersNote = "Brackish well water: pretreatment with 3 mg/l antiscalant, cartridge filters 5 um.\n";
+constexpr const char* kUsersPage =
+    "<!DOCTYPE html>\n<html><head><title>My plant page</title></head>\n<body><h1>Detailed design report</h1>"
+    "<p>Brackish well water, case 1: photographs of the well field.</p></body></html>\n";
+
+void writeUsersFiles(const fs::path& folder) {
+    fs::create_directories(folder);
+    std::ofstream(detailedReport(folder, kBrackish, 1)) << kUsersNote;
+    std::ofstream(overviewReport(folder, kBrackish, 1)) << kUsersPage;
+}
+
+// Options > Results of the main window once the entry form is closed: the message it gives.
+std::string resultsMessage(Driver& drev, const Widget& form) {
+    drev.menu(form, {"mnuFile", "mnuExit"});
+    drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+    return answerMessage(drev, "OK");
+}
+
+}  // namespace
+
+// A plain note and a web page of the user's under the names of the sample's reports, beside
+// P.drev: opened and calculated, the run writes its reports under the next free names and
+// says nothing more; the user's files stay as they were, and Results shows the run's own.
+TEST(Journey, ARunLeavesTheUsersOwnFilesUnderItsReportNames) {
+    Home home;
+    earlierStart(home);
+    const fs::path project = home.projects() / "P.drev";
+    fs::rename(copySample("brackish_one_pass.drev", home.projects()), project);
+    writeUsersFiles(home.projects());
+    home.start({}, [&](Driver& drev) {
+        Widget form = openProject(drev, entryForm(drev), project);
+        const auto reports = runFromConfiguration(drev, form);
+        EXPECT_EQ(reports, std::make_pair(home.projects() / (std::string(kBrackish) + "01_02.html"),
+                                          home.projects() / (std::string(kBrackish) + "01_02Overview.html")));
+        EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)), reports) << "the next run keeps its names";
+        drev.menu(reopenEntryForm(drev), {"mnuFile", "mnuExit"});
+        drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+        EXPECT_EQ(drev.waitForReports(), reports);
+        exitProgram(drev, "No");
+    });
+    EXPECT_EQ(contentOf(detailedReport(home.projects(), kBrackish, 1)), kUsersNote);
+    EXPECT_EQ(contentOf(overviewReport(home.projects(), kBrackish, 1)), kUsersPage);
+}
+
+// A project received whose case records its reports in another folder under its own names
+// (".../victim/Brackish well water01") and no calculation, where the user keeps a page and
+// a note of their own under those names; and the same files beside the project in its own
+// folder: Results, the File menu's case and Print Results show none of them, and Results
+// says why. A run makes the case's reports and leaves the user's files.
+TEST(Journey, ResultsShowsNoFileThatIsNotAReportOfThisProgram) {
+    Home home;
+    earlierStart(home);
+    const fs::path victim = home.root() / "victim";
+    writeUsersFiles(victim);
+    const fs::path received = projectRecording(home.projects() / "received", (victim / (std::string(kBrackish) + "01")).string());
+    const fs::path own = home.projects() / "own";
+    writeUsersFiles(own);
+    const fs::path beside = projectRecording(own, (own / (std::string(kBrackish) + "01")).string());
+    home.start({}, [&](Driver& drev) {
+        for (const fs::path& project : {received, beside}) {
+            Widget form = openProject(drev, entryForm(drev), project);
+            EXPECT_EQ(resultsMessage(drev, form), kNotAReport) << project;
+            EXPECT_TRUE(drev.reportWindowFiles().empty()) << project;
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuPCase_0"});
+            EXPECT_TRUE(drev.reportWindowFiles().empty()) << project << ": the File menu's case";
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuFilePrint"});
+            EXPECT_EQ(answerMessage(drev, "OK"), "There is no report to print: open the results of a calculated case first.");
+
+            // Beside the project its own names hold the user's files: the run takes free ones.
+            const auto reports = runFromConfiguration(drev, reopenEntryForm(drev));
+            const std::string base = (project.parent_path() / kBrackish).string() + (project == beside ? "01_02" : "01");
+            EXPECT_EQ(reports, std::make_pair(fs::path(base + ".html"), fs::path(base + "Overview.html"))) << project;
+            drev.menu(reopenEntryForm(drev), {"mnuFile", "mnuExit"});
+            drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
+            EXPECT_EQ(drev.waitForReports(), reports) << project;
+            drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsEntry"});
+        }
+        exitProgram(drev, "No");
+    });
+    for (const fs::path& folder : {victim, own}) {
+        EXPECT_EQ(contentOf(detailedReport(folder, kBrackish, 1)), kUsersNote) << folder;
+        EXPECT_EQ(contentOf(overviewReport(folder, kBrackish, 1)), kUsersPage) << folder;
+    }
 }
 
 // Folder A: the seawater sample saved as S.drev and calculated. A copy of S.drev alone in

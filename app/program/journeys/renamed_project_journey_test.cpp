@@ -4,10 +4,12 @@
 // were. A copy saved under the old name before keeps its case's report names: opened again,
 // Results says that its reports are not available and choosing its case shows nothing.
 // A project folder renamed since the settings named it is told as such when a run would
-// write into it.
+// write into it; the folder of the project file renamed while the project is open is told
+// as that folder, at the run and at File > Save.
 #include <algorithm>
 
 #include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "journey_steps.h"
 
@@ -144,6 +146,54 @@ TEST(Journey, ARunIntoAProjectFolderRenamedSinceSaysWhereToChangeIt) {
                                                  "P.drev"}));
     EXPECT_NE(bytesOf(reports.first), before);
     EXPECT_EQ(home.setting("Main", "ProjectFileDirectory"), renamed.string());
+}
+
+// Documents/Plant/P.drev opened with File > Open, calculated and saved; "Plant" renamed
+// "Plant2" while the project is open, the recovery changed: the run says that the folder of
+// the project file is missing and to save the project into an existing folder (User Data
+// names Documents, which is there), and makes no folder; File > Save says the same of the
+// file in the program's words. Saved as Plant2/P.drev, the project calculates there.
+TEST(Journey, AProjectFilesFolderRenamedWhileOpenIsToldAsSuch) {
+    Home home;
+    earlierStart(home);
+    const fs::path plant = home.projects() / "Plant", renamed = home.projects() / "Plant2";
+    const fs::path project = plant / "P.drev";
+    fs::rename(copySample("brackish_one_pass.drev", plant), project);
+    home.start({}, [&](Driver& drev) {
+        Widget form = openProject(drev, entryForm(drev), project);
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        fs::rename(plant, renamed);
+
+        form = reopenEntryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.type(drev.child(form, rules::form::configuration_tab::Recovery), "70");
+        drev.click(drev.child(form, rules::form::configuration_tab::PassList));
+        EXPECT_EQ(failingRun(drev, form), "The reports cannot be written: the folder of the project file, " + plant.string() +
+                                              ", is missing (moved, renamed or removed). Save the project into an "
+                                              "existing folder with File > Save As..., then calculate again.");
+        EXPECT_FALSE(fs::exists(plant)) << "no folder made under the old name";
+        drev.menu(form, {"mnuFile", "mnuExit"});
+
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        const std::string said = answerMessage(drev, "OK");
+        EXPECT_NE(said.find("Cannot write the file " + project.string() + ": its folder " + plant.string() +
+                            " is missing (moved, renamed or removed)"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Save the project into an existing folder with File > Save As..."), std::string::npos) << said;
+        EXPECT_EQ(said.find("No such file"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(plant)) << "no folder made by the save";
+
+        saveAs(drev, drev.mainWindow(), renamed / "P.drev");
+        EXPECT_EQ(answerMessage(drev, "Yes"), (renamed / "P.drev").string() + " exists. Are you sure you want to overwrite the file?");
+        const auto reports = runFromConfiguration(drev, reopenEntryForm(drev));
+        EXPECT_EQ(reports, std::make_pair(detailedReport(renamed, "Brackish well water", 1),
+                                          overviewReport(renamed, "Brackish well water", 1)));
+        EXPECT_NEAR(readReport(reports.first).numberAfter("Pass recovery"), 70.0, 0.006);
+        exitProgram(drev, "No");
+    });
+    EXPECT_FALSE(fs::exists(plant));
 }
 
 }  // namespace drev::program::journeys

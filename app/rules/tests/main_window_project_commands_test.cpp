@@ -169,7 +169,11 @@ TEST_F(ProjectCommandsTest, AFailedSaveIsReportedAndKeepsTheChangedFlag) {
     storage::state().ProjectFile = path;
     w.state.userClicked({"mnuFileSave", -1});
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text.rfind("The project could not be saved to " + path + ".\r\n\r\n", 0), 0u);
+    // A folder that is gone is told in the program's words, with the way on.
+    EXPECT_EQ(prompts.messages[0].text, "The project could not be saved to " + path + ".\r\n\r\nCannot write the file " + path +
+                                            ": its folder " + folder.file("no such folder") +
+                                            " is missing (moved, renamed or removed).\r\n\r\nSave the project into an "
+                                            "existing folder with File > Save As...");
     EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(w.state.text("Status"), "");
     EXPECT_EQ(storage::state().ProjectFile, path);

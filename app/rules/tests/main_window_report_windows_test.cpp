@@ -8,6 +8,7 @@
 #include "drev/rules/main_window/report_windows.h"
 #include "drev/rules/settings/report_identity.h"
 #include "drev/test/main_window_test_support.h"
+#include "drev/test/report_pages.h"
 
 namespace drev::rules::testing {
 namespace {
@@ -92,9 +93,11 @@ protected:
             ProjectReference(std::filesystem::path(GetResultsHtmlName(detailed)).parent_path(), storage::state().ProjectFile),
             item->ItemNum(), "run"};
         item->ResultCalculation(identity.calculation);
-        for (const auto& [name, file, title] : {std::tuple{detailed, detailedFile, "D"}, std::tuple{overview, overviewFile, "O"}}) {
+        for (const auto& [name, file, title] : {std::tuple{detailed, detailedFile, "Detailed"}, std::tuple{overview, overviewFile, "Overview"}}) {
             if (!file) continue;
-            std::ofstream(GetResultsHtmlName(name)) << WithReportIdentity(std::string("<html><title>") + title + "</title></html>", identity);
+            const std::string page = drev::test::writeStylesheetPage(GetResultsHtmlName(name), "Reports", "1",
+                                                                     std::string("DREV") + title + "EN.xslt");
+            std::ofstream(GetResultsHtmlName(name)) << WithReportIdentity(page, identity);
             rules::state().UnsavedReports.emplace_back(GetResultsHtmlName(name), identity);
         }
     }
@@ -145,8 +148,10 @@ TEST_F(ReportWindowsTest, AnotherProjectFilesReportIsNoResultOfThisCase) {
                                       std::pair{ReportIdentity{"", 2, "run"}, std::string("Results are not available. ")}}) {
         prompts.messages.clear();
         results(folder.file("Reports01"), false, folder.file("Reports01Overview"), false);
-        std::ofstream(folder.file("Reports01.html")) << WithReportIdentity("<html><title>D</title></html>", other);
-        std::ofstream(folder.file("Reports01Overview.html")) << WithReportIdentity("<html><title>O</title></html>", other);
+        for (const char* name : {"Reports01.html", "Reports01Overview.html"}) {
+            const std::string page = drev::test::writeStylesheetPage(folder.file(name), "Reports");
+            std::ofstream(folder.file(name)) << WithReportIdentity(page, other);
+        }
         main_window::ShowResults(*window, host);
         EXPECT_EQ(prompts.texts(), std::vector<std::string>{said}) << other.projectFile;
         EXPECT_TRUE(host.calls.empty());

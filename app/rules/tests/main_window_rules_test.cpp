@@ -6,6 +6,7 @@
 #include "drev/rules/main_window/about_box.h"
 #include "drev/test/main_menu.h"
 #include "drev/test/main_window_test_support.h"
+#include "drev/test/report_pages.h"
 
 namespace drev::rules::testing {
 namespace {
@@ -272,7 +273,8 @@ TEST_F(MainWindowTest, ChoosingACaseShowsItsReportsOnlyWhenItHasResults) {
     EXPECT_EQ(rules::state().CurCase, 2);
     EXPECT_TRUE(windows.calls.empty());
 
-    std::ofstream(folder.file("Three cases02.html")) << "<html></html>";
+    // A report of the case (of an earlier version: no identity, the project's name) on disk.
+    drev::test::writeStylesheetPage(folder.file("Three cases02.html"), "Three cases", "2");
     w.state.userClicked({"mnuPCase", 0});
     w.state.userClicked({"mnuPCase", 1});
     EXPECT_EQ(rules::state().CurCase, 2);

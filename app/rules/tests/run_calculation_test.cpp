@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drev/rules/settings/report_identity.h"
+#include "drev/test/report_pages.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::rules::testing {
@@ -22,12 +23,13 @@ constexpr const char* kEarlierResultDocument =
 
 class CalculationRun : public CalculationRunTest {
 protected:
-    // Project "Plant" whose case 1 records the reports "Plant01" of an earlier run; the
-    // old detailed report is on the disk.
+    // Project "Plant" whose case 1 records the reports "Plant01" of an earlier run of an
+    // earlier version (without identity); the old detailed report is on the disk.
     struct PlantWithOldReports {
         std::shared_ptr<cDREVProject> p;
         std::shared_ptr<model::cDREVProjItem> item;
         std::string base;
+        std::string detailed;   // the old detailed report
     };
     PlantWithOldReports plantWithOldReports() {
         auto p = projectOf(brackishDesign());
@@ -36,8 +38,7 @@ protected:
         const std::string base = (projects() / "Plant01").string();
         item->ResultFileName(base);
         item->ResultOverviewFileName(base + "Overview");
-        write(base + ".html", "old detailed");
-        return {p, item, base};
+        return {p, item, base, drev::test::writeStylesheetPage(base + ".html", "Plant")};
     }
     // A report generator that finds the detailed stylesheet but no overview: the detailed
     // report is complete when the overview fails. Returns its stylesheets' folder.
@@ -154,15 +155,15 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
     // the detailed report is complete when the overview fails.
     const fs::path styleSheets = useReportsWithoutOverviewStylesheet();
 
-    const auto [p, item, base] = plantWithOldReports();
-    write(base + "Overview.html", "old overview");
+    const auto [p, item, base, oldDetailed] = plantWithOldReports();
+    const std::string oldOverview = drev::test::writeStylesheetPage(base + "Overview.html", "Plant", "1", "DREVOverviewEN.xslt");
     write(base + ".xml", kEarlierResultDocument);
 
     EXPECT_FALSE(CalculateCase(request(p)));
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_NE(prompts.messages[0].text.find("DREVOverviewEN.xslt"), std::string::npos) << prompts.messages[0].text;
-    EXPECT_EQ(contents(base + ".html"), "old detailed");
-    EXPECT_EQ(contents(base + "Overview.html"), "old overview");
+    EXPECT_EQ(contents(base + ".html"), oldDetailed);
+    EXPECT_EQ(contents(base + "Overview.html"), oldOverview);
     EXPECT_EQ(contents(base + ".xml"), kEarlierResultDocument);
     EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html"}))
         << "no temporary file is left";
@@ -176,21 +177,21 @@ TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
     // result document.
     fs::copy_file(report::Report::LibraryFolder() / "DREVOverviewEN.xslt", styleSheets / "DREVOverviewEN.xslt");
     ASSERT_TRUE(CalculateCase(request(p)));
-    EXPECT_NE(contents(base + ".html"), "old detailed");
-    EXPECT_NE(contents(base + "Overview.html"), "old overview");
+    EXPECT_NE(contents(base + ".html"), oldDetailed);
+    EXPECT_NE(contents(base + "Overview.html"), oldOverview);
     EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01Overview.html"}));
 }
 
 // A folder under the overview's name is no report: it stays as it is, and the run takes a
 // free name for both reports (the old ones of the case's own name stay too).
 TEST_F(CalculationRun, AFolderUnderAReportsNameStaysAndTheRunTakesAFreeName) {
-    const auto [p, item, base] = plantWithOldReports();
+    const auto [p, item, base, oldDetailed] = plantWithOldReports();
     write(base + ".xml", "legacy");
     fs::create_directories(base + "Overview.html");
     write(base + "Overview.html/kept.txt", "in the way");
 
     ASSERT_TRUE(CalculateCase(request(p)));
-    EXPECT_EQ(contents(base + ".html"), "old detailed");
+    EXPECT_EQ(contents(base + ".html"), oldDetailed);
     EXPECT_EQ(contents(base + ".xml"), "legacy");
     EXPECT_EQ(contents(base + "Overview.html/kept.txt"), "in the way");
     EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Plant01.html", "Plant01.xml", "Plant01Overview.html",
@@ -297,12 +298,43 @@ TEST_F(CalculationRun, RecordedReportsInAnotherFolderStay) {
     EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
 }
 
+// The folder of the project file, which File > Open and File > Save make the project
+// folder, renamed while the project is open: the run names that folder and says to save the
+// project into an existing folder (not to change User Data, which names another); nothing
+// is made, and the case keeps its names.
+TEST_F(CalculationRun, AProjectFilesFolderThatIsGoneIsNamedWithSaveAs) {
+    const fs::path plant = folder() / "Documents" / "Plant";
+    fs::create_directories(plant);
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    storage::state().ProjectFile = (plant / "P.drev").string();
+    ASSERT_TRUE(storage::cDREVMain().SaveProject(p, storage::state().ProjectFile));
+    for (const char* separator : {"/", ""}) {
+        rules::state().ProjectDir = plant.string() + separator;   // as a save leaves it, and as an open does
+        ASSERT_TRUE(CalculateCase(request(p)));
+        const std::string recorded = p->Proj_Cases()->Item(1)->ResultFileName();
+        fs::rename(plant, plant.string() + "2");
+        prompts.messages.clear();
+
+        EXPECT_FALSE(CalculateCase(request(p))) << separator;
+        ASSERT_EQ(prompts.messages.size(), 1U) << separator;
+        EXPECT_EQ(prompts.messages[0].text,
+                  "The reports cannot be written: the folder of the project file, " + plant.string() +
+                      ", is missing (moved, renamed or removed). Save the project into an existing folder with File > "
+                      "Save As..., then calculate again.")
+            << separator;
+        EXPECT_FALSE(fs::exists(plant)) << separator << ": no folder made";
+        EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), recorded) << separator;
+        fs::rename(plant.string() + "2", plant);
+    }
+}
+
 // A report of another project file (or another case) under the name the run builds keeps
 // it: the run takes the first free name beside it, keeps taking that one, and Results
 // shows only the case's own.
 TEST_F(CalculationRun, AnotherProjectFilesReportKeepsItsNameAndTheRunTakesAFreeOne) {
     const ReportIdentity other{"/elsewhere/Other.drev", 1, "20260101T000000Z-1"};
-    const std::string page = "<html><head><title>Other</title></head><body>other design</body></html>";
+    const std::string page = drev::test::writeStylesheetPage(folder() / "other.html", "Plant");
     for (const char* name : {"Plant01.html", "Plant01Overview.html", "Plant01_02.html"})
         write(projects() / name, WithReportIdentity(page, other));
     auto p = projectOf(brackishDesign());
@@ -388,9 +420,9 @@ TEST_F(CalculationRun, ALinkToTheReportOfAnEarlierNameIsWrittenThrough) {
 // not the case's: the link and the report it names stay, and the run takes a free name.
 TEST_F(CalculationRun, ALinkToAnotherProjectFilesReportStaysAndTheRunTakesAFreeName) {
     const ReportIdentity other{"/elsewhere/Other.drev", 1, "20260101T000000Z-1"};
-    const std::string page = WithReportIdentity("<html><head/><body>other design</body></html>", other);
     const fs::path kept = folder() / "kept";
     fs::create_directories(kept);
+    const std::string page = WithReportIdentity(drev::test::writeStylesheetPage(kept / "Other01.html", "Plant"), other);
     write(kept / "Other01.html", page);
     fs::create_symlink(kept / "Other01.html", projects() / "Plant01.html");
     auto p = projectOf(brackishDesign());
@@ -455,18 +487,21 @@ TEST_F(CalculationRun, TheSaveThatGivesTheProjectAFileClaimsItsReports) {
     EXPECT_EQ(ReadReportIdentity(detailed)->projectFile, "Plant.drev");
 }
 
-// Results of a report of an earlier version (no identity): shown under the name the case's
-// run gives it, not under another.
+// Results of a report of an earlier version (no identity, the project's name in its header):
+// shown under the name the case's run gives it, not under another; the user's page under
+// that name is none.
 TEST_F(CalculationRun, ReportsWithoutIdentityShowUnderTheCasesOwnName) {
     auto p = projectOf(brackishDesign());
     p->Proj_Name("Plant");
     auto item = p->Proj_Cases()->Item(1);
-    write(projects() / "Plant01.html", "<html/>");
-    write(projects() / "budget01.html", "<html/>");
+    drev::test::writeStylesheetPage(projects() / "Plant01.html", "Plant");
+    drev::test::writeStylesheetPage(projects() / "budget01.html", "Plant");
+    write(projects() / "Plant03.html", "<html><head><title>Detailed design report – Plant, case 3</title></head></html>");
     struct Case {
         std::string recorded, shown;
     };
-    for (const Case& c : {Case{"Plant01", "Plant01.html"}, Case{"budget01", ""}, Case{"Plant02", ""}, Case{"", ""}}) {
+    for (const Case& c : {Case{"Plant01", "Plant01.html"}, Case{"budget01", ""}, Case{"Plant02", ""}, Case{"Plant03", ""},
+                          Case{"", ""}}) {
         item->ResultFileName(c.recorded.empty() ? c.recorded : (projects() / c.recorded).string());
         EXPECT_EQ(OwnReportFile(p, 1, false), c.shown.empty() ? c.shown : (projects() / c.shown).string()) << c.recorded;
     }
@@ -481,7 +516,7 @@ TEST_F(CalculationRun, TheLeftoversOfAnEndedRunAreTidiedAndTheReportPutBack) {
     // The generator finds no overview stylesheet: the run fails after the tidying.
     useReportsWithoutOverviewStylesheet();
 
-    const auto [p, item, base] = plantWithOldReports();
+    const auto [p, item, base, oldDetailed] = plantWithOldReports();
     fs::remove(base + ".html");
     const ReportIdentity other{"/elsewhere/Other.drev", 1, "x"};
     const std::string othersOld = WithReportIdentity("<html><head/></html>", other);
@@ -528,12 +563,13 @@ TEST_F(CalculationRun, DeleteResultFilesTakesTheReportFilesOfTheName) {
         {"", {"Case01.html", "Case01.xml", "Case01Overview.html", "Case1.html", "Notes.html", "Notes.xml", "Old07.html",
               "Old07.xml", "Old07Overview.html"}},
     };
+    const std::string report = drev::test::writeStylesheetPage(folder() / "report.html", "Plant");
     for (const Deletion& c : cases) {
         const fs::path dir = folder() / "delete";
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const char* name : files)
-            write(dir / name, fs::path(name).extension() == ".xml" ? kEarlierResultDocument : "x");
+            write(dir / name, fs::path(name).extension() == ".xml" ? kEarlierResultDocument : report);
         const std::string recorded = *c.recorded ? (dir / c.recorded).string() : std::string();
         DeleteResultFiles(recorded);
         EXPECT_EQ(filesIn(dir), c.remaining) << c.recorded;
@@ -544,6 +580,13 @@ TEST_F(CalculationRun, DeleteResultFilesTakesTheReportFilesOfTheName) {
     fs::create_directories(dir / "Case01.xml");
     DeleteResultFiles((dir / "Case01").string());
     EXPECT_TRUE(fs::is_directory(dir / "Case01.xml"));
+    // The user's own files under a report's name are no reports: they stay.
+    for (const std::string& mine : {std::string("Brackish well water: 3 mg/l antiscalant.\n"),
+                                    std::string("<html><head><title>Detailed design report – Mine, case 1</title></head></html>")}) {
+        write(dir / "Mine01.html", mine);
+        DeleteResultFiles((dir / "Mine01").string());
+        EXPECT_EQ(contents(dir / "Mine01.html"), mine);
+    }
 }
 
 // Under the ".xml" name of a recorded report only an earlier version's result document

@@ -14,6 +14,7 @@
 
 #include "drev/rules/settings/report_identity.h"
 #include "drev/storage/deep_copy.h"
+#include "drev/test/report_pages.h"
 #include "run_calculation_test_support.h"
 
 namespace drev::rules::testing {
@@ -546,6 +547,135 @@ TEST_F(ReportOwners, ReportsOfAnotherProjectFileAreToldAsSuch) {
     EXPECT_EQ(std::string(NoResultsText(CaseReportsState::OtherProject)),
               "Results are not available. The reports on disk under this case's names were written for another "
               "project file; calculating the case again makes this project's own reports.");
+}
+
+// What stands under the names a case records, by its content: a run replaces or removes
+// only a report of this program that is the project's (of this version, or of an earlier
+// version whose header shows the project's name), and Results shows only such a one. The
+// user's notes or page (also with a report's title), another project's report, a folder
+// and a link to any of them stay as they are, the run takes a free name beside them, and
+// Results says why it shows none: under the run's own names, and recorded in another folder
+// (a project received, or of an earlier version).
+TEST_F(ReportOwners, ARunReplacesAndResultsShowsOnlyTheProjectsOwnReports) {
+    enum class Kind { ThisVersion, EarlierVersion, EarlierOfAnotherName, AnotherProjects, UsersText, UsersPage, Folder, Link };
+    struct Case {
+        const char* what;
+        Kind kind;
+        CaseReportsState state;   // what Results finds
+        bool replaced;            // the run writes over it (under the run's own names) or takes it away (elsewhere)
+    };
+    const std::vector<Case> cases = {
+        {"a report of this version", Kind::ThisVersion, CaseReportsState::Current, true},
+        {"a report of an earlier version", Kind::EarlierVersion, CaseReportsState::Current, true},
+        {"an earlier version's report of another project name", Kind::EarlierOfAnotherName, CaseReportsState::None, false},
+        {"another project file's report", Kind::AnotherProjects, CaseReportsState::OtherProject, false},
+        {"the user's text", Kind::UsersText, CaseReportsState::NotReport, false},
+        {"the user's page", Kind::UsersPage, CaseReportsState::NotReport, false},
+        {"a folder", Kind::Folder, CaseReportsState::NotReport, false},
+        {"a link to the user's text", Kind::Link, CaseReportsState::NotReport, false},
+    };
+    const std::string usersPage =
+        "<!DOCTYPE html>\n<html><head><title>Detailed design report – Plant, case 1</title></head>\n"
+        "<body><h1>My plant page</h1><p>Visit of the well field, 3 March.</p></body></html>\n";
+    // What stands under `file` (a detailed or an overview report's name) for the case.
+    const auto make = [&](Kind kind, const fs::path& file, const fs::path& projectFile) {
+        switch (kind) {
+        case Kind::ThisVersion:
+            drev::test::writeStylesheetPage(file, "Plant");
+            write(file, WithReportIdentity(contents(file), {ReportReference(file, projectFile.string()), 1, "run"}));
+            break;
+        case Kind::EarlierVersion: drev::test::writeStylesheetPage(file, " Plant "); break;
+        case Kind::EarlierOfAnotherName: drev::test::writeStylesheetPage(file, "Another plant"); break;
+        case Kind::AnotherProjects:
+            drev::test::writeStylesheetPage(file, "Plant");
+            write(file, WithReportIdentity(contents(file), {"Other.drev", 1, "run"}));
+            break;
+        case Kind::UsersText: write(file, "Plant: pretreatment with 3 mg/l antiscalant.\n"); break;
+        case Kind::UsersPage: write(file, usersPage); break;
+        case Kind::Folder:
+            fs::create_directories(file);
+            write(file / "kept.txt", "in the way");
+            break;
+        case Kind::Link:
+            write(file.string() + ".txt", "my notes");
+            fs::create_symlink(file.filename().string() + ".txt", file);
+            break;
+        }
+    };
+    // What stands under a name, to compare before and after: the bytes of a file (through a
+    // link), what a link names, a folder's file.
+    const auto standing = [](const fs::path& file) -> std::string {
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(file, error))) return "link to " + fs::read_symlink(file).string() + ": " + contents(file);
+        if (fs::is_directory(file, error)) return "folder holding " + contents(file / "kept.txt");
+        return fs::exists(file, error) ? contents(file) : std::string("nothing");
+    };
+    for (const Case& c : cases) {
+        for (const bool elsewhere : {false, true}) {
+            const std::string what = std::string(c.what) + (elsewhere ? ", recorded in another folder" : ", under the run's names");
+            const fs::path plant = folder() / (std::string("Plant ") + std::to_string(&c - cases.data()) + (elsewhere ? " elsewhere" : ""));
+            const fs::path other = elsewhere ? fs::path(plant.string() + " received") : plant;
+            fs::create_directories(other);
+            auto p = plantSavedAs(plant / "P.drev");
+            rules::state().ProjectDir = plant.string();
+            auto item = p->Proj_Cases()->Item(1);
+            for (const char* name : {"Plant01.html", "Plant01Overview.html"}) make(c.kind, other / name, plant / "P.drev");
+            item->ResultFileName((other / "Plant01").string());
+            item->ResultOverviewFileName((other / "Plant01Overview").string());
+            item->ResultCalculation(c.kind == Kind::ThisVersion ? "run" : "");
+            const std::string before = standing(other / "Plant01.html"), overviewBefore = standing(other / "Plant01Overview.html");
+
+            const CaseReports shown = reportsOf(p);
+            EXPECT_EQ(shown.state, c.state) << what;
+            EXPECT_EQ(shown.detailed, c.state == CaseReportsState::Current ? (other / "Plant01.html").string() : "") << what;
+            EXPECT_EQ(shown.overview, c.state == CaseReportsState::Current ? (other / "Plant01Overview.html").string() : "") << what;
+
+            calculate(p);
+            const bool ownName = elsewhere || c.replaced;
+            EXPECT_EQ(item->ResultFileName(), (plant / (ownName ? "Plant01" : "Plant01_02")).string()) << what;
+            EXPECT_EQ(reportsOf(p).state, CaseReportsState::Current) << what;
+            if (c.replaced && !elsewhere) continue;   // the run's reports now
+            if (c.replaced && c.kind == Kind::ThisVersion) {
+                EXPECT_FALSE(fs::exists(other / "Plant01.html")) << what << ": the case's own earlier report goes";
+                continue;
+            }
+            EXPECT_EQ(standing(other / "Plant01.html"), before) << what;
+            EXPECT_EQ(standing(other / "Plant01Overview.html"), overviewBefore) << what;
+        }
+    }
+    EXPECT_EQ(std::string(NoResultsText(CaseReportsState::NotReport)),
+              "Results are not available. The file under this case's report name is not a report of this program (a "
+              "file of your own, or of another program's); calculating the case makes its own reports and leaves that "
+              "file as it is.");
+}
+
+// A report of this project file that another case wrote and records, recorded by this case
+// too (by hand, or as the previous version's by that case's number), is told as another
+// case's, not another project file's.
+TEST_F(ReportOwners, AnotherCasesReportIsToldAsSuch) {
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    addSecondCase(p);
+    calculate(p, 2);
+    auto first = p->Proj_Cases()->Item(1);
+    first->ResultFileName((plant / "Plant02").string());
+    first->ResultOverviewFileName((plant / "Plant02Overview").string());
+    EXPECT_EQ(reportsOf(p, 1).state, CaseReportsState::OtherCase) << "written for this file by case 2, which records it";
+    EXPECT_EQ(reportsOf(p, 2).state, CaseReportsState::Current);
+
+    // The previous version named the project file by its absolute path and the case by its
+    // number.
+    static const std::regex meta(R"(<meta name="drev-report" content="[^"]*"/>)");
+    for (const char* name : {"Plant02.html", "Plant02Overview.html"})
+        write(plant / name, WithReportIdentity(std::regex_replace(contents(plant / name), meta, ""),
+                                               {ProjectFileIdentity((plant / "P.drev").string()), 2, "earlier"}));
+    first->ResultCalculation("");
+    p->Proj_Cases()->Item(2)->ResultFileName("");
+    EXPECT_EQ(reportsOf(p, 1).state, CaseReportsState::OtherCase) << "the previous version's report of case 2";
+    EXPECT_EQ(std::string(NoResultsText(CaseReportsState::OtherCase)),
+              "Results are not available. The reports on disk under this case's names were written for another case of "
+              "this project file; calculating this case again makes its own reports.");
 }
 
 // A run ended between its two replacements leaves reports of two calculations: they show

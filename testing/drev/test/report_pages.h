@@ -1,15 +1,45 @@
 #pragma once
 // Reading an HTML report as the reader sees it: the cells of its tables by their row
-// labels or column headings, and its text, each with its white space squeezed; and the
-// frame of a small result document to make one from.
+// labels or column headings, and its text, each with its white space squeezed; the frame
+// of a small result document to make one from; and a report page of a case header alone,
+// as a shipped stylesheet writes it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "drev/base/xml.h"
+#include "drev/report/report.h"
 
 namespace drev::test {
+
+// A result document of a case header alone (no pass): the project's name and the case as
+// given, the other texts their own names.
+inline xml::Document caseHeaderResult(const std::string& project, const std::string& caseShown) {
+    xml::Document document;
+    xml::Node header = document.setRoot("DREVresult").appendElement("CaseHeader");
+    header.appendTextElement("DREVVersion", "DREV ConfigDB 1");
+    header.appendTextElement("ProjectName", project);
+    for (const char* name : {"AnalysisBy", "Company"}) header.appendTextElement(name, name);
+    header.appendTextElement("Case", caseShown);
+    header.appendTextElement("AnalysisDate", "2026-01-05");
+    return document;
+}
+
+// Writes into `file` the report page that the shipped stylesheet `styleSheet` makes of a
+// case header of `project` and `caseShown`: a report of this program as the report
+// generator writes it (without the identity a run adds), for tests that need one under a
+// name without calculating; returns its text.
+inline std::string writeStylesheetPage(const std::filesystem::path& file, const std::string& project,
+                                       const std::string& caseShown = "1",
+                                       const std::string& styleSheet = "DREVDetailedEN.xslt") {
+    report::Report(DREV_DATA_DIR).CreateReport(caseHeaderResult(project, caseShown), file, "DREV ConfigDB 1", styleSheet);
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The frame of a result document for the stylesheets: the root of the project, a case
 // header whose texts are their own names, and one pass, first and last; the pass element,

@@ -49,6 +49,7 @@
 #include "drev/gui/windows/report_view_pool.h"
 #include "drev/gui/windows/report_window.h"
 #include "drev/gui/windows/screenshot.h"
+#include "drev/test/report_pages.h"
 #include "drev/test/windows_test_support.h"
 #include "welcome_dialog.h"
 
@@ -256,8 +257,14 @@ TEST_F(ProgramWindowsTest, ReportPagesAreMadeReadyInTheBackgroundAndKeptWithoutT
     ReportWindowWidget* detailed = report(ReportKind::Detailed);
     detailed->Navigate((files.path() / "Brackish well water01Overview.html").string());
     ASSERT_TRUE(detailed->waitUntilLoaded());
-    std::ofstream((files.path() / "Brackish well water01.html").string())
-        << "<html><head><title>Second run</title></head><body><p>The report of the second run</p></body></html>";
+    {
+        // The second run's report: its header tells it from the first (a report of the
+        // project, as the program writes it).
+        xml::Document second = drev::test::caseHeaderResult("Brackish well water", "1");
+        second.selectSingleNode("/DREVresult/CaseHeader").appendTextElement("ProjectInformation", "The report of the second run");
+        report::Report(dataFolder())
+            .CreateReport(second, files.path() / "Brackish well water01.html", "DREV v2.0", "DREVDetailedEN.xslt");
+    }
     window->closeChildWindows();
     ASSERT_TRUE(settleUntil([&] { return pool.readyPages() == ReportViewPool::kKept; }));
 
@@ -274,8 +281,8 @@ TEST_F(ProgramWindowsTest, ReportPagesAreMadeReadyInTheBackgroundAndKeptWithoutT
     }
     const QString text = report(ReportKind::Detailed)->pageText();
     EXPECT_NE(text.indexOf("The report of the second run"), -1) << text.left(300).toStdString();
-    EXPECT_EQ(text.indexOf("Brackish well water"), -1);
-    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), "Second run");
+    EXPECT_EQ(text.indexOf("Design overview"), -1) << "nothing of the overview it showed";
+    EXPECT_EQ(child(ReportKind::Detailed)->windowTitle(), "Detailed design report – Brackish well water, case 1");
     EXPECT_EQ(report(ReportKind::Detailed)->location(),
               QUrl::fromLocalFile(QString::fromStdString((files.path() / "Brackish well water01.html").string())));
 }

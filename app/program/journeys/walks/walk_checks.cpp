@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/file_number.h"
@@ -477,6 +478,9 @@ void Walker::noteUserMoved(const fs::path& from, const fs::path& to) {
         saved[movedPath(file, was, now)] = cases;
     }
     model.savedCases = std::move(saved);
+    std::map<std::string, std::string> users;
+    for (const auto& [file, digest] : model.usersFiles) users[movedPath(file, was, now)] = digest;
+    model.usersFiles = std::move(users);
 }
 
 void Walker::noteProjectFileWritten(const fs::path& file, const fs::path& from) {
@@ -505,10 +509,12 @@ void Walker::checkOtherFilesKept(const FilesBefore& before, const std::string& w
         const bool claimed = std::find(before.unsavedReports.begin(), before.unsavedReports.end(), detailed) !=
                              before.unsavedReports.end();
         // A report of an earlier version without identity under the name that the run gave
-        // its reports, in the folder it wrote them to: the run cannot tell it from its own.
+        // its reports, in the folder it wrote them to, whose header shows the project's name:
+        // the run takes it for its own.
         const bool writtenOverEarlier = run && known != before.knownReports.end() &&
-                                        known->second.version == Model::Version::WithoutIdentity && current < model.reports.size() &&
-                                        model.reports[current] == detailed;
+                                        known->second.version == Model::Version::WithoutIdentity &&
+                                        trim(known->second.shownName) == trim(model.projectName) &&
+                                        current < model.reports.size() && model.reports[current] == detailed;
         const std::string changed = std::string(fs::exists(file, error) ? "changed " : "deleted ") + file;
         if (!ownReport && !claimed && !writtenOverEarlier)
             fail("no action changes another's file",
@@ -522,6 +528,21 @@ void Walker::checkOtherFilesKept(const FilesBefore& before, const std::string& w
                      what + " of case " + std::to_string(before.currentCase) + " " + changed + ", which case " +
                          std::to_string(k + 1) + " records");
     }
+}
+
+void Walker::checkUsersFilesKept(const std::string& what) {
+    for (const auto& [file, digest] : model.usersFiles) {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::symlink_status(file, error)) || digestOf(file) != digest)
+            fail("no step changes the user's files under report names",
+                 what + " " + (fs::exists(fs::symlink_status(file, error)) ? "changed " : "removed ") + file +
+                     ", the user's own file under a report's name, which is no report");
+    }
+    if (where() != Where::MainWindow) return;
+    for (const fs::path& shown : drev.reportWindowFiles())
+        if (model.usersFiles.count(fileKey(shown)))
+            fail("Results shows no file that is not a report", what + ": a report window shows " + shown.string() +
+                                                                    ", the user's own file under a report's name");
 }
 
 void Walker::checkReportTellsNoFolder(const fs::path& report, const std::string& projectFile, const std::string& what) {

@@ -619,10 +619,19 @@ std::vector<Action> offerCopyBeside(Walker& walker) {
 // set; a second feed water of another type; no feed water; a stage recycle on the last
 // stage of pass 1. Looked at and saved, such a file is what was received (the walk's
 // invariant: looking changes nothing in the document).
-constexpr const char* kReceivedFolder = "received";
-constexpr const char* kDecoyFolder = "budgets";
 constexpr const char* kReceivedKinds[] = {"feeds of other water types", "pass water type outside its list",
                                           "a second feed water", "no feed water", "recycle on the last stage"};
+// Or, in a folder of its own ("inbox-N"), with the user's own files under the names the
+// case's run gives its reports (a note in plain text, a web page of their own with a
+// report's title), which its cases record without a calculation: in another folder
+// ("inbox-N notes", `kNotesElsewhere`) or beside the project (`kNotesBeside`). None of them
+// is a report: Results, looked at once the project is open, shows none, and no run changes
+// one. The action's text: the source file, or the kind, " of " and the source file.
+constexpr const char* kReceivedFolder = "received";
+constexpr const char* kDecoyFolder = "budgets";
+constexpr const char* kNotesElsewhere = "notes elsewhere";
+constexpr const char* kNotesBeside = "notes beside";
+constexpr std::string_view kOf = " of ";
 
 std::vector<Action> offerReceived(Walker& walker) {
     std::vector<Action> offers;
@@ -643,6 +652,11 @@ std::vector<Action> offerReceived(Walker& walker) {
         targets.push_back(std::string(kReceivedFolder) + "/" + kind + "/" + source.filename().string());
     for (const std::string& target : targets)
         if (!sameFile(walker.home.projects() / target, walker.model.projectFile)) offers.push_back({"received", target, from, "", ""});
+    std::string inbox;
+    for (int k = 1; inbox.empty() || fs::exists(fs::symlink_status(walker.home.projects() / inbox, error)); ++k)
+        inbox = "inbox-" + std::to_string(k);
+    for (const char* kind : {kNotesElsewhere, kNotesBeside})
+        offers.push_back({"received", inbox + "/" + source.filename().string(), std::string(kind) + std::string(kOf) + from, "", ""});
     return offers;
 }
 
@@ -690,44 +704,84 @@ void asAnotherProgramWrites(xml::Node item, const std::string& kind) {
     }
 }
 
+// The user's own files under the names of a case's reports: a note, and a page of their own
+// with the title of a report of the project's case.
+std::string usersNote(const std::string& project) {
+    return project + ": pretreatment with 3 mg/l antiscalant, cartridge filters 5 um.\n";
+}
+std::string usersPage(const std::string& project, int caseNumber) {
+    return "<!DOCTYPE html>\n<html><head><title>Detailed design report – " + project + ", case " +
+           std::to_string(caseNumber) + "</title></head>\n<body><h1>My plant page</h1><p>Photographs of the well field."
+           "</p></body></html>\n";
+}
+
 void openReceived(Walker& walker, const Action& action) {
-    const fs::path source = walker.home.projects() / action.text;
+    const std::size_t of = action.text.find(kOf);
+    const std::string kind = of == std::string::npos ? std::string() : action.text.substr(0, of);
+    const fs::path source = walker.home.projects() / (of == std::string::npos ? action.text : action.text.substr(of + kOf.size()));
     std::error_code error;
     if (!fs::is_regular_file(source, error)) throw NotApplicable{};
     const fs::path received = walker.home.projects() / action.target;
     // Not over the open project's own file: that is another program's save (otherprogram),
     // whose question the walk then expects.
     if (sameFile(received, walker.model.projectFile)) throw NotApplicable{};
+    const bool notes = kind == kNotesElsewhere || kind == kNotesBeside;
+    if ((!kind.empty() && !notes) || (notes && fs::exists(fs::symlink_status(received.parent_path(), error))))
+        throw NotApplicable{};
+    const fs::path decoys = kind == kNotesBeside    ? received.parent_path()
+                            : kind == kNotesElsewhere ? fs::path(received.parent_path().string() + " notes")
+                                                      : walker.home.projects() / kDecoyFolder;
+    // The fields as another program writes them, for a file received into "received/KIND".
     const fs::path relative = fs::path(action.target).lexically_relative(kReceivedFolder);
-    const std::string kind = relative.has_parent_path() ? relative.parent_path().string() : std::string();
-    const fs::path decoys = walker.home.projects() / kDecoyFolder;
+    const std::string fields = !notes && relative.has_parent_path() && *relative.begin() != ".."
+                                   ? relative.parent_path().string()
+                                   : std::string();
     fs::create_directories(received.parent_path());
     fs::create_directories(decoys);
     walker.drev.gui([&] {
         const storage::ZipFile archive(rules::main_window::FindDataFolder(programFolder()));
         xml::Document document;
         archive.LoadProject(document, source);
+        const xml::Node name = document.selectSingleNode("/dataroot/tblDREVProject/Project_Name");
+        const std::string project = name ? name.text() : std::string();
         for (xml::Node item : document.selectNodes("/dataroot/tblDREVProject/tblDREVCases")) {
-            if (!kind.empty()) asAnotherProgramWrites(item, kind);
+            if (!fields.empty()) asAnotherProgramWrites(item, fields);
             xml::Node results = item.selectSingleNode("Rsults_File");
             if (!results) continue;
             const xml::Node number = item.selectSingleNode("ItemNum");
             std::string digits = number ? number.text() : std::string("1");
-            if (digits.size() < 2) digits = "0" + digits;
-            const fs::path recorded = decoys / ("budget" + digits);
-            results.setText(recorded.string());
-            for (const char* suffix : {".html", "Overview.html", ".xml"}) {
-                const fs::path decoy = recorded.string() + suffix;
-                if (!fs::exists(decoy)) std::ofstream(decoy) << decoyReport(decoy);
+            if (!notes) {
+                if (digits.size() < 2) digits = "0" + digits;
+                const fs::path recorded = decoys / ("budget" + digits);
+                results.setText(recorded.string());
+                for (const char* suffix : {".html", "Overview.html", ".xml"}) {
+                    const fs::path decoy = recorded.string() + suffix;
+                    if (!fs::exists(decoy)) std::ofstream(decoy) << decoyReport(decoy);
+                }
+                // Whoever wrote these, it was no run of this walk's project files.
+                walker.model.knownReports[fileKey(recorded.string() + ".html")] = {"another office", 0, true};
+                continue;
             }
-            // Whoever wrote these, it was no run of this walk's project files.
-            walker.model.knownReports[fileKey(recorded.string() + ".html")] = {"another office", 0, true};
+            // The user's files under the names the case's run gives, recorded without a mark.
+            if (xml::Node mark = item.selectSingleNode("Rsults_Calc")) mark.remove();
+            const int caseNumber = std::atoi(digits.c_str());
+            const fs::path recorded = decoys / ReportStemOf(project, caseNumber);
+            results.setText(recorded.string());
+            const fs::path detailed = recorded.string() + ".html", overview = recorded.string() + "Overview.html";
+            std::ofstream(detailed, std::ios::binary) << (kind == kNotesBeside ? usersPage(project, caseNumber) : usersNote(project));
+            std::ofstream(overview, std::ios::binary) << (kind == kNotesBeside ? usersNote(project) : usersPage(project, caseNumber));
+            walker.model.knownReports[fileKey(detailed)] = {"the user's own file", 0, true};
+            for (const fs::path& file : {detailed, overview}) walker.model.usersFiles[fileKey(file)] = Walker::digestOf(file);
         }
         archive.SaveProject(document, received);
     });
     walker.noteUserWrote(received);
     walker.noteProjectFileWritten(received);
+    if (notes)
+        walker.noteFileStep("received " + action.target + " from " + source.filename().string() +
+                            ", its cases recording the user's own files " + (kind == kNotesBeside ? "beside it" : "in another folder"));
     open(walker, action);
+    if (notes) lookAtResults(walker);
 }
 
 // A project folder of an earlier version copied in (as a user brings one from an older
@@ -742,7 +796,6 @@ void openReceived(Walker& walker, const Action& action) {
 // kind of reports, " of " and the file it was made from (relative to the projects folder).
 constexpr const char* kWithoutIdentity = "without identity";
 constexpr const char* kAbsolutePath = "absolute path";
-constexpr std::string_view kOf = " of ";
 
 // Whether a file the walk saved has a case whose recorded reports are both on disk.
 bool recordsReportsOnDisk(const Model::SavedCases& cases) {
@@ -773,6 +826,19 @@ std::vector<Action> offerEarlierVersion(Walker& walker) {
     for (const char* kind : {kWithoutIdentity, kAbsolutePath})
         offers.push_back({"earlier", target, std::string(kind) + std::string(kOf) + source, "", ""});
     return offers;
+}
+
+// The project's name that a report's header shows (the cell after "Project"), as the
+// engineer reads it; empty for a page that shows none.
+std::string projectShownIn(const std::string& page) {
+    try {
+        const xml::Document document = xml::Document::parse(page);
+        const xml::Node cell = document.selectSingleNode(
+            "//*[local-name()='tr'][*[local-name()='th'][1][normalize-space()='Project']]/*[local-name()='td'][1]");
+        return cell ? cell.text() : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // A report's page as an earlier version wrote it: without the identity, or with one that
@@ -809,11 +875,16 @@ void openEarlierVersion(Walker& walker, const Action& action) {
             xml::Node results = item.selectSingleNode("Rsults_File");
             const xml::Node number = item.selectSingleNode("ItemNum");
             const int caseNumber = number ? std::atoi(number.text().c_str()) : static_cast<int>(position + 1);
-            // The case's report where the walk knows it lies now.
+            // The case's report where the walk knows it lies now: one that a run of the walk
+            // wrote (or one of an earlier version made of it), not the user's own file or
+            // another office's under a case's names.
             const std::string from = position < saved->second.reports.size() ? saved->second.reports[position] : std::string();
             ++position;
+            const auto known = walker.model.knownReports.find(from);
+            const bool report = known != walker.model.knownReports.end() &&
+                                (known->second.run != 0 || known->second.version != Model::Version::This);
             std::error_code missing;
-            if (from.empty() || !fs::is_regular_file(from, missing) || !fs::is_regular_file(overviewOf(from), missing)) {
+            if (!report || !fs::is_regular_file(from, missing) || !fs::is_regular_file(overviewOf(from), missing)) {
                 if (results) results.setText("");
                 cases.reports.push_back("");
                 cases.standsOn.push_back(0);
@@ -829,7 +900,7 @@ void openEarlierVersion(Walker& walker, const Action& action) {
                 << earlierVersionPage(bytesOf(overviewOf(from)), identity);
             if (results) results.setText(base.string());
             const std::string key = fileKey(base.string() + ".html");
-            walker.model.knownReports[key] = {fileKey(project), calculation, true, version, caseNumber};
+            walker.model.knownReports[key] = {fileKey(project), calculation, true, version, caseNumber, projectShownIn(bytesOf(from))};
             cases.reports.push_back(key);
             cases.standsOn.push_back(calculation);
         }
@@ -1068,7 +1139,12 @@ bool noResultsText(const std::string& text) {
         "Results are not available. The reports on disk were calculated before the design of this case was changed; "
         "calculating the case again makes its reports.",
         "Results are not available. The reports on disk under this case's names were written for another project "
-        "file; calculating the case again makes this project's own reports."};
+        "file; calculating the case again makes this project's own reports.",
+        "Results are not available. The reports on disk under this case's names were written for another case of "
+        "this project file; calculating this case again makes its own reports.",
+        "Results are not available. The file under this case's report name is not a report of this program (a file "
+        "of your own, or of another program's); calculating the case makes its own reports and leaves that file as "
+        "it is."};
     return std::any_of(std::begin(texts), std::end(texts), [&](const char* each) { return text == each; });
 }
 

@@ -233,6 +233,32 @@ TEST(Walk, AReceivedFileAndAnotherProgramsSaveKeepWhatIsNotTheirs) {
     expectFileNotes(outcome, met);
 }
 
+// Projects received with the user's own files under the names of their case's reports (a
+// note, a page with a report's title), recorded without a calculation mark: in another
+// folder, then beside the project. Results shows none of them; runs write their reports
+// beside the project (under free names where the user's files stand) and change none of
+// them, also once the folder is moved with the user's files in it and the project
+// calculated there again.
+TEST(Walk, TheUsersFilesUnderReportNamesAreNeitherShownNorChanged) {
+    const std::initializer_list<const char*> actions = {
+        "received\tinbox-1/brackish_one_pass.drev\tnotes elsewhere of brackish_one_pass.drev\tNo\twalk-1.drev",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "results\tmnuOptions/mnuOptionResults\t\t\t",
+        "received\tinbox-2/brackish_one_pass.drev\tnotes beside of inbox-1/brackish_one_pass.drev\tNo\twalk-2.drev",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "save\tmnuFile/mnuFileSave\t\t\twalk-3.drev", "movefolder\tinbox-2/brackish_one_pass.drev\tinbox-2 2024\tNo\t",
+        "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "results\tmnuOptions/mnuOptionResults\t\t\t"};
+    const WalkOutcome outcome = replayApplyingEvery(3, actions);
+    const std::vector<std::pair<std::string, std::string>> met = {
+        {"step 1: received inbox-1/brackish_one_pass.drev", "recording the user's own files in another folder"},
+        {"step 1: Results for case 1, whose recorded ", "/inbox-1 notes/Brackish well water01.html is not its own"},
+        {"step 6: received inbox-2/brackish_one_pass.drev", "recording the user's own files beside it"},
+        {"step 6: Results for case 1, whose recorded ", "/inbox-2/Brackish well water01.html is not its own"},
+        {"step 11: moved the project's folder inbox-2 to inbox-2 2024", "opened brackish_one_pass.drev there"}};
+    expectFileNotes(outcome, met);
+}
+
 // What engineers do with project folders, from the brackish sample: saved into a folder of
 // its own and calculated there; the folder renamed and the project opened there (Results
 // shows its reports); calculated again and opened again without saving (the file holds the

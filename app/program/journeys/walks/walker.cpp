@@ -505,10 +505,14 @@ ResultsExpected Walker::expectedOfEarlierVersion(int caseNumber, const std::stri
     std::error_code error;
     if (!fs::is_regular_file(report, error)) return {ResultsExpected::NotShown, {}, recorded + " is not on disk"};
     if (known.version == Model::Version::WithoutIdentity) {
-        // Any project file's case that records it takes it, under the name its run gives.
+        // Any project file's case that records it takes it, under the name its run gives,
+        // when its header shows the project's name.
         const std::string own = ReportStemOf(model.projectName, caseNumber);
         if (fs::path(report).stem().string() != own)
             return {ResultsExpected::NotShown, {}, recorded + " carries no identity and not the case's name " + own};
+        if (trim(known.shownName) != trim(model.projectName))
+            return {ResultsExpected::NotShown, {}, recorded + " carries no identity and shows the project \"" +
+                                                       known.shownName + "\", not \"" + model.projectName + "\""};
     } else if (model.projectFile.empty() || known.owner != fileKey(model.projectFile) || known.caseNumber != caseNumber) {
         return {ResultsExpected::NotShown, {}, recorded + " names case " + std::to_string(known.caseNumber) + " of " + known.owner};
     }
@@ -738,6 +742,7 @@ void Walker::run() {
             perform(action);
             drev.settle();
             checkOtherFilesKept(before, action.describe(), action.kind == "calculate");
+            checkUsersFilesKept(action.describe());
             checkOtherSaveKept(action.describe());
         } catch (const NotApplicable&) {
             if (!plan_.replaying) throw InvariantBroken({"the table offers what applies", action.describe()});

@@ -127,9 +127,13 @@ struct Model {
         int run = 0;
         bool findable = true;
         Version version = Version::This;
-        int caseNumber = 0;   // AbsolutePath: the case it names
+        int caseNumber = 0;      // AbsolutePath: the case it names
+        std::string shownName = {};   // of an earlier version: the project's name its header shows
     };
     std::map<std::string, KnownReport> knownReports;
+    // The user's own files under the names of a case's reports (no reports at all), by key,
+    // with a digest of their bytes: no step changes one, and Results never shows one.
+    std::map<std::string, std::string> usersFiles;
     int runs = 0;   // the runs of the walk that wrote reports
     int earlierCalculations = 0;   // the calculations of earlier versions the walk made up
     // The reports written since the project was last saved or opened (by key): the next save
@@ -327,6 +331,9 @@ public:
     // file and the reports of its calculations; a run none of another case's recorded
     // reports (walk_checks.cpp).
     void checkOtherFilesKept(const FilesBefore& before, const std::string& what, bool run);
+    // The user's own files under report names are as they were, and no report window shows
+    // one (walk_checks.cpp).
+    void checkUsersFilesKept(const std::string& what);
     // After a run of the current case that wrote `written` (detailed, overview): the case's
     // earlier own reports are gone, a free name was taken only when its own name was not its
     // own report, and no report tells of a folder outside its own (walk_checks.cpp).

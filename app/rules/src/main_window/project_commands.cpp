@@ -249,7 +249,14 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         // False: the base document could not be loaded, and the writer has said so.
         saved = storage::cDREVMain().SaveProject(project, file);
     } catch (const Error& e) {
-        prompts().message("The project could not be saved to " + file + "." + kCrLf + kCrLf + e.Description,
+        // A folder that is gone (renamed or moved while the project was open) takes the
+        // project nowhere: Save As is the way on.
+        std::error_code error;
+        const bool folderGone = !std::filesystem::is_directory(std::filesystem::path(file).parent_path(), error);
+        prompts().message("The project could not be saved to " + file + "." + kCrLf + kCrLf + e.Description +
+                              (folderGone ? "." + std::string(kCrLf) + kCrLf +
+                                                "Save the project into an existing folder with File > Save As..."
+                                          : std::string()),
                           MsgButtons::OK, MsgIcon::Critical);
         return false;
     }

@@ -142,20 +142,22 @@ bool isEarlierResultDocument(const fs::path& file) {
 }
 
 // The old files of a recorded report name (see DeleteResultFiles): plain files that carry a
-// report's name, so that a name written into a project file by hand removes no other file;
-// of the ".xml" name only an earlier version's result document.
+// report's name and are what the program wrote there, a report of this program by its
+// content or, under the ".xml" name, an earlier version's result document; so that a name
+// written into a project file by hand, or the user's own file under a report's name,
+// removes nothing else.
 std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
     std::vector<fs::path> found;
     try {
         if (trim(recordedName).empty()) return found;
-        auto addIfReport = [&](const fs::path& file) {
+        const auto plainWithReportName = [](const fs::path& file) {
             std::error_code error;
-            if (carriesReportName(file) && fs::is_regular_file(fs::symlink_status(file, error)))
-                found.push_back(file);
+            return carriesReportName(file) && fs::is_regular_file(fs::symlink_status(file, error));
         };
-        addIfReport(GetResultsHtmlName(recordedName));
-        if (!containsHtm(recordedName) && isEarlierResultDocument(recordedName + ".xml"))
-            addIfReport(recordedName + ".xml");
+        const fs::path html = GetResultsHtmlName(recordedName);
+        if (plainWithReportName(html) && ReadProgramReport(html)) found.push_back(html);
+        const fs::path xml = recordedName + ".xml";
+        if (!containsHtm(recordedName) && plainWithReportName(xml) && isEarlierResultDocument(xml)) found.push_back(xml);
     } catch (...) {
         found.clear();
     }
@@ -272,8 +274,9 @@ public:
         return places;
     }
 
-    // The identity of a report that belongs to the open project file (and, of the previous
-    // version, to the case of that number); none for any other file.
+    // The identity of a report of this program (known by its content) that belongs to the
+    // open project file (and, of the previous version, to the case of that number); none
+    // for any other file.
     std::optional<ReportIdentity> projectsIdentity(const fs::path& report, const model::cDREVProjItem& theCase) const {
         if (!leadsToPlainFile(report)) return std::nullopt;
         std::optional<ReportIdentity> identity = ReadReportIdentity(report);
@@ -286,7 +289,17 @@ public:
             std::none_of(unsaved.begin(), unsaved.end(), [&](const auto& written) { return written.second == *identity; }))
             return std::nullopt;
         if (IsAbsoluteReference(identity->projectFile) && identity->caseNumber != theCase.ItemNum()) return std::nullopt;
+        // The identity alone is no proof: the page must be what the report stylesheets write.
+        if (!ReadProgramReport(report)) return std::nullopt;
         return identity;
+    }
+
+    // Whether the file is a report that an earlier version wrote for this project: no
+    // identity, and the project's name in its header.
+    bool earlierVersionsReport(const fs::path& file) const {
+        if (!leadsToPlainFile(file)) return false;
+        const std::optional<ProgramReport> report = ReadProgramReport(file);
+        return report && IsEarlierReportOf(*report, project_->Proj_Name());
     }
 
     // The case's report of a recorded name: the first of its places that is the project's.
@@ -321,6 +334,22 @@ public:
         return false;
     }
 
+    // Whether a report of the project is another case's: it names that case's number, and
+    // that case records it. (A case renumbered by the removal of another keeps its reports,
+    // which name its old number: no case of that number records them.)
+    bool anotherCasesReport(const CaseReport& report) const {
+        if (report.identity.caseNumber == item().ItemNum()) return false;
+        auto cases = project_->Proj_Cases();
+        for (std::int32_t k = 1; k <= cases->Count(); ++k) {
+            auto other = cases->Item(k);
+            if (k == position_ || other->ItemNum() != report.identity.caseNumber) continue;
+            for (const std::string& recorded : {other->ResultFileName(), other->ResultOverviewFileName()})
+                for (const fs::path& place : placesOf(recorded))
+                    if (!nothingAt(place) && sameFile(place, report.file)) return true;
+        }
+        return false;
+    }
+
     // Whether the file is one of this case's own reports: the project's, under a name the
     // case records.
     bool ownRecorded(const fs::path& file) const {
@@ -331,31 +360,49 @@ public:
 
     // A name under which the case's run may write a report:
     // - nothing stands there (a link to nothing is something);
-    // - a plain file that is the project's and no other case's, or, under the name the run
-    //   builds itself, one of an earlier version without identity (which cannot be told
-    //   from its own);
+    // - a plain file that is a report of this program (by its content) of the project and
+    //   no other case, or, under the name the run builds itself, one that an earlier version
+    //   wrote for the project (no identity, the project's name in its header);
     // - a link only when the file it names is this case's own report: the report is written
-    //   through it. A link to anything else, and whatever else stands there, stay as they
-    //   are.
+    //   through it. A link to anything else, and whatever else stands there (the user's
+    //   notes or page, another project's report, a folder), stay as they are.
     bool mayWrite(const fs::path& name, bool underOwnName) const {
         if (nothingAt(name)) return true;
         if (isLink(name)) return ownRecorded(name);
         if (!isPlainFile(name)) return false;
         if (projectsIdentity(name, item())) return !recordedByAnotherCase(name);
-        return underOwnName && !ReadReportIdentity(name);
+        return underOwnName && earlierVersionsReport(name) && !recordedByAnotherCase(name);
     }
 
-    // Whether a place of a recorded name holds a report written for another project file
-    // (a copy saved under another name, a project received): its identity names a file, and
-    // not the open one.
-    bool heldForAnotherProjectFile(const std::string& recorded) const {
+    // Why the places of a recorded name show the case no report (when the case's own is not
+    // among them): a report of this program written for another project file (a copy saved
+    // under another name, a project received) before one of this file's for another case (the
+    // previous version's, by the case's number), before a file that is no report of this
+    // program at all (the user's notes or page, a folder); None when nothing stands there, or
+    // only reports that tell nothing of their project (of an earlier version, or of a
+    // project not saved).
+    CaseReportsState whyNotShown(const std::string& recorded) const {
+        CaseReportsState why = CaseReportsState::None;
+        const auto rank = [](CaseReportsState state) {
+            switch (state) {
+            case CaseReportsState::OtherProject: return 3;
+            case CaseReportsState::OtherCase: return 2;
+            case CaseReportsState::NotReport: return 1;
+            default: return 0;
+            }
+        };
         for (const fs::path& place : placesOf(recorded)) {
-            if (!leadsToPlainFile(place)) continue;
-            const std::optional<ReportIdentity> identity = ReadReportIdentity(place);
-            if (identity && !identity->projectFile.empty() && !NamesProjectFile(*identity, place, projectFile_))
-                return true;
+            if (nothingAt(place)) continue;
+            CaseReportsState here = CaseReportsState::NotReport;
+            if (const std::optional<ProgramReport> report = leadsToPlainFile(place) ? ReadProgramReport(place) : std::nullopt) {
+                here = CaseReportsState::None;
+                if (report->identity && !report->identity->projectFile.empty())
+                    here = NamesProjectFile(*report->identity, place, projectFile_) ? CaseReportsState::OtherCase
+                                                                                   : CaseReportsState::OtherProject;
+            }
+            if (rank(here) > rank(why)) why = here;
         }
-        return false;
+        return why;
     }
 
     const std::string& projectFile() const { return projectFile_; }
@@ -538,6 +585,13 @@ const char* NoResultsText(CaseReportsState state) {
     case CaseReportsState::OtherProject:
         return "Results are not available. The reports on disk under this case's names were written for another "
                "project file; calculating the case again makes this project's own reports.";
+    case CaseReportsState::OtherCase:
+        return "Results are not available. The reports on disk under this case's names were written for another case "
+               "of this project file; calculating this case again makes its own reports.";
+    case CaseReportsState::NotReport:
+        return "Results are not available. The file under this case's report name is not a report of this program "
+               "(a file of your own, or of another program's); calculating the case makes its own reports and leaves "
+               "that file as it is.";
     case CaseReportsState::None:
     case CaseReportsState::Current: break;
     }
@@ -565,22 +619,26 @@ CaseReports FindCaseReports(const std::shared_ptr<model::cDREVProject>& project,
 
     const std::optional<CaseReport> detailed = reports.locate(item.ResultFileName());
     if (!detailed) {
-        // A report of an earlier version (no identity): the case's when it carries the name
-        // that this case's run gives its reports.
+        // A report of an earlier version (no identity, the project's name in its header):
+        // the case's when it carries the name that this case's run gives its reports.
         const auto unmarked = [&](const std::string& recorded, bool overview) -> std::string {
             const fs::path file = htmlOf(recorded);
-            if (trim(recorded).empty() || !leadsToPlainFile(file) || ReadReportIdentity(file)) return {};
+            if (trim(recorded).empty() || !reports.earlierVersionsReport(file)) return {};
             return file.stem().string() == ownReportName(*project, item, overview) ? file.string() : std::string();
         };
         const std::string own = unmarked(item.ResultFileName(), false);
         if (own.empty()) {
-            if (reports.heldForAnotherProjectFile(item.ResultFileName())) found.state = CaseReportsState::OtherProject;
+            found.state = reports.whyNotShown(item.ResultFileName());
             return found;
         }
         found.state = standing(true, {});
         if (found.state != CaseReportsState::Current) return found;
         found.detailed = own;
         found.overview = unmarked(item.ResultOverviewFileName(), true);
+        return found;
+    }
+    if (reports.anotherCasesReport(*detailed)) {
+        found.state = CaseReportsState::OtherCase;
         return found;
     }
     // Both reports come from one calculation, and that is the one the case stands on.
@@ -621,8 +679,20 @@ void ClaimUnsavedReports(const std::string& projectFile) {
 
 namespace {
 
-// The run's word when the project folder it writes the reports into is not there.
+// The run's words when the project folder it writes the reports into is not there: the
+// folder of the project file (where File > Open and File > Save put the project folder),
+// which File > Save As leaves for an existing one; else the folder of Options > User Data
+// (a project not saved yet, or opened from the command line), which is changed there.
 std::string MissingProjectFolderText(const std::string& folder) {
+    const std::string& projectFile = storage::state().ProjectFile;
+    const auto withoutSeparator = [](fs::path path) {
+        path = path.lexically_normal();
+        return path.has_filename() || !path.has_parent_path() ? path : path.parent_path();
+    };
+    if (!trim(projectFile).empty() && withoutSeparator(fs::path(projectFile).parent_path()) == withoutSeparator(folder))
+        return "The reports cannot be written: the folder of the project file, " + folder +
+               ", is missing (moved, renamed or removed). Save the project into an existing folder with File > Save "
+               "As..., then calculate again.";
     return "The reports cannot be written: the project folder of Options > User Data, " + folder +
            ", is missing (moved, renamed or removed). Choose an existing folder as \"Default Project Directory\" in "
            "Options > User Data..., then calculate again.";
@@ -707,9 +777,12 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
         if (std::none_of(others.begin(), others.end(), [&](const fs::path& each) { return sameFile(each, old); }))
             others.push_back(old);
     };
-    for (const std::string& name : {base, base + "Overview"})
-        for (const fs::path& old : ownResultFiles(name))
-            if (reports.mayWrite(old, base == ownBase)) goes(old);
+    // An earlier version's result document under the run's own name (that name is the
+    // project's: a result document beside another's report under a free name is not).
+    if (base == ownBase)
+        for (const std::string& name : {base, base + "Overview"})
+            for (const fs::path& old : ownResultFiles(name))
+                if (old.extension() == ".xml") goes(old);
     for (const CaseReport& old : earlier) goes(old.file);
     ReportReplacement replacement;
     try {

@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 
 #include "drev/base/text.h"
+#include "drev/report/report_page.h"
 
 namespace drev::rules {
 namespace fs = std::filesystem;
@@ -195,6 +196,16 @@ std::string NewCalculationMark() {
     char number[16];
     std::snprintf(number, sizeof number, "%08x", static_cast<unsigned>(random()));
     return std::string(time) + "-" + number;
+}
+
+std::optional<ProgramReport> ReadProgramReport(const fs::path& report) {
+    const std::optional<report::ReportPage> page = report::ReadReportPage(report);
+    if (!page) return std::nullopt;
+    return ProgramReport{ReadReportIdentity(report), page->projectName};
+}
+
+bool IsEarlierReportOf(const ProgramReport& report, const std::string& projectName) {
+    return !report.identity && trim(report.projectName) == trim(projectName);
 }
 
 std::optional<ReportIdentity> ReadReportIdentity(const fs::path& report) {

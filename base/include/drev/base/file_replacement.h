@@ -19,12 +19,18 @@ namespace drev {
 // - a symbolic link stays a link and the file it names gets the content;
 // - the file keeps its permissions (and its owner and group where the system allows);
 // - a read-only file is refused, and nothing is written.
-// Any failure raises err::FileAccess "Cannot write the file PATH: REASON" with the
-// system's reason (or the text that failureText makes of the path and the reason), and
-// leaves the file and the folder as they were.
+// Any failure raises err::FileAccess "Cannot write the file PATH: REASON" with the reason
+// in DREV's words (or the text that failureText makes of the path and the reason): a
+// folder that is gone as "its folder FOLDER is missing (moved, renamed or removed)", a
+// fault of the system as SystemWriteFaultWords says it; and leaves the file and the folder
+// as they were.
 using ReplacementFailureText = std::string (*)(const std::filesystem::path& path, const std::string& reason);
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content, const char* source,
                         ReplacementFailureText failureText = nullptr);
+
+// A system error (an errno value) met while writing a file, as a clause: "the disk is
+// full", "the system does not allow DREV to write it"; never the C library's own text.
+std::string SystemWriteFaultWords(int systemError);
 
 // Removes the named temporaries (".NAME.saving-N.tmp" and the shortened form above) that
 // saves of the file at path left when they were killed, where the file system gives no unnamed temporary: the files of

@@ -191,9 +191,10 @@ std::string ReportVersionText();
 // ".xml" unless it names an ".htm" file), each deleted when it is a normal file that
 // carries a report's name: the case number of at least two digits, for the overview
 // followed by "Overview", then ".html", ".htm" or ".xml" ("Plant A01.html",
-// "Plant A01Overview.html"). The ".xml" file goes only when it is an earlier version's
-// result document (an XML document whose root element is DREVresult): a user's file of
-// that name stays. Never fails: a file that cannot be deleted is left.
+// "Plant A01Overview.html"). The HTML file goes only when it is a report of this program
+// by its content (report_identity.h, ReadProgramReport), the ".xml" file only when it is an
+// earlier version's result document (an XML document whose root element is DREVresult): a
+// user's file of that name stays. Never fails: a file that cannot be deleted is left.
 void DeleteResultFiles(const std::string& recordedName);
 
 // The two reports of the case: the result document through "DREVreport2.Report"
@@ -202,15 +203,17 @@ void DeleteResultFiles(const std::string& recordedName);
 // language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
 // the open project file (seen from the folder where the report's file lies: through a
 // link, the folder of the file it names; ReportReference), the case and this calculation
-// (report_identity.h). A project folder that does not exist (moved or renamed since the
-// settings named it) ends the run with a message that names it and says where to change
-// it; no folder is made.
+// (report_identity.h). A project folder that does not exist (the folder of the project file
+// moved or renamed while the project is open, or that of the settings since they named it)
+// ends the run with a message that names it and says what to do (File > Save As, or
+// Options > User Data); no folder is made.
 // The base is ResultBaseName's when the case may write both reports there, else the first
 // of base & "_02", "_03" … where it may: where nothing stands, over a plain file that is a
-// report of this project file and of no other case (or, under the base itself, one of an
-// earlier version without identity), and through a link only when the link leads to this
-// case's own report. A link to anything else, another project's report and whatever else
-// stands under a name stay as they are. First the leftovers of runs of this case that
+// report of this program (by its content) of this project file and of no other case (or,
+// under the base itself, one that an earlier version wrote for the project: no identity,
+// the project's name in its header), and through a link only when the link leads to this
+// case's own report. A link to anything else, another project's report, the user's own
+// files and whatever else stands under a name stay as they are. First the leftovers of runs of this case that
 // ended abruptly are tidied beside the reports of the base and of the names the case
 // records (a report that an earlier version left only set aside takes its name again).
 // Both reports are written under temporary names; only when both are complete do they
@@ -233,6 +236,8 @@ enum class CaseReportsState {
     Mixed,          // its two reports come from two calculations (a run that did not end)
     ChangedSince,   // its reports, of an earlier version, calculated before its design changed
     OtherProject,   // reports under its names that were written for another project file
+    OtherCase,      // reports under its names that this project file's other case wrote
+    NotReport,      // under its names stands no report of this program (the user's file)
 };
 struct CaseReports {
     CaseReportsState state = CaseReportsState::None;
@@ -243,11 +248,15 @@ struct CaseReports {
 // The reports of the case at `casePosition` as Results, Print Results and the File menu's
 // cases show them. Each recorded name is looked for where it was recorded, beside the
 // project file and in the project folder (a folder moved, renamed or copied whole, or
-// reached by another path), and taken where a report of the open project file stands
-// (report_identity.h; the previous version's reports by the case's number too). The two
+// reached by another path), and taken where a report of this program (by its content) of the
+// open project file stands (report_identity.h; the previous version's reports by the
+// case's number too); not when it names another case's number and that case records it
+// (OtherCase). The two
 // must carry one calculation, and that the case's ResultCalculation (what the file holds
 // after an open; kDesignChangedMark once the case's design changed). A report of an earlier
-// version without identity counts when its name is the one the case's run gives it.
+// version without identity counts when its name is the one the case's run gives it and its
+// header shows the project's name. None found: OtherProject, OtherCase or NotReport by what
+// stands under the recorded name, else None.
 // Reports of earlier versions (without identity, or naming the project file by its
 // absolute path) carry no mark of their case's: they show the case while it records no
 // mark, that is while its design has not changed since the file was written (ChangedSince
@@ -256,7 +265,8 @@ CaseReports FindCaseReports(const std::shared_ptr<model::cDREVProject>& project,
 
 // What Results says when the case has no reports to show: "Results are not available. ",
 // and why when reports stand on the disk under its names but do not show the case as it
-// stands, or are another project file's.
+// stands, or are another project file's or another case's, or when what stands there is no
+// report of this program.
 const char* NoResultsText(CaseReportsState state);
 
 // The report file (detailed, or the overview) of the case at `casePosition` that Results

@@ -84,6 +84,21 @@ std::string NewCalculationMark();
 // version, a file that is no report, one that cannot be read).
 std::optional<ReportIdentity> ReadReportIdentity(const std::filesystem::path& report);
 
+// A report of this program under a report's name, as its content tells it: a page of the
+// report stylesheets (report::ReadReportPage) and the identity it carries in its head, none
+// when an earlier version wrote it. The user's notes or page under that name, a folder or
+// a file that cannot be read is no report.
+struct ProgramReport {
+    std::optional<ReportIdentity> identity;
+    std::string projectName;   // as the report's header shows it
+};
+// The report at `report` (a link followed); none for anything that is not one.
+std::optional<ProgramReport> ReadProgramReport(const std::filesystem::path& report);
+
+// Whether a report without identity is one that an earlier version wrote for the project
+// named `projectName`: its header shows that name (blanks around either aside).
+bool IsEarlierReportOf(const ProgramReport& report, const std::string& projectName);
+
 // An HTML report's text with the identity in its head (after "<head…>", else after
 // "<html…>", else at the start); an identity it carried already is replaced.
 std::string WithReportIdentity(const std::string& html, const ReportIdentity& identity);
