@@ -108,14 +108,13 @@ void startUpTo(benchmark::State& state, const std::string& project) {
 void BM_StartUpToTheSampleProject(benchmark::State& state) {
     startUpTo(state, std::string(DREV_SOURCE_DIR) + "/data/samples/brackish_one_pass.drev");
 }
-BENCHMARK(BM_StartUpToTheSampleProject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_StartUpToTheSampleProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The cost of a case is this time and memory less the sample's, over 753 cases.
 void BM_StartUpToAProjectOf754Cases(benchmark::State& state) {
     startUpTo(state, std::string(DREV_SOURCE_DIR) + "/bench/fixtures/cases_754.drev");
 }
-BENCHMARK(BM_StartUpToAProjectOf754Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpToAProjectOf754Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
