@@ -31,8 +31,8 @@ void BM_ElementBrackish(benchmark::State& state) {
     runElement(state, rig);
 }
 
-BENCHMARK(BM_ElementSeawater)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ElementBrackish)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ElementSeawater)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ElementBrackish)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

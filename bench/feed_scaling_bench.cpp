@@ -61,7 +61,7 @@ void BM_SeawaterSoftening(benchmark::State& s) { scaling(s, test::seawaterFeed, 
 void BM_SeawaterDoseToSDSI(benchmark::State& s) { scaling(s, test::seawaterFeed, {smDoseToSDSI, 8.1, 0.0, 0.01}); }
 
 #define DREV_SCALING_BENCHMARK(name) \
-    BENCHMARK(name)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true)
+    BENCHMARK(name)->Unit(benchmark::kMicrosecond)
 
 DREV_SCALING_BENCHMARK(BM_BrackishNoChemicals);
 DREV_SCALING_BENCHMARK(BM_BrackishDoseToPH);

@@ -413,7 +413,7 @@ void BM_BuildProject(benchmark::State& state) {
         benchmark::DoNotOptimize(project);
     }
 }
-BENCHMARK(BM_BuildProject)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildProject)->Unit(benchmark::kMillisecond);
 
 void BM_DeepCopyProject(benchmark::State& state) {
     const auto project = buildProject();
@@ -422,7 +422,7 @@ void BM_DeepCopyProject(benchmark::State& state) {
         benchmark::DoNotOptimize(copy);
     }
 }
-BENCHMARK(BM_DeepCopyProject)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeepCopyProject)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

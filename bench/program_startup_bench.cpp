@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ fs::path benchmarkHome() {
     return home.path;
 }
 
+// The program's error output of its last run, which a run that fails shows.
+fs::path errorOutput() { return benchmarkHome() / "errors.txt"; }
+
 // Runs the program once; its exit status, and its peak resident memory in `peakBytes`.
 int runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                double* peakBytes = nullptr) {
@@ -63,7 +67,8 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string errors = errorOutput().string();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -91,14 +96,20 @@ std::vector<std::string> programEnvironment() {
 }
 
 // The program started with the project until it has ended; the peak memory of its last run.
+// The program waits up to five minutes for the project to open (instead of its 60 s), so
+// that a start-up slowed by a busy machine (the sanitized build of the check of a change,
+// beside other tests) is timed rather than cut short; a run that fails shows the program's
+// error output.
 void startUpTo(benchmark::State& state, const std::string& project) {
     const std::vector<std::string> environment = programEnvironment();
     const std::string picture = (benchmarkHome() / "main_window.bmp").string();
-    const std::vector<std::string> arguments = {DREV_PROGRAM, "--screenshot", picture, project};
+    const std::vector<std::string> arguments = {DREV_PROGRAM, "--screenshot", picture, "--screenshot-limit", "300",
+                                                project};
     double peak = 0;
     for (auto _ : state) {
         if (runProgram(arguments, environment, &peak) != 0) {
-            state.SkipWithError("the program did not end normally");
+            std::cerr << std::ifstream(errorOutput()).rdbuf();
+            state.SkipWithError("the program did not end normally (its error output is above)");
             break;
         }
     }
@@ -108,14 +119,13 @@ void startUpTo(benchmark::State& state, const std::string& project) {
 void BM_StartUpToTheSampleProject(benchmark::State& state) {
     startUpTo(state, std::string(DREV_SOURCE_DIR) + "/data/samples/brackish_one_pass.drev");
 }
-BENCHMARK(BM_StartUpToTheSampleProject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_StartUpToTheSampleProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The cost of a case is this time and memory less the sample's, over 753 cases.
 void BM_StartUpToAProjectOf754Cases(benchmark::State& state) {
     startUpTo(state, std::string(DREV_SOURCE_DIR) + "/bench/fixtures/cases_754.drev");
 }
-BENCHMARK(BM_StartUpToAProjectOf754Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpToAProjectOf754Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

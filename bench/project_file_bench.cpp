@@ -1,22 +1,26 @@
-// Opening and saving a project file of ten cases, each with two feeds of 22 solutes and
-// two passes of three stages with six elements per vessel: the time of File/Open (archive,
+// Opening and saving a project file of ten cases, each with two feed waters and two passes
+// of three stages (3, 2 and 1 vessels of six elements): the time of File/Open (archive,
 // schema, reader, element data, blending) and of File/Save (base document, writer, check,
 // archive, replacement of the file); and of their parts that read and write the archive.
+// The file is made as a user makes it, on the shipped configuration and data: a new
+// project's case from the defaults set to that system, a brackish analysis and a second
+// feed water carrying over the first's ions with half the feed each (Feed tab), nine cases added carrying over the
+// water data (Add Case), then File/Save.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "bench_program.h"
 #include "drev/base/xml.h"
 #include "drev/model/model.h"
+#include "drev/storage/deep_copy.h"
 #include "drev/storage/drev_main.h"
-#include "drev/storage/globals.h"
 #include "drev/storage/storage_state.h"
-#include "drev/storage/units.h"
+#include "drev/storage/water_lists.h"
 #include "drev/storage/zip_file.h"
-#include "drev/test/startup_lists.h"
 
 namespace {
 
@@ -26,121 +30,100 @@ namespace fs = std::filesystem;
 
 constexpr int kCases = 10;
 
-void setField(xml::Node element, const char* name, const std::string& text) { element.firstChildElement(name).setText(text); }
+// The hard brackish well water of the integration tests (about 2000 mg/L) as the analysis
+// of the case's first feed water.
+void enterBrackishAnalysis(model::cDREVProjItem& item) {
+    auto feed = item.WaterFeeds()->Item(1);
+    for (const integration::Ion& ion : integration::brackishDesign().analysis)
+        feed->Impurities()->Item(feed->fdSoluteIndex(ion.name))->Concentration()->Value(ion.mgL);
+}
 
-// The folder of the benchmark: the shipped schemas, the base document packed from its
-// source, and a project file of ten cases built from the base document.
-struct Setup {
+// A second feed water as the Feed tab adds one that carries over the ions of the first: a
+// water of the configuration's components numbered 2, the first's data copied into it, and
+// each water half of the case's feed.
+void addSecondFeed(model::cDREVProjItem& item) {
+    auto feeds = item.WaterFeeds();
+    auto first = feeds->Item(1);
+    feeds->Stream(nullptr);
+    auto added = feeds->Stream();
+    LoadWaterComponents(added);
+    item.CpWaterData(first, added, false);
+    added->FeedNum(2);
+    first->Feeding_Fraction(0.5F);
+    added->Feeding_Fraction(0.5F);
+    feeds->Add(added);
+}
+
+// The project file of ten cases in the benchmark's folder, the program's project file.
+struct TenCaseFile {
     fs::path folder;
-    fs::path projectFile;
+    fs::path file;
 
-    Setup() {
-        const fs::path source(DREV_SOURCE_DIR);
-        folder = fs::temp_directory_path() / ("drev_project_bench_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const char* schema : {ZipFile::ProjectSchemaFile, ZipFile::ConfigSchemaFile})
-            fs::copy_file(source / "data/schemas" / schema, folder / schema);
-        const xml::Document base = xml::Document::parseFile(source / "data/template/DREVfile.xml");
-        const ZipFile zip(folder);
-        zip.SaveProject(base, folder / ZipFile::TemplateFile);
-
-        storage::state().DataFolder = folder;
-        storage::testing::loadStartupLists(storage::testing::projectConfigFixture());
-
-        // Ten cases from the base document's case: two feeds, two passes of three stages.
-        xml::Document document = xml::Document::parseFile(source / "data/template/DREVfile.xml");
-        xml::Node project = document.selectSingleNode("/dataroot/tblDREVProject");
-        xml::Node pattern = document.selectSingleNode("//tblDREVCases");
-        xml::Node feed = pattern.firstChildElement("tblDREVCaseFeed");
-        setField(feed, "Fraction", "0.5");
-        const double concentrations[22] = {80.5, 24.1, 150, 3.2, 0, 0.05, 0.9, 0.01, 0, 210.3, 96,  0.4,
-                                           12,   0,    0.2, 0,   244, 0.5, 12.5, 0.3, 10.2, 0};
-        for (int id = 1; id <= 22; ++id) {
-            xml::Node conc = feed.appendElement("tblDREVCaseFeedConc");
-            conc.appendTextElement("Solute_ID", std::to_string(id));
-            conc.appendTextElement("Concentration", std::to_string(concentrations[id - 1]));
-        }
-        xml::Node secondFeed = feed.cloneDeep();
-        setField(secondFeed, "Water_ID", "2");
-        xml::Node pass = pattern.firstChildElement("tblDREVSysPasses");
-        pattern.appendChild(secondFeed);
-        pattern.appendChild(pass);
-        xml::Node stage = pass.firstChildElement("tblDREVSysStages");
-        setField(stage, "Ele_ProdName", "BW8-400");
-        for (int s = 2; s <= 3; ++s) {
-            xml::Node next = stage.cloneDeep();
-            setField(next, "Stage_Num", std::to_string(s));
-            pass.appendChild(next);
-        }
-        xml::Node secondPass = pass.cloneDeep();
-        setField(secondPass, "Pass_Num", "2");
-        setField(secondPass, "Pass_ID", "2");
-        pattern.appendChild(secondPass);
-        for (int c = 2; c <= kCases; ++c) {
-            xml::Node item = pattern.cloneDeep();
-            setField(item, "Case_Num", std::to_string(c));
-            project.appendChild(item);
-        }
-        setField(project, "Num_Cases", std::to_string(kCases));
-        projectFile = folder / "ten_cases.drev";
-        zip.SaveProject(document, projectFile);
-        storage::state().ProjectFile = projectFile.string();
-    }
-
-    ~Setup() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+    TenCaseFile() {
+        folder = bench::startup().folder;
+        bench::readDefaults();
+        bench::twoPassesOfThreeStages(6);
+        const auto project = bench::newProject();
+        bench::readDefaults();
+        if (!project) throw std::runtime_error("the defaults made no case");
+        const auto first = project->Proj_Cases()->Item(1);
+        enterBrackishAnalysis(*first);
+        addSecondFeed(*first);
+        while (project->Proj_Cases()->Count() < kCases) AddCopyOfCase(project, first);
+        file = folder / "ten_cases.drev";
+        if (!cDREVMain().SaveProject(project, file.string())) throw std::runtime_error("the project was not saved");
+        storage::state().ProjectFile = file.string();
     }
 };
 
-Setup& setup() {
-    static Setup instance;
+const TenCaseFile& tenCaseFile() {
+    static const TenCaseFile instance;
     return instance;
 }
 
 void BM_OpenTenCaseProject(benchmark::State& state) {
-    setup();
+    tenCaseFile();
     for (auto _ : state) {
         auto project = cDREVMain().GetProject();
         if (!project || project->Proj_Cases()->Count() != kCases) state.SkipWithError("the project did not open");
         benchmark::DoNotOptimize(project);
     }
 }
-BENCHMARK(BM_OpenTenCaseProject)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenTenCaseProject)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTenCaseProject(benchmark::State& state) {
-    const Setup& files = setup();
+    const TenCaseFile& files = tenCaseFile();
     auto project = cDREVMain().GetProject();
+    if (!project) state.SkipWithError("the project did not open");
     const std::string target = (files.folder / "saved.drev").string();
     for (auto _ : state) {
         if (!cDREVMain().SaveProject(project, target)) state.SkipWithError("the project was not saved");
     }
 }
-BENCHMARK(BM_SaveTenCaseProject)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveTenCaseProject)->Unit(benchmark::kMillisecond);
 
 // The parts of both: the archive read with its document parsed and validated, and the
 // archive written with the file replaced (flushed to the disk).
 void BM_ReadTenCaseDocument(benchmark::State& state) {
-    const Setup& files = setup();
-    const ZipFile zip(files.folder);
+    const TenCaseFile& files = tenCaseFile();
+    const ZipFile zip(storage::state().DataFolder);
     for (auto _ : state) {
         xml::Document document;
-        zip.LoadProject(document, files.projectFile);
+        zip.LoadProject(document, files.file);
         benchmark::DoNotOptimize(document);
     }
 }
-BENCHMARK(BM_ReadTenCaseDocument)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadTenCaseDocument)->Unit(benchmark::kMillisecond);
 
 void BM_WriteTenCaseArchive(benchmark::State& state) {
-    const Setup& files = setup();
-    const ZipFile zip(files.folder);
+    const TenCaseFile& files = tenCaseFile();
+    const ZipFile zip(storage::state().DataFolder);
     xml::Document document;
-    zip.LoadProject(document, files.projectFile);
+    zip.LoadProject(document, files.file);
     const fs::path target = files.folder / "written.drev";
     for (auto _ : state) zip.SaveProject(document, target);
 }
-BENCHMARK(BM_WriteTenCaseArchive)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteTenCaseArchive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

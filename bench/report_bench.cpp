@@ -105,11 +105,11 @@ void BM_EngineTwoPasses(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_GenResultsTwoPasses)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DetailedReportTwoPasses)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OverviewReportTwoPasses)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BothReportsTwoPasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EngineTwoPasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GenResultsTwoPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetailedReportTwoPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverviewReportTwoPasses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BothReportsTwoPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineTwoPasses)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -67,12 +67,12 @@ void BM_RunSysCalcTwoPasses(benchmark::State& state) { runBridge(state, brackish
 void BM_EngineOnlyTwoPasses(benchmark::State& state) { runEngine(state, brackishTwoPasses); }
 void BM_BridgeWorkTwoPasses(benchmark::State& state) { runBridgeOnly(state, brackishTwoPasses); }
 
-BENCHMARK(BM_RunSysCalcOnePassTwoStages)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EngineOnlyOnePassTwoStages)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BridgeWorkOnePassTwoStages)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RunSysCalcTwoPasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EngineOnlyTwoPasses)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BridgeWorkTwoPasses)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunSysCalcOnePassTwoStages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineOnlyOnePassTwoStages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BridgeWorkOnePassTwoStages)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunSysCalcTwoPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineOnlyTwoPasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BridgeWorkTwoPasses)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

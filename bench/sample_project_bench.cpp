@@ -59,7 +59,7 @@ void BM_BuildBrackishSampleCase(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(elements) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BuildBrackishSampleCase)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildBrackishSampleCase)->Unit(benchmark::kMillisecond);
 
 void BM_AssignElementData(benchmark::State& state) {
     program();
@@ -70,13 +70,13 @@ void BM_AssignElementData(benchmark::State& state) {
         benchmark::DoNotOptimize(element);
     }
 }
-BENCHMARK(BM_AssignElementData)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AssignElementData)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadLookupLists(benchmark::State& state) {
     program();
     for (auto _ : state) LoadLookupLists(*storage::state().CfgDoc);
 }
-BENCHMARK(BM_LoadLookupLists)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadLookupLists)->Unit(benchmark::kMillisecond);
 
 // The sample project file with its case copied: `copies` cases in all.
 struct ManyCases {
@@ -137,7 +137,7 @@ void BM_OpenProjectOf754SampleCases(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["bytes held per case"] = held / kCopiesOfTheCase;
 }
-BENCHMARK(BM_OpenProjectOf754SampleCases)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenProjectOf754SampleCases)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

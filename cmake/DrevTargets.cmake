@@ -190,7 +190,7 @@ set(TEST_OUTPUT [==[${list_file}]==])
       COMMAND ${CMAKE_COMMAND} -D SETTINGS=${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake
               -P ${DREV_CMAKE_DIR}/DrevTestList.cmake
       DEPENDS ${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake ${DREV_CMAKE_DIR}/DrevTestList.cmake
-              ${DREV_CMAKE_DIR}/test_costs.txt
+              ${DREV_CMAKE_DIR}/DrevTestCosts.cmake ${DREV_CMAKE_DIR}/test_costs.txt
       COMMENT "Listing the tests of ${name}"
       VERBATIM)
   add_custom_target(${name}_list ALL DEPENDS ${list_file})

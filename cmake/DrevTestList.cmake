@@ -15,17 +15,9 @@
 cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
 
-# The measured time of each entry (cmake/test_costs.txt: "<seconds> <entry>" a line), which
-# ctest starts the longest first by: so that no long entry starts late and ends alone.
-set(cost_entries)
-set(cost_seconds)
-file(STRINGS ${TEST_COSTS} cost_lines REGEX "^[0-9]")
-foreach(line IN LISTS cost_lines)
-  if(line MATCHES "^([0-9.]+) (.+)$")
-    list(APPEND cost_seconds ${CMAKE_MATCH_1})
-    list(APPEND cost_entries "${CMAKE_MATCH_2}")
-  endif()
-endforeach()
+# The measured time of each entry, which ctest starts the longest first by.
+include(${CMAKE_CURRENT_LIST_DIR}/DrevTestCosts.cmake)
+drev_read_test_costs(${TEST_COSTS})
 
 set(listing ${TEST_OUTPUT}.json)
 file(REMOVE ${listing})
@@ -166,14 +158,7 @@ foreach(group IN LISTS groups)
     set(timeout ${TEST_TIMEOUT_FAST})
   endif()
   set(entry "${group_name_${group}}")
-  # ctest starts the costliest first: an entry by its measured seconds, a new one (not
-  # measured yet) before all others, since it may be long.
-  list(FIND cost_entries "${entry}" cost_index)
-  if(cost_index EQUAL -1)
-    set(cost 1000)
-  else()
-    list(GET cost_seconds ${cost_index} cost)
-  endif()
+  drev_test_cost("${entry}" cost)
   set(modification "${TEST_ENVIRONMENT_MODIFICATION}")
   # The journey on an X display: the X11 platform's keyboard library copies names of a
   # given length that end without a NUL (strndup), which the sanitizer's strict string

@@ -199,6 +199,18 @@ void CopyCase(const std::shared_ptr<model::cDREVProjItem>& Source, const std::sh
     Target->DateLastUpdated(today());
 }
 
+std::shared_ptr<model::cDREVProjItem> AddCopyOfCase(const std::shared_ptr<model::cDREVProject>& Project,
+                                                    const std::shared_ptr<model::cDREVProjItem>& Source) {
+    required(Project, "project", "AddCopyOfCase");
+    const std::int32_t largest = Project->GetMaxCaseNum();
+    auto copy = std::make_shared<model::cDREVProjItem>();
+    CopyCase(Source, copy);
+    copy->Parent_ID(Project->ID());
+    copy->ItemNum(largest + 1);
+    Project->Proj_Cases()->Add(copy);
+    return copy;
+}
+
 void CopySystem(const std::shared_ptr<model::cDREVSys>& Source, std::shared_ptr<model::cDREVSys>& Target,
                 bool noPasses) {
     constexpr const char* kRoutine = "CopySystem";

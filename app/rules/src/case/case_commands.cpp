@@ -86,13 +86,7 @@ void CaseEditing::mnuOptCaseAdd_Click() {
     const std::int16_t currentBefore = rules::state().CurCase;
 
     if (carryOver) {
-        // The copy joins the project only once it is complete.
-        const std::int32_t largest = project->GetMaxCaseNum();
-        auto copy = std::make_shared<model::cDREVProjItem>();
-        storage::CopyCase(form_.currentCase(), copy);
-        copy->Parent_ID(project->ID());
-        copy->ItemNum(largest + 1);
-        cases->Add(copy);
+        storage::AddCopyOfCase(project, form_.currentCase());
     } else {
         rules::state().Defaults = storage::InitProgramData(storage::state().DataFolder / "Drev.bin", today());
         rules::state().IncludeIon = 1;

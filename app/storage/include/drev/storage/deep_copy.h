@@ -52,6 +52,13 @@ namespace drev::storage {
 // names and the mark of their calculation, ScalingMembrane, AcidAdded. The caller renumbers the copy (ItemNum, Parent_ID).
 void CopyCase(const std::shared_ptr<model::cDREVProjItem>& Source, const std::shared_ptr<model::cDREVProjItem>& Target);
 
+// Add Case carrying over the water data: a copy of the case (CopyCase) joins the project as
+// its last case, numbered one above the project's largest case number and owned by the
+// project (Parent_ID). The project joins the copy only once it is complete, so a failing
+// copy leaves the project as it was. Returns the new case.
+std::shared_ptr<model::cDREVProjItem> AddCopyOfCase(const std::shared_ptr<model::cDREVProject>& Project,
+                                                    const std::shared_ptr<model::cDREVProjItem>& Source);
+
 // ID, Description, Recovery, SName; Softener, SysRect and WaterTank shared; the feed,
 // permeate and concentrate streams; then, with R the recovery, F the feed flow and P the
 // permeate flow: F := P / R when R > 0 and F = 0, otherwise R := P / F when F > 0, and the
