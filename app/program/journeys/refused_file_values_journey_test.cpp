@@ -5,7 +5,8 @@
 // also when the command line names it, the open project staying as it was; a project
 // without a case, which opens with the case of a new project and says so; and a project
 // name too long for a file name, told with the limit when Save As proposes it (the dialog
-// kept its Save button disabled without a word). The reproducers of fixtures/README.md.
+// kept its Save button disabled without a word); feed shares that the calculation takes,
+// opened, calculated and saved as they were. The reproducers of fixtures/README.md.
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -53,8 +54,8 @@ TEST(Journey, AProjectThatCannotBeOpenedAtStartUpIsToldAndTheProgramGoesOnWithAN
 
         home.start({project.string()}, [&](Driver& drev) {
             EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
-                                                     project.string() + "\n\nThe file is damaged, or it is not a "
-                                                     "DREV project file.\n" + file.told + "\n\n");
+                                                     project.string() + "\n\nThe file is a DREV project file, but "
+                                                     "it holds values that DREV cannot hold.\n" + file.told + "\n\n");
             // A new project, not the refused one.
             const Widget form = entryForm(drev);
             EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "");
@@ -98,8 +99,8 @@ TEST(Journey, AValueTheFormCannotShowIsNamedAtOpenAndNoSaveWritesTheProject) {
             drev.menu(form, {"mnuFile", "mnuFileOpen"});
             drev.fileDialog(project);
             EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
-                                                     project.string() + "\n\nThe file is damaged, or it is not a "
-                                                     "DREV project file.\n" + file.told + "\n\n");
+                                                     project.string() + "\n\nThe file is a DREV project file, but "
+                                                     "it holds values that DREV cannot hold.\n" + file.told + "\n\n");
             form = entryForm(drev);
             EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "");
             // Save asks for a file: the refused project's is not the open project's.
@@ -129,10 +130,13 @@ fs::path changedSample(const fs::path& folder, const std::string& name,
 }
 
 // File > Open of a file holding what the program cannot hold (nine passes, two cases
-// numbered 1) from the entry form of a changed project: the refusal names the case, the
-// field and what it must hold, and the open project stays as it was, with its file and its
-// change, which File > Save then writes there (the first showed two passes and a save wrote
-// two; the second listed "1" twice and showed the first case for both).
+// numbered 1, an unnamed pass and a pass named "Pass 1") from the entry form of a changed
+// project: the refusal says that the file is a DREV project file holding values DREV cannot
+// hold, and names the case, the field and what it must hold; the open project stays as it
+// was, with its file and its change, which File > Save then writes there (the first showed
+// two passes and a save wrote two; the second listed "1" twice and showed the first case
+// for both; the third listed "Pass 1" twice, each the first pass; each refusal called the
+// file damaged).
 TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStays) {
     Home home;
     earlierStart(home);
@@ -149,6 +153,15 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
     const fs::path twoCases = changedSample(home.projects(), "two cases numbered 1.drev", [](xml::Document& d) {
         test::CopyRowAfter(d.selectSingleNode("//tblDREVCases"));
     });
+    // The pass list shows an unnamed pass 1 as "Pass 1", and the Configuration tab finds a
+    // pass by that name.
+    const fs::path twoPasses1 = changedSample(home.projects(), "unnamed pass and Pass 1.drev", [](xml::Document& d) {
+        xml::Node first = d.selectSingleNode("//tblDREVSysPasses");
+        xml::Node second = test::CopyRowAfter(first);
+        first.firstChildElement("Pass_Name").setText("");
+        second.firstChildElement("Pass_Num").setText("2");
+        second.firstChildElement("Pass_ID").setText("2");
+    });
     const struct {
         fs::path file;
         const char* told;
@@ -159,6 +172,10 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
         {twoCases,
          "The 2nd case of the file: the file gives \"Case Number\" (top of the entry form) the value \"1\", which the "
          "1st case of the file has too; each case of a project has a number of its own."},
+        {twoPasses1,
+         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"Pass 1\", the name the pass list "
+         "shows the unnamed pass 1 by; each pass of a case has a name of its own, by which the Configuration tab finds "
+         "it."},
     };
     std::vector<std::string> before;
     for (const auto& file : refused) before.push_back(contentOf(file.file));
@@ -172,8 +189,8 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
             EXPECT_EQ(answerMessage(drev, "No"), "The project has been changed. Do you want to save your project?");
             drev.fileDialog(file.file);
             EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
-                                                     file.file.string() + "\n\nThe file is damaged, or it is not a DREV "
-                                                     "project file.\n" + file.told + "\n\n");
+                                                     file.file.string() + "\n\nThe file is a DREV project file, "
+                                                     "but it holds values that DREV cannot hold.\n" + file.told + "\n\n");
             drev.settle();
             // The same form on the same project and its change.
             EXPECT_EQ(entryForm(drev).widget, form.widget);
@@ -190,6 +207,37 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
     for (std::size_t k = 0; k < std::size(refused); ++k) EXPECT_EQ(contentOf(refused[k].file), before[k]);
     EXPECT_EQ(changedBesideTheDate(sampleFolder() / "brackish_one_pass.drev", plant),
               std::vector<std::string>{"/tblDREVProject[1]/Project_Name = Brackish well water | Plant kept open"});
+}
+
+// Feed waters whose shares add up to 99.95 % (a hand-typed third, or a legacy database's
+// singles): the calculation takes them, and so does File > Open. The case calculates, and
+// File > Save writes the shares as the file held them (the open refused the file as
+// damaged: "… shares … that add up to 0.999500006437302").
+TEST(Journey, FeedSharesThatTheCalculationTakesOpenCalculateAndAreSavedAsTheyWere) {
+    Home home;
+    earlierStart(home);
+    const fs::path file = changedSample(home.projects(), "shares of 99.95 percent.drev", [](xml::Document& d) {
+        xml::Node first = d.selectSingleNode("//tblDREVCaseFeed");
+        first.firstChildElement("Fraction").setText("0.5");
+        xml::Node second = test::CopyRowAfter(first);
+        second.firstChildElement("Water_ID").setText("2");
+        second.firstChildElement("Fraction").setText("0.4995");
+    });
+
+    home.start({}, [&](Driver& drev) {
+        const Widget form = openProject(drev, entryForm(drev), file);
+        EXPECT_EQ(drev.text(drev.child(form, rules::form::entry_window::ProjectName)), "Brackish well water");
+        // The reports of the run stand in the main window; its File > Save writes the project.
+        const auto reports = runFromConfiguration(drev, form);
+        EXPECT_TRUE(fs::exists(reports.first)) << reports.first;
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    xml::Document saved;
+    storage::ZipFile(rules::main_window::FindDataFolder(programFolder())).LoadProject(saved, file);
+    std::vector<std::string> shares;
+    for (const xml::Node& share : saved.selectNodes("//tblDREVCaseFeed/Fraction")) shares.push_back(share.text());
+    EXPECT_EQ(shares, (std::vector<std::string>{"0.5", "0.4995"}));
 }
 
 // A project file without a case, as the converter writes one whose cases it all left out,

@@ -6,9 +6,12 @@
 // entry form's File > Save. Read back, every field the reader reads holds what the file
 // held, the save's date aside, but for the changes the open and the showing of a case are
 // made to make, each listed below with its reason; or the open refused the file, under the
-// refusals' opening line and naming the field. Nine passes (a save wrote two), a recycle
-// flow of one pass (written back as 0, or "Subscript out of range") and two cases numbered
-// 1 (the second never shown) were each taken without a word.
+// refusals' opening line and naming the field. Each one-change variant states which it
+// expects, so that an open that refuses what the program holds fails as surely as a save
+// that changes a design. Nine passes (a save wrote two), a recycle flow of one pass
+// (written back as 0, or "Subscript out of range") and two cases numbered 1 (the second
+// never shown) were each taken without a word; feed shares of 99.95 %, which the
+// calculation takes, were refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,12 +100,56 @@ TEST_F(ProjectRoundTripTest, EveryProjectFileOfTheSourcesIsSavedAsItWasOpenedOrR
 
 // ---------------------------------------------------------------- one change each to a sample
 
+// What the open does with a variant: keeps it (and the save writes it back), or refuses
+// it as a damaged file (against the project schema) or as a sound one holding a value the
+// program cannot hold.
+enum class Expect { Kept, RefusedAsDamaged, RefusedAsNotHeld };
+
 struct OneChange {
     std::string name;
     std::function<void(xml::Document&)> change;
     // The fields a refusal may name (table, field): the one changed, by default.
     std::vector<std::pair<std::string, std::string>> named;
+    Expect expected = Expect::Kept;
 };
+
+// What the program holds of a field of the sample given `value` (nullptr: the field left
+// out), as its entry form shows it, its calculation reads it and its converter writes it.
+Expect expectedOf(std::string_view field, storage::FieldKind kind, const char* value) {
+    using Kind = storage::FieldKind;
+    // Fields that files of earlier versions lack or leave empty: read with their defaults.
+    static const std::set<std::string_view> mayLack = {"EnablePWTdP", "BlendPermeate", "BlendPermeateFlow",
+                                                       "BoosterPumpOption"};
+    static const std::set<std::string_view> mayBeEmpty = {"EnablePWTdP", "BlendPermeate", "BlendPermeateFlow",
+                                                          "PumpEfficiency", "SideFeedpH", "SideFeedAmt",
+                                                          "DegasificationAmt", "DegasificationType", "Concentration"};
+    // The whole numbers that name no entry of their list, or not the row's place: 0, -1
+    // and 99 of the generated values, as far as each field refuses them (a temperature unit
+    // of 0 is °C, a concentration unit below 1 is mg/l, a dosing chemical of 0 is none, a
+    // case numbered 99 is one of many; the vessels of a stage are at least 0, read as 1).
+    static const std::map<std::string_view, std::set<std::string_view>> wholesNotHeld = {
+        {"Flow_Unit_Idx", {"0", "-1", "99"}}, {"Press_Unit_Idx", {"0", "-1", "99"}}, {"Temp_Unit_Idx", {"-1", "99"}},
+        {"Case_Num", {"0", "-1"}},            {"Dosing_Chem_Idx", {"-1", "99"}},     {"Balance_Chem_Idx", {"0", "-1", "99"}},
+        {"Scaling_Type", {"-1", "99"}},       {"Scaling_Membrane", {"-1", "99"}},    {"Conc_Unit_Index", {"99"}},
+        {"Water_Type_ID", {"0", "-1", "99"}}, {"Solute_ID", {"0", "-1", "99"}},     {"Pass_Num", {"0", "-1", "99"}},
+        {"Pass_ID", {"0", "-1", "99"}},       {"Stage_Num", {"0", "-1", "99"}},     {"RecircOption", {"-1", "99"}},
+        {"DegasificationType", {"-1", "99"}}, {"Num_PV", {"-1"}},
+    };
+    // The schema's own bounds: a project file holds every field but those read with a
+    // default, a date where a date stands, and at most 16 elements in a vessel.
+    if (!value) return mayLack.count(field) ? Expect::Kept : Expect::RefusedAsDamaged;
+    const std::string_view text(value);
+    if (field == "Num_Ele_In_PV") return text == "0" ? Expect::Kept : Expect::RefusedAsDamaged;
+    if (kind == Kind::DateTime) return text.empty() ? Expect::Kept : Expect::RefusedAsDamaged;
+    if (kind == Kind::Text) return Expect::Kept;
+    if (text.empty()) return mayBeEmpty.count(field) ? Expect::Kept : Expect::RefusedAsNotHeld;
+    if (const auto list = wholesNotHeld.find(field); list != wholesNotHeld.end())
+        return list->second.count(text) ? Expect::RefusedAsNotHeld : Expect::Kept;
+    // The only feed water of a case has the whole share; a system of one pass recycles
+    // nothing of a second.
+    if (field == "Fraction" || (field == "SideStream" && text != "0")) return Expect::RefusedAsNotHeld;
+    return Expect::Kept;
+}
 
 // Passes appended up to `count`, each a copy of the last, numbered and named by its place.
 void passesUpTo(xml::Document& document, int count) {
@@ -133,7 +180,7 @@ std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::Pr
                     {"tblDREVSysPasses", "Pass_Num"}, {"tblDREVSysStages", "Stage_Num"}};
                 if (const auto number = numbers.find(name); number != numbers.end())
                     variants.push_back({here + " twice", [here](xml::Document& d) { CopyRowAfter(d.selectSingleNode(here)); },
-                                        {{name, number->second}}});
+                                        {{name, number->second}}, Expect::RefusedAsNotHeld});
                 walk(child, here);
                 continue;
             }
@@ -147,13 +194,14 @@ std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::Pr
                 if (text ? !*value : whole || std::string_view(value) != "99")
                     variants.push_back({here + " = \"" + value + "\"",
                                         [here, value](xml::Document& d) { d.selectSingleNode(here).setText(value); },
-                                        {field}});
-            variants.push_back({here + " missing", [here](xml::Document& d) { d.selectSingleNode(here).remove(); }, {field}});
+                                        {field}, expectedOf(name, kind, value)});
+            variants.push_back({here + " missing", [here](xml::Document& d) { d.selectSingleNode(here).remove(); }, {field},
+                                expectedOf(name, kind, nullptr)});
         }
     };
     walk(sample.root(), "/dataroot");
-    variants.push_back({"three passes", [](xml::Document& d) { passesUpTo(d, 3); }, {}});
-    variants.push_back({"nine passes", [](xml::Document& d) { passesUpTo(d, 9); }, {}});
+    variants.push_back({"three passes", [](xml::Document& d) { passesUpTo(d, 3); }, {}, Expect::RefusedAsNotHeld});
+    variants.push_back({"nine passes", [](xml::Document& d) { passesUpTo(d, 9); }, {}, Expect::RefusedAsNotHeld});
     variants.push_back({"no case", [](xml::Document& d) { d.selectSingleNode("//tblDREVCases").remove(); }, {}});
     // Names that read as numbers beyond a list's numbers (choosing them said "Err # 6").
     variants.push_back({"a pass named 40000", [](xml::Document& d) {
@@ -175,7 +223,20 @@ std::vector<OneChange> variantsOf(const xml::Document& sample, const storage::Pr
                                 pass.firstChildElement("RecircOption").setText(option);
                                 pass.firstChildElement("SideStream").setText("20");
                             },
-                            {{"tblDREVSysPasses", "SideStream"}}});
+                            {{"tblDREVSysPasses", "SideStream"}}, Expect::RefusedAsNotHeld});
+    // Two feed waters whose shares make the whole as the calculation takes them (within a
+    // tenth of a percent), or not.
+    for (const auto& shares : {std::pair{"0.4995", Expect::Kept}, std::pair{"0.5005", Expect::Kept},
+                               std::pair{"0.4985", Expect::RefusedAsNotHeld}, std::pair{"0.5015", Expect::RefusedAsNotHeld}})
+        variants.push_back({std::string("two feed waters of shares 0.5 and ") + shares.first,
+                            [second = shares.first](xml::Document& d) {
+                                xml::Node first = d.selectSingleNode("//tblDREVCaseFeed");
+                                first.firstChildElement("Fraction").setText("0.5");
+                                xml::Node other = CopyRowAfter(first);
+                                other.firstChildElement("Water_ID").setText("2");
+                                other.firstChildElement("Fraction").setText(second);
+                            },
+                            {}, shares.second});
     return variants;
 }
 
@@ -199,7 +260,20 @@ std::vector<OneChange> twoPassVariants() {
     variants.push_back({"a small commercial system of large elements", [](xml::Document& d) {
                             d.selectSingleNode("//tblDREVCases/SmallCommercial").setText("1");
                         }, {}});
-    variants.push_back({"three passes", [](xml::Document& d) { passesUpTo(d, 3); }, {}});
+    variants.push_back({"three passes", [](xml::Document& d) { passesUpTo(d, 3); }, {}, Expect::RefusedAsNotHeld});
+    // Names as the pass list shows them: an unnamed pass n is "Pass n", the name by which
+    // the Configuration tab finds it.
+    const auto named = [](const char* first, const char* second) {
+        return [first, second](xml::Document& d) {
+            d.selectNodes("//tblDREVSysPasses/Pass_Name")[0].setText(first);
+            d.selectNodes("//tblDREVSysPasses/Pass_Name")[1].setText(second);
+        };
+    };
+    variants.push_back({"two unnamed passes", named("", ""), {}});
+    variants.push_back({"an unnamed pass and a pass named \"Pass 1\"", named("", "Pass 1"),
+                        {{"tblDREVSysPasses", "Pass_Name"}}, Expect::RefusedAsNotHeld});
+    variants.push_back({"a pass named \"pass 2\" and an unnamed pass", named("pass 2", " "),
+                        {{"tblDREVSysPasses", "Pass_Name"}}, Expect::RefusedAsNotHeld});
     return variants;
 }
 
@@ -277,11 +351,12 @@ std::vector<OneChange> tiedPairVariants() {
     return variants;
 }
 
-// A refusal opens with the line every refusal opens with and names one of the fields.
+// A refusal opens with the line of its kind and names one of the fields.
 void expectRefusalNames(const Outcome& outcome, const OneChange& variant) {
     const std::size_t opening = outcome.refusal.find("\r\n\r\n");
     ASSERT_NE(opening, std::string::npos) << outcome.refusal;
-    EXPECT_EQ(outcome.refusal.substr(opening + 4, std::string(kRefusal).size()), kRefusal) << outcome.refusal;
+    const std::string line = variant.expected == Expect::RefusedAsDamaged ? kDamaged : kNotHeld;
+    EXPECT_EQ(outcome.refusal.substr(opening + 4, line.size()), line) << variant.name << "\n" << outcome.refusal;
     if (variant.named.empty()) return;
     bool named = false;
     for (const auto& [table, field] : variant.named) {
@@ -298,9 +373,11 @@ void holdForEvery(ProjectRoundTripTest& test, const std::vector<OneChange>& vari
         xml::Document document = sample.clone();
         variant.change(document);
         const Outcome outcome = test.openAndSave(test.projectFile(document));
+        EXPECT_EQ(outcome.refused, variant.expected != Expect::Kept)
+            << variant.name << (outcome.refused ? " was refused: " + outcome.refusal : std::string(" was kept"));
         if (outcome.refused) {
             ++refused;
-            expectRefusalNames(outcome, variant);
+            if (variant.expected != Expect::Kept) expectRefusalNames(outcome, variant);
         }
         EXPECT_TRUE(outcome.problems.empty()) << variant.name << describe(outcome);
     }
@@ -318,7 +395,7 @@ TEST_F(ProjectRoundTripTest, EveryOneChangeOfASampleIsSavedAsItWasOpenedOrRefuse
     const xml::Document twoPasses = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/two_pass_blending.drev");
     int refusedOfTwo = 0;
     holdForEvery(*this, twoPassVariants(), twoPasses, refusedOfTwo);
-    EXPECT_EQ(refusedOfTwo, 1) << "three passes";
+    EXPECT_EQ(refusedOfTwo, 3) << "three passes, and two passes the pass list shows by one name";
 }
 
 // Showing a case writes nothing into the project: every pair of fields that showing ties is

@@ -111,7 +111,8 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
         {storage::usGpmPsig, [&](cDREVProjItem& i) { i.WaterFeeds()->Item(1)->pH(14); },
          "Case 1, feed water 1: the pH 14 lies outside its range; it must be above 0 and below 14."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { i.WaterFeeds()->Item(1)->Feeding_Fraction(0.5F); },
-         "Case 1: the shares of the feed waters add up to 50 %; together they must make 100 %."},
+         "Case 1: the shares of the feed waters add up to 50.0 %; together the shares of a case's feed waters make 100 "
+         "%, within 0.1 %."},
         {storage::usGpmPsig, [&](cDREVProjItem& i) { i.WaterFeeds()->Item(1)->Impurities()->Item(3)->Concentration()->Value(2e6); },
          "must be at least 0 mg/L and at most 1000000 mg/L."},
         {storage::usGpmPsig,
@@ -186,6 +187,54 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
         const std::vector<std::string> lines = FindImpossibleInput(p, 1);
         ASSERT_EQ(lines.size(), 1u) << c.line << "\n" << (lines.empty() ? "" : lines[0] + "\n" + lines.back());
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    }
+}
+
+// The shares of two feed waters as the run takes them and as a project file of them opens:
+// one rule, their sum within a tenth of a percent of the whole, in either entry mode (shares
+// of 99.95 % were calculated, and refused at open). A sum refused is told in percent with
+// the Feed tab's two decimals.
+TEST_F(InputChecks, TheRunTakesTheSharesThatTheOpenHolds) {
+    struct Shares {
+        float second;        // the first feed's share is 0.5
+        const char* told;    // the sum as the run tells it; empty: held
+    } cases[] = {
+        {0.25F, "75.0 %"},  {0.4985F, "99.85 %"}, {0.4989F, "99.89 %"}, {0.4991F, ""},
+        {0.4995F, ""},      {0.5F, ""},           {0.5005F, ""},         {0.5009F, ""},
+        {0.5011F, "100.11 %"}, {0.5015F, "100.15 %"}, {0.75F, "125.0 %"},
+    };
+    const fs::path file = projects() / "shares.drev";
+    for (const bool ions : {true, false}) {
+        for (const Shares& c : cases) {
+            SCOPED_TRACE(std::string(ions ? "ions, " : "TDS, ") + std::to_string(c.second));
+            auto p = projectOf(brackishDesign());
+            auto item = p->Proj_Cases()->Item(1);
+            item->EnterIons(ions);
+            auto feeds = item->WaterFeeds();
+            auto first = feeds->Item(1);
+            first->Feeding_Fraction(0.5F);
+            feeds->Stream(nullptr);
+            auto second = feeds->Stream();
+            item->CpWaterData(first, second, false);
+            second->FeedNum(2);
+            second->Feeding_Fraction(c.second);
+            feeds->Add(second);
+
+            const std::vector<std::string> lines = FindImpossibleInput(p, 1);
+            ASSERT_TRUE(storage::cDREVMain().SaveProject(p, file.string()));
+            storage::state().ProjectFile = file.string();
+            prompts.messages.clear();
+            const bool opened = storage::cDREVMain().GetProject() != nullptr;
+            if (!*c.told) {
+                EXPECT_EQ(lines, std::vector<std::string>{});
+                EXPECT_TRUE(opened) << (prompts.messages.empty() ? "" : prompts.messages[0].text);
+                continue;
+            }
+            EXPECT_EQ(lines, std::vector<std::string>{"Case 1: the shares of the feed waters add up to " +
+                                                      std::string(c.told) + "; together the shares of a case's feed "
+                                                      "waters make 100 %, within 0.1 %."});
+            EXPECT_FALSE(opened);
+        }
     }
 }
 

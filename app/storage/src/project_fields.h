@@ -51,13 +51,15 @@ std::string ValueNotOfItsKind(const xml::Node& fieldElement, const ProjectFieldT
 // hold or show as they are, so that a save would drop or rewrite them: a number beyond
 // kLargestStoredNumber (or beyond a single's range); a case number below 1, beyond the
 // case list's or another case's too; more passes than a system has (MaxPasses); a pass or
-// stage not numbered by its place, or named as another of its case or pass; a feed number
-// another feed water of the case has too, or shares of the feed waters that do not add up
-// to the whole; a solute the configuration does not have, or one twice; an index that
+// stage not numbered by its place, or named as another of its case or pass as their lists
+// show them (an unnamed pass as "Pass n"); a feed number another feed water of the case
+// has too, or shares of the feed waters that do not make the whole (SharesMakeTheWhole);
+// a solute the configuration does not have, or one twice; an index that
 // names no entry of its list (units, chemicals, water types, the options of the Scaling
 // and Configuration tabs); a pass recycle flow in a case of one pass; fewer than no
 // pressure vessels. Each named with its place, its field, its value and what it must be,
-// one line each (project_values.cpp); empty when the project can be held as it is.
+// one line each, the first ten named and the others counted (project_values.cpp), in time
+// that grows with the rows; empty when the project can be held as it is.
 std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types);
 
 // A violation of the project schema in the engineer's words: the place, the form's label

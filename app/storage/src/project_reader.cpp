@@ -23,6 +23,11 @@ namespace {
 
 constexpr const char* kLineBreak = "\r\n";
 
+// The opening lines of a refusal: a document that is not sound, and a sound project
+// document holding values the program cannot hold (the lines below name them).
+constexpr const char* kNotASoundProject = "The file is damaged, or it is not a DREV project file.";
+constexpr const char* kValuesNotHeld = "The file is a DREV project file, but it holds values that DREV cannot hold.";
+
 // Water types that a read adds to the cached list (a pass naming an unknown type) are
 // taken out again when the read fails, so that a failed open changes nothing.
 class WaterTypeListGuard {
@@ -85,10 +90,14 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
                            reason + kLineBreak + kLineBreak);
         return nullptr;
     };
-    // Every refusal of the document opens with the same line, then says what is wrong in
-    // the engineer's words.
+    // A refusal opens with what the file is, then says what is wrong in the engineer's
+    // words: a document that is not sound (not well-formed, or against the project schema)
+    // is damaged or no project of DREV's; a sound one holds values DREV cannot hold.
     auto refuse = [&](const std::string& reason) {
-        return cannotOpen(std::string("The file is damaged, or it is not a DREV project file.") + kLineBreak + reason);
+        return cannotOpen(std::string(kNotASoundProject) + kLineBreak + reason);
+    };
+    auto refuseValues = [&](const std::string& reason) {
+        return cannotOpen(std::string(kValuesNotHeld) + kLineBreak + reason);
     };
     try {
         archive->Zip.LoadProject(*document, path, &fileBytes, [&](const xml::Violation& violation) {
@@ -110,7 +119,7 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
     // project opens as the file holds it, so that a save without an edit writes the same
     // design, or not at all.
     if (const std::string unshown = detail::UnshownValues(*document, archive->Types); !unshown.empty())
-        return refuse(unshown);
+        return refuseValues(unshown);
 
     WaterTypeListGuard waterTypes;
     auto project = std::make_shared<model::cDREVProject>();
@@ -140,7 +149,7 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         // field where one is to blame.
         const std::string reason = whyNotRead(e, archive->Types);
         detail::ForgetFieldRead();
-        return refuse(reason);
+        return refuseValues(reason);
     }
     detail::ForgetFieldRead();
 

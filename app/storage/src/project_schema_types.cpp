@@ -435,16 +435,19 @@ ProjectFieldTypes ProjectFieldTypes::FromFile(const std::filesystem::path& schem
 }
 
 bool ProjectFieldTypes::Has(std::string_view table, std::string_view field) const {
+    return FindKind(table, field).has_value();
+}
+
+std::optional<FieldKind> ProjectFieldTypes::FindKind(std::string_view table, std::string_view field) const {
     auto fields = kinds_.find(table);
-    return fields != kinds_.end() && fields->second.find(field) != fields->second.end();
+    if (fields == kinds_.end()) return std::nullopt;
+    auto kind = fields->second.find(field);
+    if (kind == fields->second.end()) return std::nullopt;
+    return kind->second;
 }
 
 FieldKind ProjectFieldTypes::KindOf(std::string_view table, std::string_view field) const {
-    auto fields = kinds_.find(table);
-    if (fields != kinds_.end()) {
-        auto kind = fields->second.find(field);
-        if (kind != fields->second.end()) return kind->second;
-    }
+    if (const auto kind = FindKind(table, field)) return *kind;
     raise(err::InvalidArgument,
           "The project schema has no field " + std::string(field) + " in " + std::string(table), kSource);
 }

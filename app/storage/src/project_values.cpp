@@ -17,6 +17,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
+#include "drev/storage/feed_shares.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "config_fields.h"
@@ -28,10 +29,6 @@ namespace {
 
 // More values than this are counted, not named.
 constexpr std::size_t kNamedValues = 10;
-
-// Shares of the feed waters that add up to the whole within what a single holds: the
-// entry form gives the last feed water the rest of the others' shares.
-constexpr double kWholeShareTolerance = 1e-6;
 
 std::string numberText(double value) { return WriteNumberBare(value); }
 
@@ -164,25 +161,34 @@ std::vector<xml::Node> rowsNamed(const xml::Node& parent, std::string_view name)
     return rows;
 }
 
-// The lines found so far, the first kNamedValues named, the others counted.
+// The lines found so far, the first kNamedValues named, the others counted: the text of
+// a counted one is never built, so that a file of many such values is refused as fast as
+// it is read.
 struct Findings {
     std::vector<std::string> named;
     std::size_t more = 0;
-    void add(std::string line) {
+    // `describe` gives the line; it is called only for a line that is named.
+    template <class Describe>
+    void add(Describe&& describe) {
         if (named.size() == kNamedValues) {
             ++more;
             return;
         }
-        named.push_back(std::move(line));
+        named.push_back(describe());
     }
 };
 
-// The number a field holds, when it holds one of its kind.
-std::optional<double> numberIn(const xml::Node& row, std::string_view field, const ProjectFieldTypes& types) {
+// The value of a field element whose kind is `kind`.
+TypedValue valueOf(const xml::Node& element, FieldKind kind) { return TypedValue::Parse(kind, element.text()); }
+
+// The number a field of a row of the table `table` holds, when it holds one of its kind.
+std::optional<double> numberIn(const xml::Node& row, std::string_view table, std::string_view field,
+                               const ProjectFieldTypes& types) {
     const xml::Node element = row.firstChildElement(field);
-    if (!element || !types.Has(row.name(), field)) return std::nullopt;
+    const auto kind = types.FindKind(table, field);
+    if (!element || !kind) return std::nullopt;
     try {
-        const TypedValue value = types.Read(element);
+        const TypedValue value = valueOf(element, *kind);
         if (value.IsNull()) return std::nullopt;
         return value.AsDouble();
     } catch (const Error&) {
@@ -190,129 +196,170 @@ std::optional<double> numberIn(const xml::Node& row, std::string_view field, con
     }
 }
 
-// "the 2nd case of the file", the place of a row by its order alone.
-std::string rowAtPlace(const xml::Node& row, const char* what) {
-    return "the " + Ordinal(PositionOf(row)) + " " + what + " of the file";
+// "the 2nd case of the file", the place of a row by its order alone (from 1).
+std::string rowAtPlace(std::size_t position, const char* what) {
+    return "the " + Ordinal(static_cast<std::int32_t>(position)) + " " + what + " of the file";
 }
 
-// Numbers that must each name one row: the second row of a number is named, with the
-// first that has it.
-void uniqueNumbers(const std::vector<xml::Node>& rows, const char* field, const char* what, const char* rule,
-                   const ProjectFieldTypes& types, Findings& found) {
-    std::map<double, xml::Node> first;
-    for (const xml::Node& row : rows) {
-        const auto number = numberIn(row, field, types);
+// Numbers that must each name one row of `rows` (the rows of the table `table` under one
+// parent, in their order): the second row of a number is named, with the first that has it.
+void uniqueNumbers(const std::vector<xml::Node>& rows, std::string_view table, const char* field, const char* what,
+                   const char* rule, const ProjectFieldTypes& types, Findings& found) {
+    std::map<double, std::size_t> first;   // a number and the place of its first row
+    std::string parentPlace;               // where the rows stand, found once
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const xml::Node& row = rows[k];
+        const auto number = numberIn(row, table, field, types);
         if (!number) continue;
-        const auto [known, added] = first.emplace(*number, row);
+        const auto [known, added] = first.emplace(*number, k + 1);
         if (added) continue;
-        // A case stands in the project; a feed water or concentration in its case.
-        std::string place = row.parent().isElementNamed("tblDREVProject") ? std::string() : PlaceOf(row.parent());
-        place = (place.empty() ? std::string() : place + ", ") + rowAtPlace(row, what);
-        place[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(place[0])));
-        const xml::Node element = row.firstChildElement(field);
-        found.add(place + ": the file gives " + FieldLabel(row.name(), field) + " the value " +
-                  QuotedValue(trim(element.text())) + ", which " + rowAtPlace(known->second, what) + " has too; " +
-                  rule);
+        const std::size_t firstPosition = known->second;
+        found.add([&] {
+            // A case stands in the project; a feed water or concentration in its case.
+            if (parentPlace.empty() && !row.parent().isElementNamed("tblDREVProject"))
+                parentPlace = PlaceOf(row.parent()) + ", ";
+            std::string line = parentPlace + rowAtPlace(k + 1, what);
+            line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+            const xml::Node element = row.firstChildElement(field);
+            return line + ": the file gives " + FieldLabel(table, field) + " the value " +
+                   QuotedValue(trim(element.text())) + ", which " + rowAtPlace(firstPosition, what) + " has too; " +
+                   rule;
+        });
     }
 }
 
-// Names by which a list of the Configuration tab finds its pass or stage: the second row
-// of a name is named, with the first that has it. Unnamed passes are named by the list.
+// Names by which a list of the Configuration tab finds its pass or stage, compared as the
+// list shows them (letter case and blanks around aside): the second row of a name is
+// named, with the first that has it. `unnamedAs` is the name the list shows an unnamed
+// row by ("Pass " and its number), or empty where the list shows it unnamed.
 void uniqueNames(const std::vector<xml::Node>& rows, const char* field, const char* what, const char* within,
-                 bool unnamedAllowed, Findings& found) {
-    std::map<std::string, std::int32_t> first;
-    for (const xml::Node& row : rows) {
-        const xml::Node element = row.firstChildElement(field);
+                 const char* unnamedAs, Findings& found) {
+    struct Shown {
+        std::size_t position;
+        bool unnamed;
+    };
+    std::map<std::string, Shown> first;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const xml::Node element = rows[k].firstChildElement(field);
         if (!element) continue;
-        const std::string name = foldCase(trim(element.text()));
-        if (name.empty() && unnamedAllowed) continue;
-        const auto [known, added] = first.emplace(name, PositionOf(row));
+        std::string name = trim(element.text());
+        const bool unnamed = name.empty() && *unnamedAs;
+        // The list numbers a pass as its place (a pass numbered otherwise is named apart).
+        if (unnamed) name = unnamedAs + std::to_string(k + 1);
+        const auto [known, added] = first.emplace(foldCase(name), Shown{k + 1, unnamed});
         if (added) continue;
-        found.add(FieldGivenText(element) + ", the name of " + what + " " + std::to_string(known->second) +
-                  " too; each " + what + " of a " + within + " has a name of its own, by which the Configuration tab "
-                  "finds it.");
+        const Shown firstShown = known->second;
+        found.add([&] {
+            const std::string other = std::string(what) + " " + std::to_string(firstShown.position);
+            std::string line = FieldGivenText(element);
+            const std::string list = std::string("the ") + what + " list";
+            if (unnamed) line += ", which " + list + " shows as " + QuotedValue(name);
+            line += firstShown.unnamed ? ", the name " + list + " shows the unnamed " + other + " by"
+                                       : ", the name of " + other + " too";
+            return line + "; each " + what + " of a " + within + " has a name of its own, by which the Configuration "
+                          "tab finds it.";
+        });
     }
 }
 
-// A pass or stage is numbered by its place: the entry form, the flow diagram and the
-// calculation find it by that number.
-void numberedByPlace(const xml::Node& row, const char* field, const char* rows, const ProjectFieldTypes& types,
-                     Findings& found) {
-    const auto number = numberIn(row, field, types);
-    const std::int32_t place = PositionOf(row);
-    if (!number || *number == place) return;
-    found.add(FieldGivenText(row.firstChildElement(field)) + "; the " + rows + " are numbered 1, 2, 3 … in their order, so this one's number is " +
-              std::to_string(place) + ".");
+// A pass or stage is numbered by its place (from 1): the entry form, the flow diagram and
+// the calculation find it by that number.
+void numberedByPlace(const xml::Node& row, std::string_view table, std::size_t position, const char* field,
+                     const char* rows, const ProjectFieldTypes& types, Findings& found) {
+    const auto number = numberIn(row, table, field, types);
+    if (!number || *number == static_cast<double>(position)) return;
+    found.add([&] {
+        return FieldGivenText(row.firstChildElement(field)) + "; the " + rows +
+               " are numbered 1, 2, 3 … in their order, so this one's number is " + std::to_string(position) + ".";
+    });
 }
 
 void caseRules(const xml::Node& item, const ProjectFieldTypes& types, Findings& found) {
     const std::vector<xml::Node> passes = rowsNamed(item, "tblDREVSysPasses");
     const std::int16_t most = storage::state().MaxPasses;
-    const std::string place = PlaceOf(item);
     if (static_cast<std::int64_t>(passes.size()) > most)
-        found.add(place + ": the file gives the case " + std::to_string(passes.size()) +
-                  " passes (\"# of Pass(es)\", Configuration tab); a system has at most " + std::to_string(most) +
-                  " passes.");
-    uniqueNames(passes, "Pass_Name", "pass", "case", true, found);
+        found.add([&] {
+            return PlaceOf(item) + ": the file gives the case " + std::to_string(passes.size()) +
+                   " passes (\"# of Pass(es)\", Configuration tab); a system has at most " + std::to_string(most) +
+                   " passes.";
+        });
+    // The pass list shows an unnamed pass as "Pass" and its number.
+    uniqueNames(passes, "Pass_Name", "pass", "case", "Pass ", found);
     // A pass recycle returns the concentrate of pass 2 to the feed of pass 1.
     if (passes.size() == 1) {
-        const auto recycle = numberIn(passes.front(), "SideStream", types);
+        const auto recycle = numberIn(passes.front(), "tblDREVSysPasses", "SideStream", types);
         if (recycle && *recycle != 0)
-            found.add(FieldGivenText(passes.front().firstChildElement("SideStream")) +
-                      "; a pass recycle takes the concentrate of a second pass, so the recycle flow of a system of one "
-                      "pass is 0.");
+            found.add([&] {
+                return FieldGivenText(passes.front().firstChildElement("SideStream")) +
+                       "; a pass recycle takes the concentrate of a second pass, so the recycle flow of a system of "
+                       "one pass is 0.";
+            });
     }
 
     const std::vector<xml::Node> feeds = rowsNamed(item, "tblDREVCaseFeed");
-    uniqueNumbers(feeds, "Water_ID", "feed water", "each feed water of a case has a number of its own.", types, found);
+    uniqueNumbers(feeds, "tblDREVCaseFeed", "Water_ID", "feed water", "each feed water of a case has a number of its own.",
+                  types, found);
     // The blend of the feed waters by their shares gives the case its temperature and
-    // solutes: shares that are not the whole would change them at the next save.
+    // solutes.
     double whole = 0;
     for (const xml::Node& feed : feeds) {
-        const auto share = numberIn(feed, "Fraction", types);
+        const auto share = numberIn(feed, "tblDREVCaseFeed", "Fraction", types);
         if (!share) return;   // a share without a value is named by the read
-        whole += *share;
+        whole += *share;   // as the program holds it, a single
     }
-    if (feeds.empty() || std::fabs(whole - 1) <= kWholeShareTolerance) return;
+    if (feeds.empty() || SharesMakeTheWhole(whole)) return;
     if (feeds.size() == 1) {
-        found.add(FieldGivenText(feeds.front().firstChildElement("Fraction")) +
-                  "; the only feed water of a case has the whole share, 1 (100 %).");
+        found.add([&] {
+            return FieldGivenText(feeds.front().firstChildElement("Fraction")) + " (" + ShareSumText(whole) +
+                   "); the only feed water of a case has the whole share, 1 (100 %).";
+        });
         return;
     }
-    found.add(place + ": the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to " +
-              numberText(whole) + "; the shares of a case's feed waters add up to 1 (100 %).");
+    found.add([&] {
+        return PlaceOf(item) + ": the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to " +
+               ShareSumText(whole) + "; " + ShareSumRule() + ".";
+    });
 }
 
-void rowRules(const xml::Node& row, const ProjectFieldTypes& types, Findings& found) {
+// The rules of a row among the rows it holds; `position` is its place among the rows of
+// its name under its parent (from 1).
+void rowRules(const xml::Node& row, std::size_t position, const ProjectFieldTypes& types, Findings& found) {
     if (row.isElementNamed("tblDREVProject")) {
-        uniqueNumbers(rowsNamed(row, "tblDREVCases"), "Case_Num", "case",
+        uniqueNumbers(rowsNamed(row, "tblDREVCases"), "tblDREVCases", "Case_Num", "case",
                       "each case of a project has a number of its own.", types, found);
     } else if (row.isElementNamed("tblDREVCases")) {
         caseRules(row, types, found);
     } else if (row.isElementNamed("tblDREVCaseFeed")) {
-        uniqueNumbers(rowsNamed(row, "tblDREVCaseFeedConc"), "Solute_ID", "concentration",
+        uniqueNumbers(rowsNamed(row, "tblDREVCaseFeedConc"), "tblDREVCaseFeedConc", "Solute_ID", "concentration",
                       "each solute of a feed water has one concentration.", types, found);
     } else if (row.isElementNamed("tblDREVSysPasses")) {
-        numberedByPlace(row, "Pass_Num", "passes of a case", types, found);
-        numberedByPlace(row, "Pass_ID", "passes of a case", types, found);
-        uniqueNames(rowsNamed(row, "tblDREVSysStages"), "SName", "stage", "pass", false, found);
+        numberedByPlace(row, "tblDREVSysPasses", position, "Pass_Num", "passes of a case", types, found);
+        numberedByPlace(row, "tblDREVSysPasses", position, "Pass_ID", "passes of a case", types, found);
+        // The stage list shows a stage by its name alone.
+        uniqueNames(rowsNamed(row, "tblDREVSysStages"), "SName", "stage", "pass", "", found);
     } else if (row.isElementNamed("tblDREVSysStages")) {
-        numberedByPlace(row, "Stage_Num", "stages of a pass", types, found);
+        numberedByPlace(row, "tblDREVSysStages", position, "Stage_Num", "stages of a pass", types, found);
     }
 }
 
-void collectUnshown(const xml::Node& table, const ProjectFieldTypes& types, const Solutes& solutes, Findings& found) {
+void collectUnshown(const xml::Node& table, std::size_t position, const ProjectFieldTypes& types,
+                    const Solutes& solutes, Findings& found) {
     const std::string tableName = table.name();
-    for (const xml::Node& child : table.childElements()) {
-        if (isTable(child)) continue;
+    std::vector<xml::Node> rows;   // the rows it holds
+    for (xml::Node child = table.firstChild(); child; child = child.nextSibling()) {
+        if (!child.isElement()) continue;
         const std::string field = child.name();
-        if (!types.Has(tableName, field)) continue;
-        const FieldKind kind = types.KindOf(tableName, field);
+        const auto fieldKind = types.FindKind(tableName, field);
+        if (!fieldKind) {
+            if (isTable(child)) rows.push_back(child);
+            continue;
+        }
+        const FieldKind kind = *fieldKind;
         // Texts, truth values and dates are shown as they are.
         if (kind == FieldKind::Text || kind == FieldKind::Boolean || kind == FieldKind::DateTime) continue;
         std::string rule;
         try {
-            rule = unshownValueOf(tableName, field, kind, types.Read(child), solutes);
+            rule = unshownValueOf(tableName, field, kind, valueOf(child, kind), solutes);
         } catch (const Error& e) {
             // A number beyond what its field holds (1e400 as a double, 1e300 as a single).
             if (e.Number != err::Overflow) throw;
@@ -320,11 +367,18 @@ void collectUnshown(const xml::Node& table, const ProjectFieldTypes& types, cons
                                                "and 3.4E+38."
                                              : tooLarge();
         }
-        if (!rule.empty()) found.add(FieldGivenText(child) + rule);
+        if (!rule.empty()) found.add([&] { return FieldGivenText(child) + rule; });
     }
-    rowRules(table, types, found);
-    for (const xml::Node& child : table.childElements())
-        if (isTable(child)) collectUnshown(child, types, solutes, found);
+    rowRules(table, position, types, found);
+    // Each row with its place among the rows of its name (a table holds rows of two names
+    // at most).
+    std::vector<std::pair<std::string, std::size_t>> seen;
+    for (const xml::Node& row : rows) {
+        auto name = seen.begin();
+        while (name != seen.end() && !row.isElementNamed(name->first)) ++name;
+        if (name == seen.end()) name = seen.insert(seen.end(), {row.name(), 0});
+        collectUnshown(row, ++name->second, types, solutes, found);
+    }
 }
 
 }  // namespace
@@ -333,7 +387,7 @@ std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes
     Findings found;
     const Solutes solutes = configuredSolutes();
     for (const xml::Node& project : document.root().childElements())
-        if (project.isElementNamed("tblDREVProject")) collectUnshown(project, types, solutes, found);
+        if (project.isElementNamed("tblDREVProject")) collectUnshown(project, 1, types, solutes, found);
     std::string text;
     for (const std::string& line : found.named) text += (text.empty() ? "" : "\r\n") + line;
     if (found.more > 0)

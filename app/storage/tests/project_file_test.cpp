@@ -469,8 +469,9 @@ TEST_F(ProjectSaveOpenTest, AnErrorWhileReadingChangesNothing) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0],
               "Error in GetProject() routine loading the project file: " + file.string() +
-                  "\r\n\r\nThe file is damaged, or it is not a DREV project file.\r\nThe 2nd case of the file: the file "
-                  "gives \"Case Number\" (top of the entry form) no value; it must hold a whole number.\r\n\r\n");
+                  "\r\n\r\nThe file is a DREV project file, but it holds values that DREV cannot hold.\r\nThe 2nd "
+                  "case of the file: the file gives \"Case Number\" (top of the entry form) no value; it must hold a "
+                  "whole number.\r\n\r\n");
     EXPECT_EQ(storage::state().ProjDoc, openDocument);
     EXPECT_EQ(storage::state().ProjectTitle, "");
     EXPECT_EQ(storage::state().WaterTypeList->Count(), waterTypes);

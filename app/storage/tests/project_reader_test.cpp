@@ -568,8 +568,8 @@ TEST_F(ProjectReaderTest, AVesselCountBelowNoneRefusesTheProject) {
             EXPECT_FALSE(read);
             EXPECT_EQ(host.messages, std::vector<std::string>{"Error in GetProject() routine loading the project file: " +
                                                              file.string() +
-                                                             "\r\n\r\nThe file is damaged, or it is not a DREV project "
-                                                             "file." + c.told + "\r\n\r\n"});
+                                                             "\r\n\r\nThe file is a DREV project file, but it holds "
+                                                             "values that DREV cannot hold." + c.told + "\r\n\r\n"});
             continue;
         }
         ASSERT_TRUE(read) << (host.messages.empty() ? "" : host.messages[0].substr(0, 600));
@@ -585,7 +585,7 @@ TEST_F(ProjectReaderTest, AVesselCountBelowNoneRefusesTheProject) {
 // a unit index that names no unit ended the start-up). Values at the edge of what can be
 // shown open.
 TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
-    const std::string prefix = "The file is damaged, or it is not a DREV project file.\r\n";
+    const std::string prefix = "The file is a DREV project file, but it holds values that DREV cannot hold.\r\n";
     struct Case {
         const char* element;   // XPath of the field
         const char* value;
@@ -727,11 +727,14 @@ xml::Node secondPass(const xml::Document& document) {
 
 // What the parts of a project hold together, beyond each value: a number that names one
 // case, feed water or solute each; passes and stages numbered by their place and named
-// apart (the Configuration tab finds them by name, the calculation by number); no more
-// passes than a system has; the feed waters' shares making the whole; a pass recycle only
+// apart as their lists show them (the Configuration tab finds them by name, the
+// calculation by number); no more passes than a system has; the feed waters' shares making
+// the whole within a tenth of a percent, as the calculation takes them; a pass recycle only
 // with a second pass. A file outside is refused, its place and field named (nine passes
 // showed two and a save wrote two; two cases numbered 1 were listed twice, the second never
-// shown; a recycle flow of a single pass made the scaling say "Subscript out of range").
+// shown; a recycle flow of a single pass made the scaling say "Subscript out of range"; an
+// unnamed pass and one named "Pass 1" were both listed as "Pass 1"). Shares of 99.95 %,
+// which the calculation takes, were refused.
 TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
     const auto shares = [](xml::Document& d, const char* first, const char* second) {
         xml::Node feed = d.selectSingleNode("//tblDREVCaseFeed");
@@ -739,6 +742,13 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
         setField(copy, "Water_ID", "2");
         setField(feed, "Fraction", first);
         setField(copy, "Fraction", second);
+    };
+    // Two passes named `first` and `second`.
+    const auto passNames = [](const char* first, const char* second) {
+        return [first, second](xml::Document& d) {
+            setField(d.selectSingleNode("//tblDREVSysPasses"), "Pass_Name", first);
+            setField(secondPass(d), "Pass_Name", second);
+        };
     };
     struct Case {
         const char* what;
@@ -787,11 +797,29 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
          "1st feed water of the file has too; each feed water of a case has a number of its own."},
         {"one feed water of half the blend",
          [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVCaseFeed"), "Fraction", "0.5"); },
-         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"0.5\"; the only feed water of a case "
-         "has the whole share, 1 (100 %)."},
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"0.5\" (50.0 %); the only feed water "
+         "of a case has the whole share, 1 (100 %)."},
+        // Shares make the whole within a tenth of a percent, told with the Feed tab's two
+        // decimals, and rounded away from 100 % where they would read as the whole.
         {"two feed waters of three quarters", [&](xml::Document& d) { shares(d, "0.5", "0.25"); },
-         "Case 1: the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to 0.75; the shares of a "
-         "case's feed waters add up to 1 (100 %)."},
+         "Case 1: the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to 75.0 %; together the "
+         "shares of a case's feed waters make 100 %, within 0.1 %."},
+        {"two feed waters of 99.85 %", [&](xml::Document& d) { shares(d, "0.5", "0.4985"); },
+         "Case 1: the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to 99.85 %; together the "
+         "shares of a case's feed waters make 100 %, within 0.1 %."},
+        {"two feed waters of 100.105 %", [&](xml::Document& d) { shares(d, "0.5", "0.50105"); },
+         "Case 1: the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to 100.11 %; together "
+         "the shares of a case's feed waters make 100 %, within 0.1 %."},
+        // The pass list shows an unnamed pass as "Pass" and its number, and the
+        // Configuration tab finds a pass by the name the list shows.
+        {"an unnamed pass and a pass named as the list shows the first", passNames("", "Pass 1"),
+         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"Pass 1\", the name the pass list "
+         "shows the unnamed pass 1 by; each pass of a case has a name of its own, by which the Configuration tab finds "
+         "it."},
+        {"a pass named as the list shows an unnamed second", passNames("PASS 2", " "),
+         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) no value, which the pass list shows as "
+         "\"Pass 2\", the name of pass 1 too; each pass of a case has a name of its own, by which the Configuration tab "
+         "finds it."},
         {"a solute twice",
          [](xml::Document& d) { addConcentrations(d.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}, {"1", "90"}}); },
          "Case 1, feed water 1, the 2nd concentration of the file: the file gives the solute (Solute_ID) the value "
@@ -819,10 +847,17 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
         {"a single pass whose recycle is switched on without a flow",
          [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVSysPasses"), "RecircOption", "2"); }, ""},
         {"two feed waters of three eighths and five eighths", [&](xml::Document& d) { shares(d, "0.375", "0.625"); }, ""},
-        {"two unnamed passes", [](xml::Document& d) {
-             setField(d.selectSingleNode("//tblDREVSysPasses"), "Pass_Name", "");
-             setField(secondPass(d), "Pass_Name", "");
-         }, ""},
+        // Shares that the calculation takes (their sum within a tenth of a percent of the
+        // whole) open.
+        {"two feed waters of 99.95 %", [&](xml::Document& d) { shares(d, "0.5", "0.4995"); }, ""},
+        {"two feed waters of 100.05 %", [&](xml::Document& d) { shares(d, "0.5", "0.5005"); }, ""},
+        {"three feed waters of a third each, as the Feed tab shows them",
+         [&](xml::Document& d) {
+             shares(d, "0.3333", "0.3333");
+             setField(CopyRowAfter(d.selectSingleNode("//tblDREVCaseFeed[2]")), "Water_ID", "3");
+         },
+         ""},
+        {"two unnamed passes", passNames("", ""), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -839,7 +874,7 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
         EXPECT_FALSE(read);
         EXPECT_EQ(host.messages, std::vector<std::string>{"Error in GetProject() routine loading the project file: " +
                                                          file.string() +
-                                                         "\r\n\r\nThe file is damaged, or it is not a DREV project "
-                                                         "file.\r\n" + c.told + "\r\n\r\n"});
+                                                         "\r\n\r\nThe file is a DREV project file, but it holds values "
+                                                         "that DREV cannot hold.\r\n" + c.told + "\r\n\r\n"});
     }
 }

@@ -40,7 +40,10 @@ namespace drev::rules::testing::round_trip {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kRefusal = "The file is damaged, or it is not a DREV project file.";
+// The opening lines of a refusal: a file that is not a sound project document, and a sound
+// one holding values the program cannot hold.
+inline constexpr const char* kDamaged = "The file is damaged, or it is not a DREV project file.";
+inline constexpr const char* kNotHeld = "The file is a DREV project file, but it holds values that DREV cannot hold.";
 // Values written as they were read: a double's shortest text reads back as the same bits.
 inline constexpr double kSameValue = 1e-12;
 // The blend of several feed waters by shares held as singles (the case's

@@ -14,6 +14,7 @@
 #include "drev/model/model.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/storage/drev_main.h"
+#include "drev/storage/feed_shares.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
@@ -24,8 +25,6 @@ namespace input_checks {
 using plant_limits::Span;
 using Range = Span;
 
-// The shares of the feed waters add up to 1 within this (they are single-precision).
-constexpr double kShareTotalTolerance = 1.0e-3;
 // A number the message computes or converts (a limit in the project's units, a sum, a
 // default converted into the project's units) is shown with at most this many significant
 // digits; a value out of its range with at most kOutsideDecimals decimals (shownOutside).
@@ -186,7 +185,7 @@ private:
 };
 
 constexpr Range kEfficiency{0.0, false, 1.0, true};        // a pump's, above 0, at most 1
-constexpr Range kShare{0.0, true, 1.0, true};              // a feed water's share
+constexpr Range kShare{storage::LeastShare, true, storage::MostShare, true};   // a feed water's share
 constexpr Range kRecoveryPercent{0.0, false, 100.0, false};   // above 0 %, below 100 %
 // The scaling recovery: at 100 % no concentrate would be left to judge.
 constexpr Range kScalingRecoveryPercent = plant_limits::ScalingRecoveryPercent;
@@ -212,19 +211,26 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
         !(adjustedTemperature == fed->Temperature()->Value()))
         found.outside("", "adjusted feed temperature", adjustedTemperature, units.liquidWater(),
                       units.temperatureUnit());
+    auto feeds = item.WaterFeeds();
+    // The shares weigh the feeds' temperatures in either entry mode, their solutes too when
+    // the feed is entered as ions; together they make the whole, as the open holds them.
+    const auto checkShares = [&] {
+        double shares = 0.0;
+        for (const auto& water : *feeds) shares += water->Feeding_Fraction();
+        if (feeds->Count() > 0 && std::isfinite(shares) && !storage::SharesMakeTheWhole(shares))
+            found.add("", "the shares of the feed waters add up to " + storage::ShareSumText(shares) + "; " +
+                              storage::ShareSumRule() + ".");
+    };
     if (!item.EnterIons()) {
         found.outside("", "feed TDS", fed->TDS()->Value(), kDissolved, " " + fed->TDS()->Unit());
+        checkShares();
         return;
     }
-    auto feeds = item.WaterFeeds();
-    double shares = 0.0;
     for (std::int32_t k = 1; k <= feeds->Count(); ++k) {
         auto water = feeds->Item(k);
         const std::string where = ", feed water " + std::to_string(k);
         found.outside(where, "pH", water->pH(), kPH);
-        const double share = water->Feeding_Fraction();
-        found.outside(where, "share of the blend", share, kShare);
-        shares += share;
+        found.outside(where, "share of the blend", water->Feeding_Fraction(), kShare);
         double dissolved = 0.0;
         bool eachInRange = true;
         for (const auto& solute : *water->Impurities()) {
@@ -237,9 +243,7 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
             found.add(where, "the concentrations add up to " + computed(dissolved) +
                                  " mg/L; all together they must be at most " + computed(kDissolved.highest) + " mg/L.");
     }
-    if (feeds->Count() > 0 && std::isfinite(shares) && std::fabs(shares - 1.0) > kShareTotalTolerance)
-        found.add("", "the shares of the feed waters add up to " + computed(shares * 100.0) +
-                          " %; together they must make 100 %.");
+    checkShares();
 }
 
 void checkBalanceChemical(model::cDREVProjItem& item, Findings& found) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -97,6 +98,8 @@ public:
     bool Has(std::string_view table, std::string_view field) const;
     // The kind of a field; error 5 when the schema has no such field in that table.
     FieldKind KindOf(std::string_view table, std::string_view field) const;
+    // The kind of a field, none when the schema has no such field in that table.
+    std::optional<FieldKind> FindKind(std::string_view table, std::string_view field) const;
 
     // The typed value of a field element (its table is the parent element's name).
     TypedValue Read(const xml::Node& fieldElement) const;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drev/rules/form/feed_controls.h"
+#include "drev/storage/feed_shares.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::rules::form::feed_text {
@@ -29,7 +30,8 @@ inline constexpr storage::NumberField<FeedField> kFeedFields[] = {
     {Tds, storage::NumberForm::magnitude()},
     {FeedTemperature, "0.0"},
     {FeedFlow, storage::NumberForm::magnitude()},
-    {FeedPercent, "#0.0#", storage::NumberRange::between(0.0, 100.0)},
+    {FeedPercent, storage::SharePercentForm,
+     storage::NumberRange::between(storage::LeastShare * 100.0, storage::MostShare * 100.0)},
     {FeedPH, "#0.0#", storage::NumberRange::of(plant_limits::WaterPH)},
     {BlendedPH, "#0.0#"},
 };
