@@ -193,7 +193,7 @@ bool CalculationCommands::calculateAdjustedFeed(float temperature) {
     }
     if (errorNumber != 0) {
         const ToldFault fault =
-            TellCalculationFault(errorNumber, errorText, "The scaling calculation could not be made: DREV failed");
+            TellCalculationFault(errorNumber, errorText, kScalingFailed);
         prompts().message(fault.message, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
         if (fault.ofTheProgram) LogFault(fault, kCalculationLogPrefix);
         return false;

@@ -38,7 +38,7 @@ void ScalingCalculationPanel::routeEvents() {
         try {
             cmdCalScale_Click(index);
         } catch (const std::exception& error) {
-            TellFault(TellCalculationFault(error, "The scaling calculation could not be made: DREV failed"),
+            TellFault(TellCalculationFault(error, kScalingFailed),
                       kScalingLogPrefix);
         }
     });

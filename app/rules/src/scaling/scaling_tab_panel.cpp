@@ -30,7 +30,7 @@ void ScalingTabPanel::reportMissingEntry(int field, const std::string& message) 
 }
 
 void ScalingTabPanel::reportCalculationError(std::int32_t number, const std::string& text) {
-    const ToldFault fault = TellCalculationFault(number, text, "The scaling calculation could not be made: DREV failed");
+    const ToldFault fault = TellCalculationFault(number, text, kScalingFailed);
     prompts().message("Error on scaling calculation (Error #:" + std::to_string(number) + ")\r\n" + fault.message);
     if (fault.ofTheProgram) LogFault(fault, kScalingLogPrefix);
 }

@@ -11,6 +11,8 @@ namespace drev::rules {
 
 // What starts the log entry of a failed scaling calculation of the "Scaling" tab.
 inline constexpr const char* kScalingLogPrefix = "On scaling calculation: ";
+// What a scaling calculation that failed on a fault of the program could not do.
+inline constexpr const char* kScalingFailed = "The scaling calculation could not be made: DREV failed";
 
 struct ToldFault {
     std::string message;        // shown to the engineer
