@@ -480,7 +480,7 @@ private:
             impossibleValue("The target pH of " + describe(unit), unit.pH, "",
                             "a pH lies at most at 14 (0 or less for no adjustment)");
         requireRange(unit.DegasAmount, [&] { return "The degasification of " + describe(unit); }, "",
-                     Range{0, 1, false, "a share of the carbon dioxide, or its partial pressure in atm"});
+                     Range::of(plant_limits::Degasification, "a share of the carbon dioxide, or its partial pressure in atm"));
     }
 
     void ReadStage(const Node& node) {

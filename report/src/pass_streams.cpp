@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drev/base/checked.h"
+#include "drev/runtime/network_parts.h"
 #include "result_document.h"
 
 namespace drev::report {
@@ -93,8 +94,12 @@ void writePassStreams(const PassContext& context, xml::Node passElement) {
     model::cDREVSys& system = context.system;
     const bool firstPassNum = pass.PassNum() == 1;
     const std::string noPressure = NoPressure;
-    // The recycle option of the pass before, read only for a pass that is not the first.
-    auto previousRecycles = [&] { return previousPass(context).RecircOption() > 1; };
+    // Which recycles and blending the flow network made of the settings: a part switched
+    // on with no flow is none, and the network has no node for it to name.
+    const bool blends = runtime::BlendsPermeate(system);
+    const bool stageRecycle = runtime::HasStageRecycle(pass);
+    // A pass recycle takes part of this pass's concentrate.
+    const bool concentrateRecycled = runtime::GivesPassRecycle(system, context.position);
 
     xml::Node streams = context.document.createElement("PassStreams");
 
@@ -105,8 +110,9 @@ void writePassStreams(const PassContext& context, xml::Node passElement) {
         appendStream(context, streams, "InitialAdjustedFeed", "",
                      pass.ID() == 1 ? *system.feed_stream() : *pass.feed_stream());
 
-    const bool feedStream = firstPassNum ? pass.RecircOption() > 1 || (context.passCount == 1 && system.BlendPermeate())
-                                         : system.BlendPermeate();
+    const bool feedStream = firstPassNum ? runtime::ReceivesPassRecycle(system, context.position) ||
+                                               (context.passCount == 1 && blends)
+                                         : blends;
     if (feedStream) addStreamNode(context, streams, "2");
 
     {
@@ -118,29 +124,29 @@ void writePassStreams(const PassContext& context, xml::Node passElement) {
                      &pressure);
     }
 
-    if (pass.StageRecirc()) addStreamNode(context, streams, "4");
+    if (stageRecycle) addStreamNode(context, streams, "4");
 
     // The concentrate's number, and whether the last stage's concentrate stands before it.
     const char* concentrateNumber = "";
-    bool lastStageConcentrate = pass.StageRecirc();
+    bool lastStageConcentrate = stageRecycle;
     if (firstPassNum) {
-        concentrateNumber = pass.StageRecirc() ? "6" : "5";
-    } else if (!previousRecycles()) {
-        concentrateNumber = pass.StageRecirc() ? "6A" : "5A";
+        concentrateNumber = stageRecycle ? "6" : "5";
+    } else if (!concentrateRecycled) {
+        concentrateNumber = stageRecycle ? "6A" : "5A";
     } else {
         lastStageConcentrate = true;   // no number: the code-5 stream and the branches say it
     }
     if (lastStageConcentrate) addStreamNode(context, streams, "5");
     appendStream(context, streams, "Concentrate", std::string(concentrateNumber), *pass.Concentrate_Stream());
 
-    const bool passRecycleBranches = pass.PassNum() == 2 && previousRecycles();
+    const bool passRecycleBranches = pass.PassNum() == 2 && concentrateRecycled;
     if (passRecycleBranches) addStreamNode(context, streams, "6");
 
     appendStream(context, streams, "Permeate", firstPassNum ? "7" : "7A", *pass.permeate_stream(), &noPressure);
 
-    if (system.BlendPermeate()) addStreamNode(context, streams, "B");
+    if (blends) addStreamNode(context, streams, "B");
     if (passRecycleBranches) addStreamNode(context, streams, "R");
-    if (system.BlendPermeate()) addStreamNode(context, streams, "8");
+    if (blends) addStreamNode(context, streams, "8");
 
     passElement.appendChild(streams);
 }

@@ -9,6 +9,7 @@
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/report/pass_streams.h"
+#include "drev/runtime/network_parts.h"
 #include "result_document.h"
 
 namespace drev::report::detail {
@@ -189,7 +190,7 @@ void writeStageSummaryAndEnergy(const PassContext& context, xml::Node passElemen
 
     // The product of the last pass of a blending system is the blended system product.
     std::shared_ptr<model::cQty> productFlow;
-    if (context.passCount == pass.PassNum() && system.BlendPermeate()) {
+    if (context.passCount == pass.PassNum() && runtime::BlendsPermeate(system)) {
         if (auto product = GetPassStream(system, pass, "8")) productFlow = product->Flow();
     }
     if (!productFlow) productFlow = pass.permeate_stream()->Flow();

@@ -12,6 +12,7 @@
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
 #include "drev/report/report.h"
+#include "drev/runtime/network_parts.h"
 
 namespace drev::report {
 namespace detail {
@@ -127,9 +128,13 @@ void Report::GenResults(const std::shared_ptr<model::cDREVProject>& oProject, st
     auto passes = system->Passes();
     const std::int32_t passCount = passes->Count();
     model::cSystemPass* previous = nullptr;
+    std::int32_t position = 0;
     for (const auto& pass : *passes) {
+        ++position;
         const std::int16_t id = pass->ID();
-        const bool haveRecycle = pass->StageRecirc() || (pass->PassNum() == 1 && pass->RecircOption() > 1);
+        // As the flow network makes them: a recycle or blend switched on with no flow is none.
+        const bool haveRecycle = runtime::HasStageRecycle(*pass) ||
+                                 (pass->PassNum() == 1 && runtime::ReceivesPassRecycle(*system, position));
         xml::Node passElement = Results.createElement("Pass");
         passElement.setAttribute("Name", std::to_string(id));
         if (passCount > 1) passElement.setAttribute("MultiPass", "1");
@@ -138,7 +143,7 @@ void Report::GenResults(const std::shared_ptr<model::cDREVProject>& oProject, st
         if (id == passCount) passElement.setAttribute("LastPass", "1");
         if (haveRecycle) passElement.setAttribute("HaveRecycle", "1");
 
-        const PassContext context{Results, *item, *system, *pass, previous, passCount, haveRecycle};
+        const PassContext context{Results, *item, *system, *pass, previous, passCount, position, haveRecycle};
         std::int32_t elementTotal = 0;
         for (const auto& stage : *pass->Stages()) elementTotal += stageElementCount(*stage);
 

@@ -20,6 +20,7 @@ struct PassContext {
     model::cSystemPass& pass;
     model::cSystemPass* previous;   // the pass written before; nullptr for the first
     std::int32_t passCount;
+    std::int32_t position;          // of the pass in the system's passes, from 1
     bool haveRecycle;               // the pass carries HaveRecycle
 };
 

@@ -635,6 +635,71 @@ TEST(PassStreams, TwoPassesBlendingThePermeateOfTheFirst) {
     EXPECT_EQ(at(document, "/DREVresult/Pass[2]/PassStreams/StreamB", "Flow"), "6.00");
 }
 
+// A recycle or blend switched on without a flow is none: the flow network makes no node
+// for it, and the document writes none of its streams or flags, as for a design without
+// it. (The stream search asked for a split point that was not there, "Subscript out of
+// range"; with permeate blending beside it, it took the bypass's split for the recycle's.)
+TEST(PassStreams, APartSwitchedOnWithoutAFlowIsNone) {
+    using Configure = void (*)(cDREVProject&);
+    const Configure nothing = [](cDREVProject&) {};
+    const Configure blending = [](cDREVProject& p) {
+        handSystem(p).BlendPermeate(true);
+        handSystem(p).BlendPermeateFlow()->Value(6);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<StageShape>> passes;
+        Configure besides;      // the design with and without the part
+        Configure switchedOn;   // the part, switched on without a flow
+    };
+    const Case cases[] = {
+        {"pass recycle, flow 0", {{{2, 6}}, {{1, 6}}}, nothing,
+         [](cDREVProject& p) { handPassOf(p, 1).RecircOption(2); }},
+        {"pass recycle, flow 0, with blending", {{{2, 6}}, {{1, 6}}}, blending,
+         [](cDREVProject& p) { handPassOf(p, 1).RecircOption(2); }},
+        {"pass recycle, negative flow", {{{2, 6}}, {{1, 6}}}, nothing,
+         [](cDREVProject& p) {
+             handPassOf(p, 1).RecircOption(2);
+             handPassOf(p, 1).SideStream(-4);
+         }},
+        {"stage recycle, flow 0", {{{2, 6}, {1, 6}}}, nothing,
+         [](cDREVProject& p) {
+             handPassOf(p, 1).StageRecirc(true);
+             handPassOf(p, 1).Stages()->Item(1)->RecircleFrom(2);
+         }},
+        {"stage recycle, a flow without a source", {{{2, 6}, {1, 6}}}, nothing,
+         [](cDREVProject& p) {
+             handPassOf(p, 1).StageRecirc(true);
+             handPassOf(p, 1).Stages()->Item(1)->RecircleStream()->Flow()->Value(12);
+         }},
+        {"blending of one pass, flow 0", {{{2, 6}}}, nothing,
+         [](cDREVProject& p) { handSystem(p).BlendPermeate(true); }},
+        {"blending of two passes, flow 0", {{{2, 6}}, {{1, 6}}}, nothing,
+         [](cDREVProject& p) { handSystem(p).BlendPermeate(true); }},
+    };
+    for (const Case& c : cases) {
+        auto without = handProject(c.passes);
+        c.besides(*without);
+        runtime::BuildFlowNetwork(without->Proj_Cases()->Item(1));
+        auto with = handProject(c.passes);
+        c.besides(*with);
+        c.switchedOn(*with);
+        runtime::BuildFlowNetwork(with->Proj_Cases()->Item(1));
+        const xml::Document plain = generate(without);
+        xml::Document document;
+        try {
+            document = generate(with);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+            continue;
+        }
+        for (std::size_t pass = 1; pass <= c.passes.size(); ++pass)
+            EXPECT_EQ(streamList(document, static_cast<int>(pass)), streamList(plain, static_cast<int>(pass)))
+                << c.what << ", pass " << pass;
+        EXPECT_EQ(document.selectNodes("/DREVresult/Pass[@HaveRecycle]").size(), 0U) << c.what;
+    }
+}
+
 TEST(GetPassStream, CodesThatNameNoStream) {
     auto project = networked({{{2, 6}}, {{1, 6}}});
     cDREVSys& system = handSystem(*project);

@@ -291,6 +291,7 @@ TEST(EnglishStylesheets, TheFreshFeedOfARecycleIsNamedAndTheRawFeedsBoronExplain
     auto project = handProject();
     cSystemPass& pass = handPassOf(*project, 1);
     pass.RecircOption(2);   // part of the concentrate back to the feed: the pass has a recycle
+    pass.SideStream(5);
     // The raw feed's boron as entered, all boric acid; the feed to the first stage split at
     // its pH.
     setSolute(*handCase(*project).WaterFed(), "H3BO3", 27.5);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drev/runtime/flow_network.h"
+#include "drev/runtime/network_parts.h"
 #include "network_nodes.h"
 
 namespace drev::runtime {
@@ -67,25 +68,12 @@ void BuildPassRecycle(const std::shared_ptr<model::cDREVProjItem>& item) {
     const std::int32_t passCount = passes->Count();
 
     for (std::int32_t i = 1; i <= passCount; ++i) {
-        auto setting = passes->Item(i);
-        const double side = setting->SideStream();
-        std::int32_t receiving = 0, from = 0;
-        switch (setting->RecircOption()) {
-        case 0:
-        case 3:
-            receiving = i;
-            from = i < passCount ? i + 1 : i;
-            break;
-        case 1: receiving = from = i; break;
-        case 2:
-            receiving = 1;
-            from = passCount;
-            break;
-        default: break;
-        }
-        if (side <= 0 || receiving == 0) continue;
+        const PassRecycleRoute route = PassRecycleMadeBy(*system, i);
+        if (route.receiving == 0) continue;
+        const double side = passes->Item(i)->SideStream();
+        const std::int32_t from = route.source;
 
-        auto target = passes->Item(receiving);
+        auto target = passes->Item(route.receiving);
         auto source = passes->Item(from);
         const std::string recycleText =
             "The recycle of pass " + std::to_string(i) + " cannot take the concentrate of pass " + std::to_string(from);

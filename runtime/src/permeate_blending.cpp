@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drev/runtime/flow_network.h"
+#include "drev/runtime/network_parts.h"
 #include "network_nodes.h"
 
 namespace drev::runtime {
@@ -40,7 +41,7 @@ void priAssignSysBlendObjects(const std::shared_ptr<model::cDREVProjItem>& item)
         raise(BlendNotDefinedError, "Blend not defined for " + std::to_string(passCount) + " passes.",
               sourceOf(BlendSource));
     }
-    if (bypass <= 0) return;
+    if (!BlendsPermeate(*system)) return;
     if (!(bypass < sourceFlow))
         fail("The permeate blending flow (" + flowText(bypass) +
                  ") must be smaller than the flow that feeds the last pass (" + flowText(sourceFlow) + ").",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drev/runtime/flow_network.h"
+#include "drev/runtime/network_parts.h"
 #include "network_nodes.h"
 
 namespace drev::runtime {
@@ -77,9 +78,9 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
     const std::string inPass = " of pass " + std::to_string(pass->ID());
     for (std::int32_t r = 1; r <= n; ++r) {
         auto receiving = stages->Item(r);
+        if (!TakesStageRecycle(*receiving)) continue;
         const double q = receiving->RecircleStream()->Flow()->Value();
         const std::int32_t from = source[static_cast<std::size_t>(r)];
-        if (from <= 0 || q <= 0) continue;
 
         // The stage before takes all of its concentrate on into this one already.
         if (r > 1 && from == r - 1)

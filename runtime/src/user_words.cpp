@@ -61,7 +61,15 @@ std::string InUserWords(const std::string& engineText) {
     static const std::regex solutes(R"((?:which the soluteVector does not declare|(?:the |its )?soluteVector))");
     static const std::regex number(R"(-?\d+\.\d{5,}(?:E[-+]?\d+)?)");
 
-    std::string text = replaceEach(engineText, stage, [](const std::smatch& m) {
+    // The one split point inside a pass is a stage recycle's: its fixed flow is the recycle
+    // flow the user gave.
+    static const std::regex stageRecycleBeyondInflow(
+        R"((?:[Tt]he )?fixed flow of (?:split point |Divergence\()'?P(\d) D\d+'?\)? exceeds its inflow\.)");
+    std::string text = replaceEach(engineText, stageRecycleBeyondInflow, [](const std::smatch& m) {
+        return "The stage recycle of pass " + m[1].str() +
+               " takes more than the concentrate it comes from: lower its \"Recycle Flow\" (Configuration tab).";
+    });
+    text = replaceEach(text, stage, [](const std::smatch& m) {
         return "stage " + m[2].str() + " of pass " + m[1].str();
     });
     text = replaceEach(text, pHAdjustment, [](const std::smatch& m) {

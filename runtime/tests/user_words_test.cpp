@@ -21,8 +21,9 @@ TEST(InUserWords, NamesThePlacesOfTheCaseAndRoundsTheEnginesNumbers) {
          "No stream from the system feed reaches stage 1 of pass 2."},
         {"The flow balance of the system does not close: 123.456789012 gpm enter and 120.1 gpm leave. The fixed flow "
          "of split point P1 D2 exceeds its inflow.  Please review your design.",
-         "The flow balance of the system does not close: 123.5 gpm enter and 120.1 gpm leave. The fixed flow of a "
-         "split point of pass 1 exceeds its inflow.  Please review your design."},
+         "The flow balance of the system does not close: 123.5 gpm enter and 120.1 gpm leave. The stage recycle of "
+         "pass 1 takes more than the concentrate it comes from: lower its \"Recycle Flow\" (Configuration tab).  "
+         "Please review your design."},
         {"The degasification of the pH adjustment point 'P2 pH' is 2: it must lie from 0 to 1.",
          "The degasification of the dosing ahead of pass 2 is 2: it must lie from 0 to 1."},
         {"The stream '5' is named as both inflows of the blend point 'S1 C1'.",

@@ -4,7 +4,9 @@
 // that a test compares with the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <regex>
@@ -113,7 +115,8 @@ TEST(Documentation, EveryFigureMarkStandsAfterANumberThatATestChecks) {
         std::vector<StrayFigureMark> stray;
         for (const GuideFigure& figure : guideFigures(read(kRoot / name), &stray)) {
             ++marks;
-            EXPECT_TRUE(figure.key.rfind("first-design.", 0) == 0 || figure.key.rfind("sample.", 0) == 0)
+            EXPECT_TRUE(std::any_of(std::begin(kCheckedFigurePrefixes), std::end(kCheckedFigurePrefixes),
+                                    [&](const char* prefix) { return figure.key.rfind(prefix, 0) == 0; }))
                 << name << ":" << figure.line << ": no test checks " << figure.key;
         }
         for (const StrayFigureMark& mark : stray)

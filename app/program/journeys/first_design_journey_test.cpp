@@ -18,11 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 
-#include <fstream>
-#include <iomanip>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,8 +27,7 @@
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/form/scaling_controls.h"
-#include "drev/test/guide_text.h"
-#include "drev/test/replaced_files.h"
+#include "guide_figures.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -62,40 +57,8 @@ constexpr int kIonNameColumn = 1;   // the ion grid's "Ions"
 constexpr int kMgLColumn = 3;       // the ion grid's "mg/l"
 constexpr int kConcentrateColumn = 3;   // the scaling grid's columns: name, feed, adjusted feed, concentrate
 
-// The figures of the design as the journey met them, kept in a file of the home: each start
-// of the program runs in a process of its own.
-class Figures {
-public:
-    explicit Figures(const fs::path& file) : file_(file) {}
-    // A value typed or shown, as its text ("1,996", "-0.200").
-    void note(const std::string& key, const std::string& text) {
-        std::string digits;
-        for (char c : text)
-            if (c != ',') digits += c;
-        std::size_t used = 0;
-        double value = 0;
-        try {
-            value = std::stod(digits, &used);
-        } catch (const std::exception&) {
-        }
-        if (used == 0 || used != digits.size()) throw JourneyFailure(key + " shows \"" + text + "\", which is no number");
-        note(key, value);
-    }
-    void note(const std::string& key, double value) {
-        std::ofstream(file_, std::ios::app) << std::string(kFigurePrefix) + key << ' ' << std::setprecision(17) << value << '\n';
-    }
-    std::map<std::string, double> all() const {
-        std::map<std::string, double> values;
-        std::ifstream in(file_);
-        std::string key;
-        double value = 0;
-        while (in >> key >> value) values[key] = value;
-        return values;
-    }
-
-private:
-    fs::path file_;
-};
+// The figures of the design as the journey met them.
+using Figures = GuideFigures;
 
 // A field typed and left, its value noted as the guide's figure `key`.
 void enterFigure(Driver& drev, Figures& figures, const Widget& field, const std::string& key, const std::string& text) {
@@ -267,35 +230,13 @@ void secondStart(Driver& drev, const Home& home) {
     exitProgram(drev, "No");
 }
 
-// Every figure of the first design that the user's guide marks is the program's, rounded to
-// the guide's places; every figure the journey met is quoted.
-void expectTheGuideQuotesTheProgram(const std::map<std::string, double>& figures) {
-    const std::string guide = test::fileBytes(std::filesystem::path(DREV_SOURCE_DIR) / "docs/user-guide.md");
-    std::set<std::string> quoted;
-    for (const test::GuideFigure& figure : test::guideFigures(guide)) {
-        if (figure.key.rfind(kFigurePrefix, 0) != 0) continue;
-        quoted.insert(figure.key);
-        const auto shown = figures.find(figure.key);
-        if (shown == figures.end()) {
-            ADD_FAILURE() << "docs/user-guide.md:" << figure.line << " quotes " << figure.key
-                          << ", which the first design does not show";
-            continue;
-        }
-        EXPECT_TRUE(test::figureHolds(figure, shown->second))
-            << "docs/user-guide.md:" << figure.line << " gives " << figure.key << " as " << figure.text
-            << "; the program shows " << shown->second;
-    }
-    for (const auto& [key, value] : figures)
-        EXPECT_TRUE(quoted.count(key)) << "docs/user-guide.md does not quote " << key << " (" << value << ")";
-}
-
 }  // namespace first_design
 
 TEST(Journey, FirstDesignOfTheUsersGuide) {
     using namespace first_design;
     Home home;
     home.setScreen(1366, 768);   // a laptop's: the guide's pictures
-    Figures figures(home.root() / "figures.txt");
+    Figures figures(home.root() / "figures.txt", kFigurePrefix);
     home.start({}, [&](Driver& drev) { firstStart(drev, home, figures); });
     if (::testing::Test::HasFailure()) return;
 
@@ -315,7 +256,7 @@ TEST(Journey, FirstDesignOfTheUsersGuide) {
     EXPECT_NEAR(met.at("first-design.feed.balance"), met.at("first-design.feed.cations") - met.at("first-design.feed.anions"), 0.006);
 
     home.start({}, [&](Driver& drev) { secondStart(drev, home); });
-    expectTheGuideQuotesTheProgram(figures.all());
+    figures.expectTheGuideQuotesThem();
 }
 
 }  // namespace drev::program::journeys

@@ -115,7 +115,7 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "Case 1, feed water 1: the concentration of Ca -1000 mg/L lies outside its range; it must be at least 0 mg/L "
          "and at most 1000000 mg/L."},
         {"blend_neg.drev",
-         "Case 1: the permeate blend flow -50 gpm lies outside its range; it must be above 0 gpm and at most 150 gpm."},
+         "Case 1: the permeate blend flow -50 gpm lies outside its range; it must be above 0 gpm and below 150 gpm."},
         {"ref_product_unknown.drev",
          "Case 1, pass 1, stages 1 and 2: the element product \"NO-SUCH-ELEMENT\" is not one the configuration "
          "describes; choose a product of the list.",

@@ -150,6 +150,34 @@ TEST_F(CalculationRun, FailingEngineIsShownLoggedAndLeavesTheOldReports) {
     EXPECT_EQ(std::count(twoEntries.begin(), twoEntries.end(), '\n'), 2);
 }
 
+// A fault of the program has no words for the engineer: every standard description of the
+// error table, and a failure that is no error of DREV's, is told as what failed, and the log
+// keeps the description and where it arose. An error in the design's terms is shown as it
+// is (kEngineFailureText, above).
+TEST_F(CalculationRun, AFaultOfTheProgramIsToldInTheUsersWords) {
+    const std::string told = "Case 1 could not be calculated: DREV failed while it calculated the plant, on a fault of "
+                             "its own. The log file keeps its details.";
+    for (const StandardError& standard : standardErrors()) {
+        auto p = projectOf(brackishDesign());
+        prompts.messages.clear();
+        fs::remove(rules::state().LogFile);
+        ScopedFailingEngine failing(standard.number == 0 ? 1234 : standard.number, "");
+        EXPECT_FALSE(CalculateCase(request(p)));
+        ASSERT_EQ(prompts.messages.size(), 1U) << standard.description;
+        EXPECT_EQ(prompts.messages[0].text, told) << standard.description;
+        EXPECT_NE(contents(rules::state().LogFile).find("On calculation: " + told + " (" + standard.description + ", in DoCalc)"),
+                  std::string::npos)
+            << contents(rules::state().LogFile);
+    }
+    // The same with a full stop after the description.
+    auto p = projectOf(brackishDesign());
+    prompts.messages.clear();
+    ScopedFailingEngine failing(err::TypeMismatch, "Type mismatch.");
+    EXPECT_FALSE(CalculateCase(request(p)));
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_EQ(prompts.messages[0].text, told);
+}
+
 TEST_F(CalculationRun, FailingReportKeepsTheOldReportsAndNames) {
     // The report generator of this test finds the detailed stylesheet but no overview, so
     // the detailed report is complete when the overview fails.

@@ -278,6 +278,69 @@ TEST_F(InputChecks, ARefusedRunLeavesTheCaseAsItWas) {
     EXPECT_FALSE(rules::state().ProjChanged);
 }
 
+// A part of the design switched on without the value it needs, or with one the flow network
+// cannot split (two passes, in m3/h): the line names the part's field. The pass recycle's
+// report ended in "Subscript out of range"; a degasification beyond its range came back
+// from the engine as a share "from 0 to 1" of what the field shows in percent; a blend flow
+// of all the permeate it is taken from came from the flow network in gpm, whatever the
+// project's units.
+TEST_F(InputChecks, APartSwitchedOnWithoutItsValueIsNamedWithItsField) {
+    struct Case {
+        std::function<void(cDREVProjItem&)> change;
+        std::vector<std::string> lines;
+    };
+    auto pass = [](cDREVProjItem& item, int p) { return item.System()->Passes()->Item(p); };
+    const std::string recycleOff =
+        "Case 1, pass 1: the pass recycle (\"Pass 2 Conc. to Pass 1 Feed\") is switched on, but its \"Recycle Flow\" "
+        "is 0; enter a flow above 0 (Max gives the largest) or switch the recycle off.";
+    const std::vector<Case> cases = {
+        {[&](cDREVProjItem& i) { pass(i, 1)->RecircOption(2); }, {recycleOff}},
+        // A negative flow is named by its range alone.
+        {[&](cDREVProjItem& i) {
+             pass(i, 1)->RecircOption(2);
+             pass(i, 1)->SideStream(-1);
+         },
+         {"Case 1, pass 1: the recycle flow -1 m3/h lies outside its range; it must be at least 0 m3/h and at most "
+          "2271000 m3/h."}},
+        {[&](cDREVProjItem& i) {
+             pass(i, 1)->RecircOption(2);
+             pass(i, 1)->SideStream(5);
+         },
+         {}},
+        // The box cleared (the form's option 3) keeps no recycle.
+        {[&](cDREVProjItem& i) { pass(i, 1)->RecircOption(3); }, {}},
+        {[&](cDREVProjItem& i) {
+             pass(i, 2)->SideFeed()->DegasOption(1);
+             pass(i, 2)->SideFeed()->DegasData(1.01);
+         },
+         {"Case 1, pass 2: the carbon removal of the degasification 101 % lies outside its range; it must be at least "
+          "0 % and at most 100 %."}},
+        {[&](cDREVProjItem& i) {
+             pass(i, 2)->SideFeed()->DegasOption(2);
+             pass(i, 2)->SideFeed()->DegasData(2);
+         },
+         {"Case 1, pass 2: the CO2 pressure of the degasification 2 atm lies outside its range; it must be at least 0 "
+          "atm and at most 1 atm."}},
+        {[&](cDREVProjItem& i) {
+             pass(i, 2)->SideFeed()->DegasOption(1);
+             pass(i, 2)->SideFeed()->DegasData(1);
+         },
+         {}},
+        {[&](cDREVProjItem& i) {
+             i.System()->BlendPermeate(true);
+             i.System()->BlendPermeateFlow()->Value(pass(i, 1)->permeate_stream()->Flow()->Value());
+         },
+         {"Case 1: the permeate blend flow 34.0688 m3/h lies outside its range; it must be above 0 m3/h and below "
+          "34.06 m3/h."}},
+    };
+    for (const Case& c : cases) {
+        auto p = openProject((fs::path(DREV_SOURCE_DIR) / "app/program/journeys/fixtures/two_passes.drev").string());
+        ASSERT_TRUE(p);
+        c.change(*p->Proj_Cases()->Item(1));
+        EXPECT_EQ(FindImpossibleInput(p, 1), c.lines);
+    }
+}
+
 // A file whose pass has its stage recycle switched on while no stage takes a recycle: its
 // report ended in "Subscript out of range". The run now says what is wrong before it starts.
 TEST_F(InputChecks, AStageRecycleSwitchedOnWithoutARecycleIsNamed) {
@@ -287,8 +350,8 @@ TEST_F(InputChecks, AStageRecycleSwitchedOnWithoutARecycleIsNamed) {
     EXPECT_FALSE(CalculateCase(request(p)));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
-              "The case cannot be calculated:\r\nCase 1, pass 1: the stage recycle is switched on, but no stage takes a "
-              "recycle (a recycle flow above 0 from one of the stages); enter one or switch the recycle off.");
+              "The case cannot be calculated:\r\nCase 1, pass 1: the stage recycle (\"Pass 1 Conc. to Pass 1 Feed\") is "
+              "switched on, but no stage takes a recycle; enter its \"Recycle Flow\" above 0 or switch the recycle off.");
     EXPECT_EQ(filesIn(projects()), std::vector<std::string>{});
 }
 

@@ -77,6 +77,12 @@ inline std::vector<GuideFigure> guideFigures(const std::string& written, std::ve
     return figures;
 }
 
+// The quantities the guide's figures stand for, by the beginning of their marks, each
+// checked by one test: the first design by Journey.FirstDesignOfTheUsersGuide, the pass
+// recycle of "Recycle and blending" by Journey.PassRecycleOfTheUsersGuide, the samples by
+// SampleProjects.TheUsersGuideQuotesEachSampleAsTheEntryFormShowsIt.
+inline constexpr const char* kCheckedFigurePrefixes[] = {"first-design.", "recycle.", "sample."};
+
 // The figure is `value` rounded to the figure's places (half a unit of its last place, and
 // a little more for the binary fraction of a decimal).
 inline bool figureHolds(const GuideFigure& figure, double value) {

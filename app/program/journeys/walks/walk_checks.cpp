@@ -22,6 +22,7 @@
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/test/derived_on_showing.h"
+#include "drev/test/error_texts.h"
 #include "drev/test/file_number.h"
 #include "drev/test/project_document_diff.h"
 #include "journey_steps.h"
@@ -102,6 +103,8 @@ std::string whatOf(const std::vector<Effect>& effects, bool (*keep)(const Effect
     return text.empty() ? "nothing" : text;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- the user's words
 
 // A message that a user can read: none of the program's own names, stream numbers or raw
@@ -111,6 +114,10 @@ std::string notInUserWords(const std::string& text, const std::string& title) {
     trimmed.erase(0, trimmed.find_first_not_of(" \r\n\t"));
     if (trimmed.empty()) return "the message is empty";
     if (title.empty()) return "the message has no title";
+    // Every text of the program's one table of error descriptions, alone or after an error
+    // number, and an error number alone.
+    if (const std::string internal = test::InternalErrorText(trimmed); !internal.empty())
+        return "it is an internal error text of the program (\"" + internal + "\")";
     struct Rule {
         const char* pattern;
         const char* problem;
@@ -144,6 +151,8 @@ std::string notInUserWords(const std::string& text, const std::string& title) {
     }
     return {};
 }
+
+namespace {
 
 // ---------------------------------------------------------------- fields
 

@@ -30,6 +30,7 @@
 #include "drev/storage/zip_file.h"
 #include "drev/test/project_rows.h"
 #include "journey_steps.h"
+#include "walk_switched_parts.h"
 #include "walker.h"
 
 namespace drev::program::journeys::walk::detail {
@@ -1321,6 +1322,7 @@ const std::vector<ActionKind>& ActionTable() {
          },
          answerAny, balance},
         {"calculate", W::EntryForm, 6, offerCalculations, answerAny, calculate},
+        {"switchon", W::EntryForm, 6, offerSwitchedOnParts, completeSwitchedOnPart, switchOnPartAndCalculate},
         // ---- the entry form: the project's files and the form itself
         {"save", W::EntryForm, 3, [](Walker& w) { return offerMenu(w, "save", {"mnuFile", "mnuFileSave"}); },
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},

@@ -14,7 +14,9 @@
 #include <random>
 #include <string>
 
+#include "drev/base/error.h"
 #include "walk.h"
+#include "walker.h"
 
 namespace drev::program::journeys::walk {
 namespace {
@@ -85,6 +87,30 @@ TEST(Walk, Seed10) { walkHolds(10, kCiActions); }
 TEST(Walk, Seed14) { walkHolds(14, kCiActions); }
 TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
 TEST(Walk, Seed84) { walkHolds(84, kCiActions); }
+
+// Every text of the program's one table of error descriptions breaks the user's words,
+// alone or after an error number as the program's messages put one ahead of it, and so
+// does an error number alone; messages that give words of the design beside a number pass.
+TEST(Walk, EveryInternalErrorTextBreaksTheUsersWords) {
+    for (const StandardError& standard : standardErrors()) {
+        const std::string d = standard.description;
+        const std::string n = std::to_string(standard.number);
+        for (const std::string& text : {d, " " + d + ".", "Err # " + n + "\r\n" + d,
+                                        "Err #: " + n + "\n" + d + "\nOn Assignment of Element Data.",
+                                        "Error #" + n + ": " + d, "Error on scaling calculation (Error #:" + n + ")\r\n" + d})
+            EXPECT_NE(detail::notInUserWords(text, "DREV"), "") << text;
+    }
+    for (const char* alone : {"Error #9", "Err # 9", "Error #: 1012", "Err #"})
+        EXPECT_NE(detail::notInUserWords(alone, "DREV"), "") << alone;
+    for (const char* words :
+         {"The case cannot be calculated:\r\nCase 1, pass 1: the pass recycle (\"Pass 2 Conc. to Pass 1 Feed\") is "
+          "switched on, but its \"Recycle Flow\" is 0; enter a flow above 0 (Max gives the largest) or switch the "
+          "recycle off.",
+          "Error on scaling calculation (Error #:105)\r\nThe scaling recovery leaves no concentrate to judge.",
+          "Case 1 could not be calculated: DREV failed while it wrote the reports, on a fault of its own. The log file "
+          "keeps its details."})
+        EXPECT_EQ(detail::notInUserWords(words, "DREV"), "") << words;
+}
 
 // The shrunk action lists of faults the long walks found, replayed from their seeds (the
 // seed decides the start: settings, region, unit set), each checked by every invariant.

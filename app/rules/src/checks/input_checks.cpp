@@ -12,6 +12,8 @@
 #include "drev/rules/defaults/case_defaults.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
+#include "drev/runtime/network_parts.h"
+#include "drev/runtime/stream_map.h"
 #include "drev/runtime/sys_calc.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/feed_shares.h"
@@ -337,7 +339,7 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
         for (std::int32_t s = 1; s <= last; ++s) {
             auto stage = stages->Item(s);
             const std::int32_t from = stage->RecircleFrom();
-            if (!(from > 0 && stage->RecircleStream()->Flow()->Value() > 0.0)) continue;
+            if (!runtime::TakesStageRecycle(*stage)) continue;
             recycled = true;
             if (from < last)
                 found.add(stageText(passNumber, s), "the recycle comes from the concentrate of stage " +
@@ -346,13 +348,28 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
                                                         std::to_string(last) + ").");
         }
         if (!recycled)
-            found.add(passText(passNumber), "the stage recycle is switched on, but no stage takes a recycle (a recycle "
-                                            "flow above 0 from one of the stages); enter one or switch the recycle off.");
+            found.add(passText(passNumber), "the stage recycle (\"Pass " + std::to_string(passNumber) + " Conc. to Pass " +
+                                                std::to_string(passNumber) +
+                                                " Feed\") is switched on, but no stage takes a recycle; enter its "
+                                                "\"Recycle Flow\" above 0 or switch the recycle off.");
     }
     // Without a pump ahead of the first stage the feed reaches the membranes at no pressure.
     if (std::isfinite(passPressure) && passPressure == 0.0 && !(firstBoost > 0.0))
         found.add(passText(passNumber), "no pump drives the pass: its feed pressure is 0" + units.pressureUnit() +
                                             " and its first stage has no booster pressure, so no permeate can flow.");
+}
+
+// The degasification of the water ahead of a pass, as its field shows it: a share of the
+// carbon removed in percent, or a partial pressure of carbon dioxide in atm.
+void checkDegasification(model::cSystemPass& pass, const std::string& where, Findings& found) {
+    if (!runtime::HasFeedAdjustment(pass)) return;
+    auto side = pass.SideFeed();
+    const Span& degas = plant_limits::Degasification;
+    if (side->DegasOption() == 1)
+        found.outside(where, "carbon removal of the degasification", side->DegasData() * 100,
+                      {degas.lowest * 100, degas.lowestIncluded, degas.highest * 100, degas.highestIncluded}, " %");
+    else if (side->DegasOption() == 2)
+        found.outside(where, "CO2 pressure of the degasification", side->DegasData(), degas, " atm");
 }
 
 void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings& found) {
@@ -377,16 +394,25 @@ void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings
                       units.pressureUnit());
         found.outside(where, "recycle flow", pass->SideStream(), units.flowAtLeastZero(), units.flowUnit());
         found.outside(where, "recycle ratio", pass->Conc_Ratio(), kNotNegative);
+        checkDegasification(*pass, where, found);
         checkStages(*pass, p, units, found);
     }
+    // The pass recycle switched on (its box, shown with pass 1) makes nothing without a flow
+    // (a negative flow is refused by its range above).
+    if (passes->Count() > 1 && passes->Item(1)->RecircOption() == runtime::PassRecycleSwitchedOn &&
+        runtime::PassRecycleMadeBy(*system, 1).receiving == 0 && passes->Item(1)->SideStream() >= 0)
+        found.add(passText(1), "the pass recycle (\"Pass " + std::to_string(passes->Count()) +
+                                   " Conc. to Pass 1 Feed\") is switched on, but its \"Recycle Flow\" is 0; enter a "
+                                   "flow above 0 (Max gives the largest) or switch the recycle off.");
     if (system->BlendPermeate()) {
         // Blended permeate is taken from the feed of a single pass, or from the permeate of
-        // the pass before the last.
+        // the pass before the last: below that flow, as the flow network splits it, so that
+        // some of it goes on through the last pass.
         const std::int32_t n = passes->Count();
         const double source = n > 1 ? passes->Item(n - 1)->permeate_stream()->Flow()->Value()
                                     : item.WaterFed()->Flow()->Value();
-        const Range blend{0.0, false,
-                          std::isfinite(source) && source > 0.0 ? source : units.flow(plant_limits::MostFlowGpm), true};
+        const bool known = std::isfinite(source) && source > 0.0;
+        const Range blend{0.0, false, known ? source : units.flow(plant_limits::MostFlowGpm), !known};
         found.outside("", "permeate blend flow", system->BlendPermeateFlow()->Value(), blend, units.flowUnit());
     }
 }

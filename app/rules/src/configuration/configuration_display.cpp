@@ -13,6 +13,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/runtime/network_parts.h"
 
 namespace drev::rules::form {
 namespace {
@@ -162,7 +163,7 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     show(configuration_tab::StageRecycleFlowCaption, stageRecycle);
     show(configuration_tab::StageRecycleFlowUnit, stageRecycle);
 
-    const bool passRecycle = pass->RecircOption() == 2;
+    const bool passRecycle = pass->RecircOption() == runtime::PassRecycleSwitchedOn;
     state.setValue(configuration_tab::PassRecycleBox, passRecycle ? 1 : 0);
     recycle_.ShowPassRecycle(passRecycle, pass->PassNum());
 
@@ -291,7 +292,7 @@ void SystemTab::SavePassSettings(const std::shared_ptr<model::cSystemPass>& pass
     pass->permeate_stream()->Flow()->Value(flows.permeate);
     pass->feed_stream()->Flow()->Value(flows.feed);
     pass->Recovery(flows.recovery);
-    pass->RecircOption(static_cast<std::int16_t>(passRecycle ? 2 : 3));
+    pass->RecircOption(static_cast<std::int16_t>(passRecycle ? runtime::PassRecycleSwitchedOn : 3));
     pass->StageRecirc(state.at(configuration_tab::StageRecycleBox).value != 0);
 
     const systab::Entry chosen = systab::entryOf(listText(configuration_tab::StageList));

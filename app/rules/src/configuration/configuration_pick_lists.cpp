@@ -22,6 +22,7 @@
 #include "drev/storage/units.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 #include "drev/rules/checks/design_checks_support.h"
+#include "drev/runtime/network_parts.h"
 
 namespace drev::rules::form {
 namespace {
@@ -113,7 +114,7 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     sideFeed_.ShowDegasControls(false);
     if (system->Passes()->Count() > 1) {
         show(configuration_tab::PassRecycleBox, true);
-        if (pass->RecircOption() == 2) {
+        if (pass->RecircOption() == runtime::PassRecycleSwitchedOn) {
             recycle_.ShowPassRecycle(true, p);
             EnableMaxPassRecycle(tab.CalcMaxPassRecycle() > system->Passes()->Item(1)->SideStream());
         } else {

@@ -8,6 +8,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/storage/formatting.h"
+#include "drev/runtime/network_parts.h"
 
 namespace drev::rules {
 namespace {
@@ -166,7 +167,7 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
     // The recycle from the later passes' concentrate to pass 1 cannot exceed that concentrate.
     auto first = passes->Item(1);
     double recycle = 0;
-    if (first->RecircOption() == 2) {
+    if (first->RecircOption() == runtime::PassRecycleSwitchedOn) {
         const double most = CalcMaxPassRecycle();
         if (first->SideStream() > most) {
             first->SideStream(most);

@@ -12,6 +12,7 @@
 #include "drev/rules/checks/pass_flux.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/runtime/network_parts.h"
 
 namespace drev::rules::form {
 
@@ -142,7 +143,7 @@ bool PassesPanel::passFieldLeft(int index) {
             if (p == 1) form_.state.setValue(configuration_tab::PassRecycleBox, 0);
             tab_.recycle().UpdatePassRecycle(false, p);
         } else {
-            pass->RecircOption(2);
+            pass->RecircOption(runtime::PassRecycleSwitchedOn);
             if (p == 1) form_.state.setValue(configuration_tab::PassRecycleBox, 1);
             tab_.recycle().UpdatePassRecycle(true, p);
         }

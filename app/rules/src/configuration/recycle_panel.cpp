@@ -12,6 +12,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/runtime/network_parts.h"
 
 namespace drev::rules::form {
 
@@ -34,7 +35,7 @@ void RecyclePanel::UpdatePassRecycle(bool on, std::int16_t passPosition) {
     if (passPosition == 1 && passes->Count() > 0) {
         auto first = passes->Item(1);
         if (on) {
-            first->RecircOption(2);
+            first->RecircOption(runtime::PassRecycleSwitchedOn);
             rules().UpdatePassRecycleRatio();
         } else {
             first->RecircOption(0);
@@ -55,7 +56,7 @@ void RecyclePanel::ShowPassRecycle(bool on, std::int16_t passPosition) {
     auto first = passes->Item(1);
     if (passPosition == 1 && on) writeField(fldPassRecycle, shownIn(fldPassRecycle, first->SideStream()));
     // The raw feed: pass 1's feed, with the blend of a one-pass system, less the recycle.
-    const double recycle = first->RecircOption() == 2 ? first->SideStream() : 0.0;
+    const double recycle = first->RecircOption() == runtime::PassRecycleSwitchedOn ? first->SideStream() : 0.0;
     const double blend = system->BlendPermeate() && passes->Count() == 1 ? system->BlendPermeateFlow()->Value() : 0.0;
     rules().SetSystemFeedFlow(first->feed_stream()->Flow()->Value() + blend - recycle);
 }
@@ -69,7 +70,7 @@ void RecyclePanel::chkRecircle_Click(int Index) {
             // The box set by showing a pass finds the case as it shows it: the click then
             // only shows (a user's click always changes the recycle of pass 1).
             auto passes = currentCase()->System()->Passes();
-            const bool holds = passes->Count() > 0 && (passes->Item(1)->RecircOption() == 2) == ticked;
+            const bool holds = passes->Count() > 0 && (passes->Item(1)->RecircOption() == runtime::PassRecycleSwitchedOn) == ticked;
             if (holds) {
                 ShowPassRecycle(ticked, p);
             } else {

@@ -11,6 +11,7 @@
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/case/case_editing.h"
 #include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/prompts.h"
 #include "drev/rules/water_chemistry/feed_scaling.h"
 #include "drev/rules/form/scaling_controls.h"
@@ -47,8 +48,21 @@ void CalculationCommands::declare() {
     declareMembers(state, "txtScale", ControlKind::TextBox, {3, 5, 6});
     declareMembers(state, "lblTitle", ControlKind::Label, {7});
 
-    form_.onClick("cmdCal", [this](int index) { cmdCal_Click(index); });
-    form_.onClick("mnuCalRun", [this](int) { mnuCalRun_FromMenu(); });
+    form_.onClick("cmdCal", [this](int index) { tellingFaults([&] { cmdCal_Click(index); }); });
+    form_.onClick("mnuCalRun", [this](int) { tellingFaults([&] { mnuCalRun_FromMenu(); }); });
+}
+
+// An error that escapes the command's steps before the run (the run tells its own) is told
+// as the run tells one.
+template <class Command>
+void CalculationCommands::tellingFaults(Command&& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        const std::string number = std::to_string(form_.currentCase()->ItemNum());
+        TellFault(TellCalculationFault(error, "Case " + number + " could not be calculated: DREV failed before the calculation"),
+                  kCalculationLogPrefix);
+    }
 }
 
 // A field read as every tab reads it.
@@ -178,7 +192,10 @@ bool CalculationCommands::calculateAdjustedFeed(float temperature) {
             break;
     }
     if (errorNumber != 0) {
-        prompts().message(errorText, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
+        const ToldFault fault =
+            TellCalculationFault(errorNumber, errorText, kScalingFailed);
+        prompts().message(fault.message, MsgButtons::OK, MsgIcon::None, kScalingErrorTitle);
+        if (fault.ofTheProgram) LogFault(fault, kCalculationLogPrefix);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
+#include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/log_writer.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/prompts.h"
@@ -30,12 +31,6 @@
 
 namespace drev::rules {
 namespace {
-
-// What the handler shows and logs of an error.
-std::string descriptionOf(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const Error*>(&error)) return own->Description;
-    return error.what();
-}
 
 // Tells the window that the run is busy, and that it is ready again once: at the latest
 // when the run ends.
@@ -282,6 +277,8 @@ bool CalculateCase(const CalculationRequest& request) {
     bool inEngineUnits = false;
     std::optional<EnteredPasses> entered;
     bool engineBegan = false;
+    // What the run is doing, for a fault that has no words of its own.
+    const char* doing = "while it checked the case";
     try {
         if (!request.project) raise(err::ObjectNotSet, "There is no project to calculate.", "CalculateCase");
         item = request.project->Proj_Cases()->Item(request.caseNumber);
@@ -289,16 +286,20 @@ bool CalculateCase(const CalculationRequest& request) {
         // Values that no plant can have are refused before anything of the case changes.
         CheckCalculationInput(request.project, request.caseNumber);
         entered.emplace(*item);
+        doing = "while it prepared the feed water";
         PrepareCalculationFeed(request.project, request.caseNumber, request.feedSource, request.ions, boronRemoved);
         {
             // The engine's result document is not read here; it ends with this phase.
             xml::Document results;
             engineBegan = true;
+            doing = "while it calculated the plant";
             CalculateSystem(item, results, nullptr, &inEngineUnits);
             TellMissedSetpoints(*request.project, *item, results);
         }
         RequirePermeate(*item);
+        doing = "while it completed the results";
         CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
+        doing = "while it wrote the reports";
         WriteCaseReports(request.project, request.caseNumber);
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         window.ready();
@@ -306,7 +307,9 @@ bool CalculateCase(const CalculationRequest& request) {
         return true;
     } catch (const std::exception& error) {
         window.ready();
-        const std::string description = descriptionOf(error);
+        const std::int32_t number = item ? item->ItemNum() : request.caseNumber;
+        const ToldFault fault =
+            TellCalculationFault(error, "Case " + std::to_string(number) + " could not be calculated: DREV failed " + doing);
         // The case back in the user's units when it is in the engine's (converted back once,
         // never a case that is in the user's units already), and the blend with the boron
         // of its feeds again; neither may hide the error itself.
@@ -323,19 +326,12 @@ bool CalculateCase(const CalculationRequest& request) {
             if (engineBegan && entered) entered->restore();
         } catch (const std::exception&) {
         }
-        ReportCalculationError(description);
+        TellFault(fault, kCalculationLogPrefix);
         return false;
     }
 }
 
-void ReportCalculationError(const std::string& description) {
-    prompts().message(description, MsgButtons::OK);
-    try {
-        WriteLogEntry(kCalculationLogPrefix + description, rules::state().LogFile);
-    } catch (const std::exception&) {
-        // The user has seen the error; a log that cannot be written adds nothing to it.
-    }
-}
+void ReportCalculationError(const std::string& description) { TellFault({description, description}, kCalculationLogPrefix); }
 
 void RequirePermeate(model::cDREVProjItem& item) {
     const double permeate = item.System()->permeate_stream()->Flow()->Value();

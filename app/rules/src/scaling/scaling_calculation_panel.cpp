@@ -10,6 +10,7 @@
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/checks/input_checks.h"
 #include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/rules/scaling/scaling_support.h"
@@ -32,7 +33,15 @@ constexpr double kTolerance = 0.02;
 ScalingCalculationPanel::ScalingCalculationPanel(ScalingTab& tab, frmEntry& form) : ScalingTabPanel(tab, form) {}
 
 void ScalingCalculationPanel::routeEvents() {
-    form_.onClick("cmdCalScale", [this](int index) { cmdCalScale_Click(index); });
+    form_.onClick("cmdCalScale", [this](int index) {
+        // An error that escapes the calculation's own reports is told in the user's words.
+        try {
+            cmdCalScale_Click(index);
+        } catch (const std::exception& error) {
+            TellFault(TellCalculationFault(error, kScalingFailed),
+                      kScalingLogPrefix);
+        }
+    });
 }
 
 void ScalingCalculationPanel::CalcScalingFor(const std::shared_ptr<model::cDREVProjItem>& item, std::int32_t mode,

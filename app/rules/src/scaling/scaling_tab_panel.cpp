@@ -4,6 +4,7 @@
 #include "drev/rules/scaling/scaling_tab_panel.h"
 
 #include "drev/rules/form/entry_form.h"
+#include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/model/model.h"
 #include "drev/storage/numbers.h"
@@ -29,7 +30,9 @@ void ScalingTabPanel::reportMissingEntry(int field, const std::string& message) 
 }
 
 void ScalingTabPanel::reportCalculationError(std::int32_t number, const std::string& text) {
-    prompts().message("Error on scaling calculation (Error #:" + std::to_string(number) + ")\r\n" + text);
+    const ToldFault fault = TellCalculationFault(number, text, kScalingFailed);
+    prompts().message("Error on scaling calculation (Error #:" + std::to_string(number) + ")\r\n" + fault.message);
+    if (fault.ofTheProgram) LogFault(fault, kScalingLogPrefix);
 }
 
 bool ScalingTabPanel::fieldIsNumber(const ControlId& field) const {

@@ -2,7 +2,9 @@
 // The one error type of DREV: a number, a description and the routine it came from,
 // as every deliverable raises and the program's handlers show.
 #include <exception>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace drev {
 
@@ -38,8 +40,21 @@ public:
     std::string Source;
 };
 
+// A shared error number with its standard description: the one table of them.
+struct StandardError {
+    long number;
+    const char* description;
+};
+// Every shared number with a description of its own, then the description of any other
+// number (number 0 in the table: "Application-defined or object-defined error").
+std::span<const StandardError> standardErrors();
+
 // The standard description of a shared error number ("Division by zero" for 11 ...).
 std::string standardDescription(long number);
+
+// The text is one of the standard descriptions, alone (blanks and a full stop around it
+// aside): a description that says nothing of the design or the place it concerns.
+bool isStandardDescription(std::string_view text);
 
 // Throws Error(number, description or the standard description, source).
 [[noreturn]] void raise(long number, std::string description = {}, std::string source = {});

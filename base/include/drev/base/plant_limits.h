@@ -48,6 +48,9 @@ inline constexpr Span WaterPH{0.0, false, 14.0, false};
 inline constexpr Span WaterTemperatureC{0.0, true, 100.0, false};
 // The concentration of one solute, and of all of them together [mg/L].
 inline constexpr Span ConcentrationMgL{0.0, true, MostDissolvedMgL, true};
+// The degasification ahead of a pass: the share of the carbon dioxide removed, or the
+// partial pressure of carbon dioxide [atm] the water is brought to; both from 0 to 1.
+inline constexpr Span Degasification{0.0, true, 1.0, true};
 // The recovery at which the scaling calculation judges the concentrate [%]: at 100 % no
 // concentrate would be left.
 inline constexpr Span ScalingRecoveryPercent{0.0, true, 100.0, false};

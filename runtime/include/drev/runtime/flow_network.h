@@ -9,6 +9,8 @@
 // the blend points that gather the stage permeates of each pass and the pass concentrates
 // of a two-pass system, then adds the nodes of stage recycle, pass recycle and permeate
 // blending and re-points the pairs they cut into.
+// Which settings make such a node (a flow above 0) is drev/runtime/network_parts.h, which
+// the result document and the calculate command's checks read as well.
 //
 // After a successful build every node's ID is its position in its collection, and every
 // connection between two objects that both carry a pair for it is named from both ends;

@@ -18,8 +18,10 @@
 //   passes           a recovery not above 0 % and below 100 %; a feed or permeate flow not
 //                    above 0 or above 10,000,000 gpm, or a permeate flow not below the
 //                    feed flow; a fouling factor not above 0 and at most 2; a negative
-//                    feed pressure or one above 10,000 psig; a negative recycle; a pass
-//                    without stages
+//                    feed pressure or one above 10,000 psig; a negative recycle; the pass
+//                    recycle switched on (the box of pass 1) with a flow of 0, which makes
+//                    no recycle (drev/runtime/network_parts.h); a degasification beyond
+//                    all of the carbon dioxide (100 %, or 1 atm); a pass without stages
 //   stages           no vessel or no element; an element product that the configuration
 //                    does not describe; a fouling factor of its elements that differs
 //                    from the pass's and lies outside the range; a pump efficiency not
@@ -27,8 +29,11 @@
 //                    plumbing that is negative or above 10,000 psig; a back pressure below
 //                    a full vacuum (-14.7 psig) or above 10,000 psig; with a feed pressure
 //                    given, a back pressure and plumbing drop that leave no pressure to
-//                    drive permeate; a negative stage recycle
-//   blending         a permeate blend flow not above 0 or above the flow it is taken from
+//                    drive permeate; a negative stage recycle; the stage recycle switched
+//                    on without a stage that takes one, or taking one from a stage before
+//                    the last
+//   blending         a permeate blend flow not above 0 or not below the flow it is taken
+//                    from (the flow network splits some of that flow off, not all of it)
 // Not a finite number is outside every range. A value refused in several stages of a pass
 // is named once, with its stages.
 #include <cstdint>

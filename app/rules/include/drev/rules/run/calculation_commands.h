@@ -93,6 +93,10 @@ private:
     // The adjusted feed by the case's scaling type (a contradicting dosing pH offers the raw
     // feed instead); false when the command ends here.
     bool calculateAdjustedFeed(float temperature);
+    // Runs a command of the form; an error that escapes its steps before the run is told
+    // as the run tells one (a fault of the program in the user's words), and logged.
+    template <class Command>
+    void tellingFaults(Command&& command);
 
     frmEntry& form_;
 };

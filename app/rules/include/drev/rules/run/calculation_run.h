@@ -72,7 +72,8 @@ inline constexpr const char* kCalculationLogPrefix = "On calculation: ";
 bool CalculateCase(const CalculationRequest& request);
 
 // The handler's report of an error of the calculate command: the description in an
-// OK-only message box, and "On calculation: " and the description in the log.
+// OK-only message box, and "On calculation: " and the description in the log. A fault of
+// the program is told in the user's words instead (drev/rules/settings/fault_words.h).
 void ReportCalculationError(const std::string& description);
 
 // ======== 0. before anything changes: CheckCalculationInput (drev/rules/checks/input_checks.h)
