@@ -109,6 +109,7 @@ void DREVProjConvert::Convert() {
     const std::vector<long> keys = control.itemData;
     ProjectFileNames files(folder);
     std::string status;
+    bool anyConverted = false;
     DatabaseDamage damage;
     try {
         damage = DamageOf(*database_);
@@ -122,6 +123,7 @@ void DREVProjConvert::Convert() {
         try {
             const std::filesystem::path file = files.Next(SafeFileName(names[k]) + ".DREV");
             const ProjectConversion converted = ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_);
+            anyConverted = anyConverted || converted.Written();
             for (const std::string& line :
                  ProjectConversionLines(file.filename().string(), converted, damage.Of(static_cast<std::int32_t>(keys[k]))))
                 status += kLineBreak + line;
@@ -138,7 +140,7 @@ void DREVProjConvert::Convert() {
     // entry in the list, so only these lines name it).
     std::ostringstream unreadable;
     try {
-        ReportLosses(*database_, damage, unreadable);
+        ReportLosses(*database_, damage, anyConverted, unreadable);
     } catch (const Error& e) {
         prompts_.message(ErrorReport(e.Number, e.Description, kLineBreak), rules::MsgButtons::OK,
                          rules::MsgIcon::Critical, Caption);

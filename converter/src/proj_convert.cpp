@@ -207,12 +207,14 @@ std::vector<std::string> ProjectConversionLines(const std::string& FileName, con
     return lines;
 }
 
-bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damage, std::ostream& messages) {
+bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damage, bool AnyConverted,
+                  std::ostream& messages) {
     bool any = false;
     for (const MissingColumn& missing : MissingColumns(Database)) {
+        any = true;
+        if (!AnyConverted) continue;
         messages << "The table " << missing.Table << " has no column " << missing.Column
                  << ": that field is empty in every project converted\n";
-        any = true;
     }
     // Rows of the project table that the list leaves out.
     for (const UnlistedProject& project : UnlistedProjects(Database)) {
@@ -285,7 +287,7 @@ bool convertAll(storage::LegacyDatabase& Database, const std::string& Folder, co
     // Names and texts from the database steer no terminal.
     auto say = [&](const std::string& line) { messages << withoutControlCharacters(line) << "\n"; };
     ProjectFileNames names(Folder);
-    bool whole = true;
+    bool whole = true, anyConverted = false;
     const std::vector<LegacyProject> projects = ListProjects(Database);
     const DatabaseDamage damage = DamageOf(Database);
     for (const LegacyProject& project : projects) {
@@ -296,8 +298,9 @@ bool convertAll(storage::LegacyDatabase& Database, const std::string& Folder, co
         for (const std::string& line : lines) say(line);
         // Converted whole: the file created and nothing more to say.
         whole = whole && converted.Written() && lines.size() == 1;
+        anyConverted = anyConverted || converted.Written();
     }
-    if (ReportLosses(Database, damage, messages)) whole = false;   // lines of the converter's own words only
+    if (ReportLosses(Database, damage, anyConverted, messages)) whole = false;   // lines of the converter's own words only
     return whole;
 }
 

@@ -306,6 +306,22 @@ TEST_F(ConversionFormTest, TheStatusNamesWhatTheConversionLeftBehind) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// A column that every case needs: no project is converted, each says why, and no line
+// speaks of a field empty in the projects converted.
+TEST_F(ConversionFormTest, AColumnEveryCaseNeedsIsNamedByEachProjectNotConverted) {
+    std::vector<JetTable> tables = test::projectTables({{1, test::jetText("Alpha")}, {2, test::jetText("Mike")}});
+    for (test::JetColumn& column : test::projectTable(tables, "tblDREVCases").columns)
+        if (column.name == "Recovery") column.name = "Recovery_old";
+    test::Jet4Writer::write(folder / "no_recovery.mdb", tables);
+    chooseDatabase(folder / "no_recovery.mdb");
+    state.userClicked({"btnConvert"});
+    EXPECT_EQ(state.text("txtConvertStatus"),
+              "\r\nAlpha.DREV not converted: the database has no column Recovery, which every case needs"
+              "\r\nMike.DREV not converted: the database has no column Recovery, which every case needs");
+    EXPECT_TRUE(outputFiles().empty());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 // ---------------------------------------------------------------- the test form
 
 class TestFormTest : public FormTest {

@@ -205,7 +205,8 @@ TEST_F(BatchTest, FailuresGiveAMessageAndAFailingStatus) {
 // A column of a field list that its table lacks (renamed, as a user's own edit of the
 // database leaves it): its elements stay empty in every project, the column is named once,
 // and the conversion is not whole. Where the design needs the field's value, DREV would not
-// open the projects: none is written, and each line says which column it lacks.
+// open the projects: none is written, each line says which column it lacks, and no line
+// speaks of the projects converted.
 TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
     struct Case {
         const char* table;
@@ -228,14 +229,14 @@ TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
         const fs::path out = folder / "out" / c.column;
         fs::create_directories(out);
         EXPECT_EQ(run(write(tables), out.string()), 1);
-        std::string projects = "A.DREV created\nB.DREV created\n";
+        std::string lines = "A.DREV created\nB.DREV created\nThe table " + std::string(c.table) + " has no column " +
+                            c.column + ": that field is empty in every project converted\n";
         if (c.needed) {
             const std::string why = std::string(" not converted: the database has no column ") + c.column + ", which every " +
                                     c.needed + " needs\n";
-            projects = "A.DREV" + why + "B.DREV" + why;
+            lines = "A.DREV" + why + "B.DREV" + why;
         }
-        EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\n" + projects + "The table " + c.table +
-                                      " has no column " + c.column + ": that field is empty in every project converted\n");
+        EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\n" + lines);
         if (c.needed) {
             EXPECT_TRUE(fs::is_empty(out));
             continue;

@@ -247,8 +247,7 @@ TEST(Journey, EveryProjectTheConverterSaysItCreatedOpens) {
          brackish + " not converted: the database has no column Recovery, which every case needs\n" + nanofiltration +
              " not converted: the database has no column Recovery, which every case needs\n" + seawater +
              " not converted: the database has no column Recovery, which every case needs\n" + twoPass +
-             " not converted: the database has no column Recovery, which every case needs\nThe table tblDREVCases has no "
-             "column Recovery: that field is empty in every project converted\n",
+             " not converted: the database has no column Recovery, which every case needs\n",
          {}},
         {"stage 1 deleted",
          [](std::vector<test::JetTable>& tables) {

@@ -86,7 +86,8 @@ std::vector<std::string> ProjectConversionLines(const std::string& FileName, con
 
 // What the database holds of the projects that no converted project carries, each in a
 // line of `messages`: every column of a field list that its table lacks, once ("The
-// table … has no column …"); each row of the project table that the list leaves out (a
+// table … has no column …"), when `AnyConverted` (with no project converted there is no
+// field to be empty: the line of each project says why it was not); each row of the project table that the list leaves out (a
 // name or key it lacks: "The project Plant was not converted: …"); rows of the project
 // tables that cannot be read (a damaged page): a row of the project table is a project
 // that was not converted ("An unreadable project (a damaged row of tblDREVProject) was
@@ -97,7 +98,8 @@ std::vector<std::string> ProjectConversionLines(const std::string& FileName, con
 // project table, per table (unless projects could not be read: those are their rows).
 // True when there was any. `Damage` is the database's (DamageOf), which the lines of the
 // projects converted name.
-bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damage, std::ostream& messages);
+bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damage, bool AnyConverted,
+                  std::ostream& messages);
 
 // Converts every project of the database into the folder (empty: the project folder
 // setting). Writes "Writing to <folder>:" and the lines of each project
