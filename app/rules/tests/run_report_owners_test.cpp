@@ -507,6 +507,37 @@ TEST_F(ReportOwners, ReportsOfAnEarlierVersionShowTheCaseOnlyUntilItsDesignChang
               "changed; calculating the case again makes its reports.");
 }
 
+// A project folder of an earlier version moved whole, its reports without identity with it:
+// Results shows the reports beside the project file, although the case records them in the
+// folder it came from; and once a copy of the project with reports of its own stands in that
+// folder again, still the ones beside the project file.
+TEST_F(ReportOwners, AnEarlierVersionsFolderMovedWholeShowsTheReportsBesideItsProjectFile) {
+    const fs::path plant = folder() / "Plant";
+    auto p = plantSavedAs(plant / "P.drev");
+    rules::state().ProjectDir = plant.string();
+    calculate(p);
+    p = asEarlierVersion(p, plant, EarlierReports::WithoutIdentity);
+    const std::string recorded = p->Proj_Cases()->Item(1)->ResultFileName();
+    ASSERT_EQ(recorded, (plant / "Plant01").string());
+
+    const fs::path moved = folder() / "Plant 2024";
+    fs::rename(plant, moved);
+    p = openFrom(moved / "P.drev");
+    EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), recorded);
+    for (const char* when : {"moved", "a copy back in the old folder"}) {
+        const CaseReports shown = reportsOf(p);
+        EXPECT_EQ(shown.state, CaseReportsState::Current) << when;
+        EXPECT_EQ(shown.detailed, (moved / "Plant01.html").string()) << when;
+        EXPECT_EQ(shown.overview, (moved / "Plant01Overview.html").string()) << when;
+        if (std::string(when) == "moved") fs::copy(moved, plant, fs::copy_options::recursive);
+    }
+    // A report of this version beside the project file stands for the case's reports as well.
+    calculate(p);
+    EXPECT_EQ(reportsOf(p).detailed, (moved / "Plant01.html").string());
+    EXPECT_TRUE(ReadReportIdentity(moved / "Plant01.html"));
+    EXPECT_FALSE(ReadReportIdentity(plant / "Plant01.html")) << "the copy's reports are not this project's to replace";
+}
+
 // Reports under the case's names that name another project file (a copy saved under another
 // name, a project received, the previous version's path of another file) are not the case's,
 // and Results says so; a file of an earlier version under a name that is not the case's own,

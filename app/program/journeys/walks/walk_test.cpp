@@ -343,6 +343,23 @@ TEST(Walk, ProjectsOfEarlierVersionsShowNoReportOnceTheirDesignChanged) {
     expectFileNotes(outcome, met);
 }
 
+// A project of an earlier version, its reports without identity, its folder moved twice
+// while it is open; then a copy of it with reports of its own brought into the folder it
+// came from (the open project kept with Cancel). Results shows the reports beside the
+// project file, not the copy's in the folder the case recorded them in.
+TEST(Walk, AnEarlierVersionsFolderMovedWholeShowsTheReportsBesideItsProjectFile) {
+    const std::initializer_list<const char*> actions = {
+        "enter\ttxtTitle_0\tPlant A/B\tYes\t", "calculate\tmnuCal/mnuCalRun\t\tYes\t",
+        "save\tmnuFile/mnuFileSave\t\t\twalk-1.drev",
+        "earlier\tearlier-1/nanofiltration.drev\twithout identity of Plant A/nanofiltration.drev\tYes\twalk-2.drev",
+        "movefolder\tearlier-1/nanofiltration.drev\tearlier-1-moved\tNo\t",
+        "movefolder\tearlier-1-moved/nanofiltration.drev\tearlier-1-moved-moved\tNo\t", "form\timgSysButtonWidget\t\t\t",
+        "enter\ttxtTitle_1\tPlant A/B\tNo\t",
+        "earlier\tearlier-1/nanofiltration.drev\twithout identity of earlier-1-moved-moved/nanofiltration.drev\tCancel\twalk-3.drev",
+        "results\tmnuOptions/mnuOptionResults\t\t\t"};
+    replayApplyingEvery(89027, actions);
+}
+
 // Two cases calculated and saved; case 1 removed: the case that was case 2 shows its reports
 // at Results, and its run writes them under its new number (over the removed case's) and
 // leaves none under its old one.

@@ -118,8 +118,9 @@ struct Model {
     // what it holds now (0 for none of the walk's runs, below 0 for a calculation of an
     // earlier version), and whether the program still finds it by the names its case
     // records (not once its folder moved without its project file, nor a report of an
-    // earlier version once its folder moved at all: such a report is found only where the
-    // case recorded it). A report of an earlier version carries no identity, or names its
+    // earlier version once its folder moved, except one without identity that moved with
+    // the open project file and lies beside it: the program finds such a report there, and
+    // any other only where the case recorded it). A report of an earlier version carries no identity, or names its
     // project file by its absolute path and its case by the number it had.
     enum class Version { This, WithoutIdentity, AbsolutePath };
     struct KnownReport {

@@ -620,11 +620,18 @@ CaseReports FindCaseReports(const std::shared_ptr<model::cDREVProject>& project,
     const std::optional<CaseReport> detailed = reports.locate(item.ResultFileName());
     if (!detailed) {
         // A report of an earlier version (no identity, the project's name in its header):
-        // the case's when it carries the name that this case's run gives its reports.
+        // the case's when it carries the name that this case's run gives its reports. It
+        // names no project file, so the one beside the project file goes first (a folder
+        // moved or copied whole brings its reports along), then the one where the case
+        // recorded it.
         const auto unmarked = [&](const std::string& recorded, bool overview) -> std::string {
-            const fs::path file = htmlOf(recorded);
-            if (trim(recorded).empty() || !reports.earlierVersionsReport(file)) return {};
-            return file.stem().string() == ownReportName(*project, item, overview) ? file.string() : std::string();
+            std::vector<fs::path> places = reports.placesOf(recorded);
+            if (places.empty()) return {};
+            std::rotate(places.begin(), places.begin() + 1, places.end());
+            for (const fs::path& file : places)
+                if (file.stem().string() == ownReportName(*project, item, overview) && reports.earlierVersionsReport(file))
+                    return file.string();
+            return {};
         };
         const std::string own = unmarked(item.ResultFileName(), false);
         if (own.empty()) {
