@@ -535,6 +535,8 @@ TEST_F(ReportOwners, AnEarlierVersionsFolderMovedWholeShowsTheReportsBesideItsPr
     calculate(p);
     EXPECT_EQ(reportsOf(p).detailed, (moved / "Plant01.html").string());
     EXPECT_TRUE(ReadReportIdentity(moved / "Plant01.html"));
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01Overview.html"}))
+        << "the copy's reports are not this project's to remove";
     EXPECT_FALSE(ReadReportIdentity(plant / "Plant01.html")) << "the copy's reports are not this project's to replace";
 }
 
