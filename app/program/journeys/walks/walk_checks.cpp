@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,8 @@
 
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/storage/drev_main.h"
+#include "drev/storage/storage_state.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/error_texts.h"
 #include "drev/test/file_number.h"
@@ -74,6 +77,22 @@ bool writtenByCalculation(const std::string& path) {
     for (const char* result : {"/Perm_Flow", "/Feed_Flow", "/Feed_Pressure", "/Exit_Pressure", "/TotalArea",
                                "/Ave_Flux", "/Recovery"})
         if (endsWith(path, result)) return true;
+    return false;
+}
+
+// A run gives the first pass's feed the water type of the case's blend, as the engineer
+// chose it on the "Feed" tab (the design guidelines and the reports take it from there):
+// the type of one of the case's feed waters, which a case added without its water data or
+// a received file may hold apart from the pass's. On the program's thread, where the
+// configuration's water types are known.
+bool passTakesTheFeedsWaterType(const test::DocumentDifference& d, const xml::Document& saved) {
+    static const std::regex firstPass(R"((.*tblDREVCases(?:\[\d+\])?)/tblDREVSysPasses(?:\[1\])?/Water_Type)");
+    std::smatch match;
+    if (!std::regex_match(d.path, match, firstPass)) return false;
+    const auto list = storage::state().WaterTypeList;
+    for (const xml::Node& id : saved.selectNodes("/dataroot/" + match[1].str() + "/tblDREVCaseFeed/Water_Type_ID"))
+        if (storage::cDREVMain().GetDescName(list, static_cast<std::int16_t>(std::atoi(id.text().c_str()))) == d.after)
+            return true;
     return false;
 }
 
@@ -240,7 +259,8 @@ void Walker::noteSaved(const fs::path& file, const std::string& what) {
         auto differences = test::DocumentDifferences(before, after, {"Design_Date"}, test::kDerivedRoundTrip, 1e-12);
         std::erase_if(differences, [&](const test::DocumentDifference& d) {
             return test::DerivedOnShowing(d, after) || (model.baselineOpened && rewrittenByReading(d, after)) ||
-                   (calculated && writtenByCalculation(d.path));
+                   (calculated && (writtenByCalculation(d.path) ||
+                                   drev.gui([&] { return passTakesTheFeedsWaterType(d, after); })));
         });
         if (!differences.empty())
             fail(calculated ? "a calculation leaves what the engineer entered" : "looking changes nothing in the document",

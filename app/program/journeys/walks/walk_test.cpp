@@ -360,6 +360,14 @@ TEST(Walk, AnEarlierVersionsFolderMovedWholeShowsTheReportsBesideItsProjectFile)
     replayApplyingEvery(89027, actions);
 }
 
+// A case added without carrying over the water data keeps the previous case's system, pass
+// 1 of its water type, and gets the default feed water, of another: a run gives pass 1 the
+// feed's water type, which the walk takes for what the run derives, not for an entry lost.
+TEST(Walk, ACaseAddedWithoutItsWaterDataGivesItsPassTheFeedsWaterTypeOnARun) {
+    replayApplyingEvery(880027, {"addcase\tcmdCalCase_0\t\tNo\t", "tab\tConfiguration\t\t\t",
+                                 "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-6.drev", "calculate\tmnuCal/mnuCalRun\t\tNo\t"});
+}
+
 // Two cases calculated and saved; case 1 removed: the case that was case 2 shows its reports
 // at Results, and its run writes them under its new number (over the removed case's) and
 // leaves none under its old one.
