@@ -710,6 +710,37 @@ TEST_F(ProjectReaderTest, AProductNameOfAMegabyteIsQuotedInALine) {
     EXPECT_LT(host.messages[0].size(), 400u) << host.messages[0].substr(0, 400);
 }
 
+// A case entered as a total keeps the TDS its file gives, with one feed water or several,
+// whose rows hold no solutes or a few: blending several feeds made it the TDS of their few
+// solutes (2000 mg/l read as 0.0068), and a save wrote that.
+TEST_F(ProjectReaderTest, ACaseEnteredAsATotalKeepsItsTdsWithSeveralFeeds) {
+    struct Case {
+        const char* what;
+        int feeds;
+        std::vector<std::pair<std::string, std::string>> solutes;   // of each feed
+    };
+    const Case cases[] = {{"one feed without solutes", 1, {}},
+                          {"two feeds without solutes", 2, {}},
+                          {"three feeds without solutes", 3, {}},
+                          {"two feeds with a few solutes", 2, {{"1", "12"}, {"3", "30"}}}};
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xml::Document document = templateDocument();
+        xml::Node item = document.selectSingleNode("//tblDREVCases");
+        setField(item, "EnterIons", "0");
+        setField(item, "TDS", "2000");
+        xml::Node feed = document.selectSingleNode("//tblDREVCaseFeed");
+        addConcentrations(feed, c.solutes);
+        setField(feed, "Fraction", std::to_string(1.0 / c.feeds));
+        for (int n = 2; n <= c.feeds; ++n) setField(drev::test::CopyRowAfter(feed), "Water_ID", std::to_string(n));
+        auto read = open(writeProject("total " + std::to_string(++k) + ".drev", document));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Proj_Cases()->Item(1)->WaterFeeds()->Count(), c.feeds);
+        EXPECT_EQ(read->Proj_Cases()->Item(1)->WaterFed()->TDS()->Value(), 2000.0);
+    }
+}
+
 namespace {
 
 using drev::test::CopyRowAfter;

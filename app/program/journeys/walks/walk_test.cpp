@@ -368,6 +368,16 @@ TEST(Walk, ACaseAddedWithoutItsWaterDataGivesItsPassTheFeedsWaterTypeOnARun) {
                                  "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-6.drev", "calculate\tmnuCal/mnuCalRun\t\tNo\t"});
 }
 
+// A project whose case is entered as a total TDS, received with a second feed water as
+// another program writes one: opened, looked at on every tab and saved, it keeps its TDS
+// (the blend of feeds without solutes made 2000 mg/l 0.0068).
+TEST(Walk, AReceivedCaseOfSeveralFeedsEnteredAsATotalKeepsItsTds) {
+    replayApplyingEvery(885069, {"save\tmnuFile/mnuFileSave\t\t\twalk-4.drev",
+                                 "received\treceived/a second feed water/walk-4.drev\twalk-4.drev\tNo\twalk-7.drev",
+                                 "tab\tFeed\t\t\t", "tab\tScaling\t\t\t",
+                                 "tab\tConfiguration\t\t\t", "save\tmnuFile/mnuFileSave\t\t\twalk-8.drev"});
+}
+
 // Two cases calculated and saved; case 1 removed: the case that was case 2 shows its reports
 // at Results, and its run writes them under its new number (over the removed case's) and
 // leaves none under its old one.
