@@ -30,6 +30,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
+#include "drev/storage/pass_names.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/derived_on_showing.h"
@@ -46,9 +47,6 @@ inline constexpr const char* kDamaged = "The file is damaged, or it is not a DRE
 inline constexpr const char* kNotHeld = "The file is a DREV project file, but it holds values that DREV cannot hold.";
 // Values written as they were read: a double's shortest text reads back as the same bits.
 inline constexpr double kSameValue = 1e-12;
-// The blend of several feed waters by shares held as singles (the case's
-// temperature): a few units of a single's last digit.
-inline constexpr double kSingleShares = 1e-6;
 
 // ---------------------------------------------------------------- one field, read back
 
@@ -213,12 +211,6 @@ inline const std::vector<Exception>& exceptions() {
              return d.table == "tblDREVCaseFeedConc" && (d.before == "(none)" || d.before.empty()) && d.afterNumber &&
                     *d.afterNumber <= 1e-6;
          }},
-        {"the temperature of a case of several feed waters is their blend's, by shares held as singles",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVCases" && d.field == "Temperature" &&
-                    rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 && d.beforeNumber && d.afterNumber &&
-                    near(*d.beforeNumber, *d.afterNumber, kSingleShares);
-         }},
         {"blending several feed waters splits each feed's carbonate again at its pH",
          [](const Difference& d, const xml::Document&) {
              static const std::set<double> carbonate = carbonateSolutes();
@@ -226,7 +218,7 @@ inline const std::vector<Exception>& exceptions() {
                     carbonate.count(numberAt(d.row, "Solute_ID"));
          }},
         {"the system's feed flow is pass 1's feed with the blend of a single pass, less the pass "
-         "recycle, once a pass is shown",
+         "recycle (pass 1's box ticked, its flow held to the later passes' concentrate), once a pass is shown",
          [](const Difference& d, const xml::Document&) {
              if (d.table != "tblDREVCases" || d.field != "Feed_Flow" || !d.afterNumber) return false;
              const auto passes = rowsOf(d.caseRow, "tblDREVSysPasses");
@@ -235,7 +227,11 @@ inline const std::vector<Exception>& exceptions() {
              const double blend = passes.size() == 1 && d.caseRow.firstChildElement("BlendPermeate").text() == "true"
                                       ? numberAt(d.caseRow, "BlendPermeateFlow")
                                       : 0.0;
-             const double recycle = numberAt(first, "RecircOption") == 2 ? numberAt(first, "SideStream") : 0.0;
+             double most = 0;
+             for (std::size_t p = 1; p < passes.size(); ++p)
+                 most += std::max(0.0, numberAt(passes[p], "Feed_Flow") - numberAt(passes[p], "Perm_Flow"));
+             const double held = std::min(numberAt(first, "SideStream"), most);
+             const double recycle = passes.size() > 1 && numberAt(first, "RecircOption") == 2 && held > 0 ? held : 0.0;
              return near(*d.afterNumber, numberAt(first, "Feed_Flow") + blend - recycle, kSameValue);
          }},
         {"the system recovery is 0 while the system's feed flow is none above 0",
@@ -277,11 +273,21 @@ inline const std::vector<Exception>& exceptions() {
                     passes.front().firstChildElement("Water_Type").text() ==
                         waterTypeName(static_cast<int>(numberAt(feed, "Water_Type_ID")));
          }},
-        {"the pass list names an unnamed pass \"Pass n\", n its number: the Configuration tab finds a pass by its "
-         "name",
+        {"the pass list names an unnamed pass \"Pass n\", n its number, or a name no other pass has where one has "
+         "that (drev/storage/pass_names.h): the Configuration tab finds a pass by its name",
          [](const Difference& d, const xml::Document&) {
-             return d.field == "Pass_Name" && d.before.empty() &&
-                    d.after == "Pass " + std::to_string(static_cast<int>(numberAt(d.row, "Pass_Num")));
+             if (d.field != "Pass_Name" || !d.before.empty()) return false;
+             // The names of the case's passes, this one unnamed as the file gave it.
+             std::vector<std::string> names;
+             std::vector<std::int16_t> numbers;
+             std::size_t at = 0;
+             const auto passes = rowsOf(d.caseRow, "tblDREVSysPasses");
+             for (std::size_t k = 0; k < passes.size(); ++k) {
+                 if (passes[k] == d.row) at = k;
+                 names.push_back(passes[k] == d.row ? std::string() : passes[k].firstChildElement("Pass_Name").text());
+                 numbers.push_back(static_cast<std::int16_t>(numberAt(passes[k], "Pass_Num")));
+             }
+             return !passes.empty() && d.after == storage::PassListNames(names, numbers)[at];
          }},
         {"what showing a case derives again from what the engineer entered (derived_on_showing.h: the total "
          "dissolved solids summed from the solutes, a concentration's floor, the membrane area summed from the "
