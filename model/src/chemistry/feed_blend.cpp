@@ -86,6 +86,17 @@ double cDREVProjItem::BlendedFeedTemperature() {
     return chk::finite(first + difference, "temperature of the blend");
 }
 
+double cDREVProjItem::BlendedFeedTDS() {
+    auto feeds = WaterFeeds();
+    std::vector<double> fractions;
+    for (const auto& feed : *feeds) fractions.push_back(feed->Feeding_Fraction());
+    const std::vector<double> weights = chem::blendWeights(fractions);
+    double tds = 0.0;
+    std::size_t k = 0;
+    for (const auto& feed : *feeds) tds += weights[k++] * feed->TDS()->Value();
+    return chk::finite(tds, "TDS of the blend");
+}
+
 void WaterChemistry::blendFeeds(cDREVProjItem& item) {
     if (!item.WaterFeeds.stored()) return;
     if (!item.WaterFed.stored()) {

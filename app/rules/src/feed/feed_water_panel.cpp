@@ -107,12 +107,8 @@ void FeedWaterPanel::ResetFeedToNaCl(double tds) {
 }
 
 double FeedWaterPanel::CalcBlendedFeedTDS() {
-    double tds = 0.0;
-    for (const auto& feed : *item()->WaterFeeds()) {
-        feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
-        tds += feed->Feeding_Fraction() * feed->TDS()->Value();
-    }
-    return tds;
+    for (const auto& feed : *item()->WaterFeeds()) feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
+    return item()->BlendedFeedTDS();
 }
 
 bool FeedWaterPanel::CheckFeedCarbonate() {

@@ -61,6 +61,10 @@ public:
     // weigh as they stand. 0 without a feed. The Feed tab and the blend of a calculation
     // both take it.
     double BlendedFeedTemperature();
+    // The TDS of the blend of the case's feed waters [mg/L]: each feed's TDS as it reads,
+    // weighed by its share over the sum of the shares, as the blend's solutes are. 0
+    // without a feed.
+    double BlendedFeedTDS();
     // ---- stored values and objects ----
     FirstRead<cWater> WaterFed;
     FirstRead<colStream> WaterFeeds;
