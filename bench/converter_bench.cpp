@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The benchmark's folder: the settings of a user who set nothing (so that the settings of
-// whoever runs it name no other configuration), the databases and the output folder.
+// whoever runs it name no other configuration), the databases and the output folders.
 struct Folder {
     fs::path path;
 
@@ -60,13 +60,17 @@ struct Folder {
         return file;
     }
 
-    // The output folder, empty.
-    fs::path emptyOutput() const {
-        const fs::path out = path / "out";
-        fs::remove_all(out);
+    // A new, empty output folder, as a user makes one for a conversion. The folders are
+    // removed at the end only: on a file system without a journal, files made soon after
+    // thousands were removed take longer to make, which no conversion of a user's meets.
+    fs::path emptyOutput() {
+        const fs::path out = path / ("out " + std::to_string(++outputs));
         fs::create_directories(out);
         return out;
     }
+
+private:
+    int outputs = 0;
 };
 
 Folder& folder() {
