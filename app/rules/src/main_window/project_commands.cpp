@@ -40,7 +40,14 @@ constexpr const char* kProjectFilter = "DREV Project File (*.drev)|*.drev";
 // Told when a project file without a case is opened.
 constexpr const char* kNoCaseOpenedText = "The project holds no case: it opens with the case of a new project.";
 
-// A path that names an existing file (not a folder).
+// A project file named on the command line as the file dialog names one: by its absolute
+// path, seen from the folder the program was started in, without "." and "..".
+std::string absoluteFileName(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    return (error ? fs::path(path) : absolute).lexically_normal().string();
+}
+
 // The folder of a path with a trailing "/".
 std::string folderWithSeparator(const std::string& path) {
     std::error_code error;
@@ -81,8 +88,11 @@ void MDIDrev::mnuFileNew_Click() {
         BusyPointer busy(view_);
         Startup();
     }
+    const auto made = CurrentProject;
     mnuOptionsEntry_Click();
-    setStatus("New Project Created");
+    // An open from the entry form's File menu replaced the new project meanwhile: the status
+    // line tells of that one.
+    if (CurrentProject == made) setStatus("New Project Created");
 }
 
 void MDIDrev::mnuFileOpen_Click() {
@@ -99,6 +109,11 @@ void MDIDrev::mnuFileOpen_Click() {
     };
     if (fromCommandLine) {
         rules::state().OpenFromCmdLine = false;
+        // A project named on the command line (by a relative or absolute name, or through a
+        // link) is at home as one chosen in the dialog: named by its absolute path, its folder
+        // the folder of its runs' reports.
+        storage::state().ProjectFile = absoluteFileName(storage::state().ProjectFile);
+        rules::state().ProjectDir = folderWithSeparator(storage::state().ProjectFile);
     } else {
         rules::state().ProjectDir = FindProjectFileDirectory();
         storage::state().ProjectFile = ShowProjectFileDialog(1, rules::state().ProjectDir, false);
@@ -125,6 +140,8 @@ void MDIDrev::mnuFileOpen_Click() {
         return;
     }
     closeChildWindows();
+    // The status line names the project opened, as at start-up.
+    setStatus(CurrentProject->Proj_Name());
     mnuOptionsEntry_Click();
 }
 
