@@ -1,5 +1,7 @@
 // New, Open, Save, Save As and Exit with their save questions and file dialog, through
 // scripted prompts and real project files.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
@@ -177,6 +179,39 @@ TEST_F(ProjectCommandsTest, AFailedSaveIsReportedAndKeepsTheChangedFlag) {
     EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_EQ(w.state.text("Status"), "");
     EXPECT_EQ(storage::state().ProjectFile, path);
+}
+
+// A project file the user made read-only, and a folder the user may not write: the failed
+// save says what to do (it said only that the file is read-only). The administrator may
+// write any folder: there the save into the read-only folder is done.
+TEST_F(ProjectCommandsTest, ASaveOntoAReadOnlyFileOrIntoAReadOnlyFolderSaysWhatToDo) {
+    namespace fs = std::filesystem;
+    const std::string advice = ".\r\n\r\nSave the project with File > Save As... into a folder you may write.";
+    MDIDrev& w = withChangedProject("Plant A");
+    const std::string path = savedProject("plant.drev", brackishProject("Plant A"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perm_options::replace);
+    storage::state().ProjectFile = path;
+    w.state.userClicked({"mnuFileSave", -1});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "The project could not be saved to " + path + ".\r\n\r\nCannot write the file " +
+                                            path + ": the file is read-only" + advice);
+    EXPECT_TRUE(rules::state().ProjChanged);
+
+    const fs::path locked = folder.file("locked");
+    fs::create_directories(locked);
+    const std::string inLocked = savedProject("locked/plant.drev", brackishProject("Plant A"));
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    storage::state().ProjectFile = inLocked;
+    prompts.messages.clear();
+    w.state.userClicked({"mnuFileSave", -1});
+    if (::access(locked.c_str(), W_OK) == 0) {
+        EXPECT_TRUE(prompts.messages.empty()) << "the administrator writes the folder";
+    } else {
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(prompts.messages[0].text.ends_with(advice)) << prompts.messages[0].text;
+        EXPECT_TRUE(rules::state().ProjChanged);
+    }
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::replace);
 }
 
 TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {

@@ -5,6 +5,7 @@
 // the project file it came from), a save that fails leaves it marked changed. Nor does a
 // save silently undo another's: a file that another program (a second instance of this
 // one) saved since it was opened or saved here is replaced only when the user says so.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -267,13 +268,20 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         saved = storage::cDREVMain().SaveProject(project, file);
     } catch (const Error& e) {
         // A folder that is gone (renamed or moved while the project was open) takes the
-        // project nowhere: Save As is the way on.
+        // project nowhere, nor does a file or folder the user may not write: Save As is the
+        // way on.
         std::error_code error;
-        const bool folderGone = !std::filesystem::is_directory(std::filesystem::path(file).parent_path(), error);
+        const fs::path folder = fs::path(file).parent_path();
+        const bool folderGone = !fs::is_directory(folder, error);
+        struct stat existing {};
+        const bool fileReadOnly = ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+                                  ((existing.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0);
+        const bool folderReadOnly = !folderGone && ::access(folder.c_str(), W_OK | X_OK) != 0;
+        std::string advice;
+        if (folderGone) advice = "Save the project into an existing folder with File > Save As...";
+        else if (fileReadOnly || folderReadOnly) advice = "Save the project with File > Save As... into a folder you may write.";
         prompts().message("The project could not be saved to " + file + "." + kCrLf + kCrLf + e.Description +
-                              (folderGone ? "." + std::string(kCrLf) + kCrLf +
-                                                "Save the project into an existing folder with File > Save As..."
-                                          : std::string()),
+                              (advice.empty() ? std::string() : "." + std::string(kCrLf) + kCrLf + advice),
                           MsgButtons::OK, MsgIcon::Critical);
         return false;
     }
