@@ -389,5 +389,20 @@ TEST_F(SystemFormTest, ABlendFlowAboveThePreviousPassPermeateKeepsTheOneBefore) 
     EXPECT_FALSE(system()->BlendPermeate());
 }
 
+// One pass: a blend flow above the system's feed is told, and the blend flow before it kept.
+TEST_F(SystemFormTest, ABlendFlowAboveTheFeedOfOnePassKeepsTheOneBefore) {
+    open(brackish(1));
+    tick("chkBlendingPermeate", -1, 1);
+    ASSERT_TRUE(system()->BlendPermeate());
+    const double blend = system()->BlendPermeateFlow()->Value();
+    prompts.answer(MsgResult::OK);
+    typeAndLeave(fldBlendFlow, "100000");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, kBlendAboveFeedText);
+    EXPECT_EQ(prompts.messages[0].title, kOverBlendingTitle);
+    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OKCancel);
+    EXPECT_NEAR(system()->BlendPermeateFlow()->Value(), blend, 1e-9);
+}
+
 }  // namespace
 }  // namespace drev::rules::form::testing
