@@ -4,17 +4,16 @@
 // or left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <system_error>
 
 #include "drev/base/error.h"
 #include "drev/base/file_replacement.h"
 #include "drev/test/replaced_files.h"
+#include "drev/test/temp_folder.h"
 
 namespace drev {
 namespace {
@@ -25,24 +24,14 @@ constexpr const char* kCreationSource = "FileCreationTest";
 
 class FileCreation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("drev_create_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     std::set<std::string> names() const {
         std::set<std::string> found;
         for (const auto& entry : fs::directory_iterator(folder)) found.insert(entry.path().filename().string());
         return found;
     }
 
-    fs::path folder;
+    test::TempFolder made{"drev-create", "files"};
+    const fs::path& folder = made.path();
 };
 
 TEST_F(FileCreation, ANewFileGetsItsWholeContentAndTheMasksPermissions) {
