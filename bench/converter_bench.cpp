@@ -6,10 +6,10 @@
 //
 // The cost grows with the projects, not with their square: BM_ConvertDatabaseCurve gives the
 // curve (projects, seconds) over 400, 1,000 and 3,000 projects for scripts/bench, where 3,000
-// take at most ten times as long as 400 (they took 9 to 14 s against 0.7 to 1.1 s while the
-// output folder was listed for every project and each project's rows were found by scanning
-// whole tables). The check of a change converts 40 projects (BM_ConvertDatabase) and leaves
-// the curve out.
+// take at most ten times as long as 400 (they took 14 to 20 times as long while the output
+// folder was listed for every project and each project's rows were found by scanning whole
+// tables). The check of a change converts 40 projects (BM_ConvertDatabase) and leaves the
+// curve out.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,12 +30,22 @@ namespace {
 namespace fs = std::filesystem;
 
 // The benchmark's folder: the settings of a user who set nothing (so that the settings of
-// whoever runs it name no other configuration), the databases and the output folders.
+// whoever runs it name no other configuration), the databases and the output folders. It
+// lies in memory where the system has a memory file system (/dev/shm): what is timed is the
+// converter's work, not the flush of each file to a disk that other programs share, nor a
+// file system's search for room for a new file, which on one without a journal grows with
+// the files removed in the minutes before (by the benchmark's own earlier runs too).
+fs::path benchmarkRoot() {
+    std::error_code error;
+    if (fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
 struct Folder {
     fs::path path;
 
     Folder() {
-        path = fs::temp_directory_path() / ("drev_converter_bench_" + std::to_string(::getpid()));
+        path = benchmarkRoot() / ("drev_converter_bench_" + std::to_string(::getpid()));
         fs::remove_all(path);
         fs::create_directories(path / "settings");
         drev::rules::UseSettingsFolder(path / "settings");
@@ -60,9 +70,8 @@ struct Folder {
         return file;
     }
 
-    // A new, empty output folder, as a user makes one for a conversion. The folders are
-    // removed at the end only: on a file system without a journal, files made soon after
-    // thousands were removed take longer to make, which no conversion of a user's meets.
+    // A new, empty output folder, as a user makes one for a conversion; the folders are
+    // removed at the end.
     fs::path emptyOutput() {
         const fs::path out = path / ("out " + std::to_string(++outputs));
         fs::create_directories(out);
