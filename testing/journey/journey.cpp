@@ -851,6 +851,10 @@ extern "C" void timedOut(int) {
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     for (const auto& [name, value] : home.environment()) ::setenv(name.c_str(), value.c_str(), 1);
     ::umask(static_cast<mode_t>(home.umask()));
+    if (!home.workingFolder().empty() && ::chdir(home.workingFolder().c_str()) != 0) {
+        ADD_FAILURE() << "journey: cannot start the program in " << home.workingFolder();
+        endFailedProgram();
+    }
     std::signal(SIGALRM, timedOut);
     ::alarm(static_cast<unsigned>(limit.count()));
 

@@ -282,6 +282,10 @@ public:
     // The file-creation mask of the user's session (022 unless set).
     void setUmask(unsigned mask) { umask_ = mask; }
     unsigned umask() const { return umask_; }
+    // The folder the user's shell stands in when the program is started, from which a
+    // relative name on its command line is seen (the test's own unless set).
+    void setWorkingFolder(const fs::path& folder) { workingFolder_ = folder; }
+    const fs::path& workingFolder() const { return workingFolder_; }
     const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
     // The user's desktop screen, in pixels at 96 dpi (1280 x 1024 unless the journey says
     // otherwise): the program's windows open within it.
@@ -320,6 +324,7 @@ private:
     std::vector<std::pair<std::string, std::string>> environment_;
     std::pair<int, int> screen_{1280, 1024};
     unsigned umask_ = 022;
+    fs::path workingFolder_;
     int expectedExitCode_ = 0;
     bool leakCheckAtExit_ = true;
     bool keep_ = false;

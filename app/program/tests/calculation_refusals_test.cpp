@@ -57,7 +57,7 @@ protected:
             });
             return false;
         });
-        EXPECT_TRUE(start(project.string())) << project;
+        EXPECT_TRUE(start(projectCopy(project).string())) << project;
         QApplication::processEvents();
         return stayedOpen;
     }

@@ -192,6 +192,27 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
     }
 }
 
+// A stage without an element product (a converted project's, kept as the file gives it)
+// is refused by the check, naming the field to choose one in, once for the stages of a pass;
+// once a product is chosen the case passes.
+TEST_F(InputChecks, AStageWithoutAProductIsRefusedNamingItsField) {
+    for (const char* none : {"", "  "}) {
+        auto p = projectOf(brackishDesign(storage::usGpmPsig));
+        auto pass = p->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+        const std::string product = pass->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName();
+        auto name = [&](const std::string& text) {
+            for (const auto& stage : *pass->Stages())
+                for (const auto& element : *stage->PressureVessels()->PV()->Elements()) element->ProdName(text);
+        };
+        name(none);
+        EXPECT_EQ(FindImpossibleInput(p, 1),
+                  std::vector<std::string>{"Case 1, pass 1, stages 1 and 2: no element product is chosen; choose one in "
+                                           "\"Product Name\" (Configuration tab)."});
+        name(product);
+        EXPECT_EQ(FindImpossibleInput(p, 1), std::vector<std::string>{});
+    }
+}
+
 // The shares of two feed waters as the run takes them and as a project file of them opens:
 // one rule, their sum within a tenth of a percent of the whole, in either entry mode (shares
 // of 99.95 % were calculated, and refused at open). A sum refused is told in percent with

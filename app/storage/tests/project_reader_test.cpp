@@ -65,7 +65,6 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     setField(stage, "PumpEfficiency", "");
     setField(stage, "Num_PV", "0");
     setField(stage, "Num_Ele_In_PV", "0");
-    setField(stage, "Ele_ProdName", "");
     setField(document.selectSingleNode("//tblDREVSysPasses"), "fouling_factor", "0");
     // Feed 1: calcium stored, sodium stored empty, chloride missing.
     addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80.5"}, {"3", ""}});
@@ -95,8 +94,8 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     EXPECT_EQ(vessel->ID(), 1);
     EXPECT_EQ(vessel->Num_Elements(), 1);
     ASSERT_EQ(vessel->Elements()->Count(), 1);
-    // An empty product is the first product of the configuration, filled from its data;
-    // a pass without fouling factor leaves the membrane's from the element data.
+    // The product filled from its data; a pass without fouling factor leaves the membrane's
+    // from the element data.
     auto element = vessel->Elements()->Item(1);
     EXPECT_EQ(element->ProdName(), "BW8-400");
     EXPECT_EQ(element->Ele_Type(), "E8-400");
@@ -692,6 +691,40 @@ TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("\r\n… and 2 more values that DREV cannot hold.\r\n\r\n"), std::string::npos)
         << host.messages[0];
+}
+
+// A stage that names no product (empty, or blanks) keeps none: the open tells it, once
+// for the stages of a pass, as it tells a product the configuration does not describe,
+// and no product of the list is taken for it unseen. A save writes it as it was.
+TEST_F(ProjectReaderTest, AStageWithoutAProductKeepsNoneAndIsTold) {
+    for (const char* none : {"", "   "}) {
+        SCOPED_TRACE(std::string("\"") + none + "\"");
+        xml::Document document = templateDocument();
+        xml::Node stage = document.selectSingleNode("//tblDREVSysStages");
+        setField(stage, "Ele_ProdName", none);
+        xml::Node second = drev::test::CopyRowAfter(stage);
+        setField(second, "Stage_Num", "2");
+        setField(second, "SName", "Stage 2");
+        host.messages.clear();
+        auto read = open(writeProject("no product.drev", document));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(host.messages,
+                  std::vector<std::string>{
+                      "Case 1, pass 1, stages 1 and 2: the file names no element product for the stage. The element "
+                      "cannot be calculated until a product is chosen in \"Product Name\" (Configuration tab)."});
+        auto stages = read->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages();
+        for (const auto& s : *stages) {
+            auto element = s->PressureVessels()->PV()->Elements()->Item(1);
+            EXPECT_EQ(element->ProdName(), none);
+            // Filled as an element of a product the configuration does not describe.
+            EXPECT_EQ(element->Effective_Surface_Area()->Value(), 0.0);
+        }
+        ASSERT_TRUE(cDREVMain().SaveProject(read, (folder / "saved.drev").string()));
+        xml::Document saved;
+        ZipFile(folder).LoadProject(saved, folder / "saved.drev");
+        for (const xml::Node& row : saved.selectNodes("//tblDREVSysStages"))
+            EXPECT_EQ(row.firstChildElement("Ele_ProdName").text(), none);
+    }
 }
 
 // An element product name of a megabyte is quoted in the message of the open as one short

@@ -182,16 +182,12 @@ inline const std::vector<Exception>& exceptions() {
              return (d.field == "Num_PV" || d.field == "Num_Ele_In_PV") && d.beforeNumber == 0.0 && d.afterNumber == 1.0;
          }},
         {"a stage's element product, membrane type and fouling factor are those of the configuration's "
-         "element data for its product (an empty product the first of the product list), the fouling factor the "
-         "pass's where the pass has one",
+         "element data for its product (an empty product stays empty), the fouling factor the pass's where the "
+         "pass has one",
          [](const Difference& d, const xml::Document&) {
              if (d.table != "tblDREVSysStages") return false;
              const ElementData data = elementDataOf(d.row.firstChildElement("Ele_ProdName").text());
-             if (d.field == "Ele_ProdName") {
-                 const auto products = storage::state().ProductList;
-                 const std::string first = products && products->Count() > 0 ? products->Item(1)->RName() : "";
-                 return d.after == (d.before.empty() ? first : elementDataOf(d.before).product);
-             }
+             if (d.field == "Ele_ProdName") return !d.before.empty() && d.after == elementDataOf(d.before).product;
              if (d.field == "M_Type") return d.after == data.membraneType;
              if (d.field == "Fouling_Factor") {
                  const double pass = numberAt(d.row.parent(), "fouling_factor");

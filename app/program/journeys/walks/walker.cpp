@@ -420,6 +420,11 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     }
     checkReports(reports, action.describe());
     checkRunReports(before, reports, action.describe());
+    // A project that has a file writes its reports beside it, however it was opened (File >
+    // Open, or the command line by its whole path, a relative name or through a link).
+    if (!model.projectFile.empty() && !sameFile(reports.first.parent_path(), fs::path(model.projectFile).parent_path()))
+        fail("a run writes its reports beside the project file",
+             action.describe() + " wrote " + reports.first.string() + " for " + model.projectFile);
     if (model.currentCase >= 1) {
         haveCases(static_cast<std::size_t>(model.currentCase));
         const std::size_t index = static_cast<std::size_t>(model.currentCase - 1);

@@ -19,6 +19,7 @@
 #include "drev/storage/feed_shares.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
+#include "drev/storage/project_field_words.h"
 #include "drev/storage/units.h"
 
 namespace drev::rules {
@@ -309,7 +310,11 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
         auto elements = vessel->Elements();
         if (elements->Count() >= 1) {
             auto element = elements->Item(1);
-            if (!(element->Effective_Surface_Area()->Value() > 0.0) || !(element->Membrane()->A_value()->Value() > 0.0))
+            if (trim(element->ProdName()).empty())
+                found.addInStage(passNumber, s, "no element product is chosen; choose one in " +
+                                                    storage::ProjectFieldLabel("tblDREVSysStages", "Ele_ProdName") +
+                                                    ".");
+            else if (!(element->Effective_Surface_Area()->Value() > 0.0) || !(element->Membrane()->A_value()->Value() > 0.0))
                 found.addInStage(passNumber, s, "the element product " + QuotedValue(element->ProdName()) +
                                                     " is not one the configuration describes; choose a product of "
                                                     "the list.");

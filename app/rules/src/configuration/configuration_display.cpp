@@ -269,6 +269,7 @@ void SystemTab::ShowVessel(const std::shared_ptr<model::cPV>& vessel) {
         if (!product.empty() && std::find(listed.begin(), listed.end(), product) == listed.end())
             form_.state.addItem(configuration_tab::ElementProduct, product);
         if (!product.empty()) chooseEntry(configuration_tab::ElementProduct, product);
+        else showNoEntry(configuration_tab::ElementProduct);
     } else {
         chooseFirstEntry(configuration_tab::ElementProduct);
     }

@@ -22,12 +22,10 @@ using syscfg_support::copyUnit;
 using syscfg_support::copyUnitAndFactor;
 using syscfg_support::failureText;
 
-std::string stageName(std::int32_t number) { return "Stage " + std::to_string(number); }
-
 // Stage 1 of a pass: one vessel holding one element of the product.
 void buildFirstStage(cStage& stage, const std::string& productName) {
     stage.ID(1);
-    stage.Stage_Name(stageName(1));
+    stage.Stage_Name(NewStageName(1));
     auto vessel = stage.PressureVessels()->PV();
     auto elements = vessel->Elements();
     elements->Element(nullptr);
@@ -44,6 +42,8 @@ void buildFirstStage(cStage& stage, const std::string& productName) {
 }
 
 }  // namespace
+
+std::string NewStageName(std::int32_t number) { return "Stage " + std::to_string(number); }
 
 std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std::string& productName) {
     try {
@@ -62,7 +62,7 @@ std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std:
                 auto existing = stages->Item(i);
                 if (existing->RecircleFrom() == n) existing->RecircleFrom(static_cast<std::int16_t>(n + 1));
             }
-            stage->Stage_Name(stageName(n + 1));
+            stage->Stage_Name(NewStageName(n + 1));
             stage->Feed_source_type(epStageConcentrate);
             stage->Feed_source_Idx(last->ID());
         } else {

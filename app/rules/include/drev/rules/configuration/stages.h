@@ -13,6 +13,9 @@ namespace drev::rules {
 
 inline constexpr const char* kOnlyLastStageText = "Only the last stage can be removed from this form.";
 
+// The name a new stage takes: "Stage" and its number ("Stage 3" for the third).
+std::string NewStageName(std::int32_t number);
+
 // Appends a stage. The first stage of a pass is built from scratch: "Stage 1" with one
 // vessel "PV 1" holding one element of productName, filled from the configuration. Every
 // later stage is a copy of the stage that is last now (vessels, elements, recycle
