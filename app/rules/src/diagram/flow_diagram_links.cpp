@@ -26,19 +26,26 @@ void setListText(FormState& state, const ControlId& list, const std::string& tex
     state.selectText(list, text);
 }
 
-}  // namespace
-
-// The pass list's entry of the pass at that place, by the name the list shows it by (a
-// pass need not be named "Pass n").
-void FlowDiagram::selectPass(int pass) {
-    const auto& names = form_.state.at(configuration_tab::PassList).items;
-    const std::string name = pass >= 1 && static_cast<std::size_t>(pass) <= names.size()
-                                 ? names[static_cast<std::size_t>(pass - 1)]
-                                 : "Pass " + std::to_string(pass);
-    setListText(form_.state, configuration_tab::PassList, name);
+// Chooses the entry at that place of a pass or stage list, by the name the list shows it by
+// (a pass or stage need not be named "Pass n" or "Stage n", and a name may be another
+// place's default): the entry at `position`, or the default name where the list is shorter.
+void selectEntryAt(FormState& state, const ControlId& list, int position, const std::string& defaultName) {
+    const auto& names = state.at(list).items;
+    const std::string name = position >= 1 && static_cast<std::size_t>(position) <= names.size()
+                                 ? names[static_cast<std::size_t>(position - 1)]
+                                 : defaultName;
+    setListText(state, list, name);
 }
 
-void FlowDiagram::selectStage(int stage) { setListText(form_.state, configuration_tab::StageList, "Stage " + std::to_string(stage)); }
+}  // namespace
+
+void FlowDiagram::selectPass(int pass) {
+    selectEntryAt(form_.state, configuration_tab::PassList, pass, "Pass " + std::to_string(pass));
+}
+
+void FlowDiagram::selectStage(int stage) {
+    selectEntryAt(form_.state, configuration_tab::StageList, stage, "Stage " + std::to_string(stage));
+}
 
 void FlowDiagram::focusConfigBox(int index) { form_.links().focusConfigurationField(index); }
 
