@@ -414,6 +414,8 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     std::pair<fs::path, fs::path> reports;
     try {
         reports = drev.waitForReports();
+    } catch (const CalculationLawsBroken&) {
+        throw;   // the step's own invariant (Walker::run)
     } catch (const JourneyFailure& failure) {
         fail("a calculation ends unexplained", action.describe() + ": " + failure.what());
         return;
@@ -739,7 +741,12 @@ void Walker::run() {
             record(action);   // before it is done: a crash still names it
             const FilesBefore before = filesBefore();
             if (model.otherSave) model.otherSave->asked = false;
-            perform(action);
+            try {
+                perform(action);
+            } catch (const CalculationLawsBroken& broken) {
+                // The reports a calculation wrote, or that Results shows, break its laws.
+                fail("a calculation obeys its laws", action.describe() + ": " + broken.what());
+            }
             drev.settle();
             checkOtherFilesKept(before, action.describe(), action.kind == "calculate");
             checkUsersFilesKept(action.describe());
