@@ -387,7 +387,13 @@ StepOutcome Walker::answerWhatComes(const Action& action) {
                 drev.click(drev.button(dialog, "Cancel"));
                 outcome.declined = true;
             } else {
-                drev.type(drev.child(dialog, "qt_inputdlg_lineedit"), numberText(40, 0));
+                // The dialog's text field (its one line edit; it carries no name of its own).
+                const Widget field = drev.gui([&] {
+                    auto* edit = dialog.widget ? dialog.widget->findChild<QLineEdit*>() : nullptr;
+                    if (!edit) throw JourneyFailure("the input dialog has no text field");
+                    return Widget{edit, "the input dialog's text field"};
+                });
+                drev.type(field, numberText(40, 0));
                 drev.click(drev.button(dialog, "OK"));
             }
             continue;
