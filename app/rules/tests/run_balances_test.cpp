@@ -335,18 +335,21 @@ TEST_F(BalancesTable, EveryCalculationAfterAnyChangeObeysItsLawsAndForgetsWhatCa
             const std::string after = sample + ", after " + what + (asksToRefine(*project) ? (refine ? ", refined" : ", rough") : "");
             const Report figures = calculate(project, refine, after);
             if (HasFailure()) return;
+            // The blend flow's steps differ only in the blend: the same design opened fresh
+            // once blending is off again, and after every drawn change.
+            if (step + 1 < static_cast<int>(std::size(blendSteps))) continue;
             expectSameAsFresh(project, figures, refine, after);
             if (HasFailure()) return;
         }
     }
 }
 
-// The audit of the samples: each calculated as opened, then again after one change of a
-// setting the reports depend on; each second calculation obeys the laws. With blending,
-// the system product is the blend of this calculation whatever changed (the two-pass
-// sample's recovery 5 points lower, its temperature 15 °C, a stage or a pass recycle
-// switched on); blending switched on after an unblended calculation shows the blend; a
-// booster taken out draws no power (the figures of the same design opened fresh).
+// The two-pass sample, which blends, calculated as opened and then again after one change
+// each: the product is the blend of this calculation whatever changed (the recovery 5
+// points lower, the temperature 15 °C, a stage or a pass recycle switched on). The
+// brackish sample's booster taken out draws no power: the figures of the same design
+// opened fresh. (Blending switched on after an unblended calculation: the first step of
+// EveryCalculationAfterAnyChangeObeysItsLawsAndForgetsWhatCameBefore.)
 TEST_F(BalancesTable, EachSampleAfterOneChangeEachObeysItsLaws) {
     struct Audit {
         const char* sample;
@@ -358,9 +361,6 @@ TEST_F(BalancesTable, EachSampleAfterOneChangeEachObeysItsLaws) {
         {"two_pass_blending.drev", &BalancesTable::temperature, 10.0 / 35},   // 15 °C
         {"two_pass_blending.drev", &BalancesTable::stageRecycle, 0.6},
         {"two_pass_blending.drev", &BalancesTable::passRecycle, 1.0},
-        {"brackish_one_pass.drev", &BalancesTable::blend, 0.3},               // blending on after none
-        {"seawater.drev", &BalancesTable::blend, 0.3},
-        {"nanofiltration.drev", &BalancesTable::blend, 0.3},
         {"brackish_one_pass.drev", &BalancesTable::booster, 0.0},             // taken out after 80 psi
     };
     for (const Audit& audit : audits) {
