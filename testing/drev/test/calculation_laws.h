@@ -692,6 +692,15 @@ inline Breaches caseBreaches(model::cDREVProjItem& item) {
 
 // ------------------------------------------------------------------ law 4: history
 
+// Whether two reports show their figures in the same units (a unit set or temperature
+// unit changed between them makes every figure another number).
+inline bool sameUnits(const figures::Report& a, const figures::Report& b) {
+    if (a.passes.size() != b.passes.size()) return false;
+    for (std::size_t k = 0; k < a.passes.size(); ++k)
+        if (a.passes[k].units != b.passes[k].units) return false;
+    return true;
+}
+
 // Every figure of the detailed report of `a` that `b` shows otherwise, at most `most` of
 // them: text against text, or in a design that recycles within the rounding of both and
 // the loop's tolerance.

@@ -142,6 +142,7 @@ struct Pass {
     int number = 0;
     bool withRecycle = false;                  // "(with recycle)": the result document's HaveRecycle
     std::map<std::string, Figure> summary;     // by the result document's name: "FeedFlow", "Recovery", …
+    std::map<std::string, std::string> units;  // the unit each summary item is shown in ("gpm", "°C")
     std::vector<Stage> stages;
     std::vector<Water> streams;                // in the report's order
 
@@ -239,16 +240,16 @@ inline std::vector<xml::Node> bodyRows(const xml::Node& table) {
     return table.selectNodes("*[local-name()='tbody']/*[local-name()='tr']");
 }
 
-// Summary items of a table of label, value and unit cells (two items to a row).
-inline std::map<std::string, Figure> summaryOf(const xml::Node& table, const std::map<std::string, std::string>& names) {
-    std::map<std::string, Figure> items;
+// Summary items of a table of label, value and unit cells (two items to a row), into the
+// pass's figures and units.
+inline void summaryOf(const xml::Node& table, const std::map<std::string, std::string>& names, Pass& pass) {
     for (const xml::Node& head : table.selectNodes(".//*[local-name()='th']")) {
         const std::string label = cellText(head);
         const auto name = names.find(label);
         if (name == names.end()) continue;
-        items[name->second] = figureOf(cellText(head.selectSingleNode("following-sibling::*[1]")));
+        pass.summary[name->second] = figureOf(cellText(head.selectSingleNode("following-sibling::*[1]")));
+        pass.units[name->second] = cellText(head.selectSingleNode("following-sibling::*[2]"));
     }
-    return items;
 }
 
 // The role of a stream by its element (as its name on the page tells it) and its code.
@@ -345,7 +346,7 @@ inline Pass detailedPass(const xml::Node& div) {
     pass.number = leadingNumber(title);
     pass.withRecycle = title.find("(with recycle)") != std::string::npos;
     if (const xml::Node summary = parts[1].selectSingleNode(".//*[local-name()='table'][@class='summary']"))
-        pass.summary = summaryOf(summary, tables().detailedSummary);
+        summaryOf(summary, tables().detailedSummary, pass);
     // The key figures above the summary: mean net driving pressure, pass power, specific
     // energy (each a value and a unit).
     const std::vector<xml::Node> keyFigures = parts[0].selectNodes(".//*[local-name()='div'][@class='figure']");
@@ -416,7 +417,7 @@ inline Pass overviewPass(const xml::Node& div) {
     Pass pass;
     pass.number = leadingNumber(cellText(div.selectSingleNode("*[local-name()='h2']")));
     if (const xml::Node summary = div.selectSingleNode("*[local-name()='table'][@class='summary']"))
-        pass.summary = summaryOf(summary, tables().overviewSummary);
+        summaryOf(summary, tables().overviewSummary, pass);
     if (const xml::Node streams = div.selectSingleNode("*[local-name()='table'][contains(@class,'data')]"))
         pass.streams = streamsOf(streams, pass.number);
     return pass;

@@ -428,6 +428,7 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     }
     checkReports(reports, action.describe());
     checkRunReports(before, reports, action.describe());
+    checkSecondCalculation(action, reports.first);
     if (model.currentCase >= 1) {
         haveCases(static_cast<std::size_t>(model.currentCase));
         const std::size_t index = static_cast<std::size_t>(model.currentCase - 1);
