@@ -1,5 +1,7 @@
 #include "journey.h"
 
+#include "drev/test/calculation_laws.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -725,6 +727,14 @@ std::pair<fs::path, fs::path> Driver::waitForReports(std::chrono::seconds limit)
         },
         "the detailed and the overview report in the main window", limit);
     if (!message.empty()) throw JourneyFailure("the message \"" + message + "\" came instead of the reports");
+    const std::vector<std::string> breaches = test::laws::reportBreaches(shown.first, shown.second);
+    if (!breaches.empty()) {
+        std::string text = "the reports " + shown.first.filename().string() + " and " + shown.second.filename().string() +
+                           " break the laws of a calculation:";
+        for (std::size_t k = 0; k < breaches.size() && k < 20; ++k) text += "\n  " + breaches[k];
+        if (breaches.size() > 20) text += "\n  … and " + std::to_string(breaches.size() - 20) + " more";
+        throw CalculationLawsBroken(text);
+    }
     return shown;
 }
 

@@ -52,6 +52,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reports that break the laws of a calculation (drev/test/calculation_laws.h): what they
+// break, one line each.
+class CalculationLawsBroken : public JourneyFailure {
+public:
+    using JourneyFailure::JourneyFailure;
+};
+
 // A widget of the program, held by the script: touched only on the GUI thread.
 struct Widget {
     QPointer<QWidget> widget;
@@ -199,7 +206,9 @@ public:
 
     // ---- the main window's report windows
     // Waits until the main window shows the detailed and the overview report of a case
-    // (after a calculation or Results); returns the files they show.
+    // (after a calculation or Results); returns the files they show. The two reports must
+    // obey the laws of a calculation (its balances, one figure wherever it is shown;
+    // drev/test/calculation_laws.h), else CalculationLawsBroken.
     std::pair<fs::path, fs::path> waitForReports(std::chrono::seconds limit = kPatience);
     // The files that the main window's report windows show now.
     std::vector<fs::path> reportWindowFiles();

@@ -23,6 +23,7 @@
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/storage/drev_main.h"
+#include "drev/test/calculation_laws.h"
 #include "drev/storage/storage_state.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/error_texts.h"
@@ -661,6 +662,35 @@ void Walker::checkRunReports(const FilesBefore& before, const std::pair<fs::path
                      " was case " + number + "'s own report");
     }
     for (const fs::path& report : {written.first, written.second}) checkReportTellsNoFolder(report, model.projectFile, what);
+}
+
+void Walker::checkSecondCalculation(const Action& action, const fs::path& detailed) {
+    if (model.currentCase < 1) return;
+    const std::size_t index = static_cast<std::size_t>(model.currentCase - 1);
+    test::figures::Report now;
+    try {
+        now = test::figures::readDetailedReport(detailed);
+    } catch (const std::exception&) {
+        return;   // the laws of the calculation have said why (Driver::waitForReports)
+    }
+    // A "Perform Calculations" button calculates with its own feed; Calculation > Run with
+    // the one the tabs chose last, which the walk does not follow.
+    const std::string how =
+        action.kind == "calculate" && action.target.rfind("cmdCal", 0) == 0 ? action.target + " " + action.answer : "";
+    const auto last = lastCalculations_.find(index);
+    if (!how.empty() && last != lastCalculations_.end() && last->second.how == how && index < model.standsOn.size() &&
+        model.standsOn[index] == last->second.run && test::laws::sameUnits(last->second.report, now)) {
+        if (std::getenv("DREV_WALK_TRACE"))
+            std::fprintf(stderr, "walk:   the figures of run %d compared\n", last->second.run);
+        const std::vector<std::string> differing = test::laws::differingFigures(last->second.report, now, 10);
+        if (!differing.empty()) {
+            std::string text = action.describe() + " of an unchanged design (run " + std::to_string(last->second.run) +
+                               " before): before | now";
+            for (const std::string& d : differing) text += "\n  " + d;
+            fail("a calculation of an unchanged design gives the same figures", text);
+        }
+    }
+    lastCalculations_[index] = {model.runs + 1, how, std::move(now)};
 }
 
 }  // namespace drev::program::journeys::walk::detail

@@ -1323,6 +1323,7 @@ const std::vector<ActionKind>& ActionTable() {
          answerAny, balance},
         {"calculate", W::EntryForm, 6, offerCalculations, answerAny, calculate},
         {"switchon", W::EntryForm, 6, offerSwitchedOnParts, completeSwitchedOnPart, switchOnPartAndCalculate},
+        {"setting", W::EntryForm, 6, offerSettings, completeSetting, changeSettingAndCalculate},
         // ---- the entry form: the project's files and the form itself
         {"save", W::EntryForm, 3, [](Walker& w) { return offerMenu(w, "save", {"mnuFile", "mnuFileSave"}); },
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/test/report_figures.h"
 #include "journey.h"
 #include "walk.h"
 
@@ -362,6 +363,19 @@ private:
     void rememberFields();
     void checkUnits();
     std::string viewKey() const;
+
+    // A calculation of the current case that the reports of `detailed` show: nothing of
+    // its design changed since the case's last calculation by the same command and answer
+    // (the case stands on it) gives the same figures (walk_checks.cpp).
+    void checkSecondCalculation(const Action& action, const fs::path& detailed);
+    // Per case (its index), its last calculation: the walk's number of the run, how it was
+    // made (the calculate button and the answer; empty for any other step) and its figures.
+    struct LastCalculation {
+        int run = 0;
+        std::string how;
+        test::figures::Report report;
+    };
+    std::map<std::size_t, LastCalculation> lastCalculations_;
 
     WalkPlan plan_;
     fs::path records_;

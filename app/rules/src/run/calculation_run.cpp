@@ -243,6 +243,13 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
     auto system = item->System();
     for (const auto& pass : *system->Passes())
         if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
+    // A pump's power is this calculation's: the bridge writes it for each pump that runs,
+    // and a pump that no longer runs (a booster taken out, a pass pump whose first stage
+    // now boosts) draws none.
+    for (const auto& pass : *system->Passes()) {
+        pass->Pump()->PumpPower()->Value(0);
+        for (const auto& stage : *pass->Stages()) stage->BoosterPump()->PumpPower()->Value(0);
+    }
 
     runtime::BuildFlowNetwork(item);
     runtime::AssignStreamIds(item);
