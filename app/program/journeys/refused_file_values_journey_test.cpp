@@ -129,14 +129,15 @@ fs::path changedSample(const fs::path& folder, const std::string& name,
     return file;
 }
 
-// File > Open of a file holding what the program cannot hold (nine passes, two cases
-// numbered 1, an unnamed pass and a pass named "Pass 1") from the entry form of a changed
-// project: the refusal says that the file is a DREV project file holding values DREV cannot
-// hold, and names the case, the field and what it must hold; the open project stays as it
-// was, with its file and its change, which File > Save then writes there (the first showed
-// two passes and a save wrote two; the second listed "1" twice and showed the first case
-// for both; the third listed "Pass 1" twice, each the first pass; each refusal called the
-// file damaged).
+// File > Open of a file holding what the program cannot hold (2000 feed waters without an
+// analysis, nine passes, two cases numbered 1, an unnamed pass and a pass named "Pass 1")
+// from the entry form of a changed project: the refusal says that the file is a DREV
+// project file holding values DREV cannot hold, and names the case, the field and what it
+// must hold, or the size a save would write; the open project stays as it was, with its
+// file and its change, which File > Save then writes there (the first opened, and File >
+// Save refused it as too large; the second showed two passes and a save wrote two; the
+// third listed "1" twice and showed the first case for both; the fourth listed "Pass 1"
+// twice, each the first pass; each refusal called the file damaged).
 TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStays) {
     Home home;
     earlierStart(home);
@@ -162,10 +163,27 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
         second.firstChildElement("Pass_Num").setText("2");
         second.firstChildElement("Pass_ID").setText("2");
     });
+    // Two thousand feed waters without an analysis, a file of some kilobytes: a save writes
+    // each with every solute, a document beyond what a project file may hold (the file
+    // opened, and File > Save then refused it).
+    const int feedWaters = 2000;
+    const fs::path manyFeeds = changedSample(home.projects(), "2000 feed waters.drev", [&](xml::Document& d) {
+        xml::Node feed = d.selectSingleNode("//tblDREVCaseFeed");
+        for (int n = 2; n <= feedWaters; ++n) {
+            feed = test::CopyRowAfter(feed);
+            for (const xml::Node& conc : feed.selectNodes("tblDREVCaseFeedConc")) xml::Node(conc).remove();
+            feed.firstChildElement("Water_ID").setText(std::to_string(n));
+            feed.firstChildElement("Fraction").setText("0");
+        }
+    });
     const struct {
         fs::path file;
-        const char* told;
+        std::string told;
+        std::string ending;   // where the words told are the beginning, their end
     } refused[] = {
+        {manyFeeds, "The project: saved again, its document would take ",
+         " solutes it knows, also where the file gives none, and the file gives " + std::to_string(feedWaters) +
+             " feed waters."},
         {ninePasses,
          "Case 1: the file gives the case 9 passes (\"# of Pass(es)\", Configuration tab); a system has at most 2 "
          "passes."},
@@ -188,9 +206,17 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
             drev.menu(form, {"mnuFile", "mnuFileOpen"});
             EXPECT_EQ(answerMessage(drev, "No"), "The project has been changed. Do you want to save your project?");
             drev.fileDialog(file.file);
-            EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
-                                                     file.file.string() + "\n\nThe file is a DREV project file, "
-                                                     "but it holds values that DREV cannot hold.\n" + file.told + "\n\n");
+            const std::string told = answerMessage(drev, "OK");
+            const std::string opening = "Error in GetProject() routine loading the project file: " + file.file.string() +
+                                        "\n\nThe file is a DREV project file, but it holds values that DREV cannot "
+                                        "hold.\n" + file.told;
+            if (file.ending.empty()) {
+                EXPECT_EQ(told, opening + "\n\n");
+            } else {
+                EXPECT_EQ(told.substr(0, opening.size()), opening) << told;
+                const std::string ending = file.ending + "\n\n";
+                EXPECT_TRUE(told.size() > ending.size() && told.substr(told.size() - ending.size()) == ending) << told;
+            }
             drev.settle();
             // The same form on the same project and its change.
             EXPECT_EQ(entryForm(drev).widget, form.widget);

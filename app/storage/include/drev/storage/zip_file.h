@@ -60,10 +60,20 @@ public:
     std::string ProjectArchiveBytes(const xml::Document& document, const std::string& name) const;
     // The same, once the document is known to open again: its text, the very bytes that
     // are stored, must fit MaxEntryBytes, parse under the limits LoadProject reads with and
-    // be valid against the project schema. Otherwise xml::ParseError with the reason, and
-    // the file is not touched. With `fileBytes`, it receives the bytes the file was given.
+    // be valid against the project schema, and the archive must fit the size of a file
+    // LoadProject reads. Otherwise xml::ParseError with the reason, and the file is not
+    // touched. With `fileBytes`, it receives the bytes the file was given. With
+    // `keptFrom`, the bytes of a project file (the one the project was read from or last
+    // written to), the entries of that file other than its document follow the document's
+    // entry "DREVfile.xml", in their order and as they are stored: a file's other entries
+    // (a note, a drawing) are kept, and the document comes first for readers that take the
+    // first entry.
     void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path,
-                            std::string* fileBytes = nullptr) const;
+                            std::string* fileBytes = nullptr, const std::string* keptFrom = nullptr) const;
+    // The size of a project document beyond what a project file may hold, in words: "11.3
+    // MiB (11834276 bytes), more than the 4 MiB a project file may hold"; empty when
+    // `bytes` fits MaxEntryBytes.
+    static std::string DocumentBeyondLimit(std::size_t bytes);
     // Reads and validates the configuration document. Archive faults raise Error, told as
     // "The file PATH is not a readable DREV archive: " and what the file is, in DREV's words
     // (file_faults.h): FileNotFound for a missing file, FileAccess for a name that is no file
@@ -109,8 +119,10 @@ private:
     // Writes the archive; returns the bytes the file was given.
     std::string writeArchive(const std::string& content, const std::filesystem::path& path,
                              const std::string* password) const;
-    // The archive's bytes (`name` names it in a failure's message).
-    std::string packArchive(const std::string& content, const std::string& name, const std::string* password) const;
+    // The archive's bytes (`name` names it in a failure's message); with `keptFrom`, the
+    // other entries of that archive after the document's (SaveProjectChecked).
+    std::string packArchive(const std::string& content, const std::string& name, const std::string* password,
+                            const std::string* keptFrom = nullptr) const;
 
     std::filesystem::path dataFolder_;
     KeyTable key_;
