@@ -186,14 +186,17 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
              " feed waters."},
         {ninePasses,
          "Case 1: the file gives the case 9 passes (\"# of Pass(es)\", Configuration tab); a system has at most 2 "
-         "passes."},
+         "passes.",
+         ""},
         {twoCases,
          "The 2nd case of the file: the file gives \"Case Number\" (top of the entry form) the value \"1\", which the "
-         "1st case of the file has too; each case of a project has a number of its own."},
+         "1st case of the file has too; each case of a project has a number of its own.",
+         ""},
         {twoPasses1,
          "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"Pass 1\", the name the pass list "
          "shows the unnamed pass 1 by; each pass of a case has a name of its own, by which the Configuration tab finds "
-         "it."},
+         "it.",
+         ""},
     };
     std::vector<std::string> before;
     for (const auto& file : refused) before.push_back(contentOf(file.file));
