@@ -434,7 +434,7 @@ TEST_F(FeedListTest, AddingStopsOnNoOrWithoutAPercentage) {
     form.feed().severalFeeds().FeedCountStep(+1);
     EXPECT_EQ(item()->WaterFeeds()->Count(), 1);
     EXPECT_TRUE(prompts.scriptUsed());
-    EXPECT_EQ(prompts.messages.back().text, "The feed percentage must be above 0 and at most 100. No feed was added.");
+    EXPECT_EQ(prompts.messages.back().text, "The feed percentage must lie from 0 to 100. No feed was added.");
 }
 
 TEST_F(FeedListTest, UpClickWithoutAFeedNumberShowsFeedOne) {

@@ -62,10 +62,12 @@ TEST_F(FeedPanelTest, TwoFeedsShowTheBlendTemperatureAndPH) {
     EXPECT_EQ(field(feed_tab::FeedPercent), "25.0");
 }
 
-TEST_F(FeedPanelTest, SharesThatDoNotAddUpToOneAreNotNormalised) {
+// The blend's temperature weighs each feed by its share of the sum, as the calculation's
+// blend does; the TDS shown sums each feed's TDS by its share as it stands.
+TEST_F(FeedPanelTest, SharesThatDoNotAddUpToOneWeighTheTemperatureByTheirShareOfTheSum) {
     openTwoFeeds(0.5F, 20, 0.25F, 30);
     form.feed().feedWater().ShowFeedTemperature(item());
-    EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), 0.5 * 20 + 0.25 * 30);
+    EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), (0.5 * 20 + 0.25 * 30) / 0.75);
     // TDS: each feed's own sum × its share.
     const double tds1 = 1995.000002, tds2 = 254.000002;   // analyses plus their carbonate traces
     EXPECT_NEAR(form.feed().feedWater().CalcBlendedFeedTDS(), 0.5 * tds1 + 0.25 * tds2, 1e-6);

@@ -12,6 +12,7 @@
 #include "drev/base/text.h"
 #include "drev/test/archive_entries.h"
 #include "drev/test/library_words.h"
+#include "drev/storage/feed_shares.h"
 #include "drev/test/project_rows.h"
 #include "project_file_support.h"
 
@@ -765,8 +766,50 @@ xml::Node secondPass(const xml::Document& document) {
 // with a second pass. A file outside is refused, its place and field named (nine passes
 // showed two and a save wrote two; two cases numbered 1 were listed twice, the second never
 // shown; a recycle flow of a single pass made the scaling say "Subscript out of range"; an
-// unnamed pass and one named "Pass 1" were both listed as "Pass 1"). Shares of 99.95 %,
-// which the calculation takes, were refused.
+// unnamed pass and one named "Pass 1" were both listed as "Pass 1"; shares of 150 % and
+// -50 % were kept, and the calculation refused them). Shares of 99.95 %, which the
+// calculation takes, were refused.
+// The shares of a case's feed waters have one range and one sum in every part that reads
+// them (drev/storage/feed_shares.h): the open keeps exactly the shares of which each lies
+// from 0 to 1 and which together make the whole within 0.1 percentage points, and names the
+// share out of its range. Over one to three feeds of shares at and around the ends of the
+// range and sums at and around the tolerance.
+TEST_F(ProjectReaderTest, FeedSharesAreKeptExactlyWhenEachLiesInItsRangeAndTogetherTheyMakeTheWhole) {
+    const std::vector<std::vector<const char*>> shareSets = {
+        {"1"},      {"0.999"},  {"1.0009"}, {"1.0011"},      {"-0.0005", "1"},        {"1.5", "-0.5"},
+        {"0", "1"}, {"0.5", "0.5"},          {"0.5", "0.4995"}, {"0.5", "0.5011"},    {"1.001", "0"},
+        {"0.3333", "0.3333", "0.3333"},      {"-0", "0.5", "0.5"}, {"0.7", "0.3", "0"}, {"2", "-1", "0"}};
+    for (const auto& shares : shareSets) {
+        xml::Document document = templateDocument();
+        xml::Node feed = document.selectSingleNode("//tblDREVCaseFeed");
+        double sum = 0;
+        bool inRange = true;
+        std::vector<std::string> outside;
+        for (std::size_t k = 0; k < shares.size(); ++k) {
+            if (k > 0) {
+                feed = CopyRowAfter(feed);
+                setField(feed, "Water_ID", std::to_string(k + 1));
+            }
+            setField(feed, "Fraction", shares[k]);
+            // As the program holds a share: a single.
+            const double share = static_cast<float>(std::stod(shares[k]));
+            sum += share;
+            if (!(share >= 0 && share <= 1)) {
+                inRange = false;
+                outside.push_back("feed water " + std::to_string(k + 1) + ": the file gives \"Feed Pct\"");
+            }
+        }
+        SCOPED_TRACE(shares[0] + std::string(" and ") + std::to_string(shares.size() - 1) + " more");
+        host.messages.clear();
+        const bool kept = static_cast<bool>(open(writeProject("shares.drev", document)));
+        EXPECT_EQ(kept, inRange && SharesMakeTheWhole(sum));
+        for (const std::string& named : outside) {
+            ASSERT_EQ(host.messages.size(), 1U);
+            EXPECT_NE(host.messages[0].find(named), std::string::npos) << host.messages[0];
+        }
+    }
+}
+
 TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
     const auto shares = [](xml::Document& d, const char* first, const char* second) {
         xml::Node feed = d.selectSingleNode("//tblDREVCaseFeed");
@@ -842,16 +885,19 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
         {"two feed waters of 100.105 %", [&](xml::Document& d) { shares(d, "0.5", "0.50105"); },
          "Case 1: the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to 100.11 %; together "
          "the shares of a case's feed waters make 100 %, within 0.1 %."},
-        // The pass list shows an unnamed pass as "Pass" and its number, and the
-        // Configuration tab finds a pass by the name the list shows.
-        {"an unnamed pass and a pass named as the list shows the first", passNames("", "Pass 1"),
-         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"Pass 1\", the name the pass list "
-         "shows the unnamed pass 1 by; each pass of a case has a name of its own, by which the Configuration tab finds "
-         "it."},
-        {"a pass named as the list shows an unnamed second", passNames("PASS 2", " "),
-         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) no value, which the pass list shows as "
-         "\"Pass 2\", the name of pass 1 too; each pass of a case has a name of its own, by which the Configuration tab "
-         "finds it."},
+        // The Configuration tab finds a pass by the name its list shows.
+        {"two passes named alike", passNames("Pass 1", " pass 1"),
+         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"pass 1\", the name of pass 1 too; "
+         "each pass of a case has a name of its own, by which the Configuration tab finds it."},
+        // Each share in its range: 0 to 1, whatever the others add to it.
+        {"two feed waters of 150 % and -50 %", [&](xml::Document& d) { shares(d, "1.5", "-0.5"); },
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"1.5\"; the share of a feed water "
+         "lies from 0 to 1 (0.0 % to 100.0 %).\r\nCase 1, feed water 2: the file gives \"Feed Pct\" (Feed tab) the value "
+         "\"-0.5\"; the share of a feed water lies from 0 to 1 (0.0 % to 100.0 %)."},
+        {"one feed water of 100.09 %",
+         [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVCaseFeed"), "Fraction", "1.0009"); },
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"1.0009\"; the share of a feed water "
+         "lies from 0 to 1 (0.0 % to 100.0 %)."},
         {"a solute twice",
          [](xml::Document& d) { addConcentrations(d.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}, {"1", "90"}}); },
          "Case 1, feed water 1, the 2nd concentration of the file: the file gives the solute (Solute_ID) the value "
@@ -890,6 +936,10 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
          },
          ""},
         {"two unnamed passes", passNames("", ""), ""},
+        // The list names an unnamed pass "Pass n" (n its number), or a name none has where
+        // another pass has that one.
+        {"an unnamed pass and a pass named as the list would name the first", passNames("", "Pass 1"), ""},
+        {"a pass named as the list would name an unnamed second", passNames("PASS 2", " "), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,11 +8,14 @@
 // project_property.h) hold a look to it. A value the engineer entered is never one of them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/storage/pass_names.h"
 #include "drev/test/file_number.h"
 #include "drev/test/project_document_diff.h"
 
@@ -53,8 +56,8 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 // - the system recovery, to the system's permeate over its feed (the last pass's permeate
 //   and any blended flow), or 0 while the system's feed is none above 0 (9.114, 9.123);
 // - the system's feed flow, to pass 1's feed with the blend of a single pass, less the pass
-//   recycle that the tab shows switched on (its option 2), which never takes it below 0
-//   (9.114, 9.128);
+//   recycle that the tab shows switched on (its option 2), its flow held to the later
+//   passes' concentrate, which never takes it below 0 (9.114, 9.115, 9.128);
 // - the case's scaling recovery, to pass 1's recovery, which the two share (9.111,
 //   9.114);
 // - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
@@ -69,8 +72,9 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 //   stages has a recycle flow (the recycle runs, ticked or not), cleared where none of them
 //   has a recycle flow, ratio or source (a tick without a recycle to go with it; 9.120,
 //   9.123);
-// - an unnamed pass, named "Pass " and its number, the name by which the pass list shows
-//   it and the tab finds it (9.124 step 3);
+// - an unnamed pass, named as the pass list shows it and the tab finds it: "Pass " and its
+//   number, or a name no other pass of the case has where one has that (9.124 step 3,
+//   drev/storage/pass_names.h);
 // - a feed water of a case that had none: the one the "Feed" tab gives it as it shows the
 //   case, the whole of the case's water of the case's water type (pass 1's, or the first
 //   of a case without a pass) at the chemistry's floor (8.119, 8.101).
@@ -115,8 +119,20 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
         return true;
     }
     if (endsWith("/Pass_Name")) {
-        const std::string pass = "/dataroot/" + d.path.substr(0, d.path.size() - std::string_view("/Pass_Name").size());
-        return trim(d.before).empty() && d.after == "Pass " + std::to_string(static_cast<int>(numberAtPath(saved, pass + "/Pass_Num")));
+        // The name the pass list shows an unnamed pass by, among the names of the others.
+        if (!trim(d.before).empty()) return false;
+        const xml::Node pass =
+            saved.selectSingleNode("/dataroot/" + d.path.substr(0, d.path.size() - std::string_view("/Pass_Name").size()));
+        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
+        std::vector<std::string> names;
+        std::vector<std::int16_t> numbers;
+        std::size_t at = passes.size();
+        for (std::size_t k = 0; k < passes.size(); ++k) {
+            if (passes[k] == pass) at = k;
+            names.push_back(passes[k] == pass ? std::string() : passes[k].selectSingleNode("Pass_Name").text());
+            numbers.push_back(static_cast<std::int16_t>(fileNumber(passes[k].selectSingleNode("Pass_Num").text()).value_or(0)));
+        }
+        return at < passes.size() && d.after == storage::PassListNames(names, numbers)[at];
     }
     if (ofCase && endsWith("/Scaling_Feed_Acid")) return at("Scaling_Type") == 0 && d.after == "false";
 
@@ -146,7 +162,14 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
         const double blend = passes.size() == 1 && saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true"
                                  ? at("BlendPermeateFlow")
                                  : 0.0;
-        const double recycle = ofFirst("RecircOption") == 2 ? ofFirst("SideStream") : 0.0;
+        // The pass recycle of the box ticked, its flow held to the later passes' concentrate.
+        double most = 0;
+        for (std::size_t p = 1; p < passes.size(); ++p) {
+            const auto of = [&](const char* field) { return fileNumber(passes[p].selectSingleNode(field).text()).value_or(0.0); };
+            most += std::max(0.0, of("Feed_Flow") - of("Perm_Flow"));
+        }
+        const double held = std::min(ofFirst("SideStream"), most);
+        const double recycle = passes.size() > 1 && ofFirst("RecircOption") == 2 && held > 0 ? held : 0.0;
         // A recycle never takes the feed below 0 (a file's own negative feed stays one).
         if (*after < 0 && ofFirst("Feed_Flow") + blend >= 0) return false;
         return std::fabs(*after - (ofFirst("Feed_Flow") + blend - recycle)) <= 1e-12 * std::max(1.0, std::fabs(*after));

@@ -46,9 +46,6 @@ inline constexpr const char* kDamaged = "The file is damaged, or it is not a DRE
 inline constexpr const char* kNotHeld = "The file is a DREV project file, but it holds values that DREV cannot hold.";
 // Values written as they were read: a double's shortest text reads back as the same bits.
 inline constexpr double kSameValue = 1e-12;
-// The blend of several feed waters by shares held as singles (the case's
-// temperature): a few units of a single's last digit.
-inline constexpr double kSingleShares = 1e-6;
 
 // ---------------------------------------------------------------- one field, read back
 
@@ -231,12 +228,6 @@ inline const std::vector<Exception>& exceptions() {
          [](const Difference& d, const xml::Document&) {
              return d.table == "tblDREVCaseFeedConc" && (d.before == "(none)" || d.before.empty()) && d.afterNumber &&
                     *d.afterNumber <= 1e-6;
-         }},
-        {"the temperature of a case of several feed waters is their blend's, by shares held as singles",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVCases" && d.field == "Temperature" &&
-                    rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 && d.beforeNumber && d.afterNumber &&
-                    near(*d.beforeNumber, *d.afterNumber, kSingleShares);
          }},
         carbonateOfSeveralFeeds(),
         {"what showing a case derives again from what the engineer entered: the one list of derived_on_showing.h, "

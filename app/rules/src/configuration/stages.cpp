@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "drev/base/error.h"
+#include "drev/runtime/network_parts.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/deep_copy.h"
@@ -204,11 +205,10 @@ bool HasRecycleSetting(model::cStage& stage) {
 bool StageRecycleOffered(model::cStage& stage) { return stage.ID() <= 1 || HasRecycleSetting(stage); }
 
 bool StageRecycleOn(model::cSystemPass& pass) {
+    // A recycle the calculation takes switches it on, whatever its source.
+    if (runtime::HasStageRecycle(pass)) return true;
     bool setting = false;
-    for (const auto& stage : *pass.Stages()) {
-        if (stage->RecircleStream()->Flow()->Value() > 0) return true;
-        setting = setting || HasRecycleSetting(*stage);
-    }
+    for (const auto& stage : *pass.Stages()) setting = setting || HasRecycleSetting(*stage);
     return setting && pass.StageRecirc();
 }
 

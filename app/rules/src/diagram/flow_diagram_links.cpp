@@ -28,7 +28,15 @@ void setListText(FormState& state, const ControlId& list, const std::string& tex
 
 }  // namespace
 
-void FlowDiagram::selectPass(int pass) { setListText(form_.state, configuration_tab::PassList, "Pass " + std::to_string(pass)); }
+// The pass list's entry of the pass at that place, by the name the list shows it by (a
+// pass need not be named "Pass n").
+void FlowDiagram::selectPass(int pass) {
+    const auto& names = form_.state.at(configuration_tab::PassList).items;
+    const std::string name = pass >= 1 && static_cast<std::size_t>(pass) <= names.size()
+                                 ? names[static_cast<std::size_t>(pass - 1)]
+                                 : "Pass " + std::to_string(pass);
+    setListText(form_.state, configuration_tab::PassList, name);
+}
 
 void FlowDiagram::selectStage(int stage) { setListText(form_.state, configuration_tab::StageList, "Stage " + std::to_string(stage)); }
 

@@ -38,7 +38,9 @@ bool HasRecycleSetting(model::cStage& stage);
 bool StageRecycleOffered(model::cStage& stage);
 
 // Whether a pass takes a stage recycle, as its switch ("Pass n Conc. to Pass n Feed:")
-// shows it: one of its stages has a recycle flow (the recycle runs, switched on or not),
+// shows it: one of its stages takes a recycle (drev/runtime/network_parts.h,
+// TakesStageRecycle: a recycle flow, which runs switched on or not, from the last stage
+// where no source is given),
 // or, with the switch on, a recycle ratio or source (typed before the flow). The switch is
 // the pass's, whichever stage holds the recycle: showing a stage changes neither.
 bool StageRecycleOn(model::cSystemPass& pass);
