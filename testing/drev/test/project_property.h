@@ -102,9 +102,21 @@ struct ReportedPass {
 
 class ProjectPropertyTest : public round_trip::ProjectRoundTripTest {
 public:
-    // The property of one file; `calculate`: part (c) too.
+    // The property of one file; `calculate`: part (c) too. An error that leaves the
+    // program's own handlers (it would end the program) breaks it where it left them.
     Verdict hold(const fs::path& file, bool calculate = true) {
         Verdict verdict;
+        step_ = "File > Open, a look and File > Save";
+        try {
+            holdSteps(file, calculate, verdict);
+        } catch (const std::exception& e) {
+            verdict.problems.push_back("(x) " + step_ + ": an error left the program's handlers: " + e.what());
+        }
+        return verdict;
+    }
+
+protected:
+    void holdSteps(const fs::path& file, bool calculate, Verdict& verdict) {
         const std::vector<drev::test::ArchiveEntry> received = drev::test::ArchiveEntries(file);
         const std::string receivedBytes = drev::test::fileBytes(file);
 
@@ -118,25 +130,26 @@ public:
             verdict.refusal = opened.refusal;
             refusalOfTheOpen(opened.refusal, verdict);
             for (const std::string& problem : opened.problems) verdict.problems.push_back("(o) " + problem);
-            return verdict;
+            return;
         }
         for (const std::string& problem : opened.problems) verdict.problems.push_back("(a) " + problem);
         if (drev::test::fileBytes(file) == receivedBytes) {
             std::string told;
             for (const MessageRequest& message : shownAtOpen) told += "\n    " + message.text;
             verdict.problems.push_back("(a) File > Save did not write the file the open kept:" + told);
-            return verdict;
+            return;
         }
         keptEntries(received, file, verdict);
 
         // (b) opened again, looked through and saved: the same document.
+        step_ = "the second open, look and save";
         const fs::path second = folder.path() / "second.drev";
         fs::copy_file(file, second, fs::copy_options::overwrite_existing);
         const round_trip::Outcome again = openAndSave(second);
         for (const MessageRequest& message : prompts.messages) wordsOf(message, "(d) the second open and save", verdict, second);
         if (again.refused) {
             verdict.problems.push_back("(b) the saved file is refused: " + again.refusal);
-            return verdict;
+            return;
         }
         {
             const xml::Document first = round_trip::documentOf(file), again = round_trip::documentOf(second);
@@ -148,14 +161,15 @@ public:
         }
 
         // (e) the program's own edit of the pass count, saved and opened again.
+        step_ = "a change of the pass count";
         passCountEdited(second, verdict);
 
         // (c) the calculate command in both entry modes.
+        step_ = "the calculate command";
         if (calculate) calculations(second, verdict);
-        return verdict;
+        return;
     }
 
-protected:
     // Opens the file with File > Open; while the entry form shows its project, `action`.
     // The messages shown are the prompts' afterwards; false when the open refused it.
     bool openShowing(const fs::path& file, std::function<void(form::frmEntry&)> action) {
@@ -390,7 +404,9 @@ protected:
         }
         // It refuses a pass recycle that the tab shows switched off.
         const bool recycleShown = !shown.passes.empty() && shown.passes.front().passRecycle;
-        if (!recycleShown && std::regex_search(text, std::regex(R"(\brecycle of pass [0-9]+\b)")))
+        // (The pass recycle's words: "The recycle of pass 1 …", never a stage recycle's.)
+        static const std::regex passRecycle(R"((^|[.:]\s+)The recycle of pass [0-9]+\b|\bpass recycle\b)");
+        if (!recycleShown && std::regex_search(text, passRecycle))
             problem("it refuses a pass recycle that the tab shows switched off");
     }
 
@@ -461,6 +477,8 @@ protected:
                                            " for what both enter: " + refused.refusal);
         }
     }
+
+    std::string step_;   // the step of the property under way
 };
 
 }  // namespace drev::rules::testing::property

@@ -1,7 +1,8 @@
 #pragma once
 // The project file and the configuration archive: zip containers holding one XML entry
-// "DREVfile.xml". The project entry is stored deflated without a password; the
-// configuration entry is encrypted with a password built from an 84-value key table.
+// "DREVfile.xml" (a project file may hold entries beside it, which a save keeps). The
+// project entry is stored deflated without a password; the configuration entry is
+// encrypted with a password built from an 84-value key table.
 // Archives are read in memory; nothing is extracted to disk. Every loaded document is
 // validated against its schema ("DREVProjectv2.xsd", "DREVCFGv2.xsd" in the data folder).
 #include <array>
@@ -86,8 +87,9 @@ public:
     // malformed or invalid document raises xml::ParseError. The document is replaced
     // only on success.
     void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
-    // The same for a project file; the first entry is read whatever its name, and an
-    // encrypted entry or a document type declaration is refused. With `fileBytes`, it
+    // The same for a project file: its document is the entry "DREVfile.xml", or the only
+    // entry whatever its name; an encrypted document, an encrypted entry beside it (a save
+    // could not keep it) or a document type declaration is refused. With `fileBytes`, it
     // receives the file's bytes as they were read, once the document is loaded. A
     // violation of the project schema is told as `describe` words it, and placed at its
     // element in the document's text (xml::ParseError's FilePos, LinePos, SourceText).
