@@ -17,6 +17,7 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
 #include "drev/storage/feed_shares.h"
 #include "drev/storage/pass_names.h"
 #include "drev/storage/storage_state.h"
@@ -24,6 +25,7 @@
 #include "config_fields.h"
 #include "config_tables.h"
 #include "project_fields.h"
+#include "project_io.h"
 
 namespace drev::storage::detail {
 namespace {
@@ -402,6 +404,39 @@ std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes
         text += "\r\n… and " + std::to_string(found.more) + (found.more == 1 ? " more value" : " more values") +
                 " that DREV cannot hold.";
     return text;
+}
+
+std::string UnsavableSize(const cDREVMain& main, const std::shared_ptr<model::cDREVProject>& project) {
+    const std::shared_ptr<xml::Document> saved = ProjectDocument(main, project, 0.0);
+    if (!saved) return {};   // no base document: the save says so, the open has nothing to measure
+    // A case without a feed water is given one as it is shown: the whole of the case's
+    // water, written as a feed water (the base document's feed element filled).
+    std::size_t feeds = 0, solutes = 0;
+    std::optional<xml::Document> base;
+    const std::vector<xml::Node> caseElements = saved->selectNodes("/dataroot/tblDREVProject/tblDREVCases");
+    for (std::int32_t k = 1; k <= project->Proj_Cases()->Count(); ++k) {
+        const auto item = project->Proj_Cases()->Item(k);
+        auto waters = item->WaterFeeds();
+        for (const auto& feed : *waters)
+            solutes = std::max<std::size_t>(solutes, static_cast<std::size_t>(feed->Impurities()->Count()));
+        feeds += static_cast<std::size_t>(waters->Count());
+        if (waters->Count() > 0 || static_cast<std::size_t>(k) > caseElements.size()) continue;
+        if (!base) base = CurrentProjectArchive()->Zip.CreateProject(nullptr);
+        const xml::Node pattern = base ? base->selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/tblDREVCaseFeed")
+                                       : xml::Node();
+        if (!pattern) continue;
+        xml::Node caseElement = caseElements[static_cast<std::size_t>(k - 1)];
+        xml::Node feed = caseElement.appendChild(saved->importNode(pattern));
+        main.SaveProjectCaseFeeds(item->WaterFed(), feed);
+        solutes = std::max<std::size_t>(solutes, static_cast<std::size_t>(item->WaterFed()->Impurities()->Count()));
+        ++feeds;
+    }
+    const std::string beyond = ZipFile::DocumentBeyondLimit(saved->toString(false).size());
+    if (beyond.empty()) return {};
+    return "The project: saved again, its document would take " + beyond +
+           ", so that DREV could not open the file it saved; DREV saves every feed water with each of the " +
+           std::to_string(solutes) + " solutes it knows, also where the file gives none, and the file gives " +
+           std::to_string(feeds) + (feeds == 1 ? " feed water." : " feed waters.");
 }
 
 }  // namespace drev::storage::detail

@@ -10,6 +10,7 @@
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
+#include "drev/test/archive_entries.h"
 #include "drev/test/library_words.h"
 #include "drev/storage/feed_shares.h"
 #include "drev/test/project_rows.h"
@@ -991,4 +992,37 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
                                                          "\r\n\r\nThe file is a DREV project file, but it holds values "
                                                          "that DREV cannot hold.\r\n" + c.told + "\r\n\r\n"});
     }
+}
+
+// The entries of a project file beside its document are kept by a save, after the document
+// "DREVfile.xml", which comes first; a save of a project from no file writes the document
+// alone. A save wrote "DREVfile.xml" alone and dropped a note received with the project.
+TEST_F(ProjectReaderTest, ASaveKeepsTheEntriesOfTheFileBesideTheProject) {
+    const fs::path file = folder / "received.drev";
+    const std::string text = templateDocument().toString(false);
+    writeZip(file, {{"readme.txt", "Sent with the project."}, {"DREVfile.xml", text}, {"site.dxf", "0\nSECTION"}});
+    auto read = open(file);
+    ASSERT_TRUE(read);
+    // Each entry's name and content, the document's content left out (it is the saved one).
+    const auto entriesOf = [](const fs::path& archive) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const test::ArchiveEntry& entry : test::ArchiveEntries(archive))
+            entries.emplace_back(entry.name, entry.name == "DREVfile.xml" ? "" : entry.content);
+        return entries;
+    };
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"DREVfile.xml", ""}, {"readme.txt", "Sent with the project."}, {"site.dxf", "0\nSECTION"}};
+    // Saved onto itself and under another name, and saved again after that.
+    for (const char* name : {"received.drev", "copy.drev", "copy.drev"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(main.SaveProject(read, (folder / name).string()));
+        EXPECT_EQ(entriesOf(folder / name), kept);
+    }
+    storage::state().ProjectFile = (folder / "copy.drev").string();
+    ASSERT_TRUE(main.GetProject());
+
+    // A project that came from no file.
+    storage::state().ProjectFileLastSeen.reset();
+    ASSERT_TRUE(main.SaveProject(read, (folder / "new.drev").string()));
+    EXPECT_EQ(entriesOf(folder / "new.drev"), (std::vector<std::pair<std::string, std::string>>{{"DREVfile.xml", ""}}));
 }

@@ -125,53 +125,6 @@ std::string whatOf(const std::vector<Effect>& effects, bool (*keep)(const Effect
 
 }  // namespace
 
-// ---------------------------------------------------------------- the user's words
-
-// A message that a user can read: none of the program's own names, stream numbers or raw
-// error numbers. Empty when the text passes, else what is wrong with it.
-std::string notInUserWords(const std::string& text, const std::string& title) {
-    std::string trimmed = text;
-    trimmed.erase(0, trimmed.find_first_not_of(" \r\n\t"));
-    if (trimmed.empty()) return "the message is empty";
-    if (title.empty()) return "the message has no title";
-    // Every text of the program's one table of error descriptions, alone or after an error
-    // number, and an error number alone.
-    if (const std::string internal = test::InternalErrorText(trimmed); !internal.empty())
-        return "it is an internal error text of the program (\"" + internal + "\")";
-    struct Rule {
-        const char* pattern;
-        const char* problem;
-    };
-    static const Rule rules[] = {
-        // A name of the program's code: lower and upper case run together (soluteVector,
-        // cDREVProject), or words joined by an underscore (Fed_Adjusted).
-        {R"(\b[a-z]+[A-Z]+[a-z]+[A-Za-z]*\b)", "it names a name of the program's code"},
-        {R"(\b[A-Za-z]+_[A-Za-z_]+\b)", "it names a name of the program's code"},
-        // The engine's numbering of streams and units, which the engineer never sees.
-        {R"(\bstream\s*'?-?[0-9]+'?)", "it names a stream by the engine's number"},
-        {R"(\bP[0-9]+\s*S[0-9]+\b)", "it names a stage by the engine's code"},
-        // A number shown with more decimals than any field or report shows.
-        {R"([0-9][.,][0-9]{6,})", "it shows a number with many decimals"},
-        // An error number with nothing to say what went wrong.
-        {R"(^\s*(error|Error|ERROR)?\s*(number|Number)?\s*[:#]?\s*-?[0-9]+\s*\.?\s*$)", "it is an error number alone"},
-        // The arithmetic's own words, without the value or the place they concern.
-        {R"(^\s*(Overflow|Division by zero|Invalid procedure call or argument|Negative number to a fractional power)\s*\.?\s*$)",
-         "it is the arithmetic's own error text"},
-    };
-    for (const Rule& rule : rules) {
-        const std::regex pattern(rule.pattern);
-        std::smatch found;
-        if (std::regex_search(trimmed, found, pattern)) {
-            const std::string word = found.str();
-            // Units and chemistry that contain such runs are the user's words.
-            static const char* const words[] = {"kWh", "mEq", "meqL"};
-            if (std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; })) continue;
-            return std::string(rule.problem) + " (\"" + word + "\")";
-        }
-    }
-    return {};
-}
-
 namespace {
 
 // ---------------------------------------------------------------- fields
@@ -224,7 +177,7 @@ void Walker::checkQuestion(bool asked, const std::string& command) {
 
 void Walker::checkMessage(const std::string& text, const std::string& title) {
     if (temperatureCodeWord(text)) return;
-    const std::string problem = notInUserWords(text, title);
+    const std::string problem = test::NotInUserWords(text, title);
     if (!problem.empty()) fail("a message is in the user's words", "\"" + text + "\" (title \"" + title + "\"): " + problem);
 }
 

@@ -388,11 +388,6 @@ private:
     Effect pending_;
 };
 
-// A message a user can read: none of the program's own names, stream numbers, internal
-// error texts or error numbers alone. Empty when the text passes, else what is wrong with
-// it.
-std::string notInUserWords(const std::string& text, const std::string& title);
-
 // The overview report of a detailed report ("…01.html": "…01Overview.html").
 std::string overviewOf(const std::string& detailed);
 
