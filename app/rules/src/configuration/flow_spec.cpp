@@ -215,7 +215,9 @@ void SystemTabRules::FeedLaterPasses(model::cDREVSys& system) {
         pass->CalcPumpSetPoint();
         fed = true;
     }
-    if (fed) system.permeate_stream()->Flow()->Value(passes->Item(count)->permeate_stream()->Flow()->Value() + blendFlowOf(system));
+    if (fed)
+        system.permeate_stream()->Flow()->Value(passes->Item(count)->permeate_stream()->Flow()->Value() +
+                                                blendFlowOf(system));
 }
 
 void SystemTabRules::showSystemRecovery() {
