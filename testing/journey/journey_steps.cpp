@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include "drev/base/number_text.h"
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
+#include "drev/test/calculation_laws.h"
 #include "drev/test/document_values.h"
 
 #include <cerrno>

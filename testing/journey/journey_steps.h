@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drev/test/calculation_laws.h"
+#include "drev/test/scaling_shown.h"
 #include "journey.h"
 
 namespace drev::gui {

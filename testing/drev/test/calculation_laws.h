@@ -59,6 +59,7 @@
 #include "drev/test/conservation.h"
 #include "drev/test/conservation_model.h"
 #include "drev/test/report_figures.h"
+#include "drev/test/scaling_shown.h"
 
 namespace drev::test::laws {
 
@@ -809,24 +810,7 @@ inline Breaches differingFigures(const figures::Report& a, const figures::Report
 //    saturation row reads "Mg(0H)2 (% Saturation)" (with a zero) once a scaling calculation
 //    gave the feed its saturations, "Mg(OH)2 (% Saturation)" in a project freshly read; the
 //    rows are compared by their place.
-struct ScalingShown {
-    // The results grid: per row, its label and the feed's, the adjusted feed's and the
-    // concentrate's texts.
-    struct Row {
-        std::string label;
-        std::string feed, adjusted, concentrate;
-    };
-    std::vector<Row> grid;
-    // The fields by object name: the tab's (txtScale_n), the "Feed" tab's (txtFeed_n) and
-    // the "Configuration" tab's (txtSysCfg_n; its pass recovery txtSysCfg_3 only while it
-    // shows pass 1). A field not read is not compared.
-    std::map<std::string, std::string> fields;
-    int feedWaters = 1;
-    bool dosing = false;            // "User Adjusted pH Values": the pH and index fields show GO's results
-    bool passRecycle = false;       // pass 1 takes pass 2's concentrate back (CF of the system's flows)
-    bool passRecycleKnown = true;   // whether the walk could see it
-    char decimalSeparator = '.';
-};
+// What the tabs show is a ScalingShown (drev/test/scaling_shown.h).
 
 // The most dissolved solids a water can hold: a litre's whole mass [mg/L].
 inline constexpr double kMostDissolvedSolids = 1e6;
