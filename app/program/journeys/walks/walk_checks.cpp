@@ -332,6 +332,38 @@ void Walker::checkUnits() {
     }
 }
 
+void Walker::checkGo(const Action& action, const StepOutcome& outcome, const std::string& button) {
+    // A GO that said something (an error, a refusal) leaves the results as they were.
+    if (where() != Where::EntryForm || !outcome.messages.empty() || outcome.asked || seeAgain().tab != "Scaling") return;
+    GoLook look;
+    look.decimalSeparator = decimalComma_ ? ',' : '.';
+    look.show = [&](const std::string& tab) {
+        drev.showTab(form(), tab);
+        const StepOutcome shown = answerWhatComes(action);
+        Effect looked{Marks::May, Writes::Nothing, "show the " + tab + " tab"};
+        looked.showsScaling = tab == "Scaling" && shown.messages.empty();
+        noteEffect(looked);
+        return shown.messages.empty() && !shown.asked && where() == Where::EntryForm && seeAgain().tab == tab;
+    };
+    look.texts = [&] { return seeAgain().texts; };
+    look.press = [&](const std::string& name) {
+        const std::vector<std::string> buttons = seeAgain().buttons;
+        if (std::find(buttons.begin(), buttons.end(), name) == buttons.end()) return false;
+        drev.click(drev.child(form(), name));
+        const StepOutcome pressed = answerWhatComes(action);
+        Effect effect{Marks::May, Writes::Anything, "GO " + name + " again"};
+        effect.design = true;
+        effect.doseToIndex = name == "cmdCalScale_1";
+        noteEffect(effect);
+        return pressed.messages.empty() && !pressed.asked && where() == Where::EntryForm;
+    };
+    const std::vector<std::string> breaches = goLawBreaches(drev, form(), button, look);
+    if (breaches.empty()) return;
+    std::string detail = action.describe() + ":";
+    for (std::size_t k = 0; k < breaches.size() && k < 12; ++k) detail += "\n  " + breaches[k];
+    fail("what GO shows obeys its laws", detail);
+}
+
 void Walker::rememberFields() {
     // The fields of this view of the case, as shown now; shown again without a change in
     // between, they must show the same (what the case holds). Texts that a field keeps as

@@ -456,7 +456,7 @@ void removeCase(Walker& walker, const Action& action) {
 
 void go(Walker& walker, const Action& action) {
     walker.drev.click(walker.drev.child(walker.form(), action.target));
-    walker.answerWhatComes(action);
+    const StepOutcome outcome = walker.answerWhatComes(action);
     // The scaling calculations change the case's adjusted feed and dose; the numbers
     // they write into the fields mark the project.
     Effect effect{Marks::May, Writes::Anything, "GO " + action.target};
@@ -464,6 +464,7 @@ void go(Walker& walker, const Action& action) {
     effect.doseToIndex = action.target == "cmdCalScale_1";
     if (effect.doseToIndex) walker.model.dosedToIndex = true;
     walker.noteEffect(effect);
+    walker.checkGo(action, outcome, action.target);
 }
 
 void balance(Walker& walker, const Action& action) {

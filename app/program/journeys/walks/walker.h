@@ -344,6 +344,10 @@ public:
     // A report names the project file `projectFile` (empty: a project not saved yet) from
     // its own folder and no folder outside it (walk_checks.cpp).
     void checkReportTellsNoFolder(const fs::path& report, const std::string& projectFile, const std::string& what);
+    // After a GO of the "Scaling" tab (`button`, "cmdCalScale_0" …, its outcome): what the
+    // tab shows, beside what the "Feed" and the "Configuration" tab show, and the tab shown
+    // again and GO pressed again, obey the laws of what GO shows (walk_checks.cpp).
+    void checkGo(const Action& action, const StepOutcome& outcome, const std::string& button);
     // The report windows of the main window that stand open (loaded or not).
     int reportWindowsOpen();
     // The reports a calculation shows once the entry form has closed after it (`before`:
