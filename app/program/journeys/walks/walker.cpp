@@ -506,7 +506,19 @@ ResultsExpected Walker::expectedOfEarlierVersion(int caseNumber, const std::stri
     if (!fs::is_regular_file(report, error)) return {ResultsExpected::NotShown, {}, recorded + " is not on disk"};
     if (known.version == Model::Version::WithoutIdentity) {
         // Any project file's case that records it takes it, under the name its run gives,
-        // when its header shows the project's name.
+        // when its header shows the project's name: found beside the open project file, or
+        // where the file's case records it (not where a folder moved since took it, once the
+        // project file was saved elsewhere).
+        const bool besideOpenFile = !model.projectFile.empty() &&
+                                    fs::path(report).parent_path() == fs::path(fileKey(model.projectFile)).parent_path();
+        if (!besideOpenFile && report != known.recordedAt) {
+            if (!known.recordedAt.empty() && fs::exists(fs::symlink_status(known.recordedAt, error)))
+                return {ResultsExpected::Either, {}, recorded + " lies neither beside the open project file nor where "
+                                                                "the file records it, where another file stands now"};
+            return {ResultsExpected::NotShown, {}, recorded + " lies neither beside the open project file " +
+                                                       model.projectFile + " nor where the file records it, " +
+                                                       known.recordedAt};
+        }
         const std::string own = ReportStemOf(model.projectName, caseNumber);
         if (fs::path(report).stem().string() != own)
             return {ResultsExpected::NotShown, {}, recorded + " carries no identity and not the case's name " + own};
