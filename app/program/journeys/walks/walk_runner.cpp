@@ -139,7 +139,7 @@ Action Action::fromLine(const std::string& line) {
 std::string Action::describe() const {
     std::string text = kind + " " + target;
     if (kind == "enter" || kind == "look" || kind == "choose" || kind == "units" || kind == "ion" || kind == "movefolder" ||
-        kind == "linkopen" || kind == "earlier" || kind == "lookalikes" || kind == "linkcase")
+        kind == "linkopen" || kind == "earlier")
         text += " \"" + this->text + "\"";
     if (!answer.empty()) text += " (answer " + answer + ")";
     if (!file.empty() && kind != "enter") text += " [saves as " + file + "]";

@@ -792,43 +792,46 @@ void openReceived(Walker& walker, const Action& action) {
 // and runs of this program, and of its earlier versions, gave their temporaries while they
 // wrote (a replacement's ".NAME.saving-N.tmp", a report being written "NAME.N.part", the
 // library's file for it, an old report set aside "NAME.N.old"), for the project file and
-// for the reports of the case shown (their names as its run gives them); one of the
+// for the reports of the case shown (their names as its run gives them now); one of the
 // program's present naming holds a text other than its name's digest. Each holds the
-// user's note; none is ever changed or removed (checkUsersFilesKept). The action's text is
-// the reports' stem.
-std::vector<Action> offerLookalikes(Walker& walker) {
-    const std::string file = projectPathInProjects(walker);
-    if (file.empty()) return {};
-    return {{"lookalikes", file, ReportStemOf(walker.model.projectName, walker.model.currentCase), "", ""}};
-}
-
-void putLookalikes(Walker& walker, const Action& action) {
-    const fs::path project = walker.home.projects() / action.target;
-    if (action.text.empty() || action.text.find('/') != std::string::npos || !sameFile(project, walker.model.projectFile))
-        throw NotApplicable{};
+// user's note; none is ever changed or removed (checkUsersFilesKept).
+std::vector<fs::path> lookalikesFree(Walker& walker, const fs::path& project) {
     const std::string name = project.filename().string();
     std::vector<std::string> names = {"." + name + ".saving-7.tmp",
                                       "." + name + ".saving-1-1-" + ContentDigest("another text") + ".tmp"};
     for (const char* kind : {".html", "Overview.html"}) {
-        const std::string report = action.text + kind;
+        const std::string report = ReportStemOf(walker.model.projectName, walker.model.currentCase) + kind;
         for (const std::string& lookalike :
              {report + ".12345.part", "." + report + ".saving-9.tmp", "." + report + ".12345.part.saving-7.tmp",
               "." + report + ".77.part.999999.1.tmp", report + ".31337.old",
               "." + report + ".saving-1-1-" + ContentDigest("another text") + ".tmp"})
             names.push_back(lookalike);
     }
-    int put = 0;
+    std::vector<fs::path> free;
     std::error_code error;
-    for (const std::string& lookalike : names) {
-        const fs::path at = project.parent_path() / lookalike;
-        if (fs::exists(fs::symlink_status(at, error))) continue;
-        std::ofstream(at, std::ios::binary) << "My notes, kept under " << lookalike << ": do not lose them.\n";
+    for (const std::string& lookalike : names)
+        if (const fs::path at = project.parent_path() / lookalike; !fs::exists(fs::symlink_status(at, error)))
+            free.push_back(at);
+    return free;
+}
+
+std::vector<Action> offerLookalikes(Walker& walker) {
+    const std::string file = projectPathInProjects(walker);
+    if (file.empty() || lookalikesFree(walker, walker.home.projects() / file).empty()) return {};
+    return {{"lookalikes", file, "", "", ""}};
+}
+
+void putLookalikes(Walker& walker, const Action& action) {
+    const fs::path project = walker.home.projects() / action.target;
+    if (!sameFile(project, walker.model.projectFile)) throw NotApplicable{};
+    const std::vector<fs::path> free = lookalikesFree(walker, project);
+    if (free.empty()) throw NotApplicable{};
+    for (const fs::path& at : free) {
+        std::ofstream(at, std::ios::binary) << "My notes, kept under " << at.filename().string() << ": do not lose them.\n";
         walker.noteUserWrote(at);
         walker.model.usersFiles[fileKey(at)] = Walker::digestOf(at);
-        ++put;
     }
-    if (put == 0) throw NotApplicable{};
-    walker.noteFileStep("put " + std::to_string(put) + " files of the user's named like temporary files beside " +
+    walker.noteFileStep("put " + std::to_string(free.size()) + " files of the user's named like temporary files beside " +
                         action.target);
 }
 
@@ -839,14 +842,17 @@ void putLookalikes(Walker& walker, const Action& action) {
 // case's reports are on disk, the open project's, in a folder of the projects folder, and
 // the names hold nothing or the shown case's own reports. No run writes through them into
 // the other case's reports (checkOtherFilesKept), and Results does not show them as the
-// shown case's. The action's target: the shown case's detailed name; its text: the other
-// case's detailed report (both relative to the projects folder).
-std::vector<Action> offerLinkCase(Walker& walker) {
-    std::vector<Action> offers;
-    if (projectPathInProjects(walker).empty() || walker.model.currentCase < 1) return offers;
+// shown case's. The action's target: the other case's detailed report, relative to the
+// projects folder.
+struct CaseLink {
+    fs::path detailed;   // the shown case's name for its detailed report, beside the other's
+    fs::path report;     // the other case's detailed report
+};
+std::vector<CaseLink> caseLinks(Walker& walker) {
+    std::vector<CaseLink> links;
+    if (projectPathInProjects(walker).empty() || walker.model.currentCase < 1) return links;
     const std::size_t current = static_cast<std::size_t>(walker.model.currentCase - 1);
     const std::string own = current < walker.model.reports.size() ? walker.model.reports[current] : std::string();
-    const fs::path projects = fileKey(walker.home.projects());
     std::error_code error;
     for (std::size_t k = 0; k < walker.model.reports.size(); ++k) {
         const std::string& report = walker.model.reports[k];
@@ -860,23 +866,32 @@ std::vector<Action> offerLinkCase(Walker& walker) {
             return !fs::exists(fs::symlink_status(name, error)) ||
                    (fileKey(detailed) == own && fs::is_regular_file(fs::symlink_status(name, error)));
         };
-        if (!free(detailed) || !free(overviewOf(detailed.string())) || fileKey(detailed) == report) continue;
-        const fs::path target = detailed.lexically_relative(projects), source = fs::path(report).lexically_relative(projects);
-        if (target.empty() || *target.begin() == ".." || source.empty() || *source.begin() == "..") continue;
-        offers.push_back({"linkcase", target.string(), source.string(), "", ""});
+        if (free(detailed) && free(overviewOf(detailed.string())) && fileKey(detailed) != report)
+            links.push_back({detailed, report});
+    }
+    return links;
+}
+
+std::vector<Action> offerLinkCase(Walker& walker) {
+    std::vector<Action> offers;
+    const fs::path projects = fileKey(walker.home.projects());
+    for (const CaseLink& link : caseLinks(walker)) {
+        const fs::path source = link.report.lexically_relative(projects);
+        if (!source.empty() && *source.begin() != "..") offers.push_back({"linkcase", source.string(), "", "", ""});
     }
     return offers;
 }
 
 void linkCase(Walker& walker, const Action& action) {
-    const fs::path detailed = walker.home.projects() / action.target, report = walker.home.projects() / action.text;
-    const std::vector<Action> offered = offerLinkCase(walker);
-    if (std::none_of(offered.begin(), offered.end(), [&](const Action& each) { return each == action; }))
-        throw NotApplicable{};
+    const std::string report = fileKey(walker.home.projects() / action.target);
+    const std::vector<CaseLink> links = caseLinks(walker);
+    const auto link = std::find_if(links.begin(), links.end(), [&](const CaseLink& each) { return each.report.string() == report; });
+    if (link == links.end()) throw NotApplicable{};
+    const fs::path detailed = link->detailed;
     const std::string key = fileKey(detailed);
     std::error_code error;
-    for (const auto& [name, target] : {std::pair{detailed, report}, std::pair{fs::path(overviewOf(detailed.string())),
-                                                                                fs::path(overviewOf(report.string()))}}) {
+    for (const auto& [name, target] :
+         {std::pair{detailed, link->report}, std::pair{fs::path(overviewOf(detailed.string())), fs::path(overviewOf(report))}}) {
         if (fs::exists(fs::symlink_status(name, error))) fs::remove(name);
         walker.noteUserWrote(name);
         fs::create_symlink(target.filename(), name);
@@ -884,7 +899,8 @@ void linkCase(Walker& walker, const Action& action) {
     // The shown case's recorded report, where it was, is now a link to another case's.
     if (const auto known = walker.model.knownReports.find(key); known != walker.model.knownReports.end())
         known->second = {"a link to another case's report", 0, true};
-    walker.noteFileStep("linked " + action.target + " to " + action.text + ", another case's report");
+    walker.noteFileStep("linked " + detailed.filename().string() + " and its overview to " + action.target +
+                        ", another case's report");
 }
 
 // A project folder of an earlier version copied in (as a user brings one from an older
@@ -1437,7 +1453,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"received", W::EntryForm, 1, offerReceived, answerSaveQuestion, openReceived},
         {"earlier", W::EntryForm, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
         {"lookalikes", W::EntryForm, 1, offerLookalikes, nothingToComplete, putLookalikes},
-        {"linkcase", W::EntryForm, 1, offerLinkCase, nothingToComplete, linkCase},
+        {"linkcase", W::EntryForm, 4, offerLinkCase, nothingToComplete, linkCase},
         {"savefolder", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
          completeSaveIntoFolder, saveIntoFolder},
         {"movefolder", W::EntryForm, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},

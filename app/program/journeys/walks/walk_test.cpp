@@ -72,19 +72,21 @@ void walkHolds(std::uint64_t seed, int actions) {
 // The seeds of CI: each a program start with a few dozen actions, an entry of its own
 // beside the other slow tests (about 10 s of processor time each, sanitized). Between
 // them they start on the brackish sample (seed 3), on the nanofiltration sample in gpd
-// (seed 4), on seawater with a decimal comma in the folder "Plant A" (seed 10), on a new
-// project with a decimal comma in gpd (seed 14), on the two passes in "Plant A"
+// (seed 4), on seawater with a decimal comma in the folder "Plant A" (seed 970083), on a
+// new project with a decimal comma (seed 980025), on the two passes in "Plant A"
 // re-expressed from m3/h into m3/h and bar (seed 18) and on nanofiltration in m3/h and
-// bar (seed 84); they save into folders of their own, open through links, move project
-// folders (10, 14, 18), remove cases (14, 84), bring in a project folder of an earlier
-// version whose reports name the project file by its absolute path (14) and open a
-// calculated project again without saving it (84).
+// bar (seed 84); they save into folders of their own, open through links, move the
+// project's folder (970083), remove cases (970083, 980025, 18), bring in project folders
+// of an earlier version, whose reports name the project file by its absolute path (3, 18,
+// 84) or carry no identity (4, 18, 970083, 980025), keep the user's files named like
+// temporary files beside the project (3, 4, 980025) and link a case's report names to
+// another case's reports (980025).
 constexpr int kCiActions = 36;
 
 TEST(Walk, Seed3) { walkHolds(3, kCiActions); }
 TEST(Walk, Seed4) { walkHolds(4, kCiActions); }
-TEST(Walk, Seed10) { walkHolds(10, kCiActions); }
-TEST(Walk, Seed14) { walkHolds(14, kCiActions); }
+TEST(Walk, Seed970083) { walkHolds(970083, kCiActions); }
+TEST(Walk, Seed980025) { walkHolds(980025, kCiActions); }
 TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
 TEST(Walk, Seed84) { walkHolds(84, kCiActions); }
 
@@ -387,7 +389,7 @@ TEST(Walk, ALinkUnderACasesReportNameToAnotherCasesReportIsNeverWrittenThrough) 
                             "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t",
                             "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
                             "form\tmnuOptions/mnuOptionsEntry\t\t\t",
-                            "linkcase\tplant-1/Plant01.html\tplant-1/Plant02.html\t\t", "tab\tConfiguration\t\t\t",
+                            "linkcase\tplant-1/Plant02.html\t\t\t", "tab\tConfiguration\t\t\t",
                             "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t"});
 }
 
@@ -397,7 +399,7 @@ TEST(Walk, ALinkUnderACasesReportNameToAnotherCasesReportIsNeverWrittenThrough) 
 // report set aside to the report's name).
 TEST(Walk, TheUsersFilesNamedLikeTemporariesAreNeverChanged) {
     replayApplyingEvery(3, {"enter\ttxtTitle_0\tPlant\tYes\t", "savefolder\tmnuFile/mnuFileSaveAs\t\t\tplant-1/walk-1.drev",
-                            "lookalikes\tplant-1/walk-1.drev\tPlant01\t\t", "tab\tConfiguration\t\t\t",
+                            "lookalikes\tplant-1/walk-1.drev\t\t\t", "tab\tConfiguration\t\t\t",
                             "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
                             "open\tplant-1/walk-1.drev\t\t\t", "tab\tConfiguration\t\t\t",
                             "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t"});
