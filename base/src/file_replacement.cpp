@@ -430,6 +430,56 @@ bool RemoveFileIf(const std::filesystem::path& file, const std::function<bool(st
     return ::unlink(file.c_str()) == 0;
 }
 
+bool CreateFileContent(const std::filesystem::path& path, std::string_view content, const char* source) {
+    auto fail = [&](int systemError) {
+        raise(err::FileAccess, "Cannot write the file " + path.string() + ": " + systemReason(systemError), source);
+    };
+    auto standing = [&] {
+        struct stat existing {};
+        return ::lstat(path.c_str(), &existing) == 0;
+    };
+    if (standing()) return false;
+    const fs::path folder = folderOf(path);
+#if defined(O_TMPFILE) && defined(AT_EMPTY_PATH)
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) fail(errno);
+            done += static_cast<std::size_t>(written);
+        }
+        if (::fsync(fd) != 0) fail(errno);
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
+            if (errno == EEXIST) return false;
+            fail(errno);
+        }
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            (void)::fsync(folderFd);
+            ::close(folderFd);
+        }
+        return true;
+    }
+    // A folder that is gone is told as a replacement tells it.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        struct stat folderStatus {};
+        if (::stat(folder.c_str(), &folderStatus) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            raise(err::FileAccess,
+                  "Cannot write the file " + path.string() + ": its folder " + folder.string() +
+                      " is missing (moved, renamed or removed)",
+                  source);
+        fail(errno);
+    }
+#endif
+    // A name where nothing stands is taken only while nothing does.
+    return ReplaceFileContentIf(path, content, source, [&] { return !standing(); });
+}
+
 void RemoveSaveTemporaries(const std::filesystem::path& path) {
     std::string reason;
     if (auto target = resolveLinks(path, reason)) removeStaleTemporaries(folderOf(*target), *target);

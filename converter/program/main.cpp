@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
 
     if (launch.Mode == LaunchMode::Usage) {
         std::cerr << drev::converter::UsageText();
-        return 2;
+        return drev::converter::kCommandLineUnknown;
     }
     if (launch.Mode == LaunchMode::Upgrade) {
         QCoreApplication app(argc, argv);
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             return drev::converter::BatchConvert(launch.DatabasePath, launch.OutputFolder, writer, std::cerr);
         } catch (const drev::Error& e) {
             std::cerr << drev::converter::ErrorReport(e.Number, e.Description, "\n") << "\n";
-            return 1;
+            return drev::converter::kConversionNotWhole;
         }
     }
 

@@ -122,7 +122,8 @@ void DREVProjConvert::Convert() {
         if (anySelected && !Selected(static_cast<int>(k))) continue;
         try {
             const std::filesystem::path file = files.Next(SafeFileName(names[k]) + ".DREV");
-            const ProjectConversion converted = ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_);
+            const ProjectConversion converted = ConvertProject(*database_, static_cast<std::int32_t>(keys[k]), file, writer_,
+                                                               OutputFile::New);
             anyConverted = anyConverted || converted.Written();
             for (const std::string& line :
                  ProjectConversionLines(file.filename().string(), converted, damage.Of(static_cast<std::int32_t>(keys[k]))))

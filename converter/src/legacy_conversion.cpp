@@ -12,10 +12,12 @@
 #include <set>
 
 #include "drev/base/error.h"
+#include "drev/base/file_replacement.h"
 #include "drev/base/host.h"
 #include "drev/base/ole_date.h"
 #include "drev/base/text.h"
 #include "drev/base/xml_schema.h"
+#include "drev/rules/configuration/stages.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/storage/drev_main.h"
@@ -103,12 +105,14 @@ std::optional<FieldValue> textOf(const LegacyValue& value) {
     return FieldValue(storage::LegacyToText(value, {}));
 }
 
-// The rows of a child table for the keys, in stored order or ordered by a column.
-std::vector<const LegacyTable::Row*> rowsOf(const LegacyTable& table,
+// The rows of a table for the keys, in stored order or ordered by a column; the table is
+// indexed by the keys' columns once for the whole database, so that finding the rows of
+// each of many projects costs no pass over the table.
+std::vector<const LegacyTable::Row*> rowsOf(storage::LegacyDatabase& database, std::string_view table,
                                             std::initializer_list<std::pair<std::string_view, std::int32_t>> keys,
                                             std::string_view orderBy = {}) {
-    auto rows = storage::SelectLegacyRows(table, keys);
-    if (!orderBy.empty()) storage::OrderLegacyRows(rows, table, orderBy);
+    auto rows = database.Select(table, keys);
+    if (!orderBy.empty()) storage::OrderLegacyRows(rows, database.Table(table), orderBy);
     return rows;
 }
 
@@ -167,7 +171,7 @@ public:
             if (!table || table->ColumnIndex("DREV_ID") < 0) continue;
             ProjectRows::Stray left{name, table, {}};
             const auto found = taken_.find(table);
-            for (const LegacyTable::Row* row : storage::SelectLegacyRows(*table, {{"DREV_ID", project}}))
+            for (const LegacyTable::Row* row : database.Select(name, {{"DREV_ID", project}}))
                 if (found == taken_.end() || !found->second.count(row)) left.Rows.push_back(row);
             stray.push_back(std::move(left));
         }
@@ -202,9 +206,8 @@ private:
     storage::StorageState* previous_;
 };
 
-// What File > Open says of a file it refuses, without the line that names the file and
-// the opening line every refusal shares: the reason, its lines joined by blanks.
-std::string reasonOfRefusal(const std::string& message) {
+// The lines of a message, trimmed, without the empty ones.
+std::vector<std::string> linesOf(const std::string& message) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; start <= message.size(); start = end + 1) {
@@ -212,11 +215,41 @@ std::string reasonOfRefusal(const std::string& message) {
         if (end == std::string::npos) end = message.size();
         if (const std::string line = trim(message.substr(start, end - start)); !line.empty()) lines.push_back(line);
     }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+// What File > Open says of a file it refuses, without the line that names the file and
+// the opening line every refusal shares: the reason, its lines joined by blanks.
+std::string reasonOfRefusal(const std::string& message) {
+    std::vector<std::string> lines = linesOf(message);
     if (!lines.empty()) lines.erase(lines.begin());                  // the file
     if (lines.size() > 1) lines.erase(lines.begin());                // the opening line
-    std::string reason;
-    for (const std::string& line : lines) reason += (reason.empty() ? "" : " ") + line;
-    return reason;
+    return joined(lines);
+}
+
+// What File > Open tells of a file it opens: each paragraph of each message (a product the
+// configuration does not describe, one for all the stages of it), its lines joined by
+// blanks.
+std::vector<std::string> warningsOf(const std::vector<std::string>& messages) {
+    std::vector<std::string> warnings;
+    for (const std::string& message : messages) {
+        std::size_t start = 0;
+        for (std::size_t end; start <= message.size(); start = end) {
+            end = message.find("\r\n\r\n", start);
+            if (end == std::string::npos) end = message.size();
+            if (std::string paragraph = joined(linesOf(message.substr(start, end - start))); !paragraph.empty())
+                warnings.push_back(std::move(paragraph));
+            if (end < message.size()) end += 4;
+            else ++end;
+        }
+    }
+    return warnings;
 }
 
 // The configuration document of the archive the settings name, read and validated as
@@ -264,8 +297,10 @@ public:
         storage::LoadLookupLists(*state_.CfgDoc);
     }
 
-    std::string refusal(const xml::Document& document) {
-        // A scratch file, which needs none of the care of a file replaced for good.
+    ProjectFileWriter::Opening open(const xml::Document& document) {
+        // A scratch file, which needs none of the care of a file replaced for good. It is
+        // written over for each project and removed with the folder: a file made and
+        // removed for each of thousands of projects costs the file system more and more.
         const std::filesystem::path file = std::filesystem::path(folder_.path().toStdString()) / "converted.DREV";
         const std::string bytes = zip_.ProjectArchiveBytes(document, file.string());
         {
@@ -283,10 +318,8 @@ public:
             state_.ProjDoc.reset();
             state_.ProjectFileLastSeen.reset();
         }
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        if (project) return {};
-        return told_.messages.empty() ? std::string("DREV cannot open it.") : reasonOfRefusal(told_.messages.back());
+        if (project) return {{}, warningsOf(told_.messages)};
+        return {told_.messages.empty() ? std::string("DREV cannot open it.") : reasonOfRefusal(told_.messages.back()), {}};
     }
 
 private:
@@ -307,14 +340,20 @@ ProjectFileWriter::~ProjectFileWriter() = default;
 
 xml::Document ProjectFileWriter::CreateProject() const { return xml::Document::withRoot("dataroot"); }
 
-std::string ProjectFileWriter::Refusal(const xml::Document& document) const {
+ProjectFileWriter::Opening ProjectFileWriter::Open(const xml::Document& document) const {
     // The configuration is read for the first project a conversion asks about.
     if (!open_) open_ = std::make_unique<OpenCheck>(dataFolder_, zip_);
-    return open_->refusal(document);
+    return open_->open(document);
 }
+
+std::string ProjectFileWriter::Refusal(const xml::Document& document) const { return Open(document).Refusal; }
 
 void ProjectFileWriter::SaveProject(const xml::Document& document, const std::filesystem::path& path) const {
     zip_.SaveProject(document, path);
+}
+
+bool ProjectFileWriter::SaveNewProject(const xml::Document& document, const std::filesystem::path& path) const {
+    return CreateFileContent(path, zip_.ProjectArchiveBytes(document, path.string()), "ZipFile");
 }
 
 // ---------------------------------------------------------------- values and fields
@@ -402,30 +441,33 @@ std::vector<UnlistedProject> UnlistedProjects(storage::LegacyDatabase& Database)
 
 ProjectRows ProjectRowsOf(storage::LegacyDatabase& Database, std::int32_t DREV_ID) {
     ProjectRows rows;
-    const LegacyTable& projects = Database.Table("tblDREVProject");
-    const auto projectRows = rowsOf(projects, {{"DREV_ID", DREV_ID}});
+    const auto projectRows = rowsOf(Database, "tblDREVProject", {{"DREV_ID", DREV_ID}});
     if (!projectRows.empty()) rows.Project = projectRows.front();
 
     const LegacyTable& cases = Database.Table("tblDREVCases");
     TakenRows taken;
-    for (const LegacyTable::Row* caseRow : taken(cases, rowsOf(cases, {{"DREV_ID", DREV_ID}}, "Case_Num"))) {
+    for (const LegacyTable::Row* caseRow :
+         taken(cases, rowsOf(Database, "tblDREVCases", {{"DREV_ID", DREV_ID}}, "Case_Num"))) {
         ProjectRows::Case item{caseRow, storage::LegacyToInt32(cases.Value(*caseRow, "Case_Num"), "Case_Num"), {}, {}};
         const LegacyTable& feeds = Database.Table("tblDREVCaseFeed");
         for (const LegacyTable::Row* feedRow :
-             taken(feeds, rowsOf(feeds, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}}))) {
+             taken(feeds, rowsOf(Database, "tblDREVCaseFeed", {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}}))) {
             ProjectRows::FeedWater water{feedRow, storage::LegacyToInt32(feeds.Value(*feedRow, "Water_ID"), "Water_ID"), {}};
             const LegacyTable& concentrations = Database.Table("tblDREVCaseFeedConc");
-            water.Concentrations = taken(
-                concentrations,
-                rowsOf(concentrations, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}, {"Water_ID", water.Water_ID}}));
+            water.Concentrations =
+                taken(concentrations,
+                      rowsOf(Database, "tblDREVCaseFeedConc",
+                             {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}, {"Water_ID", water.Water_ID}}));
             item.FeedWaters.push_back(std::move(water));
         }
         const LegacyTable& passes = Database.Table("tblDREVSysPasses");
         for (const LegacyTable::Row* passRow :
-             taken(passes, rowsOf(passes, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}}, "Pass_Num"))) {
+             taken(passes, rowsOf(Database, "tblDREVSysPasses", {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}},
+                                  "Pass_Num"))) {
             ProjectRows::Pass pass{passRow, storage::LegacyToInt32(passes.Value(*passRow, "Pass_Num"), "Pass_Num"), {}};
             const LegacyTable& stages = Database.Table("tblDREVSysStages");
-            pass.Stages = taken(stages, rowsOf(stages, {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}, {"Pass_Num", pass.Pass_Num}},
+            pass.Stages = taken(stages, rowsOf(Database, "tblDREVSysStages",
+                                               {{"DREV_ID", DREV_ID}, {"Case_Num", item.Case_Num}, {"Pass_Num", pass.Pass_Num}},
                                                "Stage_Num"));
             item.Passes.push_back(std::move(pass));
         }
@@ -529,6 +571,29 @@ std::string numberByPlace(const storage::ProjectFieldTypes& types, const std::ve
            numbersListed(written) + (one ? "" : " in that order") + renamed;
 }
 
+// Stages without a name (blanks aside) named as DREV names a new stage, "Stage" and the
+// number of its place: the stage list finds a stage by its name, and two stages of a pass
+// without one could not be told apart. The line that names them after the file's name,
+// the stages by their numbers in the database; empty when every stage has a name.
+std::string nameUnnamedStages(const storage::ProjectFieldTypes& types, const std::vector<xml::Node>& stages,
+                              const std::vector<std::optional<std::int32_t>>& stored, const std::string& passName) {
+    std::vector<std::optional<std::int32_t>> unnamed;
+    std::string names;
+    for (std::size_t k = 0; k < stages.size(); ++k) {
+        xml::Node name = stages[k].firstChildElement(kStageNumbering.nameField);
+        if (!name || !trim(name.text()).empty()) continue;
+        const std::string given = rules::NewStageName(static_cast<std::int32_t>(k + 1));
+        types.Write(name, storage::FieldValue(given));
+        unnamed.push_back(stored[k]);
+        names += std::string(names.empty() ? "" : ", ") + "\"" + given + "\"";
+    }
+    if (unnamed.empty()) return {};
+    if (const std::size_t last = names.rfind(", "); last != std::string::npos) names.replace(last, 2, " and ");
+    const bool one = unnamed.size() == 1;
+    return (one ? "stage " : "stages ") + numbersListed(unnamed) + " of " + passName + (one ? " has" : " have") +
+           " no name in the database: named " + names + ", as DREV names a new stage";
+}
+
 // A case of one pass has no second pass whose concentrate a pass recycle could take: its
 // recycle is left out as DREV leaves it when a system keeps one pass (option, recycle flow
 // and concentration ratio 0). The line that names it after the file's name; empty when the
@@ -613,6 +678,7 @@ xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t 
             passElements.push_back(passElement);
             passNumbers.push_back(pass.Pass_Num);
             changes.push_back(numberByPlace(types, stageElements, stageNumbers, "stage", passName, kStageNumbering));
+            changes.push_back(nameUnnamedStages(types, stageElements, stageNumbers, passName));
         }
         // A case without feed water or without passes is not converted; passes left out
         // are named where they were the case's only ones.
@@ -648,16 +714,25 @@ xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t 
 }
 
 ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
-                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer) {
+                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer,
+                                 OutputFile File) {
     ProjectConversion converted;
     const xml::Document document = ConvertedDocument(Database, DREV_ID, Writer, converted);
     if (!converted.Written()) return converted;
-    // Only a project that DREV opens is written.
-    if (const std::string refusal = Writer.Refusal(document); !refusal.empty()) {
-        converted.NotWritten = whyNotWritten(refusal, Database);
+    // Only a project that DREV opens is written, with what DREV tells when it opens it.
+    ProjectFileWriter::Opening opening = Writer.Open(document);
+    if (!opening.Refusal.empty()) {
+        converted.NotWritten = whyNotWritten(opening.Refusal, Database);
         return converted;
     }
-    Writer.SaveProject(document, OutputPath);
+    converted.OpenWarnings = std::move(opening.Warnings);
+    if (File == OutputFile::Replace) {
+        Writer.SaveProject(document, OutputPath);
+    } else if (!Writer.SaveNewProject(document, OutputPath)) {
+        converted.OpenWarnings.clear();
+        converted.NotWritten = "a file of that name was put into the folder while the projects were converted; it is "
+                               "left as it is";
+    }
     return converted;
 }
 

@@ -67,22 +67,27 @@ ProjectFileNames::ProjectFileNames(std::filesystem::path folder) : folder_(std::
 
 bool ProjectFileNames::used(const std::string& name) const {
     if (taken_.count(foldCase(name))) return true;
+    // A file made since the folder was listed, under this very name.
     std::error_code ec;
-    if (std::filesystem::exists(folder_ / name, ec)) return true;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
-        if (equalsIgnoreCase(entry.path().filename().string(), name)) return true;
-    return false;
+    return std::filesystem::exists(std::filesystem::symlink_status(folder_ / name, ec));
 }
 
 std::filesystem::path ProjectFileNames::Next(const std::string& FileName) {
-    // The folder is not made: a mistyped name would otherwise become a folder unseen.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder_, ec)) {
-        if (std::filesystem::exists(folder_, ec))
-            raise(err::FileAccess, "The output folder " + folder_.string() + " is not a folder: name a folder to write the "
-                                   "project files into.");
-        raise(err::FileAccess,
-              "The output folder " + folder_.string() + " does not exist: create it, or name a folder that exists.");
+    if (!listed_) {
+        // The folder is not made: a mistyped name would otherwise become a folder unseen.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder_, ec)) {
+            if (std::filesystem::exists(folder_, ec))
+                raise(err::FileAccess, "The output folder " + folder_.string() + " is not a folder: name a folder to write "
+                                       "the project files into.");
+            raise(err::FileAccess,
+                  "The output folder " + folder_.string() + " does not exist: create it, or name a folder that exists.");
+        }
+        // Listed once for the whole conversion: the names of the files there, in any letter
+        // case, are used.
+        for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
+            taken_.insert(foldCase(it->path().filename().string()));
+        listed_ = true;
     }
     const std::filesystem::path given(FileName);
     const std::string stem = given.stem().string(), extension = given.extension().string();
@@ -183,7 +188,9 @@ std::string damageLine(const std::string& file, const DamagedPart& part) {
 std::vector<std::string> ProjectConversionLines(const std::string& FileName, const ProjectConversion& Converted,
                                                 const std::vector<DamagedPart>& Damage) {
     if (!Converted.Written()) return {FileName + " not converted: " + Converted.NotWritten};
-    std::vector<std::string> lines{FileName + " created"};
+    std::vector<std::string> lines{FileName + (Converted.OpenWarnings.empty() ? " created" : " created with warnings")};
+    for (const std::string& warning : Converted.OpenWarnings)
+        lines.push_back(FileName + ": DREV warns when it opens the file: " + warning);
     for (const std::string& change : Converted.Changes) lines.push_back(FileName + ": " + change);
     const std::int32_t stored = Converted.StoredCases, lost = stored - Converted.KeptCases;
     if (lost > 0) {
@@ -213,8 +220,12 @@ bool ReportLosses(storage::LegacyDatabase& Database, const DatabaseDamage& Damag
     for (const MissingColumn& missing : MissingColumns(Database)) {
         any = true;
         if (!AnyConverted) continue;
-        messages << "The table " << missing.Table << " has no column " << missing.Column
-                 << ": that field is empty in every project converted\n";
+        // The stages' names are given as DREV names a new stage.
+        const bool stageNames = missing.Table == "tblDREVSysStages" && equalsIgnoreCase(missing.Column, "SName");
+        messages << "The table " << missing.Table << " has no column " << missing.Column << ": "
+                 << (stageNames ? "every stage converted is named as DREV names a new stage"
+                                : "that field is empty in every project converted")
+                 << "\n";
     }
     // Rows of the project table that the list leaves out.
     for (const UnlistedProject& project : UnlistedProjects(Database)) {
@@ -281,27 +292,31 @@ void tellFailure(const Error& e, std::ostream& messages) {
 }
 
 // The projects of an open database converted into an existing folder, each with its lines;
-// then what no project carries. Whether every project was converted whole.
-bool convertAll(storage::LegacyDatabase& Database, const std::string& Folder, const ProjectFileWriter& Writer,
-                std::ostream& messages) {
+// then what no project carries. The exit status: every project converted whole, with or
+// without warnings of DREV's open, or not.
+int convertAll(storage::LegacyDatabase& Database, const std::string& Folder, const ProjectFileWriter& Writer,
+               std::ostream& messages) {
     // Names and texts from the database steer no terminal.
     auto say = [&](const std::string& line) { messages << withoutControlCharacters(line) << "\n"; };
     ProjectFileNames names(Folder);
-    bool whole = true, anyConverted = false;
+    bool whole = true, anyConverted = false, warned = false;
     const std::vector<LegacyProject> projects = ListProjects(Database);
     const DatabaseDamage damage = DamageOf(Database);
     for (const LegacyProject& project : projects) {
         const std::filesystem::path file = names.Next(SafeFileName(project.Name) + ".DREV");
-        const ProjectConversion converted = ConvertProject(Database, project.DREV_ID, file, Writer);
+        const ProjectConversion converted = ConvertProject(Database, project.DREV_ID, file, Writer, OutputFile::New);
         const std::vector<std::string> lines =
             ProjectConversionLines(file.filename().string(), converted, damage.Of(project.DREV_ID));
         for (const std::string& line : lines) say(line);
-        // Converted whole: the file created and nothing more to say.
-        whole = whole && converted.Written() && lines.size() == 1;
+        // Converted whole: the file created and nothing more to say but what DREV's open
+        // tells of it.
+        whole = whole && converted.Written() && lines.size() == 1 + converted.OpenWarnings.size();
+        warned = warned || !converted.OpenWarnings.empty();
         anyConverted = anyConverted || converted.Written();
     }
     if (ReportLosses(Database, damage, anyConverted, messages)) whole = false;   // lines of the converter's own words only
-    return whole;
+    if (!whole) return kConversionNotWhole;
+    return warned ? kConvertedWithWarnings : kConvertedWhole;
 }
 
 }  // namespace
@@ -314,15 +329,15 @@ int BatchConvert(const std::string& DatabasePath, const std::string& OutputFolde
     if (trim(folder).empty()) {
         say("No folder to write the project files into: name one on the command line, or set the project folder in "
             "DREV's preferences.");
-        return 1;
+        return kConversionNotWhole;
     }
     try {
         say("Writing to " + folder + ":");
         auto database = storage::OpenLegacyDatabase(DatabasePath, LegacyDatabasePassword());
-        return convertAll(*database, folder, Writer, messages) ? 0 : 1;
+        return convertAll(*database, folder, Writer, messages);
     } catch (const Error& e) {
         tellFailure(e, messages);
-        return 1;
+        return kConversionNotWhole;
     }
 }
 
@@ -330,10 +345,10 @@ int BatchConvert(storage::LegacyDatabase& Database, const std::string& OutputFol
                  std::ostream& messages) {
     messages << "Writing to " << withoutControlCharacters(OutputFolder) << ":\n";
     try {
-        return convertAll(Database, OutputFolder, Writer, messages) ? 0 : 1;
+        return convertAll(Database, OutputFolder, Writer, messages);
     } catch (const Error& e) {
         tellFailure(e, messages);
-        return 1;
+        return kConversionNotWhole;
     }
 }
 

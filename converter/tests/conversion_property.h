@@ -8,7 +8,9 @@
 // - "created" is said of exactly the files written;
 // - every project whose file differs from the one the sound database gives, or that is
 //   missing, is named, unless its own rows cannot show it;
-// - the status is 0 only when every line says "created";
+// - the status is 0 only when every line says "created", 3 when every line says
+//   "created", "created with warnings" or what DREV warns of when it opens a file, and
+//   1 otherwise;
 // - no file is written that the sound database would not give.
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -58,6 +60,23 @@ struct Conversion {
     std::vector<std::string> lines;             // after "Writing to …:"
     std::map<std::string, std::string> files;   // file name → its document
 };
+
+inline bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The file a "created" line names (with or without warnings of DREV's open); nothing for
+// another line.
+inline std::optional<std::string> createdFile(const std::string& line) {
+    for (const std::string end : {" created", " created with warnings"})
+        if (line.size() > end.size() && endsWith(line, end)) return line.substr(0, line.size() - end.size());
+    return std::nullopt;
+}
+
+// A line that tells what DREV's open warns of a file written.
+inline bool openWarning(const std::string& line) {
+    return line.find(": DREV warns when it opens the file: ") != std::string::npos;
+}
 
 // A line of the project's own: its file name, then anything but " created" alone.
 inline bool named(const Conversion& conversion, const std::string& file) {
@@ -140,7 +159,7 @@ protected:
         // "created" of exactly the files written; "not converted" of none.
         std::set<std::string> created;
         for (const std::string& line : converted.lines)
-            if (line.size() > 8 && line.compare(line.size() - 8, 8, " created") == 0) created.insert(line.substr(0, line.size() - 8));
+            if (const auto file = createdFile(line)) created.insert(*file);
         std::set<std::string> written;
         for (const auto& entry : converted.files) written.insert(entry.first);
         EXPECT_EQ(created, written) << said;
@@ -157,7 +176,9 @@ protected:
         });
         // A column a table lacks is named once for every project.
         const bool columnMissing = std::any_of(converted.lines.begin(), converted.lines.end(), [](const std::string& line) {
-            return startsWith(line, "The table ") && line.find(": that field is empty in every project converted") != std::string::npos;
+            return startsWith(line, "The table ") &&
+                   (line.find(": that field is empty in every project converted") != std::string::npos ||
+                    line.find(": every stage converted is named as DREV names a new stage") != std::string::npos);
         });
         int projectsNamed = 0;
         for (const auto& entry : whole.files) {
@@ -171,9 +192,12 @@ protected:
             if (isNamed) ++projectsNamed;
         }
         const bool allCreated = std::all_of(converted.lines.begin(), converted.lines.end(), [](const std::string& line) {
-            return line.size() > 8 && line.compare(line.size() - 8, 8, " created") == 0;
+            return endsWith(line, " created");
         });
-        EXPECT_EQ(converted.status, allCreated ? 0 : 1) << said;
+        const bool createdWithWarnings =
+            std::all_of(converted.lines.begin(), converted.lines.end(),
+                        [](const std::string& line) { return createdFile(line) || openWarning(line); });
+        EXPECT_EQ(converted.status, allCreated ? 0 : createdWithWarnings ? 3 : 1) << said;
         return projectsNamed;
     }
 

@@ -351,10 +351,10 @@ TEST_F(ConversionTest, ARecycleOfASecondPassIsLeftOutOfACaseOfOnePass) {
                  {{whole(1), whole(1), whole(1), whole(2), real(12.5), real(3)},
                   {whole(1), whole(2), whole(1), whole(2), real(12.5), real(3)},
                   {whole(1), whole(2), whole(2), whole(0), real(0), real(0)}}));
-    db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num", "Num_Ele_In_PV"},
-                 {{whole(1), whole(1), whole(1), whole(1), whole(6)},
-                  {whole(1), whole(2), whole(1), whole(1), whole(6)},
-                  {whole(1), whole(2), whole(2), whole(1), whole(6)}}));
+    db.Add(table("tblDREVSysStages", {"DREV_ID", "Case_Num", "Pass_Num", "Stage_Num", "SName", "Num_Ele_In_PV"},
+                 {{whole(1), whole(1), whole(1), whole(1), text("Stage 1"), whole(6)},
+                  {whole(1), whole(2), whole(1), whole(1), text("Stage 1"), whole(6)},
+                  {whole(1), whole(2), whole(2), whole(1), text("Stage 1"), whole(6)}}));
     ProjectConversion conversion;
     const xml::Document document = converted(db, 1, &conversion);
     const auto first = document.selectNodes("//tblDREVSysPasses");

@@ -215,8 +215,9 @@ TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
     };
     for (const Case& c : {Case{"tblDREVCaseFeedConc", "Concentration", nullptr},
                           Case{"tblDREVSysPasses", "Feed_Pressure", "pass"}, Case{"tblDREVSysStages", "Ele_ProdName", nullptr},
-                          Case{"tblDREVCases", "Recovery", "case"}, Case{"tblDREVProject", "Flow_Unit_Idx", "project"},
-                          Case{"tblDREVCaseFeed", "Fraction", "feed water"}, Case{"tblDREVSysStages", "Num_PV", "stage"}}) {
+                          Case{"tblDREVSysStages", "SName", nullptr}, Case{"tblDREVCases", "Recovery", "case"},
+                          Case{"tblDREVProject", "Flow_Unit_Idx", "project"}, Case{"tblDREVCaseFeed", "Fraction", "feed water"},
+                          Case{"tblDREVSysStages", "Num_PV", "stage"}}) {
         SCOPED_TRACE(c.column);
         std::vector<JetTable> tables = test::projectTables({{1, test::jetText("A")}, {2, test::jetText("B")}});
         for (std::int64_t project : {1, 2})
@@ -231,6 +232,27 @@ TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
         EXPECT_EQ(run(write(tables), out.string()), 1);
         std::string lines = "A.DREV created\nB.DREV created\nThe table " + std::string(c.table) + " has no column " +
                             c.column + ": that field is empty in every project converted\n";
+        const std::string column = c.column;
+        if (column == "Ele_ProdName") {
+            // Stages without a product, which DREV's open tells.
+            lines.clear();
+            for (const char* file : {"A.DREV", "B.DREV"})
+                lines += std::string(file) + " created with warnings\n" + file +
+                         ": DREV warns when it opens the file: Case 1, pass 1, stage 1: the file names no element product "
+                         "for the stage. The element cannot be calculated until a product is chosen in \"Product Name\" "
+                         "(Configuration tab).\n";
+            lines += "The table tblDREVSysStages has no column Ele_ProdName: that field is empty in every project "
+                     "converted\n";
+        } else if (column == "SName") {
+            // Stages without a name, named as DREV names a new stage.
+            lines.clear();
+            for (const char* file : {"A.DREV", "B.DREV"})
+                lines += std::string(file) + " created\n" + file +
+                         ": stage 1 of pass 1 of case 1 has no name in the database: named \"Stage 1\", as DREV names a "
+                         "new stage\n";
+            lines += "The table tblDREVSysStages has no column SName: every stage converted is named as DREV names a new "
+                     "stage\n";
+        }
         if (c.needed) {
             const std::string why = std::string(" not converted: the database has no column ") + c.column + ", which every " +
                                     c.needed + " needs\n";
@@ -246,7 +268,7 @@ TEST_F(BatchTest, AMissingColumnIsNamedOnceAndTheConversionIsNotWhole) {
             storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / file);
             const auto fields = document.selectNodes(std::string("//") + c.column);
             ASSERT_FALSE(fields.empty()) << file;
-            for (const xml::Node& field : fields) EXPECT_EQ(field.text(), "") << file;
+            for (const xml::Node& field : fields) EXPECT_EQ(field.text(), column == "SName" ? "Stage 1" : "") << file;
         }
     }
     // The project table may lack Description and Language_Idx: their elements stay empty
@@ -604,6 +626,175 @@ TEST_F(BatchTest, FreeNamesCountOnFromTheFirstFreeNumber) {
     EXPECT_EQ(names.Next("p.drev").filename(), "p (3).drev");
     EXPECT_EQ(names.Next("P.DREV").filename(), "P (4).DREV");
     EXPECT_EQ(names.Next("Q.DREV").filename(), "Q.DREV");
+}
+
+// Stages without a name (Null, empty, blanks), alone or beside named ones, in passes of one
+// to four stages numbered by their place or from 2: each is named "Stage" and the number of
+// its place, as DREV names a new stage; named stages keep their names; the project's lines
+// say which stages were named, by their numbers in the database, and DREV opens each file
+// (two unnamed stages of a pass were refused as stages of one name).
+TEST_F(BatchTest, StagesWithoutANameAreNamedAsANewStageAndSaid) {
+    std::vector<JetTable> tables = test::emptyProjectTables();
+    struct Expected {
+        std::string file;
+        std::vector<std::string> names;   // the stages' names written, in order
+        std::string line;                 // the line of the names given; empty: none
+    };
+    std::vector<Expected> expected;
+    const JetValue kinds[] = {JetValue{}, test::jetText(""), test::jetText("   ")};
+    std::int64_t id = 0;
+    for (int count = 1; count <= 4; ++count)
+        for (int unnamed = 0; unnamed < (1 << count); ++unnamed)
+            for (int first : {1, 2}) {
+                const JetValue key(++id), one(std::int64_t{1});
+                const std::string name = "P" + std::to_string(id);
+                test::addProjectRow(test::projectTable(tables, "tblDREVProject"),
+                                    {{"DREV_ID", key}, {"Project_name", JetValue(name)}});
+                test::addProjectRow(test::projectTable(tables, "tblDREVCases"), {{"DREV_ID", key}, {"Case_Num", one}});
+                test::addProjectRow(test::projectTable(tables, "tblDREVCaseFeed"),
+                                    {{"DREV_ID", key}, {"Case_Num", one}, {"Water_ID", one}});
+                test::addProjectRow(test::projectTable(tables, "tblDREVSysPasses"),
+                                    {{"DREV_ID", key}, {"Case_Num", one}, {"Pass_Num", one}});
+                Expected wanted{name + ".DREV", {}, {}};
+                std::vector<std::string> numbers, given;
+                for (int k = 0; k < count; ++k) {
+                    const bool none = (unnamed >> k) & 1;
+                    const std::int64_t stored = first + k;
+                    test::addProjectRow(test::projectTable(tables, "tblDREVSysStages"),
+                                        {{"DREV_ID", key},
+                                         {"Case_Num", one},
+                                         {"Pass_Num", one},
+                                         {"Stage_Num", JetValue(stored)},
+                                         {"SName", none ? kinds[(id + k) % 3] : JetValue("Unit " + std::to_string(k + 1))}});
+                    wanted.names.push_back(none ? "Stage " + std::to_string(k + 1) : "Unit " + std::to_string(k + 1));
+                    if (none) {
+                        numbers.push_back(std::to_string(stored));
+                        given.push_back("\"Stage " + std::to_string(k + 1) + "\"");
+                    }
+                }
+                auto listed = [](const std::vector<std::string>& items) {
+                    std::string text;
+                    for (std::size_t k = 0; k < items.size(); ++k)
+                        text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
+                    return text;
+                };
+                if (!numbers.empty())
+                    wanted.line = wanted.file + ": " + (numbers.size() == 1 ? "stage " : "stages ") + listed(numbers) +
+                                  " of pass 1 of case 1 " + (numbers.size() == 1 ? "has" : "have") +
+                                  " no name in the database: named " + listed(given) + ", as DREV names a new stage";
+                expected.push_back(std::move(wanted));
+            }
+    const fs::path out = folder / "out";
+    EXPECT_EQ(run(write(tables), out.string()), 1);
+    std::vector<std::string> lines;
+    std::istringstream said(messages.str());
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    for (const Expected& wanted : expected) {
+        SCOPED_TRACE(wanted.file);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), wanted.file + " created"), lines.end()) << messages.str();
+        const bool lineSaid = std::find(lines.begin(), lines.end(), wanted.line) != lines.end();
+        if (!wanted.line.empty()) EXPECT_TRUE(lineSaid) << wanted.line << "\n" << messages.str();
+        for (const std::string& line : lines)
+            EXPECT_FALSE(line.rfind(wanted.file + ": ", 0) == 0 && line.find("no name") != std::string::npos &&
+                         line != wanted.line)
+                << line;
+        xml::Document document;
+        storage::ZipFile(DREV_DATA_DIR).LoadProject(document, out / wanted.file);
+        std::vector<std::string> names;
+        for (const xml::Node& stage : document.selectNodes("//tblDREVSysStages"))
+            names.push_back(stage.firstChildElement("SName").text());
+        EXPECT_EQ(names, wanted.names);
+    }
+}
+
+// What DREV's open tells of a file the conversion wrote (a product the configuration does
+// not describe, a stage without a product) is on its project's lines, and the status tells
+// "created with warnings" (3) from "created" (0); anything else the conversion says
+// (here a stage it named) makes it 1. Also through the program itself.
+TEST_F(BatchTest, WhatDrevsOpenTellsIsOnTheProjectsLinesAndTheStatusTellsIt) {
+    const std::string unknownWarning =
+        "Case 1, pass 1, stage 1: the configuration data do not describe the element product \"XYZ-9999 Unknown\" "
+        "completely: no element type, no membrane, no B values. The element cannot be calculated until its product is "
+        "one the configuration describes.";
+    const std::string emptyWarning =
+        "Case 1, pass 1, stage 1: the file names no element product for the stage. The element cannot be calculated "
+        "until a product is chosen in \"Product Name\" (Configuration tab).";
+    struct Project {
+        const char* name;
+        JetValue product;
+        JetValue stageName;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Project> projects;
+        int status;
+        std::string lines;
+    };
+    const JetValue sound = test::jetText("BW8-4000"), named = test::jetText("Stage 1");
+    const Case cases[] = {
+        {"sound", {{"A", sound, named}}, 0, "A.DREV created\n"},
+        {"an unknown product", {{"A", sound, named}, {"U", test::jetText("XYZ-9999 Unknown"), named}}, 3,
+         "A.DREV created\nU.DREV created with warnings\nU.DREV: DREV warns when it opens the file: " + unknownWarning +
+             "\n"},
+        {"an empty product and one of blanks",
+         {{"E", JetValue{}, named}, {"F", test::jetText("  "), named}},
+         3,
+         "E.DREV created with warnings\nE.DREV: DREV warns when it opens the file: " + emptyWarning +
+             "\nF.DREV created with warnings\nF.DREV: DREV warns when it opens the file: " + emptyWarning + "\n"},
+        {"a warning and a change", {{"U", test::jetText("XYZ-9999 Unknown"), JetValue{}}}, 1,
+         "U.DREV created with warnings\nU.DREV: DREV warns when it opens the file: " + unknownWarning +
+             "\nU.DREV: stage 1 of pass 1 of case 1 has no name in the database: named \"Stage 1\", as DREV names a new "
+             "stage\n"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::int64_t, JetValue>> keys;
+        for (std::size_t p = 0; p < c.projects.size(); ++p)
+            keys.emplace_back(static_cast<std::int64_t>(p + 1), test::jetText(c.projects[p].name));
+        std::vector<JetTable> tables = test::projectTables(keys);
+        JetTable& stages = test::projectTable(tables, "tblDREVSysStages");
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(
+                std::find_if(stages.columns.begin(), stages.columns.end(), [&](const auto& col) { return col.name == name; }) -
+                stages.columns.begin());
+        };
+        for (std::size_t p = 0; p < c.projects.size(); ++p) {
+            stages.rows[p][column("Ele_ProdName")] = c.projects[p].product;
+            stages.rows[p][column("SName")] = c.projects[p].stageName;
+        }
+        const fs::path out = folder / ("out " + std::to_string(++k));
+        fs::create_directories(out);
+        const fs::path db = write(tables);
+        EXPECT_EQ(run(db, out.string()), c.status);
+        EXPECT_EQ(messages.str(), "Writing to " + out.string() + ":\n" + c.lines);
+        // The program ends with the same status.
+        const fs::path again = folder / ("again " + std::to_string(k));
+        fs::create_directories(again);
+        EXPECT_EQ(runLegacyImport({"UPGRADE", db.string(), again.string()}, folder / "settings").status, c.status);
+    }
+}
+
+// A name the conversion found free and that a file took before the project was written
+// there (another program, the user): the file is left as it is and the project is said not
+// converted, with why.
+TEST_F(BatchTest, ANameTakenWhileConvertingIsLeftAsItIs) {
+    const fs::path db = database({{1, test::jetText("A")}});
+    const fs::path out = folder / "out";
+    auto database = storage::OpenLegacyDatabase(db, "");
+    ProjectFileNames names(out);
+    const fs::path file = names.Next("A.DREV");
+    EXPECT_EQ(file, out / "A.DREV");
+    std::ofstream(file) << "the user's";
+    const ProjectConversion converted = ConvertProject(*database, 1, file, writer, OutputFile::New);
+    EXPECT_EQ(converted.NotWritten,
+              "a file of that name was put into the folder while the projects were converted; it is left as it is");
+    std::ifstream kept(file);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "the user's");
+    // A name found free stays free to the next asked: the file made since is seen.
+    EXPECT_EQ(names.Next("A.DREV").filename(), "A (2).DREV");
 }
 
 }  // namespace

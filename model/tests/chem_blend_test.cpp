@@ -208,3 +208,49 @@ TEST(ChemBlend, RebalanceFailureLeavesTheMix) {
     // mixing pH of pH 6 and 8 in equal shares: d = 0.5 (1e-6 + 1e-8 − 1e-8 − 1e-6) = 0
     EXPECT_NEAR(blend->pH(), 7, 1e-9);
 }
+
+// The blend's temperature, which the Feed tab shows and a calculation's blend takes: the
+// share-weighted mean, each share over the sum of the shares. Feeds that all hold one
+// temperature give exactly it (the open gives every feed the case's temperature), so that
+// an entered temperature survives any number of blends, whatever the shares (single or
+// several feeds, shares adding up to the whole only within the open's tolerance, in °C or
+// °F); different temperatures give their weighted mean, within them.
+TEST(ChemBlend, TheTemperatureIsTheShareWeightedMeanAndAnEnteredOneStaysExact) {
+    const std::vector<std::vector<float>> shareSets = {
+        {1.0F}, {0.999F}, {1.0009F}, {0.9995F}, {0.5F, 0.4995F}, {0.3333F, 0.3333F, 0.3333F},
+        {0.7F, 0.3F}, {0.1F, 0.2F, 0.7F}, {0.25F, 0.25F, 0.25F, 0.2495F}};
+    for (const int unit : {1, 2})
+        for (const auto& shares : shareSets)
+            for (const double entered : {25.0, 24.975000321865082, 0.1, 77.3, 99.9}) {
+                SCOPED_TRACE(::testing::Message() << shares.size() << " feeds from " << shares[0] << ", unit " << unit
+                                                  << ", " << entered);
+                cDREVProjItem item;
+                item.WaterFed()->Temperature()->Unit_Index(static_cast<std::int16_t>(unit));
+                for (float share : shares) addFeed(item, {{.sodium = 23}, 7, entered, share, unit});
+                // Blended again and again, as opens, looks and calculations do.
+                for (int again = 0; again < 5; ++again) {
+                    EXPECT_EQ(item.BlendedFeedTemperature(), entered);
+                    item.CalWaterMixture();
+                    if (shares.size() > 1) EXPECT_EQ(item.WaterFed()->Temperature()->Value(), entered);
+                    for (const auto& feed : *item.WaterFeeds())
+                        feed->Temperature()->Value(item.BlendedFeedTemperature());
+                }
+            }
+    // Different temperatures: their mean by share of the sum, within the lowest and highest.
+    for (const auto& shares : shareSets) {
+        if (shares.size() < 2) continue;
+        cDREVProjItem item;
+        item.WaterFed()->Temperature()->Unit_Index(1);
+        double weighed = 0, sum = 0, t = 10;
+        for (float share : shares) {
+            addFeed(item, {{.sodium = 23}, 7, t, share, 1});
+            weighed += double{share} * t;
+            sum += share;
+            t += 7.5;
+        }
+        const double blended = item.BlendedFeedTemperature();
+        EXPECT_NEAR(blended, weighed / sum, 1e-12 * blended);
+        EXPECT_GE(blended, 10);
+        EXPECT_LE(blended, t - 7.5);
+    }
+}

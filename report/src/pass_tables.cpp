@@ -125,7 +125,10 @@ void writePassSummary(const PassContext& context, xml::Node passElement, std::in
         appendQuantity(summary, "OsmoticPressureMean", FormatValue(mean), concentrate->Unit());
     }
     appendQuantity(summary, "FeedTDS", *pass.feed_stream()->TDS());
-    appendQuantity(summary, "SidestreamFlow", FormatValue(pass.SideStream()), pass.feed_stream()->Flow()->Unit());
+    // The pass recycle that the pass's feed receives, as the flow network made it (a setting
+    // that makes none shows 0).
+    const double recycle = runtime::ReceivesPassRecycle(system, context.position) ? runtime::PassRecycleFlow(system) : 0.0;
+    appendQuantity(summary, "SidestreamFlow", FormatValue(recycle), pass.feed_stream()->Flow()->Unit());
     if (context.passCount == 2) {
         auto passes = system.Passes();
         const double ratio =

@@ -617,6 +617,65 @@ TEST(PassStreams, TwoPassesWithTheSecondConcentrateRecycledToTheFirstFeed) {
     EXPECT_EQ(at(document, "/DREVresult/Pass[2]/PassStreams/Stream6A", "Flow"), "21.00");
 }
 
+// A pass recycle that no box shows is none, as the flow network makes none of it: an
+// option of pass 1 other than its box's (2), or any option of pass 2, with a flow. The
+// document writes what it writes without it, and no recycle flow (SidestreamFlow 0).
+TEST(PassStreams, APassRecycleThatNoBoxShowsIsNone) {
+    const xml::Document plain = generate(networked({{{2, 6}}, {{1, 6}}}));
+    for (int pass : {1, 2})
+        for (int option = -1; option <= 4; ++option) {
+            if (pass == 1 && option == 2) continue;
+            auto project = handProject({{{2, 6}}, {{1, 6}}});
+            handPassOf(*project, pass).RecircOption(static_cast<std::int16_t>(option));
+            handPassOf(*project, pass).SideStream(4);
+            runtime::BuildFlowNetwork(project->Proj_Cases()->Item(1));
+            const xml::Document document = generate(project);
+            for (int p = 1; p <= 2; ++p) {
+                EXPECT_EQ(streamList(document, p), streamList(plain, p)) << "pass " << pass << ", option " << option;
+                EXPECT_EQ(at(document, "/DREVresult/Pass[" + std::to_string(p) + "]/PassSummary/SidestreamFlow", "Value"),
+                          "0.00");
+            }
+            EXPECT_EQ(document.selectNodes("/DREVresult/Pass[@HaveRecycle]").size(), 0U);
+        }
+}
+
+// A recycle flow beyond what pass 2's concentrate gives (25 gpm) is held to it, as the
+// Configuration tab shows it and the network makes it: the recycle 25, none to disposal.
+TEST(PassStreams, APassRecycleBeyondPassTwosConcentrateIsHeldToIt) {
+    auto project = networked({{{2, 6}}, {{1, 6}}}, [](cDREVProject& p) {
+        handPassOf(p, 1).RecircOption(2);
+        handPassOf(p, 1).SideStream(1e6);
+    });
+    const xml::Document document = generate(project);
+    EXPECT_EQ(at(document, "/DREVresult/Pass[1]/PassSummary/SidestreamFlow", "Value"), "25.00");
+    EXPECT_EQ(at(document, "/DREVresult/Pass[2]/PassStreams/StreamR", "Flow"), "25.00");
+    EXPECT_EQ(at(document, "/DREVresult/Pass[2]/PassStreams/Stream6A", "Flow"), "0.00");
+}
+
+// A stage recycle flow without its source is the last stage's recycle, as the network
+// makes it: the document of the source given.
+TEST(PassStreams, AStageRecycleWithoutItsSourceIsTheLastStages) {
+    for (int from : {0, -1, 3}) {
+        const auto recycle = [from](cDREVProject& p) {
+            handPassOf(p, 1).StageRecirc(true);
+            handPassOf(p, 1).Stages()->Item(1)->RecircleStream()->Flow()->Value(12);
+            handPassOf(p, 1).Stages()->Item(1)->RecircleFrom(static_cast<std::int16_t>(from));
+        };
+        auto project = handProject({{{2, 6}, {1, 6}}});
+        recycle(*project);
+        runtime::BuildFlowNetwork(project->Proj_Cases()->Item(1));
+        auto fromLast = handProject({{{2, 6}, {1, 6}}});
+        recycle(*fromLast);
+        handPassOf(*fromLast, 1).Stages()->Item(1)->RecircleFrom(2);
+        runtime::BuildFlowNetwork(fromLast->Proj_Cases()->Item(1));
+        const xml::Document document = generate(project);
+        EXPECT_EQ(streamList(document, 1), (std::vector<std::string>{"RawFeed 1", "InitialAdjustedFeed", "AdjustedFeed 3",
+                                                                     "Stream4 4", "Stream5 5", "Concentrate 6", "Permeate 7"}))
+            << "source " << from;
+        EXPECT_EQ(document.toString(), generate(fromLast).toString()) << "source " << from;
+    }
+}
+
 TEST(PassStreams, TwoPassesBlendingThePermeateOfTheFirst) {
     auto project = networked({{{2, 6}}, {{1, 6}}}, [](cDREVProject& p) {
         handSystem(p).BlendPermeate(true);
@@ -666,11 +725,6 @@ TEST(PassStreams, APartSwitchedOnWithoutAFlowIsNone) {
          [](cDREVProject& p) {
              handPassOf(p, 1).StageRecirc(true);
              handPassOf(p, 1).Stages()->Item(1)->RecircleFrom(2);
-         }},
-        {"stage recycle, a flow without a source", {{{2, 6}, {1, 6}}}, nothing,
-         [](cDREVProject& p) {
-             handPassOf(p, 1).StageRecirc(true);
-             handPassOf(p, 1).Stages()->Item(1)->RecircleStream()->Flow()->Value(12);
          }},
         {"blending of one pass, flow 0", {{{2, 6}}}, nothing,
          [](cDREVProject& p) { handSystem(p).BlendPermeate(true); }},

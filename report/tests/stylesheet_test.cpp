@@ -13,6 +13,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
+#include "drev/runtime/flow_network.h"
 #include "drev/test/temp_folder.h"
 #include "drev/test/report_pages.h"
 #include "hand_built.h"
@@ -288,10 +289,11 @@ TEST(EnglishStylesheets, ADoseShowsItsChemicalAndUnitWheneverItIsShown) {
 }
 
 TEST(EnglishStylesheets, TheFreshFeedOfARecycleIsNamedAndTheRawFeedsBoronExplained) {
-    auto project = handProject();
+    auto project = handProject({{{2, 6}}, {{1, 6}}});
     cSystemPass& pass = handPassOf(*project, 1);
-    pass.RecircOption(2);   // part of the concentrate back to the feed: the pass has a recycle
+    pass.RecircOption(2);   // part of pass 2's concentrate back to the feed: the pass has a recycle
     pass.SideStream(5);
+    runtime::BuildFlowNetwork(project->Proj_Cases()->Item(1));
     // The raw feed's boron as entered, all boric acid; the feed to the first stage split at
     // its pH.
     setSolute(*handCase(*project).WaterFed(), "H3BO3", 27.5);

@@ -1,44 +1,76 @@
 #include "drev/runtime/network_parts.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace drev::runtime {
 
-PassRecycleRoute PassRecycleRouteOf(std::int16_t recircOption, std::int32_t passIndex, std::int32_t passCount) {
-    switch (recircOption) {
-    case 0:
-    case 3: return {passIndex, passIndex < passCount ? passIndex + 1 : passIndex};
-    case 1: return {passIndex, passIndex};
-    case 2: return {1, passCount};
-    default: return {};
-    }
+bool PassRecycleSwitchedOnIn(model::cDREVSys& system) {
+    auto passes = system.Passes();
+    return passes->Count() > 1 && passes->Item(1)->RecircOption() == PassRecycleSwitchedOn;
 }
 
-PassRecycleRoute PassRecycleMadeBy(model::cDREVSys& system, std::int32_t passIndex) {
+double MostPassRecycle(model::cDREVSys& system) {
     auto passes = system.Passes();
-    auto setting = passes->Item(passIndex);
-    if (!(setting->SideStream() > 0)) return {};
-    return PassRecycleRouteOf(setting->RecircOption(), passIndex, passes->Count());
+    double most = 0;
+    for (std::int32_t p = 2, count = passes->Count(); p <= count; ++p) {
+        auto pass = passes->Item(p);
+        const double concentrate = pass->feed_stream()->Flow()->Value() - pass->permeate_stream()->Flow()->Value();
+        if (concentrate >= 0) most += concentrate;
+    }
+    return most;
+}
+
+double PassRecycleFlow(model::cDREVSys& system) {
+    if (!PassRecycleSwitchedOnIn(system)) return 0;
+    const double flow = system.Passes()->Item(1)->SideStream();
+    // A flow that is no number makes no recycle (and the check names it).
+    if (std::isnan(flow)) return 0;
+    return std::min(flow, MostPassRecycle(system));
+}
+
+bool PassRecycleOn(model::cDREVSys& system) { return PassRecycleFlow(system) > 0; }
+
+PassRecycleRoute PassRecycleMadeBy(model::cDREVSys& system, std::int32_t passIndex) {
+    if (passIndex != 1 || !PassRecycleOn(system)) return {};
+    return {1, system.Passes()->Count()};
 }
 
 bool ReceivesPassRecycle(model::cDREVSys& system, std::int32_t passIndex) {
-    for (std::int32_t i = 1; i <= system.Passes()->Count(); ++i)
-        if (PassRecycleMadeBy(system, i).receiving == passIndex) return true;
-    return false;
+    return PassRecycleMadeBy(system, 1).receiving == passIndex && passIndex != 0;
 }
 
 bool GivesPassRecycle(model::cDREVSys& system, std::int32_t passIndex) {
-    for (std::int32_t i = 1; i <= system.Passes()->Count(); ++i)
-        if (PassRecycleMadeBy(system, i).source == passIndex) return true;
-    return false;
+    return PassRecycleMadeBy(system, 1).source == passIndex && passIndex != 0;
 }
 
-bool TakesStageRecycle(model::cStage& stage) {
-    return stage.RecircleFrom() > 0 && stage.RecircleStream()->Flow()->Value() > 0;
+double RawFeedFlow(model::cDREVSys& system) {
+    auto passes = system.Passes();
+    if (passes->Count() == 0) return 0;
+    // The blend flow as the form's blend change adds it (the check refuses one not above 0).
+    const double blend = passes->Count() == 1 && system.BlendPermeate() ? system.BlendPermeateFlow()->Value() : 0.0;
+    const double recycle = PassRecycleOn(system) ? PassRecycleFlow(system) : 0.0;
+    return passes->Item(1)->feed_stream()->Flow()->Value() + blend - recycle;
+}
+
+bool TakesStageRecycle(model::cStage& stage) { return stage.RecircleStream()->Flow()->Value() > 0; }
+
+std::int32_t StageRecycleSource(model::cStage& stage, std::int32_t stageCount) {
+    const std::int32_t from = stage.RecircleFrom();
+    return from >= 1 && from <= stageCount ? from : stageCount;
 }
 
 bool HasStageRecycle(model::cSystemPass& pass) {
     for (const auto& stage : *pass.Stages())
         if (TakesStageRecycle(*stage)) return true;
     return false;
+}
+
+double StageRecycleFlow(model::cSystemPass& pass) {
+    double flow = 0;
+    for (const auto& stage : *pass.Stages())
+        if (TakesStageRecycle(*stage)) flow += stage->RecircleStream()->Flow()->Value();
+    return flow;
 }
 
 bool BlendsPermeate(model::cDREVSys& system) {

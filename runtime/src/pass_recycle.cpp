@@ -70,7 +70,8 @@ void BuildPassRecycle(const std::shared_ptr<model::cDREVProjItem>& item) {
     for (std::int32_t i = 1; i <= passCount; ++i) {
         const PassRecycleRoute route = PassRecycleMadeBy(*system, i);
         if (route.receiving == 0) continue;
-        const double side = passes->Item(i)->SideStream();
+        // The recycle as the form shows it: pass 1's flow held to what pass 2's concentrate gives.
+        const double side = PassRecycleFlow(*system);
         const std::int32_t from = route.source;
 
         auto target = passes->Item(route.receiving);

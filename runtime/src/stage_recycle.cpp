@@ -17,7 +17,7 @@ using model::cSystemPass;
 
 namespace {
 
-constexpr const char* StageRecycleSource = "BuildStageRecycle";
+constexpr const char* StageRecycleRoutine = "BuildStageRecycle";
 
 bool endsChain(const cDivergence& split) {
     const std::int16_t type = split.Out1_Destination_type();
@@ -64,14 +64,11 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
     if (!pass) return;
     auto stages = pass->Stages();
     const std::int32_t n = stages->Count();
-    if (n == 0) fail("Pass " + std::to_string(pass->ID()) + " has no stages.", StageRecycleSource);
+    if (n == 0) fail("Pass " + std::to_string(pass->ID()) + " has no stages.", StageRecycleRoutine);
 
-    // Where each stage's recycle comes from; above the stage count: the last stage.
+    // Where each stage's recycle comes from; none given or above the stage count: the last stage.
     std::vector<std::int32_t> source(static_cast<std::size_t>(n) + 1, 0);
-    for (std::int32_t s = 1; s <= n; ++s) {
-        const std::int32_t from = stages->Item(s)->RecircleFrom();
-        source[static_cast<std::size_t>(s)] = from <= n ? from : n;
-    }
+    for (std::int32_t s = 1; s <= n; ++s) source[static_cast<std::size_t>(s)] = StageRecycleSource(*stages->Item(s), n);
 
     auto splits = pass->Divergences();
     auto blends = pass->Convergences();
@@ -86,7 +83,7 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
         if (r > 1 && from == r - 1)
             fail("Stage " + std::to_string(r) + inPass + " cannot take a recycle from the concentrate of " +
                      stageText(from) + ", which feeds it whole already.",
-                 StageRecycleSource);
+                 StageRecycleRoutine);
 
         auto sourceStage = stages->Item(from);
         auto split = newDivergence(*splits);
@@ -121,7 +118,7 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
                          stageText(from) +
                          ": that concentrate feeds another recycle already, and only the last stage's "
                          "concentrate can feed two.",
-                     StageRecycleSource);
+                     StageRecycleRoutine);
         }
         split->Out1_Stream()->Flow()->Value(split->feed_stream()->Flow()->Value() - q);
         split->Out2_Destination_type(epConvFeed2);
@@ -166,7 +163,7 @@ void BuildStageRecycle(const std::shared_ptr<cSystemPass>& pass) {
                 if (!found)
                     fail("Stage " + std::to_string(r) + inPass + " cannot take a recycle: the concentrate of " +
                              stageText(r - 1) + " that feeds it cannot be found.",
-                         StageRecycleSource);
+                         StageRecycleRoutine);
             } else {
                 blend->Feed1_source_type(receiving->Feed_source_type());
                 blend->Feed1_source_Idx(receiving->Feed_source_Idx());

@@ -50,34 +50,26 @@ TEST(PermeateBlending, TwoPasses) {
     EXPECT_EQ(item->System()->Convergences()->Item(2)->Feed2_Stream()->Flow()->Value(), 200); // pass 2's permeate
 }
 
-// One pass with a pass recycle: the split goes in front of the recycle blend point's first
-// inflow, where the system feed entered, and its first outflow names that inflow.
-TEST(PermeateBlending, OnePassWithPassRecycle) {
-    auto item = bareCase({2});
-    passRecycle(*item, 1, 2, 4);
-    permeateBlending(*item, 30);
-    EXPECT_EQ(systemLines(item),
-              "P1: feed(302,1) permeate(301,2) concentrate(400,1)\n"
-              "S C1: feed1(401,2) feed2(402,1) out(211,1)\n"
-              "S C2: feed1(402,2) feed2(111,1) out(101,1)\n"
-              "S D1: feed(121,1) out1(102,0) out2(301,1)\n"
-              "S D2: feed(212,1) out1(300,1) out2(300,2)\n");
-}
-
-// Two passes whose second one recycles its concentrate: pass 1's permeate enters the
-// bypass split, which feeds the recycle blend point in front of pass 2.
-TEST(PermeateBlending, TwoPassesWithRecycleIntoTheLastPass) {
-    auto item = bareCase({1, 1});
-    passRecycle(*item, 2, 1, 4);
-    permeateBlending(*item, 30);
-    EXPECT_EQ(systemLines(item),
-              "P1: feed(212,1) permeate(400,2) concentrate(300,1)\n"
-              "P2: feed(302,2) permeate(301,3) concentrate(400,1)\n"
-              "S C1: feed1(121,1) feed2(401,1) out(102,1)\n"
-              "S C2: feed1(401,2) feed2(402,1) out(211,2)\n"
-              "S C3: feed1(402,2) feed2(111,2) out(101,1)\n"
-              "S D1: feed(121,2) out1(301,1) out2(301,2)\n"
-              "S D2: feed(111,1) out1(300,2) out2(300,3)\n");
+// One pass has no later pass whose concentrate it could take back: whatever recycle it
+// holds (every option of a file), blending is made as without one. So is a recycle that
+// pass 2 holds of its own concentrate: only pass 1's box makes a pass recycle.
+TEST(PermeateBlending, ARecycleThatNoBoxShowsMakesNoNodeBesideIt) {
+    for (int option = 0; option <= 3; ++option) {
+        auto plain = bareCase({2});
+        permeateBlending(*plain, 30);
+        auto item = bareCase({2});
+        passRecycle(*item, 1, option, 4);
+        permeateBlending(*item, 30);
+        EXPECT_EQ(systemLines(item), systemLines(plain)) << "option " << option;
+    }
+    for (int option : {0, 1, 3}) {
+        auto plain = bareCase({1, 1});
+        permeateBlending(*plain, 30);
+        auto item = bareCase({1, 1});
+        passRecycle(*item, 2, option, 4);
+        permeateBlending(*item, 30);
+        EXPECT_EQ(systemLines(item), systemLines(plain)) << "option " << option << " of pass 2";
+    }
 }
 
 // Two passes with pass 2's concentrate recycled to pass 1: pass 2 is still fed by pass 1's

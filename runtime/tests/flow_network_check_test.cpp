@@ -42,15 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                                          stageOf(item, 1, 1)->Concentrate_Destination_Idx(1); },
                "The concentrate of stage 1 of pass 1 names the feed of stage 1 of pass 1, but that names the feed "
                "of pass 1."},
-        // The pairs that permeate blending leaves in front of a pass recycle blend point
-        // when its split's first outflow still names the pass feed.
-        Broken{"BlendingInFrontOfARecycle", {1},
+        // The pairs of permeate blending beside a pass recycle into pass 1, when the
+        // bypass split's first outflow names pass 1's feed, which the recycle blend point
+        // feeds, instead of pass 2's.
+        Broken{"BlendingBesideARecycle", {1, 1},
                [](cDREVProjItem& item) { passRecycle(item, 1, 2, 4); permeateBlending(item, 30); },
                [](cDREVProjItem& item) { auto split = item.System()->Divergences()->Item(2);
                                          split->Out1_Destination_type(epPassFeed);
                                          split->Out1_Destination_Idx(1); },
-               "The first inflow of blend point 1 of the system names the first outflow of split point 2 of the "
-               "system, but that names the feed of pass 1."},
+               "The first outflow of split point 2 of the system names the feed of pass 1, but that names the "
+               "outflow of blend point 2 of the system."},
         Broken{"CodeOfAnotherLevel", {1}, nullptr,
                [](cDREVProjItem& item) { stageOf(item, 1, 1)->Feed_source_type(epSysFeed); },
                "The feed of stage 1 of pass 1 carries the code 212, which names no stream in pass 1."},

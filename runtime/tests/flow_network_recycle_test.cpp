@@ -2,6 +2,9 @@
 // re-point, their seed flows, and the recycles the network refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "drev/runtime/network_parts.h"
 #include "drev/test/errors.h"
 #include "flow_network_test_support.h"
 
@@ -119,14 +122,43 @@ TEST(StageRecycle, TwoRecyclesOfTheLastStageChainTheirSplits) {
     EXPECT_EQ(FindPassSplit(passOf(*item, 1), 1), 0);
 }
 
-// No source, or no flow: no node, the links stay as they were.
-TEST(StageRecycle, WithoutSourceOrFlowNothingIsMade) {
+// No flow above 0: no node, the links stay as they were, whatever the source.
+TEST(StageRecycle, WithoutAFlowNothingIsMade) {
     const std::string plain = built(bareCase({3}));
-    for (auto [from, flow] : {std::pair{0, 5.0}, std::pair{-1, 5.0}, std::pair{3, 0.0}, std::pair{3, -2.0}}) {
+    for (auto [from, flow] : {std::pair{3, 0.0}, std::pair{3, -2.0}, std::pair{0, 0.0}, std::pair{1, -5.0}}) {
         auto item = bareCase({3});
         stageRecycle(*item, 1, 1, from, flow);
         EXPECT_EQ(built(item), plain) << "from " << from << ", flow " << flow;
     }
+}
+
+// A flow above 0 is the recycle, as the Configuration tab's box shows it: a source of 0
+// or less (none given), or one beyond the stages, is the last stage, as the entry of a
+// recycle flow fills it in. Over every stage of passes of one to three stages and every
+// source around the stages.
+TEST(StageRecycle, AFlowWithoutItsSourceTakesTheLastStage) {
+    for (int n = 1; n <= 3; ++n)
+        for (int s = 1; s <= n; ++s) {
+            auto lastStage = bareCase({n});
+            stageRecycle(*lastStage, 1, s, n, 5);
+            const std::string fromLast = built(lastStage);
+            for (int from : {-1, 0, n + 1, 99}) {
+                auto item = bareCase({n});
+                stageRecycle(*item, 1, s, from, 5);
+                SCOPED_TRACE(::testing::Message() << n << " stages, stage " << s << ", source " << from);
+                EXPECT_TRUE(TakesStageRecycle(*stageOf(*item, 1, s)));
+                EXPECT_EQ(StageRecycleSource(*stageOf(*item, 1, s), n), n);
+                EXPECT_TRUE(HasStageRecycle(*passOf(*item, 1)));
+                EXPECT_EQ(StageRecycleFlow(*passOf(*item, 1)), 5);
+                EXPECT_EQ(built(item), fromLast);
+            }
+            // A source among the stages is that stage.
+            for (int from = 1; from <= n; ++from) {
+                auto item = bareCase({n});
+                stageRecycle(*item, 1, s, from, 5);
+                EXPECT_EQ(StageRecycleSource(*stageOf(*item, 1, s), n), from);
+            }
+        }
 }
 
 TEST(StageRecycle, FindPassSplit) {
@@ -183,55 +215,11 @@ TEST(StageRecycle, EachPassHasItsOwnNodes) {
 
 // ------------------------------------------------------------------ pass recycle
 
-// One pass: a split on the pass concentrate sends the rest to the system concentrate and
-// the recycle (its second outflow, the flow the engine holds) to a blend point in front of
-// the pass feed. Every option from 0 to 3 recycles the pass's own concentrate.
-class OnePassRecycle : public ::testing::TestWithParam<int> {};
-
-TEST_P(OnePassRecycle, SplitsThePassConcentrateIntoItsFeed) {
-    auto item = bareCase({1});
-    passRecycle(*item, 1, GetParam(), 4);
-    const std::string text = built(item);
-    EXPECT_EQ(linesOf(text, "P1:") + linesOf(text, "S "),
-              "P1: feed(302,1) permeate(101,1) concentrate(400,1)\n"
-              "S C1: feed1(212,1) feed2(402,1) out(211,1)\n"
-              "S D1: feed(121,1) out1(102,0) out2(301,1)\n");
-    // Seeds: the pass concentrate (10 gpm) less the recycle goes on; the pass keeps its
-    // feed flow (1000), which the blend point joins with the recycle.
-    auto split = item->System()->Divergences()->Item(1);
-    EXPECT_EQ(split->feed_stream()->Flow()->Value(), 10);
-    EXPECT_EQ(split->Out1_Stream()->Flow()->Value(), 6);
-    EXPECT_EQ(split->Out2_Stream()->Flow()->Value(), 4);
-    auto blend = item->System()->Convergences()->Item(1);
-    EXPECT_EQ(blend->Feed1_Stream()->Flow()->Value(), 1000);
-    EXPECT_EQ(blend->Out_Stream()->Flow()->Value(), 1004);
-    EXPECT_EQ(passOf(*item, 1)->feed_stream()->Flow()->Value(), 1000);
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, OnePassRecycle, ::testing::Values(0, 1, 2, 3));
-
-TEST(PassRecycle, NoNodeWithoutFlowOrForAnotherOption) {
-    const std::string plain = built(bareCase({1}));
-    for (auto [option, flow] : {std::pair{2, 0.0}, std::pair{2, -1.0}, std::pair{4, 5.0}, std::pair{-1, 5.0}}) {
-        auto item = bareCase({1});
-        passRecycle(*item, 1, option, flow);
-        EXPECT_EQ(built(item), plain) << "option " << option << ", flow " << flow;
-    }
-}
-
-// Two passes, pass 2's concentrate back to pass 1's feed (option 2 as the system tab sets
-// it on pass 1; options 0 and 3 on pass 1 and option 2 on pass 2 mean the same): the rest
-// now enters the concentrate blend point as its second inflow.
-struct TwoPassCase {
-    int pass;
-    int option;
-};
-
-class RecycleIntoFirstPass : public ::testing::TestWithParam<TwoPassCase> {};
-
-TEST_P(RecycleIntoFirstPass, SplitsTheSecondPassConcentrate) {
+// The pass recycle of two passes, pass 2's concentrate back to pass 1's feed (the box of
+// pass 1, option 2): the rest enters the concentrate blend point as its second inflow.
+TEST(PassRecycle, SplitsTheSecondPassConcentrateIntoTheFirstPassFeed) {
     auto item = bareCase({1, 1});
-    passRecycle(*item, GetParam().pass, GetParam().option, 5);
+    passRecycle(*item, 1, 2, 5);
     const std::string text = built(item);
     EXPECT_EQ(linesOf(text, "P1:") + linesOf(text, "P2:") + linesOf(text, "S "),
               "P1: feed(302,2) permeate(211,2) concentrate(300,1)\n"
@@ -242,58 +230,64 @@ TEST_P(RecycleIntoFirstPass, SplitsTheSecondPassConcentrate) {
     // The concentrate blend point is recomputed at once: the system concentrate seed (0)
     // and pass 2's concentrate (20 gpm) less the recycle.
     EXPECT_EQ(item->System()->Convergences()->Item(1)->Out_Stream()->Flow()->Value(), 15);
+    // Pass 1 keeps its feed flow (1000), which the blend point joins with the recycle.
+    auto blend = item->System()->Convergences()->Item(2);
+    EXPECT_EQ(blend->Feed1_Stream()->Flow()->Value(), 1000);
+    EXPECT_EQ(blend->Out_Stream()->Flow()->Value(), 1005);
+    EXPECT_EQ(passOf(*item, 1)->feed_stream()->Flow()->Value(), 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, RecycleIntoFirstPass,
-                         ::testing::Values(TwoPassCase{1, 2}, TwoPassCase{1, 0}, TwoPassCase{1, 3}, TwoPassCase{2, 2}));
-
-// Pass 2 recycles its own concentrate: what fed pass 2 (pass 1's permeate) now feeds the
-// recycle blend point, and pass 1's permeate target follows it there.
-class RecycleIntoSecondPass : public ::testing::TestWithParam<int> {};
-
-TEST_P(RecycleIntoSecondPass, RepointsTheFirstPassPermeate) {
-    auto item = bareCase({1, 1});
-    passRecycle(*item, 2, GetParam(), 5);
-    const std::string text = built(item);
-    EXPECT_EQ(linesOf(text, "P1:") + linesOf(text, "P2:") + linesOf(text, "S "),
-              "P1: feed(212,1) permeate(300,2) concentrate(300,1)\n"
-              "P2: feed(302,2) permeate(101,1) concentrate(400,1)\n"
-              "S C1: feed1(121,1) feed2(401,1) out(102,1)\n"
-              "S C2: feed1(111,1) feed2(402,1) out(211,2)\n"
-              "S D1: feed(121,2) out1(301,1) out2(301,2)\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, RecycleIntoSecondPass, ::testing::Values(0, 1, 3));
-
-// Option 1 on pass 1 of two: pass 1's concentrate enters the concentrate blend point as
-// its first inflow, where no rest of a recycle can go on.
-TEST(PassRecycle, FirstPassConcentrateOfTwoIsRefused) {
-    auto item = bareCase({1, 1});
-    passRecycle(*item, 1, 1, 5);
-    EXPECT_EQ(buildError(item, FlowNetworkError, "DREVMain:BuildPassRecycle"),
-              "The recycle of pass 1 cannot take the concentrate of pass 1: in a system of 2 passes only the "
-              "concentrate of the last pass can be recycled.");
-}
-
-TEST(PassRecycle, TwoRecyclesOfOneConcentrateAreRefused) {
-    auto item = bareCase({1, 1});
-    passRecycle(*item, 1, 2, 5);
-    passRecycle(*item, 2, 0, 3);
-    EXPECT_EQ(buildError(item, FlowNetworkError, "DREVMain:BuildPassRecycle"),
-              "The recycle of pass 2 cannot take the concentrate of pass 2: that concentrate feeds another pass "
-              "recycle already.");
+// The pass recycle is made exactly as the Configuration tab shows it (network_parts.h):
+// pass 1's box ticked (option 2) in a system of two passes, with its flow held to what
+// pass 2's concentrate gives (its feed 2000 less its permeate 200 gpm) above 0. Every
+// other option of pass 1 (3, which the cleared box writes; 1, a new pass's; 0), any
+// option of pass 2 and a single pass make none, whatever flow they hold. Over every
+// option of either pass from -1 to 4 and flows around 0 and the most.
+TEST(PassRecycle, MadeOnlyByPassOnesBoxWithItsFlowHeldToPassTwosConcentrate) {
+    const double most = 1800;
+    const std::string plainOne = built(bareCase({1})), plainTwo = built(bareCase({1, 1}));
+    const double flows[] = {-5, 0, 5, most, most + 1, 1e6};
+    for (int passes : {1, 2})
+        for (int first = -1; first <= 4; ++first)
+            for (int second = -1; second <= 4; ++second)
+                for (double firstFlow : flows)
+                    for (double secondFlow : {0.0, 5.0}) {
+                        if (passes == 1 && (second != -1 || secondFlow != 0)) continue;
+                        auto item = bareCase(passes == 1 ? std::vector<int>{1} : std::vector<int>{1, 1});
+                        passRecycle(*item, 1, first, firstFlow);
+                        if (passes == 2) passRecycle(*item, 2, second, secondFlow);
+                        SCOPED_TRACE(::testing::Message() << passes << " passes, options " << first << " and "
+                                                          << second << ", flows " << firstFlow << " and " << secondFlow);
+                        auto& system = *item->System();
+                        const bool made = passes == 2 && first == 2 && firstFlow > 0;
+                        EXPECT_EQ(PassRecycleSwitchedOnIn(system), passes == 2 && first == 2);
+                        EXPECT_EQ(PassRecycleOn(system), made);
+                        EXPECT_EQ(PassRecycleFlow(system), passes == 2 && first == 2 ? std::min(firstFlow, most) : 0.0);
+                        EXPECT_EQ(ReceivesPassRecycle(system, 1), made);
+                        EXPECT_EQ(GivesPassRecycle(system, 2), made);
+                        EXPECT_FALSE(ReceivesPassRecycle(system, 2) || GivesPassRecycle(system, 1));
+                        // The raw feed is pass 1's feed (1000 gpm) less the recycle: never negative.
+                        EXPECT_EQ(RawFeedFlow(system), 1000 - (made ? std::min(firstFlow, most) : 0.0));
+                        const std::string text = built(item);
+                        if (!made) {
+                            EXPECT_EQ(text, passes == 1 ? plainOne : plainTwo);
+                            continue;
+                        }
+                        ASSERT_EQ(system.Divergences()->Count(), 1);
+                        EXPECT_EQ(system.Divergences()->Item(1)->Out2_Stream()->Flow()->Value(), std::min(firstFlow, most));
+                    }
 }
 
 // Stage and pass recycle together: each adds its own nodes at its own level.
 TEST(PassRecycle, WithAStageRecycle) {
-    auto item = bareCase({2});
+    auto item = bareCase({2, 1});
     stageRecycle(*item, 1, 1, 2, 3);
     passRecycle(*item, 1, 2, 4);
     const std::string text = built(item);
-    EXPECT_EQ(linesOf(text, "P1 D") + linesOf(text, "S "),
+    EXPECT_EQ(linesOf(text, "P1 D") + linesOf(text, "S D") + linesOf(text, "S C2"),
               "P1 D1: feed(202,2) out1(121,0) out2(301,2)\n"
-              "S C1: feed1(212,1) feed2(402,1) out(211,1)\n"
-              "S D1: feed(121,1) out1(102,0) out2(301,1)\n");
+              "S D1: feed(121,2) out1(301,1) out2(301,2)\n"
+              "S C2: feed1(212,1) feed2(402,1) out(211,1)\n");
 }
 
 }  // namespace

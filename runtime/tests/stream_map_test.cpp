@@ -132,7 +132,16 @@ protected:
         design.passes[0].stages[1].recycleFrom = 2;
         design.passes[0].stages[1].recycleFlow = 1;
         design.passes[0].passRecycle = 2;
-        system = testing::buildSystem(design);
+        // Pass 2's concentrate (10 gpm), which the pass recycle may take, as the
+        // Configuration tab keeps the pass flows.
+        auto item = std::make_shared<model::cDREVProjItem>();
+        item->System(testing::buildUnlinkedSystem(design));
+        auto second = item->System()->Passes()->Item(2);
+        second->feed_stream()->Flow()->Value(20);
+        second->permeate_stream()->Flow()->Value(10);
+        BuildFlowNetwork(item);
+        AssignStreamIds(item);
+        system = item->System();
     }
     std::shared_ptr<model::cSystemPass> pass1() { return system->Passes()->Item(1); }
     std::shared_ptr<model::cSystemPass> pass2() { return system->Passes()->Item(2); }

@@ -1,5 +1,7 @@
 #include "journey.h"
 
+#include "drev/test/calculation_laws.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -725,6 +727,14 @@ std::pair<fs::path, fs::path> Driver::waitForReports(std::chrono::seconds limit)
         },
         "the detailed and the overview report in the main window", limit);
     if (!message.empty()) throw JourneyFailure("the message \"" + message + "\" came instead of the reports");
+    const std::vector<std::string> breaches = test::laws::reportBreaches(shown.first, shown.second);
+    if (!breaches.empty()) {
+        std::string text = "the reports " + shown.first.filename().string() + " and " + shown.second.filename().string() +
+                           " break the laws of a calculation:";
+        for (std::size_t k = 0; k < breaches.size() && k < 20; ++k) text += "\n  " + breaches[k];
+        if (breaches.size() > 20) text += "\n  … and " + std::to_string(breaches.size() - 20) + " more";
+        throw CalculationLawsBroken(text);
+    }
     return shown;
 }
 
@@ -851,6 +861,10 @@ extern "C" void timedOut(int) {
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     for (const auto& [name, value] : home.environment()) ::setenv(name.c_str(), value.c_str(), 1);
     ::umask(static_cast<mode_t>(home.umask()));
+    if (!home.workingFolder().empty() && ::chdir(home.workingFolder().c_str()) != 0) {
+        ADD_FAILURE() << "journey: cannot start the program in " << home.workingFolder();
+        endFailedProgram();
+    }
     std::signal(SIGALRM, timedOut);
     ::alarm(static_cast<unsigned>(limit.count()));
 

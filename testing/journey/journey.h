@@ -52,6 +52,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reports that break the laws of a calculation (drev/test/calculation_laws.h): what they
+// break, one line each.
+class CalculationLawsBroken : public JourneyFailure {
+public:
+    using JourneyFailure::JourneyFailure;
+};
+
 // A widget of the program, held by the script: touched only on the GUI thread.
 struct Widget {
     QPointer<QWidget> widget;
@@ -199,7 +206,9 @@ public:
 
     // ---- the main window's report windows
     // Waits until the main window shows the detailed and the overview report of a case
-    // (after a calculation or Results); returns the files they show.
+    // (after a calculation or Results); returns the files they show. The two reports must
+    // obey the laws of a calculation (its balances, one figure wherever it is shown;
+    // drev/test/calculation_laws.h), else CalculationLawsBroken.
     std::pair<fs::path, fs::path> waitForReports(std::chrono::seconds limit = kPatience);
     // The files that the main window's report windows show now.
     std::vector<fs::path> reportWindowFiles();
@@ -282,6 +291,10 @@ public:
     // The file-creation mask of the user's session (022 unless set).
     void setUmask(unsigned mask) { umask_ = mask; }
     unsigned umask() const { return umask_; }
+    // The folder the user's shell stands in when the program is started, from which a
+    // relative name on its command line is seen (the test's own unless set).
+    void setWorkingFolder(const fs::path& folder) { workingFolder_ = folder; }
+    const fs::path& workingFolder() const { return workingFolder_; }
     const std::vector<std::pair<std::string, std::string>>& environment() const { return environment_; }
     // The user's desktop screen, in pixels at 96 dpi (1280 x 1024 unless the journey says
     // otherwise): the program's windows open within it.
@@ -320,6 +333,7 @@ private:
     std::vector<std::pair<std::string, std::string>> environment_;
     std::pair<int, int> screen_{1280, 1024};
     unsigned umask_ = 022;
+    fs::path workingFolder_;
     int expectedExitCode_ = 0;
     bool leakCheckAtExit_ = true;
     bool keep_ = false;

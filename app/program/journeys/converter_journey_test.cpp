@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 #include "drev/test/legacy_damage.h"
@@ -331,6 +332,55 @@ TEST(Journey, EveryProjectTheConverterSaysItCreatedOpens) {
         drev.menu(form, {"mnuFile", "mnuExit"});
         exitProgram(drev, "No");
     });
+}
+
+// A database project whose stage names no element product: LegacyImport says it created the
+// file with DREV's warning and ends with status 3; File > Open tells it, "Product Name:" shows
+// no product, the calculation asks for one naming the field, and once the engineer has chosen
+// a product the case calculates and the file saved names it. (The first product of the list
+// was taken unseen: shown, calculated and saved.)
+TEST(Journey, AConvertedStageWithoutAProductIsToldAndCalculatedOnceOneIsChosen) {
+    Home home;
+    earlierStart(home);
+    std::vector<test::JetTable> tables = test::projectTables({{1, test::jetText("Empty element")}});
+    const auto set = [&](const char* table, const char* column, const test::JetValue& value) {
+        test::JetTable& rows = test::projectTable(tables, table);
+        for (std::size_t c = 0; c < rows.columns.size(); ++c)
+            if (rows.columns[c].name == column) rows.rows[0][c] = value;
+    };
+    set("tblDREVSysStages", "Ele_ProdName", test::JetValue{});
+    // A feed water given as its TDS, which calculates without an analysis.
+    set("tblDREVCases", "EnterIons", test::JetValue(false));
+    set("tblDREVCases", "TDS", test::JetValue(1000.0));
+    const fs::path database = home.root() / "empty product.mdb", converted = home.projects() / "converted";
+    test::Jet4Writer::write(database, tables);
+    fs::create_directories(converted);
+    const fs::path said = home.root() / "said.txt", file = converted / "Empty element.DREV";
+    const std::string told = "Case 1, pass 1, stage 1: the file names no element product for the stage. The element "
+                             "cannot be calculated until a product is chosen in \"Product Name\" (Configuration tab).";
+    home.start({}, [&](Driver& drev) {
+        // The engineer converts the database from the command line of the session.
+        EXPECT_EQ(convertFromCommandLine(database, converted, said), 3);
+        EXPECT_EQ(contentOf(said), "Writing to " + converted.string() + ":\nEmpty element.DREV created with warnings\n" +
+                                       "Empty element.DREV: DREV warns when it opens the file: " + told + "\n");
+        Widget form = entryForm(drev);
+        EXPECT_EQ(openAsked(drev, form, file), told);
+        form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        const Widget product = drev.child(form, rules::form::configuration_tab::ElementProduct);
+        EXPECT_EQ(drev.text(product), "");
+        const std::string refused = failingRun(drev, form);
+        EXPECT_NE(refused.find("Case 1, pass 1, stage 1: no element product is chosen; choose one in \"Product Name\" "
+                               "(Configuration tab)."),
+                  std::string::npos)
+            << refused;
+        drev.choose(product, "BW8-4000");
+        runFromConfiguration(drev, form);
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    xml::Document saved = xml::Document::parse(projectDocument(file));
+    EXPECT_EQ(saved.selectSingleNode("//tblDREVSysStages/Ele_ProdName").text(), "BW8-4000");
 }
 
 }  // namespace drev::program::journeys

@@ -129,14 +129,16 @@ fs::path changedSample(const fs::path& folder, const std::string& name,
     return file;
 }
 
-// File > Open of a file holding what the program cannot hold (nine passes, two cases
-// numbered 1, an unnamed pass and a pass named "Pass 1") from the entry form of a changed
-// project: the refusal says that the file is a DREV project file holding values DREV cannot
-// hold, and names the case, the field and what it must hold; the open project stays as it
-// was, with its file and its change, which File > Save then writes there (the first showed
-// two passes and a save wrote two; the second listed "1" twice and showed the first case
-// for both; the third listed "Pass 1" twice, each the first pass; each refusal called the
-// file damaged).
+// File > Open of a file holding what the program cannot hold (2000 feed waters without an
+// analysis, nine passes, two cases numbered 1, feed shares of 150 % and -50 %) from the
+// entry form of a changed project: the refusal says that the file is a DREV project file
+// holding values DREV cannot hold, and names the case, the field and what it must hold, or
+// the size a save would write; the open project stays as it was, with its file and its
+// change, which File > Save then writes there (the first opened, and File > Save refused it
+// as too large; the second showed two passes and a save wrote two; the third listed "1"
+// twice and showed the first case for both; each refusal called the file damaged; the
+// fourth opened, and its calculation refused the shares entered ion by ion but took them
+// entered as a total).
 TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStays) {
     Home home;
     earlierStart(home);
@@ -153,29 +155,44 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
     const fs::path twoCases = changedSample(home.projects(), "two cases numbered 1.drev", [](xml::Document& d) {
         test::CopyRowAfter(d.selectSingleNode("//tblDREVCases"));
     });
-    // The pass list shows an unnamed pass 1 as "Pass 1", and the Configuration tab finds a
-    // pass by that name.
-    const fs::path twoPasses1 = changedSample(home.projects(), "unnamed pass and Pass 1.drev", [](xml::Document& d) {
-        xml::Node first = d.selectSingleNode("//tblDREVSysPasses");
-        xml::Node second = test::CopyRowAfter(first);
-        first.firstChildElement("Pass_Name").setText("");
-        second.firstChildElement("Pass_Num").setText("2");
-        second.firstChildElement("Pass_ID").setText("2");
+    // Two thousand feed waters without an analysis, a file of some kilobytes: a save writes
+    // each with every solute, a document beyond what a project file may hold (the file
+    // opened, and File > Save then refused it).
+    const int feedWaters = 2000;
+    const fs::path manyFeeds = changedSample(home.projects(), "2000 feed waters.drev", [&](xml::Document& d) {
+        xml::Node feed = d.selectSingleNode("//tblDREVCaseFeed");
+        for (int n = 2; n <= feedWaters; ++n) {
+            feed = test::CopyRowAfter(feed);
+            for (const xml::Node& conc : feed.selectNodes("tblDREVCaseFeedConc")) xml::Node(conc).remove();
+            feed.firstChildElement("Water_ID").setText(std::to_string(n));
+            feed.firstChildElement("Fraction").setText("0");
+        }
     });
+    // Feed shares of 150 % and -50 %, which add up to the whole: each share lies from 0 to
+    // 100 % (the open kept them, and the calculation refused them entered ion by ion).
+    const fs::path shares = home.projects() / "shares 150 and -50.drev";
+    fs::copy_file(journeyFixture("shares_1.5+-0.5_ions.drev"), shares);
     const struct {
         fs::path file;
-        const char* told;
+        std::string told;
+        std::string ending;   // where the words told are the beginning, their end
     } refused[] = {
+        {manyFeeds, "The project: saved again, its document would take ",
+         " solutes it knows, also where the file gives none, and the file gives " + std::to_string(feedWaters) +
+             " feed waters."},
         {ninePasses,
          "Case 1: the file gives the case 9 passes (\"# of Pass(es)\", Configuration tab); a system has at most 2 "
-         "passes."},
+         "passes.",
+         ""},
         {twoCases,
          "The 2nd case of the file: the file gives \"Case Number\" (top of the entry form) the value \"1\", which the "
-         "1st case of the file has too; each case of a project has a number of its own."},
-        {twoPasses1,
-         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"Pass 1\", the name the pass list "
-         "shows the unnamed pass 1 by; each pass of a case has a name of its own, by which the Configuration tab finds "
-         "it."},
+         "1st case of the file has too; each case of a project has a number of its own.",
+         ""},
+        {shares,
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"1.5\"; the share of a feed water lies "
+         "from 0 to 1 (0.0 % to 100.0 %).\nCase 1, feed water 2: the file gives \"Feed Pct\" (Feed tab) the value "
+         "\"-0.5\"; the share of a feed water lies from 0 to 1 (0.0 % to 100.0 %).",
+         ""},
     };
     std::vector<std::string> before;
     for (const auto& file : refused) before.push_back(contentOf(file.file));
@@ -188,9 +205,17 @@ TEST(Journey, AFileHoldingWhatTheProgramCannotHoldIsRefusedAndTheOpenProjectStay
             drev.menu(form, {"mnuFile", "mnuFileOpen"});
             EXPECT_EQ(answerMessage(drev, "No"), "The project has been changed. Do you want to save your project?");
             drev.fileDialog(file.file);
-            EXPECT_EQ(answerMessage(drev, "OK"), "Error in GetProject() routine loading the project file: " +
-                                                     file.file.string() + "\n\nThe file is a DREV project file, "
-                                                     "but it holds values that DREV cannot hold.\n" + file.told + "\n\n");
+            const std::string told = answerMessage(drev, "OK");
+            const std::string opening = "Error in GetProject() routine loading the project file: " + file.file.string() +
+                                        "\n\nThe file is a DREV project file, but it holds values that DREV cannot "
+                                        "hold.\n" + file.told;
+            if (file.ending.empty()) {
+                EXPECT_EQ(told, opening + "\n\n");
+            } else {
+                EXPECT_EQ(told.substr(0, opening.size()), opening) << told;
+                const std::string ending = file.ending + "\n\n";
+                EXPECT_TRUE(told.size() > ending.size() && told.substr(told.size() - ending.size()) == ending) << told;
+            }
             drev.settle();
             // The same form on the same project and its change.
             EXPECT_EQ(entryForm(drev).widget, form.widget);

@@ -3,8 +3,8 @@
 // main window. A failed calculation after that leaves the reports of the new name as they
 // were. A copy saved under the old name before keeps its case's report names: opened again,
 // Results says that its reports are not available and choosing its case shows nothing.
-// A project folder renamed since the settings named it is told as such when a run would
-// write into it; the folder of the project file renamed while the project is open is told
+// A project folder of User Data renamed since the settings named it is told as such when a
+// new project's run would write into it; the folder of the project file renamed while the project is open is told
 // as that folder, at the run and at File > Save.
 #include <algorithm>
 
@@ -91,9 +91,11 @@ TEST(Journey, AProjectWhoseReportsAreGoneSaysSoAtResults) {
 
 // The project folder "Plant" of User Data, where P.drev was calculated and saved, renamed
 // "Plant 2024" while the settings still name "Plant", and the project opened from the
-// command line: Results shows the reports beside the file; a run says that the project
-// folder of User Data is missing, which it is and where to change it, and makes no folder;
-// once User Data names "Plant 2024" the run replaces the reports under their names.
+// command line: it is at home in its folder, Results shows the reports beside the file and a
+// run replaces them there. A new project, whose runs write into the project folder of User
+// Data until it is saved, says that that folder is missing, which it is and where to change
+// it, and makes no folder; once User Data names "Plant 2024" the new project's run writes
+// there.
 TEST(Journey, ARunIntoAProjectFolderRenamedSinceSaysWhereToChangeIt) {
     Home home;
     earlierStart(home);
@@ -119,14 +121,22 @@ TEST(Journey, ARunIntoAProjectFolderRenamedSinceSaysWhereToChangeIt) {
         drev.menu(entryForm(drev), {"mnuFile", "mnuExit"});
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionResults"});
         EXPECT_EQ(drev.waitForReports(), reports) << "the reports beside the project file";
+        EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)), reports) << "replaced beside the project file";
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
 
-        Widget form = reopenEntryForm(drev);
+    // A new project at start writes into the project folder of User Data, which is gone.
+    const auto newProjects = std::make_pair(detailedReport(renamed, "New plant", 1), overviewReport(renamed, "New plant", 1));
+    home.start({}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "New plant");
         drev.showTab(form, "Configuration");
         EXPECT_EQ(failingRun(drev, form), missing);
         EXPECT_FALSE(fs::exists(plant)) << "no folder made under the old name";
         drev.menu(form, {"mnuFile", "mnuExit"});
 
-        // Options > User Data... names the folder where the project lies now.
+        // Options > User Data... names the folder where the projects lie now.
         drev.menu(drev.mainWindow(), {"mnuOptions", "mnuOptionsPreferences"});
         const Widget user = drev.modal(kPreferences);
         const Widget folder = drev.child(user, rules::main_window::preferences_window::ProjectFolder);
@@ -134,16 +144,17 @@ TEST(Journey, ARunIntoAProjectFolderRenamedSinceSaysWhereToChangeIt) {
         drev.enter(folder, renamed.string());
         drev.click(drev.button(user, "OK"));
         drev.waitUntil([w = user.widget] { return !w || !w->isVisible(); }, "the user-information window to close");
-        EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)), reports) << "replaced under their names";
-        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        EXPECT_EQ(runFromConfiguration(drev, reopenEntryForm(drev)), newProjects);
         exitProgram(drev, "No");
     });
     EXPECT_FALSE(fs::exists(plant));
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(renamed)) entries.push_back(entry.path().filename().string());
+    std::vector<std::string> expected = {"Brackish well water01.html", "Brackish well water01Overview.html", "P.drev",
+                                         newProjects.first.filename().string(), newProjects.second.filename().string()};
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"Brackish well water01.html", "Brackish well water01Overview.html",
-                                                 "P.drev"}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries, expected);
     EXPECT_NE(bytesOf(reports.first), before);
     EXPECT_EQ(home.setting("Main", "ProjectFileDirectory"), renamed.string());
 }

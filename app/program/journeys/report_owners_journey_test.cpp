@@ -3,6 +3,7 @@
 // renumbered by a removal, a design calculated and left unsaved, a run that ended between
 // its two reports, a project opened from the command line, and the report a client gets.
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "drev/base/xml.h"
@@ -98,26 +99,26 @@ TEST(Journey, ALinkUnderAReportsNameLeadsTheRunNowhereButItsOwnReport) {
     EXPECT_TRUE(fs::is_symlink(overviewReport(home.projects(), kOwnersProject, 1)));
 }
 
-// The reports of T/P.drev, first written into T/other (the settings' project folder then),
-// are reached through links under their names beside the project file, and a run writes
-// through the links: each report names T/P.drev as seen from T/other, where it lies. A copy
-// T/other/P.drev of the project does not take them: Results shows it none, and its run
-// takes free names beside them. T/P.drev's Results shows them.
+// The reports of T/P.drev lie in T/other (the project was calculated there and then saved as
+// T/P.drev) and are reached through links under their names beside the project file, and a
+// run writes through the links: each report names T/P.drev as seen from T/other, where it
+// lies. A copy T/other/P.drev of the project does not take them: Results shows it none, and
+// its run takes free names beside them. T/P.drev's Results shows them.
 TEST(Journey, AReportWrittenThroughALinkNamesItsProjectFromWhereItLies) {
     Home home;
     earlierStart(home);
     const fs::path t = home.projects() / "T", other = t / "other";
     fs::create_directories(other);
-    home.writeSetting("Main", "ProjectFileDirectory", other.string());
-    const fs::path project = t / "P.drev", copy = other / "P.drev";
-    fs::rename(copySample("brackish_one_pass.drev", t), project);
+    const fs::path project = t / "P.drev", copy = other / "P.drev", first = other / "first.drev";
+    fs::rename(copySample("brackish_one_pass.drev", other), first);
     const auto reportsIn = [](const fs::path& folder) {
         return std::make_pair(detailedReport(folder, kOwnersProject, 1), overviewReport(folder, kOwnersProject, 1));
     };
     const auto kept = reportsIn(other), linked = reportsIn(t);
-    home.start({project.string()}, [&](Driver& drev) {
+    home.start({first.string()}, [&](Driver& drev) {
         EXPECT_EQ(runFromConfiguration(drev, entryForm(drev)), kept);
-        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        saveAs(drev, drev.mainWindow(), project);
+        fs::remove(first);
 
         // The engineer links the reports beside the project file and opens it from there.
         fs::create_symlink(fs::path("other") / kept.first.filename(), linked.first);
@@ -485,9 +486,9 @@ TEST(Journey, ReportsOfTwoCalculationsAreNoPairUntilTheNextRun) {
     });
 }
 
-// `drev Documents/A/P.drev`: the first run writes into the project folder of the settings;
-// after Save the runs write beside the file, and the first pair is gone. No report tells of
-// a folder above its own.
+// `drev Documents/A/P.drev`: every run writes beside the file, as after File > Open, before
+// Save and after it, under the same names; nothing goes into the project folder of the
+// settings. No report tells of a folder above its own.
 TEST(Journey, AProjectFromTheCommandLineLeavesNoReportsBehindAndTellsNoFolders) {
     Home home;
     earlierStart(home);
@@ -497,15 +498,15 @@ TEST(Journey, AProjectFromTheCommandLineLeavesNoReportsBehindAndTellsNoFolders) 
     fs::rename(copySample("brackish_one_pass.drev", folderA), project);
     home.start({project.string()}, [&](Driver& drev) {
         const auto first = runFromConfiguration(drev, entryForm(drev));
-        EXPECT_EQ(first.first.parent_path(), home.projects());
-        EXPECT_NE(identityOf(first.first).find("project=A/P.drev"), std::string::npos) << identityOf(first.first);
+        EXPECT_EQ(first.first.parent_path(), folderA);
+        EXPECT_NE(identityOf(first.first).find("project=P.drev"), std::string::npos) << identityOf(first.first);
         drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
         const auto second = runFromConfiguration(drev, reopenEntryForm(drev));
-        EXPECT_EQ(second.first.parent_path(), folderA);
+        EXPECT_EQ(second, first);
         EXPECT_NE(identityOf(second.first).find("project=P.drev"), std::string::npos) << identityOf(second.first);
         exitProgram(drev, "Yes");
     });
-    EXPECT_EQ(entriesOf(home.projects()), std::vector<std::string>{"A"}) << "the first pair is gone";
+    EXPECT_EQ(entriesOf(home.projects()), std::vector<std::string>{"A"}) << "nothing in the settings' folder";
     EXPECT_EQ(entriesOf(folderA), projectAndReports("P.drev", std::string(kOwnersProject) + "01"));
     for (const fs::path& report : {detailedReport(folderA, kOwnersProject, 1), overviewReport(folderA, kOwnersProject, 1)}) {
         const std::string bytes = contentOf(report);
@@ -546,6 +547,66 @@ TEST(Journey, ARunFindsAFreeNamePastTheNinetyNinthAndTidiesWhatAKilledRunLeftThe
     EXPECT_EQ(drev::test::fileBytes(base + "_100.html.123456.part"), "my own half of a report");
     EXPECT_EQ(entriesOf(home.projects()).size(), 2u + 2 * 99 + 2 + 1)
         << "both projects, the other's 99 pairs, the new pair, the user's file";
+}
+
+// Documents/Plant/P.drev calculated and saved; the folder copied to "Plant copy", and the
+// program started from Documents on "Plant copy/P.drev", a relative name, then from the
+// user's home on a link to the copy's folder: each time the project is at home in its
+// folder, as after File > Open. The status line names the project, Results shows the copy's
+// reports, beside its file, and a run writes them there; the original folder and the
+// settings' project folder stay as they were. (Results showed two blank windows of an
+// address without its folder, and a run wrote the reports into the settings' project
+// folder, away from the project.)
+TEST(Journey, AProjectNamedOnTheCommandLineIsAtHomeInItsFolder) {
+    Home home;
+    earlierStart(home);
+    const fs::path documents = home.root() / "Documents";
+    const fs::path plant = documents / "Plant", copy = documents / "Plant copy", link = documents / "Plant link";
+    fs::rename(copySample("brackish_one_pass.drev", plant), plant / "P.drev");
+    fs::create_directories(home.projects());
+    home.start({}, [&](Driver& drev) {
+        runFromConfiguration(drev, openProject(drev, entryForm(drev), plant / "P.drev"));
+        drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+        exitProgram(drev, "No");
+    });
+    fs::copy(plant, copy, fs::copy_options::recursive);
+    fs::create_directory_symlink("Plant copy", link);
+    std::map<std::string, std::string> original;
+    for (const std::string& name : entriesOf(plant)) original[name] = contentOf(plant / name);
+    ASSERT_EQ(original.size(), 3u);
+    const std::vector<std::string> settingsFolder = entriesOf(home.projects());
+    const std::pair<fs::path, fs::path> copys{detailedReport(copy, kOwnersProject, 1), overviewReport(copy, kOwnersProject, 1)};
+
+    const struct {
+        fs::path startedIn;
+        std::string name;
+    } starts[] = {{documents, "Plant copy/P.drev"}, {home.home(), "../Documents/Plant link/P.drev"}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        fs::create_directories(start.startedIn);
+        home.setWorkingFolder(start.startedIn);
+        const std::string before = calculationOf(copys.first);
+        home.start({start.name}, [&](Driver& drev) {
+            Widget form = entryForm(drev);
+            EXPECT_EQ(drev.text(drev.child(drev.mainWindow(), "Status")), kOwnersProject);
+            closeForm(drev, form);
+            std::pair<fs::path, fs::path> shown;
+            EXPECT_EQ(results(drev, &shown), "") << "the copy's reports, beside its file";
+            EXPECT_TRUE(fs::equivalent(shown.first, copys.first) && fs::equivalent(shown.second, copys.second))
+                << shown.first << " " << shown.second;
+            const auto written = runFromConfiguration(drev, reopenEntryForm(drev));
+            EXPECT_TRUE(fs::equivalent(written.first, copys.first) && fs::equivalent(written.second, copys.second))
+                << written.first << " " << written.second;
+            drev.menu(drev.mainWindow(), {"mnuFile", "mnuFileSave"});
+            exitProgram(drev, "No");
+        });
+        EXPECT_NE(calculationOf(copys.first), before) << "written by the run";
+        EXPECT_EQ(identityOf(copys.first).find("project=P.drev"), identityOf(copys.first).size() - 14)
+            << identityOf(copys.first);
+        EXPECT_EQ(entriesOf(copy), projectAndReports("P.drev", std::string(kOwnersProject) + "01"));
+        for (const auto& [name, bytes] : original) EXPECT_EQ(contentOf(plant / name), bytes) << name;
+        EXPECT_EQ(entriesOf(home.projects()), settingsFolder) << "nothing in the settings' project folder";
+    }
 }
 
 }  // namespace drev::program::journeys

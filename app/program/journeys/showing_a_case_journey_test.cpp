@@ -5,13 +5,14 @@
 // replaced by pass 1's, pass 1's replaced after a look at the "Feed" tab, a case without a
 // feed water saved at 0 °C, a recycle on stage 2 cleared, a pass of a water type outside
 // its guideline set shown as an empty "Configuration" tab, and the project of an archive's
-// entry DREVfile.xml dropped for the entry before it.
+// entry DREVfile.xml dropped for the entry before it, or the entry before it dropped.
 #include <cmath>
 
 #include "drev/base/xml.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
+#include "drev/test/archive_entries.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -177,8 +178,9 @@ TEST(Journey, ARecycleOnTheSecondStageIsShownAndKept) {
 }
 
 // An archive of two entries: the project is the entry named DREVfile.xml, which a Save
-// writes back as the archive's one entry (the first entry was read, and a Save dropped
-// DREVfile.xml's project). An archive of two entries neither of which has that name is
+// writes back first, the other entry kept after it as it came (the first entry was read,
+// and a Save dropped DREVfile.xml's project; later a Save wrote DREVfile.xml alone and
+// dropped the other entry). An archive of two entries neither of which has that name is
 // refused, its entries named, and the open project stays.
 TEST(Journey, TheProjectOfAnArchiveIsItsEntryDREVfile) {
     Home home;
@@ -205,7 +207,12 @@ TEST(Journey, TheProjectOfAnArchiveIsItsEntryDREVfile) {
         exitProgram(drev, "No");
     });
     EXPECT_EQ(changedBesideTheDate(twoEntries.asReceived, twoEntries.file), std::vector<std::string>{});
-    EXPECT_EQ(contentOf(twoEntries.file).find("aaa.xml"), std::string::npos) << "the archive DREV writes: one entry";
+    const std::vector<test::ArchiveEntry> received = test::ArchiveEntries(twoEntries.asReceived),
+                                          saved = test::ArchiveEntries(twoEntries.file);
+    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].name, "DREVfile.xml") << "the project first, for readers that take the first entry";
+    EXPECT_EQ(saved[1], received[0]) << "the other entry as it came";
     EXPECT_EQ(contentOf(noneNamed.file), contentOf(noneNamed.asReceived));
 }
 

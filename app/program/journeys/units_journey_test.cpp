@@ -81,7 +81,8 @@ TEST(Journey, TwoPassesInMetricUnitsAndFahrenheitAcrossAStart) {
         drev.waitForReports();
         exitProgram(drev, "No");
     });
-    EXPECT_TRUE(sameReportNumbers(firstReport, detailedReport(home.documents(), kTwoPassProject, 1)));
+    // The second start's run writes beside the project file it was started on.
+    EXPECT_TRUE(sameReportNumbers(firstReport, detailedReport(home.projects(), kTwoPassProject, 1)));
 }
 
 // After a run, another unit set shows pass 1's flows as showing the pass does: the permeate

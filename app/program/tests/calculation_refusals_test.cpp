@@ -57,7 +57,7 @@ protected:
             });
             return false;
         });
-        EXPECT_TRUE(start(project.string())) << project;
+        EXPECT_TRUE(start(projectCopy(project).string())) << project;
         QApplication::processEvents();
         return stayedOpen;
     }
@@ -121,9 +121,8 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "describes; choose a product of the list.",
          {kUnknownProductShown}},
         {"ref_no_stage.drev", "Case 1, pass 1: the pass has no stage."},
-        {"ref_two_feeds_neg.drev",
-         "Case 1, feed water 1: the share of the blend 2 lies outside its range; it must be at least 0 and at most 1.\n"
-         "Case 1, feed water 2: the share of the blend -1 lies outside its range; it must be at least 0 and at most 1."},
+        // (Shares outside their range, ref_two_feeds_neg.drev, are refused by the open now,
+        // as the calculation would refuse them: storage's ProjectReaderTest.)
         // Its report ended in "Subscript out of range": the pass's streams show a stage
         // recycle as a branch of the last stage's concentrate.
         {"stage_recycle_from_first_stage.drev",

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "drev/rules/configuration/stages.h"
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
@@ -77,6 +78,41 @@ TEST_F(FormShowingTest, TwoPassesShowTheRecycleBoxAndNoFeedsShowOneFeedStream) {
     editing().ShowCase(item);
     EXPECT_EQ(text(rules::form::feed_tab::FeedCount), "1");
     editing().ShowCase(nullptr);   // nothing to show: nothing happens
+}
+
+// A stage whose file names no element product shows none in "Product Name:", whichever
+// stage was shown before it, and showing it chooses none: the project stays unchanged and
+// the stage without a product (a converted project's took the list's first product
+// unseen, and was calculated and saved with it). The engineer's choice gives it one.
+TEST_F(FormShowingTest, AStageWithoutAProductShowsNoneAndShowingChoosesNone) {
+    using rules::form::configuration_tab::ElementProduct;
+    using rules::form::configuration_tab::StageList;
+    auto project = defaultProject(1);
+    auto pass = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+    ASSERT_EQ(AddStage(pass, ""), "");
+    ASSERT_EQ(pass->Stages()->Count(), 2);
+    auto product = [&](std::int32_t s) { return pass->Stages()->Item(s)->PressureVessels()->PV()->Elements()->Item(1)->ProdName(); };
+    const std::string chosen = product(1);
+    ASSERT_FALSE(chosen.empty());
+    const std::int32_t last = pass->Stages()->Count();
+    for (const auto& element : *pass->Stages()->Item(last)->PressureVessels()->PV()->Elements()) element->ProdName("");
+    load(project);
+    state().userSetValue(ControlId{"SSTab1", -1}, rules::form::TabConfiguration);
+    for (int round = 0; round < 2; ++round)
+        for (std::int32_t s = 1; s <= last; ++s) {
+            SCOPED_TRACE(s);
+            state().userSelected(StageList, s - 1);
+            EXPECT_EQ(text(ElementProduct), s == last ? "" : chosen);
+            EXPECT_EQ(product(last), "");
+            EXPECT_FALSE(rules::state().ProjChanged);
+        }
+    // Chosen by the engineer: the stage takes it.
+    const auto offered = items(ElementProduct);
+    const auto at = std::find(offered.begin(), offered.end(), chosen);
+    ASSERT_NE(at, offered.end());
+    state().userSelected(ElementProduct, static_cast<int>(at - offered.begin()));
+    EXPECT_EQ(product(last), chosen);
+    EXPECT_TRUE(rules::state().ProjChanged);
 }
 
 TEST_F(FormShowingTest, ProjectNameHintFollowsTheName) {

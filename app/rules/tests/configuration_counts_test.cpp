@@ -1,7 +1,9 @@
 // Numbers of passes, stages, vessels and elements per vessel as the tab sets them.
 #include <gtest/gtest.h>
 
+#include "drev/base/text.h"
 #include "drev/rules/configuration/stages.h"
+#include "drev/rules/form/entry_form_support.h"
 #include "drev/test/errors.h"
 #include "configuration_rules_test_support.h"
 
@@ -44,6 +46,32 @@ TEST_F(CountsTest, FewerPassesMakeTheLastOneLeftCurrent) {
     EXPECT_EQ(view_->fields.at(fldSystemRecovery), "75.00");
     EXPECT_TRUE(rules::state().ProjChanged);
     EXPECT_TRUE(messages().empty());
+}
+
+// A pass added never takes a name a pass of the system has: "Pass n" (n its number) while
+// that is free, else a name none has; the list shows it, chooses it and finds it. Over
+// names of pass 1 that are the list's own, the new pass's in other letter case or blanks,
+// and the name the new pass would take next.
+TEST_F(CountsTest, APassAddedTakesANameNoPassHas) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Pass 1", "Pass 2"},       {"Pass 2", "Pass 2 (2)"},   {" pass 2 ", "Pass 2 (2)"},
+        {"PASS 2", "Pass 2 (2)"},   {"Pass 2 (2)", "Pass 2"},   {"Feed pass", "Pass 2"},
+    };
+    for (const auto& [first, added] : cases) {
+        SCOPED_TRACE(first);
+        openBrackish();
+        system()->Passes()->Item(1)->Pass_Name(model::Variant(first));
+        view_->FillPassList(system()->Passes());
+        view_->passes.setListIndex(0);
+        tab_->SetPassCount(2);
+        ASSERT_EQ(system()->Passes()->Count(), 2);
+        EXPECT_EQ(form::detail::variantText(system()->Passes()->Item(2)->Pass_Name()), added);
+        EXPECT_EQ(PickListText(view_->passes), added);
+        EXPECT_EQ(view_->GetCurrentPassIndex(), 2);
+        // The open takes the names as the list shows them.
+        EXPECT_NE(foldCase(trim(form::detail::variantText(system()->Passes()->Item(1)->Pass_Name()))),
+                  foldCase(trim(added)));
+    }
 }
 
 TEST_F(CountsTest, MorePassesSwitchBlendingOffFirstAndShowTheNewPass) {

@@ -208,6 +208,21 @@ TEST_F(SystemFormTest, ThePassCountFieldIsCappedByTheLargestCount) {
     EXPECT_FALSE(control(configuration_tab::PassRecycleBox).visible);
 }
 
+// A pass typed into "# of Pass(es)" beside a pass named "Pass 2" (a project received): the
+// new pass is listed by a name of its own, "Pass 2 (2)", and found by it.
+TEST_F(SystemFormTest, APassAddedBesideAPassNamedPass2IsListedByANameOfItsOwn) {
+    auto project = brackish();
+    project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Pass_Name(Variant("Pass 2"));
+    open(project);
+    EXPECT_EQ(control(configuration_tab::PassList).items, std::vector<std::string>{"Pass 2"});
+    typeAndLeave(fldPassCount, "2");
+    EXPECT_EQ(control(configuration_tab::PassList).items, (std::vector<std::string>{"Pass 2", "Pass 2 (2)"}));
+    EXPECT_EQ(listText(configuration_tab::PassList), "Pass 2 (2)");
+    EXPECT_EQ(tab().GetCurrentPassIndex(), 2);
+    choose(configuration_tab::PassList, "Pass 2");
+    EXPECT_EQ(tab().GetCurrentPassIndex(), 1);
+}
+
 TEST_F(SystemFormTest, ThePassCountUpDownStepsWithinItsLimits) {
     open(brackish());
     tab().PassCountStep(-1);

@@ -367,26 +367,43 @@ TEST_F(SystemFormTest, AMissingScalingRecoveryTurnsToTheScalingTab) {
     EXPECT_DOUBLE_EQ(currentCase()->ScalingRecovery(), 0.75);
 }
 
-TEST_F(SystemFormTest, ABlendFlowAboveThePreviousPassPermeateKeepsTheOneBefore) {
+// A blend flow above what can be blended is told in a box titled "Over Blending", with OK
+// and Cancel, and the blend flow before it is kept.
+class BlendingTest : public SystemFormTest {
+protected:
+    void expectRefused(const std::string& typed, const char* told) {
+        const double blend = system()->BlendPermeateFlow()->Value();
+        prompts.messages.clear();
+        prompts.answer(MsgResult::Cancel);
+        typeAndLeave(fldBlendFlow, typed);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, told);
+        EXPECT_EQ(prompts.messages[0].title, kOverBlendingTitle);
+        EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OKCancel);
+        EXPECT_NEAR(system()->BlendPermeateFlow()->Value(), blend, 1e-9);
+    }
+};
+
+TEST_F(BlendingTest, ABlendFlowAboveThePreviousPassPermeateKeepsTheOneBefore) {
     open(brackish(2));
     choosePass(2);
     tick("chkBlendingPermeate", -1, 1);
     ASSERT_TRUE(system()->BlendPermeate());
     // The default blend: a tenth of pass 1's permeate.
-    const double blend = system()->BlendPermeateFlow()->Value();
-    EXPECT_NEAR(blend, 15, 1e-9);
-
-    prompts.answer(MsgResult::Cancel);
-    typeAndLeave(fldBlendFlow, "1000");
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, kBlendAbovePermeateText);
-    EXPECT_EQ(prompts.messages[0].title, kOverBlendingTitle);
-    EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OKCancel);
-    EXPECT_NEAR(system()->BlendPermeateFlow()->Value(), blend, 1e-9);
+    EXPECT_NEAR(system()->BlendPermeateFlow()->Value(), 15, 1e-9);
+    expectRefused("1000", kBlendAbovePermeateText);
 
     typeAndLeave(fldBlendFlow, "0");
     EXPECT_EQ(control("chkBlendingPermeate").value, 0);
     EXPECT_FALSE(system()->BlendPermeate());
+}
+
+// One pass: the blend flow is held to the system's feed.
+TEST_F(BlendingTest, ABlendFlowAboveTheFeedOfOnePassKeepsTheOneBefore) {
+    open(brackish(1));
+    tick("chkBlendingPermeate", -1, 1);
+    ASSERT_TRUE(system()->BlendPermeate());
+    expectRefused("100000", kBlendAboveFeedText);
 }
 
 }  // namespace

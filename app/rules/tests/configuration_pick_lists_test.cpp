@@ -290,8 +290,11 @@ TEST_F(SystemFormTest, AnErrorOfAChoiceShowsTheErrorBox) {
     open(project);
     form.state.setItems(configuration_tab::ElementProduct, {"BW8-4000"});
     choose(configuration_tab::ElementProduct, "BW8-4000");   // the product goes on stage 1 of pass 1, which the case lacks
+    // A fault of the program ("Subscript out of range") told in the engineer's words, its
+    // details in the log; the choice ends there.
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text.rfind("Err # 9\r\n", 0), 0u) << prompts.messages[0].text;
+    EXPECT_EQ(prompts.messages[0].text, "The choice of \"BW8-4000\" was not completed: DREV failed, on a fault of its "
+                                        "own. The log file keeps its details.");
     EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::OK);
 }
 

@@ -321,6 +321,29 @@ TEST_F(FlowDiagramClicks, PositionSevenIsPassTwoStageTwo) {
     EXPECT_TRUE(g.prompts.messages.empty()) << ::testing::PrintToString(g.prompts.messages);
 }
 
+// A click chooses the stage at its place, whatever the stages are named: names of their
+// own, or the default names of other places.
+TEST_F(FlowDiagramClicks, AModuleChoosesTheStageAtItsPlaceWhateverItsName) {
+    for (const auto& names : {std::vector<std::string>{"Lead", "Lag"}, std::vector<std::string>{"Stage 2", "Stage 1"}}) {
+        SCOPED_TRACE(names.front() + ", " + names.back());
+        auto project = test::diagramProject(twoPassCase());
+        auto stages = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages();
+        for (std::int32_t s = 1; s <= 2; ++s) stages->Item(s)->Stage_Name(names[static_cast<std::size_t>(s - 1)]);
+        DiagramForm g(project);
+        g.form.state.selectText(configuration_tab::PassList, "Pass 1");
+        g.diagram().setPictureSize(2500, 2200);
+        g.diagram().RefreshDiagram();
+        for (int stage : {2, 1}) {
+            g.pickClicks.clear();
+            g.form.state.userClicked(stage == 2 ? flow_diagram::Pass1Stage2Module : flow_diagram::Pass1Stage1Valve);
+            EXPECT_EQ(g.form.state.text(configuration_tab::StageList), names[static_cast<std::size_t>(stage - 1)]);
+            EXPECT_EQ(g.form.system().GetCurrentStageIndex(), stage);
+            EXPECT_EQ(g.diagram().data().DiagStage, stage);
+        }
+        EXPECT_TRUE(g.prompts.messages.empty()) << ::testing::PrintToString(g.prompts.messages);
+    }
+}
+
 TEST_F(FlowDiagramClicks, PumpAndValveSelectTheirStageAndMoveTheCursor) {
     click(flow_diagram::Pass2Stage1Pump);
     EXPECT_EQ(f.pickClicks, (std::vector<std::string>{"Pass 2", "Stage 1"}));

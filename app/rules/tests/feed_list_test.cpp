@@ -9,6 +9,7 @@
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/ion_grid_panel.h"
+#include "drev/rules/water_chemistry/feed_chemistry.h"
 #include "drev/storage/drev_main.h"
 #include "feed_tab_fixture.h"
 
@@ -117,6 +118,12 @@ TEST_F(FeedListTest, CaseWithoutFeedsGetsOneWhenShown) {
     EXPECT_EQ(feed()->Temperature()->Unit(), "F");
     EXPECT_EQ(form.CurrentFeedNum, 1);
     EXPECT_EQ(form.state.text(feed_tab::WaterType), "Seawater, Beach Well, SDI < 3");
+    // At the chemistry's floors, as the case's feed waters are once it is shown and as the
+    // next open gives them to the feed a save wrote: a second open and save writes the same
+    // (the feed was saved with none, and the next look wrote the floors).
+    for (const auto& [ion, floor] : {std::pair{"Ca", g_MinCaConc}, std::pair{"CO3", g_MinCO3Conc},
+                                     std::pair{"HCO3", g_MinHCO3Conc}})
+        EXPECT_EQ(feed()->Impurities()->Item(feed()->fdSoluteIndex(ion))->Concentration()->Value(), floor) << ion;
 }
 
 // Showing a feed shows its own water type, also one outside the case's guideline set, and
@@ -427,7 +434,7 @@ TEST_F(FeedListTest, AddingStopsOnNoOrWithoutAPercentage) {
     form.feed().severalFeeds().FeedCountStep(+1);
     EXPECT_EQ(item()->WaterFeeds()->Count(), 1);
     EXPECT_TRUE(prompts.scriptUsed());
-    EXPECT_EQ(prompts.messages.back().text, "The feed percentage must be above 0 and at most 100. No feed was added.");
+    EXPECT_EQ(prompts.messages.back().text, "The feed percentage must lie from 0 to 100. No feed was added.");
 }
 
 TEST_F(FeedListTest, UpClickWithoutAFeedNumberShowsFeedOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
@@ -62,13 +63,20 @@ TEST_F(FeedPanelTest, TwoFeedsShowTheBlendTemperatureAndPH) {
     EXPECT_EQ(field(feed_tab::FeedPercent), "25.0");
 }
 
-TEST_F(FeedPanelTest, SharesThatDoNotAddUpToOneAreNotNormalised) {
-    openTwoFeeds(0.5F, 20, 0.25F, 30);
-    form.feed().feedWater().ShowFeedTemperature(item());
-    EXPECT_DOUBLE_EQ(item()->WaterFed()->Temperature()->Value(), 0.5 * 20 + 0.25 * 30);
-    // TDS: each feed's own sum × its share.
-    const double tds1 = 1995.000002, tds2 = 254.000002;   // analyses plus their carbonate traces
-    EXPECT_NEAR(form.feed().feedWater().CalcBlendedFeedTDS(), 0.5 * tds1 + 0.25 * tds2, 1e-6);
+// The blend's temperature and TDS weigh each feed by its share of the sum, as the
+// calculation's blend weighs the solutes: shares within the sum's tolerance shift neither.
+TEST_F(FeedPanelTest, SharesThatDoNotAddUpToOneWeighTheTemperatureAndTdsByTheirShareOfTheSum) {
+    for (const auto& [share1, share2] : {std::pair{0.5F, 0.25F}, {0.5F, 0.4995F}, {0.6F, 0.4009F}, {1.0F, 0.0F}}) {
+        SCOPED_TRACE(std::to_string(share1) + " and " + std::to_string(share2));
+        openTwoFeeds(share1, 20, share2, 30);
+        const double w1 = share1 / (double(share1) + share2), w2 = share2 / (double(share1) + share2);
+        form.feed().feedWater().ShowFeedTemperature(item());
+        EXPECT_NEAR(item()->WaterFed()->Temperature()->Value(), w1 * 20 + w2 * 30, 1e-12);
+        // TDS: each feed's own sum × its share of the sum.
+        const double tds1 = 1995.000002, tds2 = 254.000002;   // analyses plus their carbonate traces
+        const double blended = form.feed().feedWater().CalcBlendedFeedTDS();
+        EXPECT_NEAR(blended, w1 * tds1 + w2 * tds2, 1e-5);   // the traces known to 1e-6 each
+    }
 }
 
 TEST_F(FeedPanelTest, TdsEntryShowsTheBlendAsSodiumChloride) {

@@ -84,7 +84,8 @@ TEST_F(FeedPHTest, FailedCarbonateReportsItKeepsTheOldPHAndStillSplitsBoron) {
     setConc(*w, "H2BO3", 1);   // 6 mg/l of boron as H3BO3 in all
     EXPECT_FALSE(form.feed().feedPH().SetWaterPH(w, 6.5));
     ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_EQ(prompts.messages[0].text.rfind("Err #: 11\r\n", 0), 0U) << prompts.messages[0].text;
+    // DREV's own description, without an error number.
+    EXPECT_EQ(prompts.messages[0].text, "Division by zero (absolute temperature)");
     EXPECT_EQ(w->pH(), 7.5);
     // Split at the new pH 6.5: all boron undissociated.
     EXPECT_NEAR(conc(*w, "H3BO3"), 6.0, 1e-12);
@@ -97,7 +98,9 @@ TEST_F(FeedPHTest, WaterWithoutBoronSolutesReportsTheSplitOnce) {
     w->Impurities()->Remove(w->fdSoluteIndex("H2BO3"));
     EXPECT_FALSE(form.feed().feedPH().SetWaterPH(w, 8.0));
     ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_EQ(prompts.messages[0].text.rfind("Err #: 9\r\n", 0), 0U) << prompts.messages[0].text;
+    // "Subscript out of range" is a fault of the program: told as such, its details logged.
+    EXPECT_EQ(prompts.messages[0].text, "The carbonate and boron of the feed could not be worked out at its pH: DREV "
+                                        "failed, on a fault of its own. The log file keeps its details.");
 }
 
 TEST_F(FeedPHTest, BoronSplitKeepsItsTotal) {
@@ -226,7 +229,7 @@ TEST_F(FeedPHFieldTest, FailedPHGoesBackWithTheBoronSplitOfThePHHeldBefore) {
 
     EXPECT_TRUE(typeAndLeave("10.4"));
     ASSERT_EQ(prompts.messages.size(), 1U);
-    EXPECT_EQ(prompts.messages[0].text, "Err #: 11\r\nDivision by zero (balancing ion over its charge)");
+    EXPECT_EQ(prompts.messages[0].text, "Division by zero (balancing ion over its charge)");
     EXPECT_EQ(feed()->pH(), 8.0);
     EXPECT_EQ(field(feed_tab::FeedPH), "8");
     // Split at pH 8.0 again: pKa of boric acid 9.197 at 25 °C and an ionic strength of

@@ -1,5 +1,7 @@
 // New, Open, Save, Save As and Exit with their save questions and file dialog, through
 // scripted prompts and real project files.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
@@ -179,6 +181,39 @@ TEST_F(ProjectCommandsTest, AFailedSaveIsReportedAndKeepsTheChangedFlag) {
     EXPECT_EQ(storage::state().ProjectFile, path);
 }
 
+// A project file the user made read-only, and a folder the user may not write: the failed
+// save says what to do (it said only that the file is read-only). The administrator may
+// write any folder: there the save into the read-only folder is done.
+TEST_F(ProjectCommandsTest, ASaveOntoAReadOnlyFileOrIntoAReadOnlyFolderSaysWhatToDo) {
+    namespace fs = std::filesystem;
+    const std::string advice = ".\r\n\r\nSave the project with File > Save As... into a folder you may write.";
+    MDIDrev& w = withChangedProject("Plant A");
+    const std::string path = savedProject("plant.drev", brackishProject("Plant A"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perm_options::replace);
+    storage::state().ProjectFile = path;
+    w.state.userClicked({"mnuFileSave", -1});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "The project could not be saved to " + path + ".\r\n\r\nCannot write the file " +
+                                            path + ": the file is read-only" + advice);
+    EXPECT_TRUE(rules::state().ProjChanged);
+
+    const fs::path locked = folder.file("locked");
+    fs::create_directories(locked);
+    const std::string inLocked = savedProject("locked/plant.drev", brackishProject("Plant A"));
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    storage::state().ProjectFile = inLocked;
+    prompts.messages.clear();
+    w.state.userClicked({"mnuFileSave", -1});
+    if (::access(locked.c_str(), W_OK) == 0) {
+        EXPECT_TRUE(prompts.messages.empty()) << "the administrator writes the folder";
+    } else {
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(prompts.messages[0].text.ends_with(advice)) << prompts.messages[0].text;
+        EXPECT_TRUE(rules::state().ProjChanged);
+    }
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::replace);
+}
+
 TEST_F(ProjectCommandsTest, SaveAsOntoAnExistingFileAsksBeforeOverwriting) {
     MDIDrev& w = withChangedProject("Plant A");
     const std::string existing = savedProject("old.drev", brackishProject("Old"));
@@ -246,6 +281,90 @@ TEST_F(ProjectCommandsTest, OpenReadsTheChosenFileIntoTheEntryForm) {
     EXPECT_EQ(storage::state().ProjectFile, path);
     EXPECT_EQ(rules::state().ProjectDir, folder.path().string() + "/");
     EXPECT_FALSE(rules::state().ProjChanged) << "a project as it was read";
+}
+
+// A project named on the command line, by a name relative to the folder the program was
+// started in (also with "." and "..", and through a link to its folder) or by its absolute
+// name, is at home as the same file chosen with File > Open: the same file name, absolute,
+// the folder of its runs its file's, the status line naming the project. (It kept the
+// relative name and the settings' project folder: Results showed reports without their
+// folder, and its runs wrote into the settings' folder.)
+TEST_F(ProjectCommandsTest, AProjectFromTheCommandLineIsAtHomeAsOneChosenWithFileOpen) {
+    namespace fs = std::filesystem;
+    const fs::path root = folder.path();
+    fs::create_directories(root / "Documents" / "Plant copy");
+    fs::create_directories(root / "elsewhere");
+    savedProject("Documents/Plant copy/P.drev", brackishProject("Plant A"));
+    fs::create_directory_symlink("Plant copy", root / "Documents" / "Plant link");
+    const fs::path file = root / "Documents" / "Plant copy" / "P.drev";
+    const fs::path linked = root / "Documents" / "Plant link" / "P.drev";
+    const struct {
+        const char* startedIn;
+        std::string name;
+        fs::path opened;   // the file as File > Open's dialog names it
+    } named[] = {
+        {"Documents", "Plant copy/P.drev", file},
+        {"Documents", "./Plant copy/P.drev", file},
+        {"Documents/Plant copy", "P.drev", file},
+        {"elsewhere", "../Documents/Plant copy/P.drev", file},
+        {"elsewhere", "../Documents/./Plant copy/../Plant copy/P.drev", file},
+        {"elsewhere", file.string(), file},
+        {"Documents", "Plant link/P.drev", linked},
+        {"/", linked.string(), linked},
+    };
+    MDIDrev& w = *window;
+    const fs::path startedIn = fs::current_path();
+    for (const auto& each : named) {
+        SCOPED_TRACE(std::string(each.startedIn) + ": " + each.name);
+        w.CurrentProject = brackishProject("Plant B");
+        storage::state().ProjectFile.clear();
+        rules::state().ProjectDir = FindProjectFileDirectory();
+        w.state.setCaption({"Status", -1}, "New Project Created");
+        fs::current_path(each.startedIn[0] == '/' ? fs::path("/") : root / each.startedIn);
+        w.OpenFromCommandLine(each.name);
+        fs::current_path(startedIn);
+        EXPECT_TRUE(prompts.texts().empty()) << prompts.texts().front();
+        ASSERT_TRUE(w.CurrentProject);
+        EXPECT_EQ(w.CurrentProject->Proj_Name(), "Plant A");
+        EXPECT_EQ(storage::state().ProjectFile, each.opened.string());
+        EXPECT_EQ(rules::state().ProjectDir, each.opened.parent_path().string() + "/");
+        EXPECT_EQ(w.state.text("Status"), "Plant A");
+        // File > Open of the same file: the same file and folder.
+        const std::string fromCommandLine = storage::state().ProjectFile, folderOfRuns = rules::state().ProjectDir;
+        prompts.answerText(each.opened.string());
+        w.mnuFileOpen_Click();
+        EXPECT_EQ(storage::state().ProjectFile, fromCommandLine);
+        EXPECT_EQ(rules::state().ProjectDir, folderOfRuns);
+        prompts.messages.clear();
+    }
+}
+
+// The status line names the project File > Open opened, as start-up names it; "New Project
+// Created" is File > New's and an open's that ends in a new project. An open from the
+// entry form's File menu while a new project stands leaves the opened project's name. (It
+// said "New Project Created" after File > Open.)
+TEST_F(ProjectCommandsTest, TheStatusLineNamesTheProjectOpened) {
+    const std::string path = savedProject("plant.drev", brackishProject("Plant A"));
+    MDIDrev& w = *window;
+    w.mnuFileNew_Click();
+    EXPECT_EQ(w.state.text("Status"), "New Project Created");
+    prompts.answerText(path);
+    w.mnuFileOpen_Click();
+    EXPECT_EQ(w.state.text("Status"), "Plant A");
+    // File > New, then File > Open in the new project's entry form.
+    entryForm.onShow = [&](const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome&) {
+        if (project->Proj_Name() == "Plant A") return;
+        prompts.answerText(path);
+        w.mnuFileOpen_Click();
+    };
+    w.mnuFileNew_Click();
+    EXPECT_EQ(w.CurrentProject->Proj_Name(), "Plant A");
+    EXPECT_EQ(w.state.text("Status"), "Plant A");
+    entryForm.onShow = nullptr;
+    // A file named on the command line that cannot be read: told, and a new project.
+    w.OpenFromCommandLine(folder.file("missing.drev"));
+    EXPECT_EQ(countMessages(prompts, "could not be opened"), 1);
+    EXPECT_EQ(w.state.text("Status"), "New Project Created");
 }
 
 TEST_F(ProjectCommandsTest, OpenConvertsEveryCaseToThePreferredUnitSet) {

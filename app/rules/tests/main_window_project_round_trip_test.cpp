@@ -261,8 +261,9 @@ std::vector<OneChange> twoPassVariants() {
                             d.selectSingleNode("//tblDREVCases/SmallCommercial").setText("1");
                         }, {}});
     variants.push_back({"three passes", [](xml::Document& d) { passesUpTo(d, 3); }, {}, Expect::RefusedAsNotHeld});
-    // Names as the pass list shows them: an unnamed pass n is "Pass n", the name by which
-    // the Configuration tab finds it.
+    // Names as the pass list shows them: an unnamed pass n is "Pass n", or a name no other
+    // pass has where one has that; two passes named alike are refused (the Configuration
+    // tab finds a pass by its name).
     const auto named = [](const char* first, const char* second) {
         return [first, second](xml::Document& d) {
             d.selectNodes("//tblDREVSysPasses/Pass_Name")[0].setText(first);
@@ -270,10 +271,10 @@ std::vector<OneChange> twoPassVariants() {
         };
     };
     variants.push_back({"two unnamed passes", named("", ""), {}});
-    variants.push_back({"an unnamed pass and a pass named \"Pass 1\"", named("", "Pass 1"),
-                        {{"tblDREVSysPasses", "Pass_Name"}}, Expect::RefusedAsNotHeld});
-    variants.push_back({"a pass named \"pass 2\" and an unnamed pass", named("pass 2", " "),
-                        {{"tblDREVSysPasses", "Pass_Name"}}, Expect::RefusedAsNotHeld});
+    variants.push_back({"an unnamed pass and a pass named \"Pass 1\"", named("", "Pass 1"), {}});
+    variants.push_back({"a pass named \"pass 2\" and an unnamed pass", named("pass 2", " "), {}});
+    variants.push_back({"two passes named alike", named("Pass 2", " PASS 2 "), {{"tblDREVSysPasses", "Pass_Name"}},
+                        Expect::RefusedAsNotHeld});
     return variants;
 }
 
@@ -395,7 +396,7 @@ TEST_F(ProjectRoundTripTest, EveryOneChangeOfASampleIsSavedAsItWasOpenedOrRefuse
     const xml::Document twoPasses = documentOf(fs::path(DREV_SOURCE_DIR) / "data/samples/two_pass_blending.drev");
     int refusedOfTwo = 0;
     holdForEvery(*this, twoPassVariants(), twoPasses, refusedOfTwo);
-    EXPECT_EQ(refusedOfTwo, 3) << "three passes, and two passes the pass list shows by one name";
+    EXPECT_EQ(refusedOfTwo, 2) << "three passes, and two passes named alike";
 }
 
 // Showing a case writes nothing into the project: every pair of fields that showing ties is

@@ -138,30 +138,43 @@ TEST_F(PostRun, ProductStreamsAreBalancedWithTheirIndices) {
               (std::vector<std::string>{"LangelierHigh", "StiffDavisHigh", "AntiscalantsRequired"}));
 }
 
-TEST_F(PostRun, EveryTdsInsideThePassesIsFreshAndCo2ComesFromTheLastPass) {
+// Every water the run reports takes its TDS from the solutes this calculation gave it,
+// whatever it held before (a stored total other than 0 is never recomputed by reading):
+// the system's feed, permeate and concentrate, the blend and split points' waters, each
+// pass, stage, vessel and element. The system's permeate and concentrate take the carbon
+// dioxide of their own carbonate: without blending the permeate is the last pass's water,
+// the concentrate of two passes is the blend of both passes' concentrates.
+TEST_F(PostRun, EveryTdsOfTheCaseIsFreshAndTheSystemStreamsTakeTheirOwnCo2) {
     auto p = twoPassProject(brackishDesign());
     calculateOnly(p);
     auto system = p->Proj_Cases()->Item(1)->System();
     // Stale values that the post-run phase must not leave.
-    std::vector<std::shared_ptr<cWater>> inner;
+    std::vector<std::shared_ptr<cWater>> every = {system->feed_stream(), system->permeate_stream(),
+                                                  system->Concentrate_Stream()};
+    for (const auto& blend : *system->Convergences())
+        for (auto w : {blend->Feed1_Stream(), blend->Feed2_Stream(), blend->Out_Stream()}) every.push_back(w);
+    for (const auto& split : *system->Divergences())
+        for (auto w : {split->feed_stream(), split->Out1_Stream(), split->Out2_Stream()}) every.push_back(w);
+    ASSERT_GT(system->Convergences()->Count(), 0) << "the blend point of the two passes' concentrates";
     for (const auto& pass : *system->Passes()) {
-        for (auto w : {pass->feed_stream(), pass->permeate_stream(), pass->Concentrate_Stream()}) inner.push_back(w);
+        for (auto w : {pass->feed_stream(), pass->permeate_stream(), pass->Concentrate_Stream()}) every.push_back(w);
+        for (const auto& blend : *pass->Convergences())
+            for (auto w : {blend->Feed1_Stream(), blend->Feed2_Stream(), blend->Out_Stream()}) every.push_back(w);
         for (const auto& stage : *pass->Stages()) {
-            for (auto w : {stage->feed_stream(), stage->permeate_stream(), stage->Concentrate_Stream()}) inner.push_back(w);
+            for (auto w : {stage->feed_stream(), stage->permeate_stream(), stage->Concentrate_Stream()}) every.push_back(w);
             auto vessel = stage->PressureVessels()->PV();
             for (auto w : {vessel->feed_stream(), vessel->permeate_stream(), vessel->Concentrate_Stream()})
-                inner.push_back(w);
+                every.push_back(w);
             for (const auto& element : *vessel->Elements())
                 for (auto w : {element->feed_stream(), element->permeate_stream(), element->Concentrate_Stream()})
-                    inner.push_back(w);
+                    every.push_back(w);
         }
     }
-    for (auto& water : inner) water->TDS()->Value(123456);
-    system->feed_stream()->TDS()->Value(123456);
+    for (auto& water : every) water->TDS()->Value(123456);
 
     CompleteCalculatedCase(p, 1, {"Na", "Cl"});
     // Each TDS read afresh: the sum of its solutes but carbon dioxide (H2CO3).
-    for (auto& water : inner) {
+    for (auto& water : every) {
         double sum = 0;
         bool carbonDioxide = false;
         for (const auto& solute : *water->Impurities()) {
@@ -173,20 +186,37 @@ TEST_F(PostRun, EveryTdsInsideThePassesIsFreshAndCo2ComesFromTheLastPass) {
         }
         EXPECT_NEAR(water->TDS()->Value(), sum, 1e-9 * sum + 1e-12);
     }
-    EXPECT_EQ(system->feed_stream()->TDS()->Value(), 123456) << "the system's own streams are not reset";
 
-    // The system's CO2 is that of the pass whose number is the number of passes.
+    // The system's permeate is the last pass's, its CO2 that pass's; its concentrate, the two
+    // passes' concentrates blended, has a CO2 of its own, between theirs.
+    auto first = passOf(p, 1);
     auto last = passOf(p, 2);
-    ASSERT_NE(passOf(p, 1)->Concentrate_Stream()->Equi_CO2(), last->Concentrate_Stream()->Equi_CO2());
     EXPECT_GT(last->permeate_stream()->Equi_CO2(), 0);
-    EXPECT_EQ(system->permeate_stream()->Equi_CO2(), last->permeate_stream()->Equi_CO2());
-    EXPECT_EQ(system->Concentrate_Stream()->Equi_CO2(), last->Concentrate_Stream()->Equi_CO2());
-
-    passOf(p, 1)->PassNum(2);
+    EXPECT_DOUBLE_EQ(system->permeate_stream()->Equi_CO2(), last->permeate_stream()->Equi_CO2());
+    const double co2 = system->Concentrate_Stream()->Equi_CO2();
+    EXPECT_GT(co2, std::min(first->Concentrate_Stream()->Equi_CO2(), last->Concentrate_Stream()->Equi_CO2()));
+    EXPECT_LT(co2, std::max(first->Concentrate_Stream()->Equi_CO2(), last->Concentrate_Stream()->Equi_CO2()));
+    // Pass numbers play no part in it.
+    first->PassNum(2);
     last->PassNum(1);
     CompleteCalculatedCase(p, 1, {"Na", "Cl"});
-    EXPECT_EQ(system->permeate_stream()->Equi_CO2(), passOf(p, 1)->permeate_stream()->Equi_CO2());
-    EXPECT_EQ(system->Concentrate_Stream()->Equi_CO2(), passOf(p, 1)->Concentrate_Stream()->Equi_CO2());
+    EXPECT_DOUBLE_EQ(system->Concentrate_Stream()->Equi_CO2(), co2);
+    EXPECT_DOUBLE_EQ(system->permeate_stream()->Equi_CO2(), last->permeate_stream()->Equi_CO2());
+}
+
+// A feed entered as a total TDS keeps that total in the system's feed, which its solutes
+// need not make; every other water takes the sum of its solutes.
+TEST_F(PostRun, AFeedEnteredAsATotalKeepsItsTdsInTheSystemFeed) {
+    auto p = projectOf(brackishDesign());
+    calculateOnly(p);
+    auto item = p->Proj_Cases()->Item(1);
+    item->EnterIons(false);
+    auto system = item->System();
+    system->feed_stream()->TDS()->Value(2500);
+    system->permeate_stream()->TDS()->Value(2500);
+    CompleteCalculatedCase(p, 1, {"Na", "Cl"});
+    EXPECT_EQ(system->feed_stream()->TDS()->Value(), 2500);
+    EXPECT_LT(system->permeate_stream()->TDS()->Value(), 100);
 }
 
 TEST_F(PostRun, SystemWithoutPassesFailsOnlyWhenACodeHasNoPassToGoTo) {

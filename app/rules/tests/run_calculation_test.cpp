@@ -1,6 +1,7 @@
 // The calculate command from a project file to its reports: names of the report files,
 // the case back in the user's units, the same reports from the same file, and what a
 // failing engine or report leaves behind.
+#include <unistd.h>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -357,6 +358,36 @@ TEST_F(CalculationRun, AProjectFilesFolderThatIsGoneIsNamedWithSaveAs) {
         EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), recorded) << separator;
         fs::rename(plant.string() + "2", plant);
     }
+}
+
+// A folder of reports the user may not write, beside the project file or the project folder
+// of User Data for a new project: the failed run says what to do. The administrator may
+// write any folder: there the run writes its reports.
+TEST_F(CalculationRun, AReportsFolderTheUserMayNotWriteIsToldWithWhatToDo) {
+    const fs::path plant = folder() / "locked";
+    fs::create_directories(plant);
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Plant");
+    const std::string projectFile = (plant / "P.drev").string();
+    ASSERT_TRUE(storage::cDREVMain().SaveProject(p, projectFile));
+    fs::permissions(plant, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    const bool administrator = ::access(plant.c_str(), W_OK) == 0;
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "beside the project file" : "a new project");
+        storage::state().ProjectFile = saved ? projectFile : std::string();
+        rules::state().ProjectDir = plant.string() + "/";
+        prompts.messages.clear();
+        const bool calculated = CalculateCase(request(p));
+        EXPECT_EQ(calculated, administrator);
+        if (administrator) continue;
+        ASSERT_EQ(prompts.messages.size(), 1U);
+        EXPECT_TRUE(prompts.messages[0].text.ends_with(
+            saved ? "\r\n\r\nSave the project with File > Save As... into a folder you may write, then calculate again."
+                  : "\r\n\r\nChoose a folder you may write as \"Default Project Directory\" in Options > User Data..., or "
+                    "save the project with File > Save As... into one, then calculate again."))
+            << prompts.messages[0].text;
+    }
+    fs::permissions(plant, fs::perms::owner_all, fs::perm_options::replace);
 }
 
 // A report of another project file (or another case) under the name the run builds keeps

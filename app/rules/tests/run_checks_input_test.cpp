@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "drev/rules/checks/input_checks.h"
+#include "drev/rules/feed/feed_text.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/units.h"
 #include "run_calculation_test_support.h"
 
@@ -190,6 +192,27 @@ TEST_F(InputChecks, EachValueOutOfItsRangeIsNamedInTheProjectsUnits) {
     }
 }
 
+// A stage without an element product (a converted project's, kept as the file gives it)
+// is refused by the check, naming the field to choose one in, once for the stages of a pass;
+// once a product is chosen the case passes.
+TEST_F(InputChecks, AStageWithoutAProductIsRefusedNamingItsField) {
+    for (const char* none : {"", "  "}) {
+        auto p = projectOf(brackishDesign(storage::usGpmPsig));
+        auto pass = p->Proj_Cases()->Item(1)->System()->Passes()->Item(1);
+        const std::string product = pass->Stages()->Item(1)->PressureVessels()->PV()->Elements()->Item(1)->ProdName();
+        auto name = [&](const std::string& text) {
+            for (const auto& stage : *pass->Stages())
+                for (const auto& element : *stage->PressureVessels()->PV()->Elements()) element->ProdName(text);
+        };
+        name(none);
+        EXPECT_EQ(FindImpossibleInput(p, 1),
+                  std::vector<std::string>{"Case 1, pass 1, stages 1 and 2: no element product is chosen; choose one in "
+                                           "\"Product Name\" (Configuration tab)."});
+        name(product);
+        EXPECT_EQ(FindImpossibleInput(p, 1), std::vector<std::string>{});
+    }
+}
+
 // The shares of two feed waters as the run takes them and as a project file of them opens:
 // one rule, their sum within a tenth of a percent of the whole, in either entry mode (shares
 // of 99.95 % were calculated, and refused at open). A sum refused is told in percent with
@@ -235,6 +258,62 @@ TEST_F(InputChecks, TheRunTakesTheSharesThatTheOpenHolds) {
                                                       "waters make 100 %, within 0.1 %."});
             EXPECT_FALSE(opened);
         }
+    }
+}
+
+// Each share lies from 0 to 1 (drev/storage/feed_shares.h), as every part that reads it
+// holds it: the open, the calculate commands' check entered ion by ion and entered as a
+// total alike (shares of 150 % and -50 % were refused ion by ion and calculated as a
+// total), the scaling calculation's check (a single share of 100.09 % opened and was then
+// refused there) and the Feed tab's "Feed Pct" field.
+TEST_F(InputChecks, EachShareLiesInItsRangeInEveryPartThatReadsIt) {
+    const std::vector<std::vector<float>> shareSets = {{1.5F, -0.5F}, {-0.0005F, 1.0F}, {1.0009F}, {0.0F, 1.0F},
+                                                       {1.0F, 0.0F},  {0.9995F},          {2.0F, -1.0F, 0.0F}};
+    const fs::path file = projects() / "shares.drev";
+    for (const auto& shares : shareSets) {
+        std::vector<std::string> outside;   // the beginnings of the lines of the shares out of range
+        std::vector<std::string> lines[2], scaling[2];
+        for (const bool ions : {true, false}) {
+            SCOPED_TRACE(std::string(ions ? "ions, " : "TDS, ") + std::to_string(shares[0]));
+            auto p = projectOf(brackishDesign());
+            auto item = p->Proj_Cases()->Item(1);
+            item->EnterIons(ions);
+            auto feeds = item->WaterFeeds();
+            auto first = feeds->Item(1);
+            for (std::size_t k = 1; k < shares.size(); ++k) {
+                feeds->Stream(nullptr);
+                auto other = feeds->Stream();
+                item->CpWaterData(first, other, false);
+                other->FeedNum(static_cast<std::int16_t>(k + 1));
+                feeds->Add(other);
+            }
+            outside.clear();
+            for (std::size_t k = 0; k < shares.size(); ++k) {
+                feeds->Item(static_cast<std::int32_t>(k + 1))->Feeding_Fraction(shares[k]);
+                const bool inRange = shares[k] >= 0 && shares[k] <= 1;
+                if (!inRange)
+                    outside.push_back("Case 1, feed water " + std::to_string(k + 1) + ": the share of the blend ");
+                // The Feed tab's field takes a share in percent in the same range.
+                EXPECT_EQ(storage::ReadField(form::feed_text::kFeedFields, form::feed_text::FeedPercent,
+                                             storage::ShowNumber(shares[k] * 100.0, storage::NumberForm::plain()))
+                              .accepted(),
+                          inRange)
+                    << shares[k];
+            }
+            lines[ions] = FindImpossibleInput(p, 1);
+            scaling[ions] = FindImpossibleScalingInput(p, 1, ScalingInput{});
+            // A line for each share out of its range, naming its feed water, and no other.
+            for (const std::vector<std::string>* found : {&lines[ions], &scaling[ions]}) {
+                ASSERT_EQ(found->size(), outside.size());
+                for (std::size_t k = 0; k < outside.size(); ++k)
+                    EXPECT_EQ((*found)[k].rfind(outside[k], 0), 0U) << (*found)[k];
+            }
+            ASSERT_TRUE(storage::cDREVMain().SaveProject(p, file.string()));
+            storage::state().ProjectFile = file.string();
+            prompts.messages.clear();
+            EXPECT_EQ(storage::cDREVMain().GetProject() != nullptr, outside.empty());
+        }
+        EXPECT_EQ(lines[true], lines[false]) << "either entry mode";
     }
 }
 

@@ -53,14 +53,13 @@ PassDesign withPassRecycle(PassDesign pass, int option, double flow) {
     return pass;
 }
 
-// The fixed flows the design asks of the split points: each stage recycle, each pass
-// recycle and the bypass, in increasing order.
+// The fixed flows the design asks of the split points: each stage recycle, the pass
+// recycle the settings make and the bypass, in increasing order.
 std::vector<double> fixedFlows(const PlantDesign& plant) {
     std::vector<double> flows;
-    for (const PassDesign& pass : plant.passes) {
+    for (const PassDesign& pass : plant.passes)
         for (const StageRecycleDesign& recycle : pass.stageRecycles) flows.push_back(recycle.flow);
-        if (pass.sideStream > 0) flows.push_back(pass.sideStream);
-    }
+    if (const double recycle = recycleInto(plant, 1); recycle > 0) flows.push_back(recycle);
     if (plant.blendFlow > 0) flows.push_back(plant.blendFlow);
     std::sort(flows.begin(), flows.end());
     return flows;
@@ -126,23 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
                 LoopBalance},
         Network{"StageRecycleInTheSecondPass",
                 plant({firstPass(TwoStages), withStageRecycles(secondPass(), {{1, 1, 3}})}), LoopBalance},
-        // Pass recycle: one pass (options 0 to 3 give this network), pass 2's concentrate
-        // into pass 1 (option 2 on pass 1, and 0 or 3 on pass 1), pass 2's into itself
-        // (options 0, 1 and 3 on pass 2), and with a stage recycle inside the loop.
-        Network{"PassRecycleOfOnePass", plant({withPassRecycle(firstPass(TwoStages), 2, 6)}), LoopBalance},
+        // Pass recycle: pass 2's concentrate into pass 1 (the box of pass 1, option 2), with
+        // a stage recycle inside the loop; and settings that no box shows, which make none
+        // (one pass of option 2, pass 1 of two with option 3, pass 2 of option 1).
         Network{"PassRecycleIntoTheFirstOfTwoPasses",
                 plant({withPassRecycle(firstPass(TwoStages), 2, 4), secondPass()}), LoopBalance},
-        Network{"PassRecycleOfTheSecondPassIntoItself",
-                plant({firstPass(TwoStages), withPassRecycle(secondPass(), 1, 3)}), LoopBalance},
         Network{"PassAndStageRecycle",
-                plant({withPassRecycle(withStageRecycles(firstPass(TwoStages), {{1, 2, 3}}), 2, 5)}), LoopBalance},
-        // Permeate blending: one pass, two passes, and each in front of a pass recycle.
+                plant({withPassRecycle(withStageRecycles(firstPass(TwoStages), {{1, 2, 3}}), 2, 3), secondPass()}),
+                LoopBalance},
+        Network{"ARecycleOfOnePassIsNone", plant({withPassRecycle(firstPass(TwoStages), 2, 6)}), UnitBalance},
+        Network{"ARecycleThatNoBoxShowsIsNone",
+                plant({withPassRecycle(firstPass(TwoStages), 3, 4), withPassRecycle(secondPass(), 1, 3)}), UnitBalance},
+        // Permeate blending: one pass, two passes, and two in front of a pass recycle.
         Network{"BlendingOfOnePass", plant({firstPass(TwoStages)}, 6), UnitBalance},
         Network{"BlendingOfTwoPasses", plant({firstPass(TwoStages), secondPass()}, 4), UnitBalance},
-        Network{"BlendingOfOnePassWithPassRecycle", plant({withPassRecycle(firstPass(TwoStages), 1, 5)}, 6),
-                LoopBalance},
-        Network{"BlendingOfTwoPassesWithRecycleIntoTheLast",
-                plant({firstPass(TwoStages), withPassRecycle(secondPass(), 1, 3)}, 4), LoopBalance},
         Network{"BlendingOfTwoPassesWithRecycleIntoTheFirst",
                 plant({withPassRecycle(firstPass(TwoStages), 2, 4), secondPass()}, 4), LoopBalance}),
     [](const ::testing::TestParamInfo<Network>& info) { return std::string(info.param.what); });

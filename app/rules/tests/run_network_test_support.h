@@ -62,17 +62,14 @@ inline CaseDesign brackishBase(const PlantDesign& plant) {
     return design;
 }
 
-// The recycle flow that enters pass `p` (1-based) by the pass recycle settings.
+// The recycle flow that enters pass `p` (1-based) by the pass recycle settings, as the
+// flow network makes it (drev/runtime/network_parts.h): pass 1's box ticked (option 2) in a
+// system of more than one pass takes the last pass's concentrate into pass 1; no other
+// setting makes one. The designs keep it below that concentrate.
 inline double recycleInto(const PlantDesign& plant, int p) {
-    const int count = static_cast<int>(plant.passes.size());
-    double flow = 0;
-    for (int i = 1; i <= count; ++i) {
-        const PassDesign& pass = plant.passes[static_cast<std::size_t>(i - 1)];
-        if (pass.sideStream <= 0) continue;
-        const int receiving = pass.recircOption == 2 ? 1 : (pass.recircOption >= 0 && pass.recircOption <= 3 ? i : 0);
-        if (receiving == p) flow += pass.sideStream;
-    }
-    return flow;
+    const PassDesign& first = plant.passes.front();
+    const bool made = plant.passes.size() > 1 && first.recircOption == 2 && first.sideStream > 0;
+    return made && p == 1 ? first.sideStream : 0.0;
 }
 
 inline std::shared_ptr<cDREVProject> buildPlant(const PlantDesign& plant) {

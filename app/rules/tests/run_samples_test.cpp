@@ -11,6 +11,7 @@
 
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
+#include "drev/test/calculation_laws.h"
 #include "drev/test/guide_text.h"
 #include "drev/test/replaced_files.h"
 #include "drev/rules/feed/feed_tab.h"
@@ -216,6 +217,10 @@ TEST_F(SampleProjects, EachCalculatesFromTheFormWithTheWarningsItsDesignCallsFor
         EXPECT_EQ(fs::path(base).parent_path(), projects());
         EXPECT_TRUE(fs::exists(base + ".html"));
         EXPECT_TRUE(fs::exists(base + "Overview.html"));
+        // The laws of a calculation, on its reports and on the case (drev/test/calculation_laws.h).
+        for (const std::string& breach : test::laws::reportBreaches(base + ".html", base + "Overview.html"))
+            ADD_FAILURE() << breach;
+        for (const std::string& breach : test::laws::caseBreaches(*project->Proj_Cases()->Item(1))) ADD_FAILURE() << breach;
     }
 }
 

@@ -74,21 +74,39 @@ TEST_F(FeedScalingTest, ConcentrationFactorFromTheRecovery) {
     }
 }
 
+// The pass recycle as the flow network makes it (drev/runtime/network_parts.h): pass 1's
+// box ticked, its flow held to pass 2's concentrate.
 TEST_F(FeedScalingTest, ConcentrationFactorWithASideStream) {
     auto item = buildFeedCase(brackishFeed());
     auto system = item->System();
     system->feed_stream()->Flow()->Value(100);
     system->permeate_stream()->Flow()->Value(75);
     auto passes = system->Passes();
+    passes->Item(1)->RecircOption(2);
     passes->Item(1)->SideStream(10);
     passes->SysPass(nullptr);
     auto second = passes->SysPass();
-    second->Concentrate_Stream()->Flow()->Value(15);
+    const auto concentrate = [&](double flow) {
+        second->feed_stream()->Flow()->Value(60);
+        second->permeate_stream()->Flow()->Value(60 - flow);
+        second->Concentrate_Stream()->Flow()->Value(flow);
+    };
+    concentrate(15);
     passes->Add(second);
     // 100 / ((100 − 75) − (15 − 10))
     EXPECT_EQ(*scaling_steps::ConcentrationFactor(*item), 5.0);
+    // A recycle beyond pass 2's concentrate is held to it: 100 / ((100 − 75) − (15 − 15)).
+    passes->Item(1)->SideStream(1e6);
+    EXPECT_EQ(*scaling_steps::ConcentrationFactor(*item), 4.0);
+    // A recycle that no box shows makes none: the scaling recovery's factor (75 %).
+    for (int option : {0, 1, 3}) {
+        passes->Item(1)->RecircOption(static_cast<std::int16_t>(option));
+        EXPECT_EQ(*scaling_steps::ConcentrationFactor(*item), 1.0 / (1.0 - item->ScalingRecovery())) << option;
+    }
     // a side stream that leaves no concentrate: 100 / ((100 − 75) − (35 − 10))
-    second->Concentrate_Stream()->Flow()->Value(35);
+    passes->Item(1)->RecircOption(2);
+    passes->Item(1)->SideStream(10);
+    concentrate(35);
     EXPECT_FALSE(scaling_steps::ConcentrationFactor(*item));
 }
 
@@ -109,12 +127,17 @@ TEST_F(FeedScalingTest, RecoveryAtOrBeyond100PercentIsError103BeforeAnyTreatment
     }
 }
 
-TEST_F(FeedScalingTest, ASideStreamWithoutASecondPassIsCaught) {
+// A single pass has no second pass whose concentrate it could take back: a recycle flow it
+// holds makes none, as the flow network makes none ("Subscript out of range" before).
+TEST_F(FeedScalingTest, ASideStreamWithoutASecondPassIsNone) {
     auto item = buildFeedCase(brackishFeed());
-    item->System()->Passes()->Item(1)->SideStream(10);
-    const Outcome o = run(item, smNoChemicals);
-    EXPECT_FALSE(o.result);
-    EXPECT_EQ(o.number, err::SubscriptOutOfRange);
+    for (int option = 0; option <= 3; ++option) {
+        item->System()->Passes()->Item(1)->RecircOption(static_cast<std::int16_t>(option));
+        item->System()->Passes()->Item(1)->SideStream(10);
+        const Outcome o = run(item, smNoChemicals);
+        EXPECT_TRUE(o.result) << option << ": " << o.text;
+        EXPECT_EQ(*scaling_steps::ConcentrationFactor(*item), 1.0 / (1.0 - item->ScalingRecovery())) << option;
+    }
 }
 
 // ------------------------------------------------------------------ modes without a search

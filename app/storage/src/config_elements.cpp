@@ -12,6 +12,7 @@
 #include "config_fields.h"
 #include "config_tables.h"
 #include "drev/base/error.h"
+#include "drev/base/fault_words.h"
 #include "drev/base/text.h"
 #include "drev/model/collections.h"
 #include "drev/model/element.h"
@@ -134,9 +135,6 @@ std::vector<std::string> missingData(model::cElement& element, model::cMembrane&
     return missing;
 }
 
-void reportAssignmentError(long number, const std::string& description) {
-    ShowStorageMessage("Err #: " + std::to_string(number) + "\n" + description + "\nOn Assignment of Element Data.");
-}
 
 }  // namespace
 
@@ -289,12 +287,31 @@ namespace {
 struct AssignmentProblem {
     long number = 0;
     std::string description;
+    bool foreign = false;   // the description is none of DREV's making
+    std::string product;    // the element's product as the assignment met it
 };
 
+// The problem as the engineer is told it (drev/base/fault_words.h): its description, or
+// for a fault of the program what could not be done, its details for the log.
+ToldFault told(const AssignmentProblem& problem) {
+    return TellFaultIn(problem.description, "error " + std::to_string(problem.number) + ", AssignElementData",
+                       "The element data of the product " + QuotedValue(problem.product) +
+                           " could not be assigned: DREV failed",
+                       problem.foreign);
+}
+
+// A fault of the program told: its details go to the program's log.
+void logIfOfTheProgram(const ToldFault& fault) {
+    if (fault.ofTheProgram && storage::state().Host)
+        storage::state().Host->logFault("On assignment of element data: " + fault.logEntry);
+}
+
 AssignmentProblem assign(const std::shared_ptr<model::cElement>& Element) {
+    std::string product = Element ? Element->ProdName() : std::string();
     try {
         if (!Element) raise(drev::err::ObjectNotSet, "No element to assign.", "AssignElementData");
         Element->ProdName(TranslateProductName(Element->ProdName()));
+        product = Element->ProdName();
         auto membrane = Element->Membrane();
         membrane->MTypeCode(GetProductMembrane(Element->ProdName()));
         LoadElementType(Element);
@@ -308,11 +325,11 @@ AssignmentProblem assign(const std::shared_ptr<model::cElement>& Element) {
                                   QuotedValue(Element->ProdName()) + " completely: ";
         for (std::size_t i = 0; i < missing.size(); ++i) description += (i ? ", " : "") + missing[i];
         description += ". The element cannot be calculated until its product is one the configuration describes.";
-        return {drev::err::InvalidArgument, description};
+        return {drev::err::InvalidArgument, description, false, product};
     } catch (const Error& error) {
-        return {error.Number, error.Description};
+        return {error.Number, error.Description, false, product};
     } catch (const std::exception& error) {
-        return {drev::err::InvalidArgument, error.what()};
+        return {drev::err::InvalidArgument, error.what(), true, product};
     }
 }
 
@@ -320,13 +337,19 @@ AssignmentProblem assign(const std::shared_ptr<model::cElement>& Element) {
 
 void AssignElementData(const std::shared_ptr<model::cElement>& Element) {
     const AssignmentProblem problem = assign(Element);
-    if (problem.number != 0) reportAssignmentError(problem.number, problem.description);
+    if (problem.number == 0) return;
+    // Told, and the assignment goes on with the next element.
+    const ToldFault fault = told(problem);
+    ShowStorageMessage(fault.message);
+    logIfOfTheProgram(fault);
 }
 
 std::string AssignElementDataQuietly(const std::shared_ptr<model::cElement>& Element) {
     const AssignmentProblem problem = assign(Element);
     if (problem.number == 0) return {};
-    return problem.description.empty() ? drev::standardDescription(problem.number) : problem.description;
+    const ToldFault fault = told(problem);
+    logIfOfTheProgram(fault);
+    return fault.message;
 }
 
 }  // namespace drev::storage

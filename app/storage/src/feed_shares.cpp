@@ -16,6 +16,12 @@ std::string ShareSumText(double sum) {
     return ShowNumber(shown, SharePercentForm) + " %";
 }
 
+std::string ShareRangeRule() {
+    return "the share of a feed water lies from " + ShowNumber(LeastShare, NumberForm::plain()) + " to " +
+           ShowNumber(MostShare, NumberForm::plain()) + " (" + ShowNumber(LeastShare * 100.0, SharePercentForm) +
+           " % to " + ShowNumber(MostShare * 100.0, SharePercentForm) + " %)";
+}
+
 std::string ShareSumRule() {
     return "together the shares of a case's feed waters make 100 %, within " +
            ShowNumber(ShareSumTolerance * 100.0, SharePercentForm) + " %";

@@ -190,6 +190,11 @@ std::string SeveralEntriesWords(const std::vector<std::string>& entries, std::st
                                QuotedValue(entryName) + ", the name of DREV's document");
 }
 
+std::string ProtectedEntryWords(std::string_view entry) {
+    return "it holds beside the project the entry " + QuotedValue(entry) +
+           ", protected by a password, which DREV could not save again with the project";
+}
+
 std::string ZipPackFaultWords(int zipError) {
     switch (zipError) {
     case ZIP_ER_MEMORY: return "there was not enough memory to pack it";

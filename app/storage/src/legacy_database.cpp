@@ -446,6 +446,26 @@ std::vector<const LegacyTable::Row*> AllLegacyRows(const LegacyTable& table) {
     return rows;
 }
 
+namespace {
+
+// A key field as a selection compares it: the whole number it holds (a number, or a text
+// that is one), or nothing (Null, Yes/No, a date, a text or a number that is no 32-bit
+// whole number), which matches no key.
+std::optional<std::int32_t> keyNumberOf(const LegacyValue& field) {
+    std::optional<double> number;
+    if (const auto* whole = std::get_if<std::int64_t>(&field)) number = static_cast<double>(*whole);
+    else if (const auto* real = std::get_if<double>(&field)) number = *real;
+    else if (const auto* text = std::get_if<std::string>(&field)) number = LegacyNumberOfText(*text);
+    if (!number || !(*number >= static_cast<double>(std::numeric_limits<std::int32_t>::min())) ||
+        !(*number <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+        return std::nullopt;
+    const auto key = static_cast<std::int32_t>(*number);
+    if (static_cast<double>(key) != *number) return std::nullopt;
+    return key;
+}
+
+}  // namespace
+
 std::vector<const LegacyTable::Row*> SelectLegacyRows(
     const LegacyTable& table, std::initializer_list<std::pair<std::string_view, std::int32_t>> keys) {
     std::vector<std::pair<int, std::int32_t>> wanted;
@@ -454,12 +474,7 @@ std::vector<const LegacyTable::Row*> SelectLegacyRows(
     for (const auto& row : table.Rows) {
         bool match = true;
         for (const auto& [index, value] : wanted) {
-            const LegacyValue& field = row[static_cast<std::size_t>(index)];
-            std::optional<double> number;
-            if (const auto* whole = std::get_if<std::int64_t>(&field)) number = static_cast<double>(*whole);
-            else if (const auto* real = std::get_if<double>(&field)) number = *real;
-            else if (const auto* text = std::get_if<std::string>(&field)) number = LegacyNumberOfText(*text);
-            if (!number || *number != static_cast<double>(value)) {
+            if (keyNumberOf(row[static_cast<std::size_t>(index)]) != value) {
                 match = false;
                 break;
             }
@@ -467,6 +482,43 @@ std::vector<const LegacyTable::Row*> SelectLegacyRows(
         if (match) rows.push_back(&row);
     }
     return rows;
+}
+
+LegacyRowIndex::LegacyRowIndex(const LegacyTable& table, const std::vector<std::string>& columns) {
+    std::vector<std::size_t> indexes;
+    for (const std::string& column : columns) indexes.push_back(static_cast<std::size_t>(columnOrFail(table, column)));
+    std::vector<std::int32_t> key(indexes.size());
+    for (const auto& row : table.Rows) {
+        bool keyed = true;
+        for (std::size_t k = 0; k < indexes.size() && keyed; ++k) {
+            const auto number = keyNumberOf(row[indexes[k]]);
+            keyed = number.has_value();
+            if (keyed) key[k] = *number;
+        }
+        if (keyed) rows_[key].push_back(&row);
+    }
+}
+
+const std::vector<const LegacyTable::Row*>& LegacyRowIndex::Rows(const std::vector<std::int32_t>& values) const {
+    static const std::vector<const LegacyTable::Row*> kNone;
+    const auto found = rows_.find(values);
+    return found == rows_.end() ? kNone : found->second;
+}
+
+std::vector<const LegacyTable::Row*> LegacyDatabase::Select(
+    std::string_view table, std::initializer_list<std::pair<std::string_view, std::int32_t>> keys) {
+    const LegacyTable& rows = Table(table);
+    std::string name = foldCase(rows.Name.empty() ? std::string(table) : rows.Name);
+    std::vector<std::string> columns;
+    std::vector<std::int32_t> values;
+    for (const auto& [column, value] : keys) {
+        columns.emplace_back(column);
+        values.push_back(value);
+        name += "\n" + foldCase(column);
+    }
+    auto found = indexes_.find(name);
+    if (found == indexes_.end()) found = indexes_.emplace(name, LegacyRowIndex(rows, columns)).first;
+    return found->second.Rows(values);
 }
 
 void OrderLegacyRows(std::vector<const LegacyTable::Row*>& rows, const LegacyTable& table, std::string_view column) {
@@ -480,6 +532,7 @@ void OrderLegacyRows(std::vector<const LegacyTable::Row*>& rows, const LegacyTab
 MemoryLegacyDatabase& MemoryLegacyDatabase::Add(LegacyTable table) {
     std::string key = foldCase(table.Name);
     tables_[key] = std::move(table);
+    TablesChanged();
     return *this;
 }
 

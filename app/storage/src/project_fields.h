@@ -3,12 +3,20 @@
 // stage, feed water), the label of the entry form that shows it, what it must hold, and
 // the values of a valid document that the program cannot hold or show (project_values.cpp).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "drev/base/xml.h"
 #include "drev/base/xml_schema.h"
 #include "drev/storage/project_schema_types.h"
+
+namespace drev::model {
+class cDREVProject;
+}
+namespace drev::storage {
+class cDREVMain;
+}
 
 namespace drev::storage::detail {
 
@@ -61,6 +69,14 @@ std::string ValueNotOfItsKind(const xml::Node& fieldElement, const ProjectFieldT
 // one line each, the first ten named and the others counted (project_values.cpp), in time
 // that grows with the rows; empty when the project can be held as it is.
 std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes& types);
+
+// A project read from a file that a save could not write back, so that the open keeps no
+// project it could not save: the document a save writes of it (with the feed water that
+// showing gives a case without one) would take more than a project file may hold
+// (ZipFile::MaxEntryBytes); a save writes each feed water with every solute of the
+// configuration, also one the file gives no analysis. The line names the size, the limit
+// and the feed waters; empty when the project can be saved.
+std::string UnsavableSize(const cDREVMain& main, const std::shared_ptr<model::cDREVProject>& project);
 
 // A violation of the project schema in the engineer's words: the place, the form's label
 // of the field and what it must hold ("Case 1, pass 1: the file gives \"Recovery\"

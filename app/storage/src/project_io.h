@@ -14,6 +14,13 @@
 #include "drev/storage/project_schema_types.h"
 #include "drev/storage/zip_file.h"
 
+namespace drev::model {
+class cDREVProject;
+}
+namespace drev::storage {
+class cDREVMain;
+}
+
 namespace drev::storage::detail {
 
 // The archive reader and writer (with the compiled schemas) and the field types of the
@@ -79,6 +86,12 @@ private:
 // The path by which the open project's file is remembered (StorageState::ProjectFileLastSeen):
 // absolute, without "." and "..".
 std::filesystem::path RememberedProjectPath(const std::string& path);
+
+// The document a save writes of the project, from the base document "template.drev", its
+// cases dated SavedAt (an automation date); none when the base document cannot be loaded
+// (the message has been shown). Every other error reaches the caller.
+std::shared_ptr<xml::Document> ProjectDocument(const cDREVMain& main, const std::shared_ptr<model::cDREVProject>& Project,
+                                               double SavedAt);
 
 // A child field element that must be present; error 321 naming it when it is not.
 xml::Node RequiredField(const xml::Node& parent, std::string_view name);

@@ -10,11 +10,13 @@
 
 #include "drev/base/checked.h"
 #include "drev/base/number_text.h"
+#include "drev/base/text.h"
 #include "drev/model/model.h"
 #include "drev/storage/deep_copy.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/project_field_words.h"
 #include "drev/storage/water_lists.h"
 #include "project_io.h"
 
@@ -34,6 +36,15 @@ std::vector<xml::Node> childrenNamed(const xml::Node& parent, std::string_view n
 
 // A stored count of vessels or elements: 0 means one (the open refuses fewer).
 std::int16_t atLeastOne(std::int16_t count) { return count == 0 ? std::int16_t{1} : count; }
+
+// What the open tells of a stage that names no element product, as of one whose product the
+// configuration does not describe: its element is filled alike, and the calculation refuses
+// it until the engineer chooses a product.
+std::string noElementProductText() {
+    return "The file names no element product for the stage. The element cannot be calculated until a product is "
+           "chosen in " +
+           ProjectFieldLabel("tblDREVSysStages", "Ele_ProdName") + ".";
+}
 
 }  // namespace
 
@@ -178,8 +189,9 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
         const std::int16_t elementCount = atLeastOne(field("Num_Ele_In_PV").AsInt16());
         vessel->Num_Elements(elementCount);
 
-        std::string product = field("Ele_ProdName").AsText();
-        if (product.empty() && storage::state().ProductList && storage::state().ProductList->Count() > 0) product = storage::state().ProductList->Item(1)->RName();
+        // A stage without a product keeps none: it is told, and calculated once the engineer
+        // has chosen one (no product of the list is taken for it unseen).
+        const std::string product = field("Ele_ProdName").AsText();
         const double foulingFactor = field("Fouling_Factor").AsDouble();
         const std::string membraneType = field("M_Type").AsText();
 
@@ -195,11 +207,13 @@ void cDREVMain::LoadStages(const std::shared_ptr<model::cSystemPass>& Pass, cons
                 // The product's data from the configuration; the pass's fouling factor,
                 // when it has one, rules the membrane's. A product the configuration does
                 // not describe is told once for the whole project, with its stages.
-                if (auto* problems = detail::StageProblems::current()) {
-                    const std::string problem = AssignElementDataQuietly(element);
-                    if (!problem.empty()) problems->add(problem, Pass->ID(), stage->ID());
+                std::string problem = AssignElementDataQuietly(element);
+                if (trim(product).empty()) problem = noElementProductText();
+                if (problem.empty()) {
+                } else if (auto* problems = detail::StageProblems::current()) {
+                    problems->add(problem, Pass->ID(), stage->ID());
                 } else {
-                    AssignElementData(element);
+                    ShowStorageMessage(problem);
                 }
                 auto membrane = element->Membrane();
                 if (Pass->fouling_factor() > 0 && Pass->fouling_factor() != membrane->fouling_factor())

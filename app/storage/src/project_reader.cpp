@@ -142,6 +142,11 @@ std::shared_ptr<model::cDREVProject> cDREVMain::GetProject() const {
         project->Unit()->ID(FlowUnitOfUnitSet(project->Flow_Unit_Idx()));
 
         LoadCases(project, projectElement);
+        // A project that a save could not write back is not opened: what the open keeps,
+        // the save writes and the open reads again.
+        detail::ForgetFieldRead();
+        if (const std::string unsavable = detail::UnsavableSize(*this, project); !unsavable.empty())
+            return refuseValues(unsavable);
     } catch (const Error& e) {
         // The document is valid but holds what the project cannot take: a field without
         // the value the reader needs, or values the water chemistry cannot work with. The

@@ -17,12 +17,15 @@
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/model/model.h"
+#include "drev/storage/drev_main.h"
 #include "drev/storage/feed_shares.h"
+#include "drev/storage/pass_names.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/units.h"
 #include "config_fields.h"
 #include "config_tables.h"
 #include "project_fields.h"
+#include "project_io.h"
 
 namespace drev::storage::detail {
 namespace {
@@ -230,36 +233,41 @@ void uniqueNumbers(const std::vector<xml::Node>& rows, std::string_view table, c
 
 // Names by which a list of the Configuration tab finds its pass or stage, compared as the
 // list shows them (letter case and blanks around aside): the second row of a name is
-// named, with the first that has it. `unnamedAs` is the name the list shows an unnamed
-// row by ("Pass " and its number), or empty where the list shows it unnamed.
+// named, with the first that has it. `shown` holds the names the list shows the rows by
+// where it names unnamed rows (passes, drev/storage/pass_names.h, which gives them names
+// none has), and is empty where it shows them as they stand (stages).
 void uniqueNames(const std::vector<xml::Node>& rows, const char* field, const char* what, const char* within,
-                 const char* unnamedAs, Findings& found) {
-    struct Shown {
-        std::size_t position;
-        bool unnamed;
-    };
-    std::map<std::string, Shown> first;
+                 const std::vector<std::string>& shown, Findings& found) {
+    std::map<std::string, std::size_t> first;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const xml::Node element = rows[k].firstChildElement(field);
         if (!element) continue;
-        std::string name = trim(element.text());
-        const bool unnamed = name.empty() && *unnamedAs;
-        // The list numbers a pass as its place (a pass numbered otherwise is named apart).
-        if (unnamed) name = unnamedAs + std::to_string(k + 1);
-        const auto [known, added] = first.emplace(foldCase(name), Shown{k + 1, unnamed});
+        const std::string name = k < shown.size() ? trim(shown[k]) : trim(element.text());
+        const auto [known, added] = first.emplace(foldCase(name), k + 1);
         if (added) continue;
-        const Shown firstShown = known->second;
+        const std::size_t firstPosition = known->second;
         found.add([&] {
-            const std::string other = std::string(what) + " " + std::to_string(firstShown.position);
-            std::string line = FieldGivenText(element);
-            const std::string list = std::string("the ") + what + " list";
-            if (unnamed) line += ", which " + list + " shows as " + QuotedValue(name);
-            line += firstShown.unnamed ? ", the name " + list + " shows the unnamed " + other + " by"
-                                       : ", the name of " + other + " too";
-            return line + "; each " + what + " of a " + within + " has a name of its own, by which the Configuration "
-                          "tab finds it.";
+            return FieldGivenText(element) + ", the name of " + what + " " + std::to_string(firstPosition) +
+                   " too; each " + what + " of a " + within +
+                   " has a name of its own, by which the Configuration tab finds it.";
         });
     }
+}
+
+// The names the pass list shows the passes of a case by: each named one by its name, each
+// unnamed one by the name the list gives it ("Pass " and its number, or one none has).
+std::vector<std::string> passListNames(const std::vector<xml::Node>& passes, const ProjectFieldTypes& types) {
+    std::vector<std::string> stored;
+    std::vector<std::int16_t> numbers;
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+        const xml::Node element = passes[k].firstChildElement("Pass_Name");
+        stored.push_back(element ? element.text() : std::string());
+        // A pass's number as the file gives it (the open refuses one that is not its place).
+        const auto number = numberIn(passes[k], "tblDREVSysPasses", "Pass_Num", types);
+        numbers.push_back(number && *number >= 1 && *number <= 32767 ? static_cast<std::int16_t>(*number)
+                                                                      : static_cast<std::int16_t>(k + 1));
+    }
+    return PassListNames(stored, numbers);
 }
 
 // A pass or stage is numbered by its place (from 1): the entry form, the flow diagram and
@@ -284,7 +292,7 @@ void caseRules(const xml::Node& item, const ProjectFieldTypes& types, Findings& 
                    " passes.";
         });
     // The pass list shows an unnamed pass as "Pass" and its number.
-    uniqueNames(passes, "Pass_Name", "pass", "case", "Pass ", found);
+    uniqueNames(passes, "Pass_Name", "pass", "case", passListNames(passes, types), found);
     // A pass recycle returns the concentrate of pass 2 to the feed of pass 1.
     if (passes.size() == 1) {
         const auto recycle = numberIn(passes.front(), "tblDREVSysPasses", "SideStream", types);
@@ -300,11 +308,13 @@ void caseRules(const xml::Node& item, const ProjectFieldTypes& types, Findings& 
     uniqueNumbers(feeds, "tblDREVCaseFeed", "Water_ID", "feed water", "each feed water of a case has a number of its own.",
                   types, found);
     // The blend of the feed waters by their shares gives the case its temperature and
-    // solutes.
+    // solutes: each share in its range, together the whole (drev/storage/feed_shares.h).
     double whole = 0;
     for (const xml::Node& feed : feeds) {
         const auto share = numberIn(feed, "tblDREVCaseFeed", "Fraction", types);
         if (!share) return;   // a share without a value is named by the read
+        if (!ShareInRange(*share))
+            found.add([&] { return FieldGivenText(feed.firstChildElement("Fraction")) + "; " + ShareRangeRule() + "."; });
         whole += *share;   // as the program holds it, a single
     }
     if (feeds.empty() || SharesMakeTheWhole(whole)) return;
@@ -336,7 +346,7 @@ void rowRules(const xml::Node& row, std::size_t position, const ProjectFieldType
         numberedByPlace(row, "tblDREVSysPasses", position, "Pass_Num", "passes of a case", types, found);
         numberedByPlace(row, "tblDREVSysPasses", position, "Pass_ID", "passes of a case", types, found);
         // The stage list shows a stage by its name alone.
-        uniqueNames(rowsNamed(row, "tblDREVSysStages"), "SName", "stage", "pass", "", found);
+        uniqueNames(rowsNamed(row, "tblDREVSysStages"), "SName", "stage", "pass", {}, found);
     } else if (row.isElementNamed("tblDREVSysStages")) {
         numberedByPlace(row, "tblDREVSysStages", position, "Stage_Num", "stages of a pass", types, found);
     }
@@ -394,6 +404,39 @@ std::string UnshownValues(const xml::Document& document, const ProjectFieldTypes
         text += "\r\n… and " + std::to_string(found.more) + (found.more == 1 ? " more value" : " more values") +
                 " that DREV cannot hold.";
     return text;
+}
+
+std::string UnsavableSize(const cDREVMain& main, const std::shared_ptr<model::cDREVProject>& project) {
+    const std::shared_ptr<xml::Document> saved = ProjectDocument(main, project, 0.0);
+    if (!saved) return {};   // no base document: the save says so, the open has nothing to measure
+    // A case without a feed water is given one as it is shown: the whole of the case's
+    // water, written as a feed water (the base document's feed element filled).
+    std::size_t feeds = 0, solutes = 0;
+    std::optional<xml::Document> base;
+    const std::vector<xml::Node> caseElements = saved->selectNodes("/dataroot/tblDREVProject/tblDREVCases");
+    for (std::int32_t k = 1; k <= project->Proj_Cases()->Count(); ++k) {
+        const auto item = project->Proj_Cases()->Item(k);
+        auto waters = item->WaterFeeds();
+        for (const auto& feed : *waters)
+            solutes = std::max<std::size_t>(solutes, static_cast<std::size_t>(feed->Impurities()->Count()));
+        feeds += static_cast<std::size_t>(waters->Count());
+        if (waters->Count() > 0 || static_cast<std::size_t>(k) > caseElements.size()) continue;
+        if (!base) base = CurrentProjectArchive()->Zip.CreateProject(nullptr);
+        const xml::Node pattern = base ? base->selectSingleNode("/dataroot/tblDREVProject/tblDREVCases/tblDREVCaseFeed")
+                                       : xml::Node();
+        if (!pattern) continue;
+        xml::Node caseElement = caseElements[static_cast<std::size_t>(k - 1)];
+        xml::Node feed = caseElement.appendChild(saved->importNode(pattern));
+        main.SaveProjectCaseFeeds(item->WaterFed(), feed);
+        solutes = std::max<std::size_t>(solutes, static_cast<std::size_t>(item->WaterFed()->Impurities()->Count()));
+        ++feeds;
+    }
+    const std::string beyond = ZipFile::DocumentBeyondLimit(saved->toString(false).size());
+    if (beyond.empty()) return {};
+    return "The project: saved again, its document would take " + beyond +
+           ", so that DREV could not open the file it saved; DREV saves every feed water with each of the " +
+           std::to_string(solutes) + " solutes it knows, also where the file gives none, and the file gives " +
+           std::to_string(feeds) + (feeds == 1 ? " feed water." : " feed waters.");
 }
 
 }  // namespace drev::storage::detail

@@ -88,8 +88,9 @@ std::string passNameText(const model::Variant& name) {
 
 }  // namespace
 
-bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project, const std::string& FileName) const {
-    if (!Project) raise(err::ObjectNotSet, "There is no project to save", "cDREVMain");
+std::shared_ptr<xml::Document> detail::ProjectDocument(const cDREVMain& main,
+                                                      const std::shared_ptr<model::cDREVProject>& Project,
+                                                      double SavedAt) {
     const detail::ProjectArchiveInUse archive;
     std::optional<xml::Document> base;
     StorageMessages messages;
@@ -99,9 +100,9 @@ bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project,
         // The base document is missing or not an archive: the same message as one that
         // does not parse.
         ShowStorageMessage("Unable to create a new project.  The reason was: \r\n" + e.Description);
-        return false;
+        return nullptr;
     }
-    if (!base) return false;   // the message has been shown
+    if (!base) return nullptr;   // the message has been shown
     auto document = std::make_shared<xml::Document>(std::move(*base));
     const ProjectFieldTypes& types = archive->Types;
 
@@ -119,22 +120,34 @@ bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project,
 
     // Every case is a copy of the base document's case element, written after the
     // project fields in the order of the collection.
+    writeLevel(projectElement, "tblDREVCases", *Project->Proj_Cases(),
+               [&](const auto& item, xml::Node element) { main.SaveProjectCase(item, element, SavedAt); });
+    return document;
+}
+
+bool cDREVMain::SaveProject(const std::shared_ptr<model::cDREVProject>& Project, const std::string& FileName) const {
+    if (!Project) raise(err::ObjectNotSet, "There is no project to save", "cDREVMain");
+    const detail::ProjectArchiveInUse archive;
     const OleDate savedAt = oleDateNow();
+    const std::shared_ptr<xml::Document> document = detail::ProjectDocument(*this, Project, savedAt);
+    if (!document) return false;   // the message has been shown
     auto cases = Project->Proj_Cases();
-    writeLevel(projectElement, "tblDREVCases", *cases,
-               [&](const auto& item, xml::Node element) { SaveProjectCase(item, element, savedAt); });
 
     // A document that would not open again is not written: the file keeps what it held.
+    // The other entries of the project's file (a note, a drawing beside the document) are
+    // written after the document, as they were.
+    const auto& seen = storage::state().ProjectFileLastSeen;
+    const std::string* keptFrom = seen ? &seen->Bytes : nullptr;
     std::string fileBytes;
     try {
-        archive->Zip.SaveProjectChecked(*document, FileName, &fileBytes);
+        archive->Zip.SaveProjectChecked(*document, FileName, &fileBytes, keptFrom);
     } catch (const xml::ParseError& e) {
         raise(err::InvalidArgument, "The project cannot be saved: its document would not open again (" + e.Reason + ")",
               "cDREVMain");
     }
 
     // The file is written: only now do the document and the cases' dates change.
-    storage::state().ProjDoc = std::move(document);
+    storage::state().ProjDoc = document;
     storage::state().ProjectFileLastSeen = StorageState::ProjectFileContent{detail::RememberedProjectPath(FileName), std::move(fileBytes)};
     for (const auto& item : *cases) item->DateLastUpdated(savedAt);
     return true;

@@ -192,6 +192,67 @@ std::optional<zip_uint64_t> documentEntry(zip_t* archive, std::vector<std::strin
     return std::nullopt;
 }
 
+// The name of an entry of the archive other than the document (`document`) that is
+// protected by a password; empty when there is none.
+std::string protectedOtherEntry(zip_t* archive, zip_uint64_t document) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t k = 0; k < count; ++k) {
+        const auto index = static_cast<zip_uint64_t>(k);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (index == document || zip_stat_index(archive, index, 0, &stat) != 0) continue;
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            return (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "";
+    }
+    return {};
+}
+
+// The project file that a save keeps the other entries of, open for reading until the new
+// archive is closed (the new archive reads the kept entries' bytes only then).
+class KeptArchive {
+public:
+    explicit KeptArchive(const std::string* bytes) {
+        if (!bytes || bytes->empty()) return;
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+        archive_ = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+        if (!archive_ && source) zip_source_free(source);
+        zip_error_fini(&error);
+    }
+    ~KeptArchive() {
+        if (archive_) zip_discard(archive_);
+    }
+    KeptArchive(const KeptArchive&) = delete;
+    KeptArchive& operator=(const KeptArchive&) = delete;
+
+    // Adds the kept file's entries other than its document to `target`, after what it
+    // holds, in their order and as they are stored (packed, and encrypted where they are):
+    // nothing of them is unpacked. False, with the zip library's fault in `fault`, when one
+    // cannot be added. A kept file that is no readable archive adds nothing.
+    bool addOtherEntries(zip_t* target, std::string& fault) const {
+        if (!archive_) return true;
+        std::vector<std::string> names;
+        const std::optional<zip_uint64_t> document = documentEntry(archive_, names);
+        const zip_int64_t count = zip_get_num_entries(archive_, 0);
+        for (zip_int64_t k = 0; k < count; ++k) {
+            const auto index = static_cast<zip_uint64_t>(k);
+            if (document && index == *document) continue;
+            const char* name = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+            zip_source_t* entry = name ? zip_source_zip(target, archive_, index, ZIP_FL_COMPRESSED, 0, -1) : nullptr;
+            if (!entry || zip_file_add(target, name, entry, ZIP_FL_ENC_GUESS) < 0) {
+                if (entry) zip_source_free(entry);
+                fault = detail::ZipPackErrorWords(zip_get_error(target));
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    zip_t* archive_ = nullptr;
+};
+
 }  // namespace
 
 std::string detail::TakeSourceBytes(zip_source_t* source) {
@@ -304,6 +365,11 @@ std::string ZipFile::readEntry(const std::filesystem::path& path, const std::str
             beyondSizeLimit(path, configuration, "its document", stat.size, maxEntryBytes);
         } else if (!password && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
             fault = ZipFaultWords(ZIP_ER_NOPASSWD, 0, kind);
+        } else if (const std::string protectedEntry = password ? std::string() : protectedOtherEntry(archive, *index);
+                   !protectedEntry.empty()) {
+            // A save keeps the other entries of a project file as they are stored; the zip
+            // library cannot store a protected one again.
+            fault = ProtectedEntryWords(protectedEntry);
         } else if (password && (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != kConfigEncryption)) {
             fault = stat.encryption_method == ZIP_EM_NONE ? kNotEncrypted : kOtherEncryption;
             foreign = true;
@@ -351,8 +417,11 @@ std::string ZipFile::writeArchive(const std::string& content, const std::filesys
     return bytes;
 }
 
-std::string ZipFile::packArchive(const std::string& content, const std::string& name, const std::string* password) const {
+std::string ZipFile::packArchive(const std::string& content, const std::string& name, const std::string* password,
+                                 const std::string* keptFrom) const {
     const std::filesystem::path path(name);   // named in the messages
+    // Opened before the new archive, so that it outlives it.
+    const KeptArchive kept(keptFrom);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -382,6 +451,8 @@ std::string ZipFile::packArchive(const std::string& content, const std::string& 
     } else if (password &&
                zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), configEncryption(), password->c_str()) != 0) {
         fault = packFault();
+    } else {
+        kept.addOtherEntries(archive, fault);
     }
     if (!fault.empty()) {
         zip_discard(archive);
@@ -414,18 +485,29 @@ std::string ZipFile::ProjectArchiveBytes(const xml::Document& document, const st
     return packArchive(document.toString(false), name, nullptr);
 }
 
+std::string ZipFile::DocumentBeyondLimit(std::size_t bytes) {
+    if (bytes <= MaxEntryBytes) return {};
+    return mebibytes(bytes) + " (" + std::to_string(bytes) + " bytes), more than the " +
+           std::to_string(MaxEntryBytes / (1024u * 1024u)) + " MiB a project file may hold";
+}
+
 void ZipFile::SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path,
-                                 std::string* fileBytes) const {
+                                 std::string* fileBytes, const std::string* keptFrom) const {
     if (!document.root()) raise(err::InvalidArgument, "An empty document cannot be saved", "ZipFile");
     const std::string text = document.toString(false);
-    if (text.size() > MaxEntryBytes)
-        throw xml::ParseError(0,
-                              "the document takes " + std::to_string(text.size()) + " bytes, more than the " +
-                                  std::to_string(MaxEntryBytes) + " a project file may hold",
-                              0);
+    if (const std::string beyond = DocumentBeyondLimit(text.size()); !beyond.empty())
+        throw xml::ParseError(0, "the document takes " + beyond, 0);
     projectSchema_->validate(xml::Document::parse(text, projectLimits()));
-    std::string written = writeArchive(text, path, nullptr);
-    if (fileBytes) *fileBytes = std::move(written);
+    std::string bytes = packArchive(text, path.string(), nullptr, keptFrom);
+    // The open reads a file of at most twice the document's limit.
+    if (bytes.size() > 2 * MaxEntryBytes)
+        throw xml::ParseError(0,
+                              "the file takes " + mebibytes(bytes.size()) + " (" + std::to_string(bytes.size()) +
+                                  " bytes), more than the " + std::to_string(2 * MaxEntryBytes / (1024u * 1024u)) +
+                                  " MiB a project file may hold",
+                              0);
+    ReplaceFileContent(path, bytes, "ZipFile");
+    if (fileBytes) *fileBytes = std::move(bytes);
 }
 
 void ZipFile::LoadCFG(xml::Document& document, const std::filesystem::path& path) const {

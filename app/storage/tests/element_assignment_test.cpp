@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/error.h"
 #include "drev/storage/element_assignment.h"
 #include "storage_test_support.h"
 
@@ -170,12 +171,11 @@ TEST_F(AssignElementDataTest, AnUnknownProductIsReported) {
 
     ASSERT_EQ(host.messages.size(), 1u);
     const std::string& message = host.messages.front();
-    EXPECT_EQ(message.rfind("Err #: 5\n", 0), 0u) << message;
-    EXPECT_NE(message.find("\"ZZ-9999\""), std::string::npos);
-    EXPECT_NE(message.find("no element type"), std::string::npos);
-    EXPECT_NE(message.find("no membrane"), std::string::npos);
-    EXPECT_NE(message.find("no B values"), std::string::npos);
-    EXPECT_NE(message.find("\nOn Assignment of Element Data."), std::string::npos);
+    // In the engineer's words: what the configuration lacks, no error number.
+    EXPECT_EQ(message, "The configuration data do not describe the element product \"ZZ-9999\" completely: no "
+                       "element type, no membrane, no B values. The element cannot be calculated until its product "
+                       "is one the configuration describes.");
+    EXPECT_TRUE(host.faults.empty()) << "no fault of the program";
 }
 
 TEST_F(AssignElementDataTest, LetterCaseOfAKeyMatters) {
@@ -248,27 +248,41 @@ TEST_F(AssignElementDataTest, AnEmptyAverageLengthFactorSetsZeroWhileOtherEmptyF
     EXPECT_EQ(e->Leaf_Length()->Value(), 1.0);
 }
 
-// An error stops the assignment at its step; the message gives number and description.
+// An error stops the assignment at its step and is told in the engineer's words: its own
+// description, or, for a fault of the program (a standard description such as
+// "Overflow"), that the product's element data could not be assigned, the description for
+// the log. No message holds an error number.
 TEST_F(AssignElementDataTest, ErrorsAreReportedAndStopTheAssignment) {
     struct Case {
         const char* product;
-        const char* start;
-        const char* detail;
+        const char* detail;   // what the message names
+        bool ofTheProgram;
     };
     const Case cases[] = {
-        {"BW8-NOFIELD", "Err #: 91\n", "Leakage_Factor"},  // a row without a field
-        {"BW8-BIGINT", "Err #: 6\n", ""},                    // SArea_Unit beyond 16 bits
-        {"BW8-BVNOUNIT", "Err #: 5\n", "unit index 0"},      // a B value without unit index
+        {"BW8-NOFIELD", "Leakage_Factor", false},   // a row without a field
+        {"BW8-BIGINT", "DREV failed", true},        // SArea_Unit beyond 16 bits: "Overflow"
+        {"BW8-BVNOUNIT", "unit index 0", false},    // a B value without unit index
     };
     for (const auto& c : cases) {
         host.messages.clear();
+        host.faults.clear();
         auto e = element(c.product);
         AssignElementData(e);
         ASSERT_EQ(host.messages.size(), 1u) << c.product;
         const std::string& message = host.messages.front();
-        EXPECT_EQ(message.rfind(c.start, 0), 0u) << message;
+        EXPECT_EQ(message.find("Err #"), std::string::npos) << message;
         EXPECT_NE(message.find(c.detail), std::string::npos) << message;
-        EXPECT_NE(message.find("\nOn Assignment of Element Data."), std::string::npos) << message;
+        EXPECT_FALSE(isStandardDescription(message)) << message;
+        if (c.ofTheProgram) {
+            EXPECT_EQ(message, "The element data of the product \"" + std::string(c.product) +
+                                   "\" could not be assigned: DREV failed, on a fault of its own. The log file keeps "
+                                   "its details.");
+            ASSERT_EQ(host.faults.size(), 1u);
+            EXPECT_NE(host.faults.front().find(message + " (" + standardDescription(err::Overflow)), std::string::npos)
+                << host.faults.front();
+        } else {
+            EXPECT_TRUE(host.faults.empty()) << c.product;
+        }
         EXPECT_EQ(e->Effective_Surface_Area()->Unit(), "") << c.product << ": the last step did not run";
     }
 }
@@ -278,7 +292,7 @@ TEST_F(AssignElementDataTest, WithoutAConfigurationDocumentNothingIsAssigned) {
     auto e = element("BW8-4000");
     AssignElementData(e);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages.front().rfind("Err #: 91\n", 0), 0u);
+    EXPECT_EQ(host.messages.front().find("Err #"), std::string::npos) << host.messages.front();
     EXPECT_EQ(e->Ele_Type(), "");
     AssignElementData(nullptr);
     EXPECT_EQ(host.messages.size(), 2u);

@@ -309,6 +309,61 @@ TEST(LegacyRows, SelectionMatchesNumbersAndNeverNull) {
     expectError(err::LegacyColumnMissing, [&] { SelectLegacyRows(t, {{"Pass_Num", 1}}); }, "Pass_Num");
 }
 
+// The database's indexed selection gives what the selection by a pass over the table gives,
+// for keys of every kind a column may hold (numbers, number texts, whole numbers as reals,
+// fractions, numbers beyond 32 bits, Null, Yes/No, dates, other texts), by one column and
+// by several, for numbers held and not held; a table replaced is indexed anew.
+TEST(LegacyRows, TheIndexedSelectionIsTheSelectionOfEveryKey) {
+    const std::vector<LegacyValue> kinds = {std::int64_t{1},
+                                            std::int64_t{2},
+                                            std::int64_t{-1},
+                                            std::int64_t{0x80000000LL},
+                                            std::int64_t{-0x80000000LL},
+                                            1.0,
+                                            2.5,
+                                            -0.0,
+                                            1e300,
+                                            std::string("1"),
+                                            std::string(" 2 "),
+                                            std::string("1e0"),
+                                            std::string("x"),
+                                            std::string(""),
+                                            true,
+                                            false,
+                                            DateValue{1.0},
+                                            LegacyValue{}};
+    std::uint32_t seed = 94;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 20; ++round) {
+        LegacyTable t;
+        t.Name = "tblDREVSysStages";
+        t.Columns = {"DREV_ID", "Case_Num", "Pass_Num"};
+        for (int k = 0; k < 60; ++k) {
+            LegacyTable::Row row;
+            for (int c = 0; c < 3; ++c) row.push_back(kinds[next() % kinds.size()]);
+            t.Rows.push_back(std::move(row));
+        }
+        MemoryLegacyDatabase database;
+        database.Add(t);
+        // Indexed once, then replaced by the same rows reversed: the selection follows.
+        for (int version = 0; version < 2; ++version) {
+            const LegacyTable& held = database.Table("tbldrevsysstages");
+            for (std::int32_t id : {-2147483647 - 1, -1, 0, 1, 2, 3, 2147483647})
+                for (std::int32_t number : {0, 1, 2}) {
+                    EXPECT_EQ(database.Select("tblDREVSysStages", {{"DREV_ID", id}}), SelectLegacyRows(held, {{"DREV_ID", id}}))
+                        << id;
+                    EXPECT_EQ(database.Select("tblDREVSysStages", {{"drev_id", id}, {"Case_Num", number}, {"PASS_NUM", 1}}),
+                              SelectLegacyRows(held, {{"DREV_ID", id}, {"Case_Num", number}, {"Pass_Num", 1}}))
+                        << id << " " << number;
+                }
+            std::reverse(t.Rows.begin(), t.Rows.end());
+            database.Add(t);
+        }
+        expectError(err::LegacyColumnMissing, [&] { database.Select("tblDREVSysStages", {{"Stage_Num", 1}}); }, "Stage_Num");
+        expectError(err::LegacyTableMissing, [&] { database.Select("tblDREVCases", {{"DREV_ID", 1}}); });
+    }
+}
+
 TEST(LegacyRows, OrderPutsNullFirstTextsWithoutCaseAndKeepsTies) {
     const LegacyTable t = cases();
     auto rows = AllLegacyRows(t);

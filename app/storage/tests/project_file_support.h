@@ -57,9 +57,13 @@ inline void writeZip(const fs::path& path, const std::vector<std::pair<std::stri
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-// The base document's source, as a document to change for a test.
+// The base document's source, as a document to change for a test: a project whose stage
+// names a product of the tests' configuration, as every stage the program writes does (the
+// base leaves it empty, which the open tells).
 inline xml::Document templateDocument() {
-    return xml::Document::parseFile(fs::path(DREV_SOURCE_DIR) / "data/template/DREVfile.xml");
+    xml::Document document = xml::Document::parseFile(fs::path(DREV_SOURCE_DIR) / "data/template/DREVfile.xml");
+    document.selectSingleNode("//tblDREVSysStages/Ele_ProdName").setText("BW8-400");
+    return document;
 }
 
 class ProjectFileTest : public StorageTest {

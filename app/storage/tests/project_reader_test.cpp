@@ -10,7 +10,9 @@
 
 #include "drev/base/error.h"
 #include "drev/base/text.h"
+#include "drev/test/archive_entries.h"
 #include "drev/test/library_words.h"
+#include "drev/storage/feed_shares.h"
 #include "drev/test/project_rows.h"
 #include "project_file_support.h"
 
@@ -64,7 +66,6 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     setField(stage, "PumpEfficiency", "");
     setField(stage, "Num_PV", "0");
     setField(stage, "Num_Ele_In_PV", "0");
-    setField(stage, "Ele_ProdName", "");
     setField(document.selectSingleNode("//tblDREVSysPasses"), "fouling_factor", "0");
     // Feed 1: calcium stored, sodium stored empty, chloride missing.
     addConcentrations(document.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80.5"}, {"3", ""}});
@@ -94,8 +95,8 @@ TEST_F(ProjectReaderTest, MissingAndEmptyElementsTakeTheirDefaults) {
     EXPECT_EQ(vessel->ID(), 1);
     EXPECT_EQ(vessel->Num_Elements(), 1);
     ASSERT_EQ(vessel->Elements()->Count(), 1);
-    // An empty product is the first product of the configuration, filled from its data;
-    // a pass without fouling factor leaves the membrane's from the element data.
+    // The product filled from its data; a pass without fouling factor leaves the membrane's
+    // from the element data.
     auto element = vessel->Elements()->Item(1);
     EXPECT_EQ(element->ProdName(), "BW8-400");
     EXPECT_EQ(element->Ele_Type(), "E8-400");
@@ -693,6 +694,40 @@ TEST_F(ProjectReaderTest, AValueTheFormCannotShowRefusesTheProjectWhole) {
         << host.messages[0];
 }
 
+// A stage that names no product (empty, or blanks) keeps none: the open tells it, once
+// for the stages of a pass, as it tells a product the configuration does not describe,
+// and no product of the list is taken for it unseen. A save writes it as it was.
+TEST_F(ProjectReaderTest, AStageWithoutAProductKeepsNoneAndIsTold) {
+    for (const char* none : {"", "   "}) {
+        SCOPED_TRACE(std::string("\"") + none + "\"");
+        xml::Document document = templateDocument();
+        xml::Node stage = document.selectSingleNode("//tblDREVSysStages");
+        setField(stage, "Ele_ProdName", none);
+        xml::Node second = drev::test::CopyRowAfter(stage);
+        setField(second, "Stage_Num", "2");
+        setField(second, "SName", "Stage 2");
+        host.messages.clear();
+        auto read = open(writeProject("no product.drev", document));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(host.messages,
+                  std::vector<std::string>{
+                      "Case 1, pass 1, stages 1 and 2: the file names no element product for the stage. The element "
+                      "cannot be calculated until a product is chosen in \"Product Name\" (Configuration tab)."});
+        auto stages = read->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages();
+        for (const auto& s : *stages) {
+            auto element = s->PressureVessels()->PV()->Elements()->Item(1);
+            EXPECT_EQ(element->ProdName(), none);
+            // Filled as an element of a product the configuration does not describe.
+            EXPECT_EQ(element->Effective_Surface_Area()->Value(), 0.0);
+        }
+        ASSERT_TRUE(cDREVMain().SaveProject(read, (folder / "saved.drev").string()));
+        xml::Document saved;
+        ZipFile(folder).LoadProject(saved, folder / "saved.drev");
+        for (const xml::Node& row : saved.selectNodes("//tblDREVSysStages"))
+            EXPECT_EQ(row.firstChildElement("Ele_ProdName").text(), none);
+    }
+}
+
 // An element product name of a megabyte is quoted in the message of the open as one short
 // line (the message was a window 32,767 pixels tall and took seconds to show).
 TEST_F(ProjectReaderTest, AProductNameOfAMegabyteIsQuotedInALine) {
@@ -764,8 +799,50 @@ xml::Node secondPass(const xml::Document& document) {
 // with a second pass. A file outside is refused, its place and field named (nine passes
 // showed two and a save wrote two; two cases numbered 1 were listed twice, the second never
 // shown; a recycle flow of a single pass made the scaling say "Subscript out of range"; an
-// unnamed pass and one named "Pass 1" were both listed as "Pass 1"). Shares of 99.95 %,
-// which the calculation takes, were refused.
+// unnamed pass and one named "Pass 1" were both listed as "Pass 1"; shares of 150 % and
+// -50 % were kept, and the calculation refused them). Shares of 99.95 %, which the
+// calculation takes, were refused.
+// The shares of a case's feed waters have one range and one sum in every part that reads
+// them (drev/storage/feed_shares.h): the open keeps exactly the shares of which each lies
+// from 0 to 1 and which together make the whole within 0.1 percentage points, and names the
+// share out of its range. Over one to three feeds of shares at and around the ends of the
+// range and sums at and around the tolerance.
+TEST_F(ProjectReaderTest, FeedSharesAreKeptExactlyWhenEachLiesInItsRangeAndTogetherTheyMakeTheWhole) {
+    const std::vector<std::vector<const char*>> shareSets = {
+        {"1"},      {"0.999"},  {"1.0009"}, {"1.0011"},      {"-0.0005", "1"},        {"1.5", "-0.5"},
+        {"0", "1"}, {"0.5", "0.5"},          {"0.5", "0.4995"}, {"0.5", "0.5011"},    {"1.001", "0"},
+        {"0.3333", "0.3333", "0.3333"},      {"-0", "0.5", "0.5"}, {"0.7", "0.3", "0"}, {"2", "-1", "0"}};
+    for (const auto& shares : shareSets) {
+        xml::Document document = templateDocument();
+        xml::Node feed = document.selectSingleNode("//tblDREVCaseFeed");
+        double sum = 0;
+        bool inRange = true;
+        std::vector<std::string> outside;
+        for (std::size_t k = 0; k < shares.size(); ++k) {
+            if (k > 0) {
+                feed = CopyRowAfter(feed);
+                setField(feed, "Water_ID", std::to_string(k + 1));
+            }
+            setField(feed, "Fraction", shares[k]);
+            // As the program holds a share: a single.
+            const double share = static_cast<float>(std::stod(shares[k]));
+            sum += share;
+            if (!(share >= 0 && share <= 1)) {
+                inRange = false;
+                outside.push_back("feed water " + std::to_string(k + 1) + ": the file gives \"Feed Pct\"");
+            }
+        }
+        SCOPED_TRACE(shares[0] + std::string(" and ") + std::to_string(shares.size() - 1) + " more");
+        host.messages.clear();
+        const bool kept = static_cast<bool>(open(writeProject("shares.drev", document)));
+        EXPECT_EQ(kept, inRange && SharesMakeTheWhole(sum));
+        for (const std::string& named : outside) {
+            ASSERT_EQ(host.messages.size(), 1U);
+            EXPECT_NE(host.messages[0].find(named), std::string::npos) << host.messages[0];
+        }
+    }
+}
+
 TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
     const auto shares = [](xml::Document& d, const char* first, const char* second) {
         xml::Node feed = d.selectSingleNode("//tblDREVCaseFeed");
@@ -841,16 +918,19 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
         {"two feed waters of 100.105 %", [&](xml::Document& d) { shares(d, "0.5", "0.50105"); },
          "Case 1: the file gives its feed waters shares (\"Feed Pct\", Feed tab) that add up to 100.11 %; together "
          "the shares of a case's feed waters make 100 %, within 0.1 %."},
-        // The pass list shows an unnamed pass as "Pass" and its number, and the
-        // Configuration tab finds a pass by the name the list shows.
-        {"an unnamed pass and a pass named as the list shows the first", passNames("", "Pass 1"),
-         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"Pass 1\", the name the pass list "
-         "shows the unnamed pass 1 by; each pass of a case has a name of its own, by which the Configuration tab finds "
-         "it."},
-        {"a pass named as the list shows an unnamed second", passNames("PASS 2", " "),
-         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) no value, which the pass list shows as "
-         "\"Pass 2\", the name of pass 1 too; each pass of a case has a name of its own, by which the Configuration tab "
-         "finds it."},
+        // The Configuration tab finds a pass by the name its list shows.
+        {"two passes named alike", passNames("Pass 1", " pass 1"),
+         "Case 1, pass 2: the file gives the name of the pass (Pass_Name) the value \"pass 1\", the name of pass 1 too; "
+         "each pass of a case has a name of its own, by which the Configuration tab finds it."},
+        // Each share in its range: 0 to 1, whatever the others add to it.
+        {"two feed waters of 150 % and -50 %", [&](xml::Document& d) { shares(d, "1.5", "-0.5"); },
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"1.5\"; the share of a feed water "
+         "lies from 0 to 1 (0.0 % to 100.0 %).\r\nCase 1, feed water 2: the file gives \"Feed Pct\" (Feed tab) the value "
+         "\"-0.5\"; the share of a feed water lies from 0 to 1 (0.0 % to 100.0 %)."},
+        {"one feed water of 100.09 %",
+         [](xml::Document& d) { setField(d.selectSingleNode("//tblDREVCaseFeed"), "Fraction", "1.0009"); },
+         "Case 1, feed water 1: the file gives \"Feed Pct\" (Feed tab) the value \"1.0009\"; the share of a feed water "
+         "lies from 0 to 1 (0.0 % to 100.0 %)."},
         {"a solute twice",
          [](xml::Document& d) { addConcentrations(d.selectSingleNode("//tblDREVCaseFeed"), {{"1", "80"}, {"1", "90"}}); },
          "Case 1, feed water 1, the 2nd concentration of the file: the file gives the solute (Solute_ID) the value "
@@ -889,6 +969,10 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
          },
          ""},
         {"two unnamed passes", passNames("", ""), ""},
+        // The list names an unnamed pass "Pass n" (n its number), or a name none has where
+        // another pass has that one.
+        {"an unnamed pass and a pass named as the list would name the first", passNames("", "Pass 1"), ""},
+        {"a pass named as the list would name an unnamed second", passNames("PASS 2", " "), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -908,4 +992,37 @@ TEST_F(ProjectReaderTest, WhatThePartsOfAProjectHoldTogetherIsHeldAtOpen) {
                                                          "\r\n\r\nThe file is a DREV project file, but it holds values "
                                                          "that DREV cannot hold.\r\n" + c.told + "\r\n\r\n"});
     }
+}
+
+// The entries of a project file beside its document are kept by a save, after the document
+// "DREVfile.xml", which comes first; a save of a project from no file writes the document
+// alone. A save wrote "DREVfile.xml" alone and dropped a note received with the project.
+TEST_F(ProjectReaderTest, ASaveKeepsTheEntriesOfTheFileBesideTheProject) {
+    const fs::path file = folder / "received.drev";
+    const std::string text = templateDocument().toString(false);
+    writeZip(file, {{"readme.txt", "Sent with the project."}, {"DREVfile.xml", text}, {"site.dxf", "0\nSECTION"}});
+    auto read = open(file);
+    ASSERT_TRUE(read);
+    // Each entry's name and content, the document's content left out (it is the saved one).
+    const auto entriesOf = [](const fs::path& archive) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const test::ArchiveEntry& entry : test::ArchiveEntries(archive))
+            entries.emplace_back(entry.name, entry.name == "DREVfile.xml" ? "" : entry.content);
+        return entries;
+    };
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"DREVfile.xml", ""}, {"readme.txt", "Sent with the project."}, {"site.dxf", "0\nSECTION"}};
+    // Saved onto itself and under another name, and saved again after that.
+    for (const char* name : {"received.drev", "copy.drev", "copy.drev"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(main.SaveProject(read, (folder / name).string()));
+        EXPECT_EQ(entriesOf(folder / name), kept);
+    }
+    storage::state().ProjectFile = (folder / "copy.drev").string();
+    ASSERT_TRUE(main.GetProject());
+
+    // A project that came from no file.
+    storage::state().ProjectFileLastSeen.reset();
+    ASSERT_TRUE(main.SaveProject(read, (folder / "new.drev").string()));
+    EXPECT_EQ(entriesOf(folder / "new.drev"), (std::vector<std::pair<std::string, std::string>>{{"DREVfile.xml", ""}}));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -285,6 +286,144 @@ TEST_F(ZipFileTest, FailedSaveLeavesTheOldFileByteIdentical) {
     // No temporary file is left behind.
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().extension() == ".tmp", false) << entry.path();
+}
+
+// The entries of a project file beside its document (a note, a drawing) are kept by a
+// save: written after "DREVfile.xml", which comes first for readers that take the first
+// entry, in their order and as they were stored (packed or not). A save wrote
+// "DREVfile.xml" alone and dropped the others without a word. An entry protected by a
+// password, which the zip library cannot store again as it is, refuses the file at open.
+TEST_F(ZipFileTest, ASaveKeepsTheOtherEntriesOfTheFileAfterTheDocument) {
+    ZipFile zip(folder);
+    const std::string document = "<root><name>kept</name></root>";
+    std::string drawing;
+    for (int k = 0; k < 5000; ++k) drawing += static_cast<char>((k * 7919) % 251);
+    struct Entry {
+        std::string name, content;
+        zip_int32_t method;
+        bool encrypted;
+    };
+    // Each list: the entries of the received file; the document is the entry named
+    // "DREVfile.xml", or the only one.
+    const std::vector<std::vector<Entry>> received = {
+        {{"readme.txt", "read me", ZIP_CM_STORE, false}, {"DREVfile.xml", document, ZIP_CM_DEFLATE, false}},
+        {{"DREVfile.xml", document, ZIP_CM_DEFLATE, false},
+         {"drawing.dxf", drawing, ZIP_CM_DEFLATE, false},
+         {"plans/", "", ZIP_CM_STORE, false},
+         {"Kläranlage.txt", "Ü", ZIP_CM_STORE, false}},
+        {{"project.xml", document, ZIP_CM_DEFLATE, false}},
+        {{"DREVfile.xml", document, ZIP_CM_DEFLATE, false}, {"secret.txt", "password inside", ZIP_CM_DEFLATE, true}},
+    };
+    for (const auto& entries : received) {
+        SCOPED_TRACE(entries.front().name);
+        const fs::path file = folder / "received.drev";
+        {
+            int error = 0;
+            zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+            ASSERT_TRUE(z);
+            for (const Entry& entry : entries) {
+                zip_int64_t index = -1;
+                if (entry.name.back() == '/') {
+                    index = zip_dir_add(z, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
+                } else {
+                    zip_source_t* source = zip_source_buffer(z, entry.content.data(), entry.content.size(), 0);
+                    index = zip_file_add(z, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+                    ASSERT_GE(index, 0);
+                    zip_set_file_compression(z, static_cast<zip_uint64_t>(index), entry.method, 0);
+                    if (entry.encrypted)
+                        ASSERT_EQ(zip_file_set_encryption(z, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, "pw"), 0);
+                }
+                ASSERT_GE(index, 0);
+            }
+            ASSERT_EQ(zip_close(z), 0);
+        }
+        xml::Document doc;
+        std::string receivedBytes;
+        if (entries.back().encrypted) {
+            try {
+                zip.LoadProject(doc, file, &receivedBytes);
+                ADD_FAILURE() << "a file whose other entry a save cannot keep was read";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.Number, err::BadFileFormat);
+                EXPECT_EQ(e.Description, "The file " + file.string() +
+                                             " is not a readable DREV archive: it holds beside the project the entry "
+                                             "\"secret.txt\", protected by a password, which DREV could not save again "
+                                             "with the project");
+            }
+            continue;
+        }
+        zip.LoadProject(doc, file, &receivedBytes);
+        doc.root().firstChildElement("name").setText("saved");
+        const fs::path saved = folder / "saved.drev";
+        zip.SaveProjectChecked(doc, saved, nullptr, &receivedBytes);
+
+        // Entry by entry: the document first, then every other entry as it was.
+        int error = 0;
+        zip_t* z = zip_open(saved.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        ASSERT_TRUE(z);
+        std::vector<std::string> expected = {"DREVfile.xml"};
+        for (const Entry& entry : entries)
+            if (entry.name != "DREVfile.xml" && entries.size() > 1) expected.push_back(entry.name);
+        ASSERT_EQ(zip_get_num_entries(z, 0), static_cast<zip_int64_t>(expected.size()));
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(zip_get_name(z, k, 0), expected[k]);
+            if (k == 0) continue;
+            const Entry& entry =
+                *std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == expected[k]; });
+            zip_stat_t stat;
+            ASSERT_EQ(zip_stat_index(z, k, 0, &stat), 0);
+            EXPECT_EQ(stat.comp_method, entry.method) << entry.name;
+            zip_file_t* in = zip_fopen_index(z, k, 0);
+            ASSERT_TRUE(in) << entry.name;
+            std::string content(entry.content.size() + 1, '\0');
+            const zip_int64_t got = zip_fread(in, content.data(), content.size());
+            zip_fclose(in);
+            EXPECT_EQ(content.substr(0, static_cast<std::size_t>(std::max<zip_int64_t>(got, 0))), entry.content)
+                << entry.name;
+        }
+        zip_discard(z);
+        xml::Document back;
+        zip.LoadProject(back, saved);
+        EXPECT_EQ(back.root().firstChildElement("name").text(), "saved");
+    }
+
+    // Without a file to keep entries of (a new project), the document alone.
+    const fs::path alone = folder / "alone.drev";
+    zip.SaveProjectChecked(xml::Document::parse(document), alone);
+    int error = 0;
+    zip_t* z = zip_open(alone.c_str(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(zip_get_num_entries(z, 0), 1);
+    zip_discard(z);
+}
+
+// Kept entries that would make the file larger than the open reads: the save is refused
+// with the size and the limit, and the file stays as it was.
+TEST_F(ZipFileTest, ASaveWhoseKeptEntriesWouldMakeTheFileTooLargeIsRefused) {
+    ZipFile zip(folder);
+    const fs::path file = folder / "received.drev";
+    std::string noise(2 * ZipFile::MaxEntryBytes - 4096, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : noise) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    makeZip(file, {{"DREVfile.xml", "<root><name>kept</name></root>"}, {"photo.raw", noise}});
+    xml::Document doc;
+    std::string receivedBytes;
+    zip.LoadProject(doc, file, &receivedBytes);
+    for (int k = 0; k < 4000; ++k) doc.root().appendTextElement("name", "entry " + std::to_string(k * 7919));
+    try {
+        zip.SaveProjectChecked(doc, file, nullptr, &receivedBytes);
+        ADD_FAILURE() << "a file beyond what the open reads was written";
+    } catch (const xml::ParseError& e) {
+        EXPECT_NE(e.Reason.find("more than the 8 MiB a project file may hold"), std::string::npos) << e.Reason;
+        EXPECT_EQ(e.Reason.find("the file takes 8."), 0u) << e.Reason;
+    }
+    EXPECT_EQ(read(file).size(), receivedBytes.size());
+    EXPECT_EQ(read(file), receivedBytes);
 }
 
 TEST_F(ZipFileTest, ConfigurationArchiveOpensOnlyWithItsKey) {

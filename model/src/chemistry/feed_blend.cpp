@@ -62,6 +62,41 @@ void addToSlots(std::vector<std::shared_ptr<cSolute>>& slots, cSolute& solute, d
 
 }  // namespace
 
+double cDREVProjItem::BlendedFeedTemperature() {
+    auto feeds = WaterFeeds();
+    if (feeds->Count() == 0) return 0.0;
+    std::int16_t unit = WaterFed()->Temperature()->Unit_Index();
+    if (unit == 0) unit = feeds->Item(1)->Temperature()->Unit_Index();
+    // Each feed's temperature in the blend's unit: as stored where its unit is the blend's.
+    std::vector<double> temperatures;
+    std::vector<double> fractions;
+    for (const auto& feed : *feeds) {
+        auto t = feed->Temperature();
+        temperatures.push_back(t->Unit_Index() == unit ? t->Value()
+                                                       : chem::celsiusInUnit(chem::celsiusOf(t->Value(), t->Unit_Index()), unit));
+        fractions.push_back(feed->Feeding_Fraction());
+    }
+    const std::vector<double> weights = chem::blendWeights(fractions);
+    // The mean as the first feed's temperature and the weighed differences from it: equal
+    // temperatures add nothing to it, whatever the weights add up to in doubles.
+    const double first = temperatures.front();
+    double difference = 0.0;
+    for (std::size_t k = 0; k < temperatures.size(); ++k)
+        difference += weights[k] * (temperatures[k] - first);
+    return chk::finite(first + difference, "temperature of the blend");
+}
+
+double cDREVProjItem::BlendedFeedTDS() {
+    auto feeds = WaterFeeds();
+    std::vector<double> fractions;
+    for (const auto& feed : *feeds) fractions.push_back(feed->Feeding_Fraction());
+    const std::vector<double> weights = chem::blendWeights(fractions);
+    double tds = 0.0;
+    std::size_t k = 0;
+    for (const auto& feed : *feeds) tds += weights[k++] * feed->TDS()->Value();
+    return chk::finite(tds, "TDS of the blend");
+}
+
 void WaterChemistry::blendFeeds(cDREVProjItem& item) {
     if (!item.WaterFeeds.stored()) return;
     if (!item.WaterFed.stored()) {
@@ -102,13 +137,11 @@ void WaterChemistry::blendFeeds(cDREVProjItem& item) {
     const std::vector<double> weights = chem::blendWeights(fractions);
     double hydrogen = 0.0;   // Σ w 10^(−pH)      [mol/L]
     double hydroxide = 0.0;  // Σ w 10^(pH − 14)  [mol/L]
-    double celsiusSum = 0.0; // Σ w T             [°C]
     std::size_t k = 0;
     for (const auto& feed : feeds) {
         const double weight = weights[k++];
         hydrogen += weight * chk::pow(10.0, -feed->pH(), "hydrogen ion of a feed");
         hydroxide += weight * chk::pow(10.0, feed->pH() - 14.0, "hydroxide of a feed");
-        celsiusSum += weight * celsius(*feed);
         for (const auto& solute : *feed->Impurities()) addToSlots(slots, *solute, weight);
     }
 
@@ -119,16 +152,12 @@ void WaterChemistry::blendFeeds(cDREVProjItem& item) {
     // The blend's temperature in its own unit; a blend whose temperature has no unit yet
     // takes the unit of the first feed.
     auto temperature = blend.Temperature();
-    if (feedCount == 0) {
-        temperature->Value(0.0);
-    } else {
-        if (temperature->Unit_Index() == 0) {
-            auto first = feeds.Item(1)->Temperature();
-            temperature->Unit_Index(first->Unit_Index());
-            temperature->Unit(first->Unit());
-        }
-        temperature->Value(chem::celsiusInUnit(celsiusSum, temperature->Unit_Index()));
+    if (feedCount > 0 && temperature->Unit_Index() == 0) {
+        auto first = feeds.Item(1)->Temperature();
+        temperature->Unit_Index(first->Unit_Index());
+        temperature->Unit(first->Unit());
     }
+    temperature->Value(item.BlendedFeedTemperature());
 
     for (auto& slot : slots)
         if (slot->Component()->ID() > 0) blend.Impurities()->Add(slot);

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,24 +112,38 @@ inline std::map<std::string, double> conservedFlows(const Water& water) {
     return q;
 }
 
-// Each conserved quantity entering equals the one leaving within `tolerance`; a failure
-// names the unit (`where`), the quantity, both sides and the difference.
-inline void expectBalance(const std::vector<Water>& in, const std::vector<Water>& out, const std::string& where,
-                          Tolerance tolerance, Carbonate carbonate = Carbonate::Conserved) {
+// Each conserved quantity entering that differs from the one leaving by more than
+// `tolerance`, in words: the unit (`where`), the quantity, both sides and the difference.
+inline std::vector<std::string> balanceBreaches(const std::vector<Water>& in, const std::vector<Water>& out,
+                                                const std::string& where, Tolerance tolerance,
+                                                Carbonate carbonate = Carbonate::Conserved) {
     std::map<std::string, double> entering, leaving;
     for (const Water& w : in)
         for (const auto& [name, value] : conservedFlows(w)) entering[name] += value;
     for (const Water& w : out)
         for (const auto& [name, value] : conservedFlows(w)) leaving[name] += value;
     for (const auto& [name, value] : leaving) entering.try_emplace(name, 0.0);
+    std::vector<std::string> found;
     for (const auto& [name, value] : entering) {
         if (carbonate == Carbonate::ReEquilibrated && name == "total carbonate") continue;
         const double left = leaving[name];
         const double allowed = tolerance.relative * std::max(std::fabs(value), std::fabs(left)) + tolerance.absolute;
-        EXPECT_LE(std::fabs(left - value), allowed)
-            << where << ": " << name << " enters " << value << " and leaves " << left << " (difference "
-            << left - value << ", allowed " << allowed << ")";
+        if (!(std::fabs(left - value) <= allowed)) {
+            std::ostringstream text;
+            text.precision(12);
+            text << where << ": " << name << " enters " << value << " and leaves " << left << " (difference "
+                 << left - value << ", allowed " << allowed << ")";
+            found.push_back(text.str());
+        }
     }
+    return found;
+}
+
+// Each conserved quantity entering equals the one leaving within `tolerance`; a failure
+// names the unit (`where`), the quantity, both sides and the difference.
+inline void expectBalance(const std::vector<Water>& in, const std::vector<Water>& out, const std::string& where,
+                          Tolerance tolerance, Carbonate carbonate = Carbonate::Conserved) {
+    for (const std::string& breach : balanceBreaches(in, out, where, tolerance, carbonate)) ADD_FAILURE() << breach;
 }
 
 // The usual unit: one feed, a permeate and a concentrate.

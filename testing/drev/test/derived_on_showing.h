@@ -1,15 +1,21 @@
 #pragma once
 // What showing a case in the entry form derives again from what the engineer entered:
 // the differences between a saved project document and the one saved after the case was
-// only looked at that the program's rules make, not the engineer (the walks through the
-// entry form, app/program/journeys/entry_form/case_walk_test.cpp, and the random walks,
-// app/program/journeys/walks).
+// only looked at that the program's rules make, not the engineer. The one list of them,
+// each with its reason and the Part that derives it; the walks through the entry form
+// (app/program/journeys/entry_form/case_walk_test.cpp), the random walks
+// (app/program/journeys/walks) and the property of project files (project_round_trip.h,
+// project_property.h) hold a look to it. A value the engineer entered is never one of them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "drev/base/text.h"
 #include "drev/base/xml.h"
+#include "drev/storage/pass_names.h"
 #include "drev/test/file_number.h"
 #include "drev/test/project_document_diff.h"
 
@@ -18,7 +24,6 @@ namespace drev::test {
 // A value re-expressed in another unit and back: a few units of its last digit.
 inline constexpr double kDerivedRoundTrip = 1e-9;
 
-// The number at an XPath of a document; 0 where there is none.
 // The most that the water's own hydroxide and hydrogen ions, with the sodium or chloride
 // that balances them, add to a total of dissolved solids at that pH [mg/l]: 40 g/mol of
 // NaOH per mol of hydroxide, 36.5 g/mol of HCl per mol of hydrogen ions, with the ionic
@@ -28,6 +33,7 @@ inline double waterOwnIonsMgL(double pH) {
     return 40.0e3 * std::pow(10.0, pH - 13.0) + 36.5e3 * std::pow(10.0, -pH);
 }
 
+// The number at an XPath of a document; 0 where there is none.
 inline double numberAtPath(const xml::Document& document, const std::string& path) {
     const xml::Node node = document.selectSingleNode(path);
     return node ? fileNumber(node.text()).value_or(0.0) : 0.0;
@@ -35,35 +41,61 @@ inline double numberAtPath(const xml::Document& document, const std::string& pat
 
 // What showing a case derives again from what the engineer entered, and so may differ
 // from a file that was not written by the program (the samples hold 0 where a value is
-// derived) or that was written after another calculation:
-// - a case's total dissolved solids: stored as 0 (to be summed from the solutes), or
-//   summed again with or without the ions that balance the blend's charge (0.1 %, or
-//   for a water of hardly any solutes, where the water's own hydroxide and hydrogen ions
-//   and what balances them are all there is, as much as those can weigh);
+// derived), that was written after another calculation, or whose values another program
+// or a hand changed without what follows from them:
+// - a case's total dissolved solids: entered ion by ion, the sum of its solutes, in any
+//   amount (8.113); entered as a total, as entered, but where stored as 0 or summed again
+//   with or without the ions that balance the blend's charge (0.1 %, or for a water of
+//   hardly any solutes, where the water's own hydroxide and hydrogen ions and what
+//   balances them are all there is, as much as those can weigh);
 // - a concentration of 0 raised to the chemistry's floor of calcium, carbonate or
-//   bicarbonate (at most 1e-6 mg/l);
+//   bicarbonate (at most 1e-6 mg/l; 8.101, SetMinimumIonConcentrations);
 // - a pass's membrane area, summed from its elements when the pass is shown, in the area
-//   unit of the unit set in force (a case not shown since the unit set changed keeps the
-//   area in the unit before);
+//   unit of the unit set in force (9.123; a case not shown since the unit set changed
+//   keeps the area in the unit before);
 // - the system recovery, to the system's permeate over its feed (the last pass's permeate
-//   and any blended flow);
+//   and any blended flow), or 0 while the system's feed is none above 0 (9.114, 9.123);
+// - the system's feed flow, to pass 1's feed with the blend of a single pass, less the pass
+//   recycle that the tab shows switched on (its option 2), its flow held to the later
+//   passes' concentrate, which never takes it below 0 (9.114, 9.115, 9.128);
+// - the case's scaling recovery, to pass 1's recovery, which the two share (9.111,
+//   9.114);
 // - the adjusted feed's pH of a case without pH adjustment, to the raw feed's, which the
 //   scaling calculation of the "Scaling" tab gives it (of several feeds, their blend's);
-//   and its dosing chemical, to none;
+//   its dosing chemical, to none, and its dose, to 0 (8.105, 8.110); a case with no
+//   chemicals added calculates its scaling on its original feed (8.110: ScalingAcidWater
+//   false);
+// - the dose of a case of pH adjustment, to what the scaling calculation of the "Scaling"
+//   tab finds for its feed and the adjusted pH the case holds (8.104, 8.105): where the
+//   file's feed is not the water its dose was found for, the dose follows the feed;
 // - a pass's stage recycle tick, as its stages' recycles leave it: ticked where one of its
 //   stages has a recycle flow (the recycle runs, ticked or not), cleared where none of them
-//   has a recycle flow, ratio or source (a tick without a recycle to go with it).
+//   has a recycle flow, ratio or source (a tick without a recycle to go with it; 9.120,
+//   9.123);
+// - an unnamed pass, named as the pass list shows it and the tab finds it: "Pass " and its
+//   number, or a name no other pass of the case has where one has that (9.124 step 3,
+//   drev/storage/pass_names.h);
 // - a feed water of a case that had none: the one the "Feed" tab gives it as it shows the
-//   case (the whole of the case's water).
+//   case, the whole of the case's water of the case's water type (pass 1's, or the first
+//   of a case without a pass) at the chemistry's floor (8.119, 8.101).
 // Showing a pass changes none of its pass recycle (its option, flow and ratio).
-// The dose of a case dosed to a target pH or concentrate index is no such value: the tab
-// calculates it again at the adjusted pH the case holds, on the water its dosing treated.
 // `saved`: the later of the two documents.
 inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& saved) {
+    const auto endsWith = [&](std::string_view tail) {
+        return d.path.size() >= tail.size() && d.path.compare(d.path.size() - tail.size(), tail.size(), tail) == 0;
+    };
     const std::size_t caseAt = d.path.find("tblDREVCases");
-    const bool tick = d.path.size() > 12 && d.path.compare(d.path.size() - 12, 12, "/StageRecirc") == 0;
-    if (caseAt != std::string::npos && tick && d.before != d.after) {
-        const std::string pass = "/dataroot/" + d.path.substr(0, d.path.size() - 12);
+    if (caseAt == std::string::npos) return false;
+    // The case the difference lies in, as an XPath of the saved document; a field of the
+    // case itself stands right below it.
+    const std::size_t caseEnd = d.path.find('/', caseAt);
+    const std::string caseElement = "/dataroot/" + d.path.substr(0, caseEnd);
+    const bool ofCase = caseEnd != std::string::npos && d.path.find('/', caseEnd + 1) == std::string::npos;
+    const auto at = [&](const std::string& field) { return numberAtPath(saved, caseElement + "/" + field); };
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= kDerivedRoundTrip * std::fabs(b); };
+
+    if (endsWith("/StageRecirc") && d.before != d.after) {
+        const std::string pass = "/dataroot/" + d.path.substr(0, d.path.size() - std::string_view("/StageRecirc").size());
         bool flow = false, setting = false;
         for (const xml::Node& stage : saved.selectNodes(pass + "/tblDREVSysStages"))
             for (const char* field : {"RecFrom", "RecRatio", "RecStream"})
@@ -74,42 +106,85 @@ inline bool DerivedOnShowing(const DocumentDifference& d, const xml::Document& s
                 }
         return d.after == "true" ? flow : !setting;
     }
-    if (caseAt != std::string::npos && d.before == "(none)" && d.path.size() > 16 &&
-        d.path.compare(d.path.size() - 16, 16, "/tblDREVCaseFeed") == 0)
-        return saved.selectNodes("/dataroot/" + d.path).size() == 1;
-    const auto before = detail::numberOf(d.before), after = detail::numberOf(d.after);
-    if (caseAt == std::string::npos || !before || !after) return false;
-    const auto endsWith = [&](const std::string& tail) {
-        return d.path.size() >= tail.size() && d.path.compare(d.path.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    // The case the difference lies in, as an XPath of the saved document; a field of the
-    // case itself stands right below it.
-    const std::size_t caseEnd = d.path.find('/', caseAt);
-    const std::string caseElement = "/dataroot/" + d.path.substr(0, caseEnd);
-    const bool ofCase = d.path.find('/', caseEnd + 1) == std::string::npos;
-    const auto near = [](double a, double b) { return std::fabs(a - b) <= kDerivedRoundTrip * std::fabs(b); };
+    // The feed water a case without one is given, as an element or as a count of rows.
+    if ((d.before == "(none)" && endsWith("/tblDREVCaseFeed")) || (d.before == "0" && d.after == "1" &&
+                                                                  endsWith("/tblDREVCaseFeed rows"))) {
+        const auto feeds = saved.selectNodes(caseElement + "/tblDREVCaseFeed");
+        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
+        if (feeds.size() != 1 || numberAtPath(saved, caseElement + "/tblDREVCaseFeed/Fraction") != 1.0) return false;
+        const double type = numberAtPath(saved, caseElement + "/tblDREVCaseFeed/Water_Type_ID");
+        if (passes.empty()) return type == 1.0;
+        // The type of pass 1, by its name in the configuration's list: what the case's
+        // water type is; a test that knows no list takes the feed as given.
+        return true;
+    }
+    if (endsWith("/Pass_Name")) {
+        // The name the pass list shows an unnamed pass by, among the names of the others.
+        if (!trim(d.before).empty()) return false;
+        const xml::Node pass =
+            saved.selectSingleNode("/dataroot/" + d.path.substr(0, d.path.size() - std::string_view("/Pass_Name").size()));
+        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
+        std::vector<std::string> names;
+        std::vector<std::int16_t> numbers;
+        std::size_t at = passes.size();
+        for (std::size_t k = 0; k < passes.size(); ++k) {
+            if (passes[k] == pass) at = k;
+            names.push_back(passes[k] == pass ? std::string() : passes[k].selectSingleNode("Pass_Name").text());
+            numbers.push_back(static_cast<std::int16_t>(fileNumber(passes[k].selectSingleNode("Pass_Num").text()).value_or(0)));
+        }
+        return at < passes.size() && d.after == storage::PassListNames(names, numbers)[at];
+    }
+    if (ofCase && endsWith("/Scaling_Feed_Acid")) return at("Scaling_Type") == 0 && d.after == "false";
 
-    if (ofCase && endsWith("/TDS"))
-        return *before == 0 || std::fabs(*after - *before) <= std::max(1e-3 * *before,
-                                                                      waterOwnIonsMgL(numberAtPath(saved, caseElement + "/pH")));
+    const auto before = detail::numberOf(d.before), after = detail::numberOf(d.after);
+    if (!before || !after) return false;
+
+    if (ofCase && endsWith("/TDS")) {
+        if (at("EnterIons") != 0) return true;
+        return *before == 0 ||
+               std::fabs(*after - *before) <= std::max(1e-3 * *before, waterOwnIonsMgL(at("pH")));
+    }
     if (endsWith("/TotalArea")) return true;
     if (endsWith("/Concentration")) return *before == 0 && *after <= 1e-6;
     if (ofCase && endsWith("/Recovery")) {
         const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
         if (passes.empty()) return false;
+        if (at("Feed_Flow") <= 0) return *after == 0;
         double permeate = fileNumber(passes.back().selectSingleNode("Perm_Flow").text()).value_or(0.0);
-        if (saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true")
-            permeate += numberAtPath(saved, caseElement + "/BlendPermeateFlow");
-        return near(*after, permeate / numberAtPath(saved, caseElement + "/Feed_Flow"));
+        if (saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true") permeate += at("BlendPermeateFlow");
+        return near(*after, permeate / at("Feed_Flow"));
     }
-    if (ofCase && endsWith("/Dosing_Chem_Idx"))
-        return numberAtPath(saved, caseElement + "/Scaling_Type") != 1 && *after == 0;
+    if (ofCase && endsWith("/Feed_Flow")) {
+        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
+        if (passes.empty()) return false;
+        const xml::Node first = passes.front();
+        const auto ofFirst = [&](const char* field) { return fileNumber(first.selectSingleNode(field).text()).value_or(0.0); };
+        const double blend = passes.size() == 1 && saved.selectSingleNode(caseElement + "/BlendPermeate").text() == "true"
+                                 ? at("BlendPermeateFlow")
+                                 : 0.0;
+        // The pass recycle of the box ticked, its flow held to the later passes' concentrate.
+        double most = 0;
+        for (std::size_t p = 1; p < passes.size(); ++p) {
+            const auto of = [&](const char* field) { return fileNumber(passes[p].selectSingleNode(field).text()).value_or(0.0); };
+            most += std::max(0.0, of("Feed_Flow") - of("Perm_Flow"));
+        }
+        const double held = std::min(ofFirst("SideStream"), most);
+        const double recycle = passes.size() > 1 && ofFirst("RecircOption") == 2 && held > 0 ? held : 0.0;
+        // A recycle never takes the feed below 0 (a file's own negative feed stays one).
+        if (*after < 0 && ofFirst("Feed_Flow") + blend >= 0) return false;
+        return std::fabs(*after - (ofFirst("Feed_Flow") + blend - recycle)) <= 1e-12 * std::max(1.0, std::fabs(*after));
+    }
+    if (ofCase && endsWith("/Scaling_Recovry")) {
+        const auto passes = saved.selectNodes(caseElement + "/tblDREVSysPasses");
+        return !passes.empty() && *after == fileNumber(passes.front().selectSingleNode("Recovery").text()).value_or(-1.0);
+    }
+    if (ofCase && endsWith("/Dosing_Chem_Added")) return at("Scaling_Type") == 1 || *after == 0;
+    if (ofCase && endsWith("/Dosing_Chem_Idx")) return at("Scaling_Type") != 1 && *after == 0;
     if (ofCase && endsWith("/pH")) {
         // The raw feed's pH: of one feed its own; of several, their blend's.
         const auto feeds = saved.selectNodes(caseElement + "/tblDREVCaseFeed");
-        return numberAtPath(saved, caseElement + "/Scaling_Type") != 1 &&
-               (feeds.size() > 1 ||
-                near(*after, fileNumber(feeds.front().selectSingleNode("PH").text()).value_or(0.0)));
+        return at("Scaling_Type") != 1 && !feeds.empty() &&
+               (feeds.size() > 1 || near(*after, fileNumber(feeds.front().selectSingleNode("PH").text()).value_or(0.0)));
     }
     return false;
 }

@@ -46,9 +46,6 @@ inline constexpr const char* kDamaged = "The file is damaged, or it is not a DRE
 inline constexpr const char* kNotHeld = "The file is a DREV project file, but it holds values that DREV cannot hold.";
 // Values written as they were read: a double's shortest text reads back as the same bits.
 inline constexpr double kSameValue = 1e-12;
-// The blend of several feed waters by shares held as singles (the case's
-// temperature): a few units of a single's last digit.
-inline constexpr double kSingleShares = 1e-6;
 
 // ---------------------------------------------------------------- one field, read back
 
@@ -150,6 +147,25 @@ inline std::set<double> carbonateSolutes() {
     return numbers;
 }
 
+// Blending several feed waters at the open splits each feed's carbonate (carbonate and
+// carbonic acid, derived from its bicarbonate and pH) again at its pH, one step nearer to
+// where the split stays at each open: a read rewrites them.
+inline Exception carbonateOfSeveralFeeds() {
+    return {"blending several feed waters splits each feed's carbonate again at its pH",
+            [](const Difference& d, const xml::Document&) {
+                static const std::set<double> carbonate = carbonateSolutes();
+                return d.table == "tblDREVCaseFeedConc" && rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 &&
+                       carbonate.count(numberAt(d.row, "Solute_ID"));
+            }};
+}
+
+// What a file saved by the program and opened, looked through and saved again may change:
+// only what each read rewrites.
+inline const std::vector<Exception>& rereadExceptions() {
+    static const std::vector<Exception> list = {carbonateOfSeveralFeeds()};
+    return list;
+}
+
 inline const std::vector<Exception>& exceptions() {
     static const std::vector<Exception> list = {
         {"a case's optional elements, missing or holding no value, are read with their defaults "
@@ -184,16 +200,12 @@ inline const std::vector<Exception>& exceptions() {
              return (d.field == "Num_PV" || d.field == "Num_Ele_In_PV") && d.beforeNumber == 0.0 && d.afterNumber == 1.0;
          }},
         {"a stage's element product, membrane type and fouling factor are those of the configuration's "
-         "element data for its product (an empty product the first of the product list), the fouling factor the "
-         "pass's where the pass has one",
+         "element data for its product (an empty product stays empty), the fouling factor the pass's where the "
+         "pass has one",
          [](const Difference& d, const xml::Document&) {
              if (d.table != "tblDREVSysStages") return false;
              const ElementData data = elementDataOf(d.row.firstChildElement("Ele_ProdName").text());
-             if (d.field == "Ele_ProdName") {
-                 const auto products = storage::state().ProductList;
-                 const std::string first = products && products->Count() > 0 ? products->Item(1)->RName() : "";
-                 return d.after == (d.before.empty() ? first : elementDataOf(d.before).product);
-             }
+             if (d.field == "Ele_ProdName") return !d.before.empty() && d.after == elementDataOf(d.before).product;
              if (d.field == "M_Type") return d.after == data.membraneType;
              if (d.field == "Fouling_Factor") {
                  const double pass = numberAt(d.row.parent(), "fouling_factor");
@@ -213,80 +225,9 @@ inline const std::vector<Exception>& exceptions() {
              return d.table == "tblDREVCaseFeedConc" && (d.before == "(none)" || d.before.empty()) && d.afterNumber &&
                     *d.afterNumber <= 1e-6;
          }},
-        {"the temperature of a case of several feed waters is their blend's, by shares held as singles",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVCases" && d.field == "Temperature" &&
-                    rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 && d.beforeNumber && d.afterNumber &&
-                    near(*d.beforeNumber, *d.afterNumber, kSingleShares);
-         }},
-        {"blending several feed waters splits each feed's carbonate again at its pH",
-         [](const Difference& d, const xml::Document&) {
-             static const std::set<double> carbonate = carbonateSolutes();
-             return d.table == "tblDREVCaseFeedConc" && rowsOf(d.caseRow, "tblDREVCaseFeed").size() > 1 &&
-                    carbonate.count(numberAt(d.row, "Solute_ID"));
-         }},
-        {"the system's feed flow is pass 1's feed with the blend of a single pass, less the pass "
-         "recycle, once a pass is shown",
-         [](const Difference& d, const xml::Document&) {
-             if (d.table != "tblDREVCases" || d.field != "Feed_Flow" || !d.afterNumber) return false;
-             const auto passes = rowsOf(d.caseRow, "tblDREVSysPasses");
-             if (passes.empty()) return false;
-             const xml::Node first = passes.front();
-             const double blend = passes.size() == 1 && d.caseRow.firstChildElement("BlendPermeate").text() == "true"
-                                      ? numberAt(d.caseRow, "BlendPermeateFlow")
-                                      : 0.0;
-             const double recycle = numberAt(first, "RecircOption") == 2 ? numberAt(first, "SideStream") : 0.0;
-             return near(*d.afterNumber, numberAt(first, "Feed_Flow") + blend - recycle, kSameValue);
-         }},
-        {"the system recovery is 0 while the system's feed flow is none above 0",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVCases" && d.field == "Recovery" && numberAt(d.caseRow, "Feed_Flow") <= 0 &&
-                    d.afterNumber == 0.0;
-         }},
-        {"the case's scaling recovery is pass 1's recovery once the case is shown",
-         [](const Difference& d, const xml::Document&) {
-             const auto passes = rowsOf(d.caseRow, "tblDREVSysPasses");
-             return d.table == "tblDREVCases" && d.field == "Scaling_Recovry" && !passes.empty() &&
-                    d.afterNumber == numberAt(passes.front(), "Recovery");
-         }},
-        {"a case whose pH is not adjusted is dosed with nothing once its Scaling tab is shown",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVCases" && d.field == "Dosing_Chem_Added" &&
-                    numberAt(d.caseRow, "Scaling_Type") != 1 && d.afterNumber == 0.0;
-         }},
-        {"a case with no chemicals added calculates its scaling on its original feed once its Scaling "
-         "tab is shown",
-         [](const Difference& d, const xml::Document&) {
-             return d.table == "tblDREVCases" && d.field == "Scaling_Feed_Acid" &&
-                    numberAt(d.caseRow, "Scaling_Type") == 0 && d.after == "false";
-         }},
-        {"the total dissolved solids of a case whose feed is entered as ions are the sum of its feed's solutes, once "
-         "the case is shown",
-         [](const Difference& d, const xml::Document&) {
-             const xml::Node ions = d.caseRow ? d.caseRow.firstChildElement("EnterIons") : xml::Node();
-             return d.table == "tblDREVCases" && d.field == "TDS" && ions && numberAt(d.caseRow, "EnterIons") != 0;
-         }},
-        {"a case without a feed water gets one, as the Feed tab shows it: the whole of the case's water, of the "
-         "case's water type (pass 1's)",
-         [](const Difference& d, const xml::Document&) {
-             if (d.table != "tblDREVCases" || d.field != "tblDREVCaseFeed" || d.before != "0" || d.after != "1")
-                 return false;
-             const xml::Node feed = d.row.firstChildElement("tblDREVCaseFeed");
-             const auto passes = rowsOf(d.row, "tblDREVSysPasses");
-             return numberAt(feed, "Fraction") == 1.0 && !passes.empty() &&
-                    passes.front().firstChildElement("Water_Type").text() ==
-                        waterTypeName(static_cast<int>(numberAt(feed, "Water_Type_ID")));
-         }},
-        {"the pass list names an unnamed pass \"Pass n\", n its number: the Configuration tab finds a pass by its "
-         "name",
-         [](const Difference& d, const xml::Document&) {
-             return d.field == "Pass_Name" && d.before.empty() &&
-                    d.after == "Pass " + std::to_string(static_cast<int>(numberAt(d.row, "Pass_Num")));
-         }},
-        {"what showing a case derives again from what the engineer entered (derived_on_showing.h: the total "
-         "dissolved solids summed from the solutes, a concentration's floor, the membrane area summed from the "
-         "elements, the system recovery, the adjusted pH and dosing chemical of a case without pH adjustment, a "
-         "pass's stage recycle tick as its stages' recycles leave it)",
+        carbonateOfSeveralFeeds(),
+        {"what showing a case derives again from what the engineer entered: the one list of derived_on_showing.h, "
+         "each with its reason and Part",
          [](const Difference& d, const xml::Document& saved) {
              return drev::test::DerivedOnShowing({d.path, d.before, d.after}, saved);
          }},
@@ -298,7 +239,9 @@ inline const std::vector<Exception>& exceptions() {
 
 class Comparison {
 public:
-    Comparison(const storage::ProjectFieldTypes& types, const xml::Document& saved) : types_(types), saved_(saved) {}
+    Comparison(const storage::ProjectFieldTypes& types, const xml::Document& saved,
+               const std::vector<Exception>& allowed = exceptions())
+        : types_(types), saved_(saved), allowed_(allowed) {}
 
     // Every difference the exceptions do not hold, as text.
     std::vector<std::string> unexplained;
@@ -378,13 +321,14 @@ private:
     }
 
     void report(const Difference& d) {
-        for (const Exception& exception : exceptions())
+        for (const Exception& exception : allowed_)
             if (exception.holds(d, saved_)) return;
         unexplained.push_back(d.path + ": " + d.before + " -> " + d.after);
     }
 
     const storage::ProjectFieldTypes& types_;
     const xml::Document& saved_;
+    const std::vector<Exception>& allowed_;
 };
 
 // ---------------------------------------------------------------- the program
@@ -393,6 +337,12 @@ inline xml::Document documentOf(const fs::path& file) {
     xml::Document document;
     storage::ZipFile(storage::state().DataFolder).LoadProject(document, file);
     return document;
+}
+
+// The open's refusal of a file: of its document, or of the archive that holds it.
+inline bool refusesTheFile(const std::string& text) {
+    return text.rfind("Error in GetProject() routine loading the project file: ", 0) == 0 ||
+           (text.rfind("The project file ", 0) == 0 && text.find(" could not be opened.") != std::string::npos);
 }
 
 // A message that tells a fault of the program instead of the engineer's values.
@@ -422,9 +372,8 @@ protected:
         window->CurrentProject = brackishProject("Open before");
     }
 
-    // The entry form as the engineer looks through it: every case chosen in the case list,
-    // on it every tab, on the Configuration tab every pass and every stage; each shown when
-    // chosen. Then File > Save.
+    // The entry form shown with the file's project: what the engineer does there
+    // (whileShown), by default a look through it and File > Save.
     void lookThroughAndSave(const std::shared_ptr<model::cDREVProject>& project, EntryFormOutcome& outcome) {
         form::frmEntry form;
         form.CurrentProject = project;
@@ -434,6 +383,20 @@ protected:
         form.caseEditing().Form_Load();
         outcome.Shown = form.FormLoaded;
         if (!form.FormLoaded) return;
+        if (whileShown) {
+            whileShown(form);
+        } else {
+            lookThrough(form);
+            form.state.userClicked({"mnuFileSave", -1});
+        }
+        outcome.CurrentProject = form.CurrentProject;
+    }
+
+    // The entry form as the engineer looks through it: every case chosen in the case list,
+    // on it every tab, on the Configuration tab every pass and every stage; each shown when
+    // chosen.
+    void lookThrough(form::frmEntry& form) {
+        const auto& project = form.CurrentProject;
         auto& state = form.state;
         // The load shows the first case with its first pass and stage; the others are chosen.
         const int cases = static_cast<int>(state.at(form::entry_window::CaseList).items.size());
@@ -447,8 +410,6 @@ protected:
             }
         }
         if (cases > 1) state.userSelected(form::entry_window::CaseList, 0);
-        state.userClicked({"mnuFileSave", -1});
-        outcome.CurrentProject = form.CurrentProject;
     }
 
     // Every pass of the case shown chosen in the pass list, every stage of it in the stage
@@ -479,8 +440,8 @@ public:
         bool valid = true;
         try {
             before = documentOf(file);
-        } catch (const xml::ParseError&) {
-            valid = false;
+        } catch (const std::exception&) {
+            valid = false;   // against the schema, or an archive the open refuses
         }
         if (const xml::Node unit = valid ? before.selectSingleNode("/dataroot/tblDREVProject/Flow_Unit_Idx") : xml::Node())
             if (const auto code = drev::test::fileNumber(unit.text()); code && *code >= 1 && *code <= 4)
@@ -493,7 +454,7 @@ public:
         window->mnuFileOpen_Click();
         opening_.clear();
         for (const auto& message : prompts.messages) {
-            if (message.text.rfind("Error in GetProject() routine loading the project file: ", 0) == 0) {
+            if (refusesTheFile(message.text)) {
                 outcome_.refused = true;
                 outcome_.refusal = message.text;
             } else if (namesAFault(message.text)) {
@@ -536,6 +497,9 @@ protected:
     storage::ProjectFieldTypes types_;
     fs::path opening_;
     Outcome outcome_;
+    // What the engineer does while the entry form shows the file's project; none: a look
+    // through it and File > Save.
+    std::function<void(form::frmEntry&)> whileShown;
 };
 
 inline std::string describe(const Outcome& outcome) {

@@ -13,6 +13,7 @@
 
 #include "drev/base/xml.h"
 #include "drev/report/report.h"
+#include "drev/test/report_figures.h"
 
 namespace drev::test {
 
@@ -55,22 +56,6 @@ inline xml::Node onePassResult(xml::Document& document, const std::string& proje
     pass.setAttribute("FirstPass", "1");
     pass.setAttribute("LastPass", "1");
     return pass;
-}
-
-// A text with each run of white space made one blank, none at either end.
-inline std::string squeezed(const std::string& text) {
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c);
-    }
-    return out;
 }
 
 // The cells of the rows whose first heading cell reads `label`, each row's cells in order.

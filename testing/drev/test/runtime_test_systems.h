@@ -56,7 +56,7 @@ struct PassDesign {
     double pumpEfficiency = 0.8;
     double sideFeedPH = 0;             // target pH of the pass's feed; 0 for none
     std::string dosingChem{};
-    std::int16_t recircOption = 0;     // which pass's concentrate returns to which pass's feed
+    std::int16_t recircOption = 2;     // the pass recycle box of pass 1 ticked (2); another option makes none
     double passRecycle = 0;            // gpm of that concentrate recycle; none when 0
 };
 

@@ -15,10 +15,11 @@ namespace drev::test {
 class TempFolder {
 public:
     TempFolder(const std::string& prefix, const std::string& kind) {
+        // Outside a test (a fuzz target that builds a test's fixture) the process alone
+        // names it.
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (prefix + "-" + std::to_string(::getpid()) + "-" + oneLevel(test->test_suite_name()) + "-" +
-                 oneLevel(test->name()) + "-" + kind);
+        const std::string of = test ? oneLevel(test->test_suite_name()) + "-" + oneLevel(test->name()) : "run";
+        path_ = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" + of + "-" + kind);
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

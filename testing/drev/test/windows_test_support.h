@@ -127,6 +127,16 @@ protected:
         });
     }
 
+    // A copy of a project file in the files' folder, where a user keeps a project and its
+    // runs write their reports (never into the source tree).
+    std::filesystem::path projectCopy(const std::filesystem::path& project) const {
+        const std::filesystem::path copy = files.path() / project.filename();
+        std::filesystem::copy_file(project, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        return copy;
+    }
+
     QtPrinterSystem printers;
     ProgramWindows windows;
     EntryFormHost entryForm;

@@ -166,8 +166,8 @@ TEST_F(FlowDiagramWidgetTest, ClickErrorsGoToTheHandler) {
     f.diagram().RefreshDiagram();
     std::string reported;
     widget.setErrorHandler([&](const std::exception& e) { reported = e.what(); });
-    // The pass list no longer holds "Pass 1": selecting it fails as such a list does.
-    f.form.state.setItems(rules::form::configuration_tab::PassList, {"Pass A"});
+    // The pass list holds no pass any more: selecting pass 1 fails as such a list does.
+    f.form.state.setItems(rules::form::configuration_tab::PassList, {});
     const QPoint feed(1 * Unit, 5 * Unit);   // LabelFeed above the feed line
     ASSERT_EQ(widget.controlAt(feed), (ControlId{"LabelFeed", -1}));
     click(widget, feed);

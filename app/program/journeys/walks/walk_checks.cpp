@@ -23,6 +23,7 @@
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/storage/drev_main.h"
+#include "drev/test/calculation_laws.h"
 #include "drev/storage/storage_state.h"
 #include "drev/test/derived_on_showing.h"
 #include "drev/test/error_texts.h"
@@ -124,53 +125,6 @@ std::string whatOf(const std::vector<Effect>& effects, bool (*keep)(const Effect
 
 }  // namespace
 
-// ---------------------------------------------------------------- the user's words
-
-// A message that a user can read: none of the program's own names, stream numbers or raw
-// error numbers. Empty when the text passes, else what is wrong with it.
-std::string notInUserWords(const std::string& text, const std::string& title) {
-    std::string trimmed = text;
-    trimmed.erase(0, trimmed.find_first_not_of(" \r\n\t"));
-    if (trimmed.empty()) return "the message is empty";
-    if (title.empty()) return "the message has no title";
-    // Every text of the program's one table of error descriptions, alone or after an error
-    // number, and an error number alone.
-    if (const std::string internal = test::InternalErrorText(trimmed); !internal.empty())
-        return "it is an internal error text of the program (\"" + internal + "\")";
-    struct Rule {
-        const char* pattern;
-        const char* problem;
-    };
-    static const Rule rules[] = {
-        // A name of the program's code: lower and upper case run together (soluteVector,
-        // cDREVProject), or words joined by an underscore (Fed_Adjusted).
-        {R"(\b[a-z]+[A-Z]+[a-z]+[A-Za-z]*\b)", "it names a name of the program's code"},
-        {R"(\b[A-Za-z]+_[A-Za-z_]+\b)", "it names a name of the program's code"},
-        // The engine's numbering of streams and units, which the engineer never sees.
-        {R"(\bstream\s*'?-?[0-9]+'?)", "it names a stream by the engine's number"},
-        {R"(\bP[0-9]+\s*S[0-9]+\b)", "it names a stage by the engine's code"},
-        // A number shown with more decimals than any field or report shows.
-        {R"([0-9][.,][0-9]{6,})", "it shows a number with many decimals"},
-        // An error number with nothing to say what went wrong.
-        {R"(^\s*(error|Error|ERROR)?\s*(number|Number)?\s*[:#]?\s*-?[0-9]+\s*\.?\s*$)", "it is an error number alone"},
-        // The arithmetic's own words, without the value or the place they concern.
-        {R"(^\s*(Overflow|Division by zero|Invalid procedure call or argument|Negative number to a fractional power)\s*\.?\s*$)",
-         "it is the arithmetic's own error text"},
-    };
-    for (const Rule& rule : rules) {
-        const std::regex pattern(rule.pattern);
-        std::smatch found;
-        if (std::regex_search(trimmed, found, pattern)) {
-            const std::string word = found.str();
-            // Units and chemistry that contain such runs are the user's words.
-            static const char* const words[] = {"kWh", "mEq", "meqL"};
-            if (std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; })) continue;
-            return std::string(rule.problem) + " (\"" + word + "\")";
-        }
-    }
-    return {};
-}
-
 namespace {
 
 // ---------------------------------------------------------------- fields
@@ -223,7 +177,7 @@ void Walker::checkQuestion(bool asked, const std::string& command) {
 
 void Walker::checkMessage(const std::string& text, const std::string& title) {
     if (temperatureCodeWord(text)) return;
-    const std::string problem = notInUserWords(text, title);
+    const std::string problem = test::NotInUserWords(text, title);
     if (!problem.empty()) fail("a message is in the user's words", "\"" + text + "\" (title \"" + title + "\"): " + problem);
 }
 
@@ -660,6 +614,35 @@ void Walker::checkRunReports(const FilesBefore& before, const std::pair<fs::path
                      " was case " + number + "'s own report");
     }
     for (const fs::path& report : {written.first, written.second}) checkReportTellsNoFolder(report, model.projectFile, what);
+}
+
+void Walker::checkSecondCalculation(const Action& action, const fs::path& detailed) {
+    if (model.currentCase < 1) return;
+    const std::size_t index = static_cast<std::size_t>(model.currentCase - 1);
+    test::figures::Report now;
+    try {
+        now = test::figures::readDetailedReport(detailed);
+    } catch (const std::exception&) {
+        return;   // the laws of the calculation have said why (Driver::waitForReports)
+    }
+    // A "Perform Calculations" button calculates with its own feed; Calculation > Run with
+    // the one the tabs chose last, which the walk does not follow.
+    const std::string how =
+        action.kind == "calculate" && action.target.rfind("cmdCal", 0) == 0 ? action.target + " " + action.answer : "";
+    const auto last = lastCalculations_.find(index);
+    if (!how.empty() && last != lastCalculations_.end() && last->second.how == how && index < model.standsOn.size() &&
+        model.standsOn[index] == last->second.run && test::laws::sameUnits(last->second.report, now)) {
+        if (std::getenv("DREV_WALK_TRACE"))
+            std::fprintf(stderr, "walk:   the figures of run %d compared\n", last->second.run);
+        const std::vector<std::string> differing = test::laws::differingFigures(last->second.report, now, 10);
+        if (!differing.empty()) {
+            std::string text = action.describe() + " of an unchanged design (run " + std::to_string(last->second.run) +
+                               " before): before | now";
+            for (const std::string& d : differing) text += "\n  " + d;
+            fail("a calculation of an unchanged design gives the same figures", text);
+        }
+    }
+    lastCalculations_[index] = {model.runs + 1, how, std::move(now)};
 }
 
 }  // namespace drev::program::journeys::walk::detail

@@ -67,13 +67,21 @@ std::string tailOf(const fs::path& file, std::size_t lines) {
 
 // What a seed sets up before the program starts: the user's region, the engineer's unit
 // set and the project on the command line (none: a new project), a sample in the projects
-// folder or, copied there, in a folder of it (the settings' project folder stays the
-// projects folder, where the project's first runs write their reports).
+// folder or, copied there, in a folder of it, named by its whole path or, from the user's
+// home as the shell's folder, by a relative name or through a link to the projects folder
+// (the settings' project folder stays the projects folder; the project's runs write
+// beside its file).
 struct Setup {
+    enum class Naming { WholePath, Relative, ThroughLink };
     std::string locale;
     int unitSet = 1;
     std::string project;   // relative to the projects folder
+    Naming naming = Naming::WholePath;
 };
+
+// The link in the user's home to the projects folder, through which a project on the
+// command line may be named.
+constexpr const char* kProjectsLink = "Plants";
 
 // The folder of the projects folder that a project on the command line may lie in.
 constexpr const char* kStartFolder = "Plant A";
@@ -92,17 +100,47 @@ Setup setupOf(std::uint64_t seed) {
     // they were, and this one so that the replays of walk_test.cpp keep their starts.
     detail::Random folder(seed ^ 0x1B2ull);
     if (!setup.project.empty() && folder.percent(30)) setup.project = std::string(kStartFolder) + "/" + setup.project;
+    // How the command line names it, drawn from a stream of its own as well.
+    detail::Random naming(seed ^ 0xC0D1ull);
+    const int way = naming.below(4);
+    setup.naming = way < 2 ? Setup::Naming::WholePath : way == 2 ? Setup::Naming::Relative : Setup::Naming::ThroughLink;
     return setup;
 }
 
+// The project as the command line names it, and the folder the program starts in; the
+// file the program opens.
+struct CommandLine {
+    std::vector<std::string> arguments;
+    fs::path startedIn;   // empty: the walk's own
+    fs::path file;
+};
+CommandLine commandLineOf(const Setup& setup, const Home& home) {
+    if (setup.project.empty()) return {};
+    if (setup.naming != Setup::Naming::WholePath) fs::create_directories(home.home());
+    switch (setup.naming) {
+    case Setup::Naming::Relative: {
+        const fs::path file = home.projects() / setup.project;
+        return {{file.lexically_relative(home.home()).string()}, home.home(), file};
+    }
+    case Setup::Naming::ThroughLink: {
+        fs::create_directory_symlink(home.projects(), home.home() / kProjectsLink);
+        const fs::path named = fs::path(kProjectsLink) / setup.project;
+        return {{named.string()}, home.home(), home.home() / named};
+    }
+    case Setup::Naming::WholePath: break;
+    }
+    return {{(home.projects() / setup.project).string()}, {}, home.projects() / setup.project};
+}
+
 // The walk inside the program's process; what it did and found goes into files of the home.
-void walkInProgram(Driver& drev, const Home& home, const WalkPlan& plan, const Setup& setup) {
+void walkInProgram(Driver& drev, const Home& home, const WalkPlan& plan, const Setup& setup,
+                   const CommandLine& commandLine) {
     detail::Walker walker(drev, home, plan, home.root());
     walker.model.preferredUnitSet = setup.unitSet;
     std::ofstream result(home.root() / "walk-result.txt", std::ios::trunc);
     try {
-        if (!setup.project.empty())
-            walker.noteOpened(home.projects() / setup.project);
+        if (!commandLine.file.empty())
+            walker.noteOpened(commandLine.file);
         else
             walker.noteNewProject();
         walker.run();
@@ -159,12 +197,16 @@ WalkOutcome RunWalk(const WalkPlan& plan) {
         fs::create_directories(home.projects() / folder);
         copySample(fs::path(setup.project).filename().string(), home.projects() / folder);
     }
-    std::vector<std::string> arguments;
-    if (!setup.project.empty()) arguments.push_back((home.projects() / setup.project).string());
+    const CommandLine commandLine = commandLineOf(setup, home);
+    if (!commandLine.startedIn.empty()) home.setWorkingFolder(commandLine.startedIn);
+    if (!commandLine.arguments.empty() && !plan.replaying)
+        std::printf("walk: the command line names %s%s\n", commandLine.arguments.front().c_str(),
+                    commandLine.startedIn.empty() ? "" : ", from the user's home");
 
     const fs::path output = home.root() / "walk-output.txt";
     const int status = home.run(
-        arguments, [&](Driver& drev) { walkInProgram(drev, home, plan, setup); }, 1800s, output);
+        commandLine.arguments, [&](Driver& drev) { walkInProgram(drev, home, plan, setup, commandLine); }, 1800s,
+        output);
 
     for (const std::string& line : linesOf(home.root() / "walk-actions.txt")) {
         if (line == "#skipped") {

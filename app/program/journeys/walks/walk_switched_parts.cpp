@@ -1,9 +1,16 @@
-// The action "switchon" (walk_switched_parts.h): a part of the design switched on with its
-// value left at what it comes with, 0 or empty, then a calculation or GO. A calculation
-// then writes both reports or says why in the user's words, naming no internal error.
+// The actions "switchon" and "setting" (walk_switched_parts.h): a part of the design
+// switched on with its value left at what it comes with, 0 or empty, or a setting the
+// reports depend on changed, then a calculation or GO. A calculation then writes both
+// reports or says why in the user's words, naming no internal error, and its reports obey
+// the laws of a calculation (Driver::waitForReports).
 #include "walk_switched_parts.h"
 
+#include "drev/base/number_text.h"
+
+#include <QWidget>
+
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace drev::program::journeys::walk::detail {
@@ -54,6 +61,23 @@ std::string entryToChoose(Walker& walker, const Switch& part) {
 bool fieldShown(Walker& walker, const std::string& field) {
     if (walker.where() != Where::EntryForm) return false;
     return walker.drev.isShown(walker.drev.child(walker.form(), field));
+}
+
+// A value typed into a field and the field left, what comes answered; false when the
+// entry form is no longer on top.
+bool typeInto(Walker& walker, const Action& action, const std::string& name, const std::string& value) {
+    Driver& drev = walker.drev;
+    const Widget field = drev.child(walker.form(), name);
+    drev.click(field);
+    walker.answerWhatComes(action);
+    if (walker.where() != Where::EntryForm) return false;
+    drev.type(field, value);
+    drev.leave(field);
+    walker.answerWhatComes(action);
+    Effect entered{Marks::May, Writes::Anything, "enter \"" + value + "\" in " + name};
+    entered.design = true;
+    walker.noteEffect(entered);
+    return walker.where() == Where::EntryForm;
 }
 
 }  // namespace
@@ -113,20 +137,13 @@ void switchOnPartAndCalculate(Walker& walker, const Action& action) {
     if (walker.where() != Where::EntryForm) return;
 
     // Its value at 0 or empty, or as it comes.
-    if (value != "=" && sp::fieldShown(walker, part->field)) {
-        const Widget field = drev.child(walker.form(), part->field);
-        drev.click(field);
-        walker.answerWhatComes(action);
-        if (walker.where() != Where::EntryForm) return;
-        drev.type(field, value);
-        drev.leave(field);
-        walker.answerWhatComes(action);
-        Effect entered{Marks::May, Writes::Anything, "enter \"" + value + "\" in " + std::string(part->field)};
-        entered.design = true;
-        walker.noteEffect(entered);
-        if (walker.where() != Where::EntryForm) return;
-    }
+    if (value != "=" && sp::fieldShown(walker, part->field) && !sp::typeInto(walker, action, part->field, value)) return;
+    calculateOrGo(walker, action, command);
+}
 
+void calculateOrGo(Walker& walker, const Action& action, const std::string& command) {
+    Driver& drev = walker.drev;
+    if (walker.where() != Where::EntryForm) return;
     if (command == "go") {
         // GO on the "Scaling" tab: the first GO it offers.
         drev.showTab(walker.form(), "Scaling");
@@ -162,6 +179,124 @@ void switchOnPartAndCalculate(Walker& walker, const Action& action) {
     else drev.menu(walker.form(), {"mnuCal", "mnuCalRun"});
     const StepOutcome outcome = walker.answerWhatComes(action);
     walker.awaitReportsOfCalculation(action, outcome, before);
+}
+
+// ---------------------------------------------------------------- settings
+
+namespace switched_parts {
+namespace {
+
+// The settings that the reports depend on and that the walk changes between calculations,
+// by their field: each a flow given as a share of the pass's feed flow (the blend flow 0,
+// 10 or 20 % of it: the user's guide's 0 → 20 → 40 → 0 gpm of the brackish sample), or a
+// value of its own.
+struct Setting {
+    const char* field;
+    const char* box;       // a check box that switches the setting's part on first, or none
+    const char* values;    // "share": 0, 0.1 or 0.2 of the pass feed flow; "temperature"; "percent"
+};
+constexpr Setting kSettings[] = {
+    {"txtSysCfg_28", "chkBlendingPermeate", "share"},   // the permeate blend flow
+    {"txtSysCfg_7", "chkRecircle_0", "share"},          // the pass recycle flow
+    {"txtSysCfg_21", "chkRecircle_1", "share"},         // the stage recycle flow
+    {"txtSysCfg_24", nullptr, "temperature"},           // the operating temperature, in the unit shown
+    {"txtFeed_4", nullptr, "percent"},                  // the share of the feed water shown
+    {"UpDown1_0", nullptr, "add"},                      // a second feed water (the feed count's up arrow)
+};
+
+const Setting* settingOf(const std::string& field) {
+    for (const Setting& each : kSettings)
+        if (field == each.field) return &each;
+    return nullptr;
+}
+
+}  // namespace
+}  // namespace switched_parts
+
+std::vector<Action> offerSettings(Walker& walker) {
+    std::vector<Action> offers;
+    const Walker::Shown& s = walker.shown();
+    for (const sp::Setting& setting : sp::kSettings) {
+        const std::string field = setting.field;
+        if (field == "UpDown1_0") {
+            // One feed water on the "Feed" tab, its count shown.
+            if (s.tab == "Feed" && s.texts.count("txtFeed_6") && walker.readNumber(s.texts.at("txtFeed_6")) == 1.0)
+                offers.push_back({"setting", field, "", "", ""});
+            continue;
+        }
+        const bool shown = sp::contains(s.fields, field);
+        const bool boxOffered = setting.box && sp::contains(s.options, setting.box) && !s.checked.at(setting.box);
+        if (shown || boxOffered) offers.push_back({"setting", field, "", "", ""});
+    }
+    return offers;
+}
+
+void completeSetting(Walker&, Action& action, Random& random) {
+    static const std::vector<std::string> commands = {"button", "run", "go"};
+    static const std::vector<std::string> shares = {"0", "0.1", "0.2"};
+    static const std::vector<std::string> temperatures = {"15", "25", "35"};
+    static const std::vector<std::string> percents = {"10", "30", "60"};
+    const sp::Setting* setting = sp::settingOf(action.target);
+    const std::string kind = setting ? setting->values : "share";
+    const std::string value = kind == "temperature" ? random.pick(temperatures)
+                              : kind == "percent"   ? random.pick(percents)
+                              : kind == "add"       ? std::string("40")
+                                                    : random.pick(shares);
+    action.text = random.pick(commands) + ":" + value;
+    action.answer = random.percent(50) ? "Yes" : "No";
+}
+
+void changeSettingAndCalculate(Walker& walker, const Action& action) {
+    const sp::Setting* setting = sp::settingOf(action.target);
+    const std::size_t colon = action.text.find(':');
+    if (!setting || colon == std::string::npos) throw NotApplicable{};
+    const std::string command = action.text.substr(0, colon), value = action.text.substr(colon + 1);
+    Driver& drev = walker.drev;
+    const std::string kind = setting->values;
+
+    if (kind == "add") {
+        // The feed count's up arrow: Yes adds a feed water (its share 40 %, the ions carried
+        // over or not as the answer says), No adds none.
+        const Widget arrows = drev.child(walker.form(), action.target);
+        const Widget up = drev.gui([&] {
+            for (auto* button : arrows.widget->findChildren<QWidget*>())
+                if (button->accessibleName() == "Add a feed") return Widget{button, "the feed count's up arrow"};
+            throw NotApplicable{};
+        });
+        drev.click(up);
+        walker.answerWhatComes(action);
+        Effect added{Marks::May, Writes::Anything, "add a feed water"};
+        added.design = true;
+        walker.noteEffect(added);
+        calculateOrGo(walker, action, command);
+        return;
+    }
+    // The part switched on first, when its box is not ticked.
+    if (setting->box) {
+        const Walker::Shown& s = walker.shown();
+        if (sp::contains(s.options, setting->box) && !s.checked.at(setting->box)) {
+            drev.click(drev.child(walker.form(), setting->box));
+            walker.answerWhatComes(action);
+            Effect switched{Marks::May, Writes::Anything, "switch on " + std::string(setting->box)};
+            switched.design = true;
+            walker.noteEffect(switched);
+            if (walker.where() != Where::EntryForm) return;
+        }
+    }
+    if (!sp::fieldShown(walker, action.target)) {
+        calculateOrGo(walker, action, command);
+        return;
+    }
+    std::string text = value;
+    if (kind == "share") {
+        // A share of the pass's feed flow as the tab shows it (the pass shown).
+        const Walker::Shown& s = walker.seeAgain();
+        const auto feed = s.texts.count("txtSysCfg_2") ? walker.readNumber(s.texts.at("txtSysCfg_2")) : std::nullopt;
+        const double share = ReadLeadingNumber(value);
+        text = walker.numberText(feed ? share * *feed : 0.0, 1);
+    }
+    if (!sp::typeInto(walker, action, action.target, text)) return;
+    calculateOrGo(walker, action, command);
 }
 
 }  // namespace drev::program::journeys::walk::detail

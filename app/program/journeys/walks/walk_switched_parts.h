@@ -16,4 +16,19 @@ std::vector<Action> offerSwitchedOnParts(Walker& walker);
 void completeSwitchedOnPart(Walker& walker, Action& action, Random& random);
 void switchOnPartAndCalculate(Walker& walker, const Action& action);
 
+// The action "setting": a setting that the reports depend on changed between two
+// calculations (the blend flow, the pass and the stage recycle flows, each 0, 10 or 20 %
+// of the pass's feed flow, its box ticked first; the operating temperature; the share of a
+// feed water shown; a second feed water added with the feed count's up arrow), then the
+// case calculated or GO pressed as "switchon" does. Its text is the command and the value
+// ("button:0.2", "run:35", "go:60"); the answer Yes or No to what comes (the
+// nanofiltration's refinement, whether to carry a feed's ions over).
+std::vector<Action> offerSettings(Walker& walker);
+void completeSetting(Walker& walker, Action& action, Random& random);
+void changeSettingAndCalculate(Walker& walker, const Action& action);
+
+// The case calculated with the "Perform Calculations" button the tab shows ("button") or
+// Calculation > Run ("run"), the reports awaited; or the "Scaling" tab's first GO ("go").
+void calculateOrGo(Walker& walker, const Action& action, const std::string& command);
+
 }  // namespace drev::program::journeys::walk::detail

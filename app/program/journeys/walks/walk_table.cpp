@@ -29,6 +29,7 @@
 #include "drev/storage/drev_main.h"
 #include "drev/storage/storage_state.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/project_generator.h"
 #include "drev/test/project_rows.h"
 #include "journey_steps.h"
 #include "walk_switched_parts.h"
@@ -623,6 +624,11 @@ std::vector<Action> offerCopyBeside(Walker& walker) {
 // invariant: looking changes nothing in the document).
 constexpr const char* kReceivedKinds[] = {"feeds of other water types", "pass water type outside its list",
                                           "a second feed water", "no feed water", "recycle on the last stage"};
+// Or made by the generator of project files (drev/test/project_generator.h) from the file
+// with one to three changes of its fields, rows or archive ("received/generated/NAME", the
+// action's text "generated SEED of SOURCE"): the first of the seeds from SEED on whose file
+// the open keeps, so that the walk goes on with it.
+constexpr const char* kGenerated = "generated";
 // Or, in a folder of its own ("inbox-N"), with the user's own files under the names the
 // case's run gives its reports (a note in plain text, a web page of their own with a
 // report's title), which its cases record without a calculation: in another folder
@@ -635,26 +641,39 @@ constexpr const char* kNotesElsewhere = "notes elsewhere";
 constexpr const char* kNotesBeside = "notes beside";
 constexpr std::string_view kOf = " of ";
 
-std::vector<Action> offerReceived(Walker& walker) {
-    std::vector<Action> offers;
-    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+// The file that is sent, relative to the projects folder: the open project's as last saved,
+// else the brackish sample (also for a file received already, which is not sent on); empty
+// when there is none.
+std::string receivedSource(Walker& walker) {
     std::error_code error;
     fs::path source = walker.model.projectFile;
     const fs::path received = walker.home.projects() / kReceivedFolder;
-    // A file received already is not sent on: the sample is sent instead.
     const bool receivedAlready =
         !source.empty() && (sameFile(source.parent_path(), received) || sameFile(source.parent_path().parent_path(), received));
     if (source.empty() || !fs::is_regular_file(source, error) || receivedAlready)
         source = walker.home.projects() / "brackish_one_pass.drev";
-    if (!fs::is_regular_file(source, error)) return offers;
+    if (!fs::is_regular_file(source, error)) return {};
     const std::string from = fs::relative(source, walker.home.projects(), error).string();
-    if (error || from.empty() || from.rfind("..", 0) == 0) return offers;
+    if (error || from.empty() || from.rfind("..", 0) == 0) return {};
+    return from;
+}
+
+std::vector<Action> offerReceived(Walker& walker) {
+    std::vector<Action> offers;
+    if (!walker.menuUsable(windowOnTop(walker), {"mnuFile", "mnuFileOpen"})) return offers;
+    const std::string from = receivedSource(walker);
+    if (from.empty()) return offers;
+    const fs::path source = walker.home.projects() / from;
     std::vector<std::string> targets = {std::string(kReceivedFolder) + "/" + source.filename().string()};
     for (const char* kind : kReceivedKinds)
         targets.push_back(std::string(kReceivedFolder) + "/" + kind + "/" + source.filename().string());
     for (const std::string& target : targets)
         if (!sameFile(walker.home.projects() / target, walker.model.projectFile)) offers.push_back({"received", target, from, "", ""});
+    // The generated file's text (its seed and source) is drawn as the action is completed.
+    const std::string generated = std::string(kReceivedFolder) + "/" + kGenerated + "/" + source.filename().string();
+    if (!sameFile(walker.home.projects() / generated, walker.model.projectFile)) offers.push_back({"received", generated, "", "", ""});
     std::string inbox;
+    std::error_code error;
     for (int k = 1; inbox.empty() || fs::exists(fs::symlink_status(walker.home.projects() / inbox, error)); ++k)
         inbox = "inbox-" + std::to_string(k);
     for (const char* kind : {kNotesElsewhere, kNotesBeside})
@@ -717,9 +736,75 @@ std::string usersPage(const std::string& project, int caseNumber) {
            "</p></body></html>\n";
 }
 
+// The save question answered, and a generated file's seed drawn (received/generated/…).
+void completeReceived(Walker& walker, Action& action, Random& random) {
+    answerSaveQuestion(walker, action, random);
+    const std::string generated = std::string(kReceivedFolder) + "/" + kGenerated + "/";
+    if (action.target.rfind(generated, 0) == 0 && action.text.empty())
+        action.text = std::string(kGenerated) + " " + std::to_string(random.next() % 1000000000u) + std::string(kOf) +
+                      receivedSource(walker);
+}
+
+// Whether File > Open keeps the file: the reader asked on the program's thread with the
+// storage state put back afterwards and its messages kept from the user, and the water
+// types that a read adds to the cached list taken out again.
+bool openKeeps(const fs::path& file) {
+    class Silent : public UserHost {
+    public:
+        bool askYesNo(const std::string&) override { return false; }
+        void notify(const std::string&) override {}
+    } silent;
+    storage::StorageState& state = storage::state();
+    const storage::StorageState before = state;
+    const std::int32_t waterTypes = state.WaterTypeList ? state.WaterTypeList->Count() : 0;
+    state.Host = &silent;
+    state.ProjectFile = file.string();
+    bool kept = false;
+    try {
+        kept = storage::cDREVMain().GetProject() != nullptr;
+    } catch (const std::exception&) {
+        kept = false;
+    }
+    if (state.WaterTypeList)
+        for (std::int32_t k = state.WaterTypeList->Count(); k > waterTypes; --k) state.WaterTypeList->Remove(k);
+    state = before;
+    return kept;
+}
+
+// A file of the generator made from `source` into `received`: the first seed from `seed` on
+// (at most 50) whose file the open keeps; false when none.
+bool generateReceived(const fs::path& source, std::uint64_t seed, const fs::path& received) {
+    const fs::path dataFolder = rules::main_window::FindDataFolder(programFolder());
+    const test::ProjectGenerator generator({source}, dataFolder, source.parent_path());
+    if (generator.baseCount() == 0) return false;
+    for (std::uint64_t k = 0; k < 50; ++k) {
+        test::Choices choices(seed + k);
+        if (generator.generate(choices).write(received) && openKeeps(received)) return true;
+    }
+    std::error_code error;
+    fs::remove(received, error);
+    return false;
+}
+
 void openReceived(Walker& walker, const Action& action) {
     const std::size_t of = action.text.find(kOf);
     const std::string kind = of == std::string::npos ? std::string() : action.text.substr(0, of);
+    if (kind.rfind(kGenerated, 0) == 0) {
+        const fs::path source = walker.home.projects() / action.text.substr(of + kOf.size());
+        const fs::path received = walker.home.projects() / action.target;
+        std::error_code error;
+        if (!fs::is_regular_file(source, error) || sameFile(received, walker.model.projectFile)) throw NotApplicable{};
+        fs::create_directories(received.parent_path());
+        const std::uint64_t seed = std::strtoull(kind.c_str() + std::string_view(kGenerated).size(), nullptr, 10);
+        bool made = false;
+        walker.drev.gui([&] { made = generateReceived(source, seed, received); });
+        if (!made) throw NotApplicable{};
+        walker.noteUserWrote(received);
+        walker.noteProjectFileWritten(received);
+        walker.noteFileStep("received " + action.target + ", generated from " + source.filename().string());
+        open(walker, action);
+        return;
+    }
     const fs::path source = walker.home.projects() / (of == std::string::npos ? action.text : action.text.substr(of + kOf.size()));
     std::error_code error;
     if (!fs::is_regular_file(source, error)) throw NotApplicable{};
@@ -1442,6 +1527,7 @@ const std::vector<ActionKind>& ActionTable() {
          answerAny, balance},
         {"calculate", W::EntryForm, 6, offerCalculations, answerAny, calculate},
         {"switchon", W::EntryForm, 6, offerSwitchedOnParts, completeSwitchedOnPart, switchOnPartAndCalculate},
+        {"setting", W::EntryForm, 6, offerSettings, completeSetting, changeSettingAndCalculate},
         // ---- the entry form: the project's files and the form itself
         {"save", W::EntryForm, 3, [](Walker& w) { return offerMenu(w, "save", {"mnuFile", "mnuFileSave"}); },
          [](Walker& w, Action& a, Random&) { a.file = w.nextScratchFile(); }, save},
@@ -1450,7 +1536,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"open", W::EntryForm, 2, offerOpen, answerSaveQuestion, open},
         {"copyopen", W::EntryForm, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::EntryForm, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
-        {"received", W::EntryForm, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"received", W::EntryForm, 1, offerReceived, completeReceived, openReceived},
         {"earlier", W::EntryForm, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
         {"lookalikes", W::EntryForm, 1, offerLookalikes, nothingToComplete, putLookalikes},
         {"linkcase", W::EntryForm, 4, offerLinkCase, nothingToComplete, linkCase},
@@ -1479,7 +1565,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"open", W::MainWindow, 2, offerOpen, answerSaveQuestion, open},
         {"copyopen", W::MainWindow, 1, offerCopyAndOpen, answerSaveQuestion, copyAndOpen},
         {"copybeside", W::MainWindow, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
-        {"received", W::MainWindow, 1, offerReceived, answerSaveQuestion, openReceived},
+        {"received", W::MainWindow, 1, offerReceived, completeReceived, openReceived},
         {"earlier", W::MainWindow, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
         {"lookalikes", W::MainWindow, 1, offerLookalikes, nothingToComplete, putLookalikes},
         {"savefolder", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },

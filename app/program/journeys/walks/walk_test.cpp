@@ -15,6 +15,7 @@
 #include <string>
 
 #include "drev/base/error.h"
+#include "drev/test/error_texts.h"
 #include "walk.h"
 #include "walker.h"
 
@@ -100,10 +101,10 @@ TEST(Walk, EveryInternalErrorTextBreaksTheUsersWords) {
         for (const std::string& text : {d, " " + d + ".", "Err # " + n + "\r\n" + d,
                                         "Err #: " + n + "\n" + d + "\nOn Assignment of Element Data.",
                                         "Error #" + n + ": " + d, "Error on scaling calculation (Error #:" + n + ")\r\n" + d})
-            EXPECT_NE(detail::notInUserWords(text, "DREV"), "") << text;
+            EXPECT_NE(test::NotInUserWords(text, "DREV"), "") << text;
     }
     for (const char* alone : {"Error #9", "Err # 9", "Error #: 1012", "Err #"})
-        EXPECT_NE(detail::notInUserWords(alone, "DREV"), "") << alone;
+        EXPECT_NE(test::NotInUserWords(alone, "DREV"), "") << alone;
     for (const char* words :
          {"The case cannot be calculated:\r\nCase 1, pass 1: the pass recycle (\"Pass 2 Conc. to Pass 1 Feed\") is "
           "switched on, but its \"Recycle Flow\" is 0; enter a flow above 0 (Max gives the largest) or switch the "
@@ -111,7 +112,7 @@ TEST(Walk, EveryInternalErrorTextBreaksTheUsersWords) {
           "Error on scaling calculation (Error #:105)\r\nThe scaling recovery leaves no concentrate to judge.",
           "Case 1 could not be calculated: DREV failed while it wrote the reports, on a fault of its own. The log file "
           "keeps its details."})
-        EXPECT_EQ(detail::notInUserWords(words, "DREV"), "") << words;
+        EXPECT_EQ(test::NotInUserWords(words, "DREV"), "") << words;
 }
 
 // The shrunk action lists of faults the long walks found, replayed from their seeds (the

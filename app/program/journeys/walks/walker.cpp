@@ -387,7 +387,13 @@ StepOutcome Walker::answerWhatComes(const Action& action) {
                 drev.click(drev.button(dialog, "Cancel"));
                 outcome.declined = true;
             } else {
-                drev.type(drev.child(dialog, "qt_inputdlg_lineedit"), numberText(40, 0));
+                // The dialog's text field (its one line edit; it carries no name of its own).
+                const Widget field = drev.gui([&] {
+                    auto* edit = dialog.widget ? dialog.widget->findChild<QLineEdit*>() : nullptr;
+                    if (!edit) throw JourneyFailure("the input dialog has no text field");
+                    return Widget{edit, "the input dialog's text field"};
+                });
+                drev.type(field, numberText(40, 0));
                 drev.click(drev.button(dialog, "OK"));
             }
             continue;
@@ -414,12 +420,20 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     std::pair<fs::path, fs::path> reports;
     try {
         reports = drev.waitForReports();
+    } catch (const CalculationLawsBroken&) {
+        throw;   // the step's own invariant (Walker::run)
     } catch (const JourneyFailure& failure) {
         fail("a calculation ends unexplained", action.describe() + ": " + failure.what());
         return;
     }
     checkReports(reports, action.describe());
     checkRunReports(before, reports, action.describe());
+    // A project that has a file writes its reports beside it, however it was opened (File >
+    // Open, or the command line by its whole path, a relative name or through a link).
+    if (!model.projectFile.empty() && !sameFile(reports.first.parent_path(), fs::path(model.projectFile).parent_path()))
+        fail("a run writes its reports beside the project file",
+             action.describe() + " wrote " + reports.first.string() + " for " + model.projectFile);
+    checkSecondCalculation(action, reports.first);
     if (model.currentCase >= 1) {
         haveCases(static_cast<std::size_t>(model.currentCase));
         const std::size_t index = static_cast<std::size_t>(model.currentCase - 1);
@@ -751,7 +765,12 @@ void Walker::run() {
             record(action);   // before it is done: a crash still names it
             const FilesBefore before = filesBefore();
             if (model.otherSave) model.otherSave->asked = false;
-            perform(action);
+            try {
+                perform(action);
+            } catch (const CalculationLawsBroken& broken) {
+                // The reports a calculation wrote, or that Results shows, break its laws.
+                fail("a calculation obeys its laws", action.describe() + ": " + broken.what());
+            }
             drev.settle();
             checkOtherFilesKept(before, action.describe(), action.kind == "calculate");
             checkUsersFilesKept(action.describe());

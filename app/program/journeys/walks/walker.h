@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/test/report_figures.h"
 #include "journey.h"
 #include "walk.h"
 
@@ -366,6 +367,19 @@ private:
     void checkUnits();
     std::string viewKey() const;
 
+    // A calculation of the current case that the reports of `detailed` show: nothing of
+    // its design changed since the case's last calculation by the same command and answer
+    // (the case stands on it) gives the same figures (walk_checks.cpp).
+    void checkSecondCalculation(const Action& action, const fs::path& detailed);
+    // Per case (its index), its last calculation: the walk's number of the run, how it was
+    // made (the calculate button and the answer; empty for any other step) and its figures.
+    struct LastCalculation {
+        int run = 0;
+        std::string how;
+        test::figures::Report report;
+    };
+    std::map<std::size_t, LastCalculation> lastCalculations_;
+
     WalkPlan plan_;
     fs::path records_;
     std::ofstream actions_;
@@ -376,11 +390,6 @@ private:
     std::vector<std::string> writtenByUser_;
     Effect pending_;
 };
-
-// A message a user can read: none of the program's own names, stream numbers, internal
-// error texts or error numbers alone. Empty when the text passes, else what is wrong with
-// it.
-std::string notInUserWords(const std::string& text, const std::string& title);
 
 // The overview report of a detailed report ("…01.html": "…01Overview.html").
 std::string overviewOf(const std::string& detailed);

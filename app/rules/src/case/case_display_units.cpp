@@ -10,6 +10,7 @@
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/configuration/configuration_fields.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/configuration/passes.h"
 #include "drev/rules/diagram/flow_diagram.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_text.h"
@@ -152,7 +153,7 @@ void CaseEditing::ConvertFlowUnit(std::int16_t OldFlowIndex, const std::string& 
         state.setText(configuration_tab::PermeateFlow,
                       syscfg_fields::shownIn(fldPermeateFlow, pass->permeate_stream()->Flow()->Value()));
         state.setText(configuration_tab::FeedFlow, syscfg_fields::shownIn(fldFeedFlow, pass->feed_stream()->Flow()->Value()));
-        state.setText(configuration_tab::PassRecycle, valueOrNone(pass->SideStream(), form_.NoneText));
+        state.setText(configuration_tab::PassRecycle, valueOrNone(ShownPassRecycle(*system, pass), form_.NoneText));
         if (auto stage = currentStage(pass))
             state.setText(configuration_tab::StageRecycleFlow, valueOrNone(stage->RecircleStream()->Flow()->Value(), form_.NoneText));
     }

@@ -44,15 +44,6 @@ constexpr const char* kUpdateInvitation =
     "Click here to check for updates to improve the interface and/or refine the accuracy of calculations based "
     "on on-going studies.";
 
-// A water that holds no solutes has no minimum concentrations to be given (the first case
-// of a project that had none).
-bool carriesSolutes(const std::shared_ptr<model::cDREVProjItem>& item) {
-    if (item->WaterFed()->Impurities()->Count() == 0) return false;
-    for (const auto& feed : *item->WaterFeeds())
-        if (!feed || feed->Impurities()->Count() == 0) return false;
-    return true;
-}
-
 // "dddd, mmm d yyyy" in English, whatever the user's language.
 std::string formatCreationDate(std::chrono::sys_days day) {
     static constexpr std::array<const char*, 7> weekdays{"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -139,7 +130,8 @@ void CaseEditing::Form_Load() {
         GetChemicalIons(item->Balance_Chem(), form_.BalanceCation, form_.BalanceAnion);
     if (!trim(item->Dosing_Chem()->RName()).empty())
         GetChemicalIons(item->Dosing_Chem(), form_.DosingCation, form_.DosingAnion);
-    if (carriesSolutes(item)) SetMinimumIonConcentrations(item);
+    // A case made empty (the first case of a project that had none) has no solutes to floor.
+    if (CarriesSolutes(item)) SetMinimumIonConcentrations(item);
 
     form_.scaling().InitScalingGrid();
     FillCombos();

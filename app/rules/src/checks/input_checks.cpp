@@ -19,6 +19,7 @@
 #include "drev/storage/feed_shares.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
+#include "drev/storage/project_field_words.h"
 #include "drev/storage/units.h"
 
 namespace drev::rules {
@@ -187,7 +188,7 @@ private:
 };
 
 constexpr Range kEfficiency{0.0, false, 1.0, true};        // a pump's, above 0, at most 1
-constexpr Range kShare{storage::LeastShare, true, storage::MostShare, true};   // a feed water's share
+constexpr Range kShare = storage::ShareSpan;   // a feed water's share
 constexpr Range kRecoveryPercent{0.0, false, 100.0, false};   // above 0 %, below 100 %
 // The scaling recovery: at 100 % no concentrate would be left to judge.
 constexpr Range kScalingRecoveryPercent = plant_limits::ScalingRecoveryPercent;
@@ -215,7 +216,12 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
                       units.temperatureUnit());
     auto feeds = item.WaterFeeds();
     // The shares weigh the feeds' temperatures in either entry mode, their solutes too when
-    // the feed is entered as ions; together they make the whole, as the open holds them.
+    // the feed is entered as ions: in either mode each lies in its range and together they
+    // make the whole, as the open holds them (drev/storage/feed_shares.h).
+    const auto shareInRange = [&](std::int32_t k) {
+        found.outside(", feed water " + std::to_string(k), "share of the blend", feeds->Item(k)->Feeding_Fraction(),
+                      kShare);
+    };
     const auto checkShares = [&] {
         double shares = 0.0;
         for (const auto& water : *feeds) shares += water->Feeding_Fraction();
@@ -225,6 +231,7 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
     };
     if (!item.EnterIons()) {
         found.outside("", "feed TDS", fed->TDS()->Value(), kDissolved, " " + fed->TDS()->Unit());
+        for (std::int32_t k = 1; k <= feeds->Count(); ++k) shareInRange(k);
         checkShares();
         return;
     }
@@ -232,7 +239,7 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
         auto water = feeds->Item(k);
         const std::string where = ", feed water " + std::to_string(k);
         found.outside(where, "pH", water->pH(), kPH);
-        found.outside(where, "share of the blend", water->Feeding_Fraction(), kShare);
+        shareInRange(k);
         double dissolved = 0.0;
         bool eachInRange = true;
         for (const auto& solute : *water->Impurities()) {
@@ -303,7 +310,11 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
         auto elements = vessel->Elements();
         if (elements->Count() >= 1) {
             auto element = elements->Item(1);
-            if (!(element->Effective_Surface_Area()->Value() > 0.0) || !(element->Membrane()->A_value()->Value() > 0.0))
+            if (trim(element->ProdName()).empty())
+                found.addInStage(passNumber, s, "no element product is chosen; choose one in " +
+                                                    storage::ProjectFieldLabel("tblDREVSysStages", "Ele_ProdName") +
+                                                    ".");
+            else if (!(element->Effective_Surface_Area()->Value() > 0.0) || !(element->Membrane()->A_value()->Value() > 0.0))
                 found.addInStage(passNumber, s, "the element product " + QuotedValue(element->ProdName()) +
                                                     " is not one the configuration describes; choose a product of "
                                                     "the list.");
@@ -330,29 +341,28 @@ void checkStages(model::cSystemPass& pass, std::int32_t passNumber, const Projec
         if (fixedPumps && std::isfinite(boost) && boost > 0.0) available += boost;
         if (fixedPumps) checkDrivingPressure(passNumber, s, available, *stage, units, found);
     }
-    // A stage recycle switched on needs a stage that takes one (from a stage, a flow above 0),
-    // and takes it from the concentrate of the last stage: the pass's streams show the recycle
-    // as a branch of that concentrate. A source past the last stage is the last stage.
-    if (pass.StageRecirc()) {
-        bool recycled = false;
-        const std::int32_t last = stages->Count();
-        for (std::int32_t s = 1; s <= last; ++s) {
-            auto stage = stages->Item(s);
-            const std::int32_t from = stage->RecircleFrom();
-            if (!runtime::TakesStageRecycle(*stage)) continue;
-            recycled = true;
-            if (from < last)
-                found.add(stageText(passNumber, s), "the recycle comes from the concentrate of stage " +
-                                                        std::to_string(from) + "; a stage recycle can only take the "
-                                                        "concentrate of the last stage (stage " +
-                                                        std::to_string(last) + ").");
-        }
-        if (!recycled)
-            found.add(passText(passNumber), "the stage recycle (\"Pass " + std::to_string(passNumber) + " Conc. to Pass " +
-                                                std::to_string(passNumber) +
-                                                " Feed\") is switched on, but no stage takes a recycle; enter its "
-                                                "\"Recycle Flow\" above 0 or switch the recycle off.");
+    // A stage that takes a recycle (a flow above 0) takes it from the concentrate of the last
+    // stage: the pass's streams show the recycle as a branch of that concentrate. No source
+    // given, or one past the last stage, is the last stage (runtime::StageRecycleSource).
+    const std::int32_t last = stages->Count();
+    bool recycled = false;
+    for (std::int32_t s = 1; s <= last; ++s) {
+        auto stage = stages->Item(s);
+        if (!runtime::TakesStageRecycle(*stage)) continue;
+        recycled = true;
+        const std::int32_t from = runtime::StageRecycleSource(*stage, last);
+        if (from < last)
+            found.add(stageText(passNumber, s), "the recycle comes from the concentrate of stage " + std::to_string(from) +
+                                                    "; a stage recycle can only take the concentrate of the last stage "
+                                                    "(stage " +
+                                                    std::to_string(last) + ").");
     }
+    // A stage recycle switched on needs a stage that takes one.
+    if (pass.StageRecirc() && !recycled)
+        found.add(passText(passNumber), "the stage recycle (\"Pass " + std::to_string(passNumber) + " Conc. to Pass " +
+                                            std::to_string(passNumber) +
+                                            " Feed\") is switched on, but no stage takes a recycle; enter its "
+                                            "\"Recycle Flow\" above 0 or switch the recycle off.");
     // Without a pump ahead of the first stage the feed reaches the membranes at no pressure.
     if (std::isfinite(passPressure) && passPressure == 0.0 && !(firstBoost > 0.0))
         found.add(passText(passNumber), "no pump drives the pass: its feed pressure is 0" + units.pressureUnit() +
@@ -392,18 +402,22 @@ void checkPasses(model::cDREVProjItem& item, const ProjectUnits& units, Findings
         found.outside(where, "fouling factor", pass->fouling_factor(), kFoulingFactor);
         found.outside(where, "feed pressure", pass->Pump()->Pressure()->Value(), units.pressureAtLeastZero(),
                       units.pressureUnit());
-        found.outside(where, "recycle flow", pass->SideStream(), units.flowAtLeastZero(), units.flowUnit());
         found.outside(where, "recycle ratio", pass->Conc_Ratio(), kNotNegative);
         checkDegasification(*pass, where, found);
         checkStages(*pass, p, units, found);
     }
-    // The pass recycle switched on (its box, shown with pass 1) makes nothing without a flow
-    // (a negative flow is refused by its range above).
-    if (passes->Count() > 1 && passes->Item(1)->RecircOption() == runtime::PassRecycleSwitchedOn &&
-        runtime::PassRecycleMadeBy(*system, 1).receiving == 0 && passes->Item(1)->SideStream() >= 0)
-        found.add(passText(1), "the pass recycle (\"Pass " + std::to_string(passes->Count()) +
-                                   " Conc. to Pass 1 Feed\") is switched on, but its \"Recycle Flow\" is 0; enter a "
-                                   "flow above 0 (Max gives the largest) or switch the recycle off.");
+    // The pass recycle switched on (its box, shown with pass 1) with its flow as the
+    // calculation takes it (held to what pass 2's concentrate gives): a negative flow is
+    // outside its range, and 0 makes nothing. A recycle flow of a pass without the box
+    // ticked makes nothing and is not shown: it is not judged.
+    if (runtime::PassRecycleSwitchedOnIn(*system)) {
+        const double recycle = runtime::PassRecycleFlow(*system);
+        found.outside(passText(1), "recycle flow", recycle, units.flowAtLeastZero(), units.flowUnit());
+        if (recycle == 0)
+            found.add(passText(1), "the pass recycle (\"Pass " + std::to_string(passes->Count()) +
+                                       " Conc. to Pass 1 Feed\") is switched on, but its \"Recycle Flow\" is 0; enter a "
+                                       "flow above 0 (Max gives the largest) or switch the recycle off.");
+    }
     if (system->BlendPermeate()) {
         // Blended permeate is taken from the feed of a single pass, or from the permeate of
         // the pass before the last: below that flow, as the flow network splits it, so that

@@ -12,7 +12,9 @@
 #include "drev/rules/configuration/stages.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/storage/deep_copy.h"
+#include "drev/storage/pass_names.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/rules/configuration/passes.h"
 #include "drev/runtime/network_parts.h"
 
 namespace drev::rules::form {
@@ -33,13 +35,18 @@ std::string orNone(double value, const std::string& text, const std::string& non
 void SystemTab::FillPassList(const std::shared_ptr<model::colSysPasses>& Passes) {
     SaveShownSystem();
     passList_.clear();
+    // An unnamed pass is listed by the name the list gives it (drev/storage/pass_names.h),
+    // which it then holds: the tab finds a pass by its name.
+    std::vector<std::string> stored;
+    std::vector<std::int16_t> numbers;
+    for (const auto& pass : *Passes) {
+        stored.push_back(systab::variantText(pass->Pass_Name()));
+        numbers.push_back(pass->PassNum());
+    }
+    const std::vector<std::string> names = storage::PassListNames(stored, numbers);
     for (std::int32_t p = 1, count = Passes->Count(); p <= count; ++p) {
-        auto pass = Passes->Item(p);
-        std::string name = systab::variantText(pass->Pass_Name());
-        if (trim(name).empty()) {
-            name = "Pass " + std::to_string(pass->PassNum());
-            pass->Pass_Name(model::Variant(name));
-        }
+        const std::string& name = names[static_cast<std::size_t>(p - 1)];
+        if (trim(stored[static_cast<std::size_t>(p - 1)]).empty()) Passes->Item(p)->Pass_Name(model::Variant(name));
         passList_.addItem(name);
     }
 }
@@ -139,7 +146,9 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     showAdjustedPH();
     if (!side->Dosing_Chem()->RName().empty()) chooseEntry(configuration_tab::SideFeedChemical, side->Dosing_Chem()->RName());
     writeField(fldFoulingFactor, shownIn(fldFoulingFactor, pass->fouling_factor()));
-    writeField(fldPassRecycle, orNone(pass->SideStream(), shownIn(fldPassRecycle, pass->SideStream()), none));
+    auto system = form_.currentCase()->System();
+    const double recycle = ShownPassRecycle(*system, pass);
+    writeField(fldPassRecycle, orNone(recycle, shownIn(fldPassRecycle, recycle), none));
     writeField(fldConcRatio, orNone(pass->Conc_Ratio(), shownIn(fldConcRatio, pass->Conc_Ratio()), none));
     FillStageList(pass->Stages());
     auto feed = pass->feed_stream()->Flow();
@@ -163,7 +172,8 @@ void SystemTab::ShowPass(const std::shared_ptr<model::cSystemPass>& pass) {
     show(configuration_tab::StageRecycleFlowCaption, stageRecycle);
     show(configuration_tab::StageRecycleFlowUnit, stageRecycle);
 
-    const bool passRecycle = pass->RecircOption() == runtime::PassRecycleSwitchedOn;
+    // The box is pass 1's, as the flow network reads it.
+    const bool passRecycle = system->Passes()->Item(1) == pass && runtime::PassRecycleSwitchedOnIn(*system);
     state.setValue(configuration_tab::PassRecycleBox, passRecycle ? 1 : 0);
     recycle_.ShowPassRecycle(passRecycle, pass->PassNum());
 
@@ -259,6 +269,7 @@ void SystemTab::ShowVessel(const std::shared_ptr<model::cPV>& vessel) {
         if (!product.empty() && std::find(listed.begin(), listed.end(), product) == listed.end())
             form_.state.addItem(configuration_tab::ElementProduct, product);
         if (!product.empty()) chooseEntry(configuration_tab::ElementProduct, product);
+        else showNoEntry(configuration_tab::ElementProduct);
     } else {
         chooseFirstEntry(configuration_tab::ElementProduct);
     }

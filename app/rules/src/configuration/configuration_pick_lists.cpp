@@ -114,7 +114,7 @@ void SystemTab::showChosenPass(const std::shared_ptr<model::cSystemPass>& pass, 
     sideFeed_.ShowDegasControls(false);
     if (system->Passes()->Count() > 1) {
         show(configuration_tab::PassRecycleBox, true);
-        if (pass->RecircOption() == runtime::PassRecycleSwitchedOn) {
+        if (runtime::PassRecycleSwitchedOnIn(*system)) {
             recycle_.ShowPassRecycle(true, p);
             EnableMaxPassRecycle(tab.CalcMaxPassRecycle() > system->Passes()->Item(1)->SideStream());
         } else {

@@ -300,6 +300,11 @@ void SystemTab::chooseFirstEntry(const NamedControl& list) {
     if (!form_.state.at(list).items.empty()) form_.state.setListIndex(list, 0);
 }
 
+void SystemTab::showNoEntry(const NamedControl& list) {
+    form_.state.at(list).listIndex = -1;
+    form_.state.setText(list, "");
+}
+
 void SystemTab::show(const std::string& name, int index, bool visible) { show(ControlId{name, index}, visible); }
 
 void SystemTab::show(const ControlId& id, bool visible) { form_.state.setVisible(id, visible); }

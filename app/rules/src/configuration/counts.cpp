@@ -11,6 +11,8 @@
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/pick_list.h"
+#include "drev/storage/pass_names.h"
+#include "drev/rules/form/entry_form_support.h"
 #include "drev/storage/deep_copy.h"
 
 namespace drev::rules {
@@ -198,7 +200,10 @@ void SystemTabRules::ApplyNumberOfPasses(const std::shared_ptr<model::cDREVSys>&
             if (pattern) storage::CopyPass(pattern, pass);
             pass->ID(position);
             pass->PassNum(position);
-            pass->Pass_Name(model::Variant("Pass " + std::to_string(position)));
+            // Its own name, not one a pass of the system has.
+            std::vector<std::string> inUse;
+            for (const auto& each : *passes) inUse.push_back(form::detail::variantText(each->Pass_Name()));
+            pass->Pass_Name(model::Variant(storage::FreePassName(position, inUse)));
             passes->Add(pass);
         }
     }

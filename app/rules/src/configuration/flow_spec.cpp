@@ -166,7 +166,6 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
 
     // The recycle from the later passes' concentrate to pass 1 cannot exceed that concentrate.
     auto first = passes->Item(1);
-    double recycle = 0;
     if (first->RecircOption() == runtime::PassRecycleSwitchedOn) {
         const double most = CalcMaxPassRecycle();
         if (first->SideStream() > most) {
@@ -176,12 +175,10 @@ bool SystemTabRules::SetPassFlowSpec(std::int32_t passNumber, double value, Pass
         } else {
             view_.EnableMaxPassRecycle(true);
         }
-        recycle = first->SideStream();
         UpdatePassRecycleRatio();   // the ratio follows the pass's feed
     }
 
-    const double onePassBlend = n == 1 ? blend : 0.0;
-    SetSystemFeedFlow(first->feed_stream()->Flow()->Value() + onePassBlend - recycle);
+    SetSystemFeedFlow(runtime::RawFeedFlow(*system));
     SetSystemPermeateFlow(passes->Item(n)->permeate_stream()->Flow()->Value() + blend);
     showSystemRecovery();
 

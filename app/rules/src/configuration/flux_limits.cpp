@@ -8,6 +8,7 @@
 #include "drev/rules/configuration/configuration_rules.h"
 #include "drev/rules/checks/pass_flux.h"
 #include "drev/rules/configuration/configuration_fields.h"
+#include "drev/runtime/network_parts.h"
 #include "drev/storage/formatting.h"
 
 namespace drev::rules {
@@ -44,20 +45,12 @@ void SystemTabRules::UpdatePassRecycleRatio() {
     auto first = passes->Item(1);
     const double feed = first->feed_stream()->Flow()->Value();
     if (!(feed > 0)) return;
-    first->Conc_Ratio(first->SideStream() / feed);
+    // The recycle as the field shows it, held to what pass 2's concentrate gives.
+    first->Conc_Ratio(runtime::PassRecycleFlow(*CurrentSystem()) / feed);
     if (view_.GetCurrentPassIndex() == 1) view_.ShowField(fldConcRatio, storage::FormatByMagnitude(first->Conc_Ratio()));
 }
 
-double SystemTabRules::CalcMaxPassRecycle() {
-    auto passes = CurrentSystem()->Passes();
-    double most = 0;
-    for (std::int32_t p = 2, count = passes->Count(); p <= count; ++p) {
-        auto pass = passes->Item(p);
-        const double concentrate = pass->feed_stream()->Flow()->Value() - pass->permeate_stream()->Flow()->Value();
-        if (concentrate >= 0) most += concentrate;
-    }
-    return most;
-}
+double SystemTabRules::CalcMaxPassRecycle() { return runtime::MostPassRecycle(*CurrentSystem()); }
 
 double SystemTabRules::CalcRecycleFactor() {
     auto passes = CurrentSystem()->Passes();

@@ -6,8 +6,11 @@
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/rules/configuration/stages.h"
+#include "drev/runtime/network_parts.h"
 #include "drev/storage/drev_main.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/pass_names.h"
+#include "drev/rules/form/entry_form_support.h"
 #include "drev/storage/units.h"
 #include "configuration_rules_support.h"
 
@@ -78,7 +81,11 @@ std::string SetNumberOfPasses(const std::shared_ptr<model::cDREVSys>& system, co
         pass->permeate_stream()->Flow()->Value(pass->Recovery() * passFeed);
         pass->Concentrate_Stream()->Flow()->Value((1 - pass->Recovery()) * passFeed);
         pass->Pump()->Pressure()->Value(kPressureToCalculate);
-        pass->Pass_Name(model::Variant("Pass " + std::to_string(pass->PassNum())));
+        // Its own name, not one a pass of the system has (a project received may name pass 1
+        // "Pass 2").
+        std::vector<std::string> inUse;
+        for (const auto& each : *passes) inUse.push_back(form::detail::variantText(each->Pass_Name()));
+        pass->Pass_Name(model::Variant(storage::FreePassName(pass->PassNum(), inUse)));
         pass->SideStream(0);
         if (pass->PassNum() > 1)
             pass->feed_stream()->Water_Type(storage::cDREVMain().GetDescName(storage::state().WaterTypeList, 1));
@@ -115,6 +122,13 @@ void EndPassRecycleOfOnePass(model::cDREVSys& system) {
     first->RecircOption(0);
     first->SideStream(0);
     first->Conc_Ratio(0);
+}
+
+double ShownPassRecycle(model::cDREVSys& system, const std::shared_ptr<model::cSystemPass>& pass) {
+    auto passes = system.Passes();
+    if (passes->Count() >= 1 && passes->Item(1) == pass && runtime::PassRecycleSwitchedOnIn(system))
+        return runtime::PassRecycleFlow(system);
+    return pass->SideStream();
 }
 
 std::string RemovePassesAbove(const std::shared_ptr<model::cDREVSys>& system, std::int16_t count) {

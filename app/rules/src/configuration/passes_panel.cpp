@@ -12,6 +12,7 @@
 #include "drev/rules/checks/pass_flux.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/rules/configuration/passes.h"
 #include "drev/runtime/network_parts.h"
 
 namespace drev::rules::form {
@@ -124,7 +125,7 @@ bool PassesPanel::passFieldLeft(int index) {
         break;
     case fldPassRecycle: {
         if (!value) {
-            if (!text.empty()) writeField(index, storage::ShowPlainNumber(pass->SideStream()));
+            if (!text.empty()) writeField(index, storage::ShowPlainNumber(ShownPassRecycle(*currentCase()->System(), pass)));
             RefreshDiagram();
             break;
         }

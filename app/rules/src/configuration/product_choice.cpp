@@ -64,6 +64,9 @@ void SystemTabRules::CheckElementProductForWaterType(const std::shared_ptr<model
         return;
     }
     const std::string product = elements->Item(1)->ProdName();
+    // A stage without a product has none to replace: the engineer chooses one (the
+    // calculation asks for it).
+    if (trim(product).empty()) return;
     bool offered = false;
     for (int i = 0; i < list.count() && !offered; ++i) offered = list.text(i) == product;
     if (offered) {

@@ -12,6 +12,7 @@
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
+#include "drev/rules/configuration/passes.h"
 #include "drev/runtime/network_parts.h"
 
 namespace drev::rules::form {
@@ -54,11 +55,9 @@ void RecyclePanel::ShowPassRecycle(bool on, std::int16_t passPosition) {
     auto passes = system->Passes();
     if (passes->Count() == 0) return;
     auto first = passes->Item(1);
-    if (passPosition == 1 && on) writeField(fldPassRecycle, shownIn(fldPassRecycle, first->SideStream()));
+    if (passPosition == 1 && on) writeField(fldPassRecycle, shownIn(fldPassRecycle, ShownPassRecycle(*system, first)));
     // The raw feed: pass 1's feed, with the blend of a one-pass system, less the recycle.
-    const double recycle = first->RecircOption() == runtime::PassRecycleSwitchedOn ? first->SideStream() : 0.0;
-    const double blend = system->BlendPermeate() && passes->Count() == 1 ? system->BlendPermeateFlow()->Value() : 0.0;
-    rules().SetSystemFeedFlow(first->feed_stream()->Flow()->Value() + blend - recycle);
+    rules().SetSystemFeedFlow(runtime::RawFeedFlow(*system));
 }
 
 void RecyclePanel::chkRecircle_Click(int Index) {
@@ -70,7 +69,7 @@ void RecyclePanel::chkRecircle_Click(int Index) {
             // The box set by showing a pass finds the case as it shows it: the click then
             // only shows (a user's click always changes the recycle of pass 1).
             auto passes = currentCase()->System()->Passes();
-            const bool holds = passes->Count() > 0 && (passes->Item(1)->RecircOption() == runtime::PassRecycleSwitchedOn) == ticked;
+            const bool holds = passes->Count() > 0 && runtime::PassRecycleSwitchedOnIn(*currentCase()->System()) == ticked;
             if (holds) {
                 ShowPassRecycle(ticked, p);
             } else {
@@ -168,8 +167,9 @@ bool RecyclePanel::stageRecycleLeft(const std::shared_ptr<model::cSystemPass>& p
         prompts().message(kNegativeStageRecycleText);
         leave = false;
     }
+    // The pass's stage recycle as the diagram draws it (all its stages' that take one).
     const double recorded = form_.diagram().RecordedStageRecycleFlow(p);
-    const double now = stage->RecircleStream()->Flow()->Value();
+    const double now = runtime::StageRecycleFlow(*pass);
     if (now != recorded) {
         if (recorded > 0 && now > 0) {
             form_.diagram().LayoutDiagram();

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "drev/base/error.h"
+#include "drev/runtime/network_parts.h"
 #include "drev/runtime/stream_map.h"
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/deep_copy.h"
@@ -21,12 +22,10 @@ using syscfg_support::copyUnit;
 using syscfg_support::copyUnitAndFactor;
 using syscfg_support::failureText;
 
-std::string stageName(std::int32_t number) { return "Stage " + std::to_string(number); }
-
 // Stage 1 of a pass: one vessel holding one element of the product.
 void buildFirstStage(cStage& stage, const std::string& productName) {
     stage.ID(1);
-    stage.Stage_Name(stageName(1));
+    stage.Stage_Name(NewStageName(1));
     auto vessel = stage.PressureVessels()->PV();
     auto elements = vessel->Elements();
     elements->Element(nullptr);
@@ -43,6 +42,8 @@ void buildFirstStage(cStage& stage, const std::string& productName) {
 }
 
 }  // namespace
+
+std::string NewStageName(std::int32_t number) { return "Stage " + std::to_string(number); }
 
 std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std::string& productName) {
     try {
@@ -61,7 +62,7 @@ std::string AddStage(const std::shared_ptr<model::cSystemPass>& pass, const std:
                 auto existing = stages->Item(i);
                 if (existing->RecircleFrom() == n) existing->RecircleFrom(static_cast<std::int16_t>(n + 1));
             }
-            stage->Stage_Name(stageName(n + 1));
+            stage->Stage_Name(NewStageName(n + 1));
             stage->Feed_source_type(epStageConcentrate);
             stage->Feed_source_Idx(last->ID());
         } else {
@@ -204,11 +205,10 @@ bool HasRecycleSetting(model::cStage& stage) {
 bool StageRecycleOffered(model::cStage& stage) { return stage.ID() <= 1 || HasRecycleSetting(stage); }
 
 bool StageRecycleOn(model::cSystemPass& pass) {
+    // A recycle the calculation takes switches it on, whatever its source.
+    if (runtime::HasStageRecycle(pass)) return true;
     bool setting = false;
-    for (const auto& stage : *pass.Stages()) {
-        if (stage->RecircleStream()->Flow()->Value() > 0) return true;
-        setting = setting || HasRecycleSetting(*stage);
-    }
+    for (const auto& stage : *pass.Stages()) setting = setting || HasRecycleSetting(*stage);
     return setting && pass.StageRecirc();
 }
 

@@ -21,6 +21,7 @@
 #include "drev/storage/element_assignment.h"
 #include "drev/storage/globals.h"
 #include "drev/storage/numbers.h"
+#include "drev/storage/pass_names.h"
 #include "drev/storage/units.h"
 
 namespace drev::rules {
@@ -129,7 +130,7 @@ void buildPasses(model::cDREVProjItem& item, const detail::DefaultCaseUnits& uni
         auto pass = passes->SysPass();
         pass->ID(static_cast<std::int16_t>(p));
         pass->PassNum(static_cast<std::int16_t>(p));
-        pass->Pass_Name(model::Variant("Pass " + std::to_string(p)));
+        pass->Pass_Name(model::Variant(storage::PassNameOf(static_cast<std::int16_t>(p))));
         auto feed = pass->feed_stream();
         if (p == 1) {
             feed->ID(fed->ID());

@@ -7,6 +7,7 @@
 #include "drev/base/checked.h"
 #include "drev/base/number_text.h"
 #include "drev/rules/diagram/diagram_controls.h"
+#include "drev/runtime/network_parts.h"
 #include "drev/storage/formatting.h"
 
 namespace drev::rules::form {
@@ -109,10 +110,12 @@ void FlowDiagram::LoadDiagramData() {
     data_.DiagBlendOn = system->BlendPermeate();
     data_.DiagBlendFlow = system->BlendPermeateFlow()->Value();
     data_.DiagPassCount = static_cast<std::int16_t>(passes->Count());
-    data_.DiagRecycleFlow[1] = passes->Item(1)->Stages()->Item(1)->RecircleStream()->Flow()->Value();
+    // The recycles as the flow network makes them (drev/runtime/network_parts.h): the
+    // stage recycle of each pass, and the pass recycle of pass 2's concentrate.
+    data_.DiagRecycleFlow[1] = runtime::StageRecycleFlow(*passes->Item(1));
     if (data_.DiagPassCount > 1) {
-        data_.DiagRecycleFlow[2] = passes->Item(2)->Stages()->Item(1)->RecircleStream()->Flow()->Value();
-        data_.DiagSideStream = passes->Item(1)->SideStream();
+        data_.DiagRecycleFlow[2] = runtime::StageRecycleFlow(*passes->Item(2));
+        data_.DiagSideStream = runtime::PassRecycleOn(*system) ? runtime::PassRecycleFlow(*system) : 0.0;
     } else {
         data_.DiagSideStream = 0;
     }

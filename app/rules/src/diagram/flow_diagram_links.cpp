@@ -26,11 +26,26 @@ void setListText(FormState& state, const ControlId& list, const std::string& tex
     state.selectText(list, text);
 }
 
+// Chooses the entry at that place of a pass or stage list, by the name the list shows it by
+// (a pass or stage need not be named "Pass n" or "Stage n", and a name may be another
+// place's default): the entry at `position`, or the default name where the list is shorter.
+void selectEntryAt(FormState& state, const ControlId& list, int position, const std::string& defaultName) {
+    const auto& names = state.at(list).items;
+    const std::string name = position >= 1 && static_cast<std::size_t>(position) <= names.size()
+                                 ? names[static_cast<std::size_t>(position - 1)]
+                                 : defaultName;
+    setListText(state, list, name);
+}
+
 }  // namespace
 
-void FlowDiagram::selectPass(int pass) { setListText(form_.state, configuration_tab::PassList, "Pass " + std::to_string(pass)); }
+void FlowDiagram::selectPass(int pass) {
+    selectEntryAt(form_.state, configuration_tab::PassList, pass, "Pass " + std::to_string(pass));
+}
 
-void FlowDiagram::selectStage(int stage) { setListText(form_.state, configuration_tab::StageList, "Stage " + std::to_string(stage)); }
+void FlowDiagram::selectStage(int stage) {
+    selectEntryAt(form_.state, configuration_tab::StageList, stage, "Stage " + std::to_string(stage));
+}
 
 void FlowDiagram::focusConfigBox(int index) { form_.links().focusConfigurationField(index); }
 

@@ -8,11 +8,18 @@
 #include "drev/base/text.h"
 #include "drev/rules/form/entry_form.h"
 #include "drev/rules/configuration/configuration_tab.h"
+#include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/prompts.h"
 #include "drev/rules/configuration/configuration_tab_support.h"
 
 namespace drev::rules::form {
+namespace {
+
+// What starts the log entry of a choice in a list that failed on a fault of the program.
+constexpr const char* kChoiceLogPrefix = "On a choice in a list: ";
+
+}  // namespace
 
 void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
             std::function<void(const PickedEntry&)> chosen) {
@@ -26,9 +33,11 @@ void onPick(frmEntry& form, const NamedControl& list, PickEffect effect,
                 if (entry.name.empty()) return;
                 chosen(PickedEntry{entry.number, entry.name});
             } catch (const std::exception& error) {
-                const auto* drevError = dynamic_cast<const Error*>(&error);
-                const long number = drevError ? drevError->Number : err::InvalidArgument;
-                prompts().message("Err # " + std::to_string(number) + "\r\n" + error.what());
+                // Told in the engineer's words (a fault of the program logged), and the
+                // choice ends there.
+                TellFault(TellCalculationFault(error, "The choice of " + QuotedValue(trim(form.state.text(id))) +
+                                                          " was not completed: DREV failed"),
+                          kChoiceLogPrefix);
             }
         };
         if (effect == PickEffect::Navigation) {

@@ -144,7 +144,14 @@ int FeedListPanel::AddWaterFeed(const std::string& waterType, double share) {
     return feeds->Count();
 }
 
-int FeedListPanel::AddFeedOfTheCase() { return AddWaterFeed(item()->WaterFed()->Water_Type(), 1.0); }
+int FeedListPanel::AddFeedOfTheCase() {
+    const int position = AddWaterFeed(item()->WaterFed()->Water_Type(), 1.0);
+    // With the chemistry's minimum concentrations the case's feed waters hold once it is
+    // shown, so that the next open, which gives them to a feed water it reads, changes
+    // nothing of it.
+    if (CarriesSolutes(item())) SetMinimumIonConcentrations(item());
+    return position;
+}
 
 void FeedListPanel::SaveFeedSettings(const std::shared_ptr<model::cWater>& water) {
     if (!water) return;

@@ -11,6 +11,7 @@
 #include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/form/feed_controls.h"
 #include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/settings/fault_words.h"
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/prompts.h"
 #include "drev/model/model.h"
@@ -27,6 +28,10 @@ namespace {
 // The carbonate species are re-derived from CO3 rather than HCO3 at or above this pH.
 constexpr double kCarbonateBasisPH = 10.5;
 
+// What starts the log entry of a speciation at the feed's pH that failed on a fault of the
+// program.
+constexpr const char* kFeedPHLogPrefix = "On the feed's pH: ";
+
 // "7.4" stands in the pH field without a feed.
 constexpr const char* kNoFeedPH = "7.4";
 
@@ -36,7 +41,11 @@ FeedPHPanel::FeedPHPanel(FeedTab& tab, frmEntry& form) : FeedTabPanel(tab, form)
 
 void FeedPHPanel::reportError(long number, const std::string& description) {
     if (quiet_) return;
-    prompts().message("Err #: " + std::to_string(number) + "\r\n" + description, MsgButtons::OK, MsgIcon::None);
+    // Told in the engineer's words (a fault of the program logged); the speciation goes on.
+    const ToldFault fault = TellCalculationFault(
+        number, description, "The carbonate and boron of the feed could not be worked out at its pH: DREV failed");
+    prompts().message(fault.message, MsgButtons::OK, MsgIcon::None);
+    if (fault.ofTheProgram) LogFault(fault, kFeedPHLogPrefix);
 }
 
 // ---------------------------------------------------------------- pH

@@ -74,9 +74,8 @@ void FeedWaterPanel::ShowFeedWater(bool enterIons) {
 void FeedWaterPanel::ShowFeedTemperature(const std::shared_ptr<model::cDREVProjItem>& caseItem) {
     auto feeds = caseItem->WaterFeeds();
     if (feeds->Count() == 0) return;
-    // The shares are expected to add up to 1; the temperatures are summed as stored.
-    double temperature = 0.0;
-    for (const auto& feed : *feeds) temperature += feed->Temperature()->Value() * feed->Feeding_Fraction();
+    // The blend's temperature as the calculation's blend takes it: the share-weighted mean.
+    const double temperature = caseItem->BlendedFeedTemperature();
     caseItem->WaterFed()->Temperature()->Value(temperature);
     show(feed_tab::SystemTemperature, temperature);
     caseItem->Fed_Adjusted()->Temperature()->Value(temperature);
@@ -108,12 +107,8 @@ void FeedWaterPanel::ResetFeedToNaCl(double tds) {
 }
 
 double FeedWaterPanel::CalcBlendedFeedTDS() {
-    double tds = 0.0;
-    for (const auto& feed : *item()->WaterFeeds()) {
-        feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
-        tds += feed->Feeding_Fraction() * feed->TDS()->Value();
-    }
-    return tds;
+    for (const auto& feed : *item()->WaterFeeds()) feed->TDS()->Value(0.0);   // recomputed from the feed's solutes
+    return item()->BlendedFeedTDS();
 }
 
 bool FeedWaterPanel::CheckFeedCarbonate() {

@@ -11,6 +11,7 @@
 #include "drev/rules/settings/program_state.h"
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
+#include "drev/storage/feed_shares.h"
 #include "drev/storage/numbers.h"
 
 namespace drev::rules::form {
@@ -20,9 +21,9 @@ using storage::ReadNumber;
 namespace {
 
 // The share of an added feed [%].
-constexpr storage::NumberRange kAddedPercentage = storage::NumberRange::positive().atMost(100.0);
-constexpr const char* kAddedPercentageOutOfRange =
-    "The feed percentage must be above 0 and at most 100. No feed was added.";
+// The share of a new feed lies in the range of every share (drev/storage/feed_shares.h).
+constexpr storage::NumberRange kAddedPercentage = storage::SharePercentRange;
+constexpr const char* kAddedPercentageOutOfRange = "The feed percentage must lie from 0 to 100. No feed was added.";
 
 }  // namespace
 
@@ -84,7 +85,7 @@ void SeveralFeedsPanel::removeLastFeed() {
     const float share = feeds->Item(count)->Feeding_Fraction();
     feeds->Remove(count);
     auto last = feeds->Item(count - 1);
-    last->Feeding_Fraction(last->Feeding_Fraction() + share);
+    last->Feeding_Fraction(storage::ShareWithinRange(double{last->Feeding_Fraction()} + share));
     tab_.feedList().FillFeedList(feeds);
     if (form_.CurrentFeedNum > count - 1) form_.CurrentFeedNum = count - 1;
     setText(feed_tab::FeedCount, std::to_string(count - 1));
@@ -125,10 +126,11 @@ void SeveralFeedsPanel::RebalanceFeedFractions(double percent, int position) {
         if (k == position) continue;
         auto feed = feeds->Item(k);
         const double share = feed->Feeding_Fraction() - excess / 100.0 / otherCount;
-        feed->Feeding_Fraction(share >= 0.0 ? static_cast<float>(share) : 0.0F);
+        feed->Feeding_Fraction(storage::ShareWithinRange(share));
         total += feed->Feeding_Fraction();
     }
-    feeds->Item(position)->Feeding_Fraction(static_cast<float>(1.0 - total));
+    // The rest of the whole: within the range of a share whatever the singles' rounding.
+    feeds->Item(position)->Feeding_Fraction(storage::ShareWithinRange(1.0 - total));
 }
 
 void SeveralFeedsPanel::RemoveSelectedFeed() {

@@ -5,6 +5,7 @@
 // the project file it came from), a save that fails leaves it marked changed. Nor does a
 // save silently undo another's: a file that another program (a second instance of this
 // one) saved since it was opened or saved here is replaced only when the user says so.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -40,7 +41,14 @@ constexpr const char* kProjectFilter = "DREV Project File (*.drev)|*.drev";
 // Told when a project file without a case is opened.
 constexpr const char* kNoCaseOpenedText = "The project holds no case: it opens with the case of a new project.";
 
-// A path that names an existing file (not a folder).
+// A project file named on the command line as the file dialog names one: by its absolute
+// path, seen from the folder the program was started in, without "." and "..".
+std::string absoluteFileName(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    return (error ? fs::path(path) : absolute).lexically_normal().string();
+}
+
 // The folder of a path with a trailing "/".
 std::string folderWithSeparator(const std::string& path) {
     std::error_code error;
@@ -81,8 +89,11 @@ void MDIDrev::mnuFileNew_Click() {
         BusyPointer busy(view_);
         Startup();
     }
+    const auto made = CurrentProject;
     mnuOptionsEntry_Click();
-    setStatus("New Project Created");
+    // An open from the entry form's File menu replaced the new project meanwhile: the status
+    // line tells of that one.
+    if (CurrentProject == made) setStatus("New Project Created");
 }
 
 void MDIDrev::mnuFileOpen_Click() {
@@ -99,6 +110,11 @@ void MDIDrev::mnuFileOpen_Click() {
     };
     if (fromCommandLine) {
         rules::state().OpenFromCmdLine = false;
+        // A project named on the command line (by a relative or absolute name, or through a
+        // link) is at home as one chosen in the dialog: named by its absolute path, its folder
+        // the folder of its runs' reports.
+        storage::state().ProjectFile = absoluteFileName(storage::state().ProjectFile);
+        rules::state().ProjectDir = folderWithSeparator(storage::state().ProjectFile);
     } else {
         rules::state().ProjectDir = FindProjectFileDirectory();
         storage::state().ProjectFile = ShowProjectFileDialog(1, rules::state().ProjectDir, false);
@@ -125,6 +141,8 @@ void MDIDrev::mnuFileOpen_Click() {
         return;
     }
     closeChildWindows();
+    // The status line names the project opened, as at start-up.
+    setStatus(CurrentProject->Proj_Name());
     mnuOptionsEntry_Click();
 }
 
@@ -250,13 +268,20 @@ bool MDIDrev::SaveCurrentProject(const std::shared_ptr<model::cDREVProject>& pro
         saved = storage::cDREVMain().SaveProject(project, file);
     } catch (const Error& e) {
         // A folder that is gone (renamed or moved while the project was open) takes the
-        // project nowhere: Save As is the way on.
+        // project nowhere, nor does a file or folder the user may not write: Save As is the
+        // way on.
         std::error_code error;
-        const bool folderGone = !std::filesystem::is_directory(std::filesystem::path(file).parent_path(), error);
+        const fs::path folder = fs::path(file).parent_path();
+        const bool folderGone = !fs::is_directory(folder, error);
+        struct stat existing {};
+        const bool fileReadOnly = ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+                                  ((existing.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0);
+        const bool folderReadOnly = !folderGone && ::access(folder.c_str(), W_OK | X_OK) != 0;
+        std::string advice;
+        if (folderGone) advice = "Save the project into an existing folder with File > Save As...";
+        else if (fileReadOnly || folderReadOnly) advice = "Save the project with File > Save As... into a folder you may write.";
         prompts().message("The project could not be saved to " + file + "." + kCrLf + kCrLf + e.Description +
-                              (folderGone ? "." + std::string(kCrLf) + kCrLf +
-                                                "Save the project into an existing folder with File > Save As..."
-                                          : std::string()),
+                              (advice.empty() ? std::string() : "." + std::string(kCrLf) + kCrLf + advice),
                           MsgButtons::OK, MsgIcon::Critical);
         return false;
     }

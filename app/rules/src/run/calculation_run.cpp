@@ -1,6 +1,8 @@
 // The calculate command's run: its phases in order and its one error handler.
 #include "drev/rules/run/calculation_run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -241,6 +243,13 @@ void CalculateSystem(const std::shared_ptr<model::cDREVProjItem>& item, xml::Doc
     auto system = item->System();
     for (const auto& pass : *system->Passes())
         if (pass->Stages()->Item(1)->BoosterPump()->Pressure()->Value() > 0) pass->Pump()->Pressure()->Value(0);
+    // A pump's power is this calculation's: the bridge writes it for each pump that runs,
+    // and a pump that no longer runs (a booster taken out, a pass pump whose first stage
+    // now boosts) draws none.
+    for (const auto& pass : *system->Passes()) {
+        pass->Pump()->PumpPower()->Value(0);
+        for (const auto& stage : *pass->Stages()) stage->BoosterPump()->PumpPower()->Value(0);
+    }
 
     runtime::BuildFlowNetwork(item);
     runtime::AssignStreamIds(item);
@@ -267,6 +276,29 @@ void TellMissedSetpoints(const model::cDREVProject& project, model::cDREVProjIte
     }
     if (!refused.empty()) raise(err::InvalidArgument, RefusalText(kCalculationRefused, refused), "CalculateCase");
 }
+
+namespace {
+
+// The folder the run writes the reports into is one the user may not write.
+bool ReadOnlyReportsFolder() {
+    const std::string& folder = rules::state().ProjectDir;
+    return !folder.empty() && std::filesystem::is_directory(folder) && ::access(folder.c_str(), W_OK | X_OK) != 0;
+}
+
+std::string ReadOnlyReportsFolderAdvice() {
+    // The folder of the project file (as File > Open and File > Save leave it): the project
+    // moves with Save As; else the folder of User Data, where a new project's runs write.
+    const std::string& projectFile = storage::state().ProjectFile;
+    std::error_code error;
+    const bool besideFile = !projectFile.empty() && std::filesystem::equivalent(std::filesystem::path(projectFile).parent_path(),
+                                                                                rules::state().ProjectDir, error);
+    return std::string("\r\n\r\n") +
+           (besideFile ? "Save the project with File > Save As... into a folder you may write, then calculate again."
+                       : "Choose a folder you may write as \"Default Project Directory\" in Options > User Data..., or "
+                         "save the project with File > Save As... into one, then calculate again.");
+}
+
+}  // namespace
 
 bool CalculateCase(const CalculationRequest& request) {
     BusyWindow window(request.busy);
@@ -300,7 +332,13 @@ bool CalculateCase(const CalculationRequest& request) {
         doing = "while it completed the results";
         CompleteCalculatedCase(request.project, request.caseNumber, request.ions, &inEngineUnits);
         doing = "while it wrote the reports";
-        WriteCaseReports(request.project, request.caseNumber);
+        try {
+            WriteCaseReports(request.project, request.caseNumber);
+        } catch (const Error& e) {
+            // A folder the user may not write: what to do.
+            if (e.Number != err::FileAccess || !ReadOnlyReportsFolder()) throw;
+            throw Error(e.Number, e.Description + ReadOnlyReportsFolderAdvice(), e.Source);
+        }
         if (boronRemoved) ReblendCalculationFeed(item, request.ions);
         window.ready();
         rules::state().ProjChanged = true;

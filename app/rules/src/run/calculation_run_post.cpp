@@ -30,6 +30,10 @@ public:
             auto info = pass->DesignInfo();
             for (auto k = info->Count(); k >= 1; --k) info->Remove(k);
         }
+        // Every figure of the reports is this calculation's: the TDS of each water the run
+        // reports is made afresh from the solutes the engine wrote before anything reads it
+        // (the zero-flux test, the indices, the design guidelines, the reports).
+        freshTdsOfEveryStream(*system);
         // Each pass names its stages without real permeate: a last element without any
         // permeate, and any element that the applied pressure does not drive.
         for (const auto& pass : *passes) CheckZeroFlux(pass);
@@ -42,7 +46,13 @@ public:
         indices(concentrate);
         indices(permeate);
 
-        for (const auto& pass : *passes) completePass(pass, passes->Count());
+        for (const auto& pass : *passes) completePass(pass);
+
+        // The system's permeate and concentrate take the carbon dioxide of their own
+        // carbonate at their own pH, as each pass's do: a blended product is not the last
+        // pass's permeate, nor the concentrate of two passes the last pass's concentrate.
+        equilibrium(*permeate);
+        equilibrium(*concentrate);
     }
 
 private:
@@ -85,8 +95,41 @@ private:
         freshTds(*unit.permeate_stream());
         freshTds(*unit.Concentrate_Stream());
     }
+    static void freshTds(model::colConvergences& blends, model::colDivergences& splits) {
+        for (const auto& blend : blends) {
+            freshTds(*blend->Feed1_Stream());
+            freshTds(*blend->Feed2_Stream());
+            freshTds(*blend->Out_Stream());
+        }
+        for (const auto& split : splits) {
+            freshTds(*split->feed_stream());
+            freshTds(*split->Out1_Stream());
+            freshTds(*split->Out2_Stream());
+        }
+    }
 
-    void completePass(const std::shared_ptr<model::cSystemPass>& passObject, std::int32_t passCount) {
+    // Every water the run reports: the system's feed, permeate and concentrate, the blend
+    // and split points (blending and recycles), each pass, stage, vessel and element. A
+    // feed entered as a total TDS keeps that total in the system's feed, which its
+    // solutes need not make.
+    void freshTdsOfEveryStream(model::cDREVSys& system) const {
+        if (item_->EnterIons()) freshTds(*system.feed_stream());
+        freshTds(*system.permeate_stream());
+        freshTds(*system.Concentrate_Stream());
+        freshTds(*system.Convergences(), *system.Divergences());
+        for (const auto& pass : *system.Passes()) {
+            freshTds(*pass);
+            freshTds(*pass->Convergences(), *pass->Divergences());
+            for (const auto& stage : *pass->Stages()) {
+                freshTds(*stage);
+                auto vessel = stage->PressureVessels()->PV();
+                freshTds(*vessel);
+                for (const auto& element : *vessel->Elements()) freshTds(*element);
+            }
+        }
+    }
+
+    void completePass(const std::shared_ptr<model::cSystemPass>& passObject) {
         model::cSystemPass& pass = *passObject;
         auto concentrate = pass.Concentrate_Stream();
         auto permeate = pass.permeate_stream();
@@ -99,28 +142,14 @@ private:
         equilibrium(*concentrate);
         feed->CalBalanceIonConc(ions_.cation, ions_.anion);
         equilibrium(*feed);
-        freshTds(pass);
 
         CheckDesignGuidelines(passObject, item_->SmallCommercial());
 
         auto stages = pass.Stages();
-        for (std::int32_t j = 1; j <= stages->Count(); ++j) {
-            auto stage = stages->Item(j);
-            if (j == 1) {
-                auto stageFeed = stage->feed_stream();
-                stageFeed->CalBalanceIonConc(ions_.cation, ions_.anion);
-                equilibrium(*stageFeed);
-            }
-            freshTds(*stage);
-            auto vessel = stage->PressureVessels()->PV();
-            freshTds(*vessel);
-            for (const auto& element : *vessel->Elements()) freshTds(*element);
-        }
-
-        if (pass.PassNum() == passCount) {
-            auto system = item_->System();
-            system->Concentrate_Stream()->Equi_CO2(concentrate->Equi_CO2());
-            system->permeate_stream()->Equi_CO2(permeate->Equi_CO2());
+        if (stages->Count() >= 1) {
+            auto stageFeed = stages->Item(1)->feed_stream();
+            stageFeed->CalBalanceIonConc(ions_.cation, ions_.anion);
+            equilibrium(*stageFeed);
         }
     }
 

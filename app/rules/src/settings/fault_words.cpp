@@ -6,34 +6,24 @@
 #include "drev/rules/settings/prompts.h"
 
 namespace drev::rules {
-namespace {
-
-// `foreign`: the description is no error text of DREV's making.
-ToldFault told(const std::string& description, const std::string& where, const std::string& failed, bool foreign) {
-    if (!foreign && !description.empty() && !isStandardDescription(description))
-        return {description, description, false};
-    const std::string message = failed + ", on a fault of its own. The log file keeps its details.";
-    std::string detail = description.empty() ? std::string("no description") : description;
-    if (!where.empty()) detail += ", in " + where;
-    return {message, message + " (" + detail + ")", true};
-}
-
-}  // namespace
 
 ToldFault TellCalculationFault(const std::exception& error, const std::string& failed) {
-    if (const auto* own = dynamic_cast<const Error*>(&error)) return told(own->Description, own->Source, failed, false);
+    if (const auto* own = dynamic_cast<const Error*>(&error))
+        return TellFaultIn(own->Description, own->Source, failed, false);
     // The standard library's own text is none for the engineer.
-    return told(error.what(), {}, failed, true);
+    return TellFaultIn(error.what(), {}, failed, true);
 }
 
 ToldFault TellCalculationFault(long number, const std::string& description, const std::string& failed) {
-    return told(description, "error " + std::to_string(number), failed, false);
+    return TellFaultIn(description, "error " + std::to_string(number), failed, false);
 }
 
 void TellFault(const ToldFault& fault, const std::string& logPrefix) {
     prompts().message(fault.message, MsgButtons::OK);
     LogFault(fault, logPrefix);
 }
+
+void PromptsHost::logFault(const std::string& entry) { LogFault(ToldFault{{}, entry, true}, ""); }
 
 void LogFault(const ToldFault& fault, const std::string& logPrefix) {
     try {

@@ -41,6 +41,13 @@ void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& it
     floorWater(*item->WaterFed());
 }
 
+bool CarriesSolutes(const std::shared_ptr<model::cDREVProjItem>& item) {
+    if (!item || item->WaterFed()->Impurities()->Count() == 0) return false;
+    for (const auto& feed : *item->WaterFeeds())
+        if (!feed || feed->Impurities()->Count() == 0) return false;
+    return true;
+}
+
 void GetChemicalIons(const std::shared_ptr<model::cDesc>& chemical, std::string& cation, std::string& anion) {
     if (!chemical) raise(err::ObjectNotSet, "No chemical to split into its ions.", "GetChemicalIons");
     storage::GetChemicalIons(chemical, cation, anion);

@@ -14,6 +14,7 @@
 #include "drev/base/error.h"
 #include "drev/rules/water_chemistry/scaling_steps.h"
 #include "drev/model/model.h"
+#include "drev/runtime/network_parts.h"
 #include "drev/rules/water_chemistry/feed_solutes.h"
 
 namespace drev::rules {
@@ -242,12 +243,15 @@ std::optional<double> scaling_steps::ConcentrationFactor(model::cDREVProjItem& i
     double CF = 1.0 / (1.0 - item.ScalingRecovery());
     auto system = item.System();
     auto passes = system->Passes();
-    if (passes->Count() >= 1 && passes->Item(1)->SideStream() > 0.0) {
+    // The pass recycle as the flow network makes it (drev/runtime/network_parts.h): a recycle
+    // flow the form does not show (another option, a flow beyond pass 2's concentrate) makes
+    // none, or no more than that concentrate.
+    if (runtime::PassRecycleOn(*system)) {
         const double feed = system->feed_stream()->Flow()->Value();
         const double permeate = system->permeate_stream()->Flow()->Value();
-        const double secondConcentrate = passes->Item(2)->Concentrate_Stream()->Flow()->Value();
-        const double sideStream = passes->Item(1)->SideStream();
-        CF = feed / ((feed - permeate) - (secondConcentrate - sideStream));
+        const double lastConcentrate = passes->Item(passes->Count())->Concentrate_Stream()->Flow()->Value();
+        const double sideStream = runtime::PassRecycleFlow(*system);
+        CF = feed / ((feed - permeate) - (lastConcentrate - sideStream));
     }
     if (!std::isfinite(CF) || CF <= 0.0) return std::nullopt;
     return CF;

@@ -50,6 +50,17 @@ bool ReplaceFileContentIf(const std::filesystem::path& path, std::string_view co
 // full", "the system does not allow DREV to write it"; never the C library's own text.
 std::string SystemWriteFaultWords(int systemError);
 
+// Writes a new file at path, never replacing anything: the content goes to a file without
+// a name in path's folder, is flushed to the disk and then given the name, which fails
+// when anything stands under it by then (a file, a folder, a link, also one to nothing);
+// the folder is flushed too. A program killed midway leaves nothing behind, so no
+// temporary of an earlier save is looked for, and writing many new files into one folder
+// costs no more than the files. False when something stands under the name; a failure to
+// write raises err::FileAccess as ReplaceFileContent does. Where the file system gives no
+// file without a name, the content is written as ReplaceFileContent writes it, when
+// nothing stands under the name.
+bool CreateFileContent(const std::filesystem::path& path, std::string_view content, const char* source);
+
 // The name that a replacement of `file` by the process `writer`, at its attempt `attempt`
 // (from 1), gives its temporary of `content` beside the file (the form above): what a
 // killed replacement leaves.

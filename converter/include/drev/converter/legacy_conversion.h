@@ -11,8 +11,9 @@
 // their feed waters and passes; the project's Num_Cases is the number of cases kept.
 //
 // Passes and stages are numbered by their place (a name "Pass n" or "Stage n" follows the
-// number), and the recycle of a second pass is left out of a case of one pass, as DREV holds
-// them; each such change is named. The document is then opened as DREV's File > Open opens a
+// number), a stage without a name is named as DREV names a new stage ("Stage n"), and the
+// recycle of a second pass is left out of a case of one pass, as DREV holds them; each such
+// change is named. The document is then opened as DREV's File > Open opens a
 // file, with the configuration DREV starts with: only a project DREV opens is written, as a
 // project file through the storage layer's archive (one entry "DREVfile.xml"); nothing is
 // written before the whole project is converted, and a file is replaced only by a complete
@@ -62,12 +63,23 @@ public:
     const storage::ProjectFieldTypes& Types() const { return types_; }
     // The empty project document: "dataroot" alone.
     xml::Document CreateProject() const;
-    // Why DREV would refuse the document as a project file: what File > Open says of it,
-    // without its opening line, the lines joined by blanks; empty when DREV opens it. The
-    // document is opened from a file of a folder of the writer's own, which it removes.
+    // DREV's File > Open of the document as a project file. Refusal: why DREV would refuse
+    // it, what File > Open says of it without its opening line, the lines joined by blanks;
+    // empty when DREV opens it. Warnings: what File > Open tells of a file it opens (a
+    // product the configuration does not describe, a stage without a product), each
+    // paragraph a line. The document is opened from a file of a folder of the writer's
+    // own, which it removes at its end.
+    struct Opening {
+        std::string Refusal;
+        std::vector<std::string> Warnings;
+    };
+    Opening Open(const xml::Document& document) const;
     std::string Refusal(const xml::Document& document) const;
     // Writes the project file of a document that Refusal accepts.
     void SaveProject(const xml::Document& document, const std::filesystem::path& path) const;
+    // The same as a new file: false, with nothing written, when anything stands under the
+    // name by then.
+    bool SaveNewProject(const xml::Document& document, const std::filesystem::path& path) const;
 
 private:
     class OpenCheck;
@@ -120,7 +132,8 @@ struct RowsLeft {
 // none), table by table in the order of kProjectTables, only tables with such rows; what
 // the rows show inconsistent and what was changed to make the project one DREV holds, each
 // the words after the file's name (": pass 1 of case 1 holds no stage 1 in the database
-// …"), cases, passes and stages named by their numbers in the database; and, when the
+// …"), cases, passes and stages named by their numbers in the database; what DREV tells
+// when it opens the file written (ProjectFileWriter::Opening::Warnings); and, when the
 // project was not written, why ("the database has no column Recovery, which every case
 // needs").
 struct ProjectConversion {
@@ -128,6 +141,7 @@ struct ProjectConversion {
     std::int32_t KeptCases = 0;
     std::vector<RowsLeft> StrayRows;
     std::vector<std::string> Changes;
+    std::vector<std::string> OpenWarnings;
     std::string NotWritten;
     bool Written() const { return NotWritten.empty(); }
 };
@@ -179,8 +193,13 @@ xml::Document ConvertedDocument(storage::LegacyDatabase& Database, std::int32_t 
 // stays open for the next project. Errors reach the caller: a table the database lacks
 // (0x80040E37), a key that is Null (94) or no number (13), a file that cannot be written
 // (75); then no file is written and an existing file of that name is left as it was.
+// OutputFile::Replace replaces a file of that name; OutputFile::New writes the file only
+// where nothing stands under the name when it is written (a name found free, which a file
+// may have taken since: NotWritten says so).
+enum class OutputFile { Replace, New };
 ProjectConversion ConvertProject(storage::LegacyDatabase& Database, std::int32_t DREV_ID,
-                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer);
+                                 const std::filesystem::path& OutputPath, const ProjectFileWriter& Writer,
+                                 OutputFile File = OutputFile::Replace);
 
 // The rows of the child tables (cases, feed waters, concentrations, passes, stages) whose
 // DREV_ID is that of no project of the project table (or is Null), table by table in the

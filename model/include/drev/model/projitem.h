@@ -53,6 +53,18 @@ public:
     void CalcIPRejectFromIons(double Mf, double dLsi);
     void CalcIPRejectFromAdj(double Mf);
     void CalWaterMixture();
+    // The temperature of the blend of the case's feed waters, in the unit of WaterFed's
+    // temperature (the first feed's while that has none): the mean of the feeds'
+    // temperatures weighed by their shares, each over the sum of the shares. Feeds that all
+    // hold one temperature give exactly it, whatever their shares, so an entered
+    // temperature survives any number of blends; shares that add up to nothing above 0
+    // weigh as they stand. 0 without a feed. The Feed tab and the blend of a calculation
+    // both take it.
+    double BlendedFeedTemperature();
+    // The TDS of the blend of the case's feed waters [mg/L]: each feed's TDS as it reads,
+    // weighed by its share over the sum of the shares, as the blend's solutes are. 0
+    // without a feed.
+    double BlendedFeedTDS();
     // ---- stored values and objects ----
     FirstRead<cWater> WaterFed;
     FirstRead<colStream> WaterFeeds;

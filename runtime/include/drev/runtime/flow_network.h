@@ -57,11 +57,11 @@ void LinkStages(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t st
 // is neither the first nor the last is refused (error 1012).
 void LinkPasses(const std::shared_ptr<model::cDREVProjItem>& item, std::int16_t passIndex, std::int16_t passCount);
 
-// Stage concentrate recycle of one pass: for every stage r whose RecircleFrom is above 0
-// and whose RecircleStream flow q is above 0, a split point on the concentrate of the
-// source stage (second outflow: the recycle, fixed at q) and a blend point in front of
-// stage r's feed. RecircleFrom above the stage count means the last stage. Nothing
-// happens for an empty pass.
+// Stage concentrate recycle of one pass: for every stage r that takes a recycle (its
+// RecircleStream flow q above 0, TakesStageRecycle), a split point on the concentrate of
+// the source stage (second outflow: the recycle, fixed at q) and a blend point in front
+// of stage r's feed. RecircleFrom of 0 or less, or above the stage count, means the last
+// stage (StageRecycleSource). Nothing happens for an empty pass.
 void BuildStageRecycle(const std::shared_ptr<model::cSystemPass>& pass);
 
 // The position in the pass's split points of the split that ends a chain of splits on
@@ -69,13 +69,11 @@ void BuildStageRecycle(const std::shared_ptr<model::cSystemPass>& pass);
 // concentrate, 202, or the pass concentrate, 121); 0 when there is none.
 std::int16_t FindPassSplit(const std::shared_ptr<model::cSystemPass>& pass, std::int16_t stageNumber);
 
-// Pass concentrate recycle: for every pass whose SideStream is above 0, a split point on
-// the concentrate of the source pass (second outflow: the recycle, fixed at SideStream;
-// first outflow: the rest of the concentrate) and a blend point in front of the feed of
-// the receiving pass. RecircOption of pass i chooses them:
-// 0 or 3 receiving i, source i + 1 (i itself when last); 1 receiving and source i;
-// 2 receiving 1, source the last pass; any other value no recycle. Nothing happens for
-// an empty case.
+// Pass concentrate recycle: while the pass recycle is made (PassRecycleOn: pass 1's box
+// ticked, its flow held to pass 2's concentrate above 0), a split point on the concentrate
+// of the last pass (second outflow: the recycle, fixed at PassRecycleFlow; first outflow:
+// the rest of the concentrate) and a blend point in front of the feed of pass 1. No other
+// option or pass makes one, whatever flow it holds. Nothing happens for an empty case.
 void BuildPassRecycle(const std::shared_ptr<model::cDREVProjItem>& item);
 
 // Permeate blending: when the system's BlendPermeate is on and its BlendPermeateFlow is

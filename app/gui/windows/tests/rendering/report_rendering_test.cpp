@@ -421,7 +421,7 @@ protected:
 
 TEST_P(ReportRendering, ShownAndPrintedAsABrowserDoes) {
     const RenderCase& c = GetParam();
-    startAndCalculate(std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / c.sample, c.tdsOnly);
+    startAndCalculate(projectCopy(std::filesystem::path(DREV_SOURCE_DIR) / "data" / "samples" / c.sample), c.tdsOnly);
     ASSERT_TRUE(report(ReportKind::Detailed));
     ASSERT_TRUE(report(ReportKind::Overview));
     for (ReportKind kind : {ReportKind::Detailed, ReportKind::Overview}) ASSERT_TRUE(report(kind)->waitUntilLoaded());

@@ -15,8 +15,9 @@
 namespace drev::storage {
 
 // The only entry. Runs the six steps below in order; any error stops it and is reported
-// in a critical message ("Err #: ", number, description, "On Assignment of Element
-// Data."); it never raises. A product that the configuration does not describe fully
+// in a critical message in the engineer's words (drev/base/fault_words.h: its description,
+// or for a fault of the program that the product's element data could not be assigned,
+// with its details in the log); it never raises and the caller goes on. A product that the configuration does not describe fully
 // (no element data, no membrane data, no B values, or no positive area, lengths or A
 // value) is reported the same way, so that no later calculation runs on zeros or on the
 // numbers of a previous product unnoticed.

@@ -72,6 +72,13 @@ std::string ArchiveDefectWords(ArchiveDefect defect, ArchiveKind kind);
 // document)".
 std::string SeveralEntriesWords(const std::vector<std::string>& entries, std::string_view entryName, ArchiveKind kind);
 
+// A project archive whose entry beside the document (`entry`, named as the archive names
+// it) is protected by a password: a save keeps the other entries as they are stored, which
+// the zip library cannot do for a protected one, so the project is not opened. As a
+// clause: "it holds beside the project the entry "notes.txt", protected by a password,
+// which DREV could not save again with the project".
+std::string ProtectedEntryWords(std::string_view entry);
+
 // A fault of the zip library while an archive is built in memory to be written, as a
 // clause: "there was not enough memory to pack it".
 std::string ZipPackFaultWords(int zipError);

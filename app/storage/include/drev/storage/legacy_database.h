@@ -94,15 +94,48 @@ std::vector<const LegacyTable::Row*> AllLegacyRows(const LegacyTable& table);
 // table lacks raises error 0x80040E10.
 void OrderLegacyRows(std::vector<const LegacyTable::Row*>& rows, const LegacyTable& table, std::string_view column);
 
+// The rows of a table by the whole numbers some of its columns hold, gathered in one pass
+// over the table: Rows gives, for each combination of numbers, what SelectLegacyRows gives
+// for it, without a pass over the table for each. A column the table lacks raises error
+// 0x80040E10 naming it.
+class LegacyRowIndex {
+public:
+    LegacyRowIndex(const LegacyTable& table, const std::vector<std::string>& columns);
+    // The rows whose key columns hold these numbers, in the order of the columns.
+    const std::vector<const LegacyTable::Row*>& Rows(const std::vector<std::int32_t>& values) const;
+
+private:
+    std::map<std::vector<std::int32_t>, std::vector<const LegacyTable::Row*>> rows_;
+};
+
 // A legacy project database, open for reading.
 class LegacyDatabase {
 public:
+    LegacyDatabase() = default;
+    // A copy indexes its own tables.
+    LegacyDatabase(const LegacyDatabase&) {}
+    LegacyDatabase& operator=(const LegacyDatabase&) {
+        indexes_.clear();
+        return *this;
+    }
     virtual ~LegacyDatabase() = default;
     // The whole table, read on the first call; later calls give the same rows. A table
     // the database does not hold raises error 0x80040E37 naming it.
     virtual const LegacyTable& Table(std::string_view name) = 0;
     // The database's path (empty for one held in memory).
     virtual std::string Path() const { return {}; }
+    // The rows of the table whose columns hold the given whole numbers, as SelectLegacyRows
+    // gives them; the table is indexed by those columns at the first such selection, so
+    // that the rows of each of many projects are found without a pass over the whole table.
+    std::vector<const LegacyTable::Row*> Select(std::string_view table,
+                                                std::initializer_list<std::pair<std::string_view, std::int32_t>> keys);
+
+protected:
+    // The tables changed: the indexes made of them are made again when next asked for.
+    void TablesChanged() { indexes_.clear(); }
+
+private:
+    std::map<std::string, LegacyRowIndex> indexes_;   // by folded table and column names
 };
 
 // A database held in memory: the tables that tests and tools put in.

@@ -85,7 +85,8 @@ struct StorageState {
     // or wrote it: the file's path and its bytes. None while the open project came from no
     // file (a new one). A save compares the file with it before it replaces the file
     // (cDREVMain::ProjectFileChangedOnDisk), so that it does not silently undo the save of
-    // another program (a second instance of this one).
+    // another program (a second instance of this one), and writes the entries of those
+    // bytes beside the document (a note, a drawing) after the document, as they came.
     struct ProjectFileContent {
         std::filesystem::path Path;
         std::string Bytes;

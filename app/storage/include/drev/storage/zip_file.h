@@ -1,7 +1,8 @@
 #pragma once
 // The project file and the configuration archive: zip containers holding one XML entry
-// "DREVfile.xml". The project entry is stored deflated without a password; the
-// configuration entry is encrypted with a password built from an 84-value key table.
+// "DREVfile.xml" (a project file may hold entries beside it, which a save keeps). The
+// project entry is stored deflated without a password; the configuration entry is
+// encrypted with a password built from an 84-value key table.
 // Archives are read in memory; nothing is extracted to disk. Every loaded document is
 // validated against its schema ("DREVProjectv2.xsd", "DREVCFGv2.xsd" in the data folder).
 #include <array>
@@ -60,10 +61,20 @@ public:
     std::string ProjectArchiveBytes(const xml::Document& document, const std::string& name) const;
     // The same, once the document is known to open again: its text, the very bytes that
     // are stored, must fit MaxEntryBytes, parse under the limits LoadProject reads with and
-    // be valid against the project schema. Otherwise xml::ParseError with the reason, and
-    // the file is not touched. With `fileBytes`, it receives the bytes the file was given.
+    // be valid against the project schema, and the archive must fit the size of a file
+    // LoadProject reads. Otherwise xml::ParseError with the reason, and the file is not
+    // touched. With `fileBytes`, it receives the bytes the file was given. With
+    // `keptFrom`, the bytes of a project file (the one the project was read from or last
+    // written to), the entries of that file other than its document follow the document's
+    // entry "DREVfile.xml", in their order and as they are stored: a file's other entries
+    // (a note, a drawing) are kept, and the document comes first for readers that take the
+    // first entry.
     void SaveProjectChecked(const xml::Document& document, const std::filesystem::path& path,
-                            std::string* fileBytes = nullptr) const;
+                            std::string* fileBytes = nullptr, const std::string* keptFrom = nullptr) const;
+    // The size of a project document beyond what a project file may hold, in words: "11.3
+    // MiB (11834276 bytes), more than the 4 MiB a project file may hold"; empty when
+    // `bytes` fits MaxEntryBytes.
+    static std::string DocumentBeyondLimit(std::size_t bytes);
     // Reads and validates the configuration document. Archive faults raise Error, told as
     // "The file PATH is not a readable DREV archive: " and what the file is, in DREV's words
     // (file_faults.h): FileNotFound for a missing file, FileAccess for a name that is no file
@@ -76,8 +87,9 @@ public:
     // malformed or invalid document raises xml::ParseError. The document is replaced
     // only on success.
     void LoadCFG(xml::Document& document, const std::filesystem::path& path) const;
-    // The same for a project file; the first entry is read whatever its name, and an
-    // encrypted entry or a document type declaration is refused. With `fileBytes`, it
+    // The same for a project file: its document is the entry "DREVfile.xml", or the only
+    // entry whatever its name; an encrypted document, an encrypted entry beside it (a save
+    // could not keep it) or a document type declaration is refused. With `fileBytes`, it
     // receives the file's bytes as they were read, once the document is loaded. A
     // violation of the project schema is told as `describe` words it, and placed at its
     // element in the document's text (xml::ParseError's FilePos, LinePos, SourceText).
@@ -109,8 +121,10 @@ private:
     // Writes the archive; returns the bytes the file was given.
     std::string writeArchive(const std::string& content, const std::filesystem::path& path,
                              const std::string* password) const;
-    // The archive's bytes (`name` names it in a failure's message).
-    std::string packArchive(const std::string& content, const std::string& name, const std::string* password) const;
+    // The archive's bytes (`name` names it in a failure's message); with `keptFrom`, the
+    // other entries of that archive after the document's (SaveProjectChecked).
+    std::string packArchive(const std::string& content, const std::string& name, const std::string* password,
+                            const std::string* keptFrom = nullptr) const;
 
     std::filesystem::path dataFolder_;
     KeyTable key_;

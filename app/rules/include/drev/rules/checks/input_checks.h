@@ -8,8 +8,9 @@
 // Refused, in the project's units (the limits are stated in °C, gpm, psig and mg/L; the
 // ranges that the fields take too are the plant's, drev/base/plant_limits.h):
 //   feed waters      a temperature outside 0 °C up to, not including, 100 °C; a pH
-//                    outside 0 to 14 (both refused); a share outside 0 to 1, or shares that
-//                    do not add up to 1; a negative concentration, or a water above
+//                    outside 0 to 14 (both refused); in either entry mode a share outside
+//                    0 to 1, or shares that do not add up to 1 (drev/storage/feed_shares.h,
+//                    as the open holds them); a negative concentration, or a water above
 //                    1,000,000 mg/L in all (a TDS given alone too)
 //   case             a balance chemical that is none of the configuration's; no pass
 //   scaling          (when a command computes the adjusted feed first) its temperature
@@ -18,9 +19,11 @@
 //   passes           a recovery not above 0 % and below 100 %; a feed or permeate flow not
 //                    above 0 or above 10,000,000 gpm, or a permeate flow not below the
 //                    feed flow; a fouling factor not above 0 and at most 2; a negative
-//                    feed pressure or one above 10,000 psig; a negative recycle; the pass
-//                    recycle switched on (the box of pass 1) with a flow of 0, which makes
-//                    no recycle (drev/runtime/network_parts.h); a degasification beyond
+//                    feed pressure or one above 10,000 psig; the pass recycle switched on
+//                    (the box of pass 1) with a negative flow, or one of 0, which makes no
+//                    recycle (drev/runtime/network_parts.h: its flow held to what pass 2's
+//                    concentrate gives; a flow that no box shows makes none and is not
+//                    judged); a degasification beyond
 //                    all of the carbon dioxide (100 %, or 1 atm); a pass without stages
 //   stages           no vessel or no element; an element product that the configuration
 //                    does not describe; a fouling factor of its elements that differs
@@ -30,8 +33,8 @@
 //                    a full vacuum (-14.7 psig) or above 10,000 psig; with a feed pressure
 //                    given, a back pressure and plumbing drop that leave no pressure to
 //                    drive permeate; a negative stage recycle; the stage recycle switched
-//                    on without a stage that takes one, or taking one from a stage before
-//                    the last
+//                    on without a stage that takes one (a flow above 0), or a stage taking
+//                    one from a stage before the last (no source given is the last stage)
 //   blending         a permeate blend flow not above 0 or not below the flow it is taken
 //                    from (the flow network splits some of that flow off, not all of it)
 // Not a finite number is outside every range. A value refused in several stages of a pass

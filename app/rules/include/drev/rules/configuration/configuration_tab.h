@@ -230,6 +230,9 @@ public:
     void showBoosterOption(const std::string& text);
     // Selects the first entry of a pick list when it has entries (its click runs).
     void chooseFirstEntry(const NamedControl& list);
+    // The list shows no entry chosen (a stage without an element product), and nothing is
+    // chosen for what it shows.
+    void showNoEntry(const NamedControl& list);
     void show(const std::string& name, int index, bool visible);
     void show(const ControlId& id, bool visible);
     std::shared_ptr<model::cDREVProjItem> currentCase() { return form_.currentCase(); }

@@ -33,4 +33,10 @@ std::string RemovePassesAbove(const std::shared_ptr<model::cDREVSys>& system, st
 // of a single pass (the open refuses one).
 void EndPassRecycleOfOnePass(model::cDREVSys& system);
 
+// The flow that the pass recycle's "Recycle Flow" shows with `pass` on display: for pass 1
+// while its box is ticked, the flow the calculation takes (drev/runtime/network_parts.h,
+// PassRecycleFlow: held to what the later passes' concentrate gives, a file may hold
+// more); otherwise the pass's own recycle flow (SideStream), which makes no recycle.
+double ShownPassRecycle(model::cDREVSys& system, const std::shared_ptr<model::cSystemPass>& pass);
+
 }  // namespace drev::rules

@@ -13,6 +13,9 @@ namespace drev::rules {
 
 inline constexpr const char* kOnlyLastStageText = "Only the last stage can be removed from this form.";
 
+// The name a new stage takes: "Stage" and its number ("Stage 3" for the third).
+std::string NewStageName(std::int32_t number);
+
 // Appends a stage. The first stage of a pass is built from scratch: "Stage 1" with one
 // vessel "PV 1" holding one element of productName, filled from the configuration. Every
 // later stage is a copy of the stage that is last now (vessels, elements, recycle
@@ -38,7 +41,9 @@ bool HasRecycleSetting(model::cStage& stage);
 bool StageRecycleOffered(model::cStage& stage);
 
 // Whether a pass takes a stage recycle, as its switch ("Pass n Conc. to Pass n Feed:")
-// shows it: one of its stages has a recycle flow (the recycle runs, switched on or not),
+// shows it: one of its stages takes a recycle (drev/runtime/network_parts.h,
+// TakesStageRecycle: a recycle flow, which runs switched on or not, from the last stage
+// where no source is given),
 // or, with the switch on, a recycle ratio or source (typed before the flow). The switch is
 // the pass's, whichever stage holds the recycle: showing a stage changes neither.
 bool StageRecycleOn(model::cSystemPass& pass);

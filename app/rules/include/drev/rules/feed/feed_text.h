@@ -30,8 +30,7 @@ inline constexpr storage::NumberField<FeedField> kFeedFields[] = {
     {Tds, storage::NumberForm::magnitude()},
     {FeedTemperature, "0.0"},
     {FeedFlow, storage::NumberForm::magnitude()},
-    {FeedPercent, storage::SharePercentForm,
-     storage::NumberRange::between(storage::LeastShare * 100.0, storage::MostShare * 100.0)},
+    {FeedPercent, storage::SharePercentForm, storage::SharePercentRange},
     {FeedPH, "#0.0#", storage::NumberRange::of(plant_limits::WaterPH)},
     {BlendedPH, "#0.0#"},
 };

@@ -2,7 +2,9 @@
 // A choice in one of the entry form's pick lists, as each list's handler receives it. Every
 // list of the form answers a choice the same way before its own rule runs: the list's text,
 // trimmed, names an entry ("3: Seawater" or "Seawater"); a list without such a text does
-// nothing; an error of the rule is shown as "Err # n" with its description; and choosing
+// nothing; an error of the rule is told in the engineer's words (drev/base/fault_words.h:
+// its description, or that the choice was not completed, the details in the log) and the
+// choice ends; and choosing
 // a case, a pass, a stage or a vessel only shows it, while every other choice is an edit
 // of the case (SystemTab::asNavigation, asEdit).
 #include <cstdint>

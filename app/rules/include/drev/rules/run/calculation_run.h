@@ -112,7 +112,8 @@ void ReblendCalculationFeed(const std::shared_ptr<model::cDREVProjItem>& item, c
 // ======== 2. engine (calculation_run.cpp)
 
 // The case in the engine's units; every pass whose first stage's booster pump pressure is
-// above 0 gets a pass pump pressure of 0; the flow network; the stream IDs; the runtime
+// above 0 gets a pass pump pressure of 0; every pump's power 0 (the bridge writes the power
+// of each pump that runs); the flow network; the stream IDs; the runtime
 // bridge calculates the system and writes the results back. `results` receives the
 // engine's result document; `host` answers the engine's questions (the program's prompts
 // when null). The case stays in the engine's units; `inEngineUnits`, when given, is set as
@@ -156,17 +157,22 @@ void RequirePermeate(model::cDREVProjItem& item);
 
 // On a case that the engine has just calculated:
 //   - the case in the user's units; area and average flux of every pass and stage;
-//   - every pass's DesignInfo emptied; "ZeroFlux|" & stage into each pass's for every
-//     stage with an element without real permeate (CheckZeroFlux); "TempLow"/"TempHigh"
-//     (the system feed's temperature in °C) into the first pass's;
+//   - every pass's DesignInfo emptied; TDS 0 (recomputed from the solutes this calculation
+//     gave them when next read) on every water the run reports, before anything reads one:
+//     the system's feed (not when the feed is entered as a total TDS, which keeps it),
+//     permeate and concentrate, every blend and split point's waters, each pass, stage,
+//     vessel and element;
+//   - "ZeroFlux|" & stage into each pass's DesignInfo for every stage with an element
+//     without real permeate (CheckZeroFlux); "TempLow"/"TempHigh" (the system feed's
+//     temperature in °C) into the first pass's;
 //   - the system's permeate and concentrate balanced, with their saturations, LSI and
 //     S&DSI;
 //   - per pass: concentrate and permeate balanced with their indices and carbonate
 //     equilibria; the feed's balance ions and equilibrium; the design-guideline check
 //     (element codes into DesignInfo, solubility codes into the concentrate's Warnings);
-//     the first stage's feed balance ions and equilibrium; TDS 0 (recomputed when next
-//     read) on every stream of the pass, its stages, their vessels and elements;
-//   - the system's equilibrium CO2 from the pass whose PassNum is the number of passes.
+//     the first stage's feed balance ions and equilibrium;
+//   - the system's permeate and concentrate their own carbonate equilibrium (a blended
+//     product is no pass's permeate, the concentrate of two passes no pass's concentrate).
 // A system without passes fails (error 9) as soon as a code is to go into the first pass.
 // `inEngineUnits`, when given, is cleared as soon as the case is in the user's units again.
 void CompleteCalculatedCase(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber,

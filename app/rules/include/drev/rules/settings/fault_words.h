@@ -1,11 +1,10 @@
 #pragma once
-// A calculation's error as the engineer is told it. An error says what went wrong in the
-// design's own terms (a value and its field, a stage, a flow); only a fault of the program
-// has nothing but a standard description ("Subscript out of range", drev/base/error.h) or
-// is no error of DREV's at all. Such a text tells the engineer nothing he can act on: he is
-// told what failed instead, and the log keeps the description and where it arose.
+// A calculation's error as the engineer is told it (the rule: drev/base/fault_words.h),
+// and the log entry of a fault of the program.
 #include <exception>
 #include <string>
+
+#include "drev/base/fault_words.h"
 
 namespace drev::rules {
 
@@ -14,11 +13,7 @@ inline constexpr const char* kScalingLogPrefix = "On scaling calculation: ";
 // What a scaling calculation that failed on a fault of the program could not do.
 inline constexpr const char* kScalingFailed = "The scaling calculation could not be made: DREV failed";
 
-struct ToldFault {
-    std::string message;        // shown to the engineer
-    std::string logEntry;       // what the log keeps, after its prefix
-    bool ofTheProgram = false;  // a fault of the program, told in place of its description
-};
+using drev::ToldFault;
 
 // The error's description (message and log alike), or, for a fault of the program, `failed`
 // (what could not be done: "Case 1 could not be calculated: DREV failed while it wrote the

@@ -60,6 +60,8 @@ public:
     }
     void notify(const std::string& text) override { prompts_.message(text, MsgButtons::OK, MsgIcon::Information); }
     void notifyError(const std::string& text) override { prompts_.message(text, MsgButtons::OK, MsgIcon::Critical); }
+    // Appended to the program's log file (fault_words.cpp).
+    void logFault(const std::string& entry) override;
 
 private:
     Prompts& prompts_;

@@ -22,6 +22,9 @@ inline constexpr double g_MinHCO3Conc = 1e-6;
 // value (a negative one too) stays. No other water of the case is touched. A water
 // without one of the three solutes fails with error 9.
 void SetMinimumIonConcentrations(const std::shared_ptr<model::cDREVProjItem>& item);
+// Whether every water that SetMinimumIonConcentrations floors holds its solutes: the
+// blended water and each feed (a case made empty holds none yet).
+bool CarriesSolutes(const std::shared_ptr<model::cDREVProjItem>& item);
 
 // The cation and anion of a chemical, by its trimmed name in any letter case:
 //   NaCl → Na, Cl    CaCl2 → Ca, Cl    CaSO4 → Ca, SO4

@@ -1,0 +1,98 @@
+// The user's guide's blending, followed as a new user does on the brackish sample: "Blend
+// Permeate" ticked (20 gpm proposed) and calculated, then the blend flow typed as 40 and
+// calculated again. The second report shows the product of that blend, (150 × 25.34 + 40
+// × 2015.69) / 190 = 444.36 mg/L, not the 259.61 mg/L of the first; each report obeys the
+// laws of a calculation (Driver::waitForReports); and the design saved and calculated in a
+// new start of the program, without the calculation before, gives the same figures.
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/test/calculation_laws.h"
+#include "journey_steps.h"
+
+namespace drev::program::journeys {
+namespace {
+
+namespace figures = drev::test::figures;
+
+// The system product of a detailed report: its flow and TDS texts.
+std::pair<std::string, std::string> productOf(const fs::path& detailed) {
+    const figures::Report report = figures::readDetailedReport(detailed);
+    if (report.passes.empty()) throw JourneyFailure(detailed.string() + " shows no pass");
+    const figures::Water* product = report.passes.back().stream(figures::Role::Product);
+    if (!product) throw JourneyFailure(detailed.string() + " shows no system product");
+    return {product->flow.text, product->tds.text};
+}
+
+void keep(const std::pair<fs::path, fs::path>& reports, const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::copy_file(reports.first, folder / "detailed.html", fs::copy_options::overwrite_existing);
+    fs::copy_file(reports.second, folder / "overview.html", fs::copy_options::overwrite_existing);
+}
+
+// "Perform Calculations" on the "Configuration" tab: the button the tab shows (of the
+// adjusted feed, for a feed entered ion by ion).
+void calculateFromConfiguration(Driver& drev, const Widget& form) {
+    drev.showTab(form, "Configuration");
+    for (const auto& button : rules::form::configuration_tab::CalculateButtons) {
+        const Widget calculate = drev.child(form, button);
+        if (!drev.isShown(calculate)) continue;
+        drev.click(calculate);
+        return;
+    }
+    throw JourneyFailure("the Configuration tab shows no \"Perform Calculations\"");
+}
+
+TEST(Journey, ABlendFlowChangedAndCalculatedAgainShowsTheProductOfTheNewBlend) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path saved = home.projects() / "blend of 40 gpm.drev";
+    const fs::path afterChanges = home.projects().parent_path() / "after the changes";
+    const fs::path fresh = home.projects().parent_path() / "opened fresh";
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        drev.click(drev.child(form, "chkBlendingPermeate"));
+        drev.settle();
+        if (drev.text(drev.child(form, rules::form::configuration_tab::BlendFlow)) != "20.00")
+            throw JourneyFailure("the blend flow proposed is not 20.00 gpm");
+        calculateFromConfiguration(drev, form);
+        const auto first = productOf(drev.waitForReports().first);
+        if (first != std::pair<std::string, std::string>{"170.00", "259.61"})
+            throw JourneyFailure("the product of 20 gpm blended: " + first.first + " gpm, " + first.second + " mg/L");
+
+        form = reopenEntryForm(drev);
+        drev.showTab(form, "Configuration");
+        const Widget blend = drev.child(form, rules::form::configuration_tab::BlendFlow);
+        drev.click(blend);
+        drev.type(blend, "40");
+        drev.leave(blend);
+        drev.settle();
+        calculateFromConfiguration(drev, form);
+        const auto reports = drev.waitForReports();
+        const auto second = productOf(reports.first);
+        if (second.first != "190.00" || std::abs(ReadLeadingNumber(second.second) - 444.4) > 0.5)
+            throw JourneyFailure("the product of 40 gpm blended: " + second.first + " gpm, " + second.second +
+                                 " mg/L, where 190.00 gpm of 444.4 ± 0.5 mg/L were due");
+        keep(reports, afterChanges);
+        form = reopenEntryForm(drev);
+        saveAs(drev, form, saved);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    // The saved design calculated in a new start: the same figures.
+    home.start({saved.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        calculateFromConfiguration(drev, form);
+        keep(drev.waitForReports(), fresh);
+        exitProgram(drev, "No");
+    });
+    const figures::Report changed = figures::readDetailedReport(afterChanges / "detailed.html");
+    const figures::Report opened = figures::readDetailedReport(fresh / "detailed.html");
+    for (const std::string& differing : drev::test::laws::differingFigures(changed, opened))
+        ADD_FAILURE() << "after the changes | opened fresh: " << differing;
+    EXPECT_FALSE(changed.passes.empty());
+}
+
+}  // namespace
+}  // namespace drev::program::journeys

@@ -1,0 +1,153 @@
+// The pass and stage recycle read alike by every part that reads them: what the
+// "Configuration" tab shows of a case is what the calculate command's check judges, the
+// flow network builds, the flow diagram draws, the scaling calculation's concentration
+// factor takes and the system's raw feed leaves, for every setting a file can hold; and
+// showing the case writes none of the settings. A pass recycle of an option other than
+// its box's was calculated unseen (or refused as a recycle the tab never showed), a flow
+// beyond pass 2's concentrate made a negative raw feed, and a stage recycle flow without
+// its source was shown ticked and refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "drev/rules/checks/input_checks.h"
+#include "drev/rules/configuration/configuration_fields.h"
+#include "drev/rules/diagram/flow_diagram.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
+#include "drev/runtime/flow_network.h"
+#include "drev/runtime/network_parts.h"
+#include "drev/storage/numbers.h"
+#include "configuration_tab_test_support.h"
+
+namespace drev::rules::form::testing {
+namespace {
+
+// The lines of the check that name a recycle.
+std::vector<std::string> recycleLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find("recycle") != std::string::npos) found.push_back(line);
+    return found;
+}
+
+class RecycleReadingTest : public SystemFormTest {};
+
+// Two passes of the brackish design: pass 2 fed by pass 1's permeate (150 gpm) at 75 %,
+// its concentrate 37.5 gpm the most a pass recycle takes. Every option of pass 1 from -1
+// to 4 with flows around 0 and that most, and a recycle setting of pass 2 besides.
+TEST_F(RecycleReadingTest, APassRecycleIsWhatTheConfigurationTabShows) {
+    const double most = 37.5;
+    struct Second {
+        int option;
+        double flow;
+    };
+    for (const Second second : {Second{0, 0}, Second{1, 5}, Second{2, 5}})
+        for (int option = -1; option <= 4; ++option)
+            for (const double flow : {-5.0, 0.0, 5.0, most, most + 1, 1e6}) {
+                SCOPED_TRACE(::testing::Message() << "pass 1 option " << option << " flow " << flow << ", pass 2 option "
+                                                  << second.option << " flow " << second.flow);
+                auto project = brackish(2);
+                auto passes = project->Proj_Cases()->Item(1)->System()->Passes();
+                ASSERT_DOUBLE_EQ(passes->Item(2)->feed_stream()->Flow()->Value() -
+                                     passes->Item(2)->permeate_stream()->Flow()->Value(),
+                                 most);
+                passes->Item(1)->RecircOption(static_cast<std::int16_t>(option));
+                passes->Item(1)->SideStream(flow);
+                passes->Item(2)->RecircOption(static_cast<std::int16_t>(second.option));
+                passes->Item(2)->SideStream(second.flow);
+                open(project);
+                auto& system = *this->system();
+
+                // Shown: the box of pass 1 ticked for its option 2 alone, the flow held.
+                const bool switchedOn = option == 2;
+                const double held = std::min(flow, most);
+                const bool made = switchedOn && held > 0;
+                EXPECT_EQ(control(configuration_tab::PassRecycleBox).value != 0, switchedOn);
+                EXPECT_EQ(control(configuration_tab::PassRecycle).visible, switchedOn);
+                if (switchedOn) EXPECT_EQ(text(fldPassRecycle), syscfg_fields::shownIn(fldPassRecycle, held));
+                // The raw feed: pass 1's feed (200 gpm) less the recycle made, never negative.
+                const double raw = 200 - (made ? held : 0.0);
+                EXPECT_DOUBLE_EQ(system.feed_stream()->Flow()->Value(), raw);
+                EXPECT_GE(system.feed_stream()->Flow()->Value(), 0);
+                // Showing wrote no setting.
+                EXPECT_EQ(passes->Item(1)->RecircOption(), option);
+                EXPECT_EQ(passes->Item(1)->SideStream(), flow);
+                EXPECT_EQ(passes->Item(2)->RecircOption(), second.option);
+                EXPECT_EQ(passes->Item(2)->SideStream(), second.flow);
+
+                // Every part reads the same.
+                EXPECT_EQ(form.diagram().data().DiagSideStream, made ? held : 0.0);
+                const auto factor = scaling_steps::ConcentrationFactor(*currentCase());
+                ASSERT_TRUE(factor);
+                const double feed = system.feed_stream()->Flow()->Value();
+                const double permeate = system.permeate_stream()->Flow()->Value();
+                const double concentrate = pass(2)->Concentrate_Stream()->Flow()->Value();
+                EXPECT_DOUBLE_EQ(*factor, made ? feed / ((feed - permeate) - (concentrate - held))
+                                              : 1 / (1 - currentCase()->ScalingRecovery()));
+                // The check refuses the box ticked without a flow above 0 (a negative one by
+                // its range), and nothing else of a recycle; the network makes the recycle
+                // the tab shows.
+                const std::vector<std::string> lines = recycleLines(FindImpossibleInput(project_, 1));
+                EXPECT_EQ(lines.size(), switchedOn && !made ? 1U : 0U);
+                for (const std::string& line : lines) EXPECT_NE(line.find("Case 1, pass 1:"), std::string::npos) << line;
+                runtime::BuildFlowNetwork(currentCase());
+                ASSERT_EQ(system.Divergences()->Count(), made ? 1 : 0);
+                if (made) EXPECT_EQ(system.Divergences()->Item(1)->Out2_Stream()->Flow()->Value(), held);
+            }
+}
+
+// A stage recycle flow is the recycle, whatever its source says: none given (0 or less)
+// or one beyond the stages is the last stage. The tab shows it ticked with its flow, the
+// check takes it (or refuses a source before the last stage, naming it), the network
+// builds it and the diagram draws it; showing writes nothing of it. Over the stages of
+// passes of two and three stages, sources around the stages and flows around 0.
+TEST_F(RecycleReadingTest, AStageRecycleIsWhatTheConfigurationTabShows) {
+    for (int stages : {2, 3})
+        for (int s = 1; s <= stages; ++s)
+            for (int from : {-1, 0, 1, stages, stages + 1})
+                for (double flow : {-2.0, 0.0, 5.0}) {
+                    SCOPED_TRACE(::testing::Message() << stages << " stages, stage " << s << " from " << from
+                                                      << ", flow " << flow);
+                    auto design = integration::brackishDesign();
+                    design.stages = stages == 2 ? std::vector<integration::StageLayout>{{4, 6}, {2, 6}}
+                                                : std::vector<integration::StageLayout>{{4, 6}, {2, 6}, {1, 6}};
+                    auto project = integration::buildProject(design);
+                    auto stage = project->Proj_Cases()->Item(1)->System()->Passes()->Item(1)->Stages()->Item(s);
+                    stage->RecircleFrom(static_cast<std::int16_t>(from));
+                    stage->RecircleStream()->Flow()->Value(flow);
+                    open(project);
+
+                    const bool takes = flow > 0;
+                    const int source = from >= 1 && from <= stages ? from : stages;
+                    EXPECT_EQ(runtime::TakesStageRecycle(*stage), takes);
+                    EXPECT_EQ(control(configuration_tab::StageRecycleBox).value != 0, takes);
+                    EXPECT_EQ(form.diagram().data().DiagRecycleFlow[1], takes ? flow : 0.0);
+                    EXPECT_EQ(stage->RecircleFrom(), from);
+                    EXPECT_EQ(stage->RecircleStream()->Flow()->Value(), flow);
+
+                    const std::vector<std::string> lines = recycleLines(FindImpossibleInput(project_, 1));
+                    if (flow < 0) {
+                        EXPECT_EQ(lines.size(), 1U);   // the negative flow's range
+                        continue;
+                    }
+                    if (takes && source < stages) {
+                        ASSERT_EQ(lines.size(), 1U);
+                        EXPECT_NE(lines[0].find("the recycle comes from the concentrate of stage " +
+                                                std::to_string(source)),
+                                  std::string::npos)
+                            << lines[0];
+                        continue;
+                    }
+                    EXPECT_EQ(lines, std::vector<std::string>{});
+                    // A recycle from the stage just before the receiving one is the
+                    // network's to refuse (its concentrate feeds that stage whole).
+                    if (takes && s > 1 && source == s - 1) continue;
+                    runtime::BuildFlowNetwork(currentCase());
+                    EXPECT_EQ(pass(1)->Divergences()->Count(), takes ? 1 : 0);
+                }
+}
+
+}  // namespace
+}  // namespace drev::rules::form::testing

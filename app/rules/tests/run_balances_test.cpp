@@ -1,0 +1,408 @@
+// Every calculation obeys its balances, whatever the engineer changed since the one
+// before: over each sample, a sequence of settings drawn from a seed (permeate blending
+// switched on and its flow changed, a pass or stage recycle and its flow, a second feed
+// water and the shares of the two, the unit set, the temperature, the recovery, the
+// nanofiltration's refinement answered either way), each calculated from the entry form
+// as the user does; the reports and the case held to the laws of a calculation
+// (drev/test/calculation_laws.h); and the figures the same as those of the same design
+// opened fresh from its saved file and calculated with the same feed, balance ions and
+// answer.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drev/rules/feed/feed_tab.h"
+#include "drev/rules/feed/several_feeds_panel.h"
+#include "drev/rules/form/case_controls.h"
+#include "drev/rules/form/configuration_controls.h"
+#include "drev/rules/form/feed_controls.h"
+#include "drev/rules/run/calculation_commands.h"
+#include "drev/storage/formatting.h"
+#include "drev/storage/numbers.h"
+#include "drev/test/calculation_laws.h"
+#include "case_tab_test_support.h"
+#include "run_calculation_test_support.h"
+
+namespace drev::rules::testing {
+namespace {
+
+namespace ct = form::configuration_tab;
+namespace laws = test::laws;
+using test::figures::Report;
+
+fs::path sampleFile(const std::string& file) { return fs::path(DREV_SOURCE_DIR) / "data" / "samples" / file; }
+
+// A reproducible stream of numbers in [0, 1) (SplitMix64).
+class Draws {
+public:
+    explicit Draws(std::uint64_t seed) : state_(seed) {}
+    double next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1.0p-53;
+    }
+    int below(int n) { return static_cast<int>(next() * n); }
+
+private:
+    std::uint64_t state_;
+};
+
+class Balances : public CalculationFormTest {
+protected:
+    // The project shown in a fresh entry form (the program makes one each time it shows
+    // the form), at a tab.
+    void show(const std::shared_ptr<cDREVProject>& project, int tab = form::TabConfiguration) {
+        form = std::make_unique<frmEntry>();
+        load(project);
+        state().userSetValue(form::ControlId{"SSTab1", -1}, tab);
+    }
+    void choosePass(int pass) { state().userSelected(ct::PassList, pass - 1); }
+    void chooseStage(int stage) { state().userSelected(ct::StageList, stage - 1); }
+    void type(const form::NamedControl& field, const std::string& text) {
+        state().userFocuses(field);
+        state().userTyped(field, text);
+        state().userLeaves(field);
+    }
+    void tick(const form::ControlId& box, bool on) {
+        if ((state().at(box).value != 0) != on) state().userSetValue(box, on ? 1 : 0);
+    }
+    std::string shown(double value) { return storage::FormatByMagnitude(value); }
+
+    // Calculates from the "Configuration" tab (the nanofiltration's refinement answered
+    // `refine`), holds the reports and the case to the laws, and
+    // returns what the detailed report shows.
+    Report calculate(const std::shared_ptr<cDREVProject>& project, bool refine, const std::string& what,
+                     bool lookAtTheForm = true) {
+        SCOPED_TRACE(what);
+        show(project);
+        prompts.messages.clear();
+        if (asksToRefine(*project)) prompts.answer(refine ? MsgResult::Yes : MsgResult::No);
+        // "Perform Calculations": the button the tab shows (of the adjusted feed for a feed
+        // entered ion by ion).
+        for (const auto& button : ct::CalculateButtons)
+            if (state().at(button).visible) {
+                state().userClicked(button);
+                break;
+            }
+        EXPECT_TRUE(prompts.scriptUsed()) << what << ": the refinement question did not come";
+        EXPECT_TRUE(form->CalcDone) << what << ": " << (prompts.messages.empty() ? "" : prompts.messages.back().text);
+        if (!form->CalcDone) return {};
+        const std::string base = project->Proj_Cases()->Item(1)->ResultFileName();
+        const test::figures::ShownCase reports = test::figures::readReports(base + ".html", base + "Overview.html");
+        for (const std::string& breach : laws::reportBreaches(reports)) ADD_FAILURE() << what << ": " << breach;
+        for (const std::string& breach : laws::caseBreaches(*project->Proj_Cases()->Item(1))) ADD_FAILURE() << what << ": " << breach;
+        // What the "Configuration" tab shows of each pass afterwards.
+        for (int pass = 1; lookAtTheForm && pass <= static_cast<int>(reports.detailed.passes.size()); ++pass) {
+            show(project);
+            choosePass(pass);
+            std::map<std::string, std::string> fields, toolTips;
+            for (int k = 0; k <= 29; ++k)
+                if (state().at("txtSysCfg", k).visible) fields["txtSysCfg_" + std::to_string(k)] = text("txtSysCfg", k);
+            for (const char* label : {"LabelFeed", "LabelBlend"}) toolTips[label] = state().at(label).toolTip;
+            for (const std::string& breach :
+                 laws::formBreaches(reports.detailed, pass, fields, toolTips, storage::state().NumberLocale.decimalSeparator))
+                ADD_FAILURE() << what << ", pass " << pass << " shown: " << breach;
+        }
+        return reports.detailed;
+    }
+
+    static bool asksToRefine(cDREVProject& project) {
+        for (const auto& pass : *project.Proj_Cases()->Item(1)->System()->Passes())
+            for (const auto& stage : *pass->Stages())
+                if (stage->PressureVessels()->PV()->Elements()->Item(1)->ProdName().rfind("NF", 0) == 0) return true;
+        return false;
+    }
+
+    // The same design saved, opened fresh and calculated with the same feed and answer:
+    // the same figures.
+    void expectSameAsFresh(const std::shared_ptr<cDREVProject>& project, const Report& figures, bool refine,
+                           const std::string& what) {
+        const std::string file = (projects() / "fresh.drev").string();
+        ASSERT_TRUE(storage::cDREVMain().SaveProject(project, file));
+        auto fresh = openProject(file);
+        ASSERT_TRUE(fresh);
+        const Report again = calculate(fresh, refine, what + ", opened fresh", false);
+        for (const std::string& differing : laws::differingFigures(figures, again))
+            ADD_FAILURE() << what << ": after the changes | opened fresh: " << differing;
+    }
+};
+
+// The settings the reports depend on, each as a user changes it on the entry form.
+class BalancesTable : public Balances {
+public:
+    cDREVProjItem& item(const std::shared_ptr<cDREVProject>& p) { return *p->Proj_Cases()->Item(1); }
+    int passCount(const std::shared_ptr<cDREVProject>& p) { return item(p).System()->Passes()->Count(); }
+
+    // Permeate blending: off, or on with a flow of 5 to 30 % of the water it is taken from.
+    bool blend(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        const int n = passCount(p);
+        show(p);
+        choosePass(n);
+        const form::ControlId box{"chkBlendingPermeate", -1};
+        auto system = item(p).System();
+        const double source = n == 1 ? system->feed_stream()->Flow()->Value()
+                                     : system->Passes()->Item(n - 1)->permeate_stream()->Flow()->Value();
+        const double share = u < 0.25 ? 0.0 : 0.05 + 0.25 * (u - 0.25) / 0.75;
+        if (share == 0.0) {
+            tick(box, false);
+            what = "blending off";
+            return true;
+        }
+        tick(box, true);
+        const std::string flow = shown(std::round(share * source * 10) / 10);
+        type(ct::BlendFlow, flow);
+        what = "blend flow " + flow;
+        return true;
+    }
+    // The stage recycle into the last stage of pass 1: off, or 5 to 40 % of its feed.
+    bool stageRecycle(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        show(p);
+        choosePass(1);
+        auto pass = item(p).System()->Passes()->Item(1);
+        const int last = pass->Stages()->Count();
+        chooseStage(last);
+        if (u < 0.2) {
+            tick(ct::StageRecycleBox, false);
+            what = "stage recycle off";
+            return true;
+        }
+        tick(ct::StageRecycleBox, true);
+        const double feed = pass->Stages()->Item(last)->feed_stream()->Flow()->Value();
+        const std::string flow = shown(std::round((0.05 + 0.35 * (u - 0.2) / 0.8) * feed * 10) / 10);
+        type(ct::StageRecycleFlow, flow);
+        what = "stage recycle " + flow;
+        return true;
+    }
+    // The recycle of pass 2's concentrate to pass 1's feed: off, or 10 to 100 % of the most.
+    bool passRecycle(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        if (passCount(p) != 2) return false;
+        show(p);
+        choosePass(1);
+        if (u < 0.2) {
+            tick(ct::PassRecycleBox, false);
+            what = "pass recycle off";
+            return true;
+        }
+        tick(ct::PassRecycleBox, true);
+        auto second = item(p).System()->Passes()->Item(2);
+        const double most = second->feed_stream()->Flow()->Value() - second->permeate_stream()->Flow()->Value();
+        const std::string flow = shown(std::round((0.1 + 0.9 * (u - 0.2) / 0.8) * most * 100) / 100);
+        type(ct::PassRecycle, flow);
+        what = "pass recycle " + flow;
+        return true;
+    }
+    // A second feed water (without the first one's ions) of 10 to 60 %, or another share of it.
+    bool feedShares(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        if (!item(p).EnterIons()) return false;
+        show(p, form::TabFeed);
+        const std::string percent = shown(std::round(10 + 50 * u));
+        if (item(p).WaterFeeds()->Count() == 1) {
+            prompts.answer(MsgResult::Yes).answerText(percent).answer(MsgResult::No);
+            form->feed().severalFeeds().FeedCountStep(+1);   // the feed count's up arrow
+            what = "a second feed water of " + percent + " %";
+        } else {
+            state().userSelected(form::feed_tab::FeedWater, 1);
+            type(form::feed_tab::FeedPercent, percent);
+            what = "the second feed water's share " + percent + " %";
+        }
+        return item(p).WaterFeeds()->Count() == 2;
+    }
+    // Another unit set.
+    bool units(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        show(p, form::TabProjectInfo);
+        const auto entries = items(form::project_info_tab::UnitSet);
+        if (entries.size() < 2) return false;
+        const int chosen = static_cast<int>(u * static_cast<double>(entries.size()));
+        prompts.acceptAll(true);
+        state().userSelected(form::project_info_tab::UnitSet, chosen);
+        prompts.acceptAll(false);
+        what = "unit set " + entries[static_cast<std::size_t>(chosen)];
+        return true;
+    }
+    // The operating temperature, 5 to 40 °C, in the unit the field shows.
+    bool temperature(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        show(p);
+        const double celsius = std::round(5 + 35 * u);
+        const double value = p->Temperature_Unit() == storage::tuFahrenheit ? celsius * 9 / 5 + 32 : celsius;
+        prompts.acceptAll(true);
+        type(ct::OperatingTemperature, shown(value));
+        prompts.acceptAll(false);
+        what = "temperature " + shown(value);
+        return true;
+    }
+    // Pass 1's recovery 5 points lower or higher than it is.
+    bool recovery(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        show(p);
+        choosePass(1);
+        const double now = item(p).System()->Passes()->Item(1)->Recovery() * 100;
+        const double wanted = std::clamp(std::round(now + (u < 0.5 ? -5 : 5)), 40.0, 85.0);
+        type(ct::Recovery, shown(wanted));
+        what = "pass 1 recovery " + shown(wanted) + " %";
+        return true;
+    }
+
+    // A booster pump of a later stage of pass 1: none, or a boost of 20 to 120 psi in the
+    // unit the field shows.
+    bool booster(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        auto pass = item(p).System()->Passes()->Item(1);
+        if (pass->Stages()->Count() < 2) return false;
+        show(p);
+        choosePass(1);
+        chooseStage(pass->Stages()->Count());
+        if (u < 0.3) {
+            type(ct::FeedPressure, "0");
+            what = "no booster";
+            return true;
+        }
+        const double psi = std::round(20 + 100 * (u - 0.3) / 0.7);
+        const double value = p->Press_Unit_Idx() == storage::puBar ? std::round(psi / 14.5038 * 10) / 10 : psi;
+        prompts.acceptAll(true);
+        type(ct::FeedPressure, shown(value));
+        prompts.acceptAll(false);
+        what = "a booster of " + shown(value);
+        return true;
+    }
+    // The second pass's feed dosed to a pH of 6 to 9 with the first dosing chemical, or not.
+    bool dosing(const std::shared_ptr<cDREVProject>& p, double u, std::string& what) {
+        if (passCount(p) != 2) return false;
+        show(p);
+        choosePass(2);
+        const auto chemicals = items(ct::SideFeedChemical);
+        if (chemicals.size() < 2) return false;
+        if (u < 0.3) {
+            state().userSelected(ct::SideFeedChemical, 0);
+            what = "no dosing of pass 2";
+            return true;
+        }
+        state().userSelected(ct::SideFeedChemical, 1);
+        const double pH = std::round((6 + 3 * (u - 0.3) / 0.7) * 10) / 10;
+        prompts.acceptAll(true);
+        type(ct::AdjustedPH, shown(pH));
+        prompts.acceptAll(false);
+        what = "pass 2 dosed with " + chemicals[1] + " to pH " + shown(pH);
+        return true;
+    }
+
+    struct Row {
+        const char* name;
+        bool (BalancesTable::*change)(const std::shared_ptr<cDREVProject>&, double, std::string&);
+    };
+    std::vector<Row> rows() {
+        return {{"blend", &BalancesTable::blend},         {"stage recycle", &BalancesTable::stageRecycle},
+                {"pass recycle", &BalancesTable::passRecycle}, {"feed shares", &BalancesTable::feedShares},
+                {"units", &BalancesTable::units},         {"temperature", &BalancesTable::temperature},
+                {"recovery", &BalancesTable::recovery},   {"booster", &BalancesTable::booster},
+                {"dosing", &BalancesTable::dosing}};
+    }
+};
+
+// Per sample, a calculation as opened, then a sequence of changes, each followed by a
+// calculation: the blend flow 10 % → 20 % of the water it is taken from → blending off
+// (the user's guide's 0 → 20 → 40 → 0 gpm of the brackish sample), then settings drawn
+// from the table. Each calculation obeys the laws; each after a change gives the figures
+// of the same design opened fresh.
+TEST_F(BalancesTable, EveryCalculationAfterAnyChangeObeysItsLawsAndForgetsWhatCameBefore) {
+    const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
+    const double blendSteps[] = {0.4, 0.7, 0.0};   // 10 %, 20 %, off (BalancesTable::blend)
+    constexpr int kDrawnChanges = 2;
+    for (std::uint64_t s = 0; s < std::size(samples); ++s) {
+        const std::string sample = samples[s];
+        SCOPED_TRACE(sample);
+        auto project = openProject(sampleFile(sample).string());
+        ASSERT_TRUE(project);
+        Draws draws(92000 + s);
+        bool refine = draws.next() < 0.5;
+        calculate(project, refine, sample + " as opened");
+        const std::vector<Row> table = rows();
+        const int steps = static_cast<int>(std::size(blendSteps)) + kDrawnChanges;
+        for (int step = 0; step < steps; ++step) {
+            std::string what;
+            bool changed = false;
+            if (step < static_cast<int>(std::size(blendSteps))) {
+                changed = blend(project, blendSteps[step], what);
+            } else {
+                for (int attempt = 0; attempt < 10 && !changed; ++attempt) {
+                    const Row& row = table[static_cast<std::size_t>(draws.below(static_cast<int>(table.size())))];
+                    changed = (this->*row.change)(project, draws.next(), what);
+                }
+            }
+            ASSERT_TRUE(changed);
+            refine = draws.next() < 0.5;
+            const std::string after = sample + ", after " + what + (asksToRefine(*project) ? (refine ? ", refined" : ", rough") : "");
+            const Report figures = calculate(project, refine, after);
+            if (HasFailure()) return;
+            // The blend flow's steps differ only in the blend: the same design opened fresh
+            // once blending is off again, and after every drawn change.
+            if (step + 1 < static_cast<int>(std::size(blendSteps))) continue;
+            expectSameAsFresh(project, figures, refine, after);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// The two-pass sample, which blends, calculated as opened and then again after one change
+// each: the product is the blend of this calculation whatever changed (the recovery 5
+// points lower, the temperature 15 °C, a stage or a pass recycle switched on). The
+// brackish sample's booster taken out draws no power: the figures of the same design
+// opened fresh. (Blending switched on after an unblended calculation: the first step of
+// EveryCalculationAfterAnyChangeObeysItsLawsAndForgetsWhatCameBefore.)
+TEST_F(BalancesTable, EachSampleAfterOneChangeEachObeysItsLaws) {
+    struct Audit {
+        const char* sample;
+        bool (BalancesTable::*change)(const std::shared_ptr<cDREVProject>&, double, std::string&);
+        double u;
+    };
+    const Audit audits[] = {
+        {"two_pass_blending.drev", &BalancesTable::recovery, 0.2},            // 5 points lower
+        {"two_pass_blending.drev", &BalancesTable::temperature, 10.0 / 35},   // 15 °C
+        {"two_pass_blending.drev", &BalancesTable::stageRecycle, 0.6},
+        {"two_pass_blending.drev", &BalancesTable::passRecycle, 1.0},
+        {"brackish_one_pass.drev", &BalancesTable::booster, 0.0},             // taken out after 80 psi
+    };
+    for (const Audit& audit : audits) {
+        auto project = openProject(sampleFile(audit.sample).string());
+        ASSERT_TRUE(project);
+        std::string what;
+        const bool boosterOut = audit.change == &BalancesTable::booster;
+        if (boosterOut) booster(project, 0.65, what);
+        calculate(project, true, std::string(audit.sample) + " before");
+        ASSERT_TRUE((this->*audit.change)(project, audit.u, what)) << audit.sample;
+        const std::string after = std::string(audit.sample) + ", after " + what;
+        const Report figures = calculate(project, true, after);
+        if (boosterOut) expectSameAsFresh(project, figures, true, after);
+        if (HasFailure()) return;
+    }
+}
+
+// The user's guide's blending on the brackish sample: 20 gpm proposed, then 40 gpm typed,
+// each calculated. The second report shows the product of that blend: (150 × 25.34 + 40 ×
+// 2015.69) / 190 = 444.36 mg/L, the sum of its solutes, not the 259.61 mg/L of the blend
+// of 20 gpm.
+TEST_F(BalancesTable, ABlendFlowChangedShowsTheProductOfTheNewBlend) {
+    auto project = openProject(sampleFile("brackish_one_pass.drev").string());
+    ASSERT_TRUE(project);
+    show(project);
+    tick(form::ControlId{"chkBlendingPermeate", -1}, true);
+    EXPECT_EQ(storage::ReadNumber(text(ct::BlendFlow)).value_or(0), 20.0) << "the blend flow proposed";
+    const Report first = calculate(project, false, "blend 20 gpm");
+    ASSERT_FALSE(first.passes.empty());
+    const auto* product = first.passes[0].stream(test::figures::Role::Product);
+    ASSERT_TRUE(product);
+    EXPECT_NEAR(*product->tds, 259.6, 0.5);
+
+    show(project);
+    type(ct::BlendFlow, "40");
+    const Report second = calculate(project, false, "blend 40 gpm");
+    ASSERT_FALSE(second.passes.empty());
+    product = second.passes[0].stream(test::figures::Role::Product);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(product->flow.text, "190.00");
+    EXPECT_NEAR(*product->tds, 444.4, 0.5);
+}
+
+}  // namespace
+}  // namespace drev::rules::testing
