@@ -73,21 +73,18 @@ void walkHolds(std::uint64_t seed, int actions) {
 // The seeds of CI: each a program start with a few dozen actions, an entry of its own
 // beside the other slow tests (about 10 s of processor time each, sanitized). Between
 // them they start on the brackish sample (seed 3), on the nanofiltration sample in gpd
-// (seed 4), on seawater with a decimal comma in the folder "Plant A" (seed 970083), on a
-// new project with a decimal comma (seed 980025), on the two passes in "Plant A"
-// re-expressed from m3/h into m3/h and bar (seed 18) and on nanofiltration in m3/h and
-// bar (seed 84); they save into folders of their own, open through links, move the
-// project's folder (970083), remove cases (970083, 980025, 18), bring in project folders
-// of an earlier version, whose reports name the project file by its absolute path (3, 18,
-// 84) or carry no identity (4, 18, 970083, 980025), keep the user's files named like
-// temporary files beside the project (3, 4, 980025) and link a case's report names to
-// another case's reports (980025).
+// (seed 4), on nanofiltration with a decimal comma in the folder "Plant A" (seed 1970035),
+// on the brackish sample in m3/d in "Plant A" (seed 1980023), on the two passes in "Plant
+// A" re-expressed from m3/h into m3/h and bar (seed 18) and on nanofiltration in m3/h and
+// bar (seed 84); they save into folders of their own, open through links, remove cases (4,
+// 1970035, 1980023, 18), move the project's folder twice and open a project again without
+// saving it (1970035) and link a case's report names to another case's reports (1980023).
 constexpr int kCiActions = 36;
 
 TEST(Walk, Seed3) { walkHolds(3, kCiActions); }
 TEST(Walk, Seed4) { walkHolds(4, kCiActions); }
-TEST(Walk, Seed970083) { walkHolds(970083, kCiActions); }
-TEST(Walk, Seed980025) { walkHolds(980025, kCiActions); }
+TEST(Walk, Seed1970035) { walkHolds(1970035, kCiActions); }
+TEST(Walk, Seed1980023) { walkHolds(1980023, kCiActions); }
 TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
 TEST(Walk, Seed84) { walkHolds(84, kCiActions); }
 

@@ -420,8 +420,16 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     std::pair<fs::path, fs::path> reports;
     try {
         reports = drev.waitForReports();
-    } catch (const CalculationLawsBroken&) {
-        throw;   // the step's own invariant (Walker::run)
+    } catch (const CalculationLawsBroken& broken) {
+        // The step's own invariant; a known fault among its breaches lets the walk go on with
+        // the reports the windows show.
+        fail("a calculation obeys its laws", action.describe() + ": " + broken.what());
+        for (const fs::path& shown : drev.reportWindowFiles())
+            (shown.stem().string().ends_with("Overview") ? reports.second : reports.first) = shown;
+        if (reports.first.empty() || reports.second.empty()) {
+            fail("a calculation ends unexplained", action.describe() + " shows no pair of reports");
+            return;
+        }
     } catch (const JourneyFailure& failure) {
         fail("a calculation ends unexplained", action.describe() + ": " + failure.what());
         return;
