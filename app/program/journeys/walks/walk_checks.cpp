@@ -478,17 +478,16 @@ void Walker::noteUserMoved(const fs::path& from, const fs::path& to) {
     // report's folder); one that moved without it may still name it, but the program no
     // longer finds it by the names the file's case records. A report of an earlier version
     // that names its project file by its full path is found only where its case recorded
-    // it; one without identity names no file, and is found beside the open project file
-    // wherever that moved with it.
-    const std::string besideOpenFile = fs::path(fileKey(model.projectFile)).parent_path().string();
+    // it; one without identity names no file, and is found beside the open project file or
+    // where the case records it, which the walk judges where it lies at each look
+    // (expectedOfEarlierVersion).
     std::map<std::string, Model::KnownReport> known;
     for (auto [report, about] : model.knownReports) {
         const bool reportMoved = inFolder(report, was);
         const bool ownerMoved = inFolder(about.owner, was);
         if (reportMoved && ownerMoved) move(about.owner);
-        const bool movedBesideOpenFile = about.version == Model::Version::WithoutIdentity && !model.projectFile.empty() &&
-                                         fs::path(report).parent_path().string() == besideOpenFile;
-        if (reportMoved && !movedBesideOpenFile && (!ownerMoved || about.version != Model::Version::This))
+        if (reportMoved && about.version != Model::Version::WithoutIdentity &&
+            (!ownerMoved || about.version != Model::Version::This))
             about.findable = false;
         known[movedPath(report, was, now)] = about;
     }
