@@ -13,6 +13,10 @@
 // in bar (a booster of 2 bar on stage 2). The tab shows them in the unit set's psig, the
 // report the same, and the save writes them so, the same pressures.
 //
+// The pass recycle switched on in case 1 of a project of two cases: its flow and its ratio
+// to pass 1's feed show the same once case 2 was shown and case 1 again (the ratio showed
+// "0.0" as the box was ticked, "None" after the case switch), and the save writes them.
+//
 // The received files are made here, not kept among the fixtures, whose files the
 // generator of project files draws from by its seeds.
 #include <cmath>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "drev/base/xml.h"
+#include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/test/file_number.h"
 #include "drev/test/project_generator.h"
@@ -155,6 +160,53 @@ TEST(Journey, PressuresOfAnotherUnitSetAreShownCalculatedAndSavedInTheUnitSets) 
     EXPECT_NEAR(std::stod(valueIn(file, "tblDREVSysPasses/tblDREVSysStages[2]/PumpPressure")), 2 * psiPerBar, 1e-9);
     EXPECT_NEAR(std::stod(valueIn(file, "tblDREVSysPasses/tblDREVSysStages[1]/PDropPlumbing")), 5, 1e-6);
     EXPECT_NEAR(std::stod(valueIn(file, "tblDREVSysPasses/Feed_Pressure")), 150, 1e-6);
+}
+
+TEST(Journey, ThePassRecycleSwitchedOnShowsTheSameAfterACaseSwitch) {
+    using namespace pass_flows;
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("two_pass_blending.drev", home.projects());
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.menu(form, {"mnuFile", "mnuOptCase", "mnuOptCaseAdd"});
+        EXPECT_EQ(answerMessage(drev, "Yes"), "Carry over all water data?");
+        const Widget cases = drev.child(form, rules::form::entry_window::CaseList);
+        drev.showTab(form, "Configuration");
+        drev.choose(cases, "1");
+        drev.showTab(form, "Configuration");
+        const Widget box = drev.child(form, configuration_tab::PassRecycleBox);
+        ASSERT_FALSE(drev.isChecked(box));
+        drev.click(box);
+        drev.settle();
+        ASSERT_TRUE(drev.isChecked(box));
+        const Widget flow = drev.child(form, configuration_tab::PassRecycle);
+        const Widget ratio = drev.child(form, configuration_tab::ConcRatio);
+        const std::string flowShown = drev.text(flow), ratioShown = drev.text(ratio);
+        EXPECT_EQ(shown(flowShown), 0) << flowShown;
+        EXPECT_EQ(shown(ratioShown), 0) << ratioShown;
+
+        drev.choose(cases, "2");
+        drev.showTab(form, "Configuration");
+        EXPECT_FALSE(drev.isChecked(box)) << "case 2 keeps no recycle";
+        drev.choose(cases, "1");
+        drev.showTab(form, "Configuration");
+        EXPECT_TRUE(drev.isChecked(box));
+        EXPECT_EQ(drev.text(flow), flowShown);
+        EXPECT_EQ(drev.text(ratio), ratioShown);
+        drev.menu(form, {"mnuFile", "mnuFileSave"});
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    // Case 1 saved with its recycle switched on at the flow and ratio shown; case 2 without.
+    EXPECT_EQ(valueIn(sample, "tblDREVSysPasses[1]/RecircOption"), "2");
+    EXPECT_EQ(std::stod(valueIn(sample, "tblDREVSysPasses[1]/SideStream")), 0);
+    EXPECT_EQ(std::stod(valueIn(sample, "tblDREVSysPasses[1]/Conc_Ratio")), 0);
+    const xml::Document saved = xml::Document::parse(projectDocument(sample));
+    EXPECT_NE(saved.selectSingleNode("/dataroot/tblDREVProject/tblDREVCases[2]/tblDREVSysPasses[1]/RecircOption").text(),
+              "2");
 }
 
 }  // namespace drev::program::journeys
