@@ -460,6 +460,30 @@ TEST_F(BalancesTable, StagesThatReceiveNoWaterShowNoneAnywhere) {
     }
 }
 
+// A stage recycle closes its loop when the outflow of its blend point is within 1 % of a
+// fresh mix of the feed and the recycle, in flow and in each solute: the larger and the
+// more concentrated the recycle, the more of the pass's feed that 1 % of the blend is.
+// The samples that feed ion by ion, with a second feed water, each recycle from a small
+// one to the largest the table draws, pass 1 at 85 %: each calculation obeys its laws,
+// the balances around the loop to what its blend point mixes.
+TEST_F(BalancesTable, AStageRecycleClosesItsBalancesToWhatItsLoopMixes) {
+    for (const char* sample : {"seawater.drev", "nanofiltration.drev"}) {
+        SCOPED_TRACE(sample);
+        auto project = openProject(sampleFile(sample).string());
+        ASSERT_TRUE(project);
+        std::string what;
+        ASSERT_TRUE(feedShares(project, 0.86, what));   // 53 %
+        show(project);
+        choosePass(1);
+        type(ct::Recovery, "85");
+        for (const double u : {0.3, 0.65, 1.0}) {
+            ASSERT_TRUE(stageRecycle(project, u, what));
+            calculate(project, false, std::string(sample) + ", " + what, false);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 // A GO as the user presses it: its button and its words.
 struct Go {
     form::NamedControl button;
