@@ -465,7 +465,8 @@ TEST_F(BalancesTable, StagesThatReceiveNoWaterShowNoneAnywhere) {
 // more concentrated the recycle, the more of the pass's feed that 1 % of the blend is.
 // The samples that feed ion by ion, with a second feed water, each recycle from a small
 // one to the largest the table draws, pass 1 at 85 %: each calculation obeys its laws,
-// the balances around the loop to what its blend point mixes.
+// the balances around the loop to what its blend point mixes, and gives the figures of the
+// same design opened fresh.
 TEST_F(BalancesTable, AStageRecycleClosesItsBalancesToWhatItsLoopMixes) {
     for (const char* sample : {"seawater.drev", "nanofiltration.drev"}) {
         SCOPED_TRACE(sample);
@@ -478,7 +479,11 @@ TEST_F(BalancesTable, AStageRecycleClosesItsBalancesToWhatItsLoopMixes) {
         type(ct::Recovery, "85");
         for (const double u : {0.3, 0.65, 1.0}) {
             ASSERT_TRUE(stageRecycle(project, u, what));
-            calculate(project, false, std::string(sample) + ", " + what, false);
+            const std::string after = std::string(sample) + ", " + what;
+            const Report figures = calculate(project, false, after, false);
+            // The loop starts from the design alone: the figures of the same design opened
+            // fresh, to the last place shown.
+            expectSameAsFresh(project, figures, false, after);
             if (HasFailure()) return;
         }
     }
