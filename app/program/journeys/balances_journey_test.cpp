@@ -94,5 +94,43 @@ TEST(Journey, ABlendFlowChangedAndCalculatedAgainShowsTheProductOfTheNewBlend) {
     EXPECT_FALSE(changed.passes.empty());
 }
 
+// The brackish sample's pass at 99.5 %: the feed pump cannot meet it (its notice answered),
+// the first stage takes the whole feed, and stage 2, which receives no water, shows none in
+// its row and in each of its elements' rows; the reports obey the laws of a calculation
+// (Driver::waitForReports).
+TEST(Journey, AStageThatReceivesNoWaterShowsNoneInItsElements) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Configuration");
+        const Widget recovery = drev.child(form, rules::form::configuration_tab::Recovery);
+        drev.click(recovery);
+        drev.type(recovery, "99.5");
+        drev.leave(recovery);
+        drev.settle();
+        calculateFromConfiguration(drev, form);
+        if (calculationAsks(drev, form)) {
+            const std::string notice = answerMessage(drev, "OK");
+            if (notice.rfind("Pass 1: the feed pump cannot bring the permeate flow", 0) != 0)
+                throw JourneyFailure("the run said: " + notice);
+        }
+        const figures::Report report = figures::readDetailedReport(drev.waitForReports().first);
+        if (report.passes.empty() || report.passes[0].stages.size() != 2)
+            throw JourneyFailure("the report shows no pass of two stages");
+        const figures::Stage& second = report.passes[0].stages[1];
+        EXPECT_EQ(second.feedFlow.text, "0.00");
+        EXPECT_EQ(second.permeateFlow.text, "0.00");
+        EXPECT_FALSE(second.elements.empty());
+        for (const figures::ElementRow& element : second.elements) {
+            EXPECT_EQ(element.feedFlow.text, "0.00");
+            EXPECT_EQ(element.permeateFlow.text, "0.00");
+        }
+        drev.menu(reopenEntryForm(drev), {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+}
+
 }  // namespace
 }  // namespace drev::program::journeys

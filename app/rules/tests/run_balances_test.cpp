@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,22 @@ public:
 private:
     std::uint64_t state_;
 };
+
+// The seed and the number of steps of a table's draws: the committed ones, or those of
+// DREV_BALANCES_SEED and DREV_BALANCES_STEPS to replay a sequence found with others.
+std::uint64_t drawnSeed(std::uint64_t committed) {
+    const char* given = std::getenv("DREV_BALANCES_SEED");
+    return given && *given ? std::strtoull(given, nullptr, 10) : committed;
+}
+int drawnSteps(int committed) {
+    const char* given = std::getenv("DREV_BALANCES_STEPS");
+    return given && *given ? std::atoi(given) : committed;
+}
+// Whether a sample is drawn: every one, or only the one DREV_BALANCES_SAMPLE names.
+bool drawnSample(const std::string& sample) {
+    const char* given = std::getenv("DREV_BALANCES_SAMPLE");
+    return !given || !*given || sample == given;
+}
 
 class Balances : public CalculationFormTest {
 protected:
@@ -320,13 +337,14 @@ public:
 TEST_F(BalancesTable, EveryCalculationAfterAnyChangeObeysItsLawsAndForgetsWhatCameBefore) {
     const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
     const double blendSteps[] = {0.4, 0.7, 0.0};   // 10 %, 20 %, off (BalancesTable::blend)
-    constexpr int kDrawnChanges = 2;
+    const int kDrawnChanges = drawnSteps(2);
     for (std::uint64_t s = 0; s < std::size(samples); ++s) {
         const std::string sample = samples[s];
+        if (!drawnSample(sample)) continue;
         SCOPED_TRACE(sample);
         auto project = openProject(sampleFile(sample).string());
         ASSERT_TRUE(project);
-        Draws draws(92000 + s);
+        Draws draws(drawnSeed(92000) + s);
         bool refine = draws.next() < 0.5;
         calculate(project, refine, sample + " as opened");
         const std::vector<Row> table = rows();
@@ -414,6 +432,61 @@ TEST_F(BalancesTable, ABlendFlowChangedShowsTheProductOfTheNewBlend) {
     ASSERT_TRUE(product);
     EXPECT_EQ(product->flow.text, "190.00");
     EXPECT_NEAR(*product->tds, 444.4, 0.5);
+}
+
+// A pass run at a recovery so high that its first stage takes all the water: the stages
+// after it receive none, and their vessels and elements show none either (not the flows
+// an earlier round of the feed pump's search left in them). Recoveries from where the
+// last stage still takes water up to where the concentrate still holds its solids, each
+// calculated after the one before. From 99.5 % the pump misses its set point (the first
+// stage takes the whole feed and the pass recovers 100 %), so the form's recovery is not
+// compared.
+TEST_F(BalancesTable, StagesThatReceiveNoWaterShowNoneAnywhere) {
+    auto project = openProject(sampleFile("brackish_one_pass.drev").string());
+    ASSERT_TRUE(project);
+    for (const double recovery : {90.0, 97.0, 99.0, 99.5, 99.7}) {
+        show(project);
+        choosePass(1);
+        type(ct::Recovery, shown(recovery));
+        const Report figures = calculate(project, false, "pass 1 at " + shown(recovery) + " %", false);
+        ASSERT_FALSE(figures.passes.empty());
+        for (const auto& stage : figures.passes[0].stages)
+            if (stage.feedFlow.known() && *stage.feedFlow == 0)
+                for (const auto& element : stage.elements) {
+                    EXPECT_EQ(element.feedFlow.text, "0.00") << recovery << " %, stage " << stage.name;
+                    EXPECT_EQ(element.permeateFlow.text, "0.00") << recovery << " %, stage " << stage.name;
+                }
+        if (HasFailure()) return;
+    }
+}
+
+// A stage recycle closes its loop when the outflow of its blend point is within 1 % of a
+// fresh mix of the feed and the recycle, in flow and in each solute: the larger and the
+// more concentrated the recycle, the more of the pass's feed that 1 % of the blend is.
+// The samples that feed ion by ion, with a second feed water, each recycle from a small
+// one to the largest the table draws, pass 1 at 85 %: each calculation obeys its laws,
+// the balances around the loop to what its blend point mixes, and gives the figures of the
+// same design opened fresh.
+TEST_F(BalancesTable, AStageRecycleClosesItsBalancesToWhatItsLoopMixes) {
+    for (const char* sample : {"seawater.drev", "nanofiltration.drev"}) {
+        SCOPED_TRACE(sample);
+        auto project = openProject(sampleFile(sample).string());
+        ASSERT_TRUE(project);
+        std::string what;
+        ASSERT_TRUE(feedShares(project, 0.86, what));   // 53 %
+        show(project);
+        choosePass(1);
+        type(ct::Recovery, "85");
+        for (const double u : {0.3, 0.65, 1.0}) {
+            ASSERT_TRUE(stageRecycle(project, u, what));
+            const std::string after = std::string(sample) + ", " + what;
+            const Report figures = calculate(project, false, after, false);
+            // The loop starts from the design alone: the figures of the same design opened
+            // fresh, to the last place shown.
+            expectSameAsFresh(project, figures, false, after);
+            if (HasFailure()) return;
+        }
+    }
 }
 
 // A GO as the user presses it: its button and its words.
@@ -552,14 +625,15 @@ protected:
 // and targets, which the file does not hold, typed alike), give the same figures.
 TEST_F(ScalingLaws, EveryGoAfterAnyChangeObeysItsLawsAndDependsOnTheCaseAlone) {
     const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
-    constexpr int kSteps = 8;
+    const int kSteps = drawnSteps(8);
     const std::vector<Row> table = rows();
     for (std::uint64_t s = 0; s < std::size(samples); ++s) {
         const std::string sample = samples[s];
+        if (!drawnSample(sample)) continue;
         SCOPED_TRACE(sample);
         auto project = openProject(sampleFile(sample).string());
         ASSERT_TRUE(project);
-        Draws draws(92100 + s);
+        Draws draws(drawnSeed(92100) + s);
         showScaling(project);
         go({st::ScaleCalculationButton, "Scale Calculation"}, sample + " as opened");
         for (int step = 0; step < kSteps; ++step) {
