@@ -111,10 +111,7 @@ TEST(Journey, AFeedTemperatureTypedGivesTheRawFeedTheTdsOfItsSolutesInTheReports
         drev.menu(form, {"mnuFile", "mnuFileSave"});
         drev.settle();
         drev.showTab(form, "Feed");
-        const Widget temperature = drev.child(form, rules::form::feed_tab::FeedTemperature);
-        drev.click(temperature);
-        drev.type(temperature, "21.2");
-        drev.leave(temperature);
+        drev.enter(drev.child(form, rules::form::feed_tab::FeedTemperature), "21.2");
         drev.settle();
         const std::string tdsShown = drev.text(drev.child(form, rules::form::feed_tab::Tds));
         drev.menu(form, {"mnuCal", "mnuCalRun"});
