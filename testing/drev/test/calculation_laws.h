@@ -631,11 +631,11 @@ inline Breaches formBreaches(const figures::Report& report, int pass, const std:
 
 // Every law that the calculated case itself breaks (the current case as the run left it,
 // in the user's units): every water's TDS is the sum of its solutes, within 1e-9 of the
-// larger (the system feed of a case entered as a total TDS keeps that total); flow and
-// each conserved species balance over every blend and split point, element, vessel, stage
-// (Num_PVs vessels), pass and the system, within 1e-6 (1 % in a design with a recycle;
-// conservation.h), the total carbonate only where no water of the balance had its
-// carbonate equilibrium set again after the run.
+// larger (the raw feed and the system feed of a case entered as a total TDS keep that
+// total); flow and each conserved species balance over every blend and split point,
+// element, vessel, stage (Num_PVs vessels), pass and the system, within 1e-6 (1 % in a
+// design with a recycle; conservation.h), the total carbonate only where no water of the
+// balance had its carbonate equilibrium set again after the run.
 inline Breaches caseBreaches(model::cDREVProjItem& item) {
     Breaches found;
     auto system = item.System();
@@ -701,7 +701,10 @@ inline Breaches caseBreaches(model::cDREVProjItem& item) {
                     Carbonate::Conserved);
         }
     };
-    if (item.EnterIons()) tds(*system->feed_stream(), "system feed");
+    if (item.EnterIons()) {
+        tds(*item.WaterFed(), "raw feed");
+        tds(*system->feed_stream(), "system feed");
+    }
     tds(*system->permeate_stream(), "system permeate");
     tds(*system->Concentrate_Stream(), "system concentrate");
     balance({system->feed_stream().get()}, {system->permeate_stream().get(), system->Concentrate_Stream().get()}, "system",
