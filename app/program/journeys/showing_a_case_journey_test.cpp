@@ -196,7 +196,8 @@ TEST(Journey, WaterTypesOfAReceivedProjectAreShownAndSavedAsTheyAre) {
     for (const Received* received : {&feedType, &twoFeeds, &passType}) {
         std::vector<std::string> changed = changedBesideTheDate(received->asReceived, received->file);
         // The total of the solutes of two feeds is summed again from their blend (their
-        // carbonate split again at each feed's pH): the same within 10 parts in a million.
+        // carbonate split from each feed's bicarbonate at its pH): the same within 10 parts in a
+        // million.
         const double before = std::stod(firstCaseValue(received->asReceived, "TDS"));
         const double after = std::stod(firstCaseValue(received->file, "TDS"));
         if (received == &twoFeeds && std::abs(after - before) <= 1e-5 * before)
