@@ -573,6 +573,49 @@ TEST(ChemRespeciation, ASplitDependsOnlyOnWhatItKeeps) {
     }
 }
 
+TEST(ChemRespeciation, ExactNamesAndNothingWrittenOnFailure) {
+    auto water = newWater();
+    addSolute(*water, kH2CO3, 7);
+    addSolute(*water, kHCO3, 61, "hco3");   // not the exact name
+    addSolute(*water, kCO3, 3);
+    EXPECT_EQ(errorNumberOf([&] { water->BalanceCarbonates(); }), drev::err::SubscriptOutOfRange);
+    EXPECT_EQ(concentrationOf(*water, "H2CO3"), 7);
+    EXPECT_EQ(concentrationOf(*water, "CO3"), 3);
+}
+
+TEST(ChemRespeciation, TotalCarbon) {
+    auto fresh = newWater();
+    EXPECT_EQ(fresh->TotalCarbon(), 0);
+    EXPECT_FALSE(drev::model::WaterChemistry::hasSoluteList(*fresh));
+    auto water = newWater();
+    addSolute(*water, {"HCO3", -1, 61, 11}, 61);
+    addSolute(*water, {"CO3", -2, 60, 12}, 0);
+    water->Equi_CO2(0.5);
+    EXPECT_NEAR(water->TotalCarbon(), 1.5, 1e-12);
+}
+
+TEST(ChemRespeciation, TDSOnScaleFollowsTheShift) {
+    // 2 mmol/L bicarbonate at pH = pK2: about 1 mmol/L moves to carbonate, the TDS drops
+    // by 26 + 52 = 78 mg/L (less the small carbonic-acid share, under 0.02 mg/L).
+    auto water = newWater();
+    addSolute(*water, {"HCO3", -1, 61, 11}, 122);
+    addSolute(*water, {"CO3", -2, 60, 12}, 0);
+    addSolute(*water, {"Na", 1, 23, 1}, 46);
+    water->Temperature()->Value(25);
+    water->pH(chem::pK2Carbonic(25, chem::carbonicSalinity(25, 4)));
+    const double tds = water->TDS()->Value();
+    const double carbon = water->TotalCarbon();
+    const double newTds = water->ReCalcTDSonScale();
+    EXPECT_NEAR(tds - newTds, 78, 0.02);
+    EXPECT_NEAR(water->TDS()->Value(), newTds, 0);
+    // With molar masses equal to the fixed formula weights the carbon is kept exactly,
+    // the carbonic acid carried in Equi_CO2 (relative 1e-12).
+    EXPECT_NEAR(water->TotalCarbon(), carbon, 1e-12 * carbon);
+    EXPECT_GT(water->Equi_CO2(), 0);
+    auto bicarbonate = water->Impurities()->Item(1);
+    EXPECT_NEAR(bicarbonate->Equiv_Conc()->Value(), bicarbonate->Concentration()->Value() / 61, 1e-12);
+}
+
 // ------------------------------------------------------------------ rebalance solver
 
 namespace {
