@@ -17,6 +17,7 @@
 // of feed waters that the save refused, and an archive's other entry dropped by a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +72,14 @@ TEST_F(ProjectPropertyTest, EveryGeneratedProjectFileIsRefusedInTheUsersWordsOrK
         if (std::getenv("DREV_PROPERTY_TRACE")) {
             std::string runs;
             for (const std::string& run : verdict.runs) runs += "; " + run;
-            std::fprintf(stderr, "property: seed %llu %s%s%s\n", static_cast<unsigned long long>(seed + k),
-                         verdict.refused ? "refused" : "kept", runs.c_str(), property::describe(verdict).c_str());
+            // A refusal by its reason, the line after the file and what it is.
+            std::string reason = verdict.refusal.substr(std::min(verdict.refusal.find("\r\n\r\n"), verdict.refusal.size()));
+            reason = reason.substr(0, 300);
+            std::replace(reason.begin(), reason.end(), '\r', ' ');
+            std::replace(reason.begin(), reason.end(), '\n', ' ');
+            std::fprintf(stderr, "property: seed %llu %s%s%s%s\n", static_cast<unsigned long long>(seed + k),
+                         verdict.refused ? "refused" : "kept", verdict.refused ? (":" + reason).c_str() : "",
+                         runs.c_str(), property::describe(verdict).c_str());
         }
     }
     // Both kinds are met: files kept, and files refused.

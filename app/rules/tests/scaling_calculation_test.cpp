@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drev/test/error_texts.h"
 #include "scaling_tab_test_support.h"
 
 namespace drev::rules::form::testing {
@@ -106,6 +107,35 @@ TEST_F(ScalingCalculationTest, AValueNoWaterCanHaveIsRefusedBeforeEveryCommandCa
             tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
             EXPECT_EQ(prompts.messages.size(), 1U);
         }
+}
+
+// A feed that the fields and the open take (below a litre of dissolved solids) whose
+// concentrate at the scaling recovery would hold a litre or more: the ionic strength of
+// such a water has no water to count its molalities in. It said "Division by zero
+// (molality of a solute)", or gave a negative ionic strength, and the results grid let the
+// error leave the tab; now the calculation says it in words and the grid shows what it can.
+TEST_F(ScalingCalculationTest, AConcentrateOfALitreOfSolutesIsToldInWords) {
+    for (const char* recovery : {"75", "50", "99"}) {
+        SCOPED_TRACE(recovery);
+        open(drev::test::brackishFeed());
+        prompts.messages.clear();
+        auto feed = item->WaterFeeds()->Item(1);
+        feed->Impurities()->Item(feed->fdSoluteIndex("Na"))->Concentration()->Value(196700);
+        feed->Impurities()->Item(feed->fdSoluteIndex("Cl"))->Concentration()->Value(303300);
+        item->CalWaterMixture();
+        fill(recovery, "25");
+        tab().cmdCalScale_Click(scaling_tab::ScaleCalculationButton.index);
+        ASSERT_EQ(prompts.messages.size(), 1U);
+        const std::string& told = prompts.messages[0].text;
+        EXPECT_EQ(told.rfind("Error on scaling calculation (Error #:", 0), 0U) << told;
+        EXPECT_NE(told.find("mg/l of dissolved solids leaves no water to hold them: a litre of water holds less than "
+                            "1000000 mg/l of them."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(drev::test::NotInUserWords(told, "DREV"), "") << told;
+        // The results shown: the concentrate's ionic strength is none.
+        EXPECT_NO_THROW(tab().FillScalingResults(item));
+    }
 }
 
 TEST_F(ScalingCalculationTest, DosingToATargetLsiReachesItAndShowsTheAdjustedPH) {
