@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/xml.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/run/calculation_commands.h"
+#include "drev/storage/zip_file.h"
 #include "program_start.h"
 
 namespace drev::program::testing {
@@ -104,7 +106,7 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         {"press_neg.drev",
          "Case 1, pass 1: the feed pressure -100 psig lies outside its range; it must be at least 0 psig and at most "
          "10000 psig."},
-        // Entered as a total: the button of the raw feed.
+        // Entered as a total (made below): the button of the raw feed.
         {"press_neg_tds.drev",
          "Case 1, pass 1: the feed pressure -100 psig lies outside its range; it must be at least 0 psig and at most "
          "10000 psig."},
@@ -122,6 +124,17 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
          "Case 1, pass 1, stage 1: the recycle comes from the concentrate of stage 1; a stage recycle can only take "
          "the concentrate of the last stage (stage 2)."},
     };
+    // The negative feed pressure's reproducer with its feed entered as a total.
+    const fs::path asATotal = files.path() / "made" / "press_neg_tds.drev";
+    {
+        fs::create_directories(asATotal.parent_path());
+        const storage::ZipFile archive(dataFolder());
+        xml::Document document;
+        archive.LoadProject(document, fixture("app/program/tests/fixtures/calc") / "press_neg.drev");
+        document.selectSingleNode("//tblDREVCases/EnterIons").setText("0");
+        document.selectSingleNode("//tblDREVCases/TDS").setText("1996.4382832848257");
+        archive.SaveProject(document, asATotal);
+    }
     int k = 0;
     std::set<int> buttons;
     for (const Case& c : cases) {
@@ -130,7 +143,8 @@ TEST_F(CalculationRefusalsTest, ImpossibleValuesAreRefusedWithTheirPlaceAndRange
         fs::remove(files.path() / "DREV.log");
         rules::state().ProjChanged = false;
         int button = -1;
-        const bool stayedOpen = calculate(fixture("app/program/tests/fixtures/calc") / c.file, command, button);
+        const fs::path file = c.file == asATotal.filename() ? asATotal : fixture("app/program/tests/fixtures/calc") / c.file;
+        const bool stayedOpen = calculate(file, command, button);
         if (button >= 0) buttons.insert(button);
         const std::string expected = std::string("The case cannot be calculated:\n") + c.lines;
         std::vector<std::string> shown = c.shown;

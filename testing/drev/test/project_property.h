@@ -11,7 +11,8 @@
 //       one (ion by ion, a total of solutes), calculates or refuses naming the field, and
 //       what it calculates is what the form shows: the report's pass feed and permeate
 //       flows, pass and stage recycles and blend are the Configuration tab's (a recycle or
-//       blend the tab shows switched off is none in the report), no flow of the report is
+//       blend the tab shows switched off is none in the report; the permeate of a pass
+//       whose feed pump the run told it missed its set point is the pump's), no flow of the report is
 //       negative, a refusal does not ask for what the tab shows already, nor about a pass
 //       recycle the tab shows switched off, and a refusal in one entry mode that the other
 //       calculates is about what that mode enters;

@@ -204,7 +204,8 @@ void checkFeedWaters(model::cDREVProjItem& item, const ProjectUnits& units, Find
             found.add("", "the shares of the feed waters add up to " + storage::ShareSumText(shares) + "; " +
                               storage::ShareSumRule() + ".");
     };
-    // Each feed's pH is entered in either mode, and the blend's pH is made of them.
+    // The feeds' pH make the blend's, which the run takes in either mode (as a total the pH
+    // the feeds were given, which the tab no longer shows).
     const auto pHInRange = [&](std::int32_t k) {
         found.outside(", feed water " + std::to_string(k), "pH", feeds->Item(k)->pH(), kPH);
     };
