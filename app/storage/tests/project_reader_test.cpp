@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "drev/base/checked.h"
 #include "drev/base/constants.h"
 #include "drev/base/error.h"
 #include "drev/base/plant_limits.h"
 #include "drev/base/text.h"
 #include "drev/storage/numbers.h"
+#include "drev/storage/project_field_words.h"
 #include "drev/storage/units.h"
 #include "drev/test/archive_entries.h"
 #include "drev/test/library_words.h"
@@ -825,6 +827,37 @@ TEST_F(ProjectReaderTest, WatersAndFlowsBeyondThePlantsRangesAreRefusedNamingThe
     // Both kinds met in every field.
     EXPECT_GE(kept, 4 * 10 * 4);
     EXPECT_GE(refused, 4 * 10 * 4);
+}
+
+// What the open tells of values it could not build a project from (its reader's water
+// chemistry failed on them): the arithmetic's own words ("Division by zero (molality of a
+// solute)", which a TDS of a litre gave) and a standard description name nothing of the
+// file and are told as what the values lead to; words of the design stay.
+TEST_F(ProjectReaderTest, ValuesTheReadCannotWorkWithAreToldInTheEngineersWords) {
+    const std::function<void()> faults[] = {
+        [] { chk::div(1, 0, "molality of a solute"); },
+        [] { chk::div(std::numeric_limits<double>::infinity(), 1, "salinity over the density"); },
+        [] { chk::pow(-1, 1.0 / 3.0, "cube root of the salinity"); },
+        [] { chk::pow10(400, "hydroxide of the pH"); },
+        [] { chk::div(1, 0, "carbonate"); },
+    };
+    for (const auto& fault : faults) {
+        try {
+            fault();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            for (const std::string& place : {std::string("Case 1"), std::string()}) {
+                const std::string told = ValuesNotWorkedWith(place, error.Description);
+                EXPECT_EQ(told, (place.empty() ? std::string("The file") : place + ": the file") +
+                                    " gives values whose water chemistry (the feed waters' analyses, pH and temperature) "
+                                    "leads to a number DREV cannot compute.")
+                    << error.Description;
+            }
+        }
+    }
+    EXPECT_EQ(ValuesNotWorkedWith("Case 2", "Subscript out of range"), "Case 2: the file gives values that DREV cannot work with.");
+    const std::string words = "The water's charge balance cannot be met.";
+    EXPECT_EQ(ValuesNotWorkedWith("Case 2", words), "Case 2: DREV cannot work with the values the file gives (" + words + ").");
 }
 
 // A stage that names no product (empty, or blanks) keeps none: the open tells it, once
