@@ -3,7 +3,8 @@
 // pH 8.3 and through four vessels of six BW8-4000XLE at 85 %): the whole command, and its
 // phases alone — the feed preparation, the runtime bridge with the engine (with the case
 // into the engine's units, the flow network and the stream numbers), the post-run
-// chemistry and warnings, and the two reports.
+// chemistry and warnings, and the two reports; and Results' look for the case's reports on
+// the disk (each read and proven the case's by its content).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -151,6 +152,14 @@ void BM_Reports(benchmark::State& state) {
     for (auto _ : state) rules::WriteCaseReports(project, 1);
 }
 
+void BM_CaseReportsFound(benchmark::State& state) {
+    auto project = twoPassPlant();
+    if (!rules::CalculateCase(requestFor(project))) state.SkipWithError("the calculation failed");
+    for (auto _ : state)
+        if (rules::FindCaseReports(project, 1).state != rules::CaseReportsState::Current)
+            state.SkipWithError("the case's reports were not found");
+}
+
 }  // namespace
 
 BENCHMARK(BM_CalculateCommand)->Unit(benchmark::kMillisecond);
@@ -158,4 +167,5 @@ BENCHMARK(BM_FeedPreparation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BridgeAndEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reports)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaseReportsFound)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

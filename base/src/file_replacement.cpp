@@ -1,6 +1,8 @@
 #include "drev/base/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <random>
+#include <charconv>
 #include <string>
 #include <system_error>
 
+#include "drev/base/content_digest.h"
 #include "drev/base/error.h"
 
 namespace drev {
@@ -24,8 +27,14 @@ std::string systemReason(int number) { return SystemWriteFaultWords(number); }
 
 constexpr std::string_view kSavingMark = ".saving-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
-// The digits of the random number that tells the temporaries of one file apart (32 bits).
-constexpr std::size_t kMostNumberDigits = 10;
+// What a temporary's name carries after its prefix: the writing process, a number that
+// tells its temporaries of one content apart and the digest of its content,
+// "P-K-DIGEST" (at most 10 + 1 + 3 + 1 + 16 characters).
+constexpr std::size_t kMostTokenCharacters = 31;
+constexpr int kMostAttempts = 999;
+// A temporary larger than this is not read to prove it the program's (no file the program
+// replaces comes near it).
+constexpr std::uintmax_t kMostProvenBytes = std::uintmax_t{1} << 30;
 // The longest file name, in bytes, where the file system does not say.
 constexpr std::size_t kUsualLongestName = 255;
 
@@ -59,7 +68,7 @@ std::string fullTemporaryPrefix(const fs::path& file) { return "." + file.filena
 // ".NAME-BEGINNING~CHECKSUM.saving-".
 std::string temporaryPrefix(const fs::path& folder, const fs::path& file) {
     const std::string name = file.filename().string();
-    const std::size_t added = 1 + kSavingMark.size() + kMostNumberDigits + kTemporarySuffix.size();
+    const std::size_t added = 1 + kSavingMark.size() + kMostTokenCharacters + kTemporarySuffix.size();
     const std::size_t longest = longestNameIn(folder);
     if (name.size() + added <= longest) return fullTemporaryPrefix(file);
     const std::string checksum = nameChecksum(name);
@@ -69,14 +78,47 @@ std::string temporaryPrefix(const fs::path& folder, const fs::path& file) {
     return "." + name.substr(0, cut) + "~" + checksum + std::string(kSavingMark);
 }
 
-bool isTemporaryOf(const std::string& name, const std::string& prefix) {
-    constexpr std::string_view suffix = kTemporarySuffix;
-    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    for (std::size_t k = prefix.size(); k < name.size() - suffix.size(); ++k)
-        if (name[k] < '0' || name[k] > '9') return false;
-    return true;
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// What the name of a temporary carries, when `name` is one of those of `prefix`:
+// prefix & "P-K-DIGEST.tmp".
+struct TemporaryToken {
+    long writer = 0;        // the process that wrote it
+    std::string digest;     // ContentDigest of its content
+};
+std::optional<TemporaryToken> temporaryTokenOf(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() + kTemporarySuffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kTemporarySuffix))
+        return std::nullopt;
+    const std::string_view token =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    const std::size_t first = token.find('-');
+    const std::size_t second = first == std::string_view::npos ? first : token.find('-', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const std::string_view writer = token.substr(0, first), attempt = token.substr(first + 1, second - first - 1),
+                           digest = token.substr(second + 1);
+    if (!allDigits(writer) || writer.size() > 10 || !allDigits(attempt) || attempt.size() > 3 || !IsContentDigest(digest))
+        return std::nullopt;
+    TemporaryToken found;
+    std::from_chars(writer.data(), writer.data() + writer.size(), found.writer);
+    found.digest = std::string(digest);
+    return found;
+}
+
+// The temporary's name: the prefix, the writing process, the attempt and the digest of the
+// content, so that a later replacement proves a left one the program's.
+std::string temporaryNameOf(const fs::path& folder, const fs::path& target, long writer, int attempt,
+                            const std::string& digest) {
+    return temporaryPrefix(folder, target) + std::to_string(writer) + "-" + std::to_string(attempt) + "-" + digest +
+           std::string(kTemporarySuffix);
+}
+
+// Whether the process runs (or another that took its number since: either way its files
+// are left alone).
+bool processRuns(long process) {
+    return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH);
 }
 
 // The file the content of path goes to: path, or the file that its symbolic link (or
@@ -100,25 +142,50 @@ std::optional<fs::path> resolveLinks(const fs::path& requested, std::string& rea
 
 fs::path folderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
-// Temporaries that earlier saves of the file left when they were killed, of either
-// naming: a name too long for a whole-name temporary of every number still takes one of
-// a short number.
+// The content of the open file `fd` whose status is `opened`, when it is a plain file of
+// at most `mostBytes` and reads whole.
+std::optional<std::string> wholeContent(int fd, const struct stat& opened, std::uintmax_t mostBytes) {
+    if (!S_ISREG(opened.st_mode) || static_cast<std::uintmax_t>(opened.st_size) > mostBytes) return std::nullopt;
+    std::string content(static_cast<std::size_t>(opened.st_size) + 1, '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + done, content.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done != static_cast<std::size_t>(opened.st_size)) return std::nullopt;
+    content.resize(done);
+    return content;
+}
+
+// A temporary the program left: written by this process or by one that has ended, its
+// content of the digest its name carries.
+void removeWhenLeftTemporary(const fs::path& file, const TemporaryToken& token) {
+    if (token.writer != static_cast<long>(::getpid()) && processRuns(token.writer)) return;
+    RemoveFileIf(file, [&](std::string_view content) { return ContentDigest(content) == token.digest; }, kMostProvenBytes);
+}
+
+// Temporaries that earlier replacements of the file left (killed, or unable to remove
+// them), of either naming: a name too long for a whole-name temporary of every token still
+// takes one of a short token. Only those proven the program's (removeWhenLeftTemporary).
 void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
     const std::string prefix = temporaryPrefix(folder, target);
     const std::string fullPrefix = fullTemporaryPrefix(target);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!isTemporaryOf(name, prefix) && !isTemporaryOf(name, fullPrefix)) continue;
-        std::error_code ignored;
-        if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) fs::remove(it->path(), ignored);
+        std::optional<TemporaryToken> token = temporaryTokenOf(name, prefix);
+        if (!token) token = temporaryTokenOf(name, fullPrefix);
+        if (token) removeWhenLeftTemporary(it->path(), *token);
     }
 }
 
 class Writer {
 public:
-    Writer(const fs::path& requested, const char* source, ReplacementFailureText failureText)
-        : requested_(requested), source_(source), failureText_(failureText) {}
+    Writer(const fs::path& requested, const char* source, ReplacementFailureText failureText,
+           const ReplacementCheck* check = nullptr)
+        : requested_(requested), source_(source), failureText_(failureText), check_(check) {}
 
     ~Writer() {
         if (fd_ >= 0) ::close(fd_);
@@ -140,8 +207,11 @@ public:
         fail(reason);
     }
 
-    void replace(const fs::path& target, std::string_view content) {
+    // False when the check refused the replacement, or a file took the name of one that
+    // was not there, at the last moment: nothing is written then.
+    bool replace(const fs::path& target, std::string_view content) {
         const fs::path folder = folderOf(target);
+        digest_ = ContentDigest(content);
         struct stat existing {};
         const bool exists = ::stat(target.c_str(), &existing) == 0;
         if (!exists && errno != ENOENT) failWithSystemReason();
@@ -178,18 +248,46 @@ public:
             openNamed(folder, target, exists ? existing.st_mode & 0777 : 0666);
             fill(content, exists ? &existing : nullptr);
         }
-        if (::rename(named_.c_str(), target.c_str()) != 0) failWithSystemReason();
+        if (!takeName(target)) return false;
         named_.clear();
         ::close(fd_);
         fd_ = -1;
         syncFolder(folder);
+        return true;
     }
 
 private:
-    std::string temporaryName(const fs::path& folder, const fs::path& target) const {
-        std::random_device random;
-        return (folder / (temporaryPrefix(folder, target) + std::to_string(random()) + std::string(kTemporarySuffix)))
-            .string();
+    std::string temporaryName(const fs::path& folder, const fs::path& target, int attempt) const {
+        return (folder / temporaryNameOf(folder, target, static_cast<long>(::getpid()), attempt, digest_)).string();
+    }
+
+    // The temporary takes the file's name. Under a check, the check is asked right before,
+    // and where no file stands at the name the temporary takes it only while none does.
+    bool takeName(const fs::path& target) {
+        if (!check_) {
+            if (::rename(named_.c_str(), target.c_str()) != 0) failWithSystemReason();
+            return true;
+        }
+        // Whether a file stands at the name is seen before the check: where none stood, one
+        // that takes the name after this moment is never replaced.
+        struct stat there {};
+        const bool present = ::lstat(target.c_str(), &there) == 0;
+        if (!present && errno != ENOENT) failWithSystemReason();
+        if (!(*check_)()) return false;
+        if (present) {
+            if (::rename(named_.c_str(), target.c_str()) != 0) failWithSystemReason();
+            return true;
+        }
+        if (::renameat2(AT_FDCWD, named_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno == EEXIST) return false;
+        if (errno != EINVAL && errno != ENOSYS) failWithSystemReason();
+        // A file system without that rename: a second name, which no file may hold yet.
+        if (::link(named_.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST) return false;
+            failWithSystemReason();
+        }
+        (void)::unlink(named_.c_str());
+        return true;
     }
 
     bool openUnnamed(const fs::path& folder, mode_t mode) {
@@ -203,8 +301,8 @@ private:
     }
 
     void openNamed(const fs::path& folder, const fs::path& target, mode_t mode) {
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            std::string name = temporaryName(folder, target);
+        for (int attempt = 1; attempt <= kMostAttempts && fd_ < 0; ++attempt) {
+            std::string name = temporaryName(folder, target, attempt);
             fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0) named_ = std::move(name);
             else if (errno != EEXIST) failWithSystemReason();
@@ -237,17 +335,21 @@ private:
     // Links the unnamed temporary into the folder under a temporary name. False when
     // neither way of linking it is open to this process.
     bool giveName(const fs::path& folder, const fs::path& target) {
-        std::string name = temporaryName(folder, target);
+        for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+            std::string name = temporaryName(folder, target, attempt);
 #ifdef AT_EMPTY_PATH
-        if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
-            named_ = std::move(name);
-            return true;
-        }
+            if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+                named_ = std::move(name);
+                return true;
+            }
+            if (errno == EEXIST) continue;
 #endif
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            named_ = std::move(name);
-            return true;
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                named_ = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) return false;
         }
         return false;
     }
@@ -262,6 +364,8 @@ private:
     fs::path requested_;
     const char* source_;
     ReplacementFailureText failureText_;
+    const ReplacementCheck* check_;
+    std::string digest_;   // of the content being written
     int fd_ = -1;
     std::string named_;   // the temporary's name while it has one
 };
@@ -296,6 +400,34 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view cont
                         ReplacementFailureText failureText) {
     Writer writer(path, source, failureText);
     writer.replace(writer.resolve(), content);
+}
+
+bool ReplaceFileContentIf(const std::filesystem::path& path, std::string_view content, const char* source,
+                          const ReplacementCheck& mayReplace, ReplacementFailureText failureText) {
+    Writer writer(path, source, failureText, &mayReplace);
+    return writer.replace(writer.resolve(), content);
+}
+
+std::string ReplacementTemporaryName(const std::filesystem::path& file, long writer, int attempt, std::string_view content) {
+    return temporaryNameOf(folderOf(file), file, writer, attempt, ContentDigest(content));
+}
+
+bool RemoveFileIf(const std::filesystem::path& file, const std::function<bool(std::string_view content)>& proven,
+                  std::uintmax_t mostBytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat opened {};
+    std::optional<std::string> content;
+    if (::fstat(fd, &opened) == 0) content = wholeContent(fd, opened, mostBytes);
+    ::close(fd);
+    if (!content || !proven(*content)) return false;
+    // The name still holds the file proven, as it was proven.
+    struct stat now {};
+    if (::lstat(file.c_str(), &now) != 0 || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino ||
+        now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+        return false;
+    return ::unlink(file.c_str()) == 0;
 }
 
 bool CreateFileContent(const std::filesystem::path& path, std::string_view content, const char* source) {
@@ -344,9 +476,8 @@ bool CreateFileContent(const std::filesystem::path& path, std::string_view conte
         fail(errno);
     }
 #endif
-    if (standing()) return false;
-    ReplaceFileContent(path, content, source);
-    return true;
+    // A name where nothing stands is taken only while nothing does.
+    return ReplaceFileContentIf(path, content, source, [&] { return !standing(); });
 }
 
 void RemoveSaveTemporaries(const std::filesystem::path& path) {

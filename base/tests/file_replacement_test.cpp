@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -18,8 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "drev/base/content_digest.h"
 #include "drev/base/error.h"
 #include "drev/base/file_replacement.h"
+#include "drev/test/left_temporaries.h"
 #include "drev/test/replaced_files.h"
 
 namespace drev {
@@ -167,38 +171,199 @@ TEST_F(FileReplacement, AFailureIsToldInTheCallersWords) {
     }
 }
 
-// Temporaries that a killed replacement of the same file left are removed by its next one;
-// those of other files, and files that only look alike, stay. RemoveSaveTemporaries
-// removes them as well, and writes nothing.
-TEST_F(FileReplacement, StaleTemporariesOfTheSameFileAreRemoved) {
+// The name of a temporary as a replacement names it: the prefix of its file, the writing
+// process, the attempt and the digest of `content` (which the file may or may not hold).
+std::string temporaryName(const std::string& prefix, long writer, int attempt, const std::string& content) {
+    return prefix + std::to_string(writer) + "-" + std::to_string(attempt) + "-" + ContentDigest(content) + ".tmp";
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What stands beside a file: a temporary left by a replacement of it, or a file of the
+// user's whose name looks alike.
+struct Beside {
+    std::string name;
+    std::string content;
+    enum class Kind { Plain, Link, Folder } kind = Kind::Plain;
+    bool proven = false;   // the program's own: removed
+};
+
+// Every way a file beside p.drev may differ from a temporary the program left, one at a
+// time and together: the naming (the user's ".p.drev.saving-7.tmp" of an earlier naming,
+// a token cut short or of other characters, another file's prefix), the content (not of
+// the digest the name carries: edited, cut short, empty), the writer (this process, one
+// that has ended, one still running: another instance's save in progress) and the kind of
+// file (a link, a folder). Only a plain file of the right naming and content whose writer
+// is this process or has ended is the program's.
+std::vector<Beside> filesBesideP(long running, long ended) {
+    const std::string prefix = ".p.drev.saving-";
+    std::vector<Beside> files;
+    int serial = 0;
+    const auto content = [&] { return "half a project " + std::to_string(++serial); };
+    for (const long writer : {static_cast<long>(::getpid()), ended, running}) {
+        const bool gone = writer != running;
+        for (const Beside::Kind kind : {Beside::Kind::Plain, Beside::Kind::Link, Beside::Kind::Folder}) {
+            const bool plain = kind == Beside::Kind::Plain;
+            std::string text = content();
+            files.push_back({temporaryName(prefix, writer, 1, text), text, kind, plain && gone});
+            text = content();
+            files.push_back({temporaryName(prefix, writer, 999, text), text, kind, plain && gone});
+            // The content not that of the name's digest.
+            text = content();
+            files.push_back({temporaryName(prefix, writer, 2, text), text + " edited", kind, false});
+            text = content();
+            files.push_back({temporaryName(prefix, writer, 3, text), text.substr(0, 5), kind, false});
+            text = content();
+            files.push_back({temporaryName(prefix, writer, 4, text), "", kind, false});
+            files.push_back({temporaryName(prefix, writer, 5 + static_cast<int>(kind), ""), "", kind, plain && gone});
+            // Names that only look alike.
+            text = content();
+            const std::string digest = ContentDigest(text);
+            const std::string w = std::to_string(writer);
+            for (const std::string& name :
+                 {".p.drev.saving-" + w + std::to_string(static_cast<int>(kind)) + ".tmp", ".p.drev.saving-" + w + "-" + digest + ".tmp",
+                  ".p.drev.saving-" + w + "-1-" + digest.substr(1) + ".tmp", ".p.drev.saving-" + w + "-1-" + digest + "0.tmp",
+                  ".p.drev.saving-" + w + "-1000-" + digest + ".tmp", ".p.drev.saving-" + w + "-1-" + upper(digest) + ".tmp",
+                  ".p.drev.saving-x" + w + "-1-" + digest + ".tmp", ".p.drev.saving-" + w + "-1-" + digest + ".tmp.bak",
+                  "p.drev.saving-" + w + "-1-" + digest + ".tmp", ".q.drev.saving-" + w + "-1-" + digest + ".tmp",
+                  ".p.drev.saving--1-" + digest + ".tmp"})
+                files.push_back({name, text, kind, false});
+        }
+    }
+    // The user's files of the naming the issue met.
+    for (const char* name : {".p.drev.saving-7.tmp", ".p.drev.saving-123.tmp", ".p.drev.saving-4294967295.tmp"})
+        files.push_back({name, "my own notes", Beside::Kind::Plain, false});
+    return files;
+}
+
+// Lays the files out beside the project; a link leads to a file of the same content in a
+// folder of its own, a folder holds a file of that content.
+void layOut(const fs::path& folder, const std::vector<Beside>& files) {
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    int serial = 0;
+    for (const Beside& file : files) {
+        const fs::path at = folder / file.name;
+        switch (file.kind) {
+        case Beside::Kind::Plain: std::ofstream(at, std::ios::binary) << file.content; break;
+        case Beside::Kind::Link: {
+            const fs::path target = elsewhere / std::to_string(++serial);
+            std::ofstream(target, std::ios::binary) << file.content;
+            fs::create_symlink(target, at);
+            break;
+        }
+        case Beside::Kind::Folder:
+            fs::create_directories(at);
+            std::ofstream(at / "inside", std::ios::binary) << file.content;
+            break;
+        }
+    }
+}
+
+// What remains beside the project of the files laid out: their names, and whether each
+// kept its content.
+std::vector<std::string> remaining(const fs::path& folder, const std::vector<Beside>& files) {
+    std::vector<std::string> left;
+    for (const Beside& file : files) {
+        std::error_code error;
+        const fs::path at = folder / file.name;
+        if (!fs::exists(fs::symlink_status(at, error))) continue;
+        const fs::path content = file.kind == Beside::Kind::Folder ? at / "inside" : at;
+        left.push_back(file.name + (test::fileBytes(content) == file.content ? "" : " (changed)"));
+    }
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
+std::vector<std::string> namesNotProven(const std::vector<Beside>& files) {
+    std::vector<std::string> names;
+    for (const Beside& file : files)
+        if (!file.proven) names.push_back(file.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A replacement of p.drev removes the temporaries that earlier replacements of it left
+// (killed, or unable to remove them), and only those it proves its own; RemoveSaveTemporaries
+// (an open of the project) removes the same and writes nothing. Everything else beside the
+// file stays as it was, the user's files whatever their names.
+TEST_F(FileReplacement, OnlyTemporariesProvenTheProgramsAreRemoved) {
     const fs::path file = folder / "p.drev";
     replace(file, "one");
-    const auto leaveTemporaries = [&] {
-        for (const char* name : {".p.drev.saving-123.tmp", ".p.drev.saving-4294967295.tmp", ".q.drev.saving-1.tmp",
-                                 ".p.drev.saving-x.tmp", "p.drev.saving-1.tmp"})
-            std::ofstream(folder / name) << "half a file";
-    };
-    const std::vector<std::string> others{".p.drev.saving-x.tmp", ".q.drev.saving-1.tmp", "p.drev.saving-1.tmp"};
-    leaveTemporaries();
+    const std::vector<Beside> files = filesBesideP(static_cast<long>(::getppid()), test::endedProcess());
+    ASSERT_GT(namesNotProven(files).size(), 100u);
+    ASSERT_LT(namesNotProven(files).size(), files.size());
+
+    layOut(folder, files);
     replace(file, "two");
-    std::vector<std::string> left = temporaries(folder);
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, others);
+    EXPECT_EQ(remaining(folder, files), namesNotProven(files));
     EXPECT_EQ(bytes(file), "two");
 
-    leaveTemporaries();
+    for (const Beside& each : files) fs::remove_all(folder / each.name);
+    layOut(folder, files);
     RemoveSaveTemporaries(file);
-    left = temporaries(folder);
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, others);
+    EXPECT_EQ(remaining(folder, files), namesNotProven(files));
     EXPECT_EQ(bytes(file), "two");
 }
 
-// The file system takes names of 255 bytes, and a replacement's temporary adds up to 23 to
+// A temporary whose name a replacement proves only after the name's check: a file put
+// under its name meanwhile, or its content changed, stays (RemoveFileIf checks the name
+// holds the same file, unchanged, right before the removal).
+TEST_F(FileReplacement, AFileRemovedIfProvenIsCheckedAgainRightBeforeTheRemoval) {
+    const fs::path file = folder / "t.tmp";
+    const auto put = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    put("ours");
+    EXPECT_FALSE(RemoveFileIf(file, [](std::string_view text) { return text == "theirs"; }, 100));
+    EXPECT_TRUE(fs::exists(file));
+    // Replaced by another file while the first was being proven.
+    EXPECT_FALSE(RemoveFileIf(file, [&](std::string_view text) {
+        fs::remove(file);
+        put("the user's");
+        return text == "ours";
+    }, 100));
+    EXPECT_EQ(bytes(file), "the user's");
+    // Larger than allowed: not read, not removed.
+    EXPECT_FALSE(RemoveFileIf(file, [](std::string_view) { return true; }, 3));
+    EXPECT_TRUE(fs::exists(file));
+    // A link is not removed, nor the file it leads to.
+    fs::create_symlink(file, folder / "link.tmp");
+    EXPECT_FALSE(RemoveFileIf(folder / "link.tmp", [](std::string_view) { return true; }, 100));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.tmp"));
+    EXPECT_TRUE(RemoveFileIf(file, [](std::string_view text) { return text == "the user's"; }, 100));
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// A replacement under a check replaces the file only while the check holds when the new
+// content would take its place; where no file stood, the content takes the name only while
+// none does. Nothing is written, and no temporary is left, when either refuses.
+TEST_F(FileReplacement, AReplacementUnderACheckAsksRightBeforeItReplaces) {
+    const fs::path file = folder / "r.html";
+    replace(file, "old");
+    EXPECT_FALSE(ReplaceFileContentIf(file, "new", kSource, [] { return false; }));
+    EXPECT_EQ(bytes(file), "old");
+    EXPECT_TRUE(ReplaceFileContentIf(file, "new", kSource, [] { return true; }));
+    EXPECT_EQ(bytes(file), "new");
+    // A file that takes the name of one that was not there, right before the rename.
+    const fs::path fresh = folder / "fresh.html";
+    EXPECT_FALSE(ReplaceFileContentIf(fresh, "report", kSource, [&] {
+        std::ofstream(fresh, std::ios::binary) << "the user's";
+        return true;
+    }));
+    EXPECT_EQ(bytes(fresh), "the user's");
+    fs::remove(fresh);
+    EXPECT_TRUE(ReplaceFileContentIf(fresh, "report", kSource, [] { return true; }));
+    EXPECT_EQ(bytes(fresh), "report");
+    EXPECT_EQ(temporaries(folder), std::vector<std::string>{});
+}
+
+// The file system takes names of 255 bytes, and a replacement's temporary adds up to 44 to
 // the name: every length is replaced, and nothing is left beside the file.
 TEST_F(FileReplacement, NamesOfEveryLengthAreReplaced) {
     std::vector<std::string> names;
-    for (const std::size_t length : {std::size_t{232}, std::size_t{233}, std::size_t{236}, std::size_t{255}})
+    for (const std::size_t length : {std::size_t{210}, std::size_t{211}, std::size_t{212}, std::size_t{215}, std::size_t{255}})
         names.push_back(std::string(length - 5, 'p') + ".drev");
     std::string twoByteLetters;
     for (int k = 0; k < 125; ++k) twoByteLetters += "\xc3\xb6";   // o umlaut
@@ -212,42 +377,52 @@ TEST_F(FileReplacement, NamesOfEveryLengthAreReplaced) {
     }
 }
 
-// The temporaries of a name too long for ".NAME.saving-N.tmp" are named by the name's first
-// bytes (never a letter cut in two), "~" and a checksum of the whole name; those that
-// killed replacements left go with the next one, and so do those of the whole name that a
-// shorter number let fit. The names here are what the program gives them on every machine.
+// The temporaries of a name too long for ".NAME.saving-P-K-DIGEST.tmp" are named by the
+// name's first bytes (never a letter cut in two), "~" and a checksum of the whole name;
+// those that killed replacements left go with the next one, and so do those of the whole
+// name that a short token let fit. The prefixes here are what the program gives them on
+// every machine.
 TEST_F(FileReplacement, TemporariesOfLongNamesThatKilledReplacementsLeftAreRemoved) {
     struct Case {
         std::string file;
-        std::vector<std::string> left;
+        std::vector<std::string> prefixes;
     };
     std::string twoByteLetters;
     for (int k = 0; k < 125; ++k) twoByteLetters += "\xc3\xb6";
     std::string cutBeforeALetter;
-    for (int k = 0; k < 107; ++k) cutBeforeALetter += "\xc3\xb6";   // 214 of the 215 bytes free
+    for (int k = 0; k < 97; ++k) cutBeforeALetter += "\xc3\xb6";   // 194 of the 194 bytes free
+    std::string oddCut = "p";
+    for (int k = 0; k < 124; ++k) oddCut += "\xc3\xb6";
+    std::string oddCutBeforeALetter = "p";
+    for (int k = 0; k < 96; ++k) oddCutBeforeALetter += "\xc3\xb6";   // 193 bytes: the next letter would end at 195
     const std::vector<Case> cases = {
-        {std::string(250, 'p') + ".drev",
-         {"." + std::string(215, 'p') + "~739e474965958538.saving-4294967295.tmp",
-          "." + std::string(215, 'p') + "~739e474965958538.saving-1.tmp"}},
-        {std::string(235, 'q') + ".drev",
-         {"." + std::string(215, 'q') + "~e1808aa3d85121b5.saving-123.tmp",
-          "." + std::string(235, 'q') + ".drev.saving-7.tmp", "." + std::string(235, 'q') + ".drev.saving-42.tmp"}},
-        {twoByteLetters + ".drev", {"." + cutBeforeALetter + "~b1faae286d304f7f.saving-99.tmp"}},
+        {std::string(250, 'p') + ".drev", {"." + std::string(194, 'p') + "~739e474965958538.saving-"}},
+        {std::string(210, 'q') + ".drev",
+         {"." + std::string(194, 'q') + "~77895962ca02ad5a.saving-", "." + std::string(210, 'q') + ".drev.saving-"}},
+        {twoByteLetters + ".drev", {"." + cutBeforeALetter + "~b1faae286d304f7f.saving-"}},
+        {oddCut + ".drev", {"." + oddCutBeforeALetter + "~44d26a3a2d2cae7a.saving-"}},
     };
+    const long ended = test::endedProcess();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.size());
         replace(folder / c.file, "one");
-        for (const std::string& name : c.left) {
-            ASSERT_LE(name.size(), 255u);
-            std::ofstream(folder / name) << "half a file";
-        }
-        // Alike, but of another file: stays.
-        const std::string other = "." + std::string(215, 'p') + "~0000000000000000.saving-1.tmp";
-        std::ofstream(folder / other) << "half of another file";
+        std::vector<std::string> left;
+        for (const std::string& prefix : c.prefixes)
+            for (const long writer : {static_cast<long>(::getpid()), ended}) {
+                const std::string text = "half a file of " + std::to_string(writer);
+                const std::string name = temporaryName(prefix, writer, 1, text);
+                ASSERT_LE(name.size(), 255u);
+                std::ofstream(folder / name) << text;
+            }
+        // Alike, but of another file or of another content: stays.
+        const std::string text = "half of another file";
+        const std::string other = temporaryName("." + std::string(194, 'p') + "~0000000000000000.saving-", ended, 1, text);
+        std::ofstream(folder / other) << text;
         replace(folder / c.file, "two");
         EXPECT_EQ(temporaries(folder), std::vector<std::string>{other});
         EXPECT_EQ(bytes(folder / c.file), "two");
         fs::remove(folder / other);
+        fs::remove(folder / c.file);
     }
 }
 

@@ -73,10 +73,21 @@ std::optional<fs::path> findIgnoringCase(const fs::path& folder, const std::stri
 
 const std::array<ReportLanguage, 23>& ReportLanguages() { return kLanguages; }
 
+namespace {
+
+std::string reportWriteFailure(const fs::path& report, const std::string& reason) {
+    return "The report " + report.string() + " cannot be written: " + reason;
+}
+
+}  // namespace
+
 void WriteReportFile(const std::filesystem::path& file, std::string_view html, const char* source) {
-    ReplaceFileContent(file, html, source, [](const fs::path& report, const std::string& reason) {
-        return "The report " + report.string() + " cannot be written: " + reason;
-    });
+    ReplaceFileContent(file, html, source, reportWriteFailure);
+}
+
+bool WriteReportFileIf(const std::filesystem::path& file, std::string_view html, const char* source,
+                       const ReplacementCheck& mayReplace) {
+    return ReplaceFileContentIf(file, html, source, mayReplace, reportWriteFailure);
 }
 
 Report::Report() : styleSheetFolder_(LibraryFolder()) {}
@@ -95,16 +106,19 @@ std::filesystem::path Report::LibraryFolder() {
     return fs::current_path() / "data";
 }
 
-void Report::CreateReport(const xml::Document& Results, const std::filesystem::path& sReportFile,
-                          const std::string& /*sDREVversion*/, const std::string& strStyleSheet) const {
+std::string Report::ReportText(const xml::Document& Results, const std::string& strStyleSheet) const {
     requirePlainFileName(strStyleSheet);
     const std::optional<fs::path> styleSheet = findIgnoringCase(styleSheetFolder_, strStyleSheet);
     if (!styleSheet)
         raise(err::FileNotFound,
               "The report stylesheet " + strStyleSheet + " is not in " + styleSheetFolder_.string(),
               (styleSheetFolder_ / strStyleSheet).string());
-    const std::string html = detail::TransformWithStyleSheet(Results, *styleSheet);
-    WriteReportFile(sReportFile, html, "CreateReport");
+    return detail::TransformWithStyleSheet(Results, *styleSheet);
+}
+
+void Report::CreateReport(const xml::Document& Results, const std::filesystem::path& sReportFile,
+                          const std::string& /*sDREVversion*/, const std::string& strStyleSheet) const {
+    WriteReportFile(sReportFile, ReportText(Results, strStyleSheet), "CreateReport");
 }
 
 void Report::CalcSpecificEnergy(double TotalPower, model::cQty& ProductFlow, double& SEvalue,

@@ -59,7 +59,7 @@ std::optional<ReportPage> ReportPageOf(std::string_view text) {
     }
 }
 
-std::optional<ReportPage> ReadReportPage(const fs::path& file) {
+std::optional<std::string> ReportFileText(const fs::path& file) {
     std::error_code error;
     if (!fs::is_regular_file(fs::status(file, error))) return std::nullopt;
     const std::uintmax_t size = fs::file_size(file, error);
@@ -71,7 +71,12 @@ std::optional<ReportPage> ReadReportPage(const fs::path& file) {
     // A file that grew past its size meanwhile is read no further than the limit allows.
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > MaxReportPageBytes) return std::nullopt;
-    return ReportPageOf(text);
+    return text;
+}
+
+std::optional<ReportPage> ReadReportPage(const fs::path& file) {
+    const std::optional<std::string> text = ReportFileText(file);
+    return text ? ReportPageOf(*text) : std::nullopt;
 }
 
 }  // namespace drev::report

@@ -1,16 +1,21 @@
 #include "journey_steps.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include "drev/base/number_text.h"
 #include "drev/base/xml.h"
 #include "drev/pages/flow_diagram_widget.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/calculation_laws.h"
 #include "drev/test/document_values.h"
 
 #include <cerrno>
@@ -39,6 +44,122 @@ void earlierStart(Home& home) {
 }
 
 Widget entryForm(Driver& drev) { return drev.modal(kEntryForm); }
+
+// ---------------------------------------------------------------- the laws of what GO shows
+
+namespace {
+
+// The fields the laws of what GO shows read, on their tabs.
+const std::vector<std::string> kScalingFields = {"txtScale_0", "txtScale_1", "txtScale_3", "txtScale_4"};
+const std::vector<std::string> kFeedFields = {"txtFeed_0", "txtFeed_1", "txtFeed_2", "txtFeed_3",
+                                              "txtFeed_5", "txtFeed_6", "txtFeed_8"};
+const std::vector<std::string> kConfigurationFields = {"txtSysCfg_3", "txtSysCfg_14", "txtSysCfg_24"};
+
+void copyFields(const std::map<std::string, std::string>& texts, const std::vector<std::string>& names,
+                std::map<std::string, std::string>& into) {
+    for (const std::string& name : names)
+        if (const auto found = texts.find(name); found != texts.end()) into[name] = found->second;
+}
+
+}  // namespace
+
+test::laws::ScalingShown scalingTabShown(Driver& drev, const Widget& form,
+                                         const std::map<std::string, std::string>& fields, char decimalSeparator) {
+    test::laws::ScalingShown shown;
+    const Widget grid = drev.child(form, "TDBGridScaling");
+    drev.gui([&] {
+        auto* view = qobject_cast<QAbstractItemView*>(grid.widget.data());
+        if (!view || !view->model()) return;
+        const QAbstractItemModel* model = view->model();
+        auto cell = [&](int row, int column) { return model->index(row, column).data().toString().trimmed().toStdString(); };
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown.grid.push_back({cell(row, 0), cell(row, 1), cell(row, 2), cell(row, 3)});
+    });
+    copyFields(fields, kScalingFields, shown.fields);
+    shown.dosing = drev.isChecked(drev.child(form, "optScaleCal_1"));
+    shown.decimalSeparator = decimalSeparator;
+    return shown;
+}
+
+std::vector<std::string> goLawBreaches(Driver& drev, const Widget& form, const std::string& button, const GoLook& look) {
+    namespace laws = test::laws;
+    std::vector<std::string> found;
+    auto note = [&](const std::string& law, const std::vector<std::string>& breaches) {
+        for (const std::string& breach : breaches) found.push_back(law + ": " + breach);
+    };
+    // A GO to a target index searches from the pH the pH field shows.
+    const bool fromAnotherStart = button == "cmdCalScale_1";
+    const laws::ScalingShown atGo = scalingTabShown(drev, form, look.texts(), look.decimalSeparator);
+
+    // What the "Feed" and the "Configuration" tab show beside it (the pass recovery, and
+    // whether pass 1 takes pass 2's concentrate back, while pass 1 is shown).
+    std::map<std::string, std::string> beside;
+    if (!look.show("Feed")) return found;
+    copyFields(look.texts(), kFeedFields, beside);
+    if (!look.show("Configuration")) return found;
+    const bool firstPass = drev.gui([&] {
+        auto* passes = form.widget->findChild<QComboBox*>("cboPick_6");
+        return !passes || passes->currentIndex() <= 0;
+    });
+    std::map<std::string, std::string> configuration;
+    copyFields(look.texts(), kConfigurationFields, configuration);
+    if (!firstPass) configuration.erase("txtSysCfg_3");
+    beside.insert(configuration.begin(), configuration.end());
+    const Widget recycleBox = drev.child(form, "chkRecircle_0");
+    const bool recycleKnown = firstPass;
+    const bool recycle = firstPass && drev.isShown(recycleBox) && drev.isChecked(recycleBox);
+
+    // The tab shown again calculates again for its option.
+    if (!look.show("Scaling")) return found;
+    auto complete = [&](laws::ScalingShown shown) {
+        shown.fields.insert(beside.begin(), beside.end());
+        if (const auto count = beside.find("txtFeed_6"); count != beside.end())
+            shown.feedWaters = static_cast<int>(ReadLeadingNumber(count->second));
+        shown.passRecycle = recycle;
+        shown.passRecycleKnown = recycleKnown;
+        return shown;
+    };
+    const laws::ScalingShown again = complete(scalingTabShown(drev, form, look.texts(), look.decimalSeparator));
+    note("what GO shows obeys its laws", laws::scalingBreaches(again));
+    note("a scaling calculation depends on the case alone (at GO | the tab shown again)",
+         laws::differingScalingFigures(atGo, again, fromAnotherStart));
+    // GO pressed again, nothing changed.
+    if (!look.press(button)) return found;
+    const laws::ScalingShown second = complete(scalingTabShown(drev, form, look.texts(), look.decimalSeparator));
+    note("what GO shows obeys its laws", laws::scalingBreaches(second));
+    note("a scaling calculation depends on the case alone (GO | GO again)",
+         laws::differingScalingFigures(again, second, fromAnotherStart));
+    return found;
+}
+
+std::vector<std::string> goLawBreaches(Driver& drev, const Widget& form, const std::string& button) {
+    // A message that came up (then the look ends, and the test that pressed GO sees it).
+    auto calm = [&] {
+        drev.settle();
+        return drev.gui([] { return !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); });
+    };
+    GoLook look;
+    look.show = [&](const std::string& tab) {
+        drev.showTab(form, tab);
+        return calm();
+    };
+    look.texts = [&] {
+        return drev.gui([&] {
+            std::map<std::string, std::string> texts;
+            for (auto* field : form.widget->findChildren<QLineEdit*>())
+                if (field->isVisible() && !field->objectName().isEmpty())
+                    texts[field->objectName().toStdString()] = field->text().toStdString();
+            return texts;
+        });
+    };
+    look.press = [&](const std::string& name) {
+        const Widget go = drev.child(form, name);
+        if (!drev.isShown(go) || !drev.isEnabled(go)) return false;
+        drev.click(go);
+        return calm();
+    };
+    return goLawBreaches(drev, form, button, look);
+}
 
 bool calculationAsks(Driver& drev, const Widget& form) {
     drev.waitUntil(

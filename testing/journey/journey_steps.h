@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drev/base/xml.h"
+#include "drev/test/scaling_shown.h"
 #include "journey.h"
 
 namespace drev::gui {
@@ -30,6 +31,32 @@ void earlierStart(Home& home);
 
 // The entry form once it is the window on top.
 Widget entryForm(Driver& drev);
+
+// ---- the laws of what GO shows on the "Scaling" tab (drev/test/calculation_laws.h)
+
+// What the "Scaling" tab shows now: its grid, and its fields among `fields` (the texts of
+// the form's shown fields by name), with the scaling option and the decimal separator.
+test::laws::ScalingShown scalingTabShown(Driver& drev, const Widget& form,
+                                         const std::map<std::string, std::string>& fields, char decimalSeparator);
+
+// How the look at the tabs after a GO goes: `show` shows a tab by its caption and tells
+// whether it came up without a message; `texts` gives the texts of the form's shown fields
+// by name; `press` presses a button of the form, when it is shown and enabled, and tells
+// whether it calculated without a message.
+struct GoLook {
+    std::function<bool(const std::string& tab)> show;
+    std::function<std::map<std::string, std::string>()> texts;
+    std::function<bool(const std::string& button)> press;
+    char decimalSeparator = '.';
+};
+
+// After a GO on the "Scaling" tab (`button`, "cmdCalScale_0" …) that came without a
+// message: the tab's figures, the "Feed" and the "Configuration" tab shown and read, then
+// the "Scaling" tab shown again (which calculates again) and GO pressed again, each of
+// these held to the laws of what GO shows. Every breach, in words.
+std::vector<std::string> goLawBreaches(Driver& drev, const Widget& form, const std::string& button, const GoLook& look);
+// The same as a journey looks: every tab and GO comes up without a message.
+std::vector<std::string> goLawBreaches(Driver& drev, const Widget& form, const std::string& button);
 
 // The user-information window of a first start: name and company typed, the folder it
 // proposes kept (it must exist), OK. Returns the proposed folder. With `picture` named, the

@@ -15,6 +15,8 @@
 
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/main_window/preferences_controls.h"
+#include "drev/test/left_temporaries.h"
+#include "drev/test/replaced_files.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -81,13 +83,14 @@ TEST(Journey, ProjectFilesOfTheLongestNamesSave) {
     earlierStart(home);
     const fs::path long240 = sampleWithNameOf(240, home.projects());
     const fs::path longest = sampleWithNameOf(255, home.projects());
-    // A whole-name temporary of a short number fits beside the 240-byte name.
-    const fs::path killed = home.projects() / ("." + long240.filename().string() + ".saving-7.tmp");
-    std::ofstream(killed) << "half a project";
+    const fs::path killed = drev::test::leaveTemporary(long240, drev::test::endedProcess(), "half a project");
+    const fs::path usersFile = home.projects() / ("." + long240.filename().string() + ".saving-7.tmp");
+    std::ofstream(usersFile) << "my own notes";
 
     home.start({long240.string()}, [&](Driver& drev) {
         Widget form = entryForm(drev);
         EXPECT_FALSE(fs::exists(killed)) << "the open removes what a killed save of the file left";
+        EXPECT_EQ(drev::test::fileBytes(usersFile), "my own notes") << "the user's file of a name alike stays";
         drev.enter(drev.child(form, rules::form::entry_window::ProjectName), "Plant of a long name");
         drev.menu(form, {"mnuFile", "mnuFileSave"});
         EXPECT_EQ(messageOnTop(drev), "");
@@ -101,7 +104,8 @@ TEST(Journey, ProjectFilesOfTheLongestNamesSave) {
     });
     EXPECT_NE(projectDocument(long240).find("<Project_Name>Plant of a long name</Project_Name>"), std::string::npos);
     EXPECT_NE(projectDocument(longest).find("<Project_Name>Plant of the longest name</Project_Name>"), std::string::npos);
-    EXPECT_EQ(namesIn(home.projects()), (std::vector<std::string>{long240.filename(), longest.filename()}))
+    EXPECT_EQ(namesIn(home.projects()),
+              (std::vector<std::string>{usersFile.filename(), long240.filename(), longest.filename()}))
         << "no temporary is left";
 }
 

@@ -11,6 +11,8 @@
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/main_window/startup.h"
 #include "drev/storage/zip_file.h"
+#include "drev/test/left_temporaries.h"
+#include "drev/test/replaced_files.h"
 #include "journey_steps.h"
 
 namespace drev::program::journeys {
@@ -515,8 +517,8 @@ TEST(Journey, AProjectFromTheCommandLineLeavesNoReportsBehindAndTellsNoFolders) 
 
 // Another project of the same name has filled the names up to "_99" beside its reports
 // (Other.drev's run, its report copied as a colleague keeps versions), and a run killed
-// under the next free name left its part-written report: the sample's run takes "_100",
-// and that leftover goes.
+// under the next free name left the temporary of its report: the sample's run takes
+// "_100", and that leftover goes; the user's file of a name alike stays.
 TEST(Journey, ARunFindsAFreeNamePastTheNinetyNinthAndTidiesWhatAKilledRunLeftThere) {
     Home home;
     earlierStart(home);
@@ -533,15 +535,18 @@ TEST(Journey, ARunFindsAFreeNamePastTheNinetyNinthAndTidiesWhatAKilledRunLeftThe
         fs::copy_file(base + ".html", name + ".html");
         fs::copy_file(base + "Overview.html", name + "Overview.html");
     }
-    std::ofstream(base + "_100.html.123456.part") << "half a report";
+    const fs::path killed = drev::test::leaveTemporary(base + "_100.html", drev::test::endedProcess(), "half a report");
+    std::ofstream(base + "_100.html.123456.part") << "my own half of a report";
     const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
     home.start({sample.string()}, [&](Driver& drev) {
         EXPECT_EQ(runFromConfiguration(drev, entryForm(drev)),
                   std::make_pair(fs::path(base + "_100.html"), fs::path(base + "_100Overview.html")));
         exitProgram(drev, "No");
     });
-    EXPECT_FALSE(fs::exists(base + "_100.html.123456.part"));
-    EXPECT_EQ(entriesOf(home.projects()).size(), 2u + 2 * 99 + 2) << "both projects, the other's 99 pairs, the new pair";
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_EQ(drev::test::fileBytes(base + "_100.html.123456.part"), "my own half of a report");
+    EXPECT_EQ(entriesOf(home.projects()).size(), 2u + 2 * 99 + 2 + 1)
+        << "both projects, the other's 99 pairs, the new pair, the user's file";
 }
 
 // Documents/Plant/P.drev calculated and saved; the folder copied to "Plant copy", and the

@@ -5,6 +5,7 @@
 // as GO left it. The project saved again opens, shows its tabs and saves as it was.
 #include <QAbstractItemView>
 
+#include <fstream>
 #include <map>
 
 #include "drev/base/xml.h"
@@ -60,7 +61,74 @@ void doseThenShowAgain(Driver& drev, const Widget& form, const std::string& targ
     saveAs(drev, form, shownAgain);
 }
 
+// The figures the "Scaling" tab shows, a line each by the grid's row (its place, not its
+// label) and the tab's fields, for a comparison across two starts of the program.
+std::string scalingFigures(Driver& drev, const Widget& form) {
+    std::map<std::string, std::string> fields;
+    for (const char* name : {"txtScale_0", "txtScale_1", "txtScale_3", "txtScale_4"})
+        fields[name] = drev.text(drev.child(form, name));
+    const test::laws::ScalingShown shown = scalingTabShown(drev, form, fields, '.');
+    std::string lines;
+    for (std::size_t row = 0; row < shown.grid.size(); ++row)
+        lines += std::to_string(row + 1) + ": " + shown.grid[row].feed + " | " + shown.grid[row].adjusted + " | " +
+                 shown.grid[row].concentrate + "\n";
+    for (const auto& [name, text] : shown.fields) lines += name + ": " + text + "\n";
+    return lines;
+}
+
 }  // namespace
+
+// GO on the "Scaling" tab obeys the laws of what it shows (the concentrate at the scaling
+// recovery's concentration factor, the same figure on the three tabs, the tab shown again
+// and GO pressed again with nothing changed alike); after changes, the figures of the same
+// design saved, opened in a new start and GO pressed there; and a recovery whose
+// concentrate would hold more dissolved solids than water can is refused in the user's
+// words.
+TEST(Journey, GoShowsTheFiguresOfTheCaseAloneAndRefusesAConcentrateWaterCannotHold) {
+    Home home;
+    earlierStart(home);
+    const fs::path sample = copySample("brackish_one_pass.drev", home.projects());
+    const fs::path changed = home.projects() / "changed.drev";
+    const fs::path atGo = home.root() / "at GO.txt";
+    const fs::path openedAgain = home.root() / "opened again.txt";
+    namespace tab = rules::form::scaling_tab;
+
+    home.start({sample.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.click(drev.child(form, tab::AdjustedPHOption));
+        drev.type(drev.child(form, tab::TargetIndex), "0.5");
+        drev.click(drev.child(form, tab::DoseToIndexButton));
+        drev.settle();
+        for (const std::string& breach : goLawBreaches(drev, form, "cmdCalScale_1")) ADD_FAILURE() << "GO to LSI 0.5: " << breach;
+        // The recovery changed (its field calculates as it is left), then GO to the pH found.
+        drev.enter(drev.child(form, tab::ScalingRecovery), "70");
+        drev.click(drev.child(form, tab::DoseToPHButton));
+        drev.settle();
+        for (const std::string& breach : goLawBreaches(drev, form, "cmdCalScale_0")) ADD_FAILURE() << "at 70 %: " << breach;
+        std::ofstream(atGo) << scalingFigures(drev, form);
+        saveAs(drev, form, changed);
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    home.start({changed.string()}, [&](Driver& drev) {
+        const Widget form = entryForm(drev);
+        drev.showTab(form, "Scaling");
+        drev.click(drev.child(form, tab::DoseToPHButton));
+        drev.settle();
+        std::ofstream(openedAgain) << scalingFigures(drev, form);
+        // A concentrate of more than 10^6 mg/L: 99.9 % of a brackish water of about 2000 mg/L.
+        drev.enter(drev.child(form, tab::ScalingRecovery), "99.9");
+        const std::string refusal = answerMessage(drev, "OK");
+        EXPECT_NE(refusal.find("more than water can hold. Lower the recovery."), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("ionic strength"), std::string::npos) << refusal;
+        drev.settle();
+        drev.menu(form, {"mnuFile", "mnuExit"});
+        exitProgram(drev, "No");
+    });
+    ASSERT_NE(contentOf(atGo).find("14: "), std::string::npos) << "the grid's 14 rows";
+    EXPECT_EQ(contentOf(openedAgain), contentOf(atGo)) << "GO after the changes | the design opened again, GO";
+}
 
 TEST(Journey, ShowingTheScalingTabAgainKeepsTheDoseToATargetIndex) {
     Home home;

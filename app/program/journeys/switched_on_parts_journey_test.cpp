@@ -3,8 +3,9 @@
 // dosing chemical of the side feed, a degasification and a booster pump. Each is switched
 // on with its value left as it comes, 0, empty, the largest its field takes and above it;
 // then "Perform Calculations", Calculation > Run and GO on the "Scaling" tab: each writes
-// the reports (or, for GO, the scaling results), or refuses with a message that names the
-// field to change, and no message holds an internal error text of the program.
+// the reports (or, for GO, the scaling results that obey the laws of what GO shows), or
+// refuses with a message that names the field to change, and no message holds an internal
+// error text of the program.
 #include <QApplication>
 #include <QMessageBox>
 
@@ -216,8 +217,10 @@ std::vector<std::string> switchOnWithValue(Driver& drev, const Widget& form, con
 }
 
 // The command, and what it did: "reports", "refused: <message>", or for GO "results" or
-// "refused: <message>".
-std::string command(Driver& drev, const Widget& form, const std::string& how, std::vector<std::string>& said) {
+// "refused: <message>"; the results of a GO held to the laws of what GO shows, their
+// breaches in `broken`.
+std::string command(Driver& drev, const Widget& form, const std::string& how, std::vector<std::string>& said,
+                    std::vector<std::string>& broken) {
     if (how == "GO") {
         drev.showTab(form, "Scaling");
         for (const std::string& message : answerEach(drev)) said.push_back(message);
@@ -228,7 +231,9 @@ std::string command(Driver& drev, const Widget& form, const std::string& how, st
             drev.click(button);
             const std::vector<std::string> told = answerEach(drev);
             said.insert(said.end(), told.begin(), told.end());
-            return told.empty() ? "results" : "refused: " + told.back();
+            if (!told.empty()) return "refused: " + told.back();
+            broken = goLawBreaches(drev, form, std::string(go.objectName));
+            return "results";
         }
         return "no GO";
     }
@@ -264,7 +269,9 @@ TEST_P(SwitchedOnParts, CalculateOrRefuseNamingTheField) {
             for (const char* how : {"Perform Calculations", "Calculation > Run", "GO"}) {
                 const std::string label = std::string(part.name) + ", " + value.text + ", " + how;
                 std::vector<std::string> said = switchOnWithValue(drev, form, part, value);
-                const std::string outcome = command(drev, form, how, said);
+                std::vector<std::string> broken;
+                const std::string outcome = command(drev, form, how, said, broken);
+                for (const std::string& breach : broken) ADD_FAILURE() << label << ": " << breach;
                 for (const std::string& message : said)
                     EXPECT_EQ(test::InternalErrorText(message), "") << label << ": " << message;
                 if (std::string(how) == "GO") {

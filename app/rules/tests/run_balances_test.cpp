@@ -6,7 +6,9 @@
 // as the user does; the reports and the case held to the laws of a calculation
 // (drev/test/calculation_laws.h); and the figures the same as those of the same design
 // opened fresh from its saved file and calculated with the same feed, balance ions and
-// answer.
+// answer. Likewise every GO of the "Scaling" tab after those settings and the tab's own
+// (its recovery and temperature at their limits, each scaling option): what it shows held
+// to the laws of what GO shows, again with nothing changed and opened fresh.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,10 +21,15 @@
 #include "drev/rules/form/case_controls.h"
 #include "drev/rules/form/configuration_controls.h"
 #include "drev/rules/form/feed_controls.h"
+#include "drev/rules/form/scaling_controls.h"
 #include "drev/rules/run/calculation_commands.h"
+#include "drev/rules/scaling/scaling_tab.h"
+#include "drev/rules/water_chemistry/scaling_steps.h"
+#include "drev/runtime/network_parts.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/numbers.h"
 #include "drev/test/calculation_laws.h"
+#include "drev/test/scaling_form.h"
 #include "case_tab_test_support.h"
 #include "run_calculation_test_support.h"
 
@@ -31,6 +38,7 @@ namespace {
 
 namespace ct = form::configuration_tab;
 namespace laws = test::laws;
+namespace st = form::scaling_tab;
 using test::figures::Report;
 
 fs::path sampleFile(const std::string& file) { return fs::path(DREV_SOURCE_DIR) / "data" / "samples" / file; }
@@ -46,6 +54,10 @@ public:
         return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1.0p-53;
     }
     int below(int n) { return static_cast<int>(next() * n); }
+    template <class T>
+    const T& pick(const std::vector<T>& from) {
+        return from[static_cast<std::size_t>(below(static_cast<int>(from.size())))];
+    }
 
 private:
     std::uint64_t state_;
@@ -402,6 +414,200 @@ TEST_F(BalancesTable, ABlendFlowChangedShowsTheProductOfTheNewBlend) {
     ASSERT_TRUE(product);
     EXPECT_EQ(product->flow.text, "190.00");
     EXPECT_NEAR(*product->tds, 444.4, 0.5);
+}
+
+// A GO as the user presses it: its button and its words.
+struct Go {
+    form::NamedControl button;
+    std::string what;
+};
+
+class ScalingLaws : public BalancesTable {
+protected:
+    // The project shown in a fresh entry form at the "Scaling" tab.
+    void showScaling(const std::shared_ptr<cDREVProject>& project) { show(project, form::TabScaling); }
+    void showTab(int tab) { state().userSetValue(form::ControlId{"SSTab1", -1}, tab); }
+    void click(const form::NamedControl& control) { state().userClicked(control); }
+    // An option button chosen: it is checked, its fellows not.
+    void choose(const form::NamedControl& option) {
+        for (const form::NamedControl& other : st::ScalingOptions)
+            if (!(other == option)) state().at(other).value = 0;
+        state().userSetValue(option, 1);
+    }
+    cDREVProjItem& item() { return *form->currentCase(); }
+
+    // What the tabs show after a GO: the "Scaling" tab, then the "Feed" and the
+    // "Configuration" tab shown (pass 1), then the "Scaling" tab again (which calculates
+    // again for its option): the figures of both showings of it.
+    struct Seen {
+        laws::ScalingShown atGo, shownAgain;
+        bool refused = false;   // GO reported an error or refused
+    };
+    laws::ScalingShown scalingTab() { return test::scalingTabShown(*form); }
+    Seen look() {
+        Seen seen;
+        seen.atGo = scalingTab();
+        showTab(form::TabFeed);
+        for (const form::NamedControl& f : {form::feed_tab::SystemTemperature, form::feed_tab::Tds, form::feed_tab::FeedTemperature,
+                                            form::feed_tab::FeedFlow, form::feed_tab::FeedPH, form::feed_tab::BlendedPH})
+            if (state().at(f).visible) seen.atGo.fields[std::string(f.objectName)] = text(f);
+        showTab(form::TabConfiguration);
+        state().userSelected(form::configuration_tab::PassList, 0);
+        for (const form::NamedControl& f : {form::configuration_tab::OperatingTemperature, form::configuration_tab::Recovery,
+                                            form::configuration_tab::SystemFeedFlow})
+            if (state().at(f).visible) seen.atGo.fields[std::string(f.objectName)] = text(f);
+        showTab(form::TabScaling);
+        seen.shownAgain = scalingTab();
+        return seen;
+    }
+
+    // GO pressed on the tab as it stands; what it shows held to the laws, the case too.
+    Seen go(const Go& g, const std::string& what) {
+        prompts.messages.clear();
+        // GO does nothing while the tab's gate is closed (a feed without carbonate, or
+        // after a failed calculation).
+        const bool gated = !form->ScalingFeedOK || !item().EnterIons();
+        click(g.button);
+        const bool refused = gated || !prompts.messages.empty();
+        std::optional<double> factor = scaling_steps::ConcentrationFactor(item());
+        if (!refused && factor)
+            for (const std::string& breach : laws::scalingCaseBreaches(item(), *factor)) ADD_FAILURE() << what << ": " << breach;
+        Seen seen = look();
+        seen.refused = refused;
+        if (refused) return seen;   // the grid is left as it was
+        for (const std::string& breach : laws::scalingBreaches(seen.atGo)) ADD_FAILURE() << what << ": " << breach;
+        // The tab shown again: the same figures (a dose to an index: those of the pH found).
+        const bool fromAnotherStart = g.button == st::DoseToIndexButton;
+        for (const std::string& differing : laws::differingScalingFigures(seen.atGo, seen.shownAgain, fromAnotherStart))
+            ADD_FAILURE() << what << ": at GO | shown again: " << differing;
+        return seen;
+    }
+
+    // A setting of the "Scaling" tab as the user types or clicks it: the recovery or the
+    // temperature at or near its limits, a scaling option with its target pH or leakages.
+    bool scalingSetting(const std::shared_ptr<cDREVProject>& p, Draws& draws, std::string& what) {
+        // The recovery and the temperature at and near their limits (%, °C).
+        const std::vector<double> recoveries = {0.5, 1, 25, 50, 75, 90, 95, 99, 99.5};
+        const std::vector<double> temperatures = {0.5, 1, 5, 15, 25, 35, 44.9};
+        showScaling(p);
+        switch (draws.below(5)) {
+            case 0: {
+                const std::string r = shown(draws.pick(recoveries));
+                prompts.acceptAll(true);
+                type(st::ScalingRecovery, r);
+                prompts.acceptAll(false);
+                what = "scaling recovery " + r + " %";
+                return true;
+            }
+            case 1: {
+                const double celsius = draws.pick(temperatures);
+                const std::string t = shown(p->Temperature_Unit() == storage::tuFahrenheit ? celsius * 9 / 5 + 32 : celsius);
+                prompts.acceptAll(true);
+                type(st::ScalingTemperature, t);
+                prompts.acceptAll(false);
+                what = "scaling temperature " + t;
+                return true;
+            }
+            case 2:
+                choose(st::NoChemicalsOption);
+                what = "no chemicals";
+                return true;
+            case 3: {
+                choose(st::AdjustedPHOption);
+                // An acid lowers the pH by up to 2.
+                const double pH = std::round((item().WaterFed()->pH() - 2 * draws.next()) * 100) / 100;
+                state().setText(st::AdjustedPH, shown(pH));
+                what = "a dose to pH " + shown(pH);
+                return true;
+            }
+            default: {
+                choose(st::SofteningOption);
+                const std::string ca = shown(std::round((0.1 + 5 * draws.next()) * 10) / 10);
+                const std::string mg = shown(std::round(5 * draws.next() * 10) / 10);
+                state().setText(st::CalciumLeakage, ca);
+                state().setText(st::MagnesiumLeakage, mg);
+                what = "softening to Ca " + ca + ", Mg " + mg + " mg/L";
+                return true;
+            }
+        }
+    }
+
+    // The GO of the option the tab shows: "Scale Calculation", or GO to the target pH or to
+    // a target index drawn.
+    Go drawnGo(Draws& draws) {
+        if (state().at(st::AdjustedPHOption).value == 0) return {st::ScaleCalculationButton, "Scale Calculation"};
+        if (draws.next() < 0.5) return {st::DoseToPHButton, "GO to the pH"};
+        const std::string target = shown(std::round((-1 + 2 * draws.next()) * 100) / 100);
+        state().setText(st::TargetIndex, target);
+        return {st::DoseToIndexButton, "GO to the index " + target};
+    }
+};
+
+// Per sample, the "Scaling" tab as opened, then a sequence of changes drawn from a seed
+// (the tab's own settings, and the design's as the table above changes them: blending,
+// recycles, a second feed water and the shares, the unit set, the operating temperature,
+// pass 1's recovery, a booster, the second pass's dosing), now and then a calculation, each
+// change followed by a GO. Each GO obeys the laws of what it shows; a second GO with nothing
+// changed, and the same design saved and opened fresh with GO pressed there (the leakages
+// and targets, which the file does not hold, typed alike), give the same figures.
+TEST_F(ScalingLaws, EveryGoAfterAnyChangeObeysItsLawsAndDependsOnTheCaseAlone) {
+    const char* samples[] = {"brackish_one_pass.drev", "two_pass_blending.drev", "seawater.drev", "nanofiltration.drev"};
+    constexpr int kSteps = 8;
+    const std::vector<Row> table = rows();
+    for (std::uint64_t s = 0; s < std::size(samples); ++s) {
+        const std::string sample = samples[s];
+        SCOPED_TRACE(sample);
+        auto project = openProject(sampleFile(sample).string());
+        ASSERT_TRUE(project);
+        Draws draws(92100 + s);
+        showScaling(project);
+        go({st::ScaleCalculationButton, "Scale Calculation"}, sample + " as opened");
+        for (int step = 0; step < kSteps; ++step) {
+            std::string what;
+            bool changed = false;
+            for (int attempt = 0; attempt < 10 && !changed; ++attempt) {
+                if (draws.next() < 0.5) {
+                    changed = scalingSetting(project, draws, what);
+                } else {
+                    const Row& row = table[static_cast<std::size_t>(draws.below(static_cast<int>(table.size())))];
+                    changed = (this->*row.change)(project, draws.next(), what);
+                }
+            }
+            ASSERT_TRUE(changed);
+            // Now and then a calculation of the design (the flows a pass recycle's
+            // concentration factor is made of are the calculation's), of a pass 1 that a
+            // plant can run (the scaling recovery is pass 1's).
+            const double passRecovery = project->Proj_Cases()->Item(1)->ScalingRecovery();
+            if (draws.next() < 0.25 && passRecovery >= 0.25 && passRecovery <= 0.85) {
+                calculate(project, draws.next() < 0.5, sample + ", after " + what, false);
+                what += ", calculated";
+            }
+            showScaling(project);
+            const Go g = drawnGo(draws);
+            const std::string after = sample + ", after " + what + ", " + g.what;
+            const Seen first = go(g, after);
+            // GO again with nothing changed.
+            const Seen again = go(g, after + ", again");
+            const bool fromAnotherStart = g.button == st::DoseToIndexButton;
+            if (first.refused) continue;   // the case keeps what the failed calculation wrote
+            for (const std::string& differing : laws::differingScalingFigures(first.atGo, again.atGo, fromAnotherStart))
+                ADD_FAILURE() << after << ": first GO | second GO: " << differing;
+            // The same design opened fresh from its saved file, GO pressed there.
+            const std::string file = (projects() / "fresh.drev").string();
+            ASSERT_TRUE(storage::cDREVMain().SaveProject(project, file));
+            auto fresh = openProject(file);
+            ASSERT_TRUE(fresh);
+            auto former = std::move(form);
+            showScaling(fresh);
+            // What the file does not hold, typed as before: the leakages and the targets.
+            for (const form::NamedControl& f : {st::AdjustedPH, st::TargetIndex, st::CalciumLeakage, st::MagnesiumLeakage})
+                state().setText(f, former->state.text(f));
+            const Seen opened = go(g, after + ", opened fresh");
+            for (const std::string& differing : laws::differingScalingFigures(again.atGo, opened.atGo, fromAnotherStart))
+                ADD_FAILURE() << after << ": after the changes | opened fresh: " << differing;
+            if (HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <unistd.h>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "drev/rules/settings/report_identity.h"
+#include "drev/test/left_temporaries.h"
 #include "drev/test/report_pages.h"
 #include "run_calculation_test_support.h"
 
@@ -567,35 +569,116 @@ TEST_F(CalculationRun, ReportsWithoutIdentityShowUnderTheCasesOwnName) {
     }
 }
 
-// A run ended abruptly (the program killed) while it wrote its reports left its new report
-// half-way ("….part", the library's hidden ".….tmp") and, in earlier versions, the old one
-// set aside ("….old"):
-// the next run of the case puts the set-aside report back when the report is missing and
-// removes the rest of its own; another project's leftovers and other files stay.
-TEST_F(CalculationRun, TheLeftoversOfAnEndedRunAreTidiedAndTheReportPutBack) {
-    // The generator finds no overview stylesheet: the run fails after the tidying.
-    useReportsWithoutOverviewStylesheet();
-
+// Beside a case's reports, files whose names look like what runs and saves leave while they
+// write (of this naming and of earlier ones), holding the user's text or even a report of
+// this very project: a run removes only the temporaries that killed replacements of its
+// reports left, proven its own by the token in their names and their content (their
+// writer ended, or this process), and renames nothing; a report that is missing is not
+// taken from a file set aside. A temporary of another instance still writing stays.
+TEST_F(CalculationRun, ARunRemovesOnlyTheTemporariesItProvesItsOwn) {
     const auto [p, item, base, oldDetailed] = plantWithOldReports();
     fs::remove(base + ".html");
-    const ReportIdentity other{"/elsewhere/Other.drev", 1, "x"};
-    const std::string othersOld = WithReportIdentity("<html><head/></html>", other);
-    write(projects() / "Plant01.html.111.old", "older set aside");
-    write(projects() / "Plant01.html.222.old", "set aside last");
-    fs::last_write_time(projects() / "Plant01.html.111.old", fs::file_time_type::clock::now() - std::chrono::hours(2));
-    write(projects() / "Plant01.html.333.part", "half a report");
-    write(projects() / "Plant01Overview.html.444.part", "half an overview");
-    write(projects() / ".Plant01.html.555.part.999999999.0.tmp", "half");    // its process has ended
-    write(projects() / ".Plant01.html.888.part.saving-4242.tmp", "half");     // the library's, by name
-    write(projects() / "Plant01Overview.html.666.old", othersOld);
-    write(projects() / "Plant01.html.777.part.bak", "no leftover's name");
-    write(projects() / "Notes.html.1.old", "another name");
+    const long ended = drev::test::endedProcess(), running = static_cast<long>(::getppid());
+    const std::vector<std::string> contentsOfTheirs = {"the user's own text", oldDetailed};
+    std::map<std::string, std::string> theirs;
+    for (const std::string name : {"Plant01.html", "Plant01Overview.html"}) {
+        const fs::path report = projects() / name;
+        for (std::size_t k = 0; k < contentsOfTheirs.size(); ++k) {
+            const std::string n = std::to_string(k);
+            const std::string& text = contentsOfTheirs[k];
+            for (const std::string& lookalike :
+                 {name + ".1234" + n + ".part", name + ".424" + n + ".part", "." + name + ".saving-9" + n + ".tmp",
+                  "." + name + ".1234" + n + ".part.saving-7.tmp", "." + name + ".77.part.99999" + n + ".1.tmp",
+                  name + ".3133" + n + ".old", "." + name + ".saving-" + std::to_string(ended) + "-1" + n + ".tmp",
+                  drev::test::leftTemporaryName(report, ended, text + " as it was", 10 + static_cast<int>(k)),
+                  drev::test::leftTemporaryName(report, running, text, 20 + static_cast<int>(k))})
+                theirs[lookalike] = text;
+        }
+    }
+    for (const auto& [name, text] : theirs) write(projects() / name, text);
+    std::vector<fs::path> ours;
+    for (const std::string name : {"Plant01.html", "Plant01Overview.html"}) {
+        ours.push_back(drev::test::leaveTemporary(projects() / name, ended, "half a report of " + name));
+        ours.push_back(drev::test::leaveTemporary(projects() / name, ::getpid(), "half a report", 2));
+    }
 
-    EXPECT_FALSE(CalculateCase(request(p)));
-    EXPECT_EQ(contents(base + ".html"), "set aside last");
-    EXPECT_EQ(filesIn(projects()), (std::vector<std::string>{"Notes.html.1.old", "Plant01.html", "Plant01.html.777.part.bak",
-                                                             "Plant01Overview.html.666.old"}));
-    EXPECT_EQ(contents(projects() / "Plant01Overview.html.666.old"), othersOld);
+    ASSERT_TRUE(CalculateCase(request(p)));
+    EXPECT_EQ(item->ResultFileName(), base) << "the run writes under its own name";
+    EXPECT_TRUE(ReadReportIdentity(base + ".html"));
+    for (const auto& [name, text] : theirs) EXPECT_EQ(contents(projects() / name), text) << name;
+    for (const fs::path& temporary : ours) EXPECT_FALSE(fs::exists(temporary)) << temporary;
+    std::vector<std::string> expected = {"Plant01.html", "Plant01Overview.html"};
+    for (const auto& [name, text] : theirs) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(projects()), expected);
+}
+
+// A file put under a report's name between the run's choice of its names and the moment
+// its report would take that name (by the user or another instance) stays: each name is
+// checked again right before the report takes it; the run puts back what it replaced and
+// takes the next free names. So for either report's name, and for a free name and one
+// that held the case's own report a moment before.
+TEST_F(CalculationRun, AFilePutUnderAReportsNameWhileTheRunWritesStays) {
+    struct Case {
+        const char* name;   // the name a file takes meanwhile
+        bool ownBefore;     // the name held the case's own report before
+        bool note;          // the user's note; else another project's report
+    };
+    for (const Case c : {Case{"Plant01.html", false, true}, Case{"Plant01Overview.html", false, true},
+                         Case{"Plant01.html", true, true}, Case{"Plant01Overview.html", true, false}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.ownBefore ? " of the case's own report" : " free") +
+                     (c.note ? ", a note" : ", another's report"));
+        for (const std::string& file : filesIn(projects())) fs::remove_all(projects() / file);
+        auto p = projectOf(brackishDesign());
+        p->Proj_Name("Plant");
+        auto item = p->Proj_Cases()->Item(1);
+        if (c.ownBefore) ASSERT_TRUE(CalculateCase(request(p)));
+        const fs::path meanwhile = projects() / c.name;
+        const std::string theirs =
+            c.note ? std::string("my notes on the plant")
+                   : WithReportIdentity(contents(projects() / "Plant01.html"), {"Other.drev", 1, "20260101T000000Z-1"});
+        ASSERT_TRUE(!c.ownBefore || c.note || !theirs.empty());
+        int checks = 0;
+        detail::SetBeforeReportFileCheck([&](const std::string& file) {
+            if (file == meanwhile.string() && checks++ == 0) {
+                fs::remove(meanwhile);
+                write(meanwhile, theirs);
+            }
+        });
+        const bool calculated = CalculateCase(request(p));
+        detail::SetBeforeReportFileCheck({});
+        ASSERT_TRUE(calculated);
+        EXPECT_EQ(checks, 1) << "the name is checked right before its report takes it";
+        EXPECT_EQ(contents(meanwhile), theirs);
+        EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01_02").string());
+        EXPECT_TRUE(ReadReportIdentity(projects() / "Plant01_02.html"));
+        EXPECT_TRUE(ReadReportIdentity(projects() / "Plant01_02Overview.html"));
+    }
+}
+
+// The case's earlier report that a run removes once its new ones are in is checked again
+// right before: a file put in its place meanwhile stays.
+TEST_F(CalculationRun, AFilePutInPlaceOfAnEarlierReportWhileTheRunRemovesItStays) {
+    auto p = projectOf(brackishDesign());
+    p->Proj_Name("Old plant");
+    auto item = p->Proj_Cases()->Item(1);
+    ASSERT_TRUE(CalculateCase(request(p)));
+    p->Proj_Name("Plant");
+    const fs::path earlier = projects() / "Old plant01.html";
+    detail::SetBeforeReportFileCheck([&](const std::string& file) {
+        if (file == earlier.string()) {
+            fs::remove(earlier);
+            write(earlier, "my notes on the plant");
+        }
+    });
+    const bool calculated = CalculateCase(request(p));
+    detail::SetBeforeReportFileCheck({});
+    ASSERT_TRUE(calculated);
+    EXPECT_EQ(contents(earlier), "my notes on the plant");
+    EXPECT_EQ(filesIn(projects()),
+              (std::vector<std::string>{"Old plant01.html", "Plant01.html", "Plant01Overview.html"}))
+        << "the earlier overview, still the run's own, went";
+    EXPECT_EQ(item->ResultFileName(), (projects() / "Plant01").string());
 }
 
 struct Deletion {

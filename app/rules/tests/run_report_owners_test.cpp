@@ -14,6 +14,7 @@
 
 #include "drev/rules/settings/report_identity.h"
 #include "drev/storage/deep_copy.h"
+#include "drev/test/left_temporaries.h"
 #include "drev/test/report_pages.h"
 #include "run_calculation_test_support.h"
 
@@ -60,6 +61,16 @@ protected:
         storage::CopyCase(p->Proj_Cases()->Item(1), copy);
         copy->ItemNum(2);
         p->Proj_Cases()->Add(copy);
+    }
+    // Project "Plant" of two cases saved as `plant`/P.drev, each calculated, saved and opened
+    // again; `plant` is the project folder.
+    std::shared_ptr<cDREVProject> twoCasesCalculatedIn(const fs::path& plant) {
+        auto p = plantSavedAs(plant / "P.drev");
+        rules::state().ProjectDir = plant.string();
+        addSecondCase(p);
+        calculate(p, 1);
+        calculate(p, 2);
+        return saveThenOpen(p, plant / "P.drev");
     }
 };
 
@@ -711,6 +722,63 @@ TEST_F(ReportOwners, AnotherCasesReportIsToldAsSuch) {
               "this project file; calculating this case again makes its own reports.");
 }
 
+// Links under case 1's report names that lead to case 2's reports (relative or absolute,
+// under either name or both, to either of case 2's reports): case 1's run never writes
+// through them, and case 2's reports keep their bytes; the links stay, and the run takes
+// free names. Results shows case 2's reports as case 2's, and case 1's new ones as its own.
+TEST_F(ReportOwners, ALinkToAnotherCasesReportIsNeverWrittenThrough) {
+    struct Link {
+        const char* name;     // case 1's
+        const char* target;   // case 2's
+    };
+    const std::vector<std::vector<Link>> layouts = {
+        {{"Plant01.html", "Plant02.html"}, {"Plant01Overview.html", "Plant02Overview.html"}},
+        {{"Plant01.html", "Plant02.html"}},
+        {{"Plant01Overview.html", "Plant02Overview.html"}},
+        {{"Plant01.html", "Plant02Overview.html"}, {"Plant01Overview.html", "Plant02.html"}},
+    };
+    int layout = 0;
+    for (const std::vector<Link>& links : layouts)
+        for (const bool absolute : {false, true}) {
+            SCOPED_TRACE("layout " + std::to_string(layout++) + (absolute ? ", absolute" : ", relative"));
+            const fs::path plant = folder() / ("Plant" + std::to_string(layout) + (absolute ? "a" : "r"));
+            auto p = twoCasesCalculatedIn(plant);
+            const std::string detailed2 = contents(plant / "Plant02.html"), overview2 = contents(plant / "Plant02Overview.html");
+            for (const Link& link : links) {
+                fs::remove(plant / link.name);
+                fs::create_symlink(absolute ? plant / link.target : fs::path(link.target), plant / link.name);
+            }
+
+            calculate(p, 1);
+            EXPECT_EQ(contents(plant / "Plant02.html"), detailed2);
+            EXPECT_EQ(contents(plant / "Plant02Overview.html"), overview2);
+            for (const Link& link : links) EXPECT_TRUE(fs::is_symlink(plant / link.name)) << link.name;
+            EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (plant / "Plant01_02").string());
+            EXPECT_EQ(reportsOf(p, 1).detailed, (plant / "Plant01_02.html").string());
+            EXPECT_EQ(reportsOf(p, 2).detailed, (plant / "Plant02.html").string());
+        }
+}
+
+// Case 2's reports copied under case 1's names are this project's reports of case 2, and
+// Results says so (not that they show another design of case 1); case 1's next run may
+// replace the copies, and nothing of case 2's own files changes.
+TEST_F(ReportOwners, ACopyOfAnotherCasesReportsIsToldAsThatCases) {
+    const fs::path plant = folder() / "Plant";
+    auto p = twoCasesCalculatedIn(plant);
+    const std::string detailed2 = contents(plant / "Plant02.html"), overview2 = contents(plant / "Plant02Overview.html");
+    for (const char* kind : {".html", "Overview.html"})
+        fs::copy_file(plant / ("Plant02" + std::string(kind)), plant / ("Plant01" + std::string(kind)),
+                      fs::copy_options::overwrite_existing);
+    EXPECT_EQ(reportsOf(p, 1).state, CaseReportsState::OtherCase);
+    EXPECT_EQ(reportsOf(p, 2).state, CaseReportsState::Current);
+
+    calculate(p, 1);
+    EXPECT_EQ(reportsOf(p, 1).state, CaseReportsState::Current);
+    EXPECT_EQ(contents(plant / "Plant02.html"), detailed2);
+    EXPECT_EQ(contents(plant / "Plant02Overview.html"), overview2);
+    EXPECT_EQ(reportsOf(p, 2).detailed, (plant / "Plant02.html").string());
+}
+
 // A run ended between its two replacements leaves reports of two calculations: they show
 // as no pair, and the next run puts them back in step.
 TEST_F(ReportOwners, ReportsOfTwoCalculationsShowAsNoPairUntilTheNextRun) {
@@ -786,18 +854,22 @@ TEST_F(ReportOwners, ARunFindsAFreeNamePastTheNinetyNinth) {
     EXPECT_EQ(p->Proj_Cases()->Item(1)->ResultFileName(), (plant / "Plant01_100").string());
 }
 
-// What a run killed under a free name left there goes with the next run.
+// What a run killed under a free name left there (the temporaries of its reports, proven
+// its own) goes with the next run; the user's files of names alike stay.
 TEST_F(ReportOwners, TheLeftoversOfAKilledRunUnderAFreeNameGoWithTheNextRun) {
     const ReportIdentity other{"Other.drev", 1, "20260101T000000Z-1"};
     const fs::path plant = folder() / "Plant";
     auto p = plantSavedAs(plant / "P.drev");
     rules::state().ProjectDir = plant.string();
     write(plant / "Plant01.html", WithReportIdentity("<html><head/></html>", other));
-    write(plant / "Plant01_02.html.123456.part", "half a report");
-    write(plant / "Plant01_02Overview.html.654321.part", "half an overview");
+    const long ended = drev::test::endedProcess();
+    drev::test::leaveTemporary(plant / "Plant01_02.html", ended, "half a report");
+    drev::test::leaveTemporary(plant / "Plant01_02Overview.html", ended, "half an overview");
+    write(plant / "Plant01_02.html.123456.part", "my own half a report");
 
     calculate(p);
-    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01_02.html", "Plant01_02Overview.html"}));
+    EXPECT_EQ(filesIn(plant), (std::vector<std::string>{"P.drev", "Plant01.html", "Plant01_02.html",
+                                                        "Plant01_02.html.123456.part", "Plant01_02Overview.html"}));
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "drev/base/error.h"
 #include "drev/base/ole_date.h"
+#include "drev/test/left_temporaries.h"
+#include "drev/test/replaced_files.h"
 #include "project_file_support.h"
 
 using namespace drev;
@@ -536,9 +540,12 @@ TEST_F(ProjectSaveOpenTest, AnEmptyDesignDateIsACaseWithoutADate) {
     EXPECT_GE(reread->Proj_Cases()->Item(1)->DateLastUpdated(), std::floor(before * 86400) / 86400);
 }
 
-// Where the file system gives no unnamed temporary, a save killed midway leaves its named
-// one beside the project; opening the project removes those of that project, also beside
-// the file a link names. Temporaries of other files, and files that only look alike, stay.
+// A save killed between the naming of its temporary and the rename leaves that temporary
+// beside the project; opening the project removes those that saves of that project left,
+// also beside the file a link names, each proven the program's by its name and content
+// (the writing process ended). Temporaries of other files, one of another content than its
+// name tells, and the user's files that only look alike (".p.drev.saving-7.tmp", a note)
+// stay.
 TEST_F(ProjectSaveOpenTest, OpeningAProjectRemovesWhatKilledSavesOfItLeft) {
     const fs::path real = folder / "real";
     fs::create_directories(real);
@@ -547,13 +554,19 @@ TEST_F(ProjectSaveOpenTest, OpeningAProjectRemovesWhatKilledSavesOfItLeft) {
     fs::create_symlink(file, folder / "link.drev");
     const fs::path outside = folder / "outside.txt";
     std::ofstream(outside) << "not a temporary";
+    const long ended = drev::test::endedProcess();
+    std::vector<std::string> left;
     for (const fs::path& at : {real, folder}) {
-        for (const char* name : {".p.drev.saving-123.tmp", ".p.drev.saving-4294967295.tmp", ".q.drev.saving-1.tmp",
-                                 ".p.drev.saving-x.tmp", ".p.drev.saving-.tmp", "p.drev.saving-1.tmp",
-                                 ".link.drev.saving-7.tmp"})
-            std::ofstream(at / name) << "half a project";
-        fs::create_directories(at / ".p.drev.saving-5.tmp");
-        fs::create_symlink(outside, at / ".p.drev.saving-6.tmp");
+        for (const char* name : {".p.drev.saving-7.tmp", ".p.drev.saving-123.tmp", ".p.drev.saving-4294967295.tmp",
+                                 ".q.drev.saving-1.tmp", ".p.drev.saving-x.tmp", ".p.drev.saving-.tmp",
+                                 "p.drev.saving-1.tmp", ".link.drev.saving-7.tmp"})
+            std::ofstream(at / name) << "my own notes";
+        drev::test::leaveTemporary(at / "p.drev", ended, "half a project");
+        drev::test::leaveTemporary(at / "p.drev", ::getpid(), "half a project", 2);
+        std::ofstream(at / drev::test::leftTemporaryName(at / "p.drev", ended, "half a project", 3)) << "half a projecT";
+        drev::test::leaveTemporary(at / "q.drev", ended, "half another project");
+        fs::create_directories(at / drev::test::leftTemporaryName(at / "p.drev", ended, "a folder"));
+        fs::create_symlink(outside, at / drev::test::leftTemporaryName(at / "p.drev", ended, "not a temporary"));
     }
     auto leftIn = [](const fs::path& at) {
         std::vector<std::string> names;
@@ -563,15 +576,16 @@ TEST_F(ProjectSaveOpenTest, OpeningAProjectRemovesWhatKilledSavesOfItLeft) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::vector<std::string> lookalikes = {".link.drev.saving-7.tmp", ".p.drev.saving-.tmp",
-                                                 ".p.drev.saving-5.tmp",    ".p.drev.saving-6.tmp",
-                                                 ".p.drev.saving-x.tmp",    ".q.drev.saving-1.tmp",
-                                                 "p.drev.saving-1.tmp"};
+    std::vector<std::string> kept = leftIn(real);
+    std::erase(kept, drev::test::leftTemporaryName(file, ended, "half a project"));
+    std::erase(kept, drev::test::leftTemporaryName(file, ::getpid(), "half a project", 2));
+    ASSERT_EQ(kept.size(), leftIn(real).size() - 2);
     const std::vector<std::string> untouched = leftIn(folder);
 
     ASSERT_TRUE(open(folder / "link.drev"));
-    EXPECT_EQ(leftIn(real), lookalikes);
+    EXPECT_EQ(leftIn(real), kept);
     EXPECT_EQ(leftIn(folder), untouched) << "the link's own folder holds no temporary of the project";
+    EXPECT_EQ(drev::test::fileBytes(real / ".p.drev.saving-7.tmp"), "my own notes");
     EXPECT_TRUE(fs::exists(outside));
 }
 

@@ -59,6 +59,7 @@
 #include "drev/test/conservation.h"
 #include "drev/test/conservation_model.h"
 #include "drev/test/report_figures.h"
+#include "drev/test/scaling_shown.h"
 
 namespace drev::test::laws {
 
@@ -754,6 +755,251 @@ inline Breaches differingFigures(const figures::Report& a, const figures::Report
             differ(stage + " boost pressure", u.boostPressure, v.boostPressure);
         }
     }
+    return found;
+}
+
+
+// ------------------------------------------------------------------ the "Scaling" tab after GO
+
+// What the "Scaling" tab shows after a scaling calculation (GO, "Scale Calculation", the
+// tab shown), and what the "Feed" and "Configuration" tabs show beside it.
+//
+// The laws of what GO shows and their tolerances (each figure within its rounding, half a
+// unit in the last place it shows, plus 1e-9 of the figure):
+//  5. The concentrate is the adjusted feed at the concentration factor CF = 1 / (1 − r) of
+//     the recovery r the tab shows: its TDS, bicarbonate and carbonate are CF times the
+//     adjusted feed's (the permeate taken as free of solutes: each solute's mass in the
+//     adjusted feed is the concentrate's), its pH the adjusted feed's + log10 CF. In a
+//     design whose pass 1 takes pass 2's concentrate back, CF is the system's flows'
+//     (feed / (feed − permeate − (pass 2 concentrate − recycle))), which the tab does not
+//     show: the same CF then holds for every solute and the pH.
+//  6. A figure is the same wherever it is shown: the tab's temperature, the "Configuration"
+//     tab's operating temperature and the blend's temperature on the "Feed" tab (of the one
+//     feed water, or "System Temp:" of several); the grid's feed pH and the "Feed" tab's pH
+//     of the blend ("Feed pH:" of one feed water, "System pH:" of several); the grid's
+//     feed TDS and the "Feed" tab's TDS (one feed water); the tab's recovery and pass 1's
+//     recovery on the "Configuration" tab; the "Feed" tab's feed flow and the
+//     "Configuration" tab's "System Feed Flow:"; after a dosing GO the pH field and the
+//     adjusted feed's pH, and the index field and the concentrate's LSI (S&DSI where the
+//     feed's or the concentrate's TDS reaches 10000 mg/L).
+//  7. A scaling calculation depends on the case alone: the tab shown again, or GO pressed
+//     again, with nothing changed gives the same figures, and so does the same design
+//     opened fresh from its saved file.
+//  8. Every figure of the grid is a number ("n.a." where the water lacks it), each water's ionic
+//     strength above 0 and its TDS below 10^6 mg/L (a litre's mass: a concentrate of more
+//     is refused in the user's words).
+//  On the calculated case itself (scalingCaseBreaches), within 1e-9: the adjusted feed's
+//  and the concentrate's TDS are the sums of their solutes, and every solute of the
+//  concentrate (boron as boric acid and borate together) is CF times the adjusted feed's.
+//
+// Figures that look alike but are defined otherwise, and are therefore not compared:
+//  - the concentrate's carbon dioxide is the adjusted feed's, not concentrated (the
+//    concentrate at a concentration factor copies the equilibrium CO2);
+//  - the concentrate's ionic strength and saturations follow from its solutes, not by CF;
+//  - the blend of several feed waters is split again at the blend's pH, so that its TDS
+//    (the grid's feed) is not the share-weighted TDS of the feed waters ("Feed" tab's TDS);
+//  - after a GO to a target index the index field shows the target itself, and the search
+//    starts from the pH the pH field shows: another GO, or the tab shown again (which
+//    doses to the pH found, as the field shows it), reaches the index within the search's
+//    tolerance (0.01) at a pH of its own, whose figures the adjusted feed and the
+//    concentrate show;
+//  - a GO that reports an error leaves the grid as it was (the results are not refreshed),
+//    and the case keeps what the calculation wrote before it failed: its figures are not
+//    compared with those of another history;
+//  - the grid's labels are those of the blended feed when the form was loaded: the last
+//    saturation row reads "Mg(0H)2 (% Saturation)" (with a zero) once a scaling calculation
+//    gave the feed its saturations, "Mg(OH)2 (% Saturation)" in a project freshly read; the
+//    rows are compared by their place.
+// What the tabs show is a ScalingShown (drev/test/scaling_shown.h).
+
+// The most dissolved solids a water can hold: a litre's whole mass [mg/L].
+inline constexpr double kMostDissolvedSolids = 1e6;
+
+// The grid's row whose label starts with `label` ("TDS" for "TDS (mg/l)").
+inline const ScalingShown::Row* scalingRow(const ScalingShown& shown, const std::string& label) {
+    for (const ScalingShown::Row& row : shown.grid)
+        if (row.label.rfind(label, 0) == 0) return &row;
+    return nullptr;
+}
+
+// The figures the grid and the fields show, in words where two differ. Two GOs to a target
+// index (`fromAnotherStart`) search from different pHs: the index each reached within the
+// search's tolerance (0.01) and both roundings, the feed as it is; the adjusted feed and the
+// concentrate are those of the pH each found.
+inline constexpr double kIndexSearch = 0.01;
+inline Breaches differingScalingFigures(const ScalingShown& a, const ScalingShown& b, bool fromAnotherStart = false,
+                                        std::size_t most = 20) {
+    Breaches found;
+    auto differ = [&](const std::string& what, const std::string& x, const std::string& y) {
+        if (x == y || found.size() >= most) return;
+        if (fromAnotherStart) {
+            const auto u = fieldNumber(x, a.decimalSeparator), v = fieldNumber(y, b.decimalSeparator);
+            if (u && v && std::fabs(**u - **v) <= u->rounding + v->rounding + kIndexSearch) return;
+        }
+        found.push_back(what + ": " + x + " | " + y);
+    };
+    if (a.grid.size() != b.grid.size()) return {"the grid's rows: " + std::to_string(a.grid.size()) + " | " + std::to_string(b.grid.size())};
+    for (std::size_t k = 0; k < a.grid.size(); ++k) {
+        const ScalingShown::Row& x = a.grid[k];
+        const ScalingShown::Row& y = b.grid[k];
+        differ(x.label + ", feed", x.feed, y.feed);
+        if (fromAnotherStart) continue;
+        differ(x.label + ", adjusted feed", x.adjusted, y.adjusted);
+        differ(x.label + ", concentrate", x.concentrate, y.concentrate);
+    }
+    for (const char* field : {"txtScale_0", "txtScale_1", "txtScale_3", "txtScale_4"}) {
+        if (fromAnotherStart && std::string(field) == "txtScale_0") continue;
+        const auto x = a.fields.find(field), y = b.fields.find(field);
+        if (x != a.fields.end() && y != b.fields.end()) differ(field, x->second, y->second);
+    }
+    return found;
+}
+
+// Every law of what GO shows that the tabs break (5 and 6 above).
+inline Breaches scalingBreaches(const ScalingShown& shown) {
+    Breaches found;
+    const char sep = shown.decimalSeparator;
+    auto number = [&](const std::string& text) { return fieldNumber(text, sep); };
+    auto field = [&](const std::string& name) -> std::optional<Figure> {
+        const auto f = shown.fields.find(name);
+        if (f == shown.fields.end()) return std::nullopt;
+        return number(f->second);
+    };
+    // Two figures of one quantity: within both roundings and 1e-9.
+    auto same = [&](const std::optional<Figure>& a, const std::string& aWhat, const std::optional<Figure>& b,
+                    const std::string& bWhat) {
+        if (!a || !b) return;
+        sameNumber(*a, **b, b->rounding, aWhat + " and " + bWhat + " (" + b->text + ")", found, 1e-9);
+    };
+
+    // 8. Every figure of the grid is a number ("n.a." where the water lacks the solute, or
+    //    has no carbon dioxide), each water's ionic strength above 0 and its TDS below what
+    //    water can hold.
+    for (const ScalingShown::Row& row : shown.grid)
+        for (auto [text, water] : {std::pair{&row.feed, "feed"}, std::pair{&row.adjusted, "adjusted feed"},
+                                   std::pair{&row.concentrate, "concentrate"}}) {
+            if (*text == "n.a.") continue;
+            const auto f = number(*text);
+            if (!f) {
+                found.push_back(row.label + ", " + water + ": \"" + *text + "\" is no number");
+                continue;
+            }
+            if (row.label.rfind("Ionic Strength", 0) == 0 && !(**f > 0))
+                found.push_back(row.label + ", " + water + ": " + text->c_str() + ", not above 0");
+            if (row.label.rfind("TDS", 0) == 0 && !(**f < kMostDissolvedSolids))
+                found.push_back(row.label + ", " + water + ": " + text->c_str() + " mg/L, more than water can hold");
+        }
+
+    // 5. The concentrate at the concentration factor.
+    const ScalingShown::Row* tds = scalingRow(shown, "TDS");
+    const std::optional<Figure> recovery = field("txtScale_3");
+    std::optional<double> factor, factorRounding;
+    if (recovery && !shown.passRecycle && shown.passRecycleKnown && **recovery < 100) {
+        const double r = **recovery / 100, dr = recovery->rounding / 100;
+        factor = 1 / (1 - r);
+        factorRounding = dr / ((1 - r - dr) * (1 - r));
+    } else if (shown.passRecycle && tds) {
+        // The system's flows give CF: the TDS shows it, and the other solutes hold to it.
+        const auto adjusted = number(tds->adjusted), concentrate = number(tds->concentrate);
+        if (adjusted && concentrate && **adjusted > 0) {
+            factor = **concentrate / **adjusted;
+            factorRounding = (concentrate->rounding + *factor * adjusted->rounding) / **adjusted;
+        }
+    }
+    if (factor) {
+        const double CF = *factor, dCF = *factorRounding;
+        for (const char* label : {"TDS", "HCO3", "CO3"}) {
+            const ScalingShown::Row* row = scalingRow(shown, label);
+            if (!row) continue;
+            const auto a = number(row->adjusted), c = number(row->concentrate);
+            if (!a || !c) continue;
+            const double allowed = c->rounding + CF * a->rounding + std::fabs(**a) * dCF + 1e-9 * std::fabs(**c);
+            if (std::fabs(**c - CF * **a) > allowed)
+                found.push_back(row->label + ": the concentrate's " + c->text + " is not " + laws::number(CF) +
+                                " times the adjusted feed's " + a->text + " (" + laws::number(CF * **a) + ", allowed " +
+                                laws::number(allowed) + ")");
+        }
+        if (const ScalingShown::Row* pH = scalingRow(shown, "pH")) {
+            const auto a = number(pH->adjusted), c = number(pH->concentrate);
+            if (a && c) {
+                const double expected = **a + std::log10(CF);
+                const double allowed = a->rounding + c->rounding + dCF / CF / std::log(10.0) + 1e-9;
+                if (std::fabs(**c - expected) > allowed)
+                    found.push_back("pH: the concentrate's " + c->text + " is not the adjusted feed's " + a->text +
+                                    " + log10 " + laws::number(CF) + " (" + laws::number(expected) + ")");
+            }
+        }
+    }
+
+    // 6. The same figure wherever it is shown.
+    const bool several = shown.feedWaters > 1;
+    const std::optional<Figure> temperature = field("txtScale_1");
+    same(temperature, "the scaling temperature", field("txtSysCfg_24"), "the operating temperature");
+    same(temperature, "the scaling temperature", field(several ? "txtFeed_0" : "txtFeed_2"),
+         "the feed's temperature on the \"Feed\" tab");
+    if (const ScalingShown::Row* pH = scalingRow(shown, "pH"))
+        same(number(pH->feed), "the grid's feed pH", field(several ? "txtFeed_8" : "txtFeed_5"), "the \"Feed\" tab's pH");
+    if (tds && !several) same(number(tds->feed), "the grid's feed TDS", field("txtFeed_1"), "the \"Feed\" tab's TDS");
+    same(recovery, "the scaling recovery", field("txtSysCfg_3"), "pass 1's recovery");
+    same(field("txtFeed_3"), "the \"Feed\" tab's feed flow", field("txtSysCfg_14"), "the system feed flow");
+    if (shown.dosing) {
+        if (const ScalingShown::Row* pH = scalingRow(shown, "pH"))
+            same(field("txtScale_0"), "the pH field", number(pH->adjusted), "the adjusted feed's pH");
+        // The index rule: the LSI while the feed's and the concentrate's TDS are below 10000 mg/L.
+        const auto feedTds = tds ? number(tds->feed) : std::nullopt;
+        const auto concentrateTds = tds ? number(tds->concentrate) : std::nullopt;
+        if (feedTds && concentrateTds) {
+            const bool lsi = **feedTds < 10000 && **concentrateTds < 10000;
+            if (const ScalingShown::Row* index = scalingRow(shown, lsi ? "LSI" : "Stiff"))
+                same(field("txtScale_4"), "the index field", number(index->concentrate),
+                     std::string("the concentrate's ") + (lsi ? "LSI" : "S&DSI"));
+        }
+    }
+    return found;
+}
+
+// Every law of a scaling calculation that the calculated case breaks (its adjusted feed
+// and concentrate; `factor` the concentration factor the calculation used), within 1e-9.
+inline Breaches scalingCaseBreaches(model::cDREVProjItem& item, double factor) {
+    Breaches found;
+    auto close = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-12; };
+    auto sumOf = [](model::cWater& water) {
+        double sum = 0;
+        for (const auto& solute : *water.Impurities())
+            if (!conservation::sameName(solute->Component()->Short_Name(), "H2CO3")) sum += solute->Concentration()->Value();
+        return sum;
+    };
+    model::cWater& adjusted = *item.Fed_Adjusted();
+    model::cWater& concentrate = *item.Fed_Rejected();
+    for (auto [water, what] : {std::pair{&adjusted, "the adjusted feed"}, std::pair{&concentrate, "the concentrate"}}) {
+        const double shown = water->TDS()->Value(), sum = sumOf(*water);
+        if (!close(shown, sum))
+            found.push_back(std::string(what) + ": TDS " + number(shown) + " mg/L, its solutes add up to " + number(sum) + " mg/L");
+    }
+    if (adjusted.Impurities()->Count() != concentrate.Impurities()->Count()) {
+        found.push_back("the concentrate holds " + std::to_string(concentrate.Impurities()->Count()) +
+                        " solutes, the adjusted feed " + std::to_string(adjusted.Impurities()->Count()));
+        return found;
+    }
+    double boronIn = 0, boronOut = 0;
+    for (std::int32_t k = 1; k <= adjusted.Impurities()->Count(); ++k) {
+        const auto a = adjusted.Impurities()->Item(k), c = concentrate.Impurities()->Item(k);
+        const std::string name = a->Component()->Short_Name();
+        if (conservation::isBorate(name)) {
+            boronIn += a->Concentration()->Value();
+            boronOut += c->Concentration()->Value();
+            continue;
+        }
+        if (!close(c->Concentration()->Value(), factor * a->Concentration()->Value()))
+            found.push_back("the concentrate's " + name + " " + number(c->Concentration()->Value()) + " mg/L is not " +
+                            number(factor) + " times the adjusted feed's " + number(a->Concentration()->Value()));
+    }
+    if (!close(boronOut, factor * boronIn))
+        found.push_back("the concentrate's boric acid and borate " + number(boronOut) + " mg/L are not " + number(factor) +
+                        " times the adjusted feed's " + number(boronIn));
+    if (std::fabs(concentrate.pH() - adjusted.pH() - std::log10(factor)) > 1e-9)
+        found.push_back("the concentrate's pH " + number(concentrate.pH()) + " is not the adjusted feed's " +
+                        number(adjusted.pH()) + " + log10 " + number(factor));
     return found;
 }
 

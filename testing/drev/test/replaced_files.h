@@ -1,7 +1,8 @@
 #pragma once
 // What a file replacement leaves on disk, for the tests of the replacement and of the saves
 // that go through it: the bytes of a file, and the temporaries of replacements left in a
-// folder (".NAME.saving-N.tmp" and the shortened form).
+// folder (".NAME.saving-P-K-DIGEST.tmp" and the shortened form; left_temporaries.h makes
+// them).
 #include <filesystem>
 #include <fstream>
 #include <sstream>

@@ -14,7 +14,10 @@
 #include "drev/model/model.h"
 #include "drev/storage/formatting.h"
 #include "drev/storage/globals.h"
+#include "drev/storage/numbers.h"
 #include "drev/storage/water_lists.h"
+#include "drev/runtime/network_parts.h"
+#include "drev/test/calculation_laws.h"
 #include "drev/test/feed_cases.h"
 
 namespace drev::test {
@@ -53,6 +56,28 @@ inline void loadScalingForm(rules::form::frmEntry& form, const std::shared_ptr<m
     for (const auto& chemical : *storage::state().DosingChemList) chemicals.push_back(chemical->RName());
     form.state.setItems(rules::form::scaling_tab::ScalingChemical, chemicals);
     form.scaling().InitScalingGrid();
+}
+
+// What the "Scaling" tab of the form shows, for the laws of what GO shows: the grid, the
+// fields shown (the pH and index fields stand in the dosing frame) and the case's feeds
+// and pass recycle.
+inline laws::ScalingShown scalingTabShown(rules::form::frmEntry& form) {
+    namespace tab = rules::form::scaling_tab;
+    laws::ScalingShown s;
+    rules::form::FormState& state = form.state;
+    const rules::form::CellGrid& grid = state.grid(rules::form::kScalingGrid);
+    for (int row = 1; row <= grid.rows(); ++row)
+        s.grid.push_back({grid.at(row, 1), grid.at(row, 2), grid.at(row, 3), grid.at(row, 4)});
+    const bool dosingFrame = state.at(tab::DosingFrame).visible;
+    for (const rules::form::NamedControl& f : {tab::AdjustedPH, tab::ScalingTemperature, tab::ScalingRecovery, tab::TargetIndex})
+        if (state.at(f).visible && (dosingFrame || (f != tab::AdjustedPH && f != tab::TargetIndex)))
+            s.fields[std::string(f.objectName)] = state.text(f);
+    auto item = form.currentCase();
+    s.feedWaters = item->WaterFeeds()->Count();
+    s.dosing = state.at(tab::AdjustedPHOption).value != 0;
+    s.passRecycle = runtime::PassRecycleOn(*item->System());
+    s.decimalSeparator = storage::state().NumberLocale.decimalSeparator;
+    return s;
 }
 
 }  // namespace drev::test

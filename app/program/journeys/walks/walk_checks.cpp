@@ -332,6 +332,38 @@ void Walker::checkUnits() {
     }
 }
 
+void Walker::checkGo(const Action& action, const StepOutcome& outcome, const std::string& button) {
+    // A GO that said something (an error, a refusal) leaves the results as they were.
+    if (where() != Where::EntryForm || !outcome.messages.empty() || outcome.asked || seeAgain().tab != "Scaling") return;
+    GoLook look;
+    look.decimalSeparator = decimalComma_ ? ',' : '.';
+    look.show = [&](const std::string& tab) {
+        drev.showTab(form(), tab);
+        const StepOutcome shown = answerWhatComes(action);
+        Effect looked{Marks::May, Writes::Nothing, "show the " + tab + " tab"};
+        looked.showsScaling = tab == "Scaling" && shown.messages.empty();
+        noteEffect(looked);
+        return shown.messages.empty() && !shown.asked && where() == Where::EntryForm && seeAgain().tab == tab;
+    };
+    look.texts = [&] { return seeAgain().texts; };
+    look.press = [&](const std::string& name) {
+        const std::vector<std::string> buttons = seeAgain().buttons;
+        if (std::find(buttons.begin(), buttons.end(), name) == buttons.end()) return false;
+        drev.click(drev.child(form(), name));
+        const StepOutcome pressed = answerWhatComes(action);
+        Effect effect{Marks::May, Writes::Anything, "GO " + name + " again"};
+        effect.design = true;
+        effect.doseToIndex = name == "cmdCalScale_1";
+        noteEffect(effect);
+        return pressed.messages.empty() && !pressed.asked && where() == Where::EntryForm;
+    };
+    const std::vector<std::string> breaches = goLawBreaches(drev, form(), button, look);
+    if (breaches.empty()) return;
+    std::string detail = action.describe() + ":";
+    for (std::size_t k = 0; k < breaches.size() && k < 12; ++k) detail += "\n  " + breaches[k];
+    fail("what GO shows obeys its laws", detail);
+}
+
 void Walker::rememberFields() {
     // The fields of this view of the case, as shown now; shown again without a change in
     // between, they must show the same (what the case holds). Texts that a field keeps as
@@ -446,17 +478,16 @@ void Walker::noteUserMoved(const fs::path& from, const fs::path& to) {
     // report's folder); one that moved without it may still name it, but the program no
     // longer finds it by the names the file's case records. A report of an earlier version
     // that names its project file by its full path is found only where its case recorded
-    // it; one without identity names no file, and is found beside the open project file
-    // wherever that moved with it.
-    const std::string besideOpenFile = fs::path(fileKey(model.projectFile)).parent_path().string();
+    // it; one without identity names no file, and is found beside the open project file or
+    // where the case records it, which the walk judges where it lies at each look
+    // (expectedOfEarlierVersion).
     std::map<std::string, Model::KnownReport> known;
     for (auto [report, about] : model.knownReports) {
         const bool reportMoved = inFolder(report, was);
         const bool ownerMoved = inFolder(about.owner, was);
         if (reportMoved && ownerMoved) move(about.owner);
-        const bool movedBesideOpenFile = about.version == Model::Version::WithoutIdentity && !model.projectFile.empty() &&
-                                         fs::path(report).parent_path().string() == besideOpenFile;
-        if (reportMoved && !movedBesideOpenFile && (!ownerMoved || about.version != Model::Version::This))
+        if (reportMoved && about.version != Model::Version::WithoutIdentity &&
+            (!ownerMoved || about.version != Model::Version::This))
             about.findable = false;
         known[movedPath(report, was, now)] = about;
     }

@@ -156,12 +156,13 @@ void calculateOrGo(Walker& walker, const Action& action, const std::string& comm
         for (const char* go : {"cmdCalScale_0", "cmdCalScale_1", "cmdCalScale_2"}) {
             if (!sp::contains(s.buttons, go)) continue;
             drev.click(drev.child(walker.form(), go));
-            walker.answerWhatComes(action);
+            const StepOutcome outcome = walker.answerWhatComes(action);
             Effect effect{Marks::May, Writes::Anything, "GO " + std::string(go)};
             effect.design = true;
             effect.doseToIndex = std::string(go) == "cmdCalScale_1";
             if (effect.doseToIndex) walker.model.dosedToIndex = true;
             walker.noteEffect(effect);
+            walker.checkGo(action, outcome, go);
             break;
         }
         return;

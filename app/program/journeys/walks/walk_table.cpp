@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drev/base/content_digest.h"
 #include "drev/base/number_text.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
@@ -456,7 +457,7 @@ void removeCase(Walker& walker, const Action& action) {
 
 void go(Walker& walker, const Action& action) {
     walker.drev.click(walker.drev.child(walker.form(), action.target));
-    walker.answerWhatComes(action);
+    const StepOutcome outcome = walker.answerWhatComes(action);
     // The scaling calculations change the case's adjusted feed and dose; the numbers
     // they write into the fields mark the project.
     Effect effect{Marks::May, Writes::Anything, "GO " + action.target};
@@ -464,6 +465,7 @@ void go(Walker& walker, const Action& action) {
     effect.doseToIndex = action.target == "cmdCalScale_1";
     if (effect.doseToIndex) walker.model.dosedToIndex = true;
     walker.noteEffect(effect);
+    walker.checkGo(action, outcome, action.target);
 }
 
 void balance(Walker& walker, const Action& action) {
@@ -870,6 +872,123 @@ void openReceived(Walker& walker, const Action& action) {
     if (notes) lookAtResults(walker);
 }
 
+// ---------------------------------------------------------------- the user's files beside the program's
+
+// The user's own files beside the open project's file under names like those that saves
+// and runs of this program, and of its earlier versions, gave their temporaries while they
+// wrote (a replacement's ".NAME.saving-N.tmp", a report being written "NAME.N.part", the
+// library's file for it, an old report set aside "NAME.N.old"), for the project file and
+// for the reports of the case shown (their names as its run gives them now); one of the
+// program's present naming holds a text other than its name's digest. Each holds the
+// user's note; none is ever changed or removed (checkUsersFilesKept).
+std::vector<fs::path> lookalikesFree(Walker& walker, const fs::path& project) {
+    const std::string name = project.filename().string();
+    std::vector<std::string> names = {"." + name + ".saving-7.tmp",
+                                      "." + name + ".saving-1-1-" + ContentDigest("another text") + ".tmp"};
+    for (const char* kind : {".html", "Overview.html"}) {
+        const std::string report = ReportStemOf(walker.model.projectName, walker.model.currentCase) + kind;
+        for (const std::string& lookalike :
+             {report + ".12345.part", "." + report + ".saving-9.tmp", "." + report + ".12345.part.saving-7.tmp",
+              "." + report + ".77.part.999999.1.tmp", report + ".31337.old",
+              "." + report + ".saving-1-1-" + ContentDigest("another text") + ".tmp"})
+            names.push_back(lookalike);
+    }
+    std::vector<fs::path> free;
+    std::error_code error;
+    for (const std::string& lookalike : names)
+        if (const fs::path at = project.parent_path() / lookalike; !fs::exists(fs::symlink_status(at, error)))
+            free.push_back(at);
+    return free;
+}
+
+std::vector<Action> offerLookalikes(Walker& walker) {
+    const std::string file = projectPathInProjects(walker);
+    if (file.empty() || lookalikesFree(walker, walker.home.projects() / file).empty()) return {};
+    return {{"lookalikes", file, "", "", ""}};
+}
+
+void putLookalikes(Walker& walker, const Action& action) {
+    const fs::path project = walker.home.projects() / action.target;
+    if (!sameFile(project, walker.model.projectFile)) throw NotApplicable{};
+    const std::vector<fs::path> free = lookalikesFree(walker, project);
+    if (free.empty()) throw NotApplicable{};
+    for (const fs::path& at : free) {
+        std::ofstream(at, std::ios::binary) << "My notes, kept under " << at.filename().string() << ": do not lose them.\n";
+        walker.noteUserWrote(at);
+        walker.model.usersFiles[fileKey(at)] = Walker::digestOf(at);
+    }
+    walker.noteFileStep("put " + std::to_string(free.size()) + " files of the user's named like temporary files beside " +
+                        action.target);
+}
+
+// Links under the names the shown case's run gives its reports, to the reports of another
+// case of the open project (as a user who wants case 1 to show case 2's results), while the
+// entry form stands (the main window's report windows would show what they loaded): the
+// shown case's own reports under those names are removed first. Offered where the other
+// case's reports are on disk, the open project's, in a folder of the projects folder, and
+// the names hold nothing or the shown case's own reports. No run writes through them into
+// the other case's reports (checkOtherFilesKept), and Results does not show them as the
+// shown case's. The action's target: the other case's detailed report, relative to the
+// projects folder.
+struct CaseLink {
+    fs::path detailed;   // the shown case's name for its detailed report, beside the other's
+    fs::path report;     // the other case's detailed report
+};
+std::vector<CaseLink> caseLinks(Walker& walker) {
+    std::vector<CaseLink> links;
+    if (projectPathInProjects(walker).empty() || walker.model.currentCase < 1) return links;
+    const std::size_t current = static_cast<std::size_t>(walker.model.currentCase - 1);
+    const std::string own = current < walker.model.reports.size() ? walker.model.reports[current] : std::string();
+    std::error_code error;
+    for (std::size_t k = 0; k < walker.model.reports.size(); ++k) {
+        const std::string& report = walker.model.reports[k];
+        if (k == current || report.empty() || !walker.ownedByOpenProject(report)) continue;
+        if (!fs::is_regular_file(fs::symlink_status(report, error)) ||
+            !fs::is_regular_file(fs::symlink_status(overviewOf(report), error)))
+            continue;
+        const fs::path folder = fs::path(report).parent_path();
+        const fs::path detailed = folder / (ReportStemOf(walker.model.projectName, walker.model.currentCase) + ".html");
+        const auto free = [&](const fs::path& name) {
+            return !fs::exists(fs::symlink_status(name, error)) ||
+                   (fileKey(detailed) == own && fs::is_regular_file(fs::symlink_status(name, error)));
+        };
+        if (free(detailed) && free(overviewOf(detailed.string())) && fileKey(detailed) != report)
+            links.push_back({detailed, report});
+    }
+    return links;
+}
+
+std::vector<Action> offerLinkCase(Walker& walker) {
+    std::vector<Action> offers;
+    const fs::path projects = fileKey(walker.home.projects());
+    for (const CaseLink& link : caseLinks(walker)) {
+        const fs::path source = link.report.lexically_relative(projects);
+        if (!source.empty() && *source.begin() != "..") offers.push_back({"linkcase", source.string(), "", "", ""});
+    }
+    return offers;
+}
+
+void linkCase(Walker& walker, const Action& action) {
+    const std::string report = fileKey(walker.home.projects() / action.target);
+    const std::vector<CaseLink> links = caseLinks(walker);
+    const auto link = std::find_if(links.begin(), links.end(), [&](const CaseLink& each) { return each.report.string() == report; });
+    if (link == links.end()) throw NotApplicable{};
+    const fs::path detailed = link->detailed;
+    const std::string key = fileKey(detailed);
+    std::error_code error;
+    for (const auto& [name, target] :
+         {std::pair{detailed, link->report}, std::pair{fs::path(overviewOf(detailed.string())), fs::path(overviewOf(report))}}) {
+        if (fs::exists(fs::symlink_status(name, error))) fs::remove(name);
+        walker.noteUserWrote(name);
+        fs::create_symlink(target.filename(), name);
+    }
+    // The shown case's recorded report, where it was, is now a link to another case's.
+    if (const auto known = walker.model.knownReports.find(key); known != walker.model.knownReports.end())
+        known->second = {"a link to another case's report", 0, true};
+    walker.noteFileStep("linked " + detailed.filename().string() + " and its overview to " + action.target +
+                        ", another case's report");
+}
+
 // A project folder of an earlier version copied in (as a user brings one from an older
 // computer or a backup) and opened with File > Open, then Results looked at: a project file
 // the walk saved (the open project's, else the last other one) whose cases record reports
@@ -986,7 +1105,8 @@ void openEarlierVersion(Walker& walker, const Action& action) {
                 << earlierVersionPage(bytesOf(overviewOf(from)), identity);
             if (results) results.setText(base.string());
             const std::string key = fileKey(base.string() + ".html");
-            walker.model.knownReports[key] = {fileKey(project), calculation, true, version, caseNumber, projectShownIn(bytesOf(from))};
+            walker.model.knownReports[key] = {fileKey(project), calculation, true,  version,
+                                              caseNumber,        projectShownIn(bytesOf(from)), key};
             cases.reports.push_back(key);
             cases.standsOn.push_back(calculation);
         }
@@ -1419,6 +1539,8 @@ const std::vector<ActionKind>& ActionTable() {
         {"copybeside", W::EntryForm, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::EntryForm, 1, offerReceived, completeReceived, openReceived},
         {"earlier", W::EntryForm, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
+        {"lookalikes", W::EntryForm, 1, offerLookalikes, nothingToComplete, putLookalikes},
+        {"linkcase", W::EntryForm, 4, offerLinkCase, nothingToComplete, linkCase},
         {"savefolder", W::EntryForm, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
          completeSaveIntoFolder, saveIntoFolder},
         {"movefolder", W::EntryForm, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},
@@ -1446,6 +1568,7 @@ const std::vector<ActionKind>& ActionTable() {
         {"copybeside", W::MainWindow, 1, offerCopyBeside, answerSaveQuestion, copyAndOpen},
         {"received", W::MainWindow, 1, offerReceived, completeReceived, openReceived},
         {"earlier", W::MainWindow, 2, offerEarlierVersion, answerSaveQuestion, openEarlierVersion},
+        {"lookalikes", W::MainWindow, 1, offerLookalikes, nothingToComplete, putLookalikes},
         {"savefolder", W::MainWindow, 1, [](Walker& w) { return offerMenu(w, "savefolder", {"mnuFile", "mnuFileSaveAs"}); },
          completeSaveIntoFolder, saveIntoFolder},
         {"movefolder", W::MainWindow, 2, offerMoveFolder, completeMoveFolder, moveFolderAndReopen},

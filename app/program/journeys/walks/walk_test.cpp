@@ -63,7 +63,7 @@ void walkHolds(std::uint64_t seed, int actions) {
     for (std::size_t k = 0; k < outcome.performed.size(); ++k) {
         const Action& action = outcome.performed[k];
         for (const char* kind : {"open", "copyopen", "copybeside", "received", "earlier", "otherprogram", "savefolder",
-                                 "movefolder", "linkopen", "reopen", "removecase"})
+                                 "movefolder", "linkopen", "reopen", "removecase", "lookalikes", "linkcase"})
             if (action.kind == kind) std::printf("walk: step %zu: %s\n", k + 1, action.describe().c_str());
     }
     for (const std::string& note : outcome.fileNotes) std::printf("walk: %s\n", note.c_str());
@@ -73,19 +73,18 @@ void walkHolds(std::uint64_t seed, int actions) {
 // The seeds of CI: each a program start with a few dozen actions, an entry of its own
 // beside the other slow tests (about 10 s of processor time each, sanitized). Between
 // them they start on the brackish sample (seed 3), on the nanofiltration sample in gpd
-// (seed 4), on seawater with a decimal comma in the folder "Plant A" (seed 10), on a new
-// project with a decimal comma in gpd (seed 14), on the two passes in "Plant A"
-// re-expressed from m3/h into m3/h and bar (seed 18) and on nanofiltration in m3/h and
-// bar (seed 84); they save into folders of their own, open through links, move project
-// folders (10, 14, 18), remove cases (14, 84), bring in a project folder of an earlier
-// version whose reports name the project file by its absolute path (14) and open a
-// calculated project again without saving it (84).
+// (seed 4), on nanofiltration with a decimal comma in the folder "Plant A" (seed 1970035),
+// on the brackish sample in m3/d in "Plant A" (seed 1980023), on the two passes in "Plant
+// A" re-expressed from m3/h into m3/h and bar (seed 18) and on nanofiltration in m3/h and
+// bar (seed 84); they save into folders of their own, open through links, remove cases (4,
+// 1970035, 1980023, 18), move the project's folder twice and open a project again without
+// saving it (1970035) and link a case's report names to another case's reports (1980023).
 constexpr int kCiActions = 36;
 
 TEST(Walk, Seed3) { walkHolds(3, kCiActions); }
 TEST(Walk, Seed4) { walkHolds(4, kCiActions); }
-TEST(Walk, Seed10) { walkHolds(10, kCiActions); }
-TEST(Walk, Seed14) { walkHolds(14, kCiActions); }
+TEST(Walk, Seed1970035) { walkHolds(1970035, kCiActions); }
+TEST(Walk, Seed1980023) { walkHolds(1980023, kCiActions); }
 TEST(Walk, Seed18) { walkHolds(18, kCiActions); }
 TEST(Walk, Seed84) { walkHolds(84, kCiActions); }
 
@@ -359,6 +358,49 @@ TEST(Walk, AnEarlierVersionsFolderMovedWholeShowsTheReportsBesideItsProjectFile)
         "earlier\tearlier-1/nanofiltration.drev\twithout identity of earlier-1-moved-moved/nanofiltration.drev\tCancel\twalk-3.drev",
         "results\tmnuOptions/mnuOptionResults\t\t\t"};
     replayApplyingEvery(89027, actions);
+}
+
+// A project of an earlier version, its reports without identity, saved with a second case;
+// brought in again as a folder of an earlier version, that folder moved and the project
+// saved with Save As into the projects folder: the reports lie neither beside the project
+// file nor where its case records them (in the folder before it moved), so the File menu's
+// case shows none, as a project file copied alone into another folder shows none. The walk
+// had taken them for found wherever the folder that moved with the open file went.
+TEST(Walk, AnEarlierVersionsReportsAreNotFoundOnceTheProjectIsSavedAwayFromTheirMovedFolder) {
+    replayApplyingEvery(91139, {"savefolder\tmnuFile/mnuFileSaveAs\t\t\tplant-1/walk-1.drev", "tab\tConfiguration\t\t\t",
+                                "calculate\tcmdCal_1\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
+                                "earlier\tearlier-1/walk-1.drev\twithout identity of plant-1/walk-1.drev\tNo\twalk-3.drev",
+                                "form\tmnuOptions/mnuOptionsEntry\t\t\t", "addcase\tcmdCalCase_0\t\tYes\t",
+                                "save\tmnuFile/mnuFileSave\t\t\twalk-4.drev",
+                                "earlier\tearlier-2/walk-1.drev\twithout identity of earlier-1/walk-1.drev\tNo\twalk-5.drev",
+                                "movefolder\tearlier-2/walk-1.drev\tearlier-2-moved\tNo\t",
+                                "saveas\tmnuFile/mnuFileSaveAs\t\t\twalk-8.drev", "casemenu\tmnuFile/mnuPCase_0\t\t\t"});
+}
+
+// Links under case 1's report names to case 2's reports, case 1's own removed first: case
+// 1's run writes under free names and never through the links into case 2's reports, which
+// its runs alone change; Results shows case 1's new reports.
+TEST(Walk, ALinkUnderACasesReportNameToAnotherCasesReportIsNeverWrittenThrough) {
+    replayApplyingEvery(3, {"enter\ttxtTitle_0\tPlant\tYes\t", "savefolder\tmnuFile/mnuFileSaveAs\t\t\tplant-1/walk-1.drev",
+                            "addcase\tcmdCalCase_0\t\tYes\t", "tab\tConfiguration\t\t\t",
+                            "calculate\tmnuCal/mnuCalRun\t\tYes\t", "casemenu\tmnuFile/mnuPCase_0\t\t\t",
+                            "form\tmnuOptions/mnuOptionsEntry\t\t\t", "tab\tConfiguration\t\t\t",
+                            "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
+                            "form\tmnuOptions/mnuOptionsEntry\t\t\t",
+                            "linkcase\tplant-1/Plant02.html\t\t\t", "tab\tConfiguration\t\t\t",
+                            "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t"});
+}
+
+// The user's own files named like the temporaries of saves and runs, of this version and of
+// earlier ones, beside the project file and its case's reports: runs, saves and an open of
+// the project leave every one of them as it was (a run removed them, and renamed the old
+// report set aside to the report's name).
+TEST(Walk, TheUsersFilesNamedLikeTemporariesAreNeverChanged) {
+    replayApplyingEvery(3, {"enter\ttxtTitle_0\tPlant\tYes\t", "savefolder\tmnuFile/mnuFileSaveAs\t\t\tplant-1/walk-1.drev",
+                            "lookalikes\tplant-1/walk-1.drev\t\t\t", "tab\tConfiguration\t\t\t",
+                            "calculate\tmnuCal/mnuCalRun\t\tYes\t", "save\tmnuFile/mnuFileSave\t\t\twalk-2.drev",
+                            "open\tplant-1/walk-1.drev\t\t\t", "tab\tConfiguration\t\t\t",
+                            "calculate\tmnuCal/mnuCalRun\t\tYes\t", "results\tmnuOptions/mnuOptionResults\t\t\t"});
 }
 
 // A case added without carrying over the water data keeps the previous case's system, pass

@@ -420,8 +420,16 @@ void Walker::awaitReportsOfCalculation(const Action& action, const StepOutcome& 
     std::pair<fs::path, fs::path> reports;
     try {
         reports = drev.waitForReports();
-    } catch (const CalculationLawsBroken&) {
-        throw;   // the step's own invariant (Walker::run)
+    } catch (const CalculationLawsBroken& broken) {
+        // The step's own invariant; a known fault among its breaches lets the walk go on with
+        // the reports the windows show.
+        fail("a calculation obeys its laws", action.describe() + ": " + broken.what());
+        for (const fs::path& shown : drev.reportWindowFiles())
+            (shown.stem().string().ends_with("Overview") ? reports.second : reports.first) = shown;
+        if (reports.first.empty() || reports.second.empty()) {
+            fail("a calculation ends unexplained", action.describe() + " shows no pair of reports");
+            return;
+        }
     } catch (const JourneyFailure& failure) {
         fail("a calculation ends unexplained", action.describe() + ": " + failure.what());
         return;
@@ -520,7 +528,19 @@ ResultsExpected Walker::expectedOfEarlierVersion(int caseNumber, const std::stri
     if (!fs::is_regular_file(report, error)) return {ResultsExpected::NotShown, {}, recorded + " is not on disk"};
     if (known.version == Model::Version::WithoutIdentity) {
         // Any project file's case that records it takes it, under the name its run gives,
-        // when its header shows the project's name.
+        // when its header shows the project's name: found beside the open project file, or
+        // where the file's case records it (not where a folder moved since took it, once the
+        // project file was saved elsewhere).
+        const bool besideOpenFile = !model.projectFile.empty() &&
+                                    fs::path(report).parent_path() == fs::path(fileKey(model.projectFile)).parent_path();
+        if (!besideOpenFile && report != known.recordedAt) {
+            if (!known.recordedAt.empty() && fs::exists(fs::symlink_status(known.recordedAt, error)))
+                return {ResultsExpected::Either, {}, recorded + " lies neither beside the open project file nor where "
+                                                                "the file records it, where another file stands now"};
+            return {ResultsExpected::NotShown, {}, recorded + " lies neither beside the open project file " +
+                                                       model.projectFile + " nor where the file records it, " +
+                                                       known.recordedAt};
+        }
         const std::string own = ReportStemOf(model.projectName, caseNumber);
         if (fs::path(report).stem().string() != own)
             return {ResultsExpected::NotShown, {}, recorded + " carries no identity and not the case's name " + own};

@@ -119,10 +119,12 @@ struct Model {
     // what it holds now (0 for none of the walk's runs, below 0 for a calculation of an
     // earlier version), and whether the program still finds it by the names its case
     // records (not once its folder moved without its project file, nor a report of an
-    // earlier version once its folder moved, except one without identity that moved with
-    // the open project file and lies beside it: the program finds such a report there, and
-    // any other only where the case recorded it). A report of an earlier version carries no identity, or names its
-    // project file by its absolute path and its case by the number it had.
+    // earlier version with an absolute path once its folder moved). A report of an earlier
+    // version carries no identity, or names its project file by its absolute path and its
+    // case by the number it had. One without identity names no project file: the program
+    // finds it beside the open project file, or where the file's case records it (its place
+    // when the walk made it; a folder moved since leaves the record as it was), wherever
+    // the open file was moved or saved since (expectedOfEarlierVersion).
     enum class Version { This, WithoutIdentity, AbsolutePath };
     struct KnownReport {
         std::string owner;
@@ -131,6 +133,7 @@ struct Model {
         Version version = Version::This;
         int caseNumber = 0;      // AbsolutePath: the case it names
         std::string shownName = {};   // of an earlier version: the project's name its header shows
+        std::string recordedAt = {};  // of an earlier version: where the project files' case records it (by key)
     };
     std::map<std::string, KnownReport> knownReports;
     // The user's own files under the names of a case's reports (no reports at all), by key,
@@ -344,6 +347,10 @@ public:
     // A report names the project file `projectFile` (empty: a project not saved yet) from
     // its own folder and no folder outside it (walk_checks.cpp).
     void checkReportTellsNoFolder(const fs::path& report, const std::string& projectFile, const std::string& what);
+    // After a GO of the "Scaling" tab (`button`, "cmdCalScale_0" …, its outcome): what the
+    // tab shows, beside what the "Feed" and the "Configuration" tab show, and the tab shown
+    // again and GO pressed again, obey the laws of what GO shows (walk_checks.cpp).
+    void checkGo(const Action& action, const StepOutcome& outcome, const std::string& button);
     // The report windows of the main window that stand open (loaded or not).
     int reportWindowsOpen();
     // The reports a calculation shows once the entry form has closed after it (`before`:

@@ -6,21 +6,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include <signal.h>
-
 #include "drev/base/error.h"
 #include "drev/base/factory.h"
+#include "drev/base/file_replacement.h"
 #include "drev/base/text.h"
 #include "drev/base/xml.h"
 #include "drev/rules/settings/program_state.h"
@@ -29,6 +26,7 @@
 #include "drev/rules/settings/settings.h"
 #include "drev/model/model.h"
 #include "drev/report/report.h"
+#include "drev/report/report_page.h"
 #include "drev/storage/globals.h"
 
 namespace drev::rules {
@@ -37,11 +35,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kReportsSource = "WriteCaseReports";
+
 // The name under which the program creates the report generator.
 constexpr const char* kReportProgId = "DREVreport2.Report";
 constexpr std::size_t kMaxNameCharacters = 50;
 // The characters that a project name may not carry into a file name.
 constexpr std::string_view kReplacedCharacters = "`~<>&@=+|\\/?,%";
+
+// What a test does right before the run checks a file for the last time.
+std::function<void(const std::string&)>& beforeReportFileCheck() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+// The moment right before the last check of a file the run replaces or removes.
+void lastCheckOf(const fs::path& file) {
+    if (beforeReportFileCheck()) beforeReportFileCheck()(file.string());
+}
 
 // The first `count` characters of a UTF-8 text (a character is never cut in two).
 std::string firstCharacters(const std::string& text, std::size_t count) {
@@ -60,44 +70,6 @@ std::string caseDigits(std::int32_t number) {
 }
 
 bool containsHtm(const std::string& name) { return foldCase(name).find(".htm") != std::string::npos; }
-
-// A name beside `target` that no file holds yet: the target's name, a random number and
-// `suffix`.
-fs::path freeNameBeside(const fs::path& target, const char* suffix) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = target.string() + "." + std::to_string(random() % 1000000000U) + suffix;
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
-    }
-    raise(err::FileAccess, "No temporary name is free beside " + target.string() + ".", kReportsSource);
-}
-
-// A new file beside `target` into which the report generator writes a report: removed
-// when it is dropped.
-class PendingReport {
-public:
-    explicit PendingReport(fs::path target) : target_(std::move(target)), path_(freeNameBeside(target_, ".part")) {}
-    PendingReport(const PendingReport&) = delete;
-    PendingReport& operator=(const PendingReport&) = delete;
-    ~PendingReport() {
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-    const fs::path& target() const { return target_; }
-
-private:
-    fs::path target_;
-    fs::path path_;
-};
-
-// The whole content of a report file.
-std::string readReport(const fs::path& report) {
-    std::ifstream in(report, std::ios::binary);
-    if (!in) raise(err::FileAccess, "The report " + report.string() + " cannot be read.", kReportsSource);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The file a report's name leads to (itself, or the file its link names) is a plain file.
 bool leadsToPlainFile(const fs::path& file) {
@@ -118,27 +90,47 @@ bool carriesReportName(const fs::path& file) {
     return stem.size() >= 2 && digit(stem[stem.size() - 1]) && digit(stem[stem.size() - 2]);
 }
 
-// A result document that an earlier version kept beside its reports: a plain file holding
-// an XML document whose root element is DREVresult. Any other file of that name (the
-// user's notes, another XML document, one that does not parse, a link, a folder) is not.
-bool isEarlierResultDocument(const fs::path& file) {
+// The text of a result document that an earlier version kept beside its reports: an XML
+// document whose root element is DREVresult. Any other text (the user's notes, another
+// XML document, one that does not parse) is not.
+bool isEarlierResultDocumentText(std::string_view text) {
     try {
-        std::error_code error;
-        if (!fs::is_regular_file(fs::symlink_status(file, error))) return false;
-        // The root's start tag stands near the start: a file without it is not read whole.
+        // The root's start tag stands near the start: a text without it is not parsed.
         constexpr std::size_t kHeadBytes = 16 * 1024;
-        std::ifstream in(file, std::ios::binary);
-        std::string head(kHeadBytes, '\0');
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
-        if (head.find("<DREVresult") == std::string::npos) return false;
+        if (text.substr(0, kHeadBytes).find("<DREVresult") == std::string_view::npos) return false;
         xml::ParseLimits limits;
         limits.AllowDocumentType = false;
         limits.KeepBlankTexts = false;
-        return xml::Document::parseFile(file, limits).root().isElementNamed("DREVresult");
+        return xml::Document::parse(text, limits).root().isElementNamed("DREVresult");
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// The same for the file: a plain file (no link, no folder) of such a text.
+bool isEarlierResultDocument(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(file, error))) return false;
+    const std::optional<std::string> text = report::ReportFileText(file);
+    return text && isEarlierResultDocumentText(*text);
+}
+
+// An old file of a recorded report name that the program wrote there: a report of this
+// program by its content, or under the ".xml" name an earlier version's result document.
+struct OwnResultFile {
+    fs::path file;
+    bool resultDocument = false;
+};
+
+// Removes an old file of a recorded name when it is still what it was taken for at that
+// moment (RemoveFileIf): a file put under its name meanwhile stays.
+void removeOwnResultFile(const OwnResultFile& own) {
+    RemoveFileIf(
+        own.file,
+        [&](std::string_view text) {
+            return own.resultDocument ? isEarlierResultDocumentText(text) : ProgramReportOf(text).has_value();
+        },
+        report::MaxReportPageBytes);
 }
 
 // The old files of a recorded report name (see DeleteResultFiles): plain files that carry a
@@ -146,8 +138,8 @@ bool isEarlierResultDocument(const fs::path& file) {
 // content or, under the ".xml" name, an earlier version's result document; so that a name
 // written into a project file by hand, or the user's own file under a report's name,
 // removes nothing else.
-std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
-    std::vector<fs::path> found;
+std::vector<OwnResultFile> ownResultFiles(const std::string& recordedName) {
+    std::vector<OwnResultFile> found;
     try {
         if (trim(recordedName).empty()) return found;
         const auto plainWithReportName = [](const fs::path& file) {
@@ -155,60 +147,15 @@ std::vector<fs::path> ownResultFiles(const std::string& recordedName) {
             return carriesReportName(file) && fs::is_regular_file(fs::symlink_status(file, error));
         };
         const fs::path html = GetResultsHtmlName(recordedName);
-        if (plainWithReportName(html) && ReadProgramReport(html)) found.push_back(html);
+        if (plainWithReportName(html) && ReadProgramReport(html)) found.push_back({html, false});
         const fs::path xml = recordedName + ".xml";
-        if (!containsHtm(recordedName) && plainWithReportName(xml) && isEarlierResultDocument(xml)) found.push_back(xml);
+        if (!containsHtm(recordedName) && plainWithReportName(xml) && isEarlierResultDocument(xml))
+            found.push_back({xml, true});
     } catch (...) {
         found.clear();
     }
     return found;
 }
-
-// The old reports give way to the new ones all together or not at all: each new report
-// replaces the file of its name as every report is replaced (report::WriteReportFile:
-// permissions and links kept), and the content it replaced is kept until both are in
-// place. Until then, putBack gives each replaced file its old content again and removes
-// a file that was new.
-class ReportReplacement {
-public:
-    ReportReplacement() = default;
-    ReportReplacement(const ReportReplacement&) = delete;
-    ReportReplacement& operator=(const ReportReplacement&) = delete;
-
-    void replace(const fs::path& target, const std::string& html) {
-        Replaced replaced{target, std::nullopt};
-        if (leadsToPlainFile(target)) replaced.old = readReport(target);
-        report::WriteReportFile(target, html, kReportsSource);
-        replaced_.push_back(std::move(replaced));
-    }
-    // Both reports are in place.
-    void finish() { replaced_.clear(); }
-    void putBack() noexcept {
-        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
-            try {
-                if (it->old) {
-                    report::WriteReportFile(it->file, *it->old, kReportsSource);
-                } else {
-                    // The new file: the name itself, or the file its link names.
-                    std::error_code ignored;
-                    const fs::path written = fs::canonical(it->file, ignored);
-                    if (!written.empty()) fs::remove(written, ignored);
-                }
-            } catch (...) {
-                // A report that cannot be put back keeps the new content.
-            }
-        }
-        replaced_.clear();
-    }
-
-private:
-    struct Replaced {
-        fs::path file;
-        std::optional<std::string> old;   // none when the file was new
-    };
-    std::vector<Replaced> replaced_;
-};
-
 
 // ---- whose a file is
 
@@ -242,12 +189,17 @@ struct CaseReport {
     ReportIdentity identity;
 };
 
-// The open project file's cases and their reports. A report is the project's when the
-// identity it carries names the open project file (ProjectReference: the file seen from the
-// report's folder, so that the folder moved, renamed, copied or reached by another path
-// keeps its reports); one of the previous version, which names the file's absolute path,
-// also by the case's number. A report is a case's when it is the project's and the case
-// records its name.
+// The one rule of whose a file under a case's report names is, and so what the program may
+// do with it: Results and the File menu's case show (FindCaseReports), a run replaces
+// (mayWrite) and removes (mayRemoveEarlier), the removal of old result files and the save
+// that claims a run's reports ask it, each right before it acts on the file, by the file's
+// content (report_identity.h) and, for a link, by the file it leads to.
+// A report is the project's when the identity it carries names the open project file
+// (ProjectReference: the file seen from the report's folder, so that the folder moved,
+// renamed, copied or reached by another path keeps its reports); one of the previous
+// version, which names the file's absolute path, also by the case's number. A report is a
+// case's when it is the project's, the case records its name and it is no other case's
+// (anotherCasesReport).
 class ProjectReports {
 public:
     ProjectReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t casePosition)
@@ -275,22 +227,28 @@ public:
     }
 
     // The identity of a report of this program (known by its content) that belongs to the
-    // open project file (and, of the previous version, to the case of that number); none
-    // for any other file.
-    std::optional<ReportIdentity> projectsIdentity(const fs::path& report, const model::cDREVProjItem& theCase) const {
+    // open project file (and, of the previous version, to this case's number); none for
+    // any other file.
+    std::optional<ReportIdentity> projectsIdentity(const fs::path& report) const {
         if (!leadsToPlainFile(report)) return std::nullopt;
-        std::optional<ReportIdentity> identity = ReadReportIdentity(report);
-        if (!identity || !NamesProjectFile(*identity, report, projectFile_)) return std::nullopt;
+        const std::optional<std::string> text = report::ReportFileText(report);
+        return text ? projectsIdentityOf(report, *text) : std::nullopt;
+    }
+
+    // The same for the text read from the file under the name `report`.
+    std::optional<ReportIdentity> projectsIdentityOf(const fs::path& report, std::string_view text) const {
+        const std::optional<ProgramReport> page = ProgramReportOf(text);
+        if (!page || !page->identity) return std::nullopt;
+        const ReportIdentity& identity = *page->identity;
+        if (!NamesProjectFile(identity, report, projectFile_)) return std::nullopt;
         // A report of no project file is the project's that is not saved yet only when one
         // of its own runs since it was made or opened wrote it (not another instance's, nor
         // that of a project left unsaved).
         const auto& unsaved = rules::state().UnsavedReports;
-        if (identity->projectFile.empty() &&
-            std::none_of(unsaved.begin(), unsaved.end(), [&](const auto& written) { return written.second == *identity; }))
+        if (identity.projectFile.empty() &&
+            std::none_of(unsaved.begin(), unsaved.end(), [&](const auto& written) { return written.second == identity; }))
             return std::nullopt;
-        if (IsAbsoluteReference(identity->projectFile) && identity->caseNumber != theCase.ItemNum()) return std::nullopt;
-        // The identity alone is no proof: the page must be what the report stylesheets write.
-        if (!ReadProgramReport(report)) return std::nullopt;
+        if (IsAbsoluteReference(identity.projectFile) && identity.caseNumber != item().ItemNum()) return std::nullopt;
         return identity;
     }
 
@@ -305,23 +263,26 @@ public:
     // The case's report of a recorded name: the first of its places that is the project's.
     std::optional<CaseReport> locate(const std::string& recorded) const {
         for (const fs::path& place : placesOf(recorded))
-            if (const std::optional<ReportIdentity> identity = projectsIdentity(place, item()))
+            if (const std::optional<ReportIdentity> identity = projectsIdentity(place))
                 return CaseReport{place, *identity};
         return std::nullopt;
     }
 
-    // Every place of the case's recorded names that holds a report of the project.
+    // Every place of the case's recorded names that holds a report of the project that is
+    // no other case's.
     std::vector<CaseReport> recordedReports() const {
         std::vector<CaseReport> found;
         for (const std::string& recorded : {item().ResultFileName(), item().ResultOverviewFileName()})
             for (const fs::path& place : placesOf(recorded))
-                if (const std::optional<ReportIdentity> identity = projectsIdentity(place, item()))
-                    if (std::none_of(found.begin(), found.end(), [&](const CaseReport& r) { return sameFile(r.file, place); }))
+                if (const std::optional<ReportIdentity> identity = projectsIdentity(place))
+                    if (std::none_of(found.begin(), found.end(), [&](const CaseReport& r) { return sameFile(r.file, place); }) &&
+                        !anotherCasesReport({place, *identity}))
                         found.push_back({place, *identity});
         return found;
     }
 
-    // Whether another case of the project records a report that is this file.
+    // Whether another case of the project records a report that is this file (the file
+    // itself, or the file a link under either name leads to).
     bool recordedByAnotherCase(const fs::path& file) const {
         auto cases = project_->Proj_Cases();
         for (std::int32_t k = 1; k <= cases->Count(); ++k) {
@@ -334,15 +295,19 @@ public:
         return false;
     }
 
-    // Whether a report of the project is another case's: it names that case's number, and
-    // that case records it. (A case renumbered by the removal of another keeps its reports,
-    // which name its old number: no case of that number records them.)
+    // Whether a report of the project is another case's: not of this case's calculation,
+    // and it names another case's number, and that case records it (the file, or through a
+    // link) or stands on the calculation it carries (a copy of that case's reports). A case
+    // renumbered by the removal of another keeps its reports, which name its old number:
+    // they carry its calculation, and no case of that number records them or stands on it.
     bool anotherCasesReport(const CaseReport& report) const {
-        if (report.identity.caseNumber == item().ItemNum()) return false;
+        if (report.identity.caseNumber == item().ItemNum() || report.identity.calculation == item().ResultCalculation())
+            return false;
         auto cases = project_->Proj_Cases();
         for (std::int32_t k = 1; k <= cases->Count(); ++k) {
             auto other = cases->Item(k);
             if (k == position_ || other->ItemNum() != report.identity.caseNumber) continue;
+            if (other->ResultCalculation() == report.identity.calculation) return true;
             for (const std::string& recorded : {other->ResultFileName(), other->ResultOverviewFileName()})
                 for (const fs::path& place : placesOf(recorded))
                     if (!nothingAt(place) && sameFile(place, report.file)) return true;
@@ -351,7 +316,7 @@ public:
     }
 
     // Whether the file is one of this case's own reports: the project's, under a name the
-    // case records.
+    // case records, and no other case's.
     bool ownRecorded(const fs::path& file) const {
         for (const CaseReport& own : recordedReports())
             if (sameFile(own.file, file)) return true;
@@ -360,18 +325,30 @@ public:
 
     // A name under which the case's run may write a report:
     // - nothing stands there (a link to nothing is something);
-    // - a plain file that is a report of this program (by its content) of the project and
-    //   no other case, or, under the name the run builds itself, one that an earlier version
-    //   wrote for the project (no identity, the project's name in its header);
-    // - a link only when the file it names is this case's own report: the report is written
-    //   through it. A link to anything else, and whatever else stands there (the user's
-    //   notes or page, another project's report, a folder), stay as they are.
+    // - a plain file that is a report of this program (by its content) of the project that
+    //   no other case records (a copy of another case's reports may go), or, under the name
+    //   the run builds itself, one that an earlier version wrote for the project (no
+    //   identity, the project's name in its header);
+    // - a link only when the file it leads to is this case's own report: the report is
+    //   written through it. A link to another case's report, to anything else, and
+    //   whatever else stands there (the user's notes or page, another project's report, a
+    //   folder), stay as they are.
     bool mayWrite(const fs::path& name, bool underOwnName) const {
         if (nothingAt(name)) return true;
-        if (isLink(name)) return ownRecorded(name);
+        if (isLink(name)) return ownRecorded(name) && !recordedByAnotherCase(name);
         if (!isPlainFile(name)) return false;
-        if (projectsIdentity(name, item())) return !recordedByAnotherCase(name);
+        if (projectsIdentity(name)) return !recordedByAnotherCase(name);
         return underOwnName && earlierVersionsReport(name) && !recordedByAnotherCase(name);
+    }
+
+    // Whether the text read from `file` is, at the moment of its removal, an earlier report
+    // of this case that a run may remove: a plain file under a report's name, the project's
+    // report of this case (no other case's), and not one of the run's new reports.
+    bool mayRemoveEarlier(const fs::path& file, std::string_view text, const std::string& newCalculation) const {
+        if (!carriesReportName(file)) return false;
+        const std::optional<ReportIdentity> identity = projectsIdentityOf(file, text);
+        return identity && identity->calculation != newCalculation && !anotherCasesReport({file, *identity}) &&
+               !recordedByAnotherCase(file);
     }
 
     // Why the places of a recorded name show the case no report (when the case's own is not
@@ -413,82 +390,62 @@ private:
     std::string projectFile_;
 };
 
-// ---- what an ended run left beside a report
+// The new reports give way to the old ones all together or not at all: each new report
+// replaces the file of its name as every report is replaced (report::WriteReportFileIf:
+// permissions and links kept), only while the run may still write there when it takes the
+// name, and the content it replaced is kept until both are in place. Until then, putBack
+// gives each replaced file its old content again and removes a file that was new, each
+// only while it still holds the new report.
+class ReportReplacement {
+public:
+    ReportReplacement() = default;
+    ReportReplacement(const ReportReplacement&) = delete;
+    ReportReplacement& operator=(const ReportReplacement&) = delete;
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The kinds of file a run leaves beside a report `name` when it ends abruptly: the new
-// report being written ("name.N.part") and the report library's file being written for it
-// (".name.N.part.saving-R.tmp"). Runs of earlier versions also left the old report set
-// aside ("name.N.old") and the library's file of the former kind (".name.N.part.P.K.tmp",
-// P the writing process).
-enum class Leftover { None, Part, Old, Writing };
-
-Leftover leftoverOf(const std::string& file, const std::string& name, long* writer) {
-    std::string_view rest(file);
-    const bool hidden = rest.starts_with('.');
-    if (hidden) rest.remove_prefix(1);
-    if (!rest.starts_with(name) || rest.size() <= name.size() || rest[name.size()] != '.') return Leftover::None;
-    rest.remove_prefix(name.size() + 1);
-    const std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot))) return Leftover::None;
-    rest.remove_prefix(dot + 1);
-    if (!hidden) return rest == "part" ? Leftover::Part : rest == "old" ? Leftover::Old : Leftover::None;
-    if (!rest.starts_with("part.") || !rest.ends_with(".tmp")) return Leftover::None;
-    rest.remove_prefix(5);
-    rest.remove_suffix(4);
-    // ".name.N.part.saving-R.tmp"
-    constexpr std::string_view kSaving = "saving-";
-    if (rest.starts_with(kSaving)) return allDigits(rest.substr(kSaving.size())) ? Leftover::Part : Leftover::None;
-    // ".name.N.part.P.K.tmp"
-    const std::size_t inner = rest.find('.');
-    if (inner == std::string_view::npos || !allDigits(rest.substr(0, inner)) || !allDigits(rest.substr(inner + 1)))
-        return Leftover::None;
-    const std::string_view process = rest.substr(0, inner);
-    std::from_chars(process.data(), process.data() + process.size(), *writer);
-    return Leftover::Writing;
-}
-
-bool processRuns(long process) { return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH); }
-
-// The leftovers of runs that ended abruptly beside the report `report`, of this project or
-// without identity (none that names another project file, nor one still being written):
-// removed; when the report itself is missing, the newest copy set aside takes its name
-// again.
-void tidyLeftovers(const fs::path& report, const ProjectReports& reports) {
-    const fs::path folder = report.parent_path();
-    const std::string name = report.filename().string();
-    std::error_code error;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
-    if (error) return;
-    std::vector<fs::path> leftovers;
-    std::vector<fs::path> setAside;
-    for (const fs::directory_entry& entry : it) {
-        const std::string file = entry.path().filename().string();
-        long writer = 0;
-        const Leftover kind = leftoverOf(file, name, &writer);
-        if (kind == Leftover::None || !isPlainFile(entry.path())) continue;
-        if (ReadReportIdentity(entry.path()) && !reports.projectsIdentity(entry.path(), reports.item())) continue;
-        if (kind == Leftover::Writing && processRuns(writer)) continue;
-        (kind == Leftover::Old ? setAside : leftovers).push_back(entry.path());
-    }
-    if (!setAside.empty() && nothingAt(report)) {
-        const auto newest = std::max_element(setAside.begin(), setAside.end(), [](const fs::path& a, const fs::path& b) {
-            std::error_code ignored;
-            return fs::last_write_time(a, ignored) < fs::last_write_time(b, ignored);
+    // False, with nothing written, when the name no longer takes the run's report at the
+    // moment it would (`mayWrite`, asked right before).
+    bool replace(const fs::path& target, const std::string& html, const std::function<bool()>& mayWrite) {
+        Replaced replaced{target, std::nullopt, html};
+        const bool written = report::WriteReportFileIf(target, html, kReportsSource, [&] {
+            if (!mayWrite()) return false;
+            // What the report replaces, as it stands now.
+            replaced.old = leadsToPlainFile(target) ? report::ReportFileText(target) : std::nullopt;
+            return true;
         });
-        std::error_code renamed;
-        fs::rename(*newest, report, renamed);
-        if (!renamed) setAside.erase(newest);
+        if (written) replaced_.push_back(std::move(replaced));
+        return written;
     }
-    for (const auto* files : {&leftovers, &setAside})
-        for (const fs::path& file : *files) {
-            std::error_code ignored;
-            fs::remove(file, ignored);
+    // Both reports are in place.
+    void finish() { replaced_.clear(); }
+    void putBack() noexcept {
+        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+            try {
+                const auto stillNew = [&] { return report::ReportFileText(it->file) == it->html; };
+                if (it->old) {
+                    report::WriteReportFileIf(it->file, *it->old, kReportsSource, stillNew);
+                } else {
+                    // The new file: the name itself, or the file its link names.
+                    std::error_code ignored;
+                    const fs::path written = fs::canonical(it->file, ignored);
+                    if (!written.empty())
+                        RemoveFileIf(written, [&](std::string_view text) { return text == it->html; },
+                                     report::MaxReportPageBytes);
+                }
+            } catch (...) {
+                // A report that cannot be put back keeps the new content.
+            }
         }
-}
+        replaced_.clear();
+    }
+
+private:
+    struct Replaced {
+        fs::path file;
+        std::optional<std::string> old;   // none when the file was new
+        std::string html;                 // the new report
+    };
+    std::vector<Replaced> replaced_;
+};
 
 // The name the case's run gives its reports (without folder), and of the overview.
 std::string ownReportName(const model::cDREVProject& project, const model::cDREVProjItem& item, bool overview);
@@ -545,11 +502,8 @@ std::string ReportVersionText() {
 }
 
 void DeleteResultFiles(const std::string& recordedName) {
-    for (const fs::path& own : ownResultFiles(recordedName)) {
-        // A file that cannot be deleted stays: the new reports are written over it.
-        std::error_code error;
-        fs::remove(own, error);
-    }
+    // A file that cannot be deleted stays: the new reports are written over it.
+    for (const OwnResultFile& own : ownResultFiles(recordedName)) removeOwnResultFile(own);
 }
 
 namespace {
@@ -570,6 +524,10 @@ std::string freeBase(const std::string& base, const ProjectReports& reports) {
 }
 
 }  // namespace
+
+void detail::SetBeforeReportFileCheck(std::function<void(const std::string& file)> hook) {
+    beforeReportFileCheck() = std::move(hook);
+}
 
 const char* NoResultsText(CaseReportsState state) {
     switch (state) {
@@ -668,15 +626,20 @@ std::string OwnReportFile(const std::shared_ptr<model::cDREVProject>& project, s
 
 void ClaimUnsavedReports(const std::string& projectFile) {
     auto& unsaved = rules::state().UnsavedReports;
-    for (const auto& [file, identity] : unsaved) {
+    for (const auto& written : unsaved) {
+        const std::string& file = written.first;
+        const ReportIdentity& identity = written.second;
         const std::string claimed = ReportReference(file, projectFile);
         if (identity.projectFile == claimed) continue;
-        // Only a report as this program wrote it: one replaced since is another's.
-        if (ReadReportIdentity(file) != identity) continue;
+        // Only a report as this program wrote it, and still as read when it is replaced:
+        // one replaced since is another's.
+        const std::optional<std::string> text = report::ReportFileText(file);
+        if (!text || ReadReportIdentity(file) != identity) continue;
         try {
             ReportIdentity now = identity;
             now.projectFile = claimed;
-            report::WriteReportFile(file, WithReportIdentity(readReport(file), now), kReportsSource);
+            report::WriteReportFileIf(file, WithReportIdentity(*text, now), kReportsSource,
+                                      [&] { return report::ReportFileText(file) == text; });
         } catch (...) {
             // A report that cannot be claimed stays its calculation's: Results no longer shows it.
         }
@@ -718,100 +681,101 @@ void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::
         raise(err::FileAccess, MissingProjectFolderText(rules::state().ProjectDir), kReportsSource);
     const ProjectReports reports(project, caseNumber);
 
-    // What runs that ended abruptly left beside this case's reports.
-    const auto tidyBeside = [&](const std::string& base) {
-        for (const std::string& name : {base, base + "Overview"}) tidyLeftovers(htmlOf(name), reports);
-    };
-    tidyBeside(ownBase);
-    for (const std::string& recorded : {item->ResultFileName(), item->ResultOverviewFileName()})
-        if (!trim(recorded).empty() && ResolvedPath(htmlOf(recorded).parent_path()) == ResolvedPath(folder))
-            tidyLeftovers(htmlOf(recorded), reports);
-    for (const CaseReport& own : reports.recordedReports()) tidyLeftovers(own.file, reports);
-
-    const std::string base = freeBase(ownBase, reports);
-    if (base != ownBase) tidyBeside(base);
-    // The case's own earlier reports, wherever it recorded them (taken before the new ones
-    // are in place: once replaced, those under the new names are the new reports).
-    const std::vector<CaseReport> earlier = reports.recordedReports();
-
-    // Each report names the project file from the folder where its file lies (a name that is
-    // a link leads the report into another folder).
-    const ReportIdentity identity{{}, item->ItemNum(), NewCalculationMark()};
-    const auto identityOf = [&](const PendingReport& report) {
-        ReportIdentity own = identity;
-        own.projectFile = ReportReference(report.target(), reports.projectFile());
-        return own;
-    };
-
+    // Both reports are made in memory first: nothing on the disk changes before both are
+    // complete.
     auto generator = ClassFactory::Create<report::Report>(kReportProgId);
     const std::string version = ReportVersionText();
     xml::Document results;
     generator->GenResults(project, caseNumber, version, results);
-
     const std::string language = rules::state().ReportLanguage.empty() ? "EN" : rules::state().ReportLanguage;
-    PendingReport detailed(base + ".html");
-    PendingReport overview(base + "Overview.html");
-    // The generator writes each report under its temporary name, and names that file when it
-    // fails: the user is told the report's own name.
-    auto create = [&](const PendingReport& report, const std::string& styleSheet) {
+    const std::string detailedPage = generator->ReportText(results, "DREVDetailed" + language + ".xslt");
+    const std::string overviewPage = generator->ReportText(results, "DREVOverview" + language + ".xslt");
+    generator.reset();
+
+    // Each report names the project file from the folder where its file lies (a name that is
+    // a link leads the report into another folder), and is written once, sealed.
+    const ReportIdentity identity{{}, item->ItemNum(), NewCalculationMark()};
+    const auto identityAt = [&](const fs::path& target) {
+        ReportIdentity own = identity;
+        own.projectFile = ReportReference(target, reports.projectFile());
+        return own;
+    };
+
+    // The names are chosen, and each checked again right before its report takes it: a file
+    // that took a name meanwhile (the user's, another instance's) stays, and the run puts
+    // back what it replaced and chooses again.
+    constexpr int kMostChoices = 8;
+    for (int choice = 1;; ++choice) {
+        const std::string base = freeBase(ownBase, reports);
+        const bool ownName = base == ownBase;
+        const fs::path detailed = base + ".html", overview = base + "Overview.html";
+        // The case's own earlier reports, wherever it recorded them (taken before the new ones
+        // are in place: once replaced, those under the new names are the new reports).
+        const std::vector<CaseReport> earlier = reports.recordedReports();
+        const ReportIdentity detailedIdentity = identityAt(detailed), overviewIdentity = identityAt(overview);
+        const std::string detailedHtml = SealedReportText(detailedPage, detailedIdentity);
+        const std::string overviewHtml = SealedReportText(overviewPage, overviewIdentity);
+
+        ReportReplacement replacement;
+        bool written = false;
         try {
-            generator->CreateReport(results, report.path(), version, styleSheet);
-        } catch (Error& e) {
-            const std::string temporary = report.path().string();
-            for (std::size_t at = e.Description.find(temporary); at != std::string::npos;
-                 at = e.Description.find(temporary, at + report.target().string().size()))
-                e.Description.replace(at, temporary.size(), report.target().string());
+            const auto mayWrite = [&](const fs::path& name) {
+                return [&reports, name, ownName] {
+                    lastCheckOf(name);
+                    return reports.mayWrite(name, ownName);
+                };
+            };
+            written = replacement.replace(detailed, detailedHtml, mayWrite(detailed)) &&
+                      replacement.replace(overview, overviewHtml, mayWrite(overview));
+        } catch (...) {
+            replacement.putBack();
             throw;
         }
-    };
-    create(detailed, "DREVDetailed" + language + ".xslt");
-    create(overview, "DREVOverview" + language + ".xslt");
-    generator.reset();
-    const ReportIdentity detailedIdentity = identityOf(detailed), overviewIdentity = identityOf(overview);
-    const std::string detailedHtml = WithReportIdentity(readReport(detailed.path()), detailedIdentity);
-    const std::string overviewHtml = WithReportIdentity(readReport(overview.path()), overviewIdentity);
+        if (!written) {
+            replacement.putBack();
+            if (choice < kMostChoices) continue;
+            raise(err::FileAccess,
+                  "The reports " + detailed.string() +
+                      " could not be written: files under their names kept changing while they were written. Calculate "
+                      "the case again.",
+                  kReportsSource);
+        }
+        replacement.finish();
 
-    // Both reports are complete: the old ones give way. The new reports replace the files of
-    // their names; the case's own earlier reports elsewhere (another name of the project,
-    // another folder the reports were written to) and an earlier version's result document
-    // under the new name go once both are in. Nothing of another project file or case, and
-    // nothing a new report's name or its link leads to (that is replaced, never deleted).
-    std::vector<fs::path> others;
-    const auto goes = [&](const fs::path& old) {
-        if (!isPlainFile(old) || !carriesReportName(old)) return;
-        if (sameFile(old, detailed.target()) || sameFile(old, overview.target())) return;
-        if (reports.recordedByAnotherCase(old)) return;
-        if (std::none_of(others.begin(), others.end(), [&](const fs::path& each) { return sameFile(each, old); }))
-            others.push_back(old);
-    };
-    // An earlier version's result document under the run's own name (that name is the
-    // project's: a result document beside another's report under a free name is not).
-    if (base == ownBase)
-        for (const std::string& name : {base, base + "Overview"})
-            for (const fs::path& old : ownResultFiles(name))
-                if (old.extension() == ".xml") goes(old);
-    for (const CaseReport& old : earlier) goes(old.file);
-    ReportReplacement replacement;
-    try {
-        replacement.replace(detailed.target(), detailedHtml);
-        replacement.replace(overview.target(), overviewHtml);
-    } catch (...) {
-        replacement.putBack();
-        throw;
-    }
-    replacement.finish();
-    for (const fs::path& old : others) {
-        // A file that cannot be deleted stays.
-        std::error_code ignored;
-        fs::remove(old, ignored);
-    }
+        // Both reports are in: the case's own earlier reports elsewhere (another name of the
+        // project, another folder the reports were written to) and an earlier version's
+        // result document under the run's own name go, each only when it is still that at
+        // the moment of its removal. Nothing of another project file or case, and nothing a
+        // new report's name or its link leads to (that is replaced, never deleted).
+        std::vector<fs::path> gone;
+        const auto goes = [&](const fs::path& old) {
+            return isPlainFile(old) && !sameFile(old, detailed) && !sameFile(old, overview) &&
+                   std::none_of(gone.begin(), gone.end(), [&](const fs::path& each) { return sameFile(each, old); });
+        };
+        for (const CaseReport& old : earlier) {
+            if (!goes(old.file)) continue;
+            gone.push_back(old.file);
+            lastCheckOf(old.file);
+            RemoveFileIf(
+                old.file,
+                [&](std::string_view text) { return reports.mayRemoveEarlier(old.file, text, identity.calculation); },
+                report::MaxReportPageBytes);
+        }
+        // An earlier version's result document under the run's own name (that name is the
+        // project's: a result document beside another's report under a free name is not).
+        if (ownName)
+            for (const std::string& name : {base, base + "Overview"})
+                for (const OwnResultFile& old : ownResultFiles(name))
+                    if (old.resultDocument && !reports.recordedByAnotherCase(old.file)) removeOwnResultFile(old);
 
-    item->ResultFileName(base);
-    item->ResultOverviewFileName(base + "Overview");
-    item->ResultCalculation(identity.calculation);
-    auto& unsaved = rules::state().UnsavedReports;
-    unsaved.emplace_back(base + ".html", detailedIdentity);
-    unsaved.emplace_back(base + "Overview.html", overviewIdentity);
+        item->ResultFileName(base);
+        item->ResultOverviewFileName(base + "Overview");
+        item->ResultCalculation(identity.calculation);
+        auto& unsaved = rules::state().UnsavedReports;
+        unsaved.emplace_back(detailed.string(), detailedIdentity);
+        unsaved.emplace_back(overview.string(), overviewIdentity);
+        return;
+    }
 }
 
 }  // namespace drev::rules

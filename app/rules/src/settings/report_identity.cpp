@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include "drev/base/content_digest.h"
 #include "drev/base/text.h"
 #include "drev/report/report_page.h"
 
@@ -59,35 +60,79 @@ std::string unescaped(std::string_view text) {
     return out;
 }
 
-std::string metaOf(const ReportIdentity& identity) {
+constexpr std::string_view kPage = "; page=";
+
+// The meta element of an identity, with the digest of the page around it when the page is
+// sealed.
+std::string metaOf(const ReportIdentity& identity, const std::string& page) {
     return std::string(kMetaStart) + "case=" + std::to_string(identity.caseNumber) +
-           "; calculation=" + escaped(identity.calculation) + "; project=" + escaped(identity.projectFile) +
-           std::string(kMetaEnd);
+           "; calculation=" + escaped(identity.calculation) + (page.empty() ? "" : std::string(kPage) + page) +
+           "; project=" + escaped(identity.projectFile) + std::string(kMetaEnd);
 }
 
-// The identity in a meta element's content: "case=N; calculation=C; project=FILE" (the
-// file last: it may hold any character).
-std::optional<ReportIdentity> parsed(std::string_view content) {
+// What a report's meta element holds, and where it stands in the text.
+struct Meta {
+    ReportIdentity identity;
+    std::string page;              // the seal: ContentDigest of the text around the element; may be empty
+    std::size_t start = 0, end = 0;   // the element's place: [start, end)
+};
+
+// The identity in a meta element's content: "case=N; calculation=C; project=FILE", a
+// sealed page's with "; page=DIGEST" before the project (the file last: it may hold any
+// character).
+std::optional<Meta> parsed(std::string_view content) {
     constexpr std::string_view kCase = "case=", kCalculation = "; calculation=", kProject = "; project=";
     if (!content.starts_with(kCase)) return std::nullopt;
     const std::size_t calculation = content.find(kCalculation);
     const std::size_t project = content.find(kProject);
     if (calculation == std::string_view::npos || project == std::string_view::npos || project < calculation)
         return std::nullopt;
-    ReportIdentity identity;
+    Meta meta;
+    ReportIdentity& identity = meta.identity;
     const std::string_view number = content.substr(kCase.size(), calculation - kCase.size());
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), identity.caseNumber);
     if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-    identity.calculation = unescaped(content.substr(calculation + kCalculation.size(),
-                                                    project - calculation - kCalculation.size()));
+    std::string_view mark = content.substr(calculation + kCalculation.size(), project - calculation - kCalculation.size());
+    if (const std::size_t page = mark.rfind(kPage); page != std::string_view::npos &&
+                                                    IsContentDigest(mark.substr(page + kPage.size()))) {
+        meta.page = std::string(mark.substr(page + kPage.size()));
+        mark = mark.substr(0, page);
+    }
+    identity.calculation = unescaped(mark);
     identity.projectFile = unescaped(content.substr(project + kProject.size()));
-    return identity;
+    return meta;
+}
+
+// The identity element in the first kHeadBytes of a report's text.
+std::optional<Meta> metaIn(std::string_view text) {
+    const std::string_view head = text.substr(0, kHeadBytes);
+    const std::size_t start = head.find(kMetaStart);
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::size_t content = start + kMetaStart.size();
+    const std::size_t close = head.find('"', content);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::optional<Meta> meta = parsed(head.substr(content, close - content));
+    if (!meta) return std::nullopt;
+    meta->start = start;
+    meta->end = text.substr(close, kMetaEnd.size()) == kMetaEnd ? close + kMetaEnd.size() : std::string_view::npos;
+    return meta;
+}
+
+// Whether the page around the identity element is the one its seal was made of: the text
+// is then what this program's run wrote, a page of the report stylesheets, without a parse.
+bool sealHolds(std::string_view text, const Meta& meta) {
+    if (meta.page.empty() || meta.end == std::string_view::npos) return false;
+    std::string around;
+    around.reserve(text.size() - (meta.end - meta.start));
+    around.append(text.substr(0, meta.start)).append(text.substr(meta.end));
+    return ContentDigest(around) == meta.page;
 }
 
 // Where an element's start tag named `name` ends (just after its ">"), searched without
-// regard to letter case; npos when there is none.
+// regard to letter case in the head of the text, where an identity is read; npos when there
+// is none.
 std::size_t afterStartTag(const std::string& html, const std::string& name) {
-    const std::string folded = foldCase(html);
+    const std::string folded = foldCase(std::string_view(html).substr(0, kHeadBytes));
     std::size_t at = 0;
     while ((at = folded.find("<" + name, at)) != std::string::npos) {
         const std::size_t next = at + 1 + name.size();
@@ -198,10 +243,18 @@ std::string NewCalculationMark() {
     return std::string(time) + "-" + number;
 }
 
-std::optional<ProgramReport> ReadProgramReport(const fs::path& report) {
-    const std::optional<report::ReportPage> page = report::ReadReportPage(report);
+std::optional<ProgramReport> ProgramReportOf(std::string_view text) {
+    if (text.size() > report::MaxReportPageBytes) return std::nullopt;
+    const std::optional<Meta> meta = metaIn(text);
+    if (meta && sealHolds(text, *meta)) return ProgramReport{meta->identity, {}, true};
+    const std::optional<report::ReportPage> page = report::ReportPageOf(text);
     if (!page) return std::nullopt;
-    return ProgramReport{ReadReportIdentity(report), page->projectName};
+    return ProgramReport{meta ? std::optional<ReportIdentity>(meta->identity) : std::nullopt, page->projectName, false};
+}
+
+std::optional<ProgramReport> ReadProgramReport(const fs::path& report) {
+    const std::optional<std::string> text = report::ReportFileText(report);
+    return text ? ProgramReportOf(*text) : std::nullopt;
 }
 
 bool IsEarlierReportOf(const ProgramReport& report, const std::string& projectName) {
@@ -214,28 +267,37 @@ std::optional<ReportIdentity> ReadReportIdentity(const fs::path& report) {
     std::string head(kHeadBytes, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::size_t start = head.find(kMetaStart);
-    if (start == std::string::npos) return std::nullopt;
-    const std::size_t content = start + kMetaStart.size();
-    const std::size_t end = head.find('"', content);
-    if (end == std::string::npos) return std::nullopt;
-    return parsed(std::string_view(head).substr(content, end - content));
+    const std::optional<Meta> meta = metaIn(head);
+    if (!meta) return std::nullopt;
+    return meta->identity;
 }
+
+namespace {
+
+// Where an identity goes into a page without one: after "<head…>", else after "<html…>",
+// else at the start.
+std::size_t identityPlace(const std::string& html) {
+    std::size_t at = afterStartTag(html, "head");
+    if (at == std::string::npos) at = afterStartTag(html, "html");
+    return at == std::string::npos ? 0 : at;
+}
+
+}  // namespace
 
 std::string WithReportIdentity(const std::string& html, const ReportIdentity& identity) {
     std::string text = html;
-    // An identity carried already gives way.
-    if (const std::size_t start = text.find(kMetaStart); start != std::string::npos) {
-        const std::size_t end = text.find(kMetaEnd, start);
-        if (end != std::string::npos) {
-            text.replace(start, end + kMetaEnd.size() - start, metaOf(identity));
-            return text;
-        }
+    // An identity carried already gives way; its seal stays, as the page around it does.
+    if (const std::optional<Meta> meta = metaIn(text); meta && meta->end != std::string::npos) {
+        text.replace(meta->start, meta->end - meta->start, metaOf(identity, meta->page));
+        return text;
     }
-    std::size_t at = afterStartTag(text, "head");
-    if (at == std::string::npos) at = afterStartTag(text, "html");
-    if (at == std::string::npos) at = 0;
-    text.insert(at, metaOf(identity));
+    text.insert(identityPlace(text), metaOf(identity, {}));
+    return text;
+}
+
+std::string SealedReportText(const std::string& page, const ReportIdentity& identity) {
+    std::string text = page;
+    text.insert(identityPlace(text), metaOf(identity, ContentDigest(page)));
     return text;
 }
 

@@ -16,6 +16,7 @@
 #include "drev/model/model.h"
 #include "drev/runtime/network_parts.h"
 #include "drev/rules/water_chemistry/feed_solutes.h"
+#include "drev/storage/formatting.h"
 
 namespace drev::rules {
 
@@ -25,6 +26,12 @@ namespace scaling_errors {
 
 std::string LsiNotConvergedText(std::int32_t rounds) {
     return "Reject LSI does not converge after " + std::to_string(rounds) + " rounds of LSI calculation.";
+}
+
+std::string ConcentrateBeyondWaterText(double concentrateTds, double factor) {
+    return "The concentrate at this recovery would hold " + storage::FormatByMagnitude(concentrateTds) +
+           " mg/L of dissolved solids (the feed's concentrated " + storage::FormatByMagnitude(factor) +
+           " times), more than water can hold. Lower the recovery.";
 }
 
 std::string StiffDavisNotConvergedText(std::int32_t rounds) {
@@ -37,6 +44,10 @@ std::string StiffDavisNotConvergedText(std::int32_t rounds) {
 namespace {
 
 constexpr const char* kScalingSource = "CalcScaling";
+
+// The most dissolved solids a water can hold [mg/L]: a litre's whole mass. A water's
+// molality, and with it its ionic strength and every index, is defined below it only.
+constexpr double kMostDissolvedSolids = 1e6;
 
 // The raw feed's carbonate equilibrium counts carbonate and bicarbonate as absent below
 // these [mg/L].
@@ -203,6 +214,13 @@ bool calcScaling(model::cDREVProjItem& item, std::int32_t mode, float T, double 
         return false;
     }
     const double CF = *factor;
+    // Nor a concentrate of more dissolved solids than water can hold.
+    const double concentrateTds = CF * adjusted->TDS()->Value();
+    if (!(concentrateTds < kMostDissolvedSolids)) {
+        ErrNum = scaling_errors::RecoveryBeyondLimit;
+        ErrText = scaling_errors::ConcentrateBeyondWaterText(concentrateTds, CF);
+        return false;
+    }
 
     switch (mode) {
         case smNoChemicals:

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drev/base/file_replacement.h"
 #include "drev/base/xml.h"
 #include "drev/model/model.h"
 
@@ -67,6 +68,11 @@ public:
                       const std::string& sDREVversion = DefaultVersionText,
                       const std::string& strStyleSheet = DefaultStyleSheet) const;
 
+    /// The report CreateReport writes, as text: `Results` transformed with the stylesheet
+    /// `strStyleSheet` of the stylesheet folder, with CreateReport's errors but 75 for the
+    /// report file. The calculation run writes it itself, with the identity of its run.
+    std::string ReportText(const xml::Document& Results, const std::string& strStyleSheet = DefaultStyleSheet) const;
+
     /// Fills `Results` with the result document of case `iCase` (a one-based position in
     /// oProject's Proj_Cases); `DREVVer` becomes the version text. The new root replaces
     /// any root the document had.
@@ -102,5 +108,11 @@ void registerClasses();
 /// names gets the report, a read-only report is refused. A failure raises error 75 "The
 /// report FILE cannot be written: REASON" (from `source`) and leaves the old report.
 void WriteReportFile(const std::filesystem::path& file, std::string_view html, const char* source);
+
+/// WriteReportFile, the file replaced only while `mayReplace` holds right before the report
+/// takes its place, and a name where nothing stood taken only while nothing stands there
+/// (ReplaceFileContentIf): false, with nothing written, when either refuses.
+bool WriteReportFileIf(const std::filesystem::path& file, std::string_view html, const char* source,
+                       const ReplacementCheck& mayReplace);
 
 }  // namespace drev::report

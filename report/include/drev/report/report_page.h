@@ -44,4 +44,8 @@ std::optional<ReportPage> ReportPageOf(std::string_view text);
 /// is no plain file or is larger than MaxReportPageBytes.
 std::optional<ReportPage> ReadReportPage(const std::filesystem::path& file);
 
+/// The bytes of the file at `file` (a link followed) when it may be a report: a plain file
+/// that can be read, of at most MaxReportPageBytes; none otherwise.
+std::optional<std::string> ReportFileText(const std::filesystem::path& file);
+
 }  // namespace drev::report

@@ -213,33 +213,43 @@ void DeleteResultFiles(const std::string& recordedName);
 // The two reports of the case: the result document through "DREVreport2.Report"
 // (GenResults), the detailed report base & ".html" ("DREVDetailed" & language & ".xslt")
 // and the overview base & "Overview.html" ("DREVOverview" & language & ".xslt"), the
-// language rules::state().ReportLanguage ("EN" when none), each carrying the identity of
-// the open project file (seen from the folder where the report's file lies: through a
-// link, the folder of the file it names; ReportReference), the case and this calculation
-// (report_identity.h). A project folder that does not exist (the folder of the project file
-// moved or renamed while the project is open, or that of the settings since they named it)
-// ends the run with a message that names it and says what to do (File > Save As, or
-// Options > User Data); no folder is made.
+// language rules::state().ReportLanguage ("EN" when none), each made in memory and written
+// once, carrying the identity of the open project file (seen from the folder where the
+// report's file lies: through a link, the folder of the file it names; ReportReference),
+// the case and this calculation, sealed (report_identity.h, SealedReportText). A project
+// folder that does not exist (the folder of the project file moved or renamed while the
+// project is open, or that of the settings since they named it) ends the run with a
+// message that names it and says what to do (File > Save As, or Options > User Data); no
+// folder is made.
 // The base is ResultBaseName's when the case may write both reports there, else the first
 // of base & "_02", "_03" … where it may: where nothing stands, over a plain file that is a
-// report of this program (by its content) of this project file and of no other case (or,
-// under the base itself, one that an earlier version wrote for the project: no identity,
-// the project's name in its header), and through a link only when the link leads to this
-// case's own report. A link to anything else, another project's report, the user's own
-// files and whatever else stands under a name stay as they are. First the leftovers of runs of this case that
-// ended abruptly are tidied beside the reports of the base and of the names the case
-// records (a report that an earlier version left only set aside takes its name again).
-// Both reports are written under temporary names; only when both are complete do they
-// replace the files of their names (report::WriteReportFile: its permissions kept, a link
-// kept and the file it names written, a read-only report refused), all together or not at
-// all; once both are in, the case's own earlier reports go wherever the case recorded them
-// (found where FindCaseReports finds them), with an earlier version's result document
-// under the base. The case then records ResultFileName = base, ResultOverviewFileName =
-// base & "Overview" and the calculation's mark (ResultCalculation), and the reports wait
-// for the next save to claim them (UnsavedReports). On an error the temporary files are
-// removed, a report already replaced gets its old content back (or goes, when it was new),
-// and the old names and mark stay.
+// report of this program (by its content) of this project file that no other case records
+// (or, under the base itself, one that an earlier version wrote for the project: no
+// identity, the project's name in its header), and through a link only when the link
+// leads to this case's own report. A link to another case's report or to anything else,
+// another project's report, the user's own files and whatever else stands under a name
+// stay as they are. Only when both reports are complete do they replace the files of their
+// names (report::WriteReportFileIf: its permissions kept, a link kept and the file it names
+// written, a read-only report refused), all together or not at all, each name checked
+// again right before its report takes it: a file put there meanwhile stays, what the run
+// replaced is put back and the run chooses its names again (error 75 after eight tries).
+// Once both are in, the case's own earlier reports go wherever the case recorded them, with
+// an earlier version's result document under the base, each checked again right before its
+// removal (RemoveFileIf). The case then records ResultFileName = base,
+// ResultOverviewFileName = base & "Overview" and the calculation's mark
+// (ResultCalculation), and the reports wait for the next save to claim them
+// (UnsavedReports). On an error a report already replaced gets its old content back (or
+// goes, when it was new) while it still holds the run's, and the old names and mark stay.
+// The temporaries that killed replacements of the reports left go with the next
+// replacement of that name, those it proves its own (drev/base/file_replacement.h); no
+// other file beside the reports is touched.
 void WriteCaseReports(const std::shared_ptr<model::cDREVProject>& project, std::int16_t caseNumber);
+
+namespace detail {
+// Called right before the run checks, for the last time, a file it is about to replace or
+// remove, with the file's name (tests put a file there meanwhile); none by default.
+void SetBeforeReportFileCheck(std::function<void(const std::string& file)> hook);
+}  // namespace detail
 
 // How a case stands to the reports it records.
 enum class CaseReportsState {

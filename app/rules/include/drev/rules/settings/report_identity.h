@@ -88,20 +88,32 @@ std::optional<ReportIdentity> ReadReportIdentity(const std::filesystem::path& re
 // report stylesheets (report::ReadReportPage) and the identity it carries in its head, none
 // when an earlier version wrote it. The user's notes or page under that name, a folder or
 // a file that cannot be read is no report.
+// A report that a run of this version wrote is sealed: its identity carries the digest of
+// the page around it ("; page=DIGEST", SealedReportText), and while the page is as written
+// that proves it a page of the stylesheets without parsing it. A page without a seal, or
+// whose seal no longer holds, is parsed whole (report::ReportPageOf).
 struct ProgramReport {
     std::optional<ReportIdentity> identity;
-    std::string projectName;   // as the report's header shows it
+    std::string projectName;   // as the report's header shows it; read from a page parsed (not sealed)
+    bool sealed = false;       // proven by its seal
 };
 // The report at `report` (a link followed); none for anything that is not one.
 std::optional<ProgramReport> ReadProgramReport(const std::filesystem::path& report);
+// The same for a file's text, read already.
+std::optional<ProgramReport> ProgramReportOf(std::string_view text);
 
 // Whether a report without identity is one that an earlier version wrote for the project
 // named `projectName`: its header shows that name (blanks around either aside).
 bool IsEarlierReportOf(const ProgramReport& report, const std::string& projectName);
 
 // An HTML report's text with the identity in its head (after "<head…>", else after
-// "<html…>", else at the start); an identity it carried already is replaced.
+// "<html…>", else at the start); an identity it carried already is replaced, its seal kept
+// (the page around it is unchanged).
 std::string WithReportIdentity(const std::string& html, const ReportIdentity& identity);
+
+// A page as the report stylesheets wrote it, with the identity of its run in its head and
+// sealed (ReadProgramReport): the report a run writes, made once.
+std::string SealedReportText(const std::string& page, const ReportIdentity& identity);
 
 // The file of a recorded report name: the name itself when it contains ".htm" (any letter
 // case), otherwise the name & ".html".

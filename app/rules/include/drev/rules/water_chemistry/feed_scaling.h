@@ -32,6 +32,10 @@ inline constexpr const char* NoBicarbonateText = "No Bicarbonate";
 inline constexpr const char* NegativeBicarbonateText = "Negative Bicarbonate";
 inline constexpr std::int32_t RecoveryBeyondLimit = 103;
 inline constexpr const char* RecoveryBeyondLimitText = "Recovery value beyond 100%.";
+// The same number for a concentrate that would hold more dissolved solids than water can
+// (10^6 mg/L): "The concentrate at this recovery would hold N mg/L of dissolved solids (the
+// feed's concentrated F times), more than water can hold. Lower the recovery."
+std::string ConcentrateBeyondWaterText(double concentrateTds, double factor);
 inline constexpr std::int32_t NotConverged = 104;
 // "Reject LSI does not converge after " & rounds & " rounds of LSI calculation."
 std::string LsiNotConvergedText(std::int32_t rounds);
