@@ -410,3 +410,36 @@ TEST_F(FormCalculation, FailedRunLeavesTheFormShown) {
 
 }  // namespace
 }  // namespace drev::rules::testing
+
+namespace drev::rules::testing {
+namespace {
+TEST_F(FormCalculation, ZZExploreBlend) {
+    auto p = openProject((fs::path(DREV_SOURCE_DIR) / "data/samples/two_pass_blending.drev").string());
+    ASSERT_TRUE(p);
+    loaded(p);
+    state().userSelected(form::configuration_tab::PassList, 1);
+    state().userFocuses(form::configuration_tab::BlendFlow);
+    state().userTyped(form::configuration_tab::BlendFlow, "10.2");
+    state().userLeaves(form::configuration_tab::BlendFlow);
+    for (auto& m : prompts.texts()) std::cerr << "after blend: " << m << "\n";
+    prompts.messages.clear();
+    state().userSetValue(form::ControlId{"SSTab1"}, form::TabScaling);
+    state().userFocuses(form::scaling_tab::ScalingRecovery);
+    state().userTyped(form::scaling_tab::ScalingRecovery, "99.5");
+    state().userLeaves(form::scaling_tab::ScalingRecovery);
+    for (auto& m : prompts.texts()) std::cerr << "after recovery: " << m << "\n";
+    prompts.messages.clear();
+    state().userClicked(form::scaling_tab::ScaleCalculationButton);
+    for (auto& m : prompts.texts()) std::cerr << "after GO: " << m << "\n";
+    std::cerr << "feedok " << form->ScalingFeedOK << "\n";
+    prompts.messages.clear();
+    state().userSetValue(form::ControlId{"SSTab1"}, form::TabConfiguration);
+    for (auto& m : prompts.texts()) std::cerr << "after config: " << m << "\n";
+    prompts.messages.clear();
+    const auto& adjusted = state().at(form::configuration_tab::CalculateWithAdjustedFeed);
+    click(adjusted.visible ? form::configuration_tab::CalculateWithAdjustedFeed : form::configuration_tab::CalculateWithRawFeed);
+    for (auto& m : prompts.texts()) std::cerr << "after calc: " << m << "\n";
+    std::cerr << "blend " << p->Proj_Cases()->Item(1)->System()->BlendPermeateFlow()->Value() << " rec " << p->Proj_Cases()->Item(1)->ScalingRecovery() << "\n";
+}
+}  // namespace
+}  // namespace drev::rules::testing

@@ -9,6 +9,7 @@
 #include "drev/base/checked.h"
 #include "drev/base/error.h"
 #include "drev/rules/settings/fault_words.h"
+#include "drev/test/error_texts.h"
 
 namespace drev::rules {
 namespace {
@@ -56,6 +57,10 @@ TEST(FaultWords, TheArithmeticsOwnWordsAreToldAsWhatFailedOnTheValues) {
             ADD_FAILURE() << "no error";
         } catch (const Error& error) {
             EXPECT_TRUE(chk::IsArithmeticFault(error.Description)) << error.Description;
+            // What the walks and journeys hold every message to knows them, with the quantity
+            // or without ("Exponent: result is not a finite number").
+            if (error.Description.find("finite number") != std::string::npos)
+                EXPECT_NE(test::NotInUserWords(error.Description, "DREV"), "") << error.Description;
             const ToldFault byError = TellCalculationFault(error, kFailed);
             const ToldFault byNumber = TellCalculationFault(error.Number, error.Description, kFailed);
             for (const ToldFault& fault : {byError, byNumber}) {

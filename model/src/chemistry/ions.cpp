@@ -45,7 +45,7 @@ double ionicStrength(std::span<const Ion> ions, double tds) {
     // concentrate of a feed near a litre, a TDS given as a litre).
     if (tds >= plant_limits::MostDissolvedMgL)
         raise(err::InvalidArgument,
-              "A water of " + WriteNumberBare(std::round(tds)) + " mg/l of dissolved solids leaves no water to hold them: " +
+              "A water of " + WriteNumberShown(tds, 0, 0) + " mg/l of dissolved solids leaves no water to hold them: " +
                   "a litre of water holds less than " + WriteNumberBare(plant_limits::MostDissolvedMgL) + " mg/l of them.",
               "ionic strength");
     double strength = 0.0;
